@@ -1,0 +1,59 @@
+# JUCE's modules are compiled once, into one static library that every target of the
+# project links: the plug-in formats, the tests, the benchmarks.
+
+add_library(juce_modules STATIC)
+
+target_link_libraries(juce_modules
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_audio_basics
+        juce::juce_audio_formats
+        juce::juce_audio_devices
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_dsp
+        juce::juce_recommended_config_flags)
+
+# One set of switches for every translation unit of the project.
+target_compile_definitions(juce_modules
+    PUBLIC
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LADSPA=0
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_USE_MP3AUDIOFORMAT=0
+        JUCE_JACK=0
+        JUCE_ALSA=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+# Re-export the modules' include folders and definitions without re-exporting their sources.
+target_include_directories(juce_modules
+    INTERFACE $<TARGET_PROPERTY:juce_modules,INCLUDE_DIRECTORIES>)
+target_compile_definitions(juce_modules
+    INTERFACE $<TARGET_PROPERTY:juce_modules,COMPILE_DEFINITIONS>)
+
+# JUCE's own sources compile quietly.
+target_compile_options(juce_modules PRIVATE -w)
+set_target_properties(juce_modules PROPERTIES UNITY_BUILD OFF)
+
+# Debian's JUCE uses the system's codecs and image libraries but does not declare them.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(NV_SYSTEM_AUDIO REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg zlib)
+
+target_link_libraries(juce_modules
+    PUBLIC
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+        PkgConfig::NV_SYSTEM_AUDIO)

@@ -1,0 +1,21 @@
+# The plug-in: one shared-code target holding little more than the factory function, and the
+# VST3 and Standalone wrappers around it.
+
+juce_add_plugin(Norvalento
+    PRODUCT_NAME "Norvalento"
+    COMPANY_NAME "Norvalento"
+    BUNDLE_ID "org.norvalento.Norvalento"
+    PLUGIN_MANUFACTURER_CODE Nrvl
+    PLUGIN_CODE Nrvt
+    FORMATS VST3 Standalone
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT TRUE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Instrument Synth
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_sources(Norvalento PRIVATE "${NV_SRC}/plugin/PluginEntry.cpp")
+target_link_libraries(Norvalento PRIVATE norvalento_app)
+nv_warnings(Norvalento)

@@ -1,0 +1,30 @@
+# The project's own code: the engine (note model and everything that needs no GUI) and the
+# rest of the application. Sources are found by folder so that adding a file needs no edit here.
+
+set(NV_SRC "${CMAKE_SOURCE_DIR}/src")
+
+function(nv_warnings target)
+    target_link_libraries(${target} PRIVATE juce::juce_recommended_warning_flags)
+endfunction()
+
+# --- engine: juce_core and juce_audio_basics only ------------------------------------------
+file(GLOB_RECURSE NV_ENGINE_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/model/*.cpp")
+
+# A static library needs at least one source while its folder is still empty.
+set(NV_EMPTY_SOURCE "${CMAKE_BINARY_DIR}/norvalento_empty.cpp")
+file(WRITE "${NV_EMPTY_SOURCE}" "// intentionally empty\n")
+
+add_library(norvalento_engine STATIC ${NV_ENGINE_SOURCES} "${NV_EMPTY_SOURCE}")
+target_include_directories(norvalento_engine PUBLIC "${NV_SRC}")
+target_link_libraries(norvalento_engine PUBLIC juce_modules)
+target_precompile_headers(norvalento_engine PRIVATE "${NV_SRC}/pch/EnginePch.h")
+nv_warnings(norvalento_engine)
+
+# --- application: processor, editor, roll, io, platform, ... -----------------------------
+file(GLOB_RECURSE NV_APP_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/*.cpp")
+list(FILTER NV_APP_SOURCES EXCLUDE REGEX "^${NV_SRC}/(model|plugin)/")
+
+add_library(norvalento_app STATIC ${NV_APP_SOURCES})
+target_link_libraries(norvalento_app PUBLIC norvalento_engine)
+target_precompile_headers(norvalento_app PRIVATE "${NV_SRC}/pch/AppPch.h")
+nv_warnings(norvalento_app)

@@ -1,0 +1,22 @@
+# Compiler speed-ups: ccache (shared between clones of the repository) and lld.
+
+find_program(CCACHE_PROGRAM ccache)
+
+if(CCACHE_PROGRAM)
+    # The sloppiness settings let precompiled headers hit the cache; the base dir makes
+    # paths relative so a clone in another folder reuses what an earlier build compiled.
+    set(launcher
+        ${CMAKE_COMMAND} -E env
+        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
+        "CCACHE_NOHASHDIR=1"
+        ${CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+
+find_program(LLD_PROGRAM ld.lld)
+
+if(LLD_PROGRAM)
+    add_link_options(-fuse-ld=lld)
+endif()

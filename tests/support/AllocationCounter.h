@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+
+namespace nvtest
+{
+/** Counts heap allocations made on the constructing thread while it lives.
+
+    The test binary replaces the global operator new, so code run between construction and
+    count() that allocates is caught:
+    @code
+        nvtest::AllocationCounter allocations;
+        engine.renderBlock (...);
+        EXPECT_EQ (allocations.count(), 0);
+    @endcode
+*/
+class AllocationCounter
+{
+public:
+    AllocationCounter();
+    ~AllocationCounter();
+
+    AllocationCounter (const AllocationCounter&) = delete;
+    AllocationCounter& operator= (const AllocationCounter&) = delete;
+
+    /** Allocations on this thread since construction. */
+    std::size_t count() const;
+
+private:
+    std::size_t startCount;
+    bool wasArmed;
+};
+} // namespace nvtest

@@ -1,0 +1,38 @@
+#include "support/TempUserFolder.h"
+
+#include <cstdlib>
+
+namespace nvtest
+{
+namespace
+{
+void restore (const char* name, bool had, const juce::String& value)
+{
+    if (had)
+        ::setenv (name, value.toRawUTF8(), 1);
+    else
+        ::unsetenv (name);
+}
+} // namespace
+
+TempUserFolder::TempUserFolder()
+    : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                .getNonexistentChildFile ("nv-home", "", false)),
+      oldHome (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
+      oldConfig (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})),
+      hadHome (std::getenv ("HOME") != nullptr),
+      hadConfig (std::getenv ("XDG_CONFIG_HOME") != nullptr)
+{
+    root.createDirectory();
+    configFolder().createDirectory();
+    ::setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", configFolder().getFullPathName().toRawUTF8(), 1);
+}
+
+TempUserFolder::~TempUserFolder()
+{
+    restore ("HOME", hadHome, oldHome);
+    restore ("XDG_CONFIG_HOME", hadConfig, oldConfig);
+    root.deleteRecursively();
+}
+} // namespace nvtest
