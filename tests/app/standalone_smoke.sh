@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The standalone app starts under a virtual display with no sound card, shows its window and
+# exits cleanly on SIGTERM.
+set -u
+app="$1"
+display=":$(( 90 + RANDOM % 400 ))"
+home=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$home"' EXIT
+
+Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+
+for _ in $(seq 50); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY="$display" "$app" >"$home/app.log" 2>&1 &
+app_pid=$!
+
+shown=0
+for _ in $(seq 150); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+        echo "the app exited before showing its window"; cat "$home/app.log"; exit 1
+    fi
+    if xwininfo -display "$display" -root -tree 2>/dev/null | grep -q '"Norvalento"'; then
+        shown=1; break
+    fi
+    sleep 0.2
+done
+
+if [ "$shown" -ne 1 ]; then
+    echo "no window named Norvalento appeared"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1
+fi
+
+kill -TERM "$app_pid"
+for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+done
+
+if kill -0 "$app_pid" 2>/dev/null; then
+    echo "the app did not exit after SIGTERM"; kill -9 "$app_pid"; exit 1
+fi
+
+wait "$app_pid"
+status=$?
+# A clean exit on SIGTERM is 0, or 143 when the app lets the default handler end it.
+if [ "$status" -ne 0 ] && [ "$status" -ne 143 ]; then
+    echo "the app exited with status $status"; cat "$home/app.log"; exit 1
+fi
+echo "standalone window shown and closed cleanly"

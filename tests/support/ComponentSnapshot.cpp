@@ -1,0 +1,24 @@
+#include "support/ComponentSnapshot.h"
+
+namespace nvtest
+{
+juce::File testOutputFolder()
+{
+    juce::File folder (NV_TEST_OUTPUT_DIR);
+    folder.createDirectory();
+    return folder;
+}
+
+juce::Image saveComponentSnapshot (juce::Component& component, const juce::String& name)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+
+    auto file = testOutputFolder().getChildFile (name + ".png");
+    file.deleteFile();
+
+    if (auto stream = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image, *stream);
+
+    return image;
+}
+} // namespace nvtest

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace nvtest
+{
+/** Paints a component into an image (no display needed) and writes it as a PNG into the build
+    folder's test-output for a person to look at. Returns the image for assertions. */
+juce::Image saveComponentSnapshot (juce::Component& component, const juce::String& name);
+
+/** The folder where snapshot PNGs go; never committed. */
+juce::File testOutputFolder();
+} // namespace nvtest
