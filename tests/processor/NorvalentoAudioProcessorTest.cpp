@@ -2,6 +2,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "support/AllocationCounter.h"
 #include "support/ComponentSnapshot.h"
+#include "support/LockWaitCounter.h"
 #include "support/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST (NorvalentoAudioProcessor, AcceptsMonoOrStereoSidechainOnly)
     }
 }
 
-TEST (NorvalentoAudioProcessor, ProcessBlockAllocatesNothing)
+TEST (NorvalentoAudioProcessor, ProcessBlockAllocatesNothingAndNeverWaits)
 {
     NorvalentoAudioProcessor processor;
     nvtest::ProcessorDriver driver (processor);
@@ -59,8 +60,10 @@ TEST (NorvalentoAudioProcessor, ProcessBlockAllocatesNothing)
     midi.ensureSize (1024);
 
     nvtest::AllocationCounter allocations;
+    nvtest::LockWaitCounter waits;
     processor.processBlock (audio, midi);
     EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (waits.count(), 0u);
 }
 
 TEST (NorvalentoAudioProcessorEditor, OpensAtDefaultSize)
