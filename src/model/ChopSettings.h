@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/CurvePoint.h"
+
+#include <vector>
+
+/** The chop of one note: how playback cuts the note's range into a rhythm of shorter notes. */
+struct ChopSettings
+{
+    /** One slice given as an explicit range, 0..1 of the chop range. */
+    struct RhythmRange
+    {
+        double start = 0.0;
+        double end = 0.0;
+    };
+
+    int mode = 0;
+    int sliceCount = 4;
+    double gap = 0.1;
+    bool followCurve = true;
+    CurvePointList shapePoints;
+    CurvePointList velocityPoints;
+    CurvePointList gapPoints;
+    std::vector<double> slicePositions;
+    std::vector<RhythmRange> rhythmRanges;
+    double rhythmLength = 4.0;
+    double rhythmRate = 1.0;
+    double rangeStart = 0.0;
+    double rangeEnd = 1.0;
+    int rangeStartAnchor = -1;
+    int rangeEndAnchor = -1;
+
+    ChopSettings() = default;
+    ChopSettings (const ChopSettings&) = default;
+    ChopSettings& operator= (const ChopSettings&) = default;
+    ChopSettings (ChopSettings&& other) noexcept;
+    ChopSettings& operator= (ChopSettings&& other) noexcept;
+
+    /** The silent fraction at the end of a slice at this position (0..1 of the chop range):
+        `gap` scaled by the gap curve read as straight segments. */
+    double gapAt (double position) const noexcept;
+};
