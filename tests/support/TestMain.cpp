@@ -1,3 +1,5 @@
+#include "support/TempUserFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -6,6 +8,11 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // Process-wide services (settings, themes, logs) must never touch the real home folder,
+    // even when a test reaches them without its own temporary folder.
+    nvtest::TempUserFolder userFolderForTheWholeRun;
+
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
