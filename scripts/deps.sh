@@ -10,10 +10,12 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-utils sox zam-plugins
+    xvfb xauth x11-utils sox zam-plugins valgrind
+    fonts-jura
 )
 
 missing=()
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
@@ -25,4 +27,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     "${sudo_cmd[@]}" apt-get update -qq
     "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Saira SemiCondensed comes from npm, installed outside the source tree; cmake/Fonts.cmake embeds
+# it from there.
+npm_prefix="${NV_NPM_PREFIX:-$HOME/.cache/norvalento-npm}"
+saira_files="$npm_prefix/node_modules/@fontsource/saira-semi-condensed/files"
+if [ ! -f "$saira_files/saira-semi-condensed-latin-600-normal.woff" ] \
+   || [ ! -f "$saira_files/saira-semi-condensed-latin-700-normal.woff" ]; then
+    echo "Installing @fontsource/saira-semi-condensed into $npm_prefix"
+    npm install --prefix "$npm_prefix" --no-audit --no-fund --silent @fontsource/saira-semi-condensed@5.3.0
 fi

@@ -1,0 +1,293 @@
+#include "platform/HostedWindowHelpers.h"
+
+#if JUCE_LINUX || JUCE_BSD
+
+#include <dlfcn.h>
+
+// Xlib's macros (None, Bool, Status, ...) clash with names elsewhere: keep it last and local.
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+
+namespace
+{
+/** The few Xlib entry points the helpers use, loaded at run time as the framework loads its
+    own: a plug-in must still load in a host that runs without libX11. */
+struct XlibCalls
+{
+    void* library = nullptr;
+
+    decltype (&::XOpenDisplay) openDisplay = nullptr;
+    decltype (&::XCloseDisplay) closeDisplay = nullptr;
+    decltype (&::XDefaultRootWindow) defaultRootWindow = nullptr;
+    decltype (&::XQueryTree) queryTree = nullptr;
+    decltype (&::XFree) free = nullptr;
+    decltype (&::XGetWindowAttributes) getWindowAttributes = nullptr;
+    decltype (&::XTranslateCoordinates) translateCoordinates = nullptr;
+    decltype (&::XRaiseWindow) raiseWindow = nullptr;
+    decltype (&::XFlush) flush = nullptr;
+    decltype (&::XSync) sync = nullptr;
+    decltype (&::XGetInputFocus) getInputFocus = nullptr;
+    decltype (&::XInternAtom) internAtom = nullptr;
+    decltype (&::XGetWindowProperty) getWindowProperty = nullptr;
+    decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
+
+    bool load()
+    {
+        library = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+
+        if (library == nullptr)
+            return false;
+
+        return bind (openDisplay, "XOpenDisplay") && bind (closeDisplay, "XCloseDisplay")
+            && bind (defaultRootWindow, "XDefaultRootWindow") && bind (queryTree, "XQueryTree")
+            && bind (free, "XFree") && bind (getWindowAttributes, "XGetWindowAttributes")
+            && bind (translateCoordinates, "XTranslateCoordinates") && bind (raiseWindow, "XRaiseWindow")
+            && bind (flush, "XFlush") && bind (sync, "XSync") && bind (getInputFocus, "XGetInputFocus")
+            && bind (internAtom, "XInternAtom") && bind (getWindowProperty, "XGetWindowProperty")
+            && bind (setErrorHandler, "XSetErrorHandler");
+    }
+
+    template <typename Function>
+    bool bind (Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function> (::dlsym (library, name));
+        return function != nullptr;
+    }
+};
+
+/** Xlib's default error handler ends the process; a window that vanished between two calls
+    is normal here, so errors are caught for the duration of one query and reported as failure. */
+class ScopedErrorTrap
+{
+public:
+    ScopedErrorTrap (const XlibCalls& xlib, ::Display* display)
+        : calls (xlib), connection (display)
+    {
+        calls.sync (connection, False);
+        errorSeen = false;
+        previous = calls.setErrorHandler (&ScopedErrorTrap::onError);
+    }
+
+    ~ScopedErrorTrap()
+    {
+        calls.sync (connection, False);
+        calls.setErrorHandler (previous);
+    }
+
+    bool sawError()
+    {
+        calls.sync (connection, False);
+        return errorSeen;
+    }
+
+private:
+    static int onError (::Display*, ::XErrorEvent*)
+    {
+        errorSeen = true;
+        return 0;
+    }
+
+    static inline bool errorSeen = false;
+
+    const XlibCalls& calls;
+    ::Display* connection;
+    XErrorHandler previous = nullptr;
+};
+
+class X11HostedWindowHelpers final : public HostedWindowHelpers
+{
+public:
+    X11HostedWindowHelpers (XlibCalls xlib, ::Display* openDisplay)
+        : calls (xlib), display (openDisplay), root (calls.defaultRootWindow (display))
+    {
+    }
+
+    ~X11HostedWindowHelpers() override
+    {
+        calls.closeDisplay (display);
+        ::dlclose (calls.library);
+    }
+
+    std::vector<NativeWindow> getDescendantWindows (WindowHandle parent) override
+    {
+        std::vector<NativeWindow> found;
+        ScopedErrorTrap trap (calls, display);
+        collectDescendants (static_cast<::Window> (parent), found, 0);
+        return found;
+    }
+
+    bool raiseWindow (WindowHandle window) override
+    {
+        ScopedErrorTrap trap (calls, display);
+        calls.raiseWindow (display, static_cast<::Window> (window));
+        return ! trap.sawError();
+    }
+
+    WindowHandle getRootAncestor (WindowHandle window) override
+    {
+        ScopedErrorTrap trap (calls, display);
+        auto current = static_cast<::Window> (window);
+
+        for (int depth = 0; current != 0 && depth < maxTreeDepth; ++depth)
+        {
+            const auto parent = queryParent (current);
+
+            if (parent == 0 || parent == root)
+                return current;
+
+            current = parent;
+        }
+
+        return 0;
+    }
+
+    WindowHandle getParentWindow (WindowHandle window) override
+    {
+        ScopedErrorTrap trap (calls, display);
+        const auto parent = queryParent (static_cast<::Window> (window));
+        return parent == root ? 0 : parent;
+    }
+
+    WindowHandle getForegroundWindow() override
+    {
+        ScopedErrorTrap trap (calls, display);
+
+        if (const auto active = readActiveWindowProperty(); active != 0)
+            return active;
+
+        // Without a window manager that publishes the active window, the focus tells it.
+        return focusedWindow();
+    }
+
+    WindowHandle getFocusedWindow() override
+    {
+        ScopedErrorTrap trap (calls, display);
+        return focusedWindow();
+    }
+
+private:
+    static constexpr int maxTreeDepth = 64;
+
+    void collectDescendants (::Window parent, std::vector<NativeWindow>& found, int depth)
+    {
+        if (depth >= maxTreeDepth)
+            return;
+
+        ::Window rootReturn = 0, parentReturn = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (calls.queryTree (display, parent, &rootReturn, &parentReturn, &children, &count) == 0)
+            return;
+
+        std::vector<::Window> list (children, children + count);
+
+        if (children != nullptr)
+            calls.free (children);
+
+        // Xlib lists children bottom to top; the topmost one matches first, as a user sees it.
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+        {
+            ::XWindowAttributes attributes {};
+            int screenX = 0, screenY = 0;
+            ::Window unused = 0;
+
+            if (calls.getWindowAttributes (display, *it, &attributes) != 0
+                && calls.translateCoordinates (display, *it, root, 0, 0, &screenX, &screenY, &unused) != 0)
+            {
+                found.push_back ({ static_cast<WindowHandle> (*it),
+                                   { screenX, screenY, attributes.width, attributes.height } });
+            }
+
+            collectDescendants (*it, found, depth + 1);
+        }
+    }
+
+    ::Window queryParent (::Window window)
+    {
+        ::Window rootReturn = 0, parentReturn = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (calls.queryTree (display, window, &rootReturn, &parentReturn, &children, &count) == 0)
+            return 0;
+
+        if (children != nullptr)
+            calls.free (children);
+
+        return parentReturn;
+    }
+
+    WindowHandle focusedWindow()
+    {
+        ::Window focus = 0;
+        int revertTo = 0;
+        calls.getInputFocus (display, &focus, &revertTo);
+
+        // None and PointerRoot are not windows.
+        return focus == None || focus == PointerRoot ? 0 : static_cast<WindowHandle> (focus);
+    }
+
+    WindowHandle readActiveWindowProperty()
+    {
+        const auto activeAtom = calls.internAtom (display, "_NET_ACTIVE_WINDOW", True);
+
+        if (activeAtom == None)
+            return 0;
+
+        ::Atom actualType = None;
+        int actualFormat = 0;
+        unsigned long itemCount = 0, bytesAfter = 0;
+        unsigned char* data = nullptr;
+
+        const auto status = calls.getWindowProperty (display, root, activeAtom, 0, 1, False, XA_WINDOW,
+                                                     &actualType, &actualFormat, &itemCount, &bytesAfter, &data);
+
+        WindowHandle active = 0;
+
+        if (status == Success && data != nullptr && actualType == XA_WINDOW && actualFormat == 32 && itemCount == 1)
+            active = static_cast<WindowHandle> (*reinterpret_cast<unsigned long*> (data));
+
+        if (data != nullptr)
+            calls.free (data);
+
+        return active;
+    }
+
+    XlibCalls calls;
+    ::Display* display;
+    ::Window root;
+};
+} // namespace
+
+std::unique_ptr<HostedWindowHelpers> HostedWindowHelpers::createX11()
+{
+    XlibCalls calls;
+
+    if (! calls.load())
+    {
+        if (calls.library != nullptr)
+            ::dlclose (calls.library);
+
+        return nullptr;
+    }
+
+    auto* display = calls.openDisplay (nullptr);
+
+    if (display == nullptr)
+    {
+        ::dlclose (calls.library);
+        return nullptr;
+    }
+
+    return std::make_unique<X11HostedWindowHelpers> (calls, display);
+}
+
+#else
+
+std::unique_ptr<HostedWindowHelpers> HostedWindowHelpers::createX11()
+{
+    return nullptr;
+}
+
+#endif

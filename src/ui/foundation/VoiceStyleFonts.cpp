@@ -1,0 +1,82 @@
+#include "ui/foundation/VoiceStyle.h"
+
+#include "ui/foundation/Settings.h"
+
+#include <NorvalentoFonts.h>
+
+#include <cstring>
+
+namespace
+{
+constexpr float extraKerning = 0.01f;
+
+// The framework's font loader cannot tell bad bytes from a font and fails hard on them, so only
+// data that begins like an OpenType, TrueType or WOFF font is handed to it.
+bool looksLikeFontData (const char* data, int size)
+{
+    if (data == nullptr || size < 4)
+        return false;
+
+    for (const char* signature : { "OTTO", "wOFF", "true", "\x00\x01\x00\x00" })
+        if (std::memcmp (data, signature, 4) == 0)
+            return true;
+
+    return false;
+}
+
+juce::Typeface::Ptr loadTypeface (const char* data, int size)
+{
+    if (! looksLikeFontData (data, size))
+    {
+        jassertfalse;  // the embedded font data is damaged: fonts fall back to the default typeface
+        return nullptr;
+    }
+
+    return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+}
+
+juce::Font makeScaledFont (const juce::Typeface::Ptr& typeface, float size, float sizeFactor)
+{
+    juce::Font font = typeface != nullptr ? juce::Font (typeface) : juce::Font();
+    font.setHeight (size * sizeFactor * VoiceStyle::uiScale());
+    font.setExtraKerningFactor (extraKerning);
+    return font;
+}
+} // namespace
+
+float VoiceStyle::uiScale()
+{
+    return Settings::get().getUiScale();
+}
+
+juce::Font VoiceStyle::juraMedium (float size)
+{
+    static const auto typeface = loadTypeface (NorvalentoFonts::JuraMedium_otf, NorvalentoFonts::JuraMedium_otfSize);
+    return makeScaledFont (typeface, size, 1.0f);
+}
+
+juce::Font VoiceStyle::juraSemiBold (float size)
+{
+    static const auto typeface = loadTypeface (NorvalentoFonts::JuraSemiBold_otf, NorvalentoFonts::JuraSemiBold_otfSize);
+    return makeScaledFont (typeface, size, 1.0f);
+}
+
+juce::Font VoiceStyle::juraBold (float size)
+{
+    static const auto typeface = loadTypeface (NorvalentoFonts::JuraBold_otf, NorvalentoFonts::JuraBold_otfSize);
+    return makeScaledFont (typeface, size, 1.0f);
+}
+
+juce::Font VoiceStyle::sairaSemiBold (float size)
+{
+    static const auto typeface = loadTypeface (NorvalentoFonts::sairasemicondensedlatin600normal_woff,
+                                               NorvalentoFonts::sairasemicondensedlatin600normal_woffSize);
+    return makeScaledFont (typeface, size, sairaSizeFactor);
+}
+
+juce::Font VoiceStyle::sairaBold (float size)
+{
+    static const auto typeface = loadTypeface (NorvalentoFonts::sairasemicondensedlatin700normal_woff,
+                                               NorvalentoFonts::sairasemicondensedlatin700normal_woffSize);
+    return makeScaledFont (typeface, size, sairaSizeFactor);
+}
