@@ -78,3 +78,13 @@ double ChopSettings::gapAt (double position) const noexcept
 
     return std::min (1.0, std::max (0.0, factor)) * gap;
 }
+
+void ChopSettings::rescaleRange (double offset, double scale) noexcept
+{
+    if (rangeStartAnchor >= 0 || rangeEndAnchor >= 0)
+        return;
+
+    const auto map = [offset, scale] (double t) { return std::min (1.0, std::max (0.0, (t - offset) * scale)); };
+    rangeStart = map (rangeStart);
+    rangeEnd = map (rangeEnd);
+}

@@ -39,4 +39,9 @@ struct ChopSettings
     /** The silent fraction at the end of a slice at this position (0..1 of the chop range):
         `gap` scaled by the gap curve read as straight segments. */
     double gapAt (double position) const noexcept;
+
+    /** Maps the chop range through a change of the note's span (new time = (time - offset) x scale,
+        clamped to 0..1) when neither end is pinned to a pitch point; a pinned range follows its
+        points through Note::refitLfosToAnchors instead. The caller checks that the note is chopped. */
+    void rescaleRange (double offset, double scale) noexcept;
 };

@@ -257,3 +257,101 @@ void Note::refitLfosToAnchors()
             chop.rangeEnd = pitchPoints[(size_t) chop.rangeEndAnchor].time;
     }
 }
+
+void Note::shiftLfoAnchors (int removedIndex, int insertedIndex)
+{
+    for (int i = (int) pitchLfos.size() - 1; i >= 0; --i)
+    {
+        auto& lfo = pitchLfos[(size_t) i];
+
+        if (removedIndex >= 0)
+        {
+            // An LFO that lost the point it was pinned to has nothing left to follow.
+            if (lfo.startAnchor == removedIndex || lfo.endAnchor == removedIndex)
+            {
+                pitchLfos.erase (pitchLfos.begin() + i);
+                continue;
+            }
+
+            if (lfo.startAnchor > removedIndex) --lfo.startAnchor;
+            if (lfo.endAnchor > removedIndex)   --lfo.endAnchor;
+        }
+
+        if (insertedIndex >= 0)
+        {
+            if (lfo.startAnchor >= insertedIndex) ++lfo.startAnchor;
+            if (lfo.endAnchor >= insertedIndex)   ++lfo.endAnchor;
+        }
+    }
+
+    if (! hasChop)
+        return;
+
+    if (removedIndex >= 0)
+    {
+        if (chop.rangeEndAnchor == removedIndex)
+            chop.rangeEndAnchor = removedIndex - 1;
+        else if (chop.rangeEndAnchor > removedIndex)
+            --chop.rangeEndAnchor;
+
+        // A start pinned to the removed point keeps its index and so names the following point,
+        // unless the removed point was the last one: then there is no following point to name.
+        if (chop.rangeStartAnchor > removedIndex)
+            --chop.rangeStartAnchor;
+        else if (chop.rangeStartAnchor == removedIndex && ! isValidIndex (removedIndex, pitchPoints))
+            chop.rangeStartAnchor = -1;
+
+        if (chop.rangeStartAnchor >= 0 && chop.rangeEndAnchor >= 0 && chop.rangeStartAnchor >= chop.rangeEndAnchor)
+        {
+            hasChop = false;
+            chop.rangeStartAnchor = -1;
+            chop.rangeEndAnchor = -1;
+        }
+    }
+
+    if (insertedIndex >= 0 && hasChop)
+    {
+        if (chop.rangeStartAnchor >= insertedIndex) ++chop.rangeStartAnchor;
+        if (chop.rangeEndAnchor >= insertedIndex)   ++chop.rangeEndAnchor;
+    }
+}
+
+void Note::remapLfoAnchors (const std::vector<int>& oldToNew) noexcept
+{
+    const auto remap = [&oldToNew] (int& anchor)
+    {
+        if (anchor >= 0 && (size_t) anchor < oldToNew.size())
+            anchor = oldToNew[(size_t) anchor];
+    };
+
+    for (auto& lfo : pitchLfos)
+    {
+        remap (lfo.startAnchor);
+        remap (lfo.endAnchor);
+    }
+
+    if (hasChop)
+    {
+        remap (chop.rangeStartAnchor);
+        remap (chop.rangeEndAnchor);
+    }
+}
+
+void Note::propagateOriginValues() noexcept
+{
+    int lastOrdinary = (int) pitchPoints.size() - 1;
+
+    while (lastOrdinary >= 0 && pitchPoints[(size_t) lastOrdinary].isOrigin)
+        --lastOrdinary;
+
+    if (lastOrdinary < 0)
+        return;
+
+    const double value = pitchPoints[(size_t) lastOrdinary].value;
+
+    for (size_t i = (size_t) lastOrdinary + 1; i < pitchPoints.size(); ++i)
+    {
+        pitchPoints[i].value = value;
+        pitchPoints[i].time = 1.0;
+    }
+}

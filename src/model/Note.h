@@ -70,6 +70,9 @@ struct Note
 
     double getEndBeat() const noexcept { return startBeat + lengthBeats; }
 
+    /** The note's pitch in fractional semitones: noteNumber plus microPitch. */
+    double getExactPitch() const noexcept { return noteNumber + microPitch; }
+
     /** Where the note stops sounding: playEndBeat when set (> 0), else its end. */
     double getSoundingEndBeat() const noexcept { return playEndBeat > 0.0 ? playEndBeat : getEndBeat(); }
 
@@ -100,6 +103,22 @@ struct Note
     /** Move each anchored pitch LFO, expression LFO and the anchored chop range onto the current
         times (and, for pitch LFOs pinned at both ends, values) of their anchor points. */
     void refitLfosToAnchors();
+
+    /** Anchor bookkeeping after one pitch point was removed and/or inserted (-1 for none); call it
+        once pitchPoints already reflect the change. A pitch LFO pinned to the removed point is
+        deleted, higher anchors move down; anchors at or above the inserted index move up. The chop
+        range follows the same way (its end moves to the point before a removed end point) and is
+        switched off when its start would no longer lie before its end. */
+    void shiftLfoAnchors (int removedIndex, int insertedIndex);
+
+    /** Replaces every pitch-LFO anchor and, while the note is chopped, every chop range anchor that
+        is a valid index into the map (old index -> new index) by its mapped value. Expression LFO
+        anchors index other curves and are left alone. */
+    void remapLfoAnchors (const std::vector<int>& oldToNew) noexcept;
+
+    /** Gives the origin points after the last ordinary pitch point that point's value and time 1.0,
+        so the automatic end of the curve keeps repeating the last real value. */
+    void propagateOriginValues() noexcept;
 
 private:
     double normalisedTimeAt (double beat) const noexcept;

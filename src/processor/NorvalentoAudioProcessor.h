@@ -1,35 +1,131 @@
 #pragma once
 
+#include "hosting/FxChain.h"
+#include "hosting/MidiGeneratorSlot.h"
+#include "hosting/SlotSpinLock.h"
+#include "hosting/SynthHost.h"
+#include "hosting/scan/PluginScanner.h"
+#include "instruments/BuiltInSampler.h"
+#include "instruments/BuiltInSynth.h"
+#include "live/TriggerCue.h"
+#include "live/TriggerModRoute.h"
+#include "model/CustomNoteSetting.h"
+#include "model/Note.h"
+#include "model/NoteStore.h"
+#include "model/SavedExprGradient.h"
+#include "processor/MappableParameter.h"
+#include "processor/NoteMidiEngine.h"
+#include "voice/AudioScan.h"
+#include "voice/InputRecorder.h"
+#include "voice/VoiceBusClient.h"
+#include "voice/VoiceEngine.h"
+#include "voice/VoiceProfile.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The plug-in's processor: owns everything that must outlive the editor window. */
-class NorvalentoAudioProcessor : public juce::AudioProcessor
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+/** The plug-in's one audio processor. It owns everything that must outlive the editor window:
+    the note store, the note-to-MIDI engine, the hosted synth with its effect and MIDI-generator
+    slots, the built-in instruments, voice capture, trigger cues and routes, the 130 host
+    parameters and the document fields that the editor and its panels read and write directly.
+
+    Members are declared in construction order; they are torn down in reverse. The constructor
+    starts no thread, timer or device. */
+class NorvalentoAudioProcessor : public juce::AudioProcessor,
+                                 public juce::MidiInputCallback
 {
 public:
-    NorvalentoAudioProcessor();
-    ~NorvalentoAudioProcessor() override;
+    /** The play head handed to hosted plug-ins, so they see the tempo and position the sketch
+        plays at. The audio block writes it. */
+    class NorvalentoPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        ~NorvalentoPlayHead() override = default;
+        juce::Optional<PositionInfo> getPosition() const override;
+
+        double bpm = 120.0;
+        double ppqPosition = 0.0;
+        bool playing = false;
+    };
+
+    /** A sounding trigger-pad sample. */
+    struct PadVoice
+    {
+        int pad = -1;
+        int position = 0;
+        float gain = 1.0f;
+    };
+
+    /** A controller, pitch-wheel or pressure value recorded on the audio thread (24 bytes). */
+    struct RecordedEvent
+    {
+        juce::int32 code = 0; // controller number, -1 pitch wheel, -2 channel pressure
+        juce::int32 channel = 0;
+        double beat = 0.0;
+        double value = 0.0;
+    };
+
+    /** One-slot mailbox from the audio thread: the note a cue learnt. The audio thread sets `full`
+        after the payload; the message thread clears it after reading. */
+    struct AudioEventMailbox
+    {
+        std::atomic<bool> full { false };
+        std::uint64_t sequence = 0;
+        std::array<int, 3> values {};
+    };
+
+    /** A note design the user saved. */
+    struct SavedDesign
+    {
+        juce::String name;
+        juce::uint32 colourA = 0xFF22C55E;
+        juce::uint32 colourB = 0xFF16A34A;
+        int gradient = 0;
+    };
 
     static constexpr const char* kOutputBusName = "Output";
     static constexpr const char* kSidechainBusName = "Voice Sidechain";
+    static constexpr const char* kStateRootTag = "Norvalento";
+    static constexpr double kTailSeconds = 10.0;
+    static constexpr int kNumPadSlots = 9;        // 0..7 the voice trigger kit, 8 the audition sample
+    static constexpr int kNumPadVoices = 8;
+    static constexpr int kRecordedNoteRingSize = 256;
+    static constexpr int kRecordedEventRingSize = 4096;
+    static constexpr int kMinVoiceBusScratch = 512;
+    static constexpr int kVoiceBusScratchBlocks = 4;
+    static constexpr int kMinGeneratorBlock = 16;
+    static constexpr int kWorkingListReserve = 512;
+    static constexpr size_t kMidiScratchBytes = 98312;
+    static constexpr int kShutdownSettleMs = 20;
+    static constexpr int kAnalysisStopTimeoutMs = 500;
+    static constexpr double kSampleRateRestartHz = 1.0;
 
-    //==============================================================================
+    NorvalentoAudioProcessor();
+    ~NorvalentoAudioProcessor() override;
+
+    //==============================================================================================
+    const juce::String getName() const override { return "Norvalento"; }
     void prepareToPlay (double sampleRate, int maximumBlockSize) override;
     void releaseResources() override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // audio thread: no allocation, no waiting
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
 
-    //==============================================================================
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-
-    const juce::String getName() const override { return "Norvalento"; }
+    double getTailLengthSeconds() const override { return kTailSeconds; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
+    bool supportsMPE() const override { return true; }
     bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
@@ -39,9 +135,216 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+
+    //==============================================================================================
+    /** Sums the active effect slots' latency (waiting for the slot lock) and reports the total. */
+    void updateLatency();
+
+    /** Reports the total latency without waiting: keeps the stored effect latency when the slot
+        lock is busy. Called by the editor's timer. */
+    void refreshReportedLatency();
+
+    /** The removal listener this instance gives the registry: ends its links to that instance. */
+    void onRegistryInstanceRemoved (NorvalentoAudioProcessor* removed);
+
+    /** Message thread: services the audio thread's mailbox, frees retired trigger snapshots and
+        pops one recorded note. False when no recorded note was waiting. */
+    bool serviceAudioEvents (Note& out);
+
+    /** Message thread: pops one recorded controller event; false when none is waiting. */
+    bool popRecordedEvent (RecordedEvent& out);
+
+    /** The plug-in scanner, built on first use. */
+    PluginScanner* getPluginScanner();
+
+    /** The root element of the plug-in state and of sketch files. */
+    std::unique_ptr<juce::XmlElement> makeStateRootXml() const;
+
+    /** Publishes the trigger cues and mod routes for the audio thread after an edit. */
+    void commitTriggerChanges();
+
+    /** Host automation of mapped parameter `index` (any thread). */
+    void onMappedParameterChanged (int index, float value);
+
+    MappableParameter* getMappedParameter (int index) const noexcept;
+
+    /** Posted callbacks hold this and do nothing once it has expired. */
+    std::weak_ptr<float> getAliveToken() const noexcept { return aliveWeak; }
+
+    //==============================================================================================
+    // Members, in construction order.
+
+    InputRecorder recorder;
+    VoiceEngine voiceEngine;
+    juce::String voiceRouteSlots, voiceRouteSpacing;
+    bool voiceRoutesLoaded = false;
+    SlotSpinLock padLock;
+    std::array<juce::AudioBuffer<float>, kNumPadSlots> padSamples;
+    std::array<juce::int32, kNumPadSlots> padSampleLengths {};
+    std::array<PadVoice, kNumPadVoices> padVoices {};
+    VoiceProfile voiceProfile;
+    std::atomic<juce::int32> padAuditionRequest { -1 };
+    juce::int32 lastPadHitCount = 0;
+    VoiceBusClient voiceBus;
+    bool stateRestored = false; // set by a state load that found a valid root
+    int voiceBusIndex = 0;
+    juce::AudioBuffer<float> voiceBusScratch;
+    juce::OwnedArray<juce::MidiInput> openMidiInputs;
+    NoteStore noteStore;
+    juce::String instanceName;
+    NoteMidiEngine engine;
+    SynthHost synthHost;
+    FxChain fxChain;
+    MidiGeneratorSlot midiGenerator;
+    BuiltInSynth builtInSynth;
+
+private:
+    std::shared_ptr<float> aliveToken;
+    std::weak_ptr<float> aliveWeak;
+
+public:
+    BuiltInSampler builtInSampler;
+    bool useBuiltInSynth = true;
+    bool useSamplerMode = false;
+    AudioScan audioScan;
+    NorvalentoAudioProcessor* synthLinkSource = nullptr;
+    NorvalentoAudioProcessor* notesLinkSource = nullptr;
+    std::atomic<int> recordOffsetMs { 0 };
+    std::atomic<int> timeSignature { (4 << 16) | 4 };
+    bool outputEnabled = true;
+    std::atomic<bool> renderInProgress { false };
+    juce::CriticalSection processorLock;
+    bool midiOutputEnabled = true;
+    bool internalAudioEnabled = true;
+    int fxLatencySamples = 0;
+    int reportedLatencySamples = -1;
+    int mpePitchBendRange = 48;
+    int midiOutputMode = 0; // 0 MPE, otherwise pitch wheel
+    juce::StringArray wantedMidiInputs;
+    int monoBendRange = 12;
+    int playbackMode = 0;
+    int triggerNote = -1;
+    std::vector<TriggerCue> triggerCues;
+    bool triggerEnabled = false;
+    bool triggerLoopWhileHeld = true;
+    std::atomic<int> learnCueIndex { -1 };
+    std::array<int, 128> heldCue {};
+    int heldCount = 0;
+    std::array<int, 128> voiceOfKey {};
+    int triggerPolyMode = 0;
+    std::vector<TriggerModRoute> triggerModRoutes;
+    std::atomic<bool> transportPlaying { false };
+    std::atomic<double> transportBeat { 0.0 };
+    std::atomic<bool> stopRequested { false };
+    std::atomic<juce::int32> lastMemberPressure { 127 };
+    std::atomic<juce::int32> lastMemberSlide { 64 };
+    std::atomic<juce::int32> lastMemberPan { 64 };
+    std::atomic<juce::int32> lastMemberBend { 8192 };
+
+    // Document fields: saved with the sketch under their own names.
+    int editorW = 1400, editorH = 850;
+    bool grooveOn = false;
+    float grooveSwing = 0.0f, grooveAmount = 1.0f, grooveTighten = 0.0f, grooveAccent = 0.0f;
+    int grooveDiv = 4;
+    std::atomic<double> loopStartBar { 1.0 };
+    double loopEndBeat = -1.0;
+    bool loopEndManual = false;
+    bool loopMarkerGhosted = true;
+    std::atomic<double> loopWrapStart { 0.0 };
+    std::atomic<double> loopCount { 0.0 };
+    bool scaleHighlight = false;
+    int scaleRoot = 0, scaleMode = 0;
+    bool scaleLock = false, scalePredictor = false;
+    bool gridTuningOn = false;
+    int gridTuningEdo = 12, gridTuningRoot = 0;
+    float noteWidthFactor = 0.35f;
+    float pitchPointSize = 12.0f;
+    juce::uint32 playheadColor = 0xfffbbf24;
+    float playheadOpacity = 1.0f, playheadThickness = 2.0f;
+    bool spaceBarDAW = false;
+    float viewScrollX = 0.0f, viewScrollY = 55.0f, viewZoomX = 2.0f, viewZoomY = 5.12f;
+    double joinLen = 0.5;
+    bool joinRand = false;
+    double joinRMin = 0.01, joinRMax = 1.0;
+    int uiTool = 0;
+    bool uiTriplet = false;
+    int uiGridFixed = -1;
+    bool uiGridVis = true;
+    float uiGridOp = 0.5f;
+    bool uiClean = false, uiReveal = false, uiLinkPanel = false;
+    int uiFollow = 0;
+    double uiMarker = 0.0;
+    int uiExprH = 150;
+    int uiEDO = 12;
+    int uiTab = 0;
+    bool tuneSnapOn = false;
+    int tuneSnapIdx = 0;
+    double tuneSnapHz = 440.0;
+    double uiRampD = 7.0, uiRampT = 0.25;
+    bool uiRampExt = false, uiRampEnd = false;
+    double uiStrumAmt = 0.125;
+    int uiStrumDir = 0;
+    bool uiStrumKeep = true;
+    double uiNoteLen = 1.0;
+    int uiKbOctave = 3;
+    std::vector<SavedDesign> savedDesigns;
+    bool autoColor = true;
+    std::vector<SavedExprGradient> savedExprGradients;
+    bool exprPitchGlobal = false;
+    std::map<int, CustomNoteSetting> customNoteSettings;
+
+private:
+    std::unique_ptr<PluginScanner> pluginScanner;
+
+public:
+    juce::AudioParameterFloat* undoGuardParam = nullptr;
+    juce::AudioParameterFloat* playTriggerParam = nullptr;
+    int mpeManagerBendRange = 2;
+    bool mpeWheelEnabled = false;
+
+private:
+    // Notes finished on the audio thread, drained by serviceAudioEvents; built in advance so the
+    // audio thread only copies into them.
+    std::vector<Note> recordedNoteRing;
+    std::atomic<juce::int32> recordedNoteWrite { 0 }, recordedNoteRead { 0 };
+    std::array<RecordedEvent, kRecordedEventRingSize> recordedEventRing {};
+    std::atomic<juce::int32> recordedEventWrite { 0 }, recordedEventRead { 0 };
+
+public:
+    double currentSampleRate = 44100.0;
+    int currentBlockSize = 512;
+    std::array<MappableParameter*, MappableParameter::kNumParameters> mappedParams {};
+    std::array<std::atomic<std::uint64_t>, 2> laneDrivenParams {};
+    std::atomic<std::uint64_t> learnSequence { 0 };
+    AudioEventMailbox audioEventMailbox;
+
+private:
+    // Working lists and MIDI buffers of the audio block, sized in prepareToPlay.
+    std::vector<Note> expandedSketchNotes, polyPlayNotes, cuePlayNotes, mergedCueNotes;
+    bool expandedSketchBuilt = false;
+    juce::MidiBuffer outMidi, fxMidi, passThroughMidi;
+
+public:
+    NorvalentoPlayHead playHead;
+
+    //==============================================================================================
+    const juce::AudioBuffer<float>& getVoiceBusScratch() const noexcept { return voiceBusScratch; }
+
+    /** Clears every held cue: no key holds a cue any more. */
+    void resetHeldCues() noexcept;
 
 private:
     static BusesProperties makeBuses();
+    static std::uint64_t drawReaderId();
+    void addHostParameters();
+    void registerInstance();
+    void withdrawAndReleaseHostedGraph();
+    void prepareVoiceInput (double sampleRate, int hostBlockSize);
+    void prepareMidiGenerator (double sampleRate, int hostBlockSize);
+    void prepareAudioBlockScratch();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorvalentoAudioProcessor)
 };

@@ -10,9 +10,18 @@ juce::File builtBundle()
     return juce::File (NV_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& id)
+// The VST3 wrapper turns each parameter's string id into a number: its hash with the top bit
+// cleared. A host sees that number as the parameter's id.
+juce::String hostedIdFor (const juce::String& parameterId)
+{
+    return juce::String (static_cast<juce::uint32> (parameterId.hashCode()) & 0x7fffffffu);
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& parameterId)
 {
     // JUCE adds thousands of MIDI-CC stand-in parameters to a hosted VST3, so look by id.
+    const auto id = hostedIdFor (parameterId);
+
     for (auto* p : plugin.getParameters())
         if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
             if (withId->getParameterID() == id)
@@ -49,6 +58,39 @@ TEST (Vst3Load, DescribesItselfAsMpeInstrument)
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_TRUE (plugin->producesMidi());
     EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
+    ASSERT_EQ (plugin->getBusCount (true), 1);
+    EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Voice Sidechain");
+    EXPECT_FALSE (plugin->getBus (true, 0)->isEnabled());
+}
+
+TEST (Vst3Load, ShowsThe130ParametersInOrder)
+{
+    juce::PluginDescription description;
+    auto plugin = loadBuiltPlugin (description);
+    ASSERT_NE (plugin, nullptr);
+
+    struct Expected { juce::String id, name; float defaultValue; };
+    std::vector<Expected> expected;
+    for (int i = 0; i < 128; ++i)
+        expected.push_back ({ "mappedParam" + juce::String (i), "Param " + juce::String (i + 1), 0.0f });
+    expected.push_back ({ "_undo_guard", "_internal", 0.5f });
+    expected.push_back ({ "play_trigger", "Play Trigger", 0.0f });
+
+    int previousIndex = -1;
+
+    for (const auto& e : expected)
+    {
+        auto* p = findParameter (*plugin, e.id);
+        ASSERT_NE (p, nullptr) << e.id;
+        EXPECT_EQ (p->getName (128), e.name);
+        EXPECT_FLOAT_EQ (p->getDefaultValue(), e.defaultValue) << e.id;
+        EXPECT_TRUE (p->isAutomatable()) << e.id;
+        EXPECT_GT (p->getParameterIndex(), previousIndex) << e.id;
+        previousIndex = p->getParameterIndex();
+    }
 }
 
 TEST (Vst3Load, RunsBlocksAndRoundTripsItsState)
@@ -90,5 +132,12 @@ TEST (Vst3Load, RunsBlocksAndRoundTripsItsState)
     EXPECT_EQ (state, again);
 
     plugin->releaseResources();
-    juce::ignoreUnused (findParameter);
+
+    // Prepared again after a release, it still runs.
+    plugin->prepareToPlay (44100.0, 64);
+    juce::AudioBuffer<float> small (audio.getNumChannels(), 64);
+    small.clear();
+    midi.clear();
+    plugin->processBlock (small, midi);
+    plugin->releaseResources();
 }

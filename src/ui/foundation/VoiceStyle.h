@@ -5,6 +5,8 @@
 #include <juce_graphics/juce_graphics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace VoiceStyleLnF { class LinkLnF; class AudioSetupLnF; class ModalBtnLF; class TipLnF; }
+
 /** The shared drawing kit of the interface: the embedded typefaces, handed out as fonts already
     scaled by the UI scale; icons stroked from SVG path strings on a 24 x 24 grid; the dark card,
     well and caption painters; and the helpers for plug-in editor windows hosted as native
@@ -17,6 +19,12 @@
 class VoiceStyle
 {
 public:
+    // The shared look-and-feels, reached as VoiceStyle::LinkLnF and so on (defined in LookAndFeels.h).
+    using LinkLnF = VoiceStyleLnF::LinkLnF;
+    using AudioSetupLnF = VoiceStyleLnF::AudioSetupLnF;
+    using ModalBtnLF = VoiceStyleLnF::ModalBtnLF;
+    using TipLnF = VoiceStyleLnF::TipLnF;
+
     VoiceStyle() = delete;
 
     /** The effective UI scale as a factor 1.0..2.0 (Settings::getUiScale). */

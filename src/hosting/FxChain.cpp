@@ -1,0 +1,78 @@
+#include "hosting/FxChain.h"
+
+FxChain::FxChain() = default;
+
+FxChain::~FxChain()
+{
+    const SlotSpinLock::ScopedLock lock (slotLock);
+
+    for (auto& slot : slots)
+        slot.plugin = nullptr;
+}
+
+void FxChain::prepareToPlay (double sampleRate, int blockSize)
+{
+    const SlotSpinLock::ScopedLock lock (slotLock);
+
+    for (auto& slot : slots)
+        if (slot.plugin != nullptr)
+            slot.plugin->prepareToPlay (sampleRate, blockSize);
+
+    prepared = true;
+}
+
+void FxChain::releaseResources()
+{
+    const SlotSpinLock::ScopedLock lock (slotLock);
+
+    for (auto& slot : slots)
+        if (slot.plugin != nullptr)
+            slot.plugin->releaseResources();
+
+    prepared = false;
+}
+
+bool FxChain::anySlotReceivesMidi() const
+{
+    for (const auto& slot : slots)
+        if (slot.plugin != nullptr && ! slot.bypassed.load() && slot.plugin->acceptsMidi())
+            return true;
+
+    return false;
+}
+
+int FxChain::sumActiveLatencySamples() const
+{
+    int total = 0;
+
+    for (const auto& slot : slots)
+        if (slot.plugin != nullptr && ! slot.bypassed.load())
+            total += slot.plugin->getLatencySamples();
+
+    return total;
+}
+
+// audio thread: no allocation, no waiting
+void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead, juce::MidiBuffer* midi) noexcept
+{
+    if (const auto g = gain.load (std::memory_order_relaxed); g != 1.0f)
+        buffer.applyGain (g);
+
+    if (! slotLock.tryLock())
+        return;
+
+    juce::MidiBuffer noMidi;
+
+    for (auto& slot : slots)
+    {
+        if (slot.plugin == nullptr || slot.bypassed.load (std::memory_order_relaxed))
+            continue;
+
+        slot.plugin->setPlayHead (playHead);
+        auto& slotMidi = (midi != nullptr && slot.plugin->acceptsMidi()) ? *midi : noMidi;
+        slot.plugin->processBlock (buffer, slotMidi);
+        noMidi.clear();
+    }
+
+    slotLock.unlock();
+}

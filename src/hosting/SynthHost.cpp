@@ -1,0 +1,119 @@
+#include "hosting/SynthHost.h"
+
+#include <thread>
+
+SynthHost::SynthHost (int* outputMode)
+    : midiOutputMode (outputMode)
+{
+    formatManager.addFormat (new juce::VST3PluginFormat());
+}
+
+SynthHost::~SynthHost()
+{
+    withdrawAudioGraph();
+    pluginNode = nullptr;
+}
+
+void SynthHost::prepareToPlay (double sampleRate, int blockSize)
+{
+    withdrawAudioGraph();
+    graph.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    graph.prepareToPlay (sampleRate, blockSize);
+    graphPrepared = true;
+    audioGraph.store (&graph, std::memory_order_release);
+}
+
+std::unique_ptr<juce::XmlElement> SynthHost::getState()
+{
+    // Keep the audio thread out of the graph while the plug-in is read.
+    withdrawAudioGraph();
+
+    auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
+    element->setAttribute ("filePath", pluginFilePath);
+    element->createNewChildElement ("RecentPaths");
+
+    if (graphPrepared)
+        audioGraph.store (&graph, std::memory_order_release);
+
+    return element;
+}
+
+void SynthHost::restoreState (const juce::XmlElement&)
+{
+    // Nothing can be hosted yet: the element's plug-in stays unloaded.
+    restorePending = false;
+}
+
+void SynthHost::unloadPlugin()
+{
+    ++generation;
+    pluginLoaded = false;
+    pluginName = {};
+    pluginFilePath = {};
+    removePluginNode();
+    restorePending = false;
+}
+
+void SynthHost::removePluginNode()
+{
+    if (pluginNode == nullptr)
+        return;
+
+    withdrawAudioGraph();
+    graph.removeNode (pluginNode->nodeID);
+    pluginNode = nullptr;
+
+    if (graphPrepared)
+        audioGraph.store (&graph, std::memory_order_release);
+}
+
+bool SynthHost::isPluginLoaded() const noexcept
+{
+    return pluginLoaded.load (std::memory_order_acquire);
+}
+
+void SynthHost::setPlayHead (juce::AudioPlayHead* playHead) noexcept
+{
+    nextPlayHead.store (playHead, std::memory_order_relaxed);
+}
+
+// audio thread: no allocation, no waiting
+void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    graphInUse.fetch_add (1, std::memory_order_acq_rel);
+
+    if (auto* g = audioGraph.load (std::memory_order_acquire); g != nullptr && isPluginLoaded())
+    {
+        g->setPlayHead (nextPlayHead.load (std::memory_order_relaxed));
+        g->processBlock (buffer, midi);
+    }
+
+    graphInUse.fetch_sub (1, std::memory_order_acq_rel);
+}
+
+void SynthHost::withdrawAudioGraph() noexcept
+{
+    audioGraph.store (nullptr, std::memory_order_release);
+
+    while (graphInUse.load (std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+}
+
+void SynthHost::releaseGraphResources()
+{
+    graph.releaseResources();
+    graphPrepared = false;
+}
+
+int SynthHost::getPluginLatencySamples() const
+{
+    return pluginNode != nullptr ? pluginNode->getProcessor()->getLatencySamples() : 0;
+}
+
+juce::Array<juce::AudioProcessorParameter*> SynthHost::getPluginParameters() const
+{
+    if (pluginNode == nullptr)
+        return {};
+
+    return pluginNode->getProcessor()->getParameters();
+}

@@ -1,0 +1,373 @@
+#include "model/NoteStore.h"
+
+#include "model/CurveLfoRender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace
+{
+constexpr double kUnitFactorTolerance = 1e-12;
+
+double scaleBeat (double beat, double origin, double factor) noexcept
+{
+    return std::max (0.0, (beat - origin) * factor + origin);
+}
+
+void scaleLanePoint (CurvePoint& p, double origin, double factor) noexcept
+{
+    p.time = scaleBeat (p.time, origin, factor);
+    p.handleInX *= factor;
+    p.handleOutX *= factor;
+}
+
+template <typename Entries>
+void pushBounded (Entries& entries, UndoEntry entry)
+{
+    entries.push_back (std::move (entry));
+
+    while ((int) entries.size() > NoteStore::kMaxUndoEntries)
+        entries.pop_front();
+}
+} // namespace
+
+//==================================================================================================
+NoteSnapshotGuard::NoteSnapshotGuard (NoteSnapshotGuard&& other) noexcept
+    : store (std::exchange (other.store, nullptr)), snapshot (std::exchange (other.snapshot, nullptr))
+{
+}
+
+NoteSnapshotGuard& NoteSnapshotGuard::operator= (NoteSnapshotGuard&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        store = std::exchange (other.store, nullptr);
+        snapshot = std::exchange (other.snapshot, nullptr);
+    }
+
+    return *this;
+}
+
+const std::vector<Note>& NoteSnapshotGuard::getNotes() const noexcept
+{
+    static const std::vector<Note> none;
+    return snapshot != nullptr ? snapshot->notes : none;
+}
+
+void NoteSnapshotGuard::release() noexcept
+{
+    // audio thread: no allocation, no waiting
+    if (store == nullptr && snapshot == nullptr)
+        return;
+
+    if (store != nullptr)
+        store->releaseNoteSnapshot();
+
+    store = nullptr;
+    snapshot = nullptr;
+}
+
+//==================================================================================================
+NoteStore::NoteStore()
+    : noteSnapshots (std::make_unique<NoteSnapshot>()),
+      laneSnapshots (std::make_unique<CcLaneSnapshot> (CcLaneSnapshot { 1, {} }))
+{
+}
+
+NoteStore::~NoteStore() = default;
+
+//==================================================================================================
+Note* NoteStore::findNoteLocked (int id) noexcept
+{
+    for (auto& n : notes)
+        if (n.id == id)
+            return &n;
+
+    return nullptr;
+}
+
+int NoteStore::takeNextNoteId() noexcept
+{
+    return nextNoteId++;
+}
+
+int NoteStore::addNoteWithData (Note note)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    note.id = takeNextNoteId();
+    note.ensurePressureDefault();
+    note.ensureSlideDefault();
+    note.ensurePanDefault();
+    notes.push_back (std::move (note));
+    publishSnapshot();
+    return notes.back().id;
+}
+
+int NoteStore::createNote (int noteNumber, double startBeat, double lengthBeats)
+{
+    Note note;
+    note.noteNumber = noteNumber;
+    note.startBeat = startBeat;
+    note.lengthBeats = lengthBeats;
+    return addNoteWithData (std::move (note));
+}
+
+Note* NoteStore::findNote (int id)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return findNoteLocked (id);
+}
+
+std::vector<Note> NoteStore::copyNotes() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return notes;
+}
+
+int NoteStore::getNoteCount() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return (int) notes.size();
+}
+
+void NoteStore::clearNotes()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    notes.clear();
+    publishSnapshot();
+}
+
+void NoteStore::replaceAllNotes (const std::vector<Note>& newNotes)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    notes.clear();
+    notes.reserve (newNotes.size());
+
+    int largestLinkGroup = 0;
+
+    for (const auto& source : newNotes)
+    {
+        notes.push_back (source);
+        notes.back().id = takeNextNoteId();
+        largestLinkGroup = std::max (largestLinkGroup, source.linkGroup);
+    }
+
+    nextLinkGroup = std::max (nextLinkGroup, largestLinkGroup + 1);
+    publishSnapshot();
+}
+
+void NoteStore::setVelocity (int id, int velocity)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (auto* n = findNoteLocked (id))
+    {
+        n->velocity = std::clamp (velocity, 1, 127);
+        publishSnapshot();
+    }
+}
+
+void NoteStore::setPitchPoints (int id, CurvePointList points)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (auto* n = findNoteLocked (id))
+    {
+        setNotePitchPoints (*n, std::move (points));
+        publishSnapshot();
+    }
+}
+
+void NoteStore::scaleTime (double origin, double factor)
+{
+    if (! (factor > 0.0) || std::abs (factor - 1.0) < kUnitFactorTolerance)
+        return;
+
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    for (auto& n : notes)
+    {
+        n.startBeat = scaleBeat (n.startBeat, origin, factor);
+        n.lengthBeats = std::max (factor * n.lengthBeats, kMinNoteLength);
+
+        if (n.curveOriginBeat >= 0.0)
+            n.curveOriginBeat = scaleBeat (n.curveOriginBeat, origin, factor);
+    }
+
+    for (auto& lane : lanes)
+    {
+        for (auto& p : lane.points)
+            scaleLanePoint (p, origin, factor);
+
+        for (auto& lfo : lane.lfos)
+        {
+            lfo.startT = scaleBeat (lfo.startT, origin, factor);
+            lfo.endT = scaleBeat (lfo.endT, origin, factor);
+
+            for (auto& p : lfo.generatedPoints)
+                scaleLanePoint (p, origin, factor);
+        }
+    }
+
+    if (! lanes.empty())
+        publishLanesWithNewVersion();
+
+    publishSnapshot();
+}
+
+//==================================================================================================
+UndoEntry NoteStore::makeUndoEntry() const
+{
+    UndoEntry entry;
+    entry.notes = notes;
+    entry.lanes = lanes;
+    entry.grooveSwing = grooveSwing;
+    entry.grooveTighten = grooveTighten;
+    entry.grooveStepsPerBeat = grooveStepsPerBeat;
+    entry.grooveActive = grooveActive;
+    return entry;
+}
+
+void NoteStore::restoreFrom (UndoEntry& entry)
+{
+    notes = std::move (entry.notes);
+    lanes = std::move (entry.lanes);
+    grooveSwing = entry.grooveSwing;
+    grooveTighten = entry.grooveTighten;
+    grooveStepsPerBeat = entry.grooveStepsPerBeat;
+    grooveActive = entry.grooveActive;
+
+    publishLanesWithNewVersion();
+    publishSnapshot();
+}
+
+void NoteStore::pushUndo()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    pushBounded (undoEntries, makeUndoEntry());
+    redoEntries.clear();
+}
+
+bool NoteStore::canUndo() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return ! undoEntries.empty();
+}
+
+bool NoteStore::canRedo() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return ! redoEntries.empty();
+}
+
+void NoteStore::clearUndoHistory()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    undoEntries.clear();
+    redoEntries.clear();
+}
+
+void NoteStore::undo()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (undoEntries.empty())
+        return;
+
+    pushBounded (redoEntries, makeUndoEntry());
+    auto entry = std::move (undoEntries.back());
+    undoEntries.pop_back();
+    restoreFrom (entry);
+}
+
+void NoteStore::redo()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (redoEntries.empty())
+        return;
+
+    pushBounded (undoEntries, makeUndoEntry());
+    auto entry = std::move (redoEntries.back());
+    redoEntries.pop_back();
+    restoreFrom (entry);
+}
+
+//==================================================================================================
+void NoteStore::beginBatch()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    ++batchDepth;
+}
+
+void NoteStore::endBatch()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (batchDepth <= 0)
+        return;
+
+    if (--batchDepth == 0 && batchDirty)
+    {
+        batchDirty = false;
+        publishSnapshot();
+    }
+}
+
+//==================================================================================================
+void NoteStore::publishSnapshot()
+{
+    if (batchDepth > 0)
+    {
+        batchDirty = true;
+        return;
+    }
+
+    const auto nextVersion = version.load (std::memory_order_relaxed) + 1;
+
+    auto snapshot = std::make_unique<NoteSnapshot>();
+    snapshot->version = nextVersion;
+    snapshot->notes = notes;
+
+    noteSnapshots.publish (std::move (snapshot));
+    version.store (nextVersion, std::memory_order_release);
+}
+
+void NoteStore::freeRetiredSnapshots()
+{
+    noteSnapshots.freeRetiredSnapshots();
+}
+
+NoteSnapshotGuard NoteStore::acquireSnapshot() noexcept
+{
+    // audio thread: no allocation, no waiting
+    return NoteSnapshotGuard (this, noteSnapshots.acquire());
+}
+
+void NoteStore::releaseNoteSnapshot() noexcept
+{
+    // audio thread: no allocation, no waiting
+    noteSnapshots.release();
+}
+
+int NoteStore::getRetiredSnapshotCount() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return (int) noteSnapshots.getRetiredCount();
+}
+
+void NoteStore::collectGarbage()
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (lanesDirty)
+        publishCcLaneSnapshot (laneVersion.load());
+
+    freeRetiredSnapshots();
+    freeRetiredCcLaneSnapshots();
+}

@@ -1,0 +1,215 @@
+#include "model/NoteStore.h"
+
+#include "transforms/lfo_groove_tuning/Tuning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace
+{
+constexpr double kStandardPitchHz = 440.0;
+constexpr double kReferenceTolerance = 0.01;
+constexpr double kCentsPerOctave = 1200.0;
+constexpr double kCentsPerSemitone = 100.0;
+constexpr double kUnchanged = 1e-4;   // semitones: a target this close counts as already reached
+
+int pitchClass (long long pitch) noexcept
+{
+    const int m = (int) (pitch % 12);
+    return m < 0 ? m + 12 : m;
+}
+
+/** Halves away from zero, as the rest of the pitch maths rounds. */
+long long roundPitch (double pitch) noexcept
+{
+    return std::llround (pitch);
+}
+
+bool soundsAt (const Note& n, double beat) noexcept
+{
+    return n.startBeat <= beat && beat < n.startBeat + n.lengthBeats;
+}
+
+/** Whether another note of the context sounds at the beat (only those can give a chord root). */
+bool otherNoteSoundsAt (const std::vector<Note>& context, int id, double beat) noexcept
+{
+    return std::any_of (context.begin(), context.end(), [&] (const Note& n) { return n.id != id && soundsAt (n, beat); });
+}
+
+/** The shift of the whole tuning for a reference pitch other than standard pitch, in cents. A
+    reference that is not a positive number leaves standard pitch. */
+double referenceOffsetCents (double refHz) noexcept
+{
+    if (! (refHz > 0.0) || ! std::isfinite (refHz) || std::abs (refHz - kStandardPitchHz) <= kReferenceTolerance)
+        return 0.0;
+
+    return kCentsPerOctave * std::log2 (refHz / kStandardPitchHz);
+}
+
+/** The reference pitch handed on to the tuning's own lookup, with the same guard. */
+double safeReferenceHz (double refHz) noexcept
+{
+    return (refHz > 0.0 && std::isfinite (refHz)) ? refHz : kStandardPitchHz;
+}
+
+/** The nearest degree of an equal division of the octave into n steps to the pitch o, both as
+    absolute pitches in semitones; the lower degree wins a tie. A pitch just below an octave line
+    is nearest to degree 0 of the octave above and goes there, not down to degree 0 of its own
+    octave. */
+double nearestEqualDivisionPitch (double o, int n) noexcept
+{
+    const double c = o * kCentsPerSemitone;
+    const double octaveStart = kCentsPerOctave * std::floor (c / kCentsPerOctave);
+    const double w = c - octaveStart;
+    const double step = kCentsPerOctave / (double) n;
+
+    const int below = std::clamp ((int) std::floor (w / step), 0, n - 1);
+    const bool aboveIsNextOctave = below + 1 == n;
+    const double belowCents = below * step;
+    const double aboveCents = aboveIsNextOctave ? kCentsPerOctave : (below + 1) * step;
+    const double toBelow = w - belowCents;
+    const double toAbove = aboveCents - w;
+
+    // Degree 0 of the next octave is the lowest degree, so it also wins a tie at the top.
+    const bool goUp = toAbove < toBelow || (aboveIsNextOctave && toAbove == toBelow);
+    return (octaveStart + (goUp ? aboveCents : belowCents)) / kCentsPerSemitone;
+}
+} // namespace
+
+bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vector<Note>& context, double refHz, int root)
+{
+    std::optional<Note> found;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        if (const auto* n = findNoteLocked (id))
+            found = *n;
+    }
+
+    if (! found.has_value())
+        return false;
+
+    const Note& note = *found;
+    const bool rootDependent = tuning.rootDependent;
+    const int n = tuning.numIntervals;
+
+    // A tuning without a usable degree count (a damaged file) tunes nothing.
+    if (n < 1)
+        return false;
+
+    const double hz = safeReferenceHz (refHz);
+
+    int noteRoot = 0;
+
+    if (rootDependent)
+    {
+        if (std::none_of (context.begin(), context.end(), [id] (const Note& c) { return c.id != id; }))
+            return false;
+
+        if (root >= 0)
+            noteRoot = root % 12;
+        else if (otherNoteSoundsAt (context, id, note.startBeat))
+            noteRoot = lowestPitchClassAt (context, note.startBeat, id);
+        else
+            noteRoot = pitchClass (note.noteNumber);
+    }
+
+    if (note.pitchPoints.empty())
+    {
+        // The root itself keeps its pitch.
+        const bool isRoot = rootDependent && pitchClass (note.noteNumber) == noteRoot;
+        const double g = isRoot ? 0.0 : tuning.centsOffsetForNote (note.noteNumber, noteRoot, hz) / kCentsPerSemitone;
+
+        if (std::abs (g) <= kUnchanged)
+            return false;
+
+        insertPitchPoint (id, 0.0, g);
+        insertPitchPoint (id, 1.0, g);
+        return true;
+    }
+
+    const auto& points = note.pitchPoints;
+    const int count = (int) points.size();
+    std::vector<int> roots ((size_t) count, -1);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (! rootDependent)
+        {
+            roots[(size_t) i] = 0;
+        }
+        else if (root >= 0)
+        {
+            roots[(size_t) i] = root % 12;
+        }
+        else
+        {
+            const double beat = note.startBeat + note.lengthBeats * points[(size_t) i].time;
+
+            if (otherNoteSoundsAt (context, id, beat))
+                roots[(size_t) i] = lowestPitchClassAt (context, beat, id);
+        }
+    }
+
+    // A point with no chord under it borrows the root of the nearest point that has one (the
+    // earlier point on a tie); when none has, each point is its own root.
+    const std::vector<int> known = roots;
+    const bool anyKnown = std::any_of (known.begin(), known.end(), [] (int r) { return r >= 0; });
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (known[(size_t) i] >= 0)
+            continue;
+
+        if (! anyKnown)
+        {
+            roots[(size_t) i] = pitchClass (roundPitch (note.noteNumber + points[(size_t) i].value));
+            continue;
+        }
+
+        for (int d = 1; d < count; ++d)
+        {
+            if (i - d >= 0 && known[(size_t) (i - d)] >= 0)
+            {
+                roots[(size_t) i] = known[(size_t) (i - d)];
+                break;
+            }
+
+            if (i + d < count && known[(size_t) (i + d)] >= 0)
+            {
+                roots[(size_t) i] = known[(size_t) (i + d)];
+                break;
+            }
+        }
+    }
+
+    const double refOffset = referenceOffsetCents (refHz);
+    bool changed = false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& p = points[(size_t) i];
+        const double v = p.value;
+        const double o = note.noteNumber + v;
+        const long long nearest = roundPitch (o);
+        const int r = roots[(size_t) i];
+        double target = 0.0;
+
+        if (rootDependent && pitchClass (nearest) == r)
+            target = (double) (nearest - note.noteNumber);   // the root snaps to its exact semitone
+        else if (n == 12 || rootDependent)
+            target = (double) (nearest - note.noteNumber) + tuning.centsOffsetForNote ((int) nearest, r, hz) / kCentsPerSemitone;
+        else
+            target = nearestEqualDivisionPitch (o, n) - note.noteNumber + refOffset / kCentsPerSemitone;
+
+        if (std::abs (target - v) > kUnchanged)
+        {
+            movePitchPoint (id, i, p.time, target);
+            changed = true;
+        }
+    }
+
+    return changed;
+}
