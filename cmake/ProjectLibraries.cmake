@@ -10,6 +10,12 @@ endfunction()
 # --- engine: juce_core and juce_audio_basics only ------------------------------------------
 file(GLOB_RECURSE NV_ENGINE_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/model/*.cpp")
 
+# The tuning and groove maths that the note model calls belong to the engine too.
+set(NV_ENGINE_SERVICES
+    "${NV_SRC}/transforms/lfo_groove_tuning/Tuning.cpp"
+    "${NV_SRC}/transforms/lfo_groove_tuning/GrooveSettings.cpp")
+list(APPEND NV_ENGINE_SOURCES ${NV_ENGINE_SERVICES})
+
 # A static library needs at least one source while its folder is still empty.
 set(NV_EMPTY_SOURCE "${CMAKE_BINARY_DIR}/norvalento_empty.cpp")
 file(WRITE "${NV_EMPTY_SOURCE}" "// intentionally empty\n")
@@ -23,6 +29,7 @@ nv_warnings(norvalento_engine)
 # --- application: processor, editor, roll, io, platform, ... -----------------------------
 file(GLOB_RECURSE NV_APP_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/*.cpp")
 list(FILTER NV_APP_SOURCES EXCLUDE REGEX "^${NV_SRC}/(model|plugin)/")
+list(REMOVE_ITEM NV_APP_SOURCES ${NV_ENGINE_SERVICES})
 
 add_library(norvalento_app STATIC ${NV_APP_SOURCES})
 target_link_libraries(norvalento_app PUBLIC norvalento_engine)
