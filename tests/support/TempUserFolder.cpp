@@ -16,8 +16,9 @@ void restore (const char* name, bool had, const juce::String& value)
 } // namespace
 
 TempUserFolder::TempUserFolder()
+    // ctest runs test processes in parallel: a name unique across processes keeps them apart.
     : root (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getNonexistentChildFile ("nv-home", "", false)),
+                .getChildFile ("nv-home-" + juce::Uuid().toString())),
       oldHome (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
       oldConfig (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})),
       hadHome (std::getenv ("HOME") != nullptr),
