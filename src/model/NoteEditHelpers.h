@@ -81,6 +81,29 @@ inline std::vector<int> sortStablyByTime (CurvePointList& points)
     return oldToNew;
 }
 
+/** The closest a bounded move lets a point come to its neighbours, in note time. */
+constexpr double kNeighbourGap = 0.001;
+
+/** A time kept between a point's neighbours: no closer than kNeighbourGap to either, 0 and 1 at
+    the ends of the curve. Where the neighbours lie closer together than twice that gap, the time
+    still never passes them, so the order of the points holds. */
+inline double timeBetweenNeighbours (const CurvePointList& points, int index, double time) noexcept
+{
+    const bool hasPrevious = index > 0;
+    const bool hasNext = (size_t) index + 1 < points.size();
+    const double previous = hasPrevious ? points[(size_t) index - 1].time : 0.0;
+    const double next = hasNext ? points[(size_t) index + 1].time : 1.0;
+    const double lower = hasPrevious ? previous + kNeighbourGap : 0.0;
+    const double upper = hasNext ? next - kNeighbourGap : 1.0;
+
+    double bounded = time < lower ? lower : std::min (upper, time);
+
+    if (previous <= next)
+        bounded = std::min (next, std::max (previous, bounded));
+
+    return bounded;
+}
+
 /** A change of a note's time base: when a note's start or length changes while its curves keep
     their absolute beats, every note-relative time t becomes clamp((t - offset) x scale, 0, 1) and
     every handle x value is multiplied by scale (handle y values, being offsets in value, stay). */

@@ -10,7 +10,6 @@ using namespace NoteEditHelpers;
 
 namespace
 {
-constexpr double kNeighbourGap = 0.001;
 constexpr double kBakeEdgeGap = 1e-4;
 
 double clampUnit (double v) noexcept { return std::clamp (v, 0.0, 1.0); }
@@ -156,20 +155,7 @@ void NoteStore::moveExpressionPoint (int id, int curveType, int index, double ti
         if (! isValidIndex (index, curve))
             return false;
 
-        const bool hasPrevious = index > 0;
-        const bool hasNext = (size_t) index + 1 < curve.size();
-        const double previous = hasPrevious ? curve[(size_t) index - 1].time : 0.0;
-        const double next = hasNext ? curve[(size_t) index + 1].time : 1.0;
-        const double lower = hasPrevious ? previous + kNeighbourGap : 0.0;
-        const double upper = hasNext ? next - kNeighbourGap : 1.0;
-
-        double t = time < lower ? lower : std::min (upper, time);
-
-        // Neighbours closer than twice the gap would otherwise let the point pass one of them.
-        if (previous <= next)
-            t = std::min (next, std::max (previous, t));
-
-        curve[(size_t) index].time = t;
+        curve[(size_t) index].time = timeBetweenNeighbours (curve, index, time);
         curve[(size_t) index].value = clampUnit (value);
         expressionEdited (n, curveType) = true;
 
@@ -292,15 +278,24 @@ void NoteStore::bakePitchLfo (int id, int index)
         CurvePointList rebuilt;
         rebuilt.reserve (points.size() + baked.generatedPoints.size());
 
+        // One pass over the old points, so that a span whose ends were crossed by moving its
+        // anchor points keeps each point once instead of twice.
+        const auto outsideSpan = [&baked] (const CurvePoint& p)
+        {
+            return p.time < baked.startT - kBakeEdgeGap || p.time > baked.endT + kBakeEdgeGap;
+        };
+
         for (const auto& p : points)
-            if (p.time < baked.startT - kBakeEdgeGap)
+            if (outsideSpan (p))
                 rebuilt.push_back (p);
 
-        rebuilt.insert (rebuilt.end(), baked.generatedPoints.begin(), baked.generatedPoints.end());
-
-        for (const auto& p : points)
-            if (p.time > baked.endT + kBakeEdgeGap)
-                rebuilt.push_back (p);
+        // A wave whose span was refitted while its ends were crossed can hold points outside the
+        // note; in the pitch curve they are kept inside it.
+        for (auto p : baked.generatedPoints)
+        {
+            p.time = clampUnit (p.time);
+            rebuilt.push_back (p);
+        }
 
         sortByTime (rebuilt);
         points = std::move (rebuilt);

@@ -10,7 +10,6 @@ using namespace NoteEditHelpers;
 
 namespace
 {
-constexpr double kNeighbourGap = 0.001;
 constexpr double kTrimEpsilon = 1e-6;
 constexpr double kUnitMapTolerance = 1e-12;
 constexpr double kStartPointLatest = 0.01;
@@ -23,26 +22,6 @@ std::vector<int> sortPitchPointsKeepingAnchors (Note& note)
     auto oldToNew = sortStablyByTime (note.pitchPoints);
     note.remapLfoAnchors (oldToNew);
     return oldToNew;
-}
-
-/** A time kept between a point's neighbours: no closer than kNeighbourGap to either, 0 and 1 at
-    the ends of the curve. Where the neighbours lie closer together than twice that gap, the time
-    still never passes them, so the order of the points holds. */
-double timeBetweenNeighbours (const CurvePointList& points, int index, double time) noexcept
-{
-    const bool hasPrevious = index > 0;
-    const bool hasNext = (size_t) index + 1 < points.size();
-    const double previous = hasPrevious ? points[(size_t) index - 1].time : 0.0;
-    const double next = hasNext ? points[(size_t) index + 1].time : 1.0;
-    const double lower = hasPrevious ? previous + kNeighbourGap : 0.0;
-    const double upper = hasNext ? next - kNeighbourGap : 1.0;
-
-    double bounded = time < lower ? lower : std::min (upper, time);
-
-    if (previous <= next)
-        bounded = std::min (next, std::max (previous, bounded));
-
-    return bounded;
 }
 
 /** After the first or last point was deleted, the note was trimmed to the remaining curve: every
@@ -88,8 +67,6 @@ int NoteStore::insertPitchPoint (int id, double time, double value)
         points.insert (at, CurvePoint (time, value));
 
         n.shiftLfoAnchors (-1, index);
-        // A point added after the last ordinary one becomes the value the origin point repeats.
-        n.propagateOriginValues();
         return true;
     });
 
@@ -265,10 +242,11 @@ void NoteStore::deletePitchPoint (int id, int index)
         if (std::abs (map.scale - 1.0) >= kUnitMapTolerance || std::abs (map.offset) >= kUnitMapTolerance)
             mapNoteOntoTrimmedSpan (n, map);
 
-        // Refitting also after a plain delete: a chop range whose anchor moved on to a neighbouring
-        // point must take that point's time now, not jump there at some later edit.
-        n.refitLfosToAnchors();
+        // The origin point goes back to the end before anything is refitted to it, and the refit
+        // runs after a plain delete too: a chop range whose anchor moved on to a neighbouring point
+        // takes that point's time now rather than jumping there at some later edit.
         n.propagateOriginValues();
+        n.refitLfosToAnchors();
         return true;
     });
 }

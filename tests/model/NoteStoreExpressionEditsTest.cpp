@@ -349,3 +349,21 @@ TEST (NoteStoreExpressionEdits, BakingKeepsTheOtherAnchorsOnTheirPoints)
     EXPECT_EQ (n.chop.rangeStart, 0.1);
     EXPECT_EQ (n.chop.rangeEnd, 0.5);
 }
+
+TEST (NoteStoreExpressionEdits, BakingACrossedSpanKeepsEveryPointOnceAndInsideTheNote)
+{
+    // Moving an LFO's start point past its end point leaves its span crossed and its wave where it
+    // was; baking it must neither duplicate the points between the ends nor leave the note.
+    NoteStore store;
+    Note source;
+    source.pitchPoints = curve ({ { 0.0, 0.0 }, { 0.3, 1.0 }, { 0.6, 2.0 }, { 1.0, 0.0 } });
+    CurveLfo crossed = pitchLfo (0.6, 0.3);
+    crossed.generatedPoints = curve ({ { -0.1, 5.0 }, { 0.45, 6.0 } });
+    source.pitchLfos = { crossed };
+    const int id = store.addNoteWithData (source);
+
+    store.bakePitchLfo (id, 0);
+
+    expectCurve (store.findNote (id)->pitchPoints,
+                 curve ({ { 0.0, 0.0 }, { 0.0, 5.0 }, { 0.3, 1.0 }, { 0.45, 6.0 }, { 0.6, 2.0 }, { 1.0, 0.0 } }));
+}
