@@ -1,6 +1,7 @@
 #include "model/CcLane.h"
 
 #include "model/CurveEval.h"
+#include "model/CurvePointOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,19 +21,9 @@ double CcLane::valueAt (double beat) const noexcept
     return defaultValue;
 }
 
-namespace
-{
-/** Orders by time; a NaN time sorts last, so a corrupt point can never break the sort. */
-bool timeBefore (const CurvePoint& a, const CurvePoint& b) noexcept
-{
-    const auto key = [] (double t) { return std::isnan (t) ? std::numeric_limits<double>::infinity() : t; };
-    return key (a.time) < key (b.time);
-}
-} // namespace
-
 bool CcLane::arePointsSorted() const noexcept
 {
-    return std::is_sorted (points.begin(), points.end(), timeBefore);
+    return std::is_sorted (points.begin(), points.end(), pointTimeBefore);
 }
 
 std::vector<int> CcLane::sortPointsByTime()
@@ -40,23 +31,7 @@ std::vector<int> CcLane::sortPointsByTime()
     if (arePointsSorted())
         return {};
 
-    std::vector<int> order (points.size());
-    std::iota (order.begin(), order.end(), 0);
-    std::stable_sort (order.begin(), order.end(),
-                      [this] (int a, int b) { return timeBefore (points[(size_t) a], points[(size_t) b]); });
-
-    CurvePointList sorted;
-    sorted.reserve (points.size());
-    std::vector<int> oldToNew (points.size());
-
-    for (size_t newIndex = 0; newIndex < order.size(); ++newIndex)
-    {
-        sorted.push_back (points[(size_t) order[newIndex]]);
-        oldToNew[(size_t) order[newIndex]] = (int) newIndex;
-    }
-
-    points = std::move (sorted);
-    return oldToNew;
+    return sortStablyByTime (points);
 }
 
 void CcLane::sortPoints()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CurvePointOrder.h"
+
 #include "model/CurvePoint.h"
 #include "model/ExprLfo.h"
 #include "model/Note.h"
@@ -56,29 +58,6 @@ inline int findPointAtTime (const CurvePointList& points, double time) noexcept
             return (int) i;
 
     return -1;
-}
-
-/** Sorts the points by time keeping the order of equal times; returns the old -> new index map,
-    through which anchors into the list keep naming their points. */
-inline std::vector<int> sortStablyByTime (CurvePointList& points)
-{
-    std::vector<int> order (points.size());
-    std::iota (order.begin(), order.end(), 0);
-    std::stable_sort (order.begin(), order.end(),
-                      [&points] (int a, int b) { return points[(size_t) a].time < points[(size_t) b].time; });
-
-    CurvePointList sorted;
-    sorted.reserve (points.size());
-    std::vector<int> oldToNew (points.size());
-
-    for (size_t newIndex = 0; newIndex < order.size(); ++newIndex)
-    {
-        sorted.push_back (points[(size_t) order[newIndex]]);
-        oldToNew[(size_t) order[newIndex]] = (int) newIndex;
-    }
-
-    points = std::move (sorted);
-    return oldToNew;
 }
 
 /** The closest a bounded move lets a point come to its neighbours, in note time. */
