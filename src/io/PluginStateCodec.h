@@ -32,8 +32,9 @@ public:
     static void wrap (const juce::XmlElement& root, juce::MemoryBlock& dest);
 
     /** The XML inside a wrapped block, or null when the block is 8 bytes or less, lacks the magic,
-        declares a length of 0 (or one too large to be a length), nests too deep, or its text does
-        not parse. A declared length beyond the block takes the text up to the block's end. */
+        declares a length of 0 (or one too large to be a length), its text is not safe to parse
+        (see isSafeToParse) or does not parse. A declared length beyond the block takes the text
+        up to the block's end. */
     static std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes);
 
     /** True for the root names a document may have; exact and case-sensitive. */
@@ -42,8 +43,17 @@ public:
     /** unwrap, then the root check: null unless the block holds a whole document. */
     static std::unique_ptr<juce::XmlElement> readDocument (const void* data, int sizeInBytes);
 
-    /** The deepest element nesting of an XML text, counted without parsing it. */
-    static int measureElementDepth (juce::CharPointer_UTF8 text, size_t numBytes) noexcept;
+    /** A quick scan before parsing: false when elements nest deeper than kMaxElementDepth or the
+        text declares a document type. The parser expands entities declared in a document type
+        recursively, so one entity naming itself would never return; the document has none. */
+    static bool isSafeToParse (const char* text, size_t numBytes) noexcept;
+
+    /** Tag comparison as XML has it: exact and case-sensitive (the framework's own lookups
+        ignore case). */
+    static bool hasTag (const juce::XmlElement& element, const char* tag) noexcept;
+
+    /** The first child with exactly this tag, or null. */
+    static const juce::XmlElement* findChild (const juce::XmlElement& parent, const char* tag) noexcept;
 
     //==============================================================================================
     // Writing values

@@ -13,8 +13,19 @@
 #include "model/Note.h"
 #include "model/NoteStore.h"
 #include "model/SavedExprGradient.h"
+#include "processor/BlockPerfScope.h"
+#include "processor/BlockPerfStats.h"
+#include "processor/BlockTransport.h"
+#include "processor/HardwareMidiInput.h"
 #include "processor/MappableParameter.h"
+#include "processor/Metronome.h"
+#include "processor/MidiBridgeOut.h"
+#include "processor/MidiMessageRing.h"
+#include "processor/MonitoringFeeds.h"
+#include "processor/NorvalentoPlayHead.h"
 #include "processor/NoteMidiEngine.h"
+#include "processor/TransportState.h"
+#include "processor/VoiceRoutes.h"
 #include "voice/AudioScan.h"
 #include "voice/InputRecorder.h"
 #include "voice/VoiceBusClient.h"
@@ -38,29 +49,94 @@
 
     Members are declared in construction order; they are torn down in reverse. The constructor
     starts no thread, timer or device. */
-class NorvalentoAudioProcessor : public juce::AudioProcessor,
-                                 public juce::MidiInputCallback
+class NorvalentoAudioProcessor : public juce::AudioProcessor
 {
 public:
-    /** The play head handed to hosted plug-ins, so they see the tempo and position the sketch
-        plays at. The audio block writes it. */
-    class NorvalentoPlayHead : public juce::AudioPlayHead
+    using NorvalentoPlayHead = ::NorvalentoPlayHead;
+    using MidiBridgeOut = ::MidiBridgeOut;
+
+    /** An ordered set of channel x 256 + note keys (channels 0..16, notes 0..127) in fixed
+        storage, so the audio block can add and remove keys without allocating. Iterates in
+        ascending order. */
+    class KeySet
     {
     public:
-        ~NorvalentoPlayHead() override = default;
-        juce::Optional<PositionInfo> getPosition() const override;
+        static constexpr int kNumKeys = 17 * 256;
+        static constexpr int kNumWords = kNumKeys / 64;
 
-        double bpm = 120.0;
-        double ppqPosition = 0.0;
-        bool playing = false;
-    };
+        void insert (int key) noexcept
+        {
+            if (juce::isPositiveAndBelow (key, kNumKeys))
+                words[(size_t) (key >> 6)] |= std::uint64_t { 1 } << (key & 63);
+        }
 
-    /** A sounding trigger-pad sample. */
-    struct PadVoice
-    {
-        int pad = -1;
-        int position = 0;
-        float gain = 1.0f;
+        void erase (int key) noexcept
+        {
+            if (juce::isPositiveAndBelow (key, kNumKeys))
+                words[(size_t) (key >> 6)] &= ~(std::uint64_t { 1 } << (key & 63));
+        }
+
+        bool contains (int key) const noexcept
+        {
+            return juce::isPositiveAndBelow (key, kNumKeys)
+                && (words[(size_t) (key >> 6)] & (std::uint64_t { 1 } << (key & 63))) != 0;
+        }
+
+        /** Removes every key whose note number (key AND 127 of its low byte) is `note`. */
+        void eraseNoteOnAnyChannel (int note) noexcept
+        {
+            for (int channel = 0; channel < 17; ++channel)
+                erase (channel * 256 + (note & 127));
+        }
+
+        void clear() noexcept { words.fill (0); }
+
+        bool empty() const noexcept
+        {
+            for (auto word : words)
+                if (word != 0)
+                    return false;
+            return true;
+        }
+
+        class Iterator
+        {
+        public:
+            Iterator (const KeySet& owner, int startKey) noexcept : set (&owner), key (set->nextFrom (startKey)) {}
+            int operator*() const noexcept { return key; }
+            Iterator& operator++() noexcept { key = set->nextFrom (key + 1); return *this; }
+            bool operator!= (const Iterator& other) const noexcept { return key != other.key; }
+
+        private:
+            const KeySet* set;
+            int key;
+        };
+
+        Iterator begin() const noexcept { return { *this, 0 }; }
+        Iterator end() const noexcept { return { *this, kNumKeys }; }
+
+    private:
+        int nextFrom (int key) const noexcept
+        {
+            while (key < kNumKeys)
+            {
+                const auto word = words[(size_t) (key >> 6)] >> (key & 63);
+
+                if (word != 0)
+                {
+                    int offset = 0;
+                    while (((word >> offset) & 1u) == 0)
+                        ++offset;
+                    return key + offset;
+                }
+
+                key = ((key >> 6) + 1) << 6;
+            }
+
+            return kNumKeys;
+        }
+
+        std::array<std::uint64_t, kNumWords> words {};
     };
 
     /** A controller, pitch-wheel or pressure value recorded on the audio thread (24 bytes). */
@@ -107,7 +183,11 @@ public:
     static constexpr int kAnalysisStopTimeoutMs = 500;
     static constexpr double kSampleRateRestartHz = 1.0;
 
-    NorvalentoAudioProcessor();
+    /** The ports and clock are the system's in the plug-in; tests give fakes and may drive the
+        MIDI-out bridge from their own thread. */
+    explicit NorvalentoAudioProcessor (MidiPorts& midiPorts = MidiPorts::system(),
+                                       MillisecondClock& midiClock = MillisecondClock::system(),
+                                       MidiBridgeOut::Drive bridgeDrive = MidiBridgeOut::Drive::ownThread);
     ~NorvalentoAudioProcessor() override;
 
     //==============================================================================================
@@ -137,7 +217,29 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    //==============================================================================================
+    // Transport and MIDI ports: forwarded to their owners.
+
+    void togglePlayback (double fromBeat) noexcept { transport.togglePlayback (fromBeat); }
+    void stopPlayback() noexcept { transport.stopPlayback(); }
+    TimeSignature getTimeSignature() const noexcept { return transport.getTimeSignature(); }
+    double getBeatsPerBar() const noexcept { return transport.getBeatsPerBar(); }
+
+    bool setMidiInputEnabled (const juce::String& name, bool enabled) { return hardwareMidiIn.setMidiInputEnabled (name, enabled); }
+    void setWantedMidiInputs (const juce::StringArray& names) { hardwareMidiIn.setWantedMidiInputs (names); }
+    juce::StringArray getWantedMidiInputs() const { return hardwareMidiIn.getWantedMidiInputs(); }
+    int getMidiInputIdleMs (const juce::String& name, HardwareMidiInput::ActivityTable table) const { return hardwareMidiIn.getMidiInputIdleMs (name, table); }
+    bool isAudioStalledForMidiInput() const noexcept { return hardwareMidiIn.isAudioStalledForMidiInput(); }
+    bool openMidiOutput (const juce::String& name) { return midiBridge.openOutput (name); }
+
+    /** A note preview from the interface (message thread). */
+    void pushPreviewMidi (const juce::MidiMessage& message) { previewMidiRing.push (message); }
+
+    /** Live MIDI from the voice engine, stamped now (voice analysis thread). */
+    void pushLiveMidi (const juce::MidiMessage& message) { liveMidiRing.push (message, juce::Time::getHighResolutionTicks()); }
+
+    /** The pitch-bend range the instrument plays member-channel bends at. */
+    int getMpeBendRange() const noexcept { return mpePitchBendRange; }
 
     //==============================================================================================
     /** Sums the active effect slots' latency (waiting for the slot lock) and reports the total. */
@@ -166,6 +268,12 @@ public:
     /** Publishes the trigger cues and mod routes for the audio thread after an edit. */
     void commitTriggerChanges();
 
+    /** Moves "_undo_guard" inside one gesture so the host records a change (after a state load). */
+    void nudgeUndoGuard();
+
+    /** Switches the shared-memory voice bus (0..7, bus A..H); the bus already open is left alone. */
+    void setVoiceBusIndex (int index);
+
     /** Host automation of mapped parameter `index` (any thread). */
     void onMappedParameterChanged (int index, float value);
 
@@ -181,18 +289,13 @@ public:
     VoiceEngine voiceEngine;
     juce::String voiceRouteSlots, voiceRouteSpacing;
     bool voiceRoutesLoaded = false;
-    SlotSpinLock padLock;
-    std::array<juce::AudioBuffer<float>, kNumPadSlots> padSamples;
-    std::array<juce::int32, kNumPadSlots> padSampleLengths {};
-    std::array<PadVoice, kNumPadVoices> padVoices {};
+    MonitoringFeeds monitoring;
     VoiceProfile voiceProfile;
-    std::atomic<juce::int32> padAuditionRequest { -1 };
-    juce::int32 lastPadHitCount = 0;
     VoiceBusClient voiceBus;
-    bool stateRestored = false; // set by a state load that found a valid root
+    std::atomic<bool> stateRestored { false };      // set by every accepted state load, never cleared
+    std::atomic<bool> stateReloadPending { false }; // set at the end of every accepted state load
     int voiceBusIndex = 0;
     juce::AudioBuffer<float> voiceBusScratch;
-    juce::OwnedArray<juce::MidiInput> openMidiInputs;
     NoteStore noteStore;
     juce::String instanceName;
     NoteMidiEngine engine;
@@ -213,7 +316,8 @@ public:
     NorvalentoAudioProcessor* synthLinkSource = nullptr;
     NorvalentoAudioProcessor* notesLinkSource = nullptr;
     std::atomic<int> recordOffsetMs { 0 };
-    std::atomic<int> timeSignature { (4 << 16) | 4 };
+    TransportState transport;
+    std::atomic<int>& timeSignature = transport.timeSignature;
     bool outputEnabled = true;
     std::atomic<bool> renderInProgress { false };
     juce::CriticalSection processorLock;
@@ -223,7 +327,6 @@ public:
     int reportedLatencySamples = -1;
     int mpePitchBendRange = 48;
     int midiOutputMode = 0; // 0 MPE, otherwise pitch wheel
-    juce::StringArray wantedMidiInputs;
     int monoBendRange = 12;
     int playbackMode = 0;
     int triggerNote = -1;
@@ -236,9 +339,9 @@ public:
     std::array<int, 128> voiceOfKey {};
     int triggerPolyMode = 0;
     std::vector<TriggerModRoute> triggerModRoutes;
-    std::atomic<bool> transportPlaying { false };
-    std::atomic<double> transportBeat { 0.0 };
-    std::atomic<bool> stopRequested { false };
+    std::atomic<bool>& transportPlaying = transport.transportPlaying;
+    std::atomic<double>& transportBeat = transport.transportBeat;
+    std::atomic<bool>& stopRequested = transport.stopRequested;
     std::atomic<juce::int32> lastMemberPressure { 127 };
     std::atomic<juce::int32> lastMemberSlide { 64 };
     std::atomic<juce::int32> lastMemberPan { 64 };
@@ -249,12 +352,12 @@ public:
     bool grooveOn = false;
     float grooveSwing = 0.0f, grooveAmount = 1.0f, grooveTighten = 0.0f, grooveAccent = 0.0f;
     int grooveDiv = 4;
-    std::atomic<double> loopStartBar { 1.0 };
+    std::atomic<double>& loopStartBar = transport.loopStartBar;
     double loopEndBeat = -1.0;
     bool loopEndManual = false;
     bool loopMarkerGhosted = true;
-    std::atomic<double> loopWrapStart { 0.0 };
-    std::atomic<double> loopCount { 0.0 };
+    std::atomic<double>& loopWrapStart = transport.loopWrapStart;
+    std::atomic<double>& loopCount = transport.loopCount;
     bool scaleHighlight = false;
     int scaleRoot = 0, scaleMode = 0;
     bool scaleLock = false, scalePredictor = false;
@@ -327,14 +430,62 @@ private:
     bool expandedSketchBuilt = false;
     juce::MidiBuffer outMidi, fxMidi, passThroughMidi;
 
+    // The processor lock's audio-side bookkeeping and the block's note lists.
+    std::int32_t blockCounter = 0;
+    std::uint64_t lastNoteVersion = 0;
+    bool suspendNoticed = false;
+    KeySet previewNotes;   // note numbers of sounding channel-16 previews
+    std::array<float, 16> channelBend {};
+    static constexpr int kMaxCcLanePoints = 8;
+    static constexpr int kMaxCcLaneEvents = 128;
+    std::array<CcLaneEvent, kMaxCcLaneEvents> ccLaneEvents {};
+    std::array<int, kMaxCcLaneEvents> ccLaneEventSamples {};
+
 public:
+    /** Hardware messages moved into one block at most; the rest wait for the next block. */
+    static constexpr int kMaxHardwareMessagesPerBlock = 512;
+
+    BlockPerfStats perf;
+    Metronome metronome;
+    BlockTransport blockTransport;
     NorvalentoPlayHead playHead;
+    HardwareMidiInput hardwareMidiIn;
+    MidiBridgeOut midiBridge;
+    MidiMessageRing<32> previewMidiRing, keyboardMidiRing;
+    MidiMessageRing<256> liveMidiRing;
+
+    // Requests and values the audio block shares with the interface.
+    std::atomic<bool> processingSuspended { false };
+    std::atomic<bool> panicRequested { false };
+    std::atomic<bool> effectivePlaying { false };
+    std::atomic<double>& tempoBpm = transport.tempoBpm;
+    std::atomic<float> liveMidiLatencyMs { 0.0f };
+    std::atomic<juce::int32> recordToggleNote { -1 };
+    std::atomic<bool> recordToggleLearn { false };
+    std::atomic<bool> recordToggleKeyDown { false };
+    std::atomic<bool> recordToggleRequest { false };
+    std::atomic<juce::int32> learnMonitorCode { 0 }, learnMonitorChannel { 0 };
+    std::atomic<juce::uint32> learnMonitorCount { 0 };
+
+    // Document fields kept by their owners, under the names the saved state uses.
+    std::atomic<bool>& midiInIgnoreHost = hardwareMidiIn.midiInIgnoreHost;
+    std::atomic<int>& midiOutRate = midiBridge.midiOutRate;
+    bool& timeSigFollowHost = transport.timeSigFollowHost;
+    std::atomic<float>& metroVol = metronome.metroVol;
+    std::atomic<int>& metroSound = metronome.metroSound;
+    juce::String getMidiOutputName() const { return midiBridge.getOutputName(); }
+    std::atomic<bool>& outputMuted = monitoring.outputMuted;
+    bool triggerActive = false;
+    KeySet soundingKeys;   // channel x 256 + note of every note-on forwarded to the instrument
 
     //==============================================================================================
     const juce::AudioBuffer<float>& getVoiceBusScratch() const noexcept { return voiceBusScratch; }
 
     /** Clears every held cue: no key holds a cue any more. */
     void resetHeldCues() noexcept;
+
+    /** Forgets what the trigger cues were playing: held keys, the active flag, the key-to-voice map. */
+    void resetTriggerPlayState() noexcept;
 
 private:
     static BusesProperties makeBuses();
@@ -345,6 +496,22 @@ private:
     void prepareVoiceInput (double sampleRate, int hostBlockSize);
     void prepareMidiGenerator (double sampleRate, int hostBlockSize);
     void prepareAudioBlockScratch();
+
+    // Steps of the audio block. audio thread: no allocation, no waiting
+    void processLockedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, const NoteSnapshot* snapshot);
+    void readVoiceInput (juce::AudioBuffer<float>& buffer);
+    void sendPreviewAndKeyNoteOffs();
+    void renderInstrument (juce::AudioBuffer<float>& buffer, bool hosted);
+    void renderInstrumentOnly (juce::AudioBuffer<float>& buffer);
+    void forwardHostMidiToInstrument (const juce::MidiBuffer& midi);
+    void renderCcLaneBlock (double startBeat, double blockBeats, int numSamples);
+    void drainPreviews (bool playing);
+    void drainLiveMidi();
+    void trackRecordToggle (const juce::MidiBuffer& midi) noexcept;
+    void trackLearnMonitor (const juce::MidiBuffer& midi) noexcept;
+    void captureMemberExpression (int firstEvent) noexcept;
+    void applyMappedParameterValue (int index, float value) noexcept;
+    void handOverMidi (juce::MidiBuffer& midi);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorvalentoAudioProcessor)
 };

@@ -226,8 +226,8 @@ TEST (NorvalentoAudioProcessor, StartsWithTheDocumentDefaults)
     EXPECT_FALSE (processor.useSamplerMode);
     EXPECT_EQ (processor.playheadColor, 0xfffbbf24u);
     EXPECT_FLOAT_EQ (processor.viewZoomY, 5.12f);
-    EXPECT_EQ (processor.padAuditionRequest.load(), -1);
-    EXPECT_EQ (processor.padVoices[7].pad, -1);
+    EXPECT_EQ (processor.monitoring.padAuditionRequest.load(), -1);
+    EXPECT_EQ (processor.monitoring.padVoices[7].pad.load(), -1);
     EXPECT_FALSE (processor.voiceBus.isOpen());
     EXPECT_EQ (processor.voiceBus.getBusIndex(), -1);
     EXPECT_EQ (processor.voiceBus.getReaderId() & 1u, 1u);
@@ -249,7 +249,8 @@ TEST (NorvalentoAudioProcessor, ConstructionStartsNoThread)
     auto processor = std::make_unique<NorvalentoAudioProcessor>();
     EXPECT_LE (threadsInThisProcess(), before);
     EXPECT_EQ (processor->voiceBus.isOpen(), false);
-    EXPECT_EQ (processor->openMidiInputs.size(), 0);
+    EXPECT_FALSE (processor->hardwareMidiIn.midiInputActive.load());
+    EXPECT_FALSE (processor->midiBridge.isThreadRunning());
 }
 
 TEST (NorvalentoAudioProcessor, OnlyAValidStateRootCountsAsRestored)
@@ -263,7 +264,7 @@ TEST (NorvalentoAudioProcessor, OnlyAValidStateRootCountsAsRestored)
     const auto load = [] (const juce::MemoryBlock& bytes) {
         NorvalentoAudioProcessor fresh;
         fresh.setStateInformation (bytes.getData(), (int) bytes.getSize());
-        return fresh.stateRestored;
+        return fresh.stateRestored.load();
     };
 
     juce::MemoryBlock legacy, wrongRoot;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "io/PluginStateNotes.h"
+#include "model/CcLane.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+class NoteStore;
+
+/** The "CCLanes" element of the plug-in state: the store's controller automation lanes with
+    their points and LFOs. Engine code, like the notes. */
+class PluginStateLanes
+{
+public:
+    static constexpr const char* kElementTag = "CCLanes";
+    static constexpr const char* kLaneTag = "CCLane";
+    static constexpr const char* kLfoTag = "CCLFO";
+
+    static constexpr juce::uint32 kDefaultColour = 0xFF22C55E;
+
+    static const PluginStateNotes::PointFormat kLanePoint;
+    static const PluginStateNotes::PointFormat kLfoShapePoint, kLfoDepthPoint, kLfoSpeedPoint, kLfoGeneratedPoint;
+
+    /** "CCLanes" with one "CCLane" per lane in order, or null when there is no lane (the
+        element is then left out). */
+    static std::unique_ptr<juce::XmlElement> toXml (const std::vector<CcLane>& lanes);
+
+    /** The lanes of a "CCLanes" element, built from its "CCLane" children (others skipped). */
+    static std::vector<CcLane> lanesFromXml (const juce::XmlElement& lanesElement);
+
+    /** Replaces the store's lanes with the element's through the store's replace operation. */
+    static void loadInto (NoteStore& store, const juce::XmlElement& lanesElement);
+};

@@ -1,0 +1,556 @@
+#include "io/PluginStateNotes.h"
+
+#include "io/PluginStateCodec.h"
+#include "model/NoteStore.h"
+
+#include <algorithm>
+
+namespace
+{
+using Codec = PluginStateCodec;
+
+// Attribute names, made once: building an identifier from text looks it up in a shared pool.
+const juce::Identifier kT ("t"), kP ("p"), kV ("v");
+const juce::Identifier kHandleInX ("hix"), kHandleInY ("hiy"), kHandleOutX ("hox"), kHandleOutY ("hoy");
+const juce::Identifier kBroken ("broken"), kOrigin ("org");
+
+const juce::Identifier kNoteNumber ("nn"), kMicroPitch ("mp"), kStart ("start"), kLength ("len"),
+    kVelocity ("vel"), kLinkGroup ("sgrp"), kReleaseVelocity ("relVel"), kColourA ("colA"),
+    kColourB ("colB"), kDesignDefault ("desDef"), kGhosted ("ghosted"), kPressureEdited ("prEd"),
+    kSlideEdited ("slEd"), kPanEdited ("paEd"), kLineWidth ("lineW"), kOpacity ("opac"),
+    kPointColour ("ptCol"), kExprColour ("exprCol"), kExprGradient ("exprGrad"), kExprCcLane ("exprCCLane"),
+    kStopColour ("c");
+
+const juce::Identifier kStartT ("t0"), kEndT ("t1"), kStartP ("p0"), kEndP ("p1"), kStartV ("v0"),
+    kEndV ("v1"), kCycles ("cy"), kDepth ("dp"), kTied ("tied"), kPerpendicular ("perp"),
+    kStartAnchor ("ai0"), kEndAnchor ("ai1"), kType ("type");
+
+const juce::Identifier kMode ("mode"), kSlices ("slices"), kGap ("gap"), kCurve ("curve"),
+    kRangeStart ("rs"), kRangeEnd ("re"), kRangeStartAnchor ("ra0"), kRangeEndAnchor ("ra1"),
+    kRhythmLength ("rlen"), kRhythmRate ("rrate"), kSliceStart ("s"), kSliceEnd ("e");
+
+constexpr const char* kGradientStopTag = "ExprGS";
+constexpr const char* kLfoTag = "LFO";
+constexpr const char* kExprLfoTag = "ExprLFO";
+constexpr const char* kChopTag = "Chop";
+constexpr const char* kSliceTag = "CSlice";
+constexpr const char* kRhythmRangeTag = "CRG";
+
+// Written only past these, so a full opacity and an untrimmed chop range stay implicit.
+constexpr float kOpacityWrittenBelow = 0.999f;
+constexpr double kChopRangeStartWrittenAbove = 0.001;
+constexpr double kChopRangeEndWrittenBelow = 0.999;
+
+constexpr juce::uint32 kDefaultStopColour = 0xFFFFFFFF;
+
+// The defaults of a loaded note's LFOs and chop block.
+constexpr double kLfoDefaultCycles = 2.0;
+constexpr double kLfoDefaultDepth = 2.0;
+constexpr double kExprLfoDefaultCentre = 0.5;
+
+const juce::Identifier& valueKeyOf (const PluginStateNotes::PointFormat& format) noexcept
+{
+    return format.valueKey[0] == 'v' ? kV : kP;
+}
+
+void setHandleIfNonZero (juce::XmlElement& element, const juce::Identifier& name, double value)
+{
+    if (value != 0.0)
+        Codec::setReal (element, name, value);
+}
+
+bool isTag (const juce::XmlElement& element, const char* tag) noexcept
+{
+    return Codec::hasTag (element, tag);
+}
+
+void readPointList (const juce::XmlElement& child, const PluginStateNotes::PointFormat& format, CurvePointList& into)
+{
+    into.push_back (PluginStateNotes::readPoint (child, format));
+}
+
+//==================================================================================================
+void appendGradientStops (juce::XmlElement& noteElement, const std::vector<GradientStop>& stops)
+{
+    for (const auto& stop : stops)
+    {
+        auto* element = noteElement.createNewChildElement (kGradientStopTag);
+        Codec::setReal (*element, kP, (double) stop.position);
+        Codec::setColour (*element, kStopColour, stop.colour);
+    }
+}
+
+void appendPitchLfo (juce::XmlElement& noteElement, const CurveLfo& lfo)
+{
+    auto* element = noteElement.createNewChildElement (kLfoTag);
+    Codec::setReal (*element, kStartT, lfo.startT);
+    Codec::setReal (*element, kEndT, lfo.endT);
+    Codec::setReal (*element, kStartP, lfo.startValue);
+    Codec::setReal (*element, kEndP, lfo.endValue);
+    Codec::setReal (*element, kCycles, lfo.cycles);
+    Codec::setReal (*element, kDepth, lfo.depth);
+    Codec::setFlag (*element, kTied, lfo.tied);
+
+    if (lfo.perpendicular)
+        Codec::setFlag (*element, kPerpendicular, true);
+
+    if (lfo.startAnchor >= 0)
+        Codec::setInt (*element, kStartAnchor, lfo.startAnchor);
+
+    if (lfo.endAnchor >= 0)
+        Codec::setInt (*element, kEndAnchor, lfo.endAnchor);
+
+    PluginStateNotes::appendPoints (*element, lfo.shapePoints, PluginStateNotes::kLfoShapePoint);
+    PluginStateNotes::appendPoints (*element, lfo.depthPoints, PluginStateNotes::kLfoDepthPoint);
+    PluginStateNotes::appendPoints (*element, lfo.speedPoints, PluginStateNotes::kLfoSpeedPoint);
+    PluginStateNotes::appendPoints (*element, lfo.generatedPoints, PluginStateNotes::kLfoGeneratedPoint);
+}
+
+void appendExprLfo (juce::XmlElement& noteElement, const ExprLfo& lfo)
+{
+    auto* element = noteElement.createNewChildElement (kExprLfoTag);
+    Codec::setInt (*element, kType, lfo.type);
+    Codec::setReal (*element, kStartT, lfo.startT);
+    Codec::setReal (*element, kEndT, lfo.endT);
+    Codec::setReal (*element, kStartV, lfo.startValue);
+    Codec::setReal (*element, kEndV, lfo.endValue);
+
+    if (lfo.startAnchor >= 0)
+        Codec::setInt (*element, kStartAnchor, lfo.startAnchor);
+
+    if (lfo.endAnchor >= 0)
+        Codec::setInt (*element, kEndAnchor, lfo.endAnchor);
+
+    Codec::setReal (*element, kCycles, lfo.cycles);
+    Codec::setReal (*element, kDepth, lfo.depth);
+    Codec::setFlag (*element, kTied, lfo.tied);
+
+    if (lfo.perpendicular)
+        Codec::setFlag (*element, kPerpendicular, true);
+
+    PluginStateNotes::appendPoints (*element, lfo.shapePoints, PluginStateNotes::kExprLfoShapePoint);
+    PluginStateNotes::appendPoints (*element, lfo.depthPoints, PluginStateNotes::kExprLfoDepthPoint);
+    PluginStateNotes::appendPoints (*element, lfo.speedPoints, PluginStateNotes::kExprLfoSpeedPoint);
+    PluginStateNotes::appendPoints (*element, lfo.generatedPoints, PluginStateNotes::kExprLfoGeneratedPoint);
+}
+
+void appendChop (juce::XmlElement& noteElement, const ChopSettings& chop)
+{
+    auto* element = noteElement.createNewChildElement (kChopTag);
+    Codec::setInt (*element, kMode, chop.mode);
+    Codec::setInt (*element, kSlices, chop.sliceCount);
+    Codec::setReal (*element, kGap, chop.gap);
+    Codec::setFlag (*element, kCurve, chop.followCurve);
+
+    if (chop.rangeStart > kChopRangeStartWrittenAbove)
+        Codec::setReal (*element, kRangeStart, chop.rangeStart);
+
+    if (chop.rangeEnd < kChopRangeEndWrittenBelow)
+        Codec::setReal (*element, kRangeEnd, chop.rangeEnd);
+
+    if (chop.rangeStartAnchor >= 0)
+        Codec::setInt (*element, kRangeStartAnchor, chop.rangeStartAnchor);
+
+    if (chop.rangeEndAnchor >= 0)
+        Codec::setInt (*element, kRangeEndAnchor, chop.rangeEndAnchor);
+
+    const bool rhythmic = chop.mode > 0;
+
+    if (rhythmic)
+    {
+        Codec::setReal (*element, kRhythmLength, chop.rhythmLength);
+        Codec::setReal (*element, kRhythmRate, chop.rhythmRate);
+    }
+
+    PluginStateNotes::appendPoints (*element, chop.shapePoints, PluginStateNotes::kChopShapePoint);
+    PluginStateNotes::appendPoints (*element, chop.velocityPoints, PluginStateNotes::kChopVelocityPoint);
+    PluginStateNotes::appendPoints (*element, chop.gapPoints, PluginStateNotes::kChopGapPoint);
+
+    for (const double position : chop.slicePositions)
+        Codec::setReal (*element->createNewChildElement (kSliceTag), kT, position);
+
+    if (rhythmic)
+    {
+        for (const auto& range : chop.rhythmRanges)
+        {
+            auto* rangeElement = element->createNewChildElement (kRhythmRangeTag);
+            Codec::setReal (*rangeElement, kSliceStart, range.start);
+            Codec::setReal (*rangeElement, kSliceEnd, range.end);
+        }
+    }
+}
+
+//==================================================================================================
+CurveLfo readPitchLfo (const juce::XmlElement& element)
+{
+    CurveLfo lfo;
+    lfo.startT = Codec::readReal (element, kStartT, 0.0);
+    lfo.endT = Codec::readReal (element, kEndT, 1.0);
+    lfo.startValue = Codec::readReal (element, kStartP, 0.0);
+    lfo.endValue = Codec::readReal (element, kEndP, 0.0);
+    lfo.cycles = Codec::readReal (element, kCycles, kLfoDefaultCycles);
+    lfo.depth = Codec::readReal (element, kDepth, kLfoDefaultDepth);
+    lfo.tied = Codec::readFlag (element, kTied, true);
+    lfo.perpendicular = Codec::readFlag (element, kPerpendicular, false);
+    lfo.startAnchor = Codec::readInt (element, kStartAnchor, -1);
+    lfo.endAnchor = Codec::readInt (element, kEndAnchor, -1);
+
+    for (auto* child : element.getChildIterator())
+    {
+        CurvePoint point;
+        PluginStateNotes::readCurvePointXml (*child, point);
+
+        if (isTag (*child, PluginStateNotes::kLfoShapePoint.tag))
+            lfo.shapePoints.push_back (point);
+        else if (isTag (*child, PluginStateNotes::kLfoDepthPoint.tag))
+            lfo.depthPoints.push_back (point);
+        else if (isTag (*child, PluginStateNotes::kLfoSpeedPoint.tag))
+            lfo.speedPoints.push_back (point);
+        else if (isTag (*child, PluginStateNotes::kLfoGeneratedPoint.tag))
+            lfo.generatedPoints.push_back (point);
+    }
+
+    return lfo;
+}
+
+ExprLfo readExprLfo (const juce::XmlElement& element)
+{
+    ExprLfo lfo;
+    lfo.type = Codec::readInt (element, kType, ExprLfo::kPressure);
+    lfo.startT = Codec::readReal (element, kStartT, 0.0);
+    lfo.endT = Codec::readReal (element, kEndT, 1.0);
+    lfo.startValue = Codec::readReal (element, kStartV, kExprLfoDefaultCentre);
+    lfo.endValue = Codec::readReal (element, kEndV, kExprLfoDefaultCentre);
+    lfo.startAnchor = Codec::readInt (element, kStartAnchor, -1);
+    lfo.endAnchor = Codec::readInt (element, kEndAnchor, -1);
+    lfo.cycles = Codec::readReal (element, kCycles, kLfoDefaultCycles);
+    lfo.depth = Codec::readReal (element, kDepth, kLfoDefaultDepth);
+    lfo.tied = Codec::readFlag (element, kTied, true);
+    lfo.perpendicular = Codec::readFlag (element, kPerpendicular, false);
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (isTag (*child, PluginStateNotes::kExprLfoGeneratedPoint.tag))
+        {
+            // The generated expression points keep their own value key and its 0.5 default.
+            readPointList (*child, PluginStateNotes::kExprLfoGeneratedPoint, lfo.generatedPoints);
+            continue;
+        }
+
+        CurvePoint point;
+        PluginStateNotes::readCurvePointXml (*child, point);
+
+        if (isTag (*child, PluginStateNotes::kExprLfoShapePoint.tag))
+            lfo.shapePoints.push_back (point);
+        else if (isTag (*child, PluginStateNotes::kExprLfoDepthPoint.tag))
+            lfo.depthPoints.push_back (point);
+        else if (isTag (*child, PluginStateNotes::kExprLfoSpeedPoint.tag))
+            lfo.speedPoints.push_back (point);
+    }
+
+    return lfo;
+}
+
+ChopSettings readChop (const juce::XmlElement& element)
+{
+    ChopSettings chop;
+    chop.mode = Codec::readInt (element, kMode, 0);
+    chop.sliceCount = Codec::readInt (element, kSlices, 4);
+    chop.gap = Codec::readReal (element, kGap, 0.1);
+    chop.followCurve = Codec::readFlag (element, kCurve, true);
+    chop.rangeStart = Codec::readReal (element, kRangeStart, 0.0);
+    chop.rangeEnd = Codec::readReal (element, kRangeEnd, 1.0);
+    chop.rangeStartAnchor = Codec::readInt (element, kRangeStartAnchor, -1);
+    chop.rangeEndAnchor = Codec::readInt (element, kRangeEndAnchor, -1);
+    chop.rhythmLength = Codec::readReal (element, kRhythmLength, 4.0);
+    chop.rhythmRate = Codec::readReal (element, kRhythmRate, 1.0);
+
+    for (auto* child : element.getChildIterator())
+    {
+        if (isTag (*child, PluginStateNotes::kChopShapePoint.tag))
+            readPointList (*child, PluginStateNotes::kChopShapePoint, chop.shapePoints);
+        else if (isTag (*child, PluginStateNotes::kChopVelocityPoint.tag))
+            readPointList (*child, PluginStateNotes::kChopVelocityPoint, chop.velocityPoints);
+        else if (isTag (*child, PluginStateNotes::kChopGapPoint.tag))
+            readPointList (*child, PluginStateNotes::kChopGapPoint, chop.gapPoints);
+        else if (isTag (*child, kSliceTag))
+            chop.slicePositions.push_back (Codec::readReal (*child, kT, 0.0));
+        else if (isTag (*child, kRhythmRangeTag))
+            chop.rhythmRanges.push_back ({ Codec::readReal (*child, kSliceStart, 0.0),
+                                           Codec::readReal (*child, kSliceEnd, 0.0) });
+    }
+
+    return chop;
+}
+
+/** An automatic end point saved before the origin flag existed: the last point sits at (1, 0)
+    without handles after a point that bends away from 0, and no point is marked. */
+void repairOrigin (CurvePointList& points) noexcept
+{
+    if (points.size() < 2)
+        return;
+
+    if (std::any_of (points.begin(), points.end(), [] (const CurvePoint& p) { return p.isOrigin; }))
+        return;
+
+    auto& last = points.back();
+    const auto& beforeLast = points[points.size() - 2];
+
+    if (last.time == 1.0 && last.value == 0.0 && ! last.hasHandles() && beforeLast.value != 0.0)
+        last.isOrigin = true;
+}
+} // namespace
+
+//==================================================================================================
+// Every value key, handle rule and default comes from the element kinds of the document.
+const PluginStateNotes::PointFormat PluginStateNotes::kPitchPoint { "PP", "p", HandleRule::allWhenPresent, true, true, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kPressurePoint { "PressP", "v", HandleRule::allWhenPresent, true, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kSlidePoint { "SlideP", "v", HandleRule::allWhenPresent, true, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kPanPoint { "PanP", "v", HandleRule::allWhenPresent, true, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kLfoShapePoint { "SP", "p", HandleRule::allWhenPresent, true, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kLfoDepthPoint { "DP", "p", HandleRule::allWhenPresent, false, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kLfoSpeedPoint { "EP", "p", HandleRule::allWhenPresent, false, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kLfoGeneratedPoint { "GP", "p", HandleRule::allWhenPresent, true, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kExprLfoShapePoint { "ESP", "p", HandleRule::allWhenPresent, true, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kExprLfoDepthPoint { "EDP", "p", HandleRule::allWhenPresent, false, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kExprLfoSpeedPoint { "EEP", "p", HandleRule::allWhenPresent, false, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kExprLfoGeneratedPoint { "EAP", "v", HandleRule::allWhenPresent, true, false, 0.5 };
+const PluginStateNotes::PointFormat PluginStateNotes::kChopShapePoint { "CSP", "p", HandleRule::never, false, false, 0.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kChopVelocityPoint { "CVP", "p", HandleRule::eachNonZero, false, false, 1.0 };
+const PluginStateNotes::PointFormat PluginStateNotes::kChopGapPoint { "CGP", "p", HandleRule::eachNonZero, false, false, 1.0 };
+
+void PluginStateNotes::appendPoints (juce::XmlElement& parent, const CurvePointList& points, const PointFormat& format)
+{
+    const auto& valueKey = valueKeyOf (format);
+
+    for (const auto& point : points)
+    {
+        auto* element = parent.createNewChildElement (format.tag);
+        Codec::setReal (*element, kT, point.time);
+        Codec::setReal (*element, valueKey, point.value);
+
+        const bool hasHandles = point.hasHandles();
+
+        if (format.handles == HandleRule::allWhenPresent && hasHandles)
+        {
+            Codec::setReal (*element, kHandleInX, point.handleInX);
+            Codec::setReal (*element, kHandleInY, point.handleInY);
+            Codec::setReal (*element, kHandleOutX, point.handleOutX);
+            Codec::setReal (*element, kHandleOutY, point.handleOutY);
+        }
+        else if (format.handles == HandleRule::eachNonZero)
+        {
+            setHandleIfNonZero (*element, kHandleInX, point.handleInX);
+            setHandleIfNonZero (*element, kHandleInY, point.handleInY);
+            setHandleIfNonZero (*element, kHandleOutX, point.handleOutX);
+            setHandleIfNonZero (*element, kHandleOutY, point.handleOutY);
+        }
+
+        if (format.writesBroken && point.handlesBroken && hasHandles)
+            Codec::setFlag (*element, kBroken, true);
+
+        if (format.hasOrigin && point.isOrigin)
+            Codec::setInt (*element, kOrigin, 1);
+    }
+}
+
+CurvePoint PluginStateNotes::readPoint (const juce::XmlElement& element, const PointFormat& format)
+{
+    CurvePoint point;
+    point.time = Codec::readReal (element, kT, 0.0);
+    point.value = Codec::readReal (element, valueKeyOf (format), format.missingValue);
+    point.handleInX = Codec::readReal (element, kHandleInX, 0.0);
+    point.handleInY = Codec::readReal (element, kHandleInY, 0.0);
+    point.handleOutX = Codec::readReal (element, kHandleOutX, 0.0);
+    point.handleOutY = Codec::readReal (element, kHandleOutY, 0.0);
+    point.handlesBroken = Codec::readFlag (element, kBroken, false);
+
+    // The origin is a byte: only its low byte counts.
+    point.isOrigin = format.hasOrigin && (Codec::readInt (element, kOrigin, 0) & 0xff) != 0;
+    return point;
+}
+
+void PluginStateNotes::readCurvePointXml (const juce::XmlElement& element, CurvePoint& point)
+{
+    point = CurvePoint();
+    point.time = Codec::readReal (element, kT, 0.0);
+    point.value = Codec::readReal (element, kP, 0.0);
+    point.handleInX = Codec::readReal (element, kHandleInX, 0.0);
+    point.handleInY = Codec::readReal (element, kHandleInY, 0.0);
+    point.handleOutX = Codec::readReal (element, kHandleOutX, 0.0);
+    point.handleOutY = Codec::readReal (element, kHandleOutY, 0.0);
+    point.handlesBroken = Codec::readFlag (element, kBroken, false);
+}
+
+//==================================================================================================
+std::unique_ptr<juce::XmlElement> PluginStateNotes::toXml (const std::vector<Note>& notes)
+{
+    auto element = std::make_unique<juce::XmlElement> (kElementTag);
+
+    for (const auto& note : notes)
+        element->addChildElement (noteToXml (note).release());
+
+    return element;
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateNotes::noteToXml (const Note& note)
+{
+    auto element = std::make_unique<juce::XmlElement> (kNoteTag);
+    auto& e = *element;
+
+    Codec::setInt (e, kNoteNumber, note.noteNumber);
+
+    if (note.microPitch != 0.0)
+        Codec::setReal (e, kMicroPitch, note.microPitch);
+
+    Codec::setReal (e, kStart, note.startBeat);
+    Codec::setReal (e, kLength, note.lengthBeats);
+    Codec::setInt (e, kVelocity, note.velocity);
+
+    if (note.linkGroup > 0)
+        Codec::setInt (e, kLinkGroup, note.linkGroup);
+
+    Codec::setInt (e, kReleaseVelocity, note.releaseVelocity);
+
+    if (note.hasCustomColours)
+    {
+        Codec::setColour (e, kColourA, note.colourA);
+        Codec::setColour (e, kColourB, note.colourB);
+
+        if (note.designDefault)
+            Codec::setFlag (e, kDesignDefault, true);
+    }
+
+    if (note.ghosted)
+        Codec::setFlag (e, kGhosted, true);
+
+    if (note.pressureEdited)
+        Codec::setFlag (e, kPressureEdited, true);
+
+    if (note.slideEdited)
+        Codec::setFlag (e, kSlideEdited, true);
+
+    if (note.panEdited)
+        Codec::setFlag (e, kPanEdited, true);
+
+    if (note.lineWidth >= 0.0f)
+        Codec::setReal (e, kLineWidth, (double) note.lineWidth);
+
+    if (note.opacity < kOpacityWrittenBelow)
+        Codec::setReal (e, kOpacity, (double) note.opacity);
+
+    if (note.hasPointColour)
+        Codec::setColour (e, kPointColour, note.pointColour);
+
+    const bool writesColouring = note.exprColourMode != 0;
+
+    if (writesColouring)
+    {
+        Codec::setInt (e, kExprColour, note.exprColourMode);
+        Codec::setInt (e, kExprGradient, note.exprGradient);
+
+        if (note.exprCcLane >= 0)
+            Codec::setInt (e, kExprCcLane, note.exprCcLane);
+
+        appendGradientStops (e, note.gradientStops);
+    }
+
+    appendPoints (e, note.pitchPoints, kPitchPoint);
+    appendPoints (e, note.pressurePoints, kPressurePoint);
+    appendPoints (e, note.slidePoints, kSlidePoint);
+    appendPoints (e, note.panPoints, kPanPoint);
+
+    for (const auto& lfo : note.pitchLfos)
+        appendPitchLfo (e, lfo);
+
+    for (const auto& lfo : note.exprLfos)
+        appendExprLfo (e, lfo);
+
+    if (note.hasChop)
+        appendChop (e, note.chop);
+
+    return element;
+}
+
+Note PluginStateNotes::noteFromXml (const juce::XmlElement& e)
+{
+    Note note;
+    note.noteNumber = Codec::readInt (e, kNoteNumber, 60);
+    note.microPitch = Codec::readReal (e, kMicroPitch, 0.0);
+    note.startBeat = Codec::readReal (e, kStart, 0.0);
+    note.lengthBeats = Codec::readReal (e, kLength, 1.0);
+    note.velocity = Codec::readInt (e, kVelocity, 100);
+    note.linkGroup = Codec::readInt (e, kLinkGroup, 0);
+    note.releaseVelocity = Codec::readInt (e, kReleaseVelocity, 64);
+
+    if (e.hasAttribute (kColourA))
+    {
+        note.hasCustomColours = true;
+        note.colourA = Codec::readColour (e, kColourA, note.colourA);
+        note.colourB = Codec::readColour (e, kColourB, note.colourB);
+        note.designDefault = Codec::readFlag (e, kDesignDefault, false);
+    }
+
+    note.ghosted = Codec::readFlag (e, kGhosted, false);
+    note.pressureEdited = Codec::readFlag (e, kPressureEdited, false);
+    note.slideEdited = Codec::readFlag (e, kSlideEdited, false);
+    note.panEdited = Codec::readFlag (e, kPanEdited, false);
+    note.lineWidth = Codec::readFloat (e, kLineWidth, -1.0f);
+    note.opacity = Codec::readFloat (e, kOpacity, 1.0f);
+
+    if (e.hasAttribute (kPointColour))
+    {
+        note.hasPointColour = true;
+        note.pointColour = Codec::readColour (e, kPointColour, note.pointColour);
+    }
+
+    if (e.hasAttribute (kExprColour))
+    {
+        const int mode = Codec::readInt (e, kExprColour, 0);
+
+        if (mode >= 0 && mode <= kMaxExprColourMode)
+            note.exprColourMode = mode;
+
+        // The index picks a preset from a fixed table: keep it to the table (or the own stops).
+        note.exprGradient = Codec::readClampedInt (e, kExprGradient, 0, kOwnGradientStops, kMaxGradientPreset);
+        note.exprCcLane = Codec::readInt (e, kExprCcLane, -1);
+    }
+
+    for (auto* child : e.getChildIterator())
+    {
+        const auto& tag = child->getTagName();
+
+        if (tag == kPitchPoint.tag)
+            note.pitchPoints.push_back (readPoint (*child, kPitchPoint));
+        else if (tag == kPressurePoint.tag)
+            note.pressurePoints.push_back (readPoint (*child, kPressurePoint));
+        else if (tag == kSlidePoint.tag)
+            note.slidePoints.push_back (readPoint (*child, kSlidePoint));
+        else if (tag == kPanPoint.tag)
+            note.panPoints.push_back (readPoint (*child, kPanPoint));
+        else if (tag == kGradientStopTag)
+            note.gradientStops.push_back ({ Codec::readFloat (*child, kP, 0.0f),
+                                            Codec::readColour (*child, kStopColour, kDefaultStopColour) });
+        else if (tag == kLfoTag)
+            note.pitchLfos.push_back (readPitchLfo (*child));
+        else if (tag == kExprLfoTag)
+            note.exprLfos.push_back (readExprLfo (*child));
+        else if (tag == kChopTag)
+        {
+            note.hasChop = true;
+            note.chop = readChop (*child);
+        }
+    }
+
+    note.sortPitchPoints();
+    repairOrigin (note.pitchPoints);
+    return note;
+}
+
+void PluginStateNotes::loadInto (NoteStore& store, const juce::XmlElement& notesElement)
+{
+    store.clearNotes();
+
+    for (auto* child : notesElement.getChildIterator())
+        store.addNoteWithData (noteFromXml (*child));
+}

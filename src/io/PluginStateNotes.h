@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/CurvePoint.h"
+#include "model/Note.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+class NoteStore;
+
+/** The "Notes" element of the plug-in state: every note of the store with its curves, LFOs and
+    chop, and the curve point elements that the CC lanes and the trigger mod routes share.
+
+    Engine code: it needs only the note model and the store, so it can be tested alone. */
+class PluginStateNotes
+{
+public:
+    static constexpr const char* kElementTag = "Notes";
+    static constexpr const char* kNoteTag = "Note";
+
+    /** Which handle attributes a point element carries. */
+    enum class HandleRule
+    {
+        allWhenPresent, // "hix", "hiy", "hox", "hoy" together when any of them is not zero
+        never,
+        eachNonZero     // each handle alone, only when it is not zero
+    };
+
+    /** One kind of curve point element: its tag and which attributes it is written with. */
+    struct PointFormat
+    {
+        const char* tag;
+        const char* valueKey;        // "p" or "v"
+        HandleRule handles;
+        bool writesBroken;           // "broken" "1" when set and the point has handles
+        bool hasOrigin;              // "org": pitch points only
+        double missingValue;         // what a missing value key reads as
+    };
+
+    // Note curves
+    static const PointFormat kPitchPoint, kPressurePoint, kSlidePoint, kPanPoint;
+    // Pitch LFO lists: shape, depth envelope, speed envelope, generated points
+    static const PointFormat kLfoShapePoint, kLfoDepthPoint, kLfoSpeedPoint, kLfoGeneratedPoint;
+    // Expression LFO lists
+    static const PointFormat kExprLfoShapePoint, kExprLfoDepthPoint, kExprLfoSpeedPoint, kExprLfoGeneratedPoint;
+    // Chop lists (the third is the gap curve)
+    static const PointFormat kChopShapePoint, kChopVelocityPoint, kChopGapPoint;
+
+    /** Appends one element per point, in order. */
+    static void appendPoints (juce::XmlElement& parent, const CurvePointList& points, const PointFormat& format);
+
+    /** One point element: missing attributes read as 0 (the value as format.missingValue),
+        "broken" as false; the origin is read only where the format has one. */
+    static CurvePoint readPoint (const juce::XmlElement& element, const PointFormat& format);
+
+    /** The shared reader of LFO point lists: clears the point, then reads "t", "p", the four
+        handles and "broken". */
+    static void readCurvePointXml (const juce::XmlElement& element, CurvePoint& point);
+
+    //==============================================================================================
+    /** "Notes" with one "Note" per note, in the given order. */
+    static std::unique_ptr<juce::XmlElement> toXml (const std::vector<Note>& notes);
+
+    static std::unique_ptr<juce::XmlElement> noteToXml (const Note& note);
+
+    /** A note from its element, starting from a default note: attributes and children applied,
+        pitch points sorted by time and the origin of an automatic end point repaired. The
+        expression defaults are the store's to add. Any tag is read as a note. */
+    static Note noteFromXml (const juce::XmlElement& element);
+
+    /** Replaces the store's notes with the element's: clears the store, then adds the notes one at a
+        time through the store's add operation, each publishing a snapshot. */
+    static void loadInto (NoteStore& store, const juce::XmlElement& notesElement);
+
+    /** The largest gradient preset index a note can name; -1 names the note's own stops. */
+    static constexpr int kMaxGradientPreset = 7;
+    static constexpr int kOwnGradientStops = -1;
+    /** Expression colouring modes are 0 (none) to 7. */
+    static constexpr int kMaxExprColourMode = 7;
+};

@@ -1,0 +1,482 @@
+#include "io/PluginStateSettings.h"
+
+#include "io/PluginStateCodec.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "processor/TimeSignature.h"
+#include "ui/foundation/Settings.h"
+
+#include <atomic>
+#include <type_traits>
+
+namespace
+{
+using Codec = PluginStateCodec;
+using Processor = NorvalentoAudioProcessor;
+
+// Fields are read and written through these so that a field the audio thread reads is stored with
+// one atomic store, whether the processor keeps it as an atomic or not yet.
+template <typename T>
+T valueOf (const T& field) noexcept
+{
+    return field;
+}
+
+template <typename T>
+T valueOf (const std::atomic<T>& field) noexcept
+{
+    return field.load();
+}
+
+template <typename T, typename V>
+void store (T& field, V value) noexcept
+{
+    field = static_cast<T> (value);
+}
+
+template <typename T, typename V>
+void store (std::atomic<T>& field, V value) noexcept
+{
+    field.store (static_cast<T> (value));
+}
+
+/** Runs a change of a process-wide, message-thread object: at once on the message thread, else
+    posted to it, so a host that loads on its own thread never races the editor. */
+template <typename Function>
+void onMessageThread (Function&& function)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        function();
+    else
+        juce::MessageManager::callAsync (std::forward<Function> (function));
+}
+
+//==================================================================================================
+// Trigger mod routes
+
+constexpr const char* kRoutePrefix = "triggerModRoute";
+constexpr const char* kRouteCurveSuffix = "Curve";
+constexpr const char* kRoutePointTag = "Pt";
+constexpr const char* kRouteCountKey = "triggerModRouteCount";
+
+// Older documents: four fixed slots whose sources are the slot number plus one, and before them
+// three switches routing note bend, pressure and slide onto themselves.
+constexpr int kLegacySlots = 4;
+constexpr int kPitchCode = 1;
+constexpr int kPressureCode = 2;
+constexpr int kSlideCode = 3;
+
+juce::String routeKey (int index, const char* field)
+{
+    return kRoutePrefix + juce::String (index) + field;
+}
+
+void appendRouteCurve (juce::XmlElement& root, int index, const CurvePointList& curve)
+{
+    auto* element = root.createNewChildElement (routeKey (index, kRouteCurveSuffix));
+
+    for (const auto& point : curve)
+    {
+        auto* pt = element->createNewChildElement (kRoutePointTag);
+        Codec::setReal (*pt, "t", point.time);
+        Codec::setReal (*pt, "p", point.value);
+        Codec::setReal (*pt, "hix", point.handleInX);
+        Codec::setReal (*pt, "hiy", point.handleInY);
+        Codec::setReal (*pt, "hox", point.handleOutX);
+        Codec::setReal (*pt, "hoy", point.handleOutY);
+        Codec::setFlag (*pt, "hb", point.handlesBroken);
+    }
+}
+
+void readRouteCurve (const juce::XmlElement& root, int index, TriggerModRoute& route)
+{
+    route.Curve.clear();
+
+    if (const auto* element = Codec::findChild (root, routeKey (index, kRouteCurveSuffix).toRawUTF8()))
+    {
+        for (auto* pt : element->getChildIterator())
+        {
+            if (! Codec::hasTag (*pt, kRoutePointTag))
+                continue;
+
+            CurvePoint point;
+            point.time = Codec::readReal (*pt, "t", 0.0);
+            point.value = Codec::readReal (*pt, "p", 0.0);
+            point.handleInX = Codec::readReal (*pt, "hix", 0.0);
+            point.handleInY = Codec::readReal (*pt, "hiy", 0.0);
+            point.handleOutX = Codec::readReal (*pt, "hox", 0.0);
+            point.handleOutY = Codec::readReal (*pt, "hoy", 0.0);
+            point.handlesBroken = Codec::readFlag (*pt, "hb", false);
+            route.Curve.push_back (point);
+        }
+    }
+
+    TriggerModRoute::addDefaultCurveIfEmpty (route);
+}
+
+void writeRoutes (juce::XmlElement& root, const std::vector<TriggerModRoute>& routes)
+{
+    Codec::setInt (root, kRouteCountKey, (int) routes.size());
+
+    for (int i = 0; i < (int) routes.size(); ++i)
+    {
+        const auto& route = routes[(size_t) i];
+        Codec::setInt (root, routeKey (i, "Src"), route.Src);
+        Codec::setInt (root, routeKey (i, "CC"), route.CC);
+        Codec::setFlag (root, routeKey (i, "En"), route.En != 0);
+        Codec::setInt (root, routeKey (i, "Tgt"), route.Tgt);
+        Codec::setInt (root, routeKey (i, "TgtCC"), route.TgtCC);
+        Codec::setFlag (root, routeKey (i, "Ovr"), route.Ovr);
+        Codec::setReal (root, routeKey (i, "Anchor"), route.Anchor);
+        Codec::setReal (root, routeKey (i, "OutMin"), route.OutMin);
+        Codec::setReal (root, routeKey (i, "OutMax"), route.OutMax);
+        Codec::setInt (root, routeKey (i, "Bind"), route.Bind);
+        Codec::setInt (root, routeKey (i, "BndCue"), route.BndCue);
+
+        if (route.Curve.size() > 1)
+            appendRouteCurve (root, i, route.Curve);
+    }
+}
+
+/** The fields the counted groups and the four fixed slots share. */
+void readRouteTargetFields (const juce::XmlElement& root, int i, TriggerModRoute& route)
+{
+    const TriggerModRoute defaults;
+    route.Tgt = Codec::readInt (root, routeKey (i, "Tgt"), defaults.Tgt);
+    route.TgtCC = Codec::readInt (root, routeKey (i, "TgtCC"), defaults.TgtCC);
+    route.Ovr = Codec::readFlag (root, routeKey (i, "Ovr"), defaults.Ovr);
+    route.Anchor = Codec::readReal (root, routeKey (i, "Anchor"), defaults.Anchor);
+    route.OutMin = Codec::readReal (root, routeKey (i, "OutMin"), defaults.OutMin);
+    route.OutMax = Codec::readReal (root, routeKey (i, "OutMax"), defaults.OutMax);
+}
+
+TriggerModRoute legacySwitchRoute (int code, bool override)
+{
+    TriggerModRoute route;
+    route.Src = code;
+    route.Tgt = code;
+    route.Ovr = override;
+    TriggerModRoute::addDefaultCurveIfEmpty (route);
+    return route;
+}
+
+//==================================================================================================
+// Hardware MIDI ports
+
+/** Opens the output and the inputs a document names. Inputs that are open but not named stay. */
+void applyMidiPorts (const juce::XmlElement& root, Processor& p)
+{
+    store (p.midiInIgnoreHost, false);
+    store (p.midiOutRate, Codec::readInt (root, "midiOutRate", 0));
+
+    const auto outputName = Codec::readText (root, "midiOutDev");
+
+    if (outputName.isNotEmpty())
+        p.openMidiOutput (outputName);
+
+    const auto inputNames = Codec::readNameList (root, "midiInDev");
+
+    if (p.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        p.setWantedMidiInputs (inputNames);
+    }
+    else
+    {
+        for (const auto& name : inputNames)
+            p.setMidiInputEnabled (name, true);
+    }
+}
+} // namespace
+
+//==================================================================================================
+void PluginStateSettings::writeTransportAndTriggers (juce::XmlElement& root, const Processor& p)
+{
+    Codec::setInt (root, "editorW", p.editorW);
+    Codec::setInt (root, "editorH", p.editorH);
+
+    const auto signature = unpackTimeSignature (valueOf (p.timeSignature));
+    Codec::setInt (root, "timeSigNum", signature.numerator);
+    Codec::setInt (root, "timeSigDen", signature.denominator);
+
+    // The document has always carried this switch as off; a load still reads it.
+    Codec::setFlag (root, "timeSigFollowHost", false);
+
+    Codec::setReal (root, "loopStartBar", valueOf (p.loopStartBar));
+    Codec::setReal (root, "loopEndBeat", valueOf (p.loopEndBeat));
+    Codec::setFlag (root, "loopEndManual", p.loopEndManual);
+    Codec::setFlag (root, "loopMarkerGhosted", p.loopMarkerGhosted);
+    Codec::setReal (root, "loopWrapStart", valueOf (p.loopWrapStart));
+    Codec::setFlag (root, "grooveOn", valueOf (p.grooveOn));
+    Codec::setReal (root, "grooveSwing", (double) valueOf (p.grooveSwing));
+    Codec::setReal (root, "grooveAmount", (double) valueOf (p.grooveAmount));
+    Codec::setReal (root, "grooveTighten", (double) valueOf (p.grooveTighten));
+    Codec::setReal (root, "grooveAccent", (double) valueOf (p.grooveAccent));
+    Codec::setInt (root, "grooveDiv", valueOf (p.grooveDiv));
+    Codec::setReal (root, "loopCount", valueOf (p.loopCount));
+
+    Codec::setFlag (root, "outputEnabled", valueOf (p.outputEnabled));
+    Codec::setFlag (root, "midiOutputEnabled", valueOf (p.midiOutputEnabled));
+    Codec::setFlag (root, "internalAudioEnabled", valueOf (p.internalAudioEnabled));
+    Codec::setInt (root, "mpePitchBendRange", valueOf (p.mpePitchBendRange));
+    Codec::setInt (root, "mpeManagerBendRange", valueOf (p.mpeManagerBendRange));
+    Codec::setFlag (root, "mpeWheelEnabled", valueOf (p.mpeWheelEnabled));
+    Codec::setInt (root, "midiOutputMode", valueOf (p.midiOutputMode));
+    Codec::setInt (root, "monoBendRange", valueOf (p.monoBendRange));
+
+    Codec::setInt (root, "playbackMode", valueOf (p.playbackMode));
+    Codec::setInt (root, "triggerNote", valueOf (p.triggerNote));
+    Codec::setFlag (root, "triggerEnabled", valueOf (p.triggerEnabled));
+    Codec::setFlag (root, "triggerLoopWhileHeld", valueOf (p.triggerLoopWhileHeld));
+    Codec::setInt (root, "triggerPolyMode", valueOf (p.triggerPolyMode));
+
+    writeRoutes (root, p.triggerModRoutes);
+}
+
+void PluginStateSettings::readTransportAndTriggers (const juce::XmlElement& root, Processor& p)
+{
+    p.editorW = Codec::readInt (root, "editorW", 1000);
+    p.editorH = Codec::readInt (root, "editorH", 650);
+
+    int numerator = Codec::readInt (root, "timeSigNum", 4);
+    int denominator = Codec::readInt (root, "timeSigDen", 4);
+
+    // An invalid pair falls back to 4/4 as a whole, never half of it.
+    if (! isValidTimeSignature (numerator, denominator))
+        numerator = denominator = 4;
+
+    store (p.timeSignature, packTimeSignature (numerator, denominator));
+    store (p.timeSigFollowHost, Codec::readFlag (root, "timeSigFollowHost", false));
+
+    store (p.loopStartBar, Codec::readReal (root, "loopStartBar", 1.0));
+    store (p.loopEndBeat, Codec::readReal (root, "loopEndBeat", -1.0));
+    store (p.loopEndManual, Codec::readFlag (root, "loopEndManual", false));
+    store (p.loopMarkerGhosted, Codec::readFlag (root, "loopMarkerGhosted", true));
+    store (p.loopWrapStart, Codec::readReal (root, "loopWrapStart", 0.0));
+    store (p.grooveOn, Codec::readFlag (root, "grooveOn", false));
+    store (p.grooveSwing, Codec::readFloat (root, "grooveSwing", 0.0f));
+    store (p.grooveAmount, Codec::readFloat (root, "grooveAmount", 1.0f));
+    store (p.grooveTighten, Codec::readFloat (root, "grooveTighten", 0.0f));
+    store (p.grooveAccent, Codec::readFloat (root, "grooveAccent", 0.0f));
+    // Steps per beat: the groove divides by it.
+    store (p.grooveDiv, Codec::readClampedInt (root, "grooveDiv", 4, 1, kMaxGrooveDiv));
+    store (p.loopCount, Codec::readReal (root, "loopCount", 0.0));
+
+    store (p.outputEnabled, Codec::readFlag (root, "outputEnabled", true));
+    store (p.midiOutputEnabled, Codec::readFlag (root, "midiOutputEnabled", true));
+    store (p.internalAudioEnabled, Codec::readFlag (root, "internalAudioEnabled", true));
+    store (p.mpePitchBendRange, Codec::readInt (root, "mpePitchBendRange", 48));
+    store (p.mpeManagerBendRange, Codec::readClampedInt (root, "mpeManagerBendRange", 2,
+                                                         kMinManagerBendRange, kMaxManagerBendRange));
+    store (p.mpeWheelEnabled, Codec::readFlag (root, "mpeWheelEnabled", false));
+    store (p.midiOutputMode, Codec::readInt (root, "midiOutputMode", 0));
+    store (p.monoBendRange, Codec::readInt (root, "monoBendRange", 12));
+
+    store (p.playbackMode, Codec::readInt (root, "playbackMode", 0));
+    store (p.triggerNote, Codec::readInt (root, "triggerNote", -1));
+    store (p.triggerEnabled, Codec::readFlag (root, "triggerEnabled", false));
+    store (p.triggerLoopWhileHeld, Codec::readFlag (root, "triggerLoopWhileHeld", true));
+    store (p.triggerPolyMode, Codec::readInt (root, "triggerPolyMode", 0));
+
+    // Published to the audio thread with the cues (commitTriggerChanges).
+    p.triggerModRoutes = readTriggerModRoutes (root);
+}
+
+std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (const juce::XmlElement& root)
+{
+    std::vector<TriggerModRoute> routes;
+
+    if (root.hasAttribute (kRouteCountKey))
+    {
+        const int count = juce::jmin (kMaxTriggerModRoutes, Codec::readInt (root, kRouteCountKey, 0));
+        const TriggerModRoute defaults;
+
+        for (int i = 0; i < count; ++i)
+        {
+            TriggerModRoute route;
+            route.Src = Codec::readInt (root, routeKey (i, "Src"), defaults.Src);
+            route.CC = Codec::readInt (root, routeKey (i, "CC"), defaults.CC);
+            route.En = Codec::readFlag (root, routeKey (i, "En"), true) ? 1 : 0;
+            readRouteTargetFields (root, i, route);
+            route.Bind = Codec::readInt (root, routeKey (i, "Bind"), defaults.Bind);
+            route.BndCue = Codec::readInt (root, routeKey (i, "BndCue"), defaults.BndCue);
+            readRouteCurve (root, i, route);
+            routes.push_back (std::move (route));
+        }
+    }
+    else if (root.hasAttribute (routeKey (0, "En")))
+    {
+        for (int i = 0; i < kLegacySlots; ++i)
+        {
+            if (! Codec::readFlag (root, routeKey (i, "En"), false))
+                continue;
+
+            TriggerModRoute route;
+            route.Src = i + 1;
+            route.En = 1;
+            readRouteTargetFields (root, i, route);
+            readRouteCurve (root, i, route);
+            routes.push_back (std::move (route));
+        }
+    }
+    else if (root.hasAttribute ("triggerModPitch"))
+    {
+        if (Codec::readFlag (root, "triggerModPitch", false))
+            routes.push_back (legacySwitchRoute (kPitchCode, false));
+
+        if (Codec::readFlag (root, "triggerModPressure", false))
+            routes.push_back (legacySwitchRoute (kPressureCode, Codec::readFlag (root, "triggerModPressureOvr", false)));
+
+        if (Codec::readFlag (root, "triggerModSlide", false))
+            routes.push_back (legacySwitchRoute (kSlideCode, Codec::readFlag (root, "triggerModSlideOvr", false)));
+    }
+
+    return routes;
+}
+
+//==================================================================================================
+void PluginStateSettings::writeGridAndDisplay (juce::XmlElement& root, const Processor& p)
+{
+    Codec::setFlag (root, "gridTuningOn", p.gridTuningOn);
+    Codec::setInt (root, "gridTuningEdo", p.gridTuningEdo);
+    Codec::setInt (root, "gridTuningRoot", p.gridTuningRoot);
+    Codec::setFlag (root, "scaleHighlight", p.scaleHighlight);
+    Codec::setInt (root, "scaleRoot", p.scaleRoot);
+    Codec::setInt (root, "scaleMode", p.scaleMode);
+    Codec::setFlag (root, "scaleLock", p.scaleLock);
+    Codec::setFlag (root, "scalePredictor", p.scalePredictor);
+    Codec::setReal (root, "viewScrollX", (double) p.viewScrollX);
+    Codec::setReal (root, "viewScrollY", (double) p.viewScrollY);
+    Codec::setReal (root, "viewZoomX", (double) p.viewZoomX);
+    Codec::setReal (root, "viewZoomY", (double) p.viewZoomY);
+    Codec::setReal (root, "joinLen", p.joinLen);
+    Codec::setFlag (root, "joinRand", p.joinRand);
+    Codec::setReal (root, "joinRMin", p.joinRMin);
+    Codec::setReal (root, "joinRMax", p.joinRMax);
+    Codec::setReal (root, "noteWidthFactor", (double) p.noteWidthFactor);
+    Codec::setInt (root, "assignWidthSrc", Settings::get().getAssignWidthSrc());
+    Codec::setReal (root, "pitchPointSize", (double) p.pitchPointSize);
+    Codec::setColour (root, "playheadColor", p.playheadColor);
+    Codec::setReal (root, "playheadOpacity", (double) p.playheadOpacity);
+    Codec::setReal (root, "playheadThickness", (double) p.playheadThickness);
+    Codec::setFlag (root, "spaceBarDAW", p.spaceBarDAW);
+}
+
+void PluginStateSettings::readGridAndDisplay (const juce::XmlElement& root, Processor& p)
+{
+    p.gridTuningOn = Codec::readFlag (root, "gridTuningOn", false);
+    // Divisions of the octave: the grid divides by it and sizes its tables from it.
+    p.gridTuningEdo = Codec::readClampedInt (root, "gridTuningEdo", 12, 1, kMaxEdo);
+    p.gridTuningRoot = Codec::readInt (root, "gridTuningRoot", 0);
+    p.scaleHighlight = Codec::readFlag (root, "scaleHighlight", false);
+    // Both index twelve-entry tables.
+    p.scaleRoot = Codec::readClampedInt (root, "scaleRoot", 0, 0, kMaxScaleRoot);
+    p.scaleMode = Codec::readClampedInt (root, "scaleMode", 0, 0, kMaxScaleMode);
+    p.scaleLock = Codec::readFlag (root, "scaleLock", false);
+    p.scalePredictor = Codec::readFlag (root, "scalePredictor", false);
+    p.viewScrollX = Codec::readFloat (root, "viewScrollX", 0.0f);
+    p.viewScrollY = Codec::readFloat (root, "viewScrollY", 55.0f);
+    p.viewZoomX = Codec::readFloat (root, "viewZoomX", 2.0f);
+    p.viewZoomY = Codec::readFloat (root, "viewZoomY", 5.12f);
+    p.joinLen = Codec::readReal (root, "joinLen", 0.5);
+    p.joinRand = Codec::readFlag (root, "joinRand", false);
+    p.joinRMin = Codec::readReal (root, "joinRMin", 0.01);
+    p.joinRMax = Codec::readReal (root, "joinRMax", 1.0);
+    p.noteWidthFactor = Codec::readFloat (root, "noteWidthFactor", 0.35f);
+
+    const int assignWidthSource = Codec::readInt (root, "assignWidthSrc", 0);
+    onMessageThread ([assignWidthSource] { Settings::get().setAssignWidthSrc (assignWidthSource); });
+
+    p.pitchPointSize = Codec::readFloat (root, "pitchPointSize", 10.0f);
+    p.playheadColor = Codec::readColour (root, "playheadColor", kDefaultPlayheadColour);
+    p.playheadOpacity = Codec::readFloat (root, "playheadOpacity", 1.0f);
+    p.playheadThickness = Codec::readFloat (root, "playheadThickness", 2.0f);
+    p.spaceBarDAW = Codec::readFlag (root, "spaceBarDAW", false);
+
+    p.tuneSnapOn = Codec::readFlag (root, "tuneSnapOn", false);
+    p.tuneSnapIdx = Codec::readInt (root, "tuneSnapIdx", 0);
+    p.tuneSnapHz = Codec::readReal (root, "tuneSnapHz", 440.0);
+}
+
+//==================================================================================================
+void PluginStateSettings::writeToolsAndPorts (juce::XmlElement& root, const Processor& p)
+{
+    Codec::setInt (root, "uiTool", p.uiTool);
+    Codec::setFlag (root, "uiTriplet", p.uiTriplet);
+    Codec::setInt (root, "uiGridFixed", p.uiGridFixed);
+    Codec::setFlag (root, "uiGridVis", p.uiGridVis);
+    Codec::setReal (root, "uiGridOp", (double) p.uiGridOp);
+    Codec::setFlag (root, "uiClean", p.uiClean);
+    Codec::setReal (root, "metroVol", (double) valueOf (p.metroVol));
+    Codec::setInt (root, "metroSound", valueOf (p.metroSound));
+    Codec::setNameList (root, "midiInDev", p.getWantedMidiInputs());
+    Codec::setText (root, "midiOutDev", p.getMidiOutputName());
+    Codec::setInt (root, "midiOutRate", valueOf (p.midiOutRate));
+    Codec::setFlag (root, "midiInIgnoreHost", valueOf (p.midiInIgnoreHost));
+    Codec::setFlag (root, "uiLinkPanel", p.uiLinkPanel);
+    Codec::setFlag (root, "uiReveal", p.uiReveal);
+    Codec::setInt (root, "uiFollow", p.uiFollow);
+    Codec::setReal (root, "uiMarker", p.uiMarker);
+    Codec::setInt (root, "uiExprH", p.uiExprH);
+    Codec::setInt (root, "uiEDO", p.uiEDO);
+    Codec::setInt (root, "uiTab", p.uiTab);
+    Codec::setReal (root, "uiRampD", p.uiRampD);
+    Codec::setReal (root, "uiRampT", p.uiRampT);
+    Codec::setFlag (root, "uiRampExt", p.uiRampExt);
+    Codec::setFlag (root, "uiRampEnd", p.uiRampEnd);
+    Codec::setReal (root, "uiStrumAmt", p.uiStrumAmt);
+    Codec::setInt (root, "uiStrumDir", p.uiStrumDir);
+    Codec::setFlag (root, "uiStrumKeep", p.uiStrumKeep);
+    Codec::setReal (root, "uiNoteLen", p.uiNoteLen);
+    Codec::setInt (root, "uiKbOctave", p.uiKbOctave);
+}
+
+void PluginStateSettings::readToolsAndPorts (const juce::XmlElement& root, Processor& p)
+{
+    // The roll looks its tools up by this index.
+    p.uiTool = Codec::readClampedInt (root, "uiTool", 0, 0, kMaxUiTool);
+    p.uiTriplet = Codec::readFlag (root, "uiTriplet", false);
+    p.uiGridFixed = Codec::readInt (root, "uiGridFixed", -1);
+    p.uiGridVis = Codec::readFlag (root, "uiGridVis", true);
+    p.uiGridOp = Codec::readFloat (root, "uiGridOp", 0.5f);
+    p.uiClean = Codec::readFlag (root, "uiClean", false);
+    store (p.metroVol, Codec::readFloat (root, "metroVol", 1.0f));
+    store (p.metroSound, Codec::readInt (root, "metroSound", 0));
+
+    applyMidiPorts (root, p);
+
+    p.uiLinkPanel = Codec::readFlag (root, "uiLinkPanel", false);
+    p.uiReveal = Codec::readFlag (root, "uiReveal", false);
+    p.uiFollow = Codec::readInt (root, "uiFollow", 0);
+    p.uiMarker = Codec::readReal (root, "uiMarker", 0.0);
+    p.uiExprH = Codec::readInt (root, "uiExprH", 150);
+    p.uiEDO = Codec::readClampedInt (root, "uiEDO", 12, 1, kMaxEdo);
+    p.uiTab = Codec::readClampedInt (root, "uiTab", 0, 0, kMaxUiTab);
+    p.uiRampD = Codec::readReal (root, "uiRampD", 7.0);
+    p.uiRampT = Codec::readReal (root, "uiRampT", 0.25);
+    p.uiRampExt = Codec::readFlag (root, "uiRampExt", false);
+    p.uiRampEnd = Codec::readFlag (root, "uiRampEnd", false);
+    p.uiStrumAmt = Codec::readReal (root, "uiStrumAmt", 0.125);
+    p.uiStrumDir = Codec::readInt (root, "uiStrumDir", 0);
+    p.uiStrumKeep = Codec::readFlag (root, "uiStrumKeep", true);
+    p.uiNoteLen = Codec::readReal (root, "uiNoteLen", 1.0);
+    p.uiKbOctave = Codec::readInt (root, "uiKbOctave", 3);
+}
+
+//==================================================================================================
+void PluginStateSettings::writeColourFlags (juce::XmlElement& root, const Processor& p)
+{
+    Codec::setFlag (root, "autoColor", p.autoColor);
+    Codec::setFlag (root, "exprPitchGlobal", p.exprPitchGlobal);
+}
+
+void PluginStateSettings::readColourFlags (const juce::XmlElement& root, Processor& p)
+{
+    p.autoColor = Codec::readFlag (root, "autoColor", true);
+    p.exprPitchGlobal = Codec::readFlag (root, "exprPitchGlobal", false);
+}
+
+void PluginStateSettings::writeTuneSnap (juce::XmlElement& root, const Processor& p)
+{
+    Codec::setFlag (root, "tuneSnapOn", p.tuneSnapOn);
+    Codec::setInt (root, "tuneSnapIdx", p.tuneSnapIdx);
+    Codec::setReal (root, "tuneSnapHz", p.tuneSnapHz);
+}

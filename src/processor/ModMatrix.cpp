@@ -1,0 +1,109 @@
+#include "processor/ModMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+int ccEntry (const TriggerPlayback& playback, int cc) noexcept
+{
+    return playback.modCcValues[(size_t) std::clamp (cc, 0, 127)].load();
+}
+
+int sevenBitOf (double value) noexcept
+{
+    return std::clamp ((int) value, 0, 127);   // truncation, as the forwarded value is a plain CC
+}
+} // namespace
+
+int ModMatrix::getModRouteSourceValue (const TriggerModRoute& route, const TriggerPlayback::TriggerVoice& voice,
+                                       const TriggerPlayback& playback) noexcept
+{
+    switch (route.Src)
+    {
+        case TriggerModRoute::kSrcNoteBend:    return voice.bend;
+        case TriggerModRoute::kSrcPressure:    return voice.pressure;
+        case TriggerModRoute::kSrcSlide:       return voice.slide;
+        case TriggerModRoute::kSrcPitchWheel:  return playback.modPitchWheel.load();
+        case TriggerModRoute::kSrcController:  return ccEntry (playback, route.CC);
+        case TriggerModRoute::kSrcVelocity:    return voice.velocity;
+        default:                               return 0;
+    }
+}
+
+int ModMatrix::getModRouteGlobalSourceValue (const TriggerModRoute& route, const TriggerPlayback& playback) noexcept
+{
+    switch (route.Src)
+    {
+        case TriggerModRoute::kSrcNoteBend:    return playback.modNoteBend.load();
+        case TriggerModRoute::kSrcPressure:    return playback.modPressure.load();
+        case TriggerModRoute::kSrcSlide:       return playback.modSlide.load();
+        case TriggerModRoute::kSrcPitchWheel:  return playback.modPitchWheel.load();
+        case TriggerModRoute::kSrcController:  return ccEntry (playback, route.CC);
+        case TriggerModRoute::kSrcVelocity:    return playback.triggerVelocity.load();
+        default:                               return 0;
+    }
+}
+
+void ModMatrix::applyModRoutes (const ModRouteSnapshot& routes, const TriggerPlayback& playback,
+                                NoteMidiEngine& engine, bool triggerMode) noexcept
+{
+    engine.forwardedCcCount = 0;
+    engine.globalMods = NoteMidiEngine::ExpressionMod();
+    engine.slotMods.fill (NoteMidiEngine::ExpressionMod());
+
+    if (! triggerMode || ! playback.triggerActive.load())
+    {
+        engine.perSlotModsEnabled = false;
+        return;
+    }
+
+    engine.perSlotModsEnabled = playback.triggerPolyMode.load() == 1;
+
+    for (const auto& route : routes.routes)
+    {
+        if (route.En == 0 || route.Tgt == 0 || route.Src == 0)
+            continue;
+
+        if (route.Bind == TriggerModRoute::kBindGlobal)
+        {
+            const int raw = getModRouteGlobalSourceValue (route, playback);
+            TriggerModRoute::apply (route, raw, engine.globalMods);
+
+            if (route.Tgt == TriggerModRoute::kTgtController && engine.forwardedCcCount < NoteMidiEngine::kMaxForwardedCcs)
+            {
+                const double x = route.shaped (route.normalisedInput (raw));
+                const double a = route.shaped (route.Anchor);
+                auto& cc = engine.forwardedCcs[(size_t) engine.forwardedCcCount++];
+                cc.active = true;
+                cc.controller = route.TgtCC;
+                cc.value = sevenBitOf (route.outputAt (x));
+                cc.absolute = route.Ovr;
+                cc.centre = sevenBitOf (route.outputAt (a));
+            }
+        }
+        else if (route.Bind == TriggerModRoute::kBindFollowTrigger)
+        {
+            for (int i = 0; i < TriggerPlayback::kNumVoices; ++i)
+            {
+                const auto& voice = playback.triggerVoices[(size_t) i];
+
+                if (voice.active)
+                    TriggerModRoute::apply (route, getModRouteSourceValue (route, voice, playback), engine.slotMods[(size_t) i]);
+            }
+        }
+        else if (route.Bind == TriggerModRoute::kBindCue)
+        {
+            for (int i = 0; i < TriggerPlayback::kNumVoices; ++i)
+            {
+                const auto& voice = playback.triggerVoices[(size_t) i];
+
+                if (voice.active && voice.cueIndex == route.BndCue)
+                {
+                    TriggerModRoute::apply (route, getModRouteGlobalSourceValue (route, playback), engine.slotMods[(size_t) i]);
+                    break;
+                }
+            }
+        }
+    }
+}
