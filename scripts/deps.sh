@@ -11,6 +11,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils sox zam-plugins valgrind
+    clang-14 libclang-rt-14-dev
     fonts-jura
 )
 

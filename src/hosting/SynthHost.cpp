@@ -80,9 +80,9 @@ void SynthHost::setPlayHead (juce::AudioPlayHead* playHead) noexcept
 // audio thread: no allocation, no waiting
 void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
-    graphInUse.fetch_add (1, std::memory_order_acq_rel);
+    graphInUse.fetch_add (1, std::memory_order_seq_cst);
 
-    if (auto* g = audioGraph.load (std::memory_order_acquire); g != nullptr && isPluginLoaded())
+    if (auto* g = audioGraph.load (std::memory_order_seq_cst); g != nullptr && isPluginLoaded())
     {
         g->setPlayHead (nextPlayHead.load (std::memory_order_relaxed));
         g->processBlock (buffer, midi);
@@ -91,11 +91,35 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     graphInUse.fetch_sub (1, std::memory_order_acq_rel);
 }
 
+// audio thread: no allocation, no waiting
+bool SynthHost::trySetPluginParameter (int index, float value) noexcept
+{
+    if (! isPluginLoaded())
+        return false;
+
+    // The in-use count keeps the plug-in node alive: the message thread withdraws the graph
+    // pointer and waits for the count to drop before it removes or replaces the node.
+    graphInUse.fetch_add (1, std::memory_order_seq_cst);
+
+    if (audioGraph.load (std::memory_order_seq_cst) != nullptr && isPluginLoaded() && pluginNode != nullptr)
+    {
+        const auto& parameters = pluginNode->getProcessor()->getParameters();
+
+        if (juce::isPositiveAndBelow (index, parameters.size()))
+            parameters.getUnchecked (index)->setValue (value);
+    }
+
+    graphInUse.fetch_sub (1, std::memory_order_acq_rel);
+    return true;
+}
+
 void SynthHost::withdrawAudioGraph() noexcept
 {
-    audioGraph.store (nullptr, std::memory_order_release);
+    // Sequentially consistent on both sides: the store must not pass the reading of the in-use
+    // count, or a reader that has just counted itself in could still see the old graph.
+    audioGraph.store (nullptr, std::memory_order_seq_cst);
 
-    while (graphInUse.load (std::memory_order_acquire) != 0)
+    while (graphInUse.load (std::memory_order_seq_cst) != 0)
         std::this_thread::yield();
 }
 

@@ -48,6 +48,13 @@ public:
     bool isGraphPrepared() const noexcept { return graphPrepared; }
 
     int getPluginLatencySamples() const;
+    /** Sets parameter `index` of the hosted plug-in without waiting: host automation and the audio
+        block call it while the message thread may be unloading the plug-in. False when no plug-in
+        is loaded; true, with the value dropped, while the graph is withdrawn for a change. An
+        index at or beyond the plug-in's parameter count is ignored.
+        audio thread: no allocation, no waiting */
+    bool trySetPluginParameter (int index, float value) noexcept;
+
     /** The loaded plug-in's parameters by index; empty without a plug-in. */
     juce::Array<juce::AudioProcessorParameter*> getPluginParameters() const;
 

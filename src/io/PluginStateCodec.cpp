@@ -10,6 +10,34 @@ namespace
 constexpr double kExponentFromMagnitude = 1.0e6;
 constexpr double kExponentBelowMagnitude = 1.0e-5;
 
+/** The decimal number at the start of a text, read as leniently as the document has always been
+    read (leading blanks, an optional sign, digits, a fraction and an exponent; no number reads as
+    0) but rounded correctly: the framework's own parse counts the zeros after the decimal point
+    against its 18 digits, so a short value like 0.000013332696097438838 came back a bit off. */
+double parseReal (const juce::String& text)
+{
+    const char* p = text.toRawUTF8();
+    const char* const end = p + std::strlen (p);
+
+    while (p < end && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *p))
+        ++p;
+
+    if (p < end && *p == '+' && (p + 1 == end || p[1] != '-'))
+        ++p;
+
+    double value = 0.0;
+    const auto result = std::from_chars (p, end, value);
+
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+
+    // Beyond the range of a double: the framework's answer (infinity or zero) stands.
+    if (result.ec == std::errc::result_out_of_range)
+        return text.getDoubleValue();
+
+    return value;
+}
+
 bool startsWith (const char* text, size_t length, size_t at, const char* prefix) noexcept
 {
     const auto prefixLength = std::strlen (prefix);
@@ -67,6 +95,11 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::unwrap (const void* data, in
     const auto text = juce::String::fromUTF8 (bytes + kHeaderBytes, textBytes);
 
     if (! isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return {};
+
+    // The framework's reader takes a text cut off inside a tag ("<Norvalento editorW=\"1") as a
+    // whole element; a complete document always ends with the close of its root.
+    if (! text.trimEnd().endsWithChar ('>'))
         return {};
 
     return juce::parseXML (text);
@@ -297,7 +330,12 @@ int PluginStateCodec::readClampedInt (const juce::XmlElement& element, const juc
 
 double PluginStateCodec::readReal (const juce::XmlElement& element, const juce::Identifier& name, double defaultValue)
 {
-    const double value = element.getDoubleAttribute (name, defaultValue);
+    const auto* attribute = element.hasAttribute (name) ? &element.getStringAttribute (name) : nullptr;
+
+    if (attribute == nullptr)
+        return defaultValue;
+
+    const double value = parseReal (*attribute);
     return std::isfinite (value) ? value : defaultValue;
 }
 

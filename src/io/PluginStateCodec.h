@@ -33,7 +33,7 @@ public:
 
     /** The XML inside a wrapped block, or null when the block is 8 bytes or less, lacks the magic,
         declares a length of 0 (or one too large to be a length), its text is not safe to parse
-        (see isSafeToParse) or does not parse. A declared length beyond the block takes the text
+        (see isSafeToParse), is cut off (it does not end with a tag's close) or does not parse. A declared length beyond the block takes the text
         up to the block's end. */
     static std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes);
 
@@ -83,7 +83,7 @@ public:
     static int readClampedInt (const juce::XmlElement& element, const juce::Identifier& name,
                                int defaultValue, int lowest, int highest);
 
-    /** The lenient decimal parse; text without a number reads as 0. A value that is not finite
+    /** The lenient decimal parse, correctly rounded; text without a number reads as 0. A value that is not finite
         ("nan", "inf", 1e999) reads as the default: no curve, time or length of the sketch can
         hold one safely. */
     static double readReal (const juce::XmlElement& element, const juce::Identifier& name, double defaultValue);

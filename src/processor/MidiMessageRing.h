@@ -58,6 +58,23 @@ public:
         return count;
     }
 
+    /** Consumer: copies up to maxMessages waiting messages, oldest first, into out without taking
+        them; returns the number copied. */
+    int peek (juce::MidiMessage* out, int maxMessages) const noexcept
+    {
+        int read = readIndex.load (std::memory_order_relaxed);
+        const int write = writeIndex.load (std::memory_order_acquire);
+        int count = 0;
+
+        while (read != write && count < maxMessages)
+        {
+            out[count++] = entries[static_cast<size_t> (read)].message;
+            read = (read + 1) % Capacity;
+        }
+
+        return count;
+    }
+
     /** Consumer: drops every waiting message. */
     void discardAll() noexcept
     {

@@ -3,9 +3,13 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "model/PlaybackExpansion.h"
 #include "processor/InstanceRegistry.h"
+#include "processor/ModMatrix.h"
 #include "processor/PerfStopwatch.h"
 #include "processor/VoiceRoutes.h"
 #include "ui/foundation/Settings.h"
+#include "ui/foundation/TraceLog.h"
+
+#include <cstdio>
 
 #include <cmath>
 
@@ -17,16 +21,17 @@ NorvalentoAudioProcessor::NorvalentoAudioProcessor (MidiPorts& midiPorts, Millis
       synthHost (&midiOutputMode),
       aliveToken (std::make_shared<float> (0.0f)),
       aliveWeak (aliveToken),
-      recordedNoteRing (static_cast<size_t> (kRecordedNoteRingSize)),
       hardwareMidiIn (midiPorts, midiClock),
       midiBridge (midiPorts, midiClock, bridgeDrive)
 {
-    voiceOfKey.fill (-1);
+    // A cue loops while its key is held unless the user switches it off.
+    triggerLoopWhileHeld.store (true);
 
     Settings::get().runningAsPlugin = wrapperType != wrapperType_Standalone;
 
     addHostParameters();
     registerInstance();
+    triggerSnapshots.commitTriggerChanges();
 }
 
 NorvalentoAudioProcessor::~NorvalentoAudioProcessor()
@@ -82,6 +87,19 @@ void NorvalentoAudioProcessor::addHostParameters()
                                                                     juce::NormalisableRange<float> (0.0f, 1.0f), 0.0f);
     playTriggerParam = playTrigger.get();
     addParameter (playTrigger.release());
+
+    HostParameterMapping::Targets targets;
+    targets.trySetHostedInstrumentParameter = [this] (int index, float value) { return synthHost.trySetPluginParameter (index, value); };
+    targets.builtInSynth = &builtInSynth;
+    targets.useBuiltInSynth = &useBuiltInSynth;
+    targets.fxChain = &fxChain;
+
+    parameterMapping = std::make_unique<HostParameterMapping> (mappedParams, undoGuardParam, std::move (targets));
+    parameterMapping->onMappingChanged = [this] (MappableParameter& parameter) {
+        auto& asHostParameter = static_cast<juce::AudioProcessorParameter&> (parameter);
+        asHostParameter.sendValueChangedMessageToListeners (asHostParameter.getValue());
+        updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+    };
 }
 
 void NorvalentoAudioProcessor::registerInstance()
@@ -126,8 +144,8 @@ void NorvalentoAudioProcessor::prepareToPlay (double sampleRate, int maximumBloc
     builtInSampler.prepare (sampleRate);
     metronome.prepare (sampleRate);
 
-    voiceOfKey.fill (-1);
-    resetHeldCues();
+    triggerPlayback.resetForStop();
+    triggerPlayback.prepare();
     prepareAudioBlockScratch();
 }
 
@@ -222,12 +240,6 @@ void NorvalentoAudioProcessor::withdrawAndReleaseHostedGraph()
     synthHost.releaseGraphResources();
 }
 
-void NorvalentoAudioProcessor::resetHeldCues() noexcept
-{
-    heldCue.fill (-1);
-    heldCount = 0;
-}
-
 namespace
 {
 constexpr int kPreviewChannel = 16;
@@ -246,6 +258,9 @@ constexpr int kPressureLane = -2;
 constexpr float kLaneParameterScale = 1.0f / 1000.0f;
 constexpr float kLatencySmoothing = 0.2f;
 
+// What a block without a note snapshot plays.
+const std::vector<Note> kNoNotes;
+
 void silence (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
     buffer.clear();
@@ -257,9 +272,9 @@ bool isPreviewNoteOn (const juce::MidiMessage& m) noexcept { return m.isNoteOn()
 
 void NorvalentoAudioProcessor::resetTriggerPlayState() noexcept
 {
-    resetHeldCues();
-    triggerActive = false;
-    voiceOfKey.fill (-1);
+    // Runs on the loading thread: the audio thread's own trigger state is left to it; only a learn
+    // that would write into the list being replaced is ended.
+    triggerSnapshots.cancelCueLearn();
 }
 
 // audio thread: no allocation, no waiting
@@ -365,11 +380,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
         if (triggerMode)
         {
             engine.releaseMpeVoices (outMidi);
-            // Trigger voices, their status records and the per-key voice map belong to the trigger
-            // cues; they are reset here with the held keys.
-            resetHeldCues();
-            triggerActive = false;
-            voiceOfKey.fill (-1);
+            triggerPlayback.resetForStop();
         }
         else
         {
@@ -401,6 +412,8 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
         }
     }
 
+    traceRawInput (midi);
+
     if (! outputEnabled)
     {
         previewMidiRing.discardAll();
@@ -415,30 +428,10 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     keyboardMidiRing.drain ([&midi] (const juce::MidiMessage& message, juce::int64) { midi.addEvent (message, 0); });
 
     trackRecordToggle (midi);
+    learnCueNote (midi);
 
-    // Cue learning and trigger keys are the trigger cues' part of the block; outside trigger mode
-    // keys still counted as held are let go.
-    if (! triggerMode && (heldCount > 0 || triggerActive))
-    {
-        resetHeldCues();
-        triggerActive = false;
-        outMidi.addEvent (juce::MidiMessage::controllerEvent (1, kAllNotesOff, 0), 0);
-        voiceEngine.heldNoteReleaseRequest.store (true);
-    }
-
-    BlockTransport::BlockInput input;
-    input.numSamples = numSamples;
-    input.sampleRate = currentSampleRate;
-    input.host = BlockTransport::readHostPlayHead (hostPlayHead);
-    input.triggerMode = triggerMode;
-    input.polyCues = triggerPolyMode == 1;
-    input.triggerLoopWhileHeld = triggerLoopWhileHeld;
-    const auto block = blockTransport.process (transport, input, playHead);
-
-    voiceEngine.tempoBpm.store (block.bpm);
-    voiceEngine.positionBeats.store (block.startBeat);
-    voiceEngine.playing.store (block.effectivePlaying);
-
+    // The sketch as it sounds; rebuilt only when the snapshot changed. Trigger cues measure and
+    // play their ranges from it.
     if (! expandedSketchBuilt)
     {
         PerfStopwatch expandWatch;
@@ -451,9 +444,97 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
 
         expandWatch.stop();
         expandedSketchBuilt = true;
+
+        snapshotLastNoteEnd.reset();
+
+        if (snapshot != nullptr)
+            for (const auto& note : snapshot->notes)
+                snapshotLastNoteEnd = juce::jmax (snapshotLastNoteEnd.value_or (0.0), note.startBeat + note.lengthBeats);
     }
 
-    const std::vector<Note>& notesToPlay = expandedSketchNotes;
+    const auto& snapshotNotes = snapshot != nullptr ? snapshot->notes : kNoNotes;
+    const auto hostPosition = BlockTransport::readHostPlayHead (hostPlayHead);
+    const double barLength = transport.getBeatsPerBar();
+    const bool polyCues = triggerPolyMode.load() == 1;
+
+    // Held until the block ends; the routes are let go before the cues.
+    const TriggerSnapshots::CueSnapshotReadGuard cues (triggerSnapshots);
+    const TriggerSnapshots::ModRouteSnapshotReadGuard routes (triggerSnapshots);
+
+    if (triggerMode)
+    {
+        TriggerPlayback::BlockContext context;
+        context.barLength = barLength;
+        context.hostPositionValid = hostPosition.hasPosition && hostPosition.playing && hostPosition.ppq.has_value();
+        context.hostPosition = hostPosition.ppq.value_or (0.0);
+        context.outMidi = &outMidi;
+        triggerPlayback.processTriggerInput (midi, passThroughMidi, *cues, *routes, snapshotNotes, context);
+    }
+    else if (triggerPlayback.leaveTriggerMode())
+    {
+        // Keys still counted as held when trigger mode was left are let go.
+        outMidi.addEvent (juce::MidiMessage::controllerEvent (1, kAllNotesOff, 0), 0);
+        voiceEngine.heldNoteReleaseRequest.store (true);
+    }
+
+    BlockTransport::MonoCueRange monoCue;
+    const bool monoCueKnown = triggerMode
+                           && triggerPlayback.getMonoCueRange (*cues, snapshotNotes, barLength, monoCue.cueStart,
+                                                               monoCue.cueEnd, monoCue.loopBack);
+
+    BlockTransport::BlockInput input;
+    input.numSamples = numSamples;
+    input.sampleRate = currentSampleRate;
+    input.host = hostPosition;
+    input.triggerMode = triggerMode;
+    input.polyCues = polyCues;
+    input.triggerLoopWhileHeld = triggerLoopWhileHeld.load();
+    input.lastNoteEnd = snapshotLastNoteEnd;
+
+    if (monoCueKnown)
+        input.monoCue = monoCue;
+
+    const auto block = blockTransport.process (transport, input, playHead);
+
+    if (block.slotShift != 0.0)
+        shiftTriggerVoices (block.slotShift);
+
+    if (block.triggerPlaybackEnded)
+        triggerPlayback.triggerActive.store (false);
+
+    voiceEngine.tempoBpm.store (block.bpm);
+    voiceEngine.positionBeats.store (block.startBeat);
+    voiceEngine.playing.store (block.effectivePlaying);
+
+    const std::vector<Note>* notesToPlay = &expandedSketchNotes;
+
+    if (triggerMode && polyCues)
+    {
+        // The voices' windows are cut from the expanded sketch, so every chopped piece carries its
+        // voice's slot and a released key ends only that voice's notes.
+        PerfStopwatch expandWatch;
+        expandWatch.start (perf.expandMs, perf);
+        const auto& merged = triggerPlayback.buildPolyCueNotes (expandedSketchNotes, block.startBeat, block.blockBeats);
+        expandWatch.stop();
+
+        if (triggerPlayback.anyVoiceActive() || ! merged.empty())
+        {
+            notesToPlay = &merged;
+
+            if (merged.empty() && triggerPlayback.anyCueHeld())
+            {
+                auto& log = TraceLog::get();
+
+                if (log.enabled.load())
+                    log.write ("TRIG poly rest block: cue held, merged empty -> engine gets silence (was: whole-roll fallback)");
+            }
+        }
+    }
+    else if (monoCueKnown)
+    {
+        TriggerPlayback::filterToCueRange (expandedSketchNotes, cuePlayNotes, monoCue.cueStart, monoCue.cueEnd);
+        notesToPlay = &cuePlayNotes;
+    }
 
     engine.setPitchBendRange (mpePitchBendRange);
     builtInSynth.pitchBendRange = juce::jlimit (NoteMidiEngine::kMinBendRange, NoteMidiEngine::kMaxBendRange, mpePitchBendRange);
@@ -463,16 +544,13 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     engine.setOutputMode (midiOutputMode);
     engine.setMonoBendRange (monoBendRange);
 
-    engine.forwardedCcCount = 0;
-    engine.slotMods.fill ({});
-    engine.globalMods = {};
-    engine.perSlotModsEnabled = false;
+    ModMatrix::applyModRoutes (*routes, triggerPlayback, engine, triggerMode);
 
     PerfStopwatch engineWatch;
     engineWatch.start (perf.engineMs, perf);
 
     const int engineStart = outMidi.getNumEvents();
-    engine.renderBlock (outMidi, notesToPlay, block.startBeat, block.startBeat + block.blockBeats, numSamples,
+    engine.renderBlock (outMidi, *notesToPlay, block.startBeat, block.startBeat + block.blockBeats, numSamples,
                         block.effectivePlaying);
     captureMemberExpression (engineStart);
 
@@ -483,7 +561,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     drainLiveMidi();
     effectivePlaying.store (block.effectivePlaying);
 
-    // MIDI take recording reads the host MIDI here.
+    recordTake (midi, block.startBeat, block.blockBeats, numSamples, block.effectivePlaying);
     trackLearnMonitor (midi);
 
     const bool fxWantsMidi = fxChain.anySlotReceivesMidi();
@@ -542,7 +620,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     metronome.processBlock (buffer, block.startBeat, block.startBeat + block.blockBeats, block.effectivePlaying,
                             signature.numerator, signature.denominator);
 
-    // The recording display snapshot is taken here.
+    recordingDisplay.update (midiTakeRecorder, blockCounter, block.startBeat);
     monitoring.finishBlock (buffer, midi, mpePitchBendRange, currentSampleRate);
     engineWatch.stop();
 }
@@ -921,8 +999,111 @@ void NorvalentoAudioProcessor::trackLearnMonitor (const juce::MidiBuffer& midi) 
 // audio thread: no allocation, no waiting
 void NorvalentoAudioProcessor::applyMappedParameterValue (int index, float value) noexcept
 {
-    // The parameter mapping forwards the value to the mapped target once it is connected.
-    juce::ignoreUnused (index, value);
+    if (parameterMapping != nullptr)
+        parameterMapping->applyMappedParameterValue (index, value);
+}
+
+// audio thread: no allocation, no waiting
+void NorvalentoAudioProcessor::traceRawInput (const juce::MidiBuffer& midi) noexcept
+{
+    auto& log = TraceLog::get();
+
+    if (! log.enabled.load())
+        return;
+
+    char line[96];
+
+    for (const auto metadata : midi)
+    {
+        const auto m = metadata.getMessage();
+        const int channel = m.getChannel();
+
+        if (m.isNoteOnOrOff())
+            std::snprintf (line, sizeof (line), "RAW %s ch=%d note=%d vel=%d", m.isNoteOn() ? "ON " : "OFF", channel,
+                           m.getNoteNumber(), (int) m.getVelocity());
+        else if (m.isPitchWheel())
+            std::snprintf (line, sizeof (line), "RAW BEND ch=%d val=%d", channel, m.getPitchWheelValue());
+        else if (m.isChannelPressure())
+            std::snprintf (line, sizeof (line), "RAW PRESS ch=%d val=%d", channel, m.getChannelPressureValue());
+        else if (m.isControllerOfType (kSlideController))
+            std::snprintf (line, sizeof (line), "RAW SLIDE ch=%d val=%d", channel, m.getControllerValue());
+        else
+            continue;
+
+        log.write (line);
+    }
+}
+
+// audio thread: no allocation, no waiting
+void NorvalentoAudioProcessor::learnCueNote (const juce::MidiBuffer& midi) noexcept
+{
+    // Pending previews count as played keys for a learn, but stay in their ring for this block's
+    // preview step.
+    int numPending = 0;
+
+    if (triggerSnapshots.learnCueIndex.load() >= 0 && ! triggerSnapshots.isMailboxFull())
+        numPending = previewMidiRing.peek (pendingPreviews.data(), (int) pendingPreviews.size());
+
+    triggerSnapshots.learnFromBlock (midi, pendingPreviews.data(), numPending);
+}
+
+// audio thread: no allocation, no waiting
+void NorvalentoAudioProcessor::shiftTriggerVoices (double beats) noexcept
+{
+    // The own transport wrapped back: trigger voices keep their place in their own sections.
+    for (size_t v = 0; v < (size_t) TriggerPlayback::kNumVoices; ++v)
+    {
+        auto& voice = triggerPlayback.triggerVoices[v];
+
+        if (voice.active)
+        {
+            voice.anchorBeat -= beats;
+            voice.startBeat -= beats;
+        }
+
+        auto& status = triggerPlayback.triggerVoiceStatus[v];
+
+        if (status.active.load (std::memory_order_acquire))
+            status.startBeat.store (status.startBeat.load() - beats);
+    }
+}
+
+// audio thread: no allocation, no waiting
+void NorvalentoAudioProcessor::recordTake (const juce::MidiBuffer& midi, double startBeat, double blockBeats,
+                                           int numSamples, bool playing) noexcept
+{
+    MidiTakeRecorder::Block take;
+    take.hostMidi = &midi;
+    take.outMidi = &outMidi;
+    take.startBeat = startBeat;
+    take.blockBeats = blockBeats;
+    take.numSamples = numSamples;
+    take.effectivePlaying = playing;
+    take.tempoBpm = transport.tempoBpm.load();
+    take.channelBend = channelBend.data();
+    take.rangeLoopValid = transport.rangeLoopOn.load() && transport.rangeLoopEnd.load() > transport.rangeLoopStart.load();
+    take.rangeLoopEnd = transport.rangeLoopEnd.load();
+    take.songEndBeat = transport.songEndBeat.load();
+    take.mpeWheelEnabled = mpeWheelEnabled;
+    take.mpeManagerBendRange = mpeManagerBendRange;
+    take.midiOutputMode = midiOutputMode;
+    take.monoBendRange = monoBendRange;
+    take.mpePitchBendRange = mpePitchBendRange;
+
+    midiTakeRecorder.processBlock (take);
+
+    // Keys held when the take started were struck again for the instrument.
+    for (int i = 0; i < midiTakeRecorder.restruckCount; ++i)
+        soundingKeys.insert (midiTakeRecorder.restruckKeys[(size_t) i]);
+}
+
+int NorvalentoAudioProcessor::getMpeBendRange() const noexcept
+{
+    MidiTakeRecorder::Block settings;
+    settings.midiOutputMode = midiOutputMode;
+    settings.monoBendRange = monoBendRange;
+    settings.mpePitchBendRange = mpePitchBendRange;
+    return midiTakeRecorder.getMpeBendRange (settings);
 }
 
 // audio thread: no allocation, no waiting
@@ -975,73 +1156,85 @@ void NorvalentoAudioProcessor::refreshReportedLatency()
 //==================================================================================================
 void NorvalentoAudioProcessor::onRegistryInstanceRemoved (NorvalentoAudioProcessor* removed)
 {
-    if (removed == nullptr)
-        return;
+    instanceLink.onRegistryInstanceRemoved (removed);
+}
 
-    if (synthLinkSource == removed)
-        synthLinkSource = nullptr;
+InstanceLink& NorvalentoAudioProcessor::linkOf (NorvalentoAudioProcessor* other)
+{
+    return other->instanceLink;
+}
 
-    if (notesLinkSource == removed)
-        notesLinkSource = nullptr;
+void NorvalentoAudioProcessor::restoreSynthState (const juce::XmlElement& hostedPlugin)
+{
+    synthHost.restorePending = true;
+    synthHost.restoreState (hostedPlugin);
+}
+
+void NorvalentoAudioProcessor::setInstrumentChoice (InstanceLink::InstrumentChoice choice)
+{
+    useBuiltInSynth = choice.useBuiltInSynth;
+    useSamplerMode = choice.useSamplerMode;
+}
+
+LinkBackup::SavedMapping NorvalentoAudioProcessor::getParameterMapping (int index)
+{
+    const auto* parameter = getMappedParameter (index);
+
+    if (parameter == nullptr || ! parameter->isMapped())
+        return {};
+
+    return { parameter->getHostedParamIndex(), parameter->getMappedName() };
+}
+
+void NorvalentoAudioProcessor::setParameterMapping (int index, int hostedParamIndex, const juce::String& name)
+{
+    setParameterMapping (index, hostedParamIndex, name, MappableParameter::kInstrumentSlot);
 }
 
 bool NorvalentoAudioProcessor::serviceAudioEvents (Note& out)
 {
-    if (audioEventMailbox.full.load (std::memory_order_acquire))
-    {
-        const auto sequence = audioEventMailbox.sequence;
-        const int cueIndex = audioEventMailbox.values[0];
-        const int note = audioEventMailbox.values[1];
-
-        // A learn restarted or cancelled since the audio thread posted makes the event stale.
-        if (sequence == learnSequence.load() && cueIndex == learnCueIndex.load()
-            && cueIndex >= 0 && cueIndex < (int) triggerCues.size() && note >= 0 && note <= 127)
-        {
-            auto& cue = triggerCues[(size_t) cueIndex];
-            cue.note = note;
-            cue.anyKey = false;
-            commitTriggerChanges();
-            learnCueIndex = -1;
-        }
-
-        audioEventMailbox.full.store (false, std::memory_order_release);
-    }
-
-    const auto read = recordedNoteRead.load (std::memory_order_relaxed);
-
-    if (read == recordedNoteWrite.load (std::memory_order_acquire))
-        return false;
-
-    out = recordedNoteRing[(size_t) read];
-    recordedNoteRead.store ((read + 1) % kRecordedNoteRingSize, std::memory_order_release);
-    return true;
+    triggerSnapshots.serviceLearnedNote();
+    return midiTakeRecorder.recordedNoteRing.pop (out);
 }
 
 bool NorvalentoAudioProcessor::popRecordedEvent (RecordedEvent& out)
 {
-    const auto read = recordedEventRead.load (std::memory_order_relaxed);
-
-    if (read == recordedEventWrite.load (std::memory_order_acquire))
-        return false;
-
-    out = recordedEventRing[(size_t) read];
-    recordedEventRead.store ((read + 1) % kRecordedEventRingSize, std::memory_order_release);
-    return true;
+    return midiTakeRecorder.recordedEventRing.pop (out);
 }
 
 void NorvalentoAudioProcessor::commitTriggerChanges()
 {
+    triggerSnapshots.commitTriggerChanges();
 }
 
 void NorvalentoAudioProcessor::nudgeUndoGuard()
 {
-    if (undoGuardParam == nullptr)
-        return;
+    parameterMapping->nudgeUndoGuard();
+}
 
-    const float moved = undoGuardParam->get() > 0.5f ? 0.49f : 0.51f;
-    undoGuardParam->beginChangeGesture();
-    undoGuardParam->setValueNotifyingHost (moved);
-    undoGuardParam->endChangeGesture();
+void NorvalentoAudioProcessor::setParameterMapping (int index, int hostedParamIndex, const juce::String& name, int fxSlot)
+{
+    parameterMapping->setParameterMapping (index, hostedParamIndex, name, fxSlot);
+}
+
+void NorvalentoAudioProcessor::clearParameterMapping (int index)
+{
+    parameterMapping->clearParameterMapping (index);
+}
+
+void NorvalentoAudioProcessor::clearAllParameterMappings()
+{
+    parameterMapping->clearAllParameterMappings();
+}
+
+int NorvalentoAudioProcessor::mapFxMix (int fxSlot, const juce::String& slotName)
+{
+    return parameterMapping->mapFxMix (fxSlot, slotName);
+}
+
+juce::String NorvalentoAudioProcessor::mappedParameterLabel (const NorvalentoAudioProcessor& processor, int index)
+{
+    return HostParameterMapping::mappedParameterLabel (*processor.parameterMapping, index);
 }
 
 void NorvalentoAudioProcessor::setVoiceBusIndex (int index)
@@ -1069,8 +1262,9 @@ PluginScanner* NorvalentoAudioProcessor::getPluginScanner()
     return pluginScanner.get();
 }
 
-void NorvalentoAudioProcessor::onMappedParameterChanged (int, float)
+void NorvalentoAudioProcessor::onMappedParameterChanged (int index, float value)
 {
+    applyMappedParameterValue (index, value);
 }
 
 MappableParameter* NorvalentoAudioProcessor::getMappedParameter (int index) const noexcept

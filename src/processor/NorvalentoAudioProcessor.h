@@ -17,14 +17,20 @@
 #include "processor/BlockPerfStats.h"
 #include "processor/BlockTransport.h"
 #include "processor/HardwareMidiInput.h"
+#include "processor/HostParameterMapping.h"
+#include "processor/InstanceLink.h"
 #include "processor/MappableParameter.h"
 #include "processor/Metronome.h"
 #include "processor/MidiBridgeOut.h"
 #include "processor/MidiMessageRing.h"
+#include "processor/MidiTakeRecorder.h"
 #include "processor/MonitoringFeeds.h"
 #include "processor/NorvalentoPlayHead.h"
 #include "processor/NoteMidiEngine.h"
+#include "processor/RecordingDisplay.h"
 #include "processor/TransportState.h"
+#include "processor/TriggerPlayback.h"
+#include "processor/TriggerSnapshots.h"
 #include "processor/VoiceRoutes.h"
 #include "voice/AudioScan.h"
 #include "voice/InputRecorder.h"
@@ -40,6 +46,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The plug-in's one audio processor. It owns everything that must outlive the editor window:
@@ -49,7 +56,8 @@
 
     Members are declared in construction order; they are torn down in reverse. The constructor
     starts no thread, timer or device. */
-class NorvalentoAudioProcessor : public juce::AudioProcessor
+class NorvalentoAudioProcessor : public juce::AudioProcessor,
+                                 private InstanceLink::Instance
 {
 public:
     using NorvalentoPlayHead = ::NorvalentoPlayHead;
@@ -139,23 +147,8 @@ public:
         std::array<std::uint64_t, kNumWords> words {};
     };
 
-    /** A controller, pitch-wheel or pressure value recorded on the audio thread (24 bytes). */
-    struct RecordedEvent
-    {
-        juce::int32 code = 0; // controller number, -1 pitch wheel, -2 channel pressure
-        juce::int32 channel = 0;
-        double beat = 0.0;
-        double value = 0.0;
-    };
-
-    /** One-slot mailbox from the audio thread: the note a cue learnt. The audio thread sets `full`
-        after the payload; the message thread clears it after reading. */
-    struct AudioEventMailbox
-    {
-        std::atomic<bool> full { false };
-        std::uint64_t sequence = 0;
-        std::array<int, 3> values {};
-    };
+    /** A controller, pitch-wheel or pressure value recorded on the audio thread. */
+    using RecordedEvent = ::RecordedEvent;
 
     /** A note design the user saved. */
     struct SavedDesign
@@ -172,8 +165,6 @@ public:
     static constexpr double kTailSeconds = 10.0;
     static constexpr int kNumPadSlots = 9;        // 0..7 the voice trigger kit, 8 the audition sample
     static constexpr int kNumPadVoices = 8;
-    static constexpr int kRecordedNoteRingSize = 256;
-    static constexpr int kRecordedEventRingSize = 4096;
     static constexpr int kMinVoiceBusScratch = 512;
     static constexpr int kVoiceBusScratchBlocks = 4;
     static constexpr int kMinGeneratorBlock = 16;
@@ -238,8 +229,9 @@ public:
     /** Live MIDI from the voice engine, stamped now (voice analysis thread). */
     void pushLiveMidi (const juce::MidiMessage& message) { liveMidiRing.push (message, juce::Time::getHighResolutionTicks()); }
 
-    /** The pitch-bend range the instrument plays member-channel bends at. */
-    int getMpeBendRange() const noexcept { return mpePitchBendRange; }
+    /** The bend range in semitones that member-channel bends are read and shown with: the
+        recording panel's choice, else the output mode's range. */
+    int getMpeBendRange() const noexcept;
 
     //==============================================================================================
     /** Sums the active effect slots' latency (waiting for the slot lock) and reports the total. */
@@ -252,8 +244,15 @@ public:
     /** The removal listener this instance gives the registry: ends its links to that instance. */
     void onRegistryInstanceRemoved (NorvalentoAudioProcessor* removed);
 
-    /** Message thread: services the audio thread's mailbox, frees retired trigger snapshots and
-        pops one recorded note. False when no recorded note was waiting. */
+    // Links to other instances (message thread), kept by instanceLink.
+    void linkNotesFrom (NorvalentoAudioProcessor* other) { instanceLink.linkNotesFrom (other); }
+    void syncNotesToLinkedInstance() { instanceLink.syncNotesToLinkedInstance(); }
+    void unlinkNotes() { instanceLink.unlinkNotes(); }
+    juce::Result linkSynthFrom (NorvalentoAudioProcessor* other) { return instanceLink.linkSynthFrom (other); }
+    void unlinkSynth() { instanceLink.unlinkSynth(); }
+
+    /** Message thread: applies a note a cue learnt, frees retired trigger snapshots and pops one
+        recorded note. False when no recorded note was waiting. */
     bool serviceAudioEvents (Note& out);
 
     /** Message thread: pops one recorded controller event; false when none is waiting. */
@@ -268,8 +267,25 @@ public:
     /** Publishes the trigger cues and mod routes for the audio thread after an edit. */
     void commitTriggerChanges();
 
+    /** Ends any cue learn and drops a learnt note not yet applied; the state loader calls it
+        before it rebuilds the cue list. */
+    void resetTriggerPlayState() noexcept;
+
     /** Moves "_undo_guard" inside one gesture so the host records a change (after a state load). */
     void nudgeUndoGuard();
+
+    // Mapping of the 128 host parameters (message thread), kept by parameterMapping.
+    void setParameterMapping (int index, int hostedParamIndex, const juce::String& name, int fxSlot);
+    void clearParameterMapping (int index) override;
+    void clearAllParameterMappings();
+    int mapFxMix (int fxSlot, const juce::String& slotName);
+
+    /** Forwards a 0..1 value of host parameter `index` to its target (any thread; never waits). */
+    // audio thread: no allocation, no waiting
+    void applyMappedParameterValue (int index, float value) noexcept;
+
+    /** The label panels show for a host parameter: empty when it is not mapped to a parameter. */
+    static juce::String mappedParameterLabel (const NorvalentoAudioProcessor& processor, int index);
 
     /** Switches the shared-memory voice bus (0..7, bus A..H); the bus already open is left alone. */
     void setVoiceBusIndex (int index);
@@ -313,11 +329,14 @@ public:
     bool useBuiltInSynth = true;
     bool useSamplerMode = false;
     AudioScan audioScan;
-    NorvalentoAudioProcessor* synthLinkSource = nullptr;
-    NorvalentoAudioProcessor* notesLinkSource = nullptr;
-    std::atomic<int> recordOffsetMs { 0 };
+    InstanceLink instanceLink { this, *this };
     TransportState transport;
     std::atomic<int>& timeSignature = transport.timeSignature;
+    TriggerSnapshots triggerSnapshots;
+    TriggerPlayback triggerPlayback { transport, engine };
+    MidiTakeRecorder midiTakeRecorder;
+    RecordingDisplay recordingDisplay;
+    std::atomic<int>& recordOffsetMs = midiTakeRecorder.recordOffsetMs;
     bool outputEnabled = true;
     std::atomic<bool> renderInProgress { false };
     juce::CriticalSection processorLock;
@@ -329,16 +348,14 @@ public:
     int midiOutputMode = 0; // 0 MPE, otherwise pitch wheel
     int monoBendRange = 12;
     int playbackMode = 0;
-    int triggerNote = -1;
-    std::vector<TriggerCue> triggerCues;
+    // Trigger settings and lists, kept by their owners under the names the saved state uses.
+    std::atomic<int>& triggerNote = triggerPlayback.triggerNote;
+    std::vector<TriggerCue>& triggerCues = triggerSnapshots.triggerCues;
     bool triggerEnabled = false;
-    bool triggerLoopWhileHeld = true;
-    std::atomic<int> learnCueIndex { -1 };
-    std::array<int, 128> heldCue {};
-    int heldCount = 0;
-    std::array<int, 128> voiceOfKey {};
-    int triggerPolyMode = 0;
-    std::vector<TriggerModRoute> triggerModRoutes;
+    std::atomic<bool>& triggerLoopWhileHeld = triggerPlayback.triggerLoopWhileHeld;
+    std::atomic<int>& learnCueIndex = triggerSnapshots.learnCueIndex;
+    std::atomic<int>& triggerPolyMode = triggerPlayback.triggerPolyMode;
+    std::vector<TriggerModRoute>& triggerModRoutes = triggerSnapshots.triggerModRoutes;
     std::atomic<bool>& transportPlaying = transport.transportPlaying;
     std::atomic<double>& transportBeat = transport.transportBeat;
     std::atomic<bool>& stopRequested = transport.stopRequested;
@@ -408,21 +425,11 @@ public:
     int mpeManagerBendRange = 2;
     bool mpeWheelEnabled = false;
 
-private:
-    // Notes finished on the audio thread, drained by serviceAudioEvents; built in advance so the
-    // audio thread only copies into them.
-    std::vector<Note> recordedNoteRing;
-    std::atomic<juce::int32> recordedNoteWrite { 0 }, recordedNoteRead { 0 };
-    std::array<RecordedEvent, kRecordedEventRingSize> recordedEventRing {};
-    std::atomic<juce::int32> recordedEventWrite { 0 }, recordedEventRead { 0 };
-
-public:
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;
     std::array<MappableParameter*, MappableParameter::kNumParameters> mappedParams {};
     std::array<std::atomic<std::uint64_t>, 2> laneDrivenParams {};
-    std::atomic<std::uint64_t> learnSequence { 0 };
-    AudioEventMailbox audioEventMailbox;
+    std::unique_ptr<HostParameterMapping> parameterMapping;
 
 private:
     // Working lists and MIDI buffers of the audio block, sized in prepareToPlay.
@@ -440,6 +447,10 @@ private:
     static constexpr int kMaxCcLaneEvents = 128;
     std::array<CcLaneEvent, kMaxCcLaneEvents> ccLaneEvents {};
     std::array<int, kMaxCcLaneEvents> ccLaneEventSamples {};
+    // Previews a cue learn may read without taking them from their ring.
+    std::array<juce::MidiMessage, 32> pendingPreviews {};
+    // The end of the latest note of the snapshot, for a mono cue that stops after its notes.
+    std::optional<double> snapshotLastNoteEnd;
 
 public:
     /** Hardware messages moved into one block at most; the rest wait for the next block. */
@@ -475,17 +486,10 @@ public:
     std::atomic<int>& metroSound = metronome.metroSound;
     juce::String getMidiOutputName() const { return midiBridge.getOutputName(); }
     std::atomic<bool>& outputMuted = monitoring.outputMuted;
-    bool triggerActive = false;
     KeySet soundingKeys;   // channel x 256 + note of every note-on forwarded to the instrument
 
     //==============================================================================================
     const juce::AudioBuffer<float>& getVoiceBusScratch() const noexcept { return voiceBusScratch; }
-
-    /** Clears every held cue: no key holds a cue any more. */
-    void resetHeldCues() noexcept;
-
-    /** Forgets what the trigger cues were playing: held keys, the active flag, the key-to-voice map. */
-    void resetTriggerPlayState() noexcept;
 
 private:
     static BusesProperties makeBuses();
@@ -509,9 +513,24 @@ private:
     void drainLiveMidi();
     void trackRecordToggle (const juce::MidiBuffer& midi) noexcept;
     void trackLearnMonitor (const juce::MidiBuffer& midi) noexcept;
+    void traceRawInput (const juce::MidiBuffer& midi) noexcept;
+    void learnCueNote (const juce::MidiBuffer& midi) noexcept;
+    void shiftTriggerVoices (double beats) noexcept;
+    void recordTake (const juce::MidiBuffer& midi, double startBeat, double blockBeats, int numSamples, bool playing) noexcept;
     void captureMemberExpression (int firstEvent) noexcept;
-    void applyMappedParameterValue (int index, float value) noexcept;
     void handOverMidi (juce::MidiBuffer& midi);
+
+    // What the instance link asks of this instance (message thread).
+    InstanceLink& linkOf (NorvalentoAudioProcessor* other) override;
+    NoteStore& getNoteStore() override { return noteStore; }
+    std::unique_ptr<juce::XmlElement> getSynthState() override { return synthHost.getState(); }
+    bool isSynthPluginLoaded() override { return synthHost.isPluginLoaded(); }
+    void unloadSynthPlugin() override { synthHost.unloadPlugin(); }
+    void restoreSynthState (const juce::XmlElement& hostedPlugin) override;
+    InstanceLink::InstrumentChoice getInstrumentChoice() override { return { useBuiltInSynth, useSamplerMode }; }
+    void setInstrumentChoice (InstanceLink::InstrumentChoice choice) override;
+    LinkBackup::SavedMapping getParameterMapping (int index) override;
+    void setParameterMapping (int index, int hostedParamIndex, const juce::String& name) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorvalentoAudioProcessor)
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 // The registry only uses processors as keys, so distinct addresses stand in for instances.
@@ -197,14 +199,19 @@ TEST (InstanceRegistry, ProcessorsRegisterThemselvesAndLeaveFirstOnDestruction)
     EXPECT_EQ (registry.countOtherInstances (first.get()), 2);
 
     // A link to the instance that closes ends before it is torn down.
-    third->synthLinkSource = second.get();
-    third->notesLinkSource = second.get();
+    second->noteStore.createNote (67, 1.0, 1.0);
+    third->noteStore.createNote (48, 0.0, 1.0);
+    third->linkNotesFrom (second.get());
+    ASSERT_TRUE (third->linkSynthFrom (second.get()).wasOk());
+    ASSERT_EQ (third->instanceLink.getNotesLinkSource(), second.get());
     auto* closed = second.get();
     second.reset();
 
     EXPECT_FALSE (registry.contains (closed));
-    EXPECT_EQ (third->synthLinkSource, nullptr);
-    EXPECT_EQ (third->notesLinkSource, nullptr);
+    EXPECT_EQ (third->instanceLink.getSynthLinkSource(), nullptr);
+    EXPECT_EQ (third->instanceLink.getNotesLinkSource(), nullptr);
+    ASSERT_EQ (third->noteStore.copyNotes().size(), 1u); // its own notes are back
+    EXPECT_EQ (third->noteStore.copyNotes()[0].noteNumber, 48);
 
     auto fourth = std::make_unique<NorvalentoAudioProcessor>();
     EXPECT_EQ (numberOf (fourth.get()), base + 3);
@@ -212,7 +219,9 @@ TEST (InstanceRegistry, ProcessorsRegisterThemselvesAndLeaveFirstOnDestruction)
 
     // The notes callback reads the instance's own store.
     fourth->noteStore.createNote (62, 0.0, 1.0);
-    const auto notes = registry.getInstanceNotes (first.get(), {});
+    auto notes = registry.getInstanceNotes (first.get(), {});
+    notes.erase (std::remove_if (notes.begin(), notes.end(), [&] (const auto& n) { return n.processor == third.get(); }),
+                 notes.end());
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0].noteNumber, 62);
     EXPECT_EQ (notes[0].processor, fourth.get());

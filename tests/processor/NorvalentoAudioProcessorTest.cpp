@@ -135,8 +135,8 @@ TEST (NorvalentoAudioProcessor, PrepareSizesScratchForSmallAndLargeBlocks)
         EXPECT_TRUE (processor.midiGenerator.prepared);
         EXPECT_TRUE (processor.fxChain.prepared);
         EXPECT_TRUE (processor.synthHost.isGraphPrepared());
-        EXPECT_EQ (processor.heldCue[0], -1);
-        EXPECT_EQ (processor.voiceOfKey[127], -1);
+        EXPECT_EQ (processor.triggerPlayback.heldCue[0], -1);
+        EXPECT_EQ (processor.triggerPlayback.voiceOfKey[127], -1);
         processor.releaseResources();
     }
 
@@ -146,45 +146,50 @@ TEST (NorvalentoAudioProcessor, PrepareSizesScratchForSmallAndLargeBlocks)
     EXPECT_FALSE (processor.synthHost.isGraphPrepared());
 }
 
-TEST (NorvalentoAudioProcessor, ServicesTheMailboxEvenWithNoRecordedNote)
+TEST (NorvalentoAudioProcessor, CueLearnsItsNoteFromTheNextKeyPlayed)
 {
     NorvalentoAudioProcessor processor;
     processor.triggerCues.resize (2);
     processor.triggerCues[1].anyKey = true;
+    processor.commitTriggerChanges();
+    nvtest::ProcessorDriver driver (processor);
 
-    const auto post = [&] (int cue, int note, std::uint64_t sequence) {
-        processor.audioEventMailbox.sequence = sequence;
-        processor.audioEventMailbox.values = { cue, note, 0 };
-        processor.audioEventMailbox.full = true;
+    const auto key = [] (int channel, int note) {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), 0);
+        return midi;
     };
 
     Note out;
     NorvalentoAudioProcessor::RecordedEvent event;
 
-    // A learn that was restarted since the audio thread posted is stale.
-    processor.learnSequence = 4;
-    processor.learnCueIndex = 1;
-    post (1, 72, 3);
+    // A learn ended by a state load before the editor applied the note is discarded.
+    processor.triggerSnapshots.startCueLearn (1);
+    driver.run (1, key (1, 72));
+    processor.resetTriggerPlayState();
     EXPECT_FALSE (processor.serviceAudioEvents (out));
-    EXPECT_FALSE (processor.audioEventMailbox.full);
     EXPECT_EQ (processor.triggerCues[1].note, 60);
+    EXPECT_EQ (processor.learnCueIndex.load(), -1);
 
-    struct Rejected { int cue, note; };
-    for (const auto& r : { Rejected { 0, 72 }, Rejected { 1, 128 }, Rejected { 1, -1 }, Rejected { 2, 72 } })
-    {
-        post (r.cue, r.note, 4);
-        EXPECT_FALSE (processor.serviceAudioEvents (out));
-        EXPECT_EQ (processor.learnCueIndex.load(), 1);
-        EXPECT_FALSE (processor.audioEventMailbox.full);
-    }
+    // With no key in the block, a pending preview is learnt and still sounds.
+    processor.triggerSnapshots.startCueLearn (1);
+    processor.pushPreviewMidi (juce::MidiMessage::noteOn (16, 74, (juce::uint8) 90));
+    driver.clearOutput();
+    driver.run (1);
+    EXPECT_TRUE (std::any_of (driver.output().begin(), driver.output().end(), [] (const nvtest::TimedMidi& m) {
+        return m.message.isNoteOn() && m.message.getChannel() == 16 && m.message.getNoteNumber() == 74;
+    }));
 
-    post (1, 72, 4);
     EXPECT_FALSE (processor.serviceAudioEvents (out));
-    EXPECT_EQ (processor.triggerCues[1].note, 72);
+    EXPECT_EQ (processor.triggerCues[1].note, 74);
     EXPECT_FALSE (processor.triggerCues[1].anyKey);
     EXPECT_EQ (processor.triggerCues[0].note, 60);
     EXPECT_EQ (processor.learnCueIndex.load(), -1);
-    EXPECT_FALSE (processor.audioEventMailbox.full);
+
+    // The learnt note reached the audio thread: in trigger mode it starts cue 1.
+    processor.playbackMode = 1;
+    driver.run (1, key (1, 74));
+    EXPECT_EQ (processor.triggerPlayback.lastCueIndex, 1);
 
     EXPECT_FALSE (processor.popRecordedEvent (event));
 }
@@ -316,7 +321,7 @@ TEST (NorvalentoAudioProcessorLifecycle, EightAtOnce)
 
     // Close them out of order, each one unlinking the others that point at it.
     for (size_t i = 1; i < processors.size(); ++i)
-        processors[i]->notesLinkSource = processors[i - 1].get();
+        processors[i]->linkNotesFrom (processors[i - 1].get());
 
     for (size_t i : { 3u, 0u, 7u, 5u, 1u, 6u, 2u, 4u })
         processors[i].reset();

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the plug-in state fuzzer with clang (its own project in tests/fuzz, folder build-fuzz or
+# $NV_FUZZ_BUILD_DIR), writes the seed corpus and runs a short session of $NV_FUZZ_SECONDS seconds
+# (30 by default). Exits non-zero when the fuzzer finds a crash, a sanitizer report or a saved
+# state that does not load; the input that did it is kept in the build folder's "findings".
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${NV_FUZZ_BUILD_DIR:-build-fuzz}"
+seconds="${NV_FUZZ_SECONDS:-30}"
+jobs="${NV_JOBS:-$(nproc)}"
+
+CC="${NV_FUZZ_CC:-clang-14}" CXX="${NV_FUZZ_CXX:-clang++-14}" \
+    cmake -S tests/fuzz -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build_dir" --parallel "$jobs"
+
+# Settings, themes and logs the loads write go to a throw-away home folder.
+user_home="$(mktemp -d)"
+trap 'rm -rf "$user_home"' EXIT
+export HOME="$user_home" XDG_CONFIG_HOME="$user_home/.config"
+
+seeds="$build_dir/seeds"
+corpus="$build_dir/corpus"
+findings="$build_dir/findings"
+rm -rf "$seeds"
+mkdir -p "$corpus" "$findings"
+"$build_dir/norvalento_state_fuzzer" --write-seeds="$seeds"
+
+# New inputs go to the corpus, which later runs start from; the seeds are read only.
+"$build_dir/norvalento_state_fuzzer" \
+    -max_total_time="$seconds" -max_len=65536 -timeout=60 \
+    -dict=tests/fuzz/plugin_state.dict -artifact_prefix="$findings/" -print_final_stats=1 \
+    "$corpus" "$seeds"

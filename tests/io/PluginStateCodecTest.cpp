@@ -1,0 +1,223 @@
+#include "io/PluginStateCodec.h"
+#include "io/PluginStateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using Codec = PluginStateCodec;
+
+TEST (PluginStateCodec, RealsTakeTheDocumentsShortestForm)
+{
+    const struct
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        { 4.0, "4.0" },           { -1.0, "-1.0" },          { 0.0, "0.0" },
+        { 1.0e-6, "1.0e-6" },     { 2.0e6, "2.0e6" },        { 1.0e6, "1.0e6" },
+        { 1.0e-5, "1.0e-5" },     { 0.0001, "0.0001" },      { 0.1, "0.1" },
+        { 999999.5, "999999.5" }, { 123.456, "123.456" },    { -0.25, "-0.25" },
+        { 1.5e-7, "1.5e-7" },     { 123456789.0, "1.23456789e8" }, { 5.12, "5.12" },
+        { 0.35f, "0.3499999940395355" }, // a single-precision field widened to double
+        { 1.0 / 3.0, "0.3333333333333333" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Codec::formatReal (c.value), c.text) << c.value;
+}
+
+TEST (PluginStateCodec, EveryRealReadsBackExactly)
+{
+    juce::Random random (42);
+    juce::XmlElement element ("E");
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        // Random bit patterns cover every exponent, subnormals included; non-finite ones are skipped.
+        const auto bits = (juce::uint64) random.nextInt64();
+        double value;
+        std::memcpy (&value, &bits, sizeof (value));
+
+        if (! std::isfinite (value))
+            continue;
+
+        Codec::setReal (element, "v", value);
+        ASSERT_EQ (Codec::readReal (element, "v", 99.0), value) << element.getStringAttribute ("v");
+    }
+
+    // Small values in fixed form carry up to four zeros before their seventeen digits.
+    for (const double small : { 0.000013332696097438838, 0.00012345678901234567, -0.099999999999999992 })
+    {
+        Codec::setReal (element, "v", small);
+        EXPECT_EQ (Codec::readReal (element, "v", 99.0), small) << element.getStringAttribute ("v");
+    }
+
+    // Leniency stays: blanks, a plus sign, trailing text.
+    element.setAttribute ("v", " +2.5e1xyz");
+    EXPECT_EQ (Codec::readReal (element, "v", 99.0), 25.0);
+    element.setAttribute ("v", "1e-400");
+    EXPECT_EQ (Codec::readReal (element, "v", 99.0), 0.0);
+
+    for (const double edge : { std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                               std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max() })
+    {
+        Codec::setReal (element, "v", edge);
+        EXPECT_EQ (Codec::readReal (element, "v", 99.0), edge);
+    }
+}
+
+TEST (PluginStateCodec, ValuesReadLeniently)
+{
+    juce::XmlElement e ("E");
+    e.setAttribute ("int", "  -48xyz");
+    e.setAttribute ("word", "none");
+    e.setAttribute ("colour", "-1");
+    e.setAttribute ("nan", "nan");
+    e.setAttribute ("inf", "-inf");
+    e.setAttribute ("huge", "1e999");
+    e.setAttribute ("floatHuge", "1e300");
+    e.setAttribute ("list", "|In A||In B|");
+
+    EXPECT_EQ (Codec::readInt (e, "int", 7), -48);
+    EXPECT_EQ (Codec::readInt (e, "word", 7), 0);
+    EXPECT_EQ (Codec::readInt (e, "missing", 7), 7);
+    EXPECT_EQ (Codec::readClampedInt (e, "int", 0, 1, 128), 1);
+    EXPECT_EQ (Codec::readColour (e, "colour", 0), 0xFFFFFFFFu);
+    EXPECT_EQ (Codec::readReal (e, "word", 5.0), 0.0);
+
+    // Nothing that is not a finite number gets into a curve, a time or a length.
+    EXPECT_EQ (Codec::readReal (e, "nan", 5.0), 5.0);
+    EXPECT_EQ (Codec::readReal (e, "inf", 5.0), 5.0);
+    EXPECT_EQ (Codec::readReal (e, "huge", 5.0), 5.0);
+    EXPECT_EQ (Codec::readFloat (e, "floatHuge", 2.0f), 2.0f);
+
+    EXPECT_EQ (Codec::readNameList (e, "list"), juce::StringArray ({ "In A", "In B" }));
+    EXPECT_TRUE (Codec::readNameList (e, "missing").isEmpty());
+
+    const struct
+    {
+        const char* text;
+        bool value;
+    } flags[] = { { "1", true }, { " t", true }, { "True", true }, { "y", true }, { "Yes", true },
+                  { "0", false }, { "2", false }, { "false", false }, { "", false }, { "on", false } };
+
+    for (const auto& f : flags)
+    {
+        e.setAttribute ("flag", f.text);
+        EXPECT_EQ (Codec::readFlag (e, "flag", ! f.value), f.value) << f.text;
+    }
+
+    EXPECT_TRUE (Codec::readFlag (e, "missing", true));
+}
+
+TEST (PluginStateCodec, ValuesWriteInTheirKinds)
+{
+    juce::XmlElement e ("E");
+    Codec::setInt (e, "i", -1);
+    Codec::setFlag (e, "on", true);
+    Codec::setFlag (e, "off", false);
+    Codec::setColour (e, "c", 0xFFFBBF24);
+    Codec::setNameList (e, "l", { "A", "B C" });
+
+    EXPECT_EQ (e.getStringAttribute ("i"), "-1");
+    EXPECT_EQ (e.getStringAttribute ("on"), "1");
+    EXPECT_EQ (e.getStringAttribute ("off"), "0");
+    EXPECT_EQ (e.getStringAttribute ("c"), "-278748"); // opaque colours come out negative
+    EXPECT_EQ (e.getStringAttribute ("l"), "A|B C");
+}
+
+TEST (PluginStateCodec, WrapWritesTheContainer)
+{
+    juce::XmlElement root (Codec::kRootTag);
+    root.setAttribute ("a", "x<y");
+    root.createNewChildElement ("Child")->setAttribute ("b", "1");
+
+    juce::MemoryBlock block;
+    Codec::wrap (root, block);
+
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+    EXPECT_EQ (nvtest::stateText (block),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Norvalento a=\"x&lt;y\"><Child b=\"1\"/></Norvalento>");
+
+    // The framework's own reader takes it as well.
+    const auto parsed = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_TRUE (parsed->isEquivalentTo (&root, false));
+}
+
+TEST (PluginStateCodec, UnacceptableBlocksAreRefused)
+{
+    const auto deep = juce::String::repeatedString ("<a>", 200000);
+
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    } cases[] = {
+        { "empty", {} },
+        { "eight bytes", juce::MemoryBlock ("VC2!\x01\0\0\0", 8) },
+        { "length 0", nvtest::wrapStateText ("<Norvalento/>", 0) },
+        { "wrong magic", juce::MemoryBlock ("VC3!\x0d\0\0\0<Norvalento/>\0", 22) },
+        { "not XML", nvtest::wrapStateText ("this is not xml") },
+        { "unclosed", nvtest::wrapStateText ("<Norvalento><Notes>") },
+        { "cut inside the root's tag", nvtest::wrapStateText ("<Norvalento editorW=\"1\" uiTool") },
+        { "wrong root", nvtest::stateFromXml ("<Other/>") },
+        { "root in another case", nvtest::stateFromXml ("<norvalento/>") },
+        { "nested far too deep", nvtest::wrapStateText ("<Norvalento>" + deep) },
+        { "a self-referencing entity",
+          nvtest::wrapStateText ("<!DOCTYPE Norvalento [<!ENTITY e \"&e;&e;\">]><Norvalento a=\"&e;\"/>") },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Codec::readDocument (c.block.getData(), (int) c.block.getSize()), nullptr) << c.what;
+
+    // The declared length is unsigned: 0xFFFFFFFF is not a length a document can have.
+    auto huge = nvtest::wrapStateText ("<Norvalento/>");
+    const juce::uint32 all = 0xFFFFFFFF;
+    huge.copyFrom (&all, 4, 4);
+    EXPECT_EQ (Codec::readDocument (huge.getData(), (int) huge.getSize()), nullptr);
+}
+
+TEST (PluginStateCodec, AcceptableBlocksAreRead)
+{
+    // A declared length beyond the block takes the text to the block's end.
+    const auto longer = nvtest::wrapStateText ("<Norvalento a=\"1\"/>", 4000);
+    const auto fromLonger = Codec::readDocument (longer.getData(), (int) longer.getSize());
+    ASSERT_NE (fromLonger, nullptr);
+    EXPECT_EQ (fromLonger->getStringAttribute ("a"), "1");
+
+    const auto legacy = nvtest::stateFromXml ("<Kalvirel/>");
+    EXPECT_NE (Codec::readDocument (legacy.getData(), (int) legacy.getSize()), nullptr);
+
+    // Comments, CDATA and quoted ">" do not confuse the depth check.
+    const auto commented = nvtest::stateFromXml ("<Norvalento a=\"x/>\"><!-- <a><a> --><B><![CDATA[<c>]]></B><C/></Norvalento>");
+    const auto parsed = Codec::readDocument (commented.getData(), (int) commented.getSize());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getNumChildElements(), 2);
+}
+
+TEST (PluginStateCodec, DepthCheckCountsNesting)
+{
+    const auto depthOk = [] (const juce::String& text) {
+        return Codec::isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    };
+
+    juce::String nested, closed;
+
+    for (int i = 0; i < Codec::kMaxElementDepth; ++i)
+    {
+        nested << "<a>";
+        closed << "<a/>";
+    }
+
+    EXPECT_TRUE (depthOk (nested));
+    EXPECT_FALSE (depthOk (nested + "<a>"));
+    EXPECT_TRUE (depthOk (closed + closed)); // siblings, not nesting
+    EXPECT_FALSE (depthOk ("<!ENTITY x \"y\">"));
+}
