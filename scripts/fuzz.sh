@@ -28,6 +28,6 @@ mkdir -p "$corpus" "$findings"
 
 # New inputs go to the corpus, which later runs start from; the seeds are read only.
 "$build_dir/norvalento_state_fuzzer" \
-    -max_total_time="$seconds" -max_len=65536 -timeout=60 \
+    -max_total_time="$seconds" -max_len=65536 -timeout=20 \
     -dict=tests/fuzz/plugin_state.dict -artifact_prefix="$findings/" -print_final_stats=1 \
     "$corpus" "$seeds"

@@ -7,9 +7,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh norvalento_tests norvalento_bench Norvalento_All
 
-# The real-time stress tests under ThreadSanitizer build on their own (only when no filter is given).
+# The real-time stress tests under ThreadSanitizer and a short run of the plug-in state fuzzer
+# build on their own (only when no filter is given).
 if [ $# -eq 0 ]; then
     scripts/tsan.sh
+    scripts/fuzz.sh
 fi
 
 build_dir="${NV_BUILD_DIR:-build}"

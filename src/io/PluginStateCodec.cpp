@@ -92,6 +92,12 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::unwrap (const void* data, in
         return {};
 
     const int textBytes = juce::jmin (sizeInBytes - kHeaderBytes, (int) declaredLength);
+
+    // The framework's strings and parser trust their UTF-8: a broken sequence makes them step
+    // over the end of the text. A document is always written as valid UTF-8.
+    if (! juce::CharPointer_UTF8::isValidString (bytes + kHeaderBytes, textBytes))
+        return {};
+
     const auto text = juce::String::fromUTF8 (bytes + kHeaderBytes, textBytes);
 
     if (! isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8()))
@@ -137,6 +143,7 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::readDocument (const void* da
 bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcept
 {
     int depth = 0;
+    bool insideDocument = false;
 
     for (size_t i = 0; i < numBytes; ++i)
     {
@@ -152,6 +159,11 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
         }
         else if (next == '?')
         {
+            // The declaration before the root is fine; an instruction among the elements, followed
+            // by text, sends the framework's reader round one spot for ever.
+            if (insideDocument)
+                return false;
+
             i = skipPast (text, numBytes, i, "?>") - 1;
         }
         else if (next == '!')
@@ -165,6 +177,8 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
         }
         else
         {
+            insideDocument = true;
+
             if (++depth > kMaxElementDepth)
                 return false;
 

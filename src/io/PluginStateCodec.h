@@ -32,8 +32,9 @@ public:
     static void wrap (const juce::XmlElement& root, juce::MemoryBlock& dest);
 
     /** The XML inside a wrapped block, or null when the block is 8 bytes or less, lacks the magic,
-        declares a length of 0 (or one too large to be a length), its text is not safe to parse
-        (see isSafeToParse), is cut off (it does not end with a tag's close) or does not parse. A declared length beyond the block takes the text
+        declares a length of 0 (or one too large to be a length), its text is not valid UTF-8,
+        is not safe to parse (see isSafeToParse), is cut off (it does not end with a tag's close)
+        or does not parse. A declared length beyond the block takes the text
         up to the block's end. */
     static std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes);
 
@@ -43,9 +44,10 @@ public:
     /** unwrap, then the root check: null unless the block holds a whole document. */
     static std::unique_ptr<juce::XmlElement> readDocument (const void* data, int sizeInBytes);
 
-    /** A quick scan before parsing: false when elements nest deeper than kMaxElementDepth or the
-        text declares a document type. The parser expands entities declared in a document type
-        recursively, so one entity naming itself would never return; the document has none. */
+    /** A quick scan before parsing for what the framework's reader cannot survive, none of which a
+        document holds: elements nested deeper than kMaxElementDepth; a document type (its
+        entities are expanded recursively, so one naming itself never returns); a processing
+        instruction after the root has begun (the reader then loops on one spot for ever). */
     static bool isSafeToParse (const char* text, size_t numBytes) noexcept;
 
     /** Tag comparison as XML has it: exact and case-sensitive (the framework's own lookups
@@ -99,6 +101,6 @@ public:
     static juce::String readText (const juce::XmlElement& element, const juce::Identifier& name,
                                   const juce::String& defaultText = {});
 
-    /** Split at "|", empty pieces dropped; empty when the attribute is missing. */
+    /** The names between "|" bars, empty names dropped; none when the attribute is missing. */
     static juce::StringArray readNameList (const juce::XmlElement& element, const juce::Identifier& name);
 };

@@ -7,6 +7,7 @@
 
 #include "io/PluginStateCodec.h"
 #include "io/PluginStateTestSupport.h"
+#include "processor/FakeMidiPorts.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "processor/TimeSignature.h"
 
@@ -33,9 +34,22 @@ NorvalentoAudioProcessor& fuzzedProcessor()
 {
     // The message manager makes this thread the message thread, as for a host that restores
     // projects there: the theme and the preferences are applied at once rather than posted.
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    static NorvalentoAudioProcessor processor;
-    return processor;
+    // Both live until the process ends: libFuzzer leaves through exit(), where shutting JUCE down
+    // would meet its own statics already destroyed.
+    static auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
+
+    // Ports that exist only here: the names a document gives are looked up and opened without
+    // touching the machine's MIDI system.
+    static auto* ports = [] {
+        auto* fake = new nvtest::FakeMidiPorts();
+        fake->inputNames = { "In A", "In B" };
+        fake->outputNames = { "Out 1" };
+        return fake;
+    }();
+
+    static auto* processor = new NorvalentoAudioProcessor (*ports, MillisecondClock::system(), MidiBridgeOut::Drive::caller);
+    juce::ignoreUnused (juceInitialiser);
+    return *processor;
 }
 
 //==================================================================================================
@@ -110,7 +124,7 @@ void writeSeeds (const juce::File& folder)
         "<triggerModRoute1Curve><Pt t=\"0\" p=\"0\"/><Pt t=\"1\" p=\"1\" hb=\"1\"/></triggerModRoute1Curve></Kalvirel>",
         "<Norvalento triggerModPitch=\"1\" triggerModPressure=\"1\" triggerModPressureOvr=\"1\" triggerModSlide=\"1\"/>",
         "<Norvalento triggerModRouteCount=\"20\" timeSigNum=\"7\" timeSigDen=\"3\" uiEDO=\"0\" gridTuningEdo=\"-1\""
-        " grooveDiv=\"0\" uiTool=\"99\" midiInDev=\"A||B\" isTemplate=\"1\"/>",
+        " grooveDiv=\"0\" uiTool=\"99\" midiInDev=\"In A||In B\" midiOutDev=\"Out 1\" isTemplate=\"1\"/>",
         "<Norvalento><Notes><Note/><X nn=\"61\" exprCol=\"9\" exprGrad=\"40\"><PP t=\"1\" p=\"0\"/><PP t=\"0.5\" p=\"2\"/>"
         "<Chop mode=\"1\"><CVP t=\"0.5\"/><CRG s=\"0\" e=\"0.5\"/><CSlice t=\"0.2\"/></Chop>"
         "<ExprLFO type=\"2\"><EAP t=\"0.5\"/></ExprLFO><LFO><GP t=\"0\" p=\"1\"/></LFO></X></Notes></Norvalento>",
@@ -141,8 +155,11 @@ extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
     {
         if (std::strncmp ((*argv)[i], kSeedsFlag, std::strlen (kSeedsFlag)) == 0)
         {
-            const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-            writeSeeds (juce::File::getCurrentWorkingDirectory().getChildFile ((*argv)[i] + std::strlen (kSeedsFlag)));
+            {
+                const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+                writeSeeds (juce::File::getCurrentWorkingDirectory().getChildFile ((*argv)[i] + std::strlen (kSeedsFlag)));
+            }
+
             std::exit (0);
         }
     }

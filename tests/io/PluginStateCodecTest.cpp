@@ -165,11 +165,13 @@ TEST (PluginStateCodec, UnacceptableBlocksAreRefused)
         { "length 0", nvtest::wrapStateText ("<Norvalento/>", 0) },
         { "wrong magic", juce::MemoryBlock ("VC3!\x0d\0\0\0<Norvalento/>\0", 22) },
         { "not XML", nvtest::wrapStateText ("this is not xml") },
+        { "broken UTF-8", juce::MemoryBlock ("VC2!\x14\0\0\0<Norvalento a=\"\xfb\xfb\"/>\0", 29) },
         { "unclosed", nvtest::wrapStateText ("<Norvalento><Notes>") },
         { "cut inside the root's tag", nvtest::wrapStateText ("<Norvalento editorW=\"1\" uiTool") },
         { "wrong root", nvtest::stateFromXml ("<Other/>") },
         { "root in another case", nvtest::stateFromXml ("<norvalento/>") },
         { "nested far too deep", nvtest::wrapStateText ("<Norvalento>" + deep) },
+        { "an instruction among the elements", nvtest::wrapStateText ("<Norvalento><?" "?>></Norvalento>") },
         { "a self-referencing entity",
           nvtest::wrapStateText ("<!DOCTYPE Norvalento [<!ENTITY e \"&e;&e;\">]><Norvalento a=\"&e;\"/>") },
     };
