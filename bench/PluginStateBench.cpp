@@ -136,22 +136,4 @@ void BM_DecodeLargeStateNotes (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DecodeLargeStateNotes)->Unit (benchmark::kMillisecond);
-
-/** For comparison with BM_LoadLargeState: the same notes handed to the store inside one batch, so
-    the store publishes one snapshot instead of one per note. */
-void BM_LoadLargeStateNotesInOneBatch (benchmark::State& state)
-{
-    const auto& block = largeState();
-    NoteStore store;
-
-    for (auto _ : state)
-    {
-        const auto root = PluginStateCodec::readDocument (block.getData(), (int) block.getSize());
-        store.beginBatch();
-        PluginStateNotes::loadInto (store, *PluginStateCodec::findChild (*root, PluginStateNotes::kElementTag));
-        store.endBatch();
-        benchmark::DoNotOptimize (store.getVersion());
-    }
-}
-BENCHMARK (BM_LoadLargeStateNotesInOneBatch)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -20,3 +20,12 @@ find_program(LLD_PROGRAM ld.lld)
 if(LLD_PROGRAM)
     add_link_options(-fuse-ld=lld)
 endif()
+
+# A sanitizer build of the whole project (for example -DNV_SANITIZE=thread), used by the
+# real-time stress tests that need the processor.
+set(NV_SANITIZE "" CACHE STRING "Sanitizer to build everything with (thread, address, ...)")
+
+if(NV_SANITIZE)
+    add_compile_options(-fsanitize=${NV_SANITIZE} -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${NV_SANITIZE})
+endif()

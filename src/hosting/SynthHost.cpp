@@ -2,7 +2,7 @@
 
 #include <thread>
 
-SynthHost::SynthHost (int* outputMode)
+SynthHost::SynthHost (const std::atomic<int>* outputMode)
     : midiOutputMode (outputMode)
 {
     formatManager.addFormat (new juce::VST3PluginFormat());

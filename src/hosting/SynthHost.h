@@ -16,7 +16,7 @@ class SynthHost
 public:
     /** midiOutputMode: the processor's output mode (0 MPE, otherwise pitch wheel), read when a
         plug-in is configured. */
-    explicit SynthHost (int* midiOutputMode);
+    explicit SynthHost (const std::atomic<int>* midiOutputMode);
     ~SynthHost();
 
     void prepareToPlay (double sampleRate, int blockSize);
@@ -67,7 +67,7 @@ public:
     bool restorePending = false;
 
 private:
-    int* const midiOutputMode;
+    const std::atomic<int>* const midiOutputMode;
     juce::AudioPluginFormatManager formatManager;
     juce::AudioProcessorGraph graph;
     std::atomic<juce::AudioProcessorGraph*> audioGraph { nullptr };

@@ -549,8 +549,22 @@ Note PluginStateNotes::noteFromXml (const juce::XmlElement& e)
 
 void PluginStateNotes::loadInto (NoteStore& store, const juce::XmlElement& notesElement)
 {
+    // One publication for the whole load: the audio thread goes straight from the old sketch to
+    // the new one, never plays a half-loaded or empty sketch, and a large document does not copy
+    // the growing sketch once per note.
+    store.beginBatch();
     store.clearNotes();
 
+    int largestLinkGroup = 0;
+
     for (auto* child : notesElement.getChildIterator())
-        store.addNoteWithData (noteFromXml (*child));
+    {
+        auto note = noteFromXml (*child);
+        largestLinkGroup = std::max (largestLinkGroup, note.linkGroup);
+        store.addNoteWithData (std::move (note));
+    }
+
+    // Groups made after the load must not join a loaded group by accident.
+    store.raiseNextLinkGroupAbove (largestLinkGroup);
+    store.endBatch();
 }

@@ -3,6 +3,7 @@
 #include "model/CurveLfoRender.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -159,6 +160,14 @@ void NoteStore::replaceAllNotes (const std::vector<Note>& newNotes)
 
     nextLinkGroup = std::max (nextLinkGroup, largestLinkGroup + 1);
     publishSnapshot();
+}
+
+void NoteStore::raiseNextLinkGroupAbove (int linkGroup)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (linkGroup >= nextLinkGroup && linkGroup < std::numeric_limits<int>::max())
+        nextLinkGroup = linkGroup + 1;
 }
 
 void NoteStore::setVelocity (int id, int velocity)

@@ -105,6 +105,10 @@ public:
     /** Replaces every note by a copy of the given ones with fresh ids (used by the instance link). */
     void replaceAllNotes (const std::vector<Note>& newNotes);
 
+    /** Makes sure new link groups are drawn above linkGroup (the counter only rises), as after
+        loading notes that carry their own groups. */
+    void raiseNextLinkGroupAbove (int linkGroup);
+
     void setVelocity (int id, int velocity);
 
     /** Replaces a note's pitch points and refits its LFOs and chop range to their anchors. */

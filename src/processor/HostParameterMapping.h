@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 class BuiltInSynth;
@@ -38,7 +39,7 @@ public:
         std::function<bool (int hostedIndex, float value)> trySetHostedInstrumentParameter;
         BuiltInSynth* builtInSynth = nullptr;
         /** The processor's useBuiltInSynth switch. */
-        const bool* useBuiltInSynth = nullptr;
+        const std::atomic<bool>* useBuiltInSynth = nullptr;
         FxChain* fxChain = nullptr;
     };
 

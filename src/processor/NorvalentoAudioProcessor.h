@@ -326,8 +326,8 @@ private:
 
 public:
     BuiltInSampler builtInSampler;
-    bool useBuiltInSynth = true;
-    bool useSamplerMode = false;
+    std::atomic<bool> useBuiltInSynth { true };
+    std::atomic<bool> useSamplerMode { false };
     AudioScan audioScan;
     InstanceLink instanceLink { this, *this };
     TransportState transport;
@@ -337,17 +337,17 @@ public:
     MidiTakeRecorder midiTakeRecorder;
     RecordingDisplay recordingDisplay;
     std::atomic<int>& recordOffsetMs = midiTakeRecorder.recordOffsetMs;
-    bool outputEnabled = true;
+    std::atomic<bool> outputEnabled { true };
     std::atomic<bool> renderInProgress { false };
     juce::CriticalSection processorLock;
-    bool midiOutputEnabled = true;
-    bool internalAudioEnabled = true;
+    std::atomic<bool> midiOutputEnabled { true };
+    std::atomic<bool> internalAudioEnabled { true };
     int fxLatencySamples = 0;
     int reportedLatencySamples = -1;
-    int mpePitchBendRange = 48;
-    int midiOutputMode = 0; // 0 MPE, otherwise pitch wheel
-    int monoBendRange = 12;
-    int playbackMode = 0;
+    std::atomic<int> mpePitchBendRange { 48 };
+    std::atomic<int> midiOutputMode { 0 }; // 0 MPE, otherwise pitch wheel
+    std::atomic<int> monoBendRange { 12 };
+    std::atomic<int> playbackMode { 0 };
     // Trigger settings and lists, kept by their owners under the names the saved state uses.
     std::atomic<int>& triggerNote = triggerPlayback.triggerNote;
     std::vector<TriggerCue>& triggerCues = triggerSnapshots.triggerCues;
@@ -422,8 +422,8 @@ private:
 public:
     juce::AudioParameterFloat* undoGuardParam = nullptr;
     juce::AudioParameterFloat* playTriggerParam = nullptr;
-    int mpeManagerBendRange = 2;
-    bool mpeWheelEnabled = false;
+    std::atomic<int> mpeManagerBendRange { 2 };
+    std::atomic<bool> mpeWheelEnabled { false };
 
     double currentSampleRate = 44100.0;
     int currentBlockSize = 512;

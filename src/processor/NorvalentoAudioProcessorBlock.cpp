@@ -307,7 +307,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     }
 
     engine.setPitchBendRange (mpePitchBendRange);
-    builtInSynth.pitchBendRange = juce::jlimit (NoteMidiEngine::kMinBendRange, NoteMidiEngine::kMaxBendRange, mpePitchBendRange);
+    builtInSynth.pitchBendRange = juce::jlimit (NoteMidiEngine::kMinBendRange, NoteMidiEngine::kMaxBendRange, mpePitchBendRange.load());
     builtInSampler.pitchBendRange = builtInSynth.pitchBendRange;
     engine.setManagerBendRange (mpeManagerBendRange);
     engine.setManagerWheelEnabled (mpeWheelEnabled);

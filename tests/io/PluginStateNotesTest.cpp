@@ -217,8 +217,7 @@ TEST (PluginStateNotes, LoadReplacesTheNotesWithFreshIds)
     EXPECT_EQ (store.getNoteCount(), 0);
 }
 
-// Needs a note store operation that raises its next link-group id (the counter is private).
-TEST (PluginStateNotes, DISABLED_LoadedLinkGroupsRaiseTheLinkGroupCounter)
+TEST (PluginStateNotes, LoadedLinkGroupsRaiseTheLinkGroupCounter)
 {
     NoteStore store;
     loadNotesText (store, "<Notes><Note sgrp=\"5\"/><Note/></Notes>");

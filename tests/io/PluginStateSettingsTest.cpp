@@ -106,10 +106,6 @@ TEST_F (PluginStateDocumentSettings, ValuesThatIndexOrDivideAreKeptInRange)
         int NorvalentoAudioProcessor::* field;
         int expected;
     } cases[] = {
-        { "mpeManagerBendRange", "0", &NorvalentoAudioProcessor::mpeManagerBendRange, 1 },
-        { "mpeManagerBendRange", "200", &NorvalentoAudioProcessor::mpeManagerBendRange, 96 },
-        { "mpePitchBendRange", "200", &NorvalentoAudioProcessor::mpePitchBendRange, 200 },
-        { "monoBendRange", "-5", &NorvalentoAudioProcessor::monoBendRange, -5 },
         { "uiEDO", "0", &NorvalentoAudioProcessor::uiEDO, 1 },
         { "uiEDO", "500", &NorvalentoAudioProcessor::uiEDO, 128 },
         { "uiTab", "5", &NorvalentoAudioProcessor::uiTab, 1 },
@@ -133,6 +129,26 @@ TEST_F (PluginStateDocumentSettings, ValuesThatIndexOrDivideAreKeptInRange)
     {
         auto processor = loadedFrom (juce::String ("<Norvalento ") + c.attribute + "=\"" + c.text + "\"/>");
         EXPECT_EQ ((*processor).*(c.field), c.expected) << c.attribute << " " << c.text;
+    }
+
+    // The bend ranges are read by the audio thread, so they are atomics.
+    const struct
+    {
+        const char* attribute;
+        const char* text;
+        std::atomic<int> NorvalentoAudioProcessor::* field;
+        int expected;
+    } audioCases[] = {
+        { "mpeManagerBendRange", "0", &NorvalentoAudioProcessor::mpeManagerBendRange, 1 },
+        { "mpeManagerBendRange", "200", &NorvalentoAudioProcessor::mpeManagerBendRange, 96 },
+        { "mpePitchBendRange", "200", &NorvalentoAudioProcessor::mpePitchBendRange, 200 },
+        { "monoBendRange", "-5", &NorvalentoAudioProcessor::monoBendRange, -5 },
+    };
+
+    for (const auto& c : audioCases)
+    {
+        auto processor = loadedFrom (juce::String ("<Norvalento ") + c.attribute + "=\"" + c.text + "\"/>");
+        EXPECT_EQ (((*processor).*(c.field)).load(), c.expected) << c.attribute << " " << c.text;
     }
 
     // The process-wide preference keeps itself to 0..3.

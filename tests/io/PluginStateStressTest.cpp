@@ -215,10 +215,9 @@ TEST_F (PluginStateLoadWhilePlaying, AudioThreadPlaysOnlyWholeNotes)
     EXPECT_EQ (result.notesAfter.front().noteNumber, 70);
 }
 
-// Fails while the block's playback expansion frees its note slots whenever the sketch shrinks
-// (every load first empties the store), so that the notes added next are allocated again on the
-// audio thread: about four allocations per note per load.
-TEST_F (PluginStateLoadWhilePlaying, DISABLED_AudioThreadNeverAllocatesDuringALoad)
+// A load publishes once, so the block's lists go from one whole sketch to the next and reuse
+// their slots: documents of the same shape cost the audio thread no allocation.
+TEST_F (PluginStateLoadWhilePlaying, AudioThreadNeverAllocatesDuringALoad)
 {
     const auto result = run();
     EXPECT_EQ (result.allocations, 0u) << "in " << result.blocks << " blocks";

@@ -12,7 +12,7 @@ struct MappingRig
     std::vector<std::unique_ptr<MappableParameter>> owned;
     juce::AudioParameterFloat undoGuard { juce::ParameterID ("_undo_guard", 0), "_internal", 0.0f, 1.0f, 0.5f };
     BuiltInSynth synth;
-    bool useBuiltIn = true;
+    std::atomic<bool> useBuiltIn { true };
     int hostedCalls = 0;
     bool hostedLoaded = false;
     std::unique_ptr<HostParameterMapping> mapping;
