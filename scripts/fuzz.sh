@@ -27,7 +27,14 @@ mkdir -p "$corpus" "$findings"
 "$build_dir/norvalento_state_fuzzer" --write-seeds="$seeds"
 
 # New inputs go to the corpus, which later runs start from; the seeds are read only.
-"$build_dir/norvalento_state_fuzzer" \
+# CI explores the same inputs on every run (a fixed seed), so a result can be reproduced; a
+# developer's run draws a new seed unless NV_FUZZ_SEED names one.
+seed_args=()
+if [ -n "${NV_FUZZ_SEED:-}" ] || [ -n "${CI:-}" ]; then
+    seed_args=(-seed="${NV_FUZZ_SEED:-1}")
+fi
+
+"$build_dir/norvalento_state_fuzzer" "${seed_args[@]}" \
     -max_total_time="$seconds" -max_len=65536 -timeout=20 \
     -dict=tests/fuzz/plugin_state.dict -artifact_prefix="$findings/" -print_final_stats=1 \
     "$corpus" "$seeds"
