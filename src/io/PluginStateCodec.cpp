@@ -190,6 +190,11 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
             {
                 const char c = text[j];
 
+                // Well-formed XML never has "<" inside a tag, quoted or not (a written document
+                // escapes it), and the framework's reader can spin for ever on one there.
+                if (c == '<')
+                    return false;
+
                 if (quote != 0)
                 {
                     if (c == quote)
@@ -199,6 +204,10 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
                 {
                     quote = c;
                 }
+                else if (c == '/' && (j + 1 >= numBytes || text[j + 1] != '>'))
+                {
+                    return false; // a stray slash: only "/>" may close a tag
+                }
                 else if (c == '>')
                 {
                     if (text[j - 1] == '/')
@@ -207,6 +216,9 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
                     break;
                 }
             }
+
+            if (j >= numBytes)
+                return false; // the text ends inside a tag
 
             i = j;
         }

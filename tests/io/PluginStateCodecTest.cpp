@@ -172,6 +172,13 @@ TEST (PluginStateCodec, UnacceptableBlocksAreRefused)
         { "root in another case", nvtest::stateFromXml ("<norvalento/>") },
         { "nested far too deep", nvtest::wrapStateText ("<Norvalento>" + deep) },
         { "an instruction among the elements", nvtest::wrapStateText ("<Norvalento><?" "?>></Norvalento>") },
+        // Found by fuzzing: the framework's reader spins for ever on an instruction after a stray
+        // slash inside a tag.
+        { "an instruction inside a tag",
+          nvtest::wrapStateText ("<Norvalento><Notes><X><CRG s=\"0\" e=\"0.5\"/<?xml version=\"1.0\"?> \"2\">"
+                                 "</X></Notes></Norvalento>") },
+        { "a stray slash inside a tag", nvtest::wrapStateText ("<Norvalento a=\"1\" / b=\"2\"/>") },
+        { "\"<\" inside an attribute value", nvtest::wrapStateText ("<Norvalento a=\"<\"/>") },
         { "a self-referencing entity",
           nvtest::wrapStateText ("<!DOCTYPE Norvalento [<!ENTITY e \"&e;&e;\">]><Norvalento a=\"&e;\"/>") },
     };
