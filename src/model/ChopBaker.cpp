@@ -18,7 +18,6 @@ constexpr double kExprSamplesPerCycle = 10.0;
 constexpr int kExtraExprSamples = 8;
 constexpr double kMinLfoSpan = 1e-6;
 constexpr double kMinExprWidth = 1e-6;
-constexpr double kMinVelocitySegment = 1e-4;
 
 double clamp01 (double v) noexcept { return std::min (1.0, std::max (0.0, v)); }
 
@@ -33,30 +32,6 @@ double fastestLfoRate (const Lfos& lfos, Accept&& accept) noexcept
             rate = std::max (rate, lfo.cycles / std::max (lfo.endT - lfo.startT, kMinLfoSpan));
 
     return rate;
-}
-
-/** The velocity curve read as straight segments at m; 1 when no segment holds m (a NaN m). */
-double velocityFactorAt (const CurvePointList& points, double m) noexcept
-{
-    if (m <= points.front().time)
-        return points.front().value;
-
-    if (m >= points.back().time)
-        return points.back().value;
-
-    for (size_t i = 1; i < points.size(); ++i)
-    {
-        const auto& p0 = points[i - 1];
-        const auto& p1 = points[i];
-
-        if (p0.time <= m && m <= p1.time)
-        {
-            const double d = p1.time - p0.time;
-            return d <= kMinVelocitySegment ? p0.value : p0.value + (p1.value - p0.value) * (m - p0.time) / d;
-        }
-    }
-
-    return 1.0;
 }
 
 const CurvePointList& expressionCurve (const Note& note, int type) noexcept
@@ -160,7 +135,7 @@ void ChopBaker::emitSlice (double a, double b, double m, std::vector<Note>& piec
         return;
 
     auto piece = makePiece (a, c);
-    piece.velocity = velocityForSliceAt (m);
+    piece.velocity = source.chop.sliceVelocityAt (source.velocity, m);
 
     const bool hasPitch = ! source.pitchPoints.empty() || ! source.pitchLfos.empty();
 
@@ -287,15 +262,3 @@ void ChopBaker::fillSpanPitch (Note& piece, double x0, double x1) const
     }
 }
 
-int ChopBaker::velocityForSliceAt (double m) const noexcept
-{
-    const auto& points = source.chop.velocityPoints;
-
-    if (points.empty())
-        return source.velocity;
-
-    const double v = clamp01 (velocityFactorAt (points, m));
-
-    // A slice is never silenced by the velocity curve: 1 is the quietest note that still sounds.
-    return std::clamp ((int) std::round ((double) source.velocity * v), 1, 127);
-}

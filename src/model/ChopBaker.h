@@ -53,7 +53,6 @@ public:
 private:
     Note makePiece (double startFraction, double lengthFraction) const;
     void fillSpanPitch (Note& piece, double x0, double x1) const;
-    int velocityForSliceAt (double m) const noexcept;
 
     Note source;
 };

@@ -1,6 +1,7 @@
 #include "model/ChopSettings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace
@@ -77,6 +78,42 @@ double ChopSettings::gapAt (double position) const noexcept
     }
 
     return std::min (1.0, std::max (0.0, factor)) * gap;
+}
+
+int ChopSettings::sliceVelocityAt (int sourceVelocity, double position) const noexcept
+{
+    if (velocityPoints.empty())
+        return sourceVelocity;
+
+    double factor = 1.0;
+
+    if (position <= velocityPoints.front().time)
+    {
+        factor = velocityPoints.front().value;
+    }
+    else if (position >= velocityPoints.back().time)
+    {
+        factor = velocityPoints.back().value;
+    }
+    else
+    {
+        for (size_t i = 1; i < velocityPoints.size(); ++i)
+        {
+            const auto& p0 = velocityPoints[i - 1];
+            const auto& p1 = velocityPoints[i];
+
+            if (p0.time <= position && position <= p1.time)
+            {
+                const double d = p1.time - p0.time;
+                factor = d <= kMinSegmentLength ? p0.value
+                                                : p0.value + (p1.value - p0.value) * (position - p0.time) / d;
+                break;
+            }
+        }
+    }
+
+    const double v = std::min (1.0, std::max (0.0, factor));
+    return std::clamp ((int) std::round ((double) sourceVelocity * v), 1, 127);
 }
 
 void ChopSettings::rescaleRange (double offset, double scale) noexcept

@@ -40,6 +40,12 @@ struct ChopSettings
         `gap` scaled by the gap curve read as straight segments. */
     double gapAt (double position) const noexcept;
 
+    /** The velocity of a slice at this position (0..1 of the chop range): the source velocity
+        scaled by the velocity curve read as straight segments (a segment of 1e-4 or less gives its
+        first value, a position no segment holds gives 1), rounded and kept in 1..127 so that a
+        slice is never silenced. Without velocity points, the source velocity. */
+    int sliceVelocityAt (int sourceVelocity, double position) const noexcept;
+
     /** Maps the chop range through a change of the note's span (new time = (time - offset) x scale,
         clamped to 0..1) when neither end is pinned to a pitch point; a pinned range follows its
         points through Note::refitLfosToAnchors instead. The caller checks that the note is chopped. */

@@ -12,7 +12,6 @@ namespace
 constexpr double kMinRangeEdge = 0.001;     // a head or tail shorter than this is not made
 constexpr double kMinSliceLength = 0.001;
 constexpr double kMinChopSpan = 0.001;
-constexpr double kMinVelocitySegment = 0.0001;
 constexpr double kLinearTolerance = 0.005;
 constexpr double kSamplesPerNote = 128.0;
 constexpr int kMinSamples = 8;
@@ -59,30 +58,6 @@ bool anyGeneratedLfoOverlaps (const std::vector<CurveLfo>& lfos, double a, doubl
             return true;
 
     return false;
-}
-
-/** The velocity curve read as straight segments at w; 1 when no segment holds w (NaN). */
-double velocityFactorAt (const CurvePointList& points, double w) noexcept
-{
-    if (w <= points.front().time)
-        return points.front().value;
-
-    if (w >= points.back().time)
-        return points.back().value;
-
-    for (size_t i = 1; i < points.size(); ++i)
-    {
-        const auto& p0 = points[i - 1];
-        const auto& p1 = points[i];
-
-        if (p0.time <= w && w <= p1.time)
-        {
-            const double d = p1.time - p0.time;
-            return d <= kMinVelocitySegment ? p0.value : p0.value + (p1.value - p0.value) * (w - p0.time) / d;
-        }
-    }
-
-    return 1.0;
 }
 
 enum class PartKind { headOrTail, slice };
@@ -202,11 +177,7 @@ bool appendChoppedNote (const Note& source, std::vector<Note>& output, std::size
         auto piece = makePiece (source, PlaybackPieceIds::pieceId (source.id, PlaybackPieceIds::slice ((int) i)),
                                 u, u + d, PartKind::slice);
 
-        if (! chop.velocityPoints.empty())
-        {
-            const double c = std::clamp (velocityFactorAt (chop.velocityPoints, w), 0.0, 1.0);
-            piece.velocity = std::clamp ((int) std::round ((double) source.velocity * c), 1, 127);
-        }
+        piece.velocity = chop.sliceVelocityAt (source.velocity, w);
 
         add (std::move (piece));
     }
