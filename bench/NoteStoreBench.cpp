@@ -2,6 +2,7 @@
 // rendering CC lanes for one block.
 
 #include "model/NoteStore.h"
+#include "support/DenseSketch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,51 +12,7 @@
 
 namespace
 {
-constexpr int kDenseNotes = 2000;
-constexpr int kPitchPointsPerNote = 64;
-constexpr int kExpressionPointsPerCurve = 32;
-constexpr int kLfoPointsPerNote = 128;
-
-CurvePointList denseCurve (int count, double scale)
-{
-    CurvePointList points;
-
-    for (int i = 0; i < count; ++i)
-    {
-        const double t = (double) i / (count - 1);
-        CurvePoint p (t, scale * 0.5 * (1.0 + std::sin (t * 12.0)));
-        p.handleInX = -0.2 / count;
-        p.handleOutX = 0.2 / count;
-        points.push_back (p);
-    }
-
-    return points;
-}
-
-/** A sketch of 2,000 notes with dense pitch, expression and LFO curves. */
-void fillDenseSketch (NoteStore& store)
-{
-    store.beginBatch();
-
-    for (int i = 0; i < kDenseNotes; ++i)
-    {
-        Note n;
-        n.noteNumber = 36 + i % 60;
-        n.startBeat = i * 0.25;
-        n.pitchPoints = denseCurve (kPitchPointsPerNote, 2.0);
-        n.pressurePoints = denseCurve (kExpressionPointsPerCurve, 1.0);
-        n.slidePoints = denseCurve (kExpressionPointsPerCurve, 1.0);
-        n.panPoints = denseCurve (kExpressionPointsPerCurve, 1.0);
-
-        CurveLfo lfo;
-        lfo.generatedPoints = denseCurve (kLfoPointsPerNote, 1.0);
-        n.pitchLfos.push_back (lfo);
-
-        store.addNoteWithData (std::move (n));
-    }
-
-    store.endBatch();
-}
+using namespace nvbench;
 
 void BM_PublishSnapshotOfDenseSketch (benchmark::State& state)
 {

@@ -6,59 +6,21 @@
 #include "io/PluginStateNotes.h"
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/DenseSketch.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 
 namespace
 {
-constexpr int kDenseNotes = 2000;
-constexpr int kPitchPointsPerNote = 64;
-constexpr int kExpressionPointsPerCurve = 32;
-constexpr int kLfoPointsPerNote = 128;
+using namespace nvbench;
+
 constexpr int kCcLanes = 16;
 constexpr int kPointsPerLane = 512;
 
-CurvePointList denseCurve (int count, double scale, double span = 1.0)
-{
-    CurvePointList points;
-
-    for (int i = 0; i < count; ++i)
-    {
-        const double t = span * i / (count - 1);
-        CurvePoint p (t, scale * 0.5 * (1.0 + std::sin (t * 12.0)));
-        p.handleInX = -0.2 / count;
-        p.handleOutX = 0.2 / count;
-        points.push_back (p);
-    }
-
-    return points;
-}
-
 void fillLargeSketch (NorvalentoAudioProcessor& processor)
 {
-    auto& store = processor.noteStore;
-    store.beginBatch();
-
-    for (int i = 0; i < kDenseNotes; ++i)
-    {
-        Note n;
-        n.noteNumber = 36 + i % 60;
-        n.startBeat = i * 0.25;
-        n.pitchPoints = denseCurve (kPitchPointsPerNote, 2.0);
-        n.pressurePoints = denseCurve (kExpressionPointsPerCurve, 1.0);
-        n.slidePoints = denseCurve (kExpressionPointsPerCurve, 1.0);
-        n.panPoints = denseCurve (kExpressionPointsPerCurve, 1.0);
-
-        CurveLfo lfo;
-        lfo.generatedPoints = denseCurve (kLfoPointsPerNote, 1.0);
-        n.pitchLfos.push_back (lfo);
-
-        store.addNoteWithData (std::move (n));
-    }
-
-    store.endBatch();
+    fillDenseSketch (processor.noteStore);
 
     std::vector<CcLane> lanes;
 
@@ -71,7 +33,7 @@ void fillLargeSketch (NorvalentoAudioProcessor& processor)
         lanes.push_back (std::move (lane));
     }
 
-    store.replaceCcLanes (std::move (lanes));
+    processor.noteStore.replaceCcLanes (std::move (lanes));
 }
 
 const juce::MemoryBlock& largeState()
