@@ -1,0 +1,110 @@
+#include "io/MidiExportEvents.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Beats that should land exactly on a tick (1.9 x 480 = 912) can come out a hair below it in
+// binary; truncating that would move the event one tick early.
+constexpr double kTickTolerance = 1.0e-6;
+
+constexpr int kRpnMsb = 101, kRpnLsb = 100, kDataEntryMsb = 6, kDataEntryLsb = 38;
+constexpr int kNullRpn = 127;
+} // namespace
+
+double MidiExportEvents::noteTick (double beat) noexcept
+{
+    const double ticks = beat * kTicksPerQuarter;
+    return ticks > 0.0 ? std::trunc (ticks + kTickTolerance) : 0.0;
+}
+
+double MidiExportEvents::streamTime (double beat) noexcept
+{
+    const double ticks = beat * kTicksPerQuarter;
+    return ticks > 0.0 ? ticks : 0.0;
+}
+
+int MidiExportEvents::truncClamped (double x, int lo, int hi) noexcept
+{
+    if (! (x >= lo))
+        return lo;
+
+    if (x >= hi)
+        return hi;
+
+    return (int) std::trunc (x);
+}
+
+int MidiExportEvents::bendValue (double semitones, int bendRange) noexcept
+{
+    const double steps = std::trunc (semitones / (double) juce::jmax (1, bendRange) * kBendCentre);
+
+    if (std::isnan (steps))
+        return kBendCentre;
+
+    return truncClamped (kBendCentre + steps, 0, kBendMax);
+}
+
+int MidiExportEvents::expressionValue (double unitValue) noexcept
+{
+    return truncClamped (unitValue * 127.0, 0, 127);
+}
+
+int MidiExportEvents::clampedNoteNumber (int noteNumber) noexcept { return juce::jlimit (0, 127, noteNumber); }
+int MidiExportEvents::clampedVelocity (int velocity) noexcept { return juce::jlimit (1, 127, velocity); }
+int MidiExportEvents::clampedReleaseVelocity (int velocity) noexcept { return juce::jlimit (0, 127, velocity); }
+
+double MidiExportEvents::clampedTempo (double bpm) noexcept
+{
+    if (! (bpm > 0.0))
+        return kDefaultTempoBpm;
+
+    return juce::jlimit (kMinTempoBpm, kMaxTempoBpm, bpm);
+}
+
+void MidiExportEvents::appendOpening (juce::MidiMessageSequence& seq, double tempoBpm, TimeSignature timeSignature)
+{
+    const auto microsecondsPerQuarter = (int) std::lround (60000000.0 / clampedTempo (tempoBpm));
+    seq.addEvent (juce::MidiMessage::tempoMetaEvent (microsecondsPerQuarter), 0.0);
+
+    // The framework writes the denominator as the doublings of 1 that reach it; a signature the
+    // document could never hold is written as 4/4 rather than as a wrapped byte.
+    if (! isValidTimeSignature (timeSignature.numerator, timeSignature.denominator))
+        timeSignature = {};
+
+    seq.addEvent (juce::MidiMessage::timeSignatureMetaEvent (timeSignature.numerator, timeSignature.denominator), 0.0);
+}
+
+void MidiExportEvents::appendBendRangeRpn (juce::MidiMessageSequence& seq, int channel, int semitones, double tick)
+{
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kRpnMsb, 0), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kRpnLsb, 0), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kDataEntryMsb, semitones & 0x7F), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kDataEntryLsb, 0), tick);
+}
+
+void MidiExportEvents::appendNullRpn (juce::MidiMessageSequence& seq, int channel, double tick)
+{
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kRpnMsb, kNullRpn), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kRpnLsb, kNullRpn), tick);
+}
+
+void MidiExportEvents::appendBend (juce::MidiMessageSequence& seq, int channel, int value, double tick)
+{
+    seq.addEvent (juce::MidiMessage::pitchWheel (channel, value), tick);
+}
+
+void MidiExportEvents::finish (juce::MidiMessageSequence& seq)
+{
+    seq.sort();
+    seq.updateMatchedPairs();
+}
+
+juce::MidiFile MidiExportEvents::toMidiFile (const juce::MidiMessageSequence& seq)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (kTicksPerQuarter);
+    file.addTrack (seq);
+    return file;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "processor/TimeSignature.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** The building blocks both MIDI file exports share: the time base, the value scalings, the
+    opening events, and the finishing of the event list into a file.
+
+    Times in the sequence are ticks (480 per quarter note, one beat = one quarter note). Note
+    events sit on whole ticks; the sampled streams (bends, expression, lanes) keep their exact
+    time and land on the nearest tick only when the file is written, so that the order of events
+    within one tick follows their real order. */
+struct MidiExportEvents
+{
+    static constexpr int kTicksPerQuarter = 480;
+    static constexpr int kBendCentre = 8192;
+    static constexpr int kBendMax = 16383;
+    static constexpr double kMinTempoBpm = 20.0;
+    static constexpr double kMaxTempoBpm = 999.0;
+    static constexpr double kDefaultTempoBpm = 120.0;
+
+    /** The tick of a note event at a beat: beat x 480 truncated, never before tick 0. */
+    static double noteTick (double beat) noexcept;
+
+    /** The time of a sampled stream event at a beat: beat x 480 as it is, never before tick 0. */
+    static double streamTime (double beat) noexcept;
+
+    /** Pitch-wheel value of an offset in semitones at a bend range: 8192 plus the offset's share
+        of 8192 truncated, clamped to 0..16383 (centred for a value that is not a number). */
+    static int bendValue (double semitones, int bendRange) noexcept;
+
+    /** 0..1 scaled to 0..127, truncated. */
+    static int expressionValue (double unitValue) noexcept;
+
+    static int clampedNoteNumber (int noteNumber) noexcept;
+    static int clampedVelocity (int velocity) noexcept;
+    static int clampedReleaseVelocity (int velocity) noexcept;
+
+    /** 20..999 bpm; 120 for a tempo that is not above 0. */
+    static double clampedTempo (double bpm) noexcept;
+
+    /** x truncated and clamped to lo..hi; lo for a value that is not a number. */
+    static int truncClamped (double x, int lo, int hi) noexcept;
+
+    /** Tempo and time signature at tick 0. */
+    static void appendOpening (juce::MidiMessageSequence& seq, double tempoBpm, TimeSignature timeSignature);
+
+    /** The pitch-bend range RPN on a channel (1..16): 65 00, 64 00, 06 range, 26 00. */
+    static void appendBendRangeRpn (juce::MidiMessageSequence& seq, int channel, int semitones, double tick);
+
+    /** The null RPN 65 7F, 64 7F, which closes an RPN so that a stray data entry changes nothing. */
+    static void appendNullRpn (juce::MidiMessageSequence& seq, int channel, double tick);
+
+    static void appendBend (juce::MidiMessageSequence& seq, int channel, int value, double tick);
+
+    /** Sorts by time, keeping the order of equal times, and pairs every note-on with its note-off
+        (a note-on met again before its note-off gets a note-off inserted just before it). */
+    static void finish (juce::MidiMessageSequence& seq);
+
+    /** The sequence as the only track of a file at 480 ticks per quarter note. */
+    static juce::MidiFile toMidiFile (const juce::MidiMessageSequence& seq);
+
+    /** Calls visit (t) for t = from, then adding step each time, while t is below end. Stops when
+        adding the step no longer moves t, so that a note at an absurd beat read from a damaged
+        sketch cannot hold the export in an endless loop. */
+    template <typename Visit>
+    static void forEachStep (double from, double end, double step, Visit&& visit)
+    {
+        for (double t = from; t < end;)
+        {
+            visit (t);
+
+            const double next = t + step;
+
+            if (! (next > t))
+                break;
+
+            t = next;
+        }
+    }
+};

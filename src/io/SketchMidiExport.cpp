@@ -1,0 +1,64 @@
+#include "io/SketchMidiExport.h"
+
+#include "io/CcLaneExport.h"
+#include "io/MidiExportFiles.h"
+#include "io/MpeMidiExport.h"
+#include "io/StandardMidiExport.h"
+#include "model/NoteStore.h"
+#include "model/PlaybackExpansion.h"
+#include "processor/NorvalentoAudioProcessor.h"
+
+std::optional<MidiExportInputs> SketchMidiExport::gatherInputs (const NoteStore* store,
+                                                                const NorvalentoAudioProcessor* processor,
+                                                                TimeSignature timeSignature)
+{
+    if (store == nullptr)
+        return std::nullopt;
+
+    const auto notes = store->copyNotes();
+
+    if (notes.empty())
+        return std::nullopt;
+
+    MidiExportInputs inputs;
+    inputs.notes = expandNotesForExport (notes);
+    inputs.lanes = store->copyCcLanes();
+    inputs.timeSignature = timeSignature;
+
+    if (processor != nullptr)
+    {
+        inputs.tempoBpm = processor->tempoBpm.load();
+        inputs.midiOutputMode = processor->midiOutputMode.load();
+        inputs.monoBendRange = processor->monoBendRange.load();
+        inputs.mpePitchBendRange = processor->mpePitchBendRange.load();
+    }
+
+    return inputs;
+}
+
+juce::String SketchMidiExport::exportMidiFile (const NoteStore* store, const NorvalentoAudioProcessor* processor,
+                                               TimeSignature timeSignature)
+{
+    const auto inputs = gatherInputs (store, processor, timeSignature);
+
+    if (! inputs)
+        return {};
+
+    return writeTempMidiExport (StandardMidiExport::buildSequence (*inputs), kStandardBase);
+}
+
+juce::String SketchMidiExport::exportMpeMidiFile (const NoteStore* store, const NorvalentoAudioProcessor* processor,
+                                                  TimeSignature timeSignature)
+{
+    const auto inputs = gatherInputs (store, processor, timeSignature);
+
+    if (! inputs)
+        return {};
+
+    return writeTempMidiExport (MpeMidiExport::buildSequence (*inputs), kMpeBase);
+}
+
+void SketchMidiExport::appendCcLaneEvents (juce::MidiMessageSequence& seq, const NoteStore& store)
+{
+    CcLaneExport::appendEvents (seq, store.copyCcLanes());
+}
