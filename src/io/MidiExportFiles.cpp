@@ -27,25 +27,30 @@ juce::File makeTempExportFile (const juce::String& base)
 bool writeMidiFileToDisk (const juce::MidiFile& midi, const juce::File& file)
 {
     bool written = false;
+    juce::int64 bytesWritten = 0;
 
     {
         juce::FileOutputStream out (file, kWriteBufferBytes);
 
         if (out.openedOk())
         {
-            // Replaces what an existing file held. Only a regular file can be cut; anything else
-            // (a device, say) fails here harmlessly and has its writes checked below.
+            // Replaces what an existing file held; a failure here shows in the status below.
             out.setPosition (0);
             out.truncate();
 
             written = midi.writeTo (out, kMidiFileFormat);
 
-            // The file writer ignores the result of writing a track's body; a full disk only
-            // shows in the stream's status once the buffer has been flushed.
+            // The file writer does not look at the result of writing a track's body, and the
+            // buffered stream notices a failed write only in its status after the flush.
             out.flush();
             written = written && out.getStatus().wasOk();
+            bytesWritten = out.getPosition();
         }
     }
+
+    // A write the system cut short (a full disk, a size limit) is not an error to the stream at
+    // all: only the file's size shows it.
+    written = written && file.getSize() == bytesWritten;
 
     if (! written)
         file.deleteFile();
