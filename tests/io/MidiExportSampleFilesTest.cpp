@@ -1,0 +1,129 @@
+#include "io/MidiExportEvents.h"
+#include "io/MidiExportFiles.h"
+#include "io/MidiExportTestSupport.h"
+#include "io/MpeMidiExport.h"
+#include "io/StandardMidiExport.h"
+#include "model/PlaybackExpansion.h"
+#include "support/ComponentSnapshot.h"
+
+#include <gtest/gtest.h>
+
+using namespace nvtest;
+
+// One exported file of each kind, with the note-ons, note-offs and bends this test's parser finds
+// in it, written to the build's test output. A third-party reader checks the same files against
+// these listings (tests/io/check_midi_export_with_mido.py, run by ctest).
+
+namespace
+{
+/** A sketch that exercises every kind of event: curves, micro-pitch, expression, a chop,
+    touching notes of one pitch, overlapping notes, a ghost and three kinds of lane. */
+MidiExportInputs richSketch()
+{
+    std::vector<Note> notes;
+
+    auto glide = plainNote (1, 60, 0.0, 2.0);
+    glide.pitchPoints = { { 0.0, 0.0 }, { 0.5, 2.5 }, { 1.0, -1.0 } };
+    glide.pressurePoints = { { 0.0, 0.2 }, { 1.0, 0.9 } };
+    glide.slidePoints = { { 0.0, 0.0 }, { 1.0, 1.0 } };
+    notes.push_back (glide);
+
+    auto micro = plainNote (2, 64, 1.0, 1.5);
+    micro.microPitch = 0.3;
+    micro.panPoints = { { 0.0, 1.0 }, { 1.0, 0.0 } };
+    micro.releaseVelocity = 90;
+    notes.push_back (micro);
+
+    notes.push_back (plainNote (3, 67, 3.0, 1.0));   // stored before the note it touches
+    notes.push_back (plainNote (4, 67, 2.0, 1.0));
+
+    auto chopped = plainNote (5, 72, 4.0, 4.0);
+    chopped.hasChop = true;
+    chopped.chop.rangeStart = 0.25;
+    chopped.chop.rangeEnd = 0.75;
+    chopped.chop.slicePositions = { 0.0, 0.5, 1.0 };
+    chopped.chop.gap = 0.1;
+    chopped.pitchPoints = { { 0.0, 0.0 }, { 1.0, 3.0 } };
+    notes.push_back (chopped);
+
+    for (int i = 0; i < 17; ++i)
+        notes.push_back (plainNote (10 + i, 40 + i, 8.0 + i * 0.01, 2.0));
+
+    auto ghost = plainNote (30, 90, 1.0, 1.0);
+    ghost.ghosted = true;
+    notes.push_back (ghost);
+
+    auto shortCurved = plainNote (31, 50, 10.5, 0.03);
+    shortCurved.pitchPoints = { { 0.0, 0.0 }, { 1.0, 1.0 } };
+    notes.push_back (shortCurved);
+
+    MidiExportInputs inputs;
+    inputs.notes = expandNotesForExport (notes);
+    inputs.tempoBpm = 96.0;
+    inputs.timeSignature = { 7, 8 };
+
+    CcLane everyChannel;
+    everyChannel.ccNumber = 1;
+    everyChannel.channel = 0;
+    everyChannel.points = { { 0.0, 0.0 }, { 1.0, 1.0 } };
+    CcLane bend;
+    bend.ccNumber = CcLane::kPitchBend;
+    bend.channel = 1;
+    bend.points = { { 2.0, 0.5 }, { 3.0, 0.8 } };
+    CcLane pressure;
+    pressure.ccNumber = CcLane::kChannelPressure;
+    pressure.channel = 4;
+    pressure.points = { { 0.0, 1.0 }, { 0.5, 0.0 } };
+    inputs.lanes = { everyChannel, bend, pressure };
+    return inputs;
+}
+
+/** One line per note-on, note-off and bend: "tick on|off|bend channel data...". */
+juce::String listingOf (const std::vector<SmfEvent>& track)
+{
+    juce::StringArray lines;
+
+    for (const auto& e : eventsOfKind (track, { 0x80, 0x90, 0xE0 }))
+    {
+        const auto channel = juce::String (channelOf (e));
+
+        if ((e.bytes[0] & 0xF0) == 0xE0)
+            lines.add (juce::String (e.tick) + " bend " + channel + " " + juce::String (bendValueOf (e)));
+        else
+            lines.add (juce::String (e.tick) + (isNoteOn (e) ? " on " : " off ") + channel + " "
+                       + juce::String (e.bytes[1]) + " " + juce::String (e.bytes[2]));
+    }
+
+    return lines.joinIntoString ("\n") + "\n";
+}
+} // namespace
+
+TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
+{
+    const auto folder = testOutputFolder().getChildFile ("midi-export");
+    ASSERT_TRUE (folder.createDirectory());
+
+    auto pitchWheel = richSketch();
+    pitchWheel.midiOutputMode = 1;
+    pitchWheel.monoBendRange = 24;
+
+    const struct { const char* name; juce::MidiMessageSequence seq; } kinds[] = {
+        { "standard", StandardMidiExport::buildSequence (pitchWheel) },
+        { "mpe", MpeMidiExport::buildSequence (richSketch()) },
+        { "mpe_mode_standard", StandardMidiExport::buildSequence (richSketch()) },
+    };
+
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE (kind.name);
+        const auto file = folder.getChildFile (juce::String (kind.name) + ".mid");
+        ASSERT_TRUE (writeMidiFileToDisk (MidiExportEvents::toMidiFile (kind.seq), file));
+
+        const auto contents = readSmfFile (file);
+        ASSERT_EQ (contents.tracks.size(), 1u);
+
+        const auto listing = listingOf (contents.tracks[0]);
+        EXPECT_GT (listing.length(), 100);
+        ASSERT_TRUE (folder.getChildFile (juce::String (kind.name) + ".txt").replaceWithText (listing));
+    }
+}

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Reads the exported MIDI files of each kind with a third-party reader (Debian's python3-mido).
+
+Usage: check_midi_export_with_mido.py TEST_BINARY FOLDER
+
+Runs the test that writes one Standard, one MPE and one MPE-mode Standard file into FOLDER, each
+with a listing of the note-ons, note-offs and bends the tests' own parser found in it. Each file
+must be read without a warning or an error, be format 1 with one track at 480 ticks per quarter
+note, and give the same listing.
+"""
+
+import os
+import subprocess
+import sys
+import warnings
+
+import mido
+
+KINDS = ("standard", "mpe", "mpe_mode_standard")
+
+
+def listing_of(track):
+    lines = []
+    tick = 0
+
+    for message in track:
+        tick += message.time
+
+        if message.type == "note_on" and message.velocity > 0:
+            lines.append(f"{tick} on {message.channel + 1} {message.note} {message.velocity}")
+        elif message.type in ("note_on", "note_off"):
+            lines.append(f"{tick} off {message.channel + 1} {message.note} {message.velocity}")
+        elif message.type == "pitchwheel":
+            lines.append(f"{tick} bend {message.channel + 1} {message.pitch + 8192}")
+
+    return lines
+
+
+def check(folder, kind):
+    path = os.path.join(folder, kind + ".mid")
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        midi = mido.MidiFile(path, clip=False)
+
+    problems = []
+
+    if midi.type != 1 or len(midi.tracks) != 1 or midi.ticks_per_beat != 480:
+        problems.append(f"type {midi.type}, {len(midi.tracks)} tracks, {midi.ticks_per_beat} ticks per beat")
+
+    metas = [m.type for m in midi.tracks[0] if m.is_meta]
+
+    if metas[:2] != ["set_tempo", "time_signature"] or metas[-1] != "end_of_track":
+        problems.append(f"meta events {metas}")
+
+    with open(os.path.join(folder, kind + ".txt"), encoding="utf-8") as f:
+        expected = f.read().split("\n")[:-1]
+
+    found = listing_of(midi.tracks[0])
+
+    if found != expected:
+        for i, (a, b) in enumerate(zip(found, expected)):
+            if a != b:
+                problems.append(f"event {i}: mido lists '{a}', the test's parser '{b}'")
+                break
+        else:
+            problems.append(f"mido lists {len(found)} events, the test's parser {len(expected)}")
+
+    return problems
+
+
+def main():
+    binary, folder = sys.argv[1], sys.argv[2]
+
+    subprocess.run([binary, "--gtest_filter=MidiExportSampleFiles.*"], check=True, stdout=subprocess.DEVNULL)
+
+    passed = failed = 0
+
+    for kind in KINDS:
+        try:
+            problems = check(folder, kind)
+        except Exception as error:  # a warning turned error, or a file mido refuses
+            problems = [f"{type(error).__name__}: {error}"]
+
+        if problems:
+            failed += 1
+            print(f"FAIL {kind}.mid: " + "; ".join(problems))
+        else:
+            passed += 1
+            print(f"ok   {kind}.mid")
+
+    print(f"{passed} passed, {failed} failed")
+    return 0 if failed == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
