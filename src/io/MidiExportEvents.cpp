@@ -11,6 +11,7 @@ constexpr double kTickTolerance = 1.0e-6;
 
 constexpr int kRpnMsb = 101, kRpnLsb = 100, kDataEntryMsb = 6, kDataEntryLsb = 38;
 constexpr int kNullRpn = 127;
+constexpr int kPitchBendRangeRpn = 0;
 } // namespace
 
 double MidiExportEvents::noteTick (double beat) noexcept
@@ -76,12 +77,18 @@ void MidiExportEvents::appendOpening (juce::MidiMessageSequence& seq, double tem
     seq.addEvent (juce::MidiMessage::timeSignatureMetaEvent (timeSignature.numerator, timeSignature.denominator), 0.0);
 }
 
+void MidiExportEvents::appendRpn (juce::MidiMessageSequence& seq, int channel, int rpnMsb, int rpnLsb, int value,
+                                  double tick)
+{
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kRpnMsb, rpnMsb), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kRpnLsb, rpnLsb), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kDataEntryMsb, value & 0x7F), tick);
+    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kDataEntryLsb, 0), tick);
+}
+
 void MidiExportEvents::appendBendRangeRpn (juce::MidiMessageSequence& seq, int channel, int semitones, double tick)
 {
-    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kRpnMsb, 0), tick);
-    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kRpnLsb, 0), tick);
-    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kDataEntryMsb, semitones & 0x7F), tick);
-    seq.addEvent (juce::MidiMessage::controllerEvent (channel, kDataEntryLsb, 0), tick);
+    appendRpn (seq, channel, 0, kPitchBendRangeRpn, semitones, tick);
 }
 
 void MidiExportEvents::appendNullRpn (juce::MidiMessageSequence& seq, int channel, double tick)

@@ -46,7 +46,10 @@ struct MidiExportEvents
     /** Tempo and time signature at tick 0. */
     static void appendOpening (juce::MidiMessageSequence& seq, double tempoBpm, TimeSignature timeSignature);
 
-    /** The pitch-bend range RPN on a channel (1..16): 65 00, 64 00, 06 range, 26 00. */
+    /** A registered parameter on a channel (1..16): 65 msb, 64 lsb, 06 value, 26 00. */
+    static void appendRpn (juce::MidiMessageSequence& seq, int channel, int rpnMsb, int rpnLsb, int value, double tick);
+
+    /** The pitch-bend range RPN (0, 0) with a range in semitones. */
     static void appendBendRangeRpn (juce::MidiMessageSequence& seq, int channel, int semitones, double tick);
 
     /** The null RPN 65 7F, 64 7F, which closes an RPN so that a stray data entry changes nothing. */

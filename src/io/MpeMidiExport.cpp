@@ -16,15 +16,13 @@ constexpr int kManagerChannel = 1;
 constexpr int kSlideController = 74;
 constexpr int kPanController = 10;
 
-// MPE configuration message: RPN 6 on the manager channel, data = member channel count.
+// The MPE configuration message: RPN 6 on the manager channel, its value the member count, here
+// a lower zone with every other channel as a member.
 constexpr int kMpeConfigurationRpnLsb = 6;
 
 void appendZoneSetUp (juce::MidiMessageSequence& seq, int memberRange)
 {
-    seq.addEvent (juce::MidiMessage::controllerEvent (kManagerChannel, 101, 0), 0.0);
-    seq.addEvent (juce::MidiMessage::controllerEvent (kManagerChannel, 100, kMpeConfigurationRpnLsb), 0.0);
-    seq.addEvent (juce::MidiMessage::controllerEvent (kManagerChannel, 6, MpeMidiExport::kMemberChannels), 0.0);
-    seq.addEvent (juce::MidiMessage::controllerEvent (kManagerChannel, 38, 0), 0.0);
+    Events::appendRpn (seq, kManagerChannel, 0, kMpeConfigurationRpnLsb, MpeMidiExport::kMemberChannels, 0.0);
     Events::appendNullRpn (seq, kManagerChannel, 0.0);
 
     Events::appendBendRangeRpn (seq, kManagerChannel, MpeMidiExport::kManagerBendRange, 0.0);

@@ -58,7 +58,8 @@ juce::String SketchMidiExport::exportMpeMidiFile (const NoteStore* store, const 
     return writeTempMidiExport (MpeMidiExport::buildSequence (*inputs), kMpeBase);
 }
 
-void SketchMidiExport::appendCcLaneEvents (juce::MidiMessageSequence& seq, const NoteStore& store)
+void SketchMidiExport::appendCcLaneEvents (juce::MidiMessageSequence& seq, const NoteStore* store)
 {
-    CcLaneExport::appendEvents (seq, store.copyCcLanes());
+    if (store != nullptr)
+        CcLaneExport::appendEvents (seq, store->copyCcLanes());
 }

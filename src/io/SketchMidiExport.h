@@ -35,6 +35,6 @@ struct SketchMidiExport
     static juce::String exportMpeMidiFile (const NoteStore* store, const NorvalentoAudioProcessor* processor,
                                            TimeSignature timeSignature);
 
-    /** Appends the store's CC lanes (copied under its lock) as file events. */
-    static void appendCcLaneEvents (juce::MidiMessageSequence& seq, const NoteStore& store);
+    /** Appends the store's CC lanes (copied under its lock) as file events; nothing without a store. */
+    static void appendCcLaneEvents (juce::MidiMessageSequence& seq, const NoteStore* store);
 };

@@ -85,7 +85,7 @@ TEST_F (SketchMidiExportTest, WithoutAProcessorExportsAt120BpmWithMpeChainsAndRa
 TEST_F (SketchMidiExportTest, AppendsTheStoreLanesToASequence)
 {
     juce::MidiMessageSequence seq;
-    SketchMidiExport::appendCcLaneEvents (seq, store);
+    SketchMidiExport::appendCcLaneEvents (seq, &store);
 
     ASSERT_EQ (seq.getNumEvents(), 1);
     EXPECT_EQ (hexText ({ seq.getEventPointer (0)->message.getRawData(),
