@@ -8,6 +8,22 @@
 #include "model/PlaybackExpansion.h"
 #include "processor/NorvalentoAudioProcessor.h"
 
+namespace
+{
+using SequenceBuilder = juce::MidiMessageSequence (*) (const MidiExportInputs&);
+
+juce::String exportWith (SequenceBuilder build, const char* base, const NoteStore* store,
+                         const NorvalentoAudioProcessor* processor, TimeSignature timeSignature)
+{
+    const auto inputs = SketchMidiExport::gatherInputs (store, processor, timeSignature);
+
+    if (! inputs)
+        return {};
+
+    return writeTempMidiExport (build (*inputs), base);
+}
+} // namespace
+
 std::optional<MidiExportInputs> SketchMidiExport::gatherInputs (const NoteStore* store,
                                                                 const NorvalentoAudioProcessor* processor,
                                                                 TimeSignature timeSignature)
@@ -39,23 +55,13 @@ std::optional<MidiExportInputs> SketchMidiExport::gatherInputs (const NoteStore*
 juce::String SketchMidiExport::exportMidiFile (const NoteStore* store, const NorvalentoAudioProcessor* processor,
                                                TimeSignature timeSignature)
 {
-    const auto inputs = gatherInputs (store, processor, timeSignature);
-
-    if (! inputs)
-        return {};
-
-    return writeTempMidiExport (StandardMidiExport::buildSequence (*inputs), kStandardBase);
+    return exportWith (&StandardMidiExport::buildSequence, kStandardBase, store, processor, timeSignature);
 }
 
 juce::String SketchMidiExport::exportMpeMidiFile (const NoteStore* store, const NorvalentoAudioProcessor* processor,
                                                   TimeSignature timeSignature)
 {
-    const auto inputs = gatherInputs (store, processor, timeSignature);
-
-    if (! inputs)
-        return {};
-
-    return writeTempMidiExport (MpeMidiExport::buildSequence (*inputs), kMpeBase);
+    return exportWith (&MpeMidiExport::buildSequence, kMpeBase, store, processor, timeSignature);
 }
 
 void SketchMidiExport::appendCcLaneEvents (juce::MidiMessageSequence& seq, const NoteStore* store)
