@@ -11,8 +11,10 @@
 using namespace nvtest;
 
 // One exported file of each kind, with the note-ons, note-offs and bends this test's parser finds
-// in it, written to the build's test output. A third-party reader checks the same files against
-// these listings (tests/io/check_midi_export_with_mido.py, run by ctest).
+// in it, written to the build's test output (or to the folder NV_MIDI_EXPORT_SAMPLES names). A
+// third-party reader checks the same files against these listings
+// (tests/io/check_midi_export_with_mido.py, run by ctest, which gives its own folder so that the
+// plain run of this test in parallel never rewrites a file it is reading).
 
 namespace
 {
@@ -100,7 +102,8 @@ juce::String listingOf (const std::vector<SmfEvent>& track)
 
 TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
 {
-    const auto folder = testOutputFolder().getChildFile ("midi-export");
+    const auto named = juce::SystemStats::getEnvironmentVariable ("NV_MIDI_EXPORT_SAMPLES", {});
+    const auto folder = named.isNotEmpty() ? juce::File (named) : testOutputFolder().getChildFile ("midi-export");
     ASSERT_TRUE (folder.createDirectory());
 
     auto pitchWheel = richSketch();

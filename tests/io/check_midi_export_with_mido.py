@@ -3,7 +3,8 @@
 
 Usage: check_midi_export_with_mido.py TEST_BINARY FOLDER
 
-Runs the test that writes one Standard, one MPE and one MPE-mode Standard file into FOLDER, each
+Runs the test that writes one Standard, one MPE and one MPE-mode Standard file into FOLDER (an
+absolute path), each
 with a listing of the note-ons, note-offs and bends the tests' own parser found in it. Each file
 must be read without a warning or an error, be format 1 with one track at 480 ticks per quarter
 note, and give the same listing.
@@ -72,7 +73,9 @@ def check(folder, kind):
 def main():
     binary, folder = sys.argv[1], sys.argv[2]
 
-    subprocess.run([binary, "--gtest_filter=MidiExportSampleFiles.*"], check=True, stdout=subprocess.DEVNULL)
+    environment = dict(os.environ, NV_MIDI_EXPORT_SAMPLES=folder)
+    subprocess.run([binary, "--gtest_filter=MidiExportSampleFiles.*"], check=True, stdout=subprocess.DEVNULL,
+                   env=environment)
 
     passed = failed = 0
 
