@@ -86,7 +86,7 @@ FlatWidthRibbon buildFlatWidthRibbon (const Note& note, const NoteBodyGeometry& 
 
     for (int j = 0; j <= S; ++j)
     {
-        const float half = (ribbon.minP + (ribbon.maxP - ribbon.minP) * s.smoothed[(size_t) j]) / 2.0f;
+        const float half = ribbon.thicknessAt (s.smoothed[(size_t) j]) / 2.0f;
         s.flat[(size_t) j] = { g.x + g.w * (float) j / (float) S, g.centreY - half, g.centreY + half };
     }
 

@@ -29,6 +29,9 @@ struct FlatWidthRibbon
     /** Thickness at a width value of 0 and of 1. */
     float minP = 0.0f;
     float maxP = 0.0f;
+
+    /** The thickness at a width value: not held to 0..1. */
+    float thicknessAt (double value) const noexcept { return minP + (maxP - minP) * (float) value; }
 };
 
 /** Builds the flat width ribbon over the note's whole width. The note painter uses it only for
