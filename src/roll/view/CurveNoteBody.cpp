@@ -371,8 +371,9 @@ void buildRibbon (const CurveContext& c, CurveNoteBody& body, NoteBodyScratch::R
     }
 
     // 6. The band: side A forward, a round cap, side B back, a round cap.
+    // room for both sides' quadratic curves (5 coordinates each) and the two caps
     auto& path = body.path;
-    path.preallocateSpace (4 * 2 * (int) count + 32);
+    path.preallocateSpace (10 * (int) count + 32);
     appendMidpointEdge (path, M + 1, [&s] (int i) { return s.sideA[(size_t) i]; }, EdgeStart::newSubPath);
 
     const auto e = normaliseDirection (p (M) - p (M - 1), right);
@@ -389,6 +390,7 @@ void buildRibbon (const CurveContext& c, CurveNoteBody& body, NoteBodyScratch::R
     // 7. The centre line, at the lighter sampling.
     const int n = body.centreSegments;
     const double step = n < 1 ? 1.0 : spanW / n;
+    body.centreLine.preallocateSpace (3 * (n + 1) + 3);
     body.centreLine.startNewSubPath ((float) curveX0, (float) c.yAt (t0));
 
     for (int i = 1; i <= n; ++i)

@@ -92,6 +92,7 @@ FlatWidthRibbon buildFlatWidthRibbon (const Note& note, const NoteBodyGeometry& 
 
     // The top edge forward, down at the end, the bottom edge back.
     ribbon.path = buildHalfEdgePath (s.flat.data(), S + 1, true);
+    ribbon.path.preallocateSpace (5 * (S + 1) + 8);
     appendMidpointEdge (ribbon.path, S + 1,
                         [&s, S] (int i)
                         {
@@ -106,7 +107,7 @@ FlatWidthRibbon buildFlatWidthRibbon (const Note& note, const NoteBodyGeometry& 
 juce::Path buildHalfEdgePath (const RibbonPoint* points, int count, bool upper)
 {
     juce::Path path;
-    path.preallocateSpace (4 * 2 * count + 16);
+    path.preallocateSpace (5 * count + 8);
     appendMidpointEdge (path, count,
                         [points, upper] (int i)
                         {

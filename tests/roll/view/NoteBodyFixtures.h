@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CurveEval.h"
 #include "model/CurveLfoRender.h"
 #include "model/Note.h"
 #include "roll/view/NoteBodyGeometry.h"
@@ -36,8 +37,8 @@ inline Note curveNote (std::initializer_list<std::pair<double, double>> points)
 }
 
 /** A triangle-wave pitch LFO over startT..endT with the given cycles and depth (semitones),
-    rendered over a flat baseline at 0. */
-inline CurveLfo pitchLfo (double startT, double endT, double cycles, double depth)
+    rendered over a flat baseline at 0, or over the given pitch curve. */
+inline CurveLfo pitchLfo (double startT, double endT, double cycles, double depth, const CurvePointList* over = nullptr)
 {
     CurveLfo lfo;
     lfo.startT = startT;
@@ -45,7 +46,8 @@ inline CurveLfo pitchLfo (double startT, double endT, double cycles, double dept
     lfo.cycles = cycles;
     lfo.depth = depth;
     lfo.shapePoints = { CurvePoint (0, 0), CurvePoint (0.25, 1), CurvePoint (0.5, 0), CurvePoint (0.75, -1), CurvePoint (1, 0) };
-    lfo.generatedPoints = renderCurveLfo (lfo);
+    lfo.generatedPoints = over == nullptr ? renderCurveLfo (lfo)
+                                          : renderCurveLfo (lfo, [over] (double t) { return evalPitchCurve (*over, t); });
     return lfo;
 }
 
