@@ -45,11 +45,6 @@ juce::Colour ExpressionGradientMap::interpolate (juce::uint32 from, juce::uint32
 
 juce::Colour ExpressionGradientMap::colourAt (double value) const noexcept
 {
-    return ownStops ? ownColourAt (value) : presetColourAt (value);
-}
-
-juce::Colour ExpressionGradientMap::ownColourAt (double value) const noexcept
-{
     if (stops.empty())
         return juce::Colours::white;
 
@@ -57,7 +52,11 @@ juce::Colour ExpressionGradientMap::ownColourAt (double value) const noexcept
         return juce::Colour (stops.front().colour);
 
     const double v = juce::jlimit (0.0, 1.0, value);
+    return ownStops ? ownColourAt (v) : presetColourAt (v);
+}
 
+juce::Colour ExpressionGradientMap::ownColourAt (double v) const noexcept
+{
     // the first segment that reaches v, or the last one
     size_t left = stops.size() - 2;
 
@@ -77,16 +76,8 @@ juce::Colour ExpressionGradientMap::ownColourAt (double value) const noexcept
     return interpolate (L.colour, R.colour, f);
 }
 
-juce::Colour ExpressionGradientMap::presetColourAt (double value) const noexcept
+juce::Colour ExpressionGradientMap::presetColourAt (double v) const noexcept
 {
-    if (stops.empty())
-        return juce::Colours::white;
-
-    if (stops.size() == 1)
-        return juce::Colour (stops.front().colour);
-
-    const double v = juce::jlimit (0.0, 1.0, value);
-
     if (v <= stops.front().position)
         return juce::Colour (stops.front().colour);
 

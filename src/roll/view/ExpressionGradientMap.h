@@ -34,6 +34,7 @@ private:
     const std::vector<GradientStop>& stops;
     bool ownStops;
 
+    /** For two stops or more and a value in 0..1. */
     juce::Colour ownColourAt (double value) const noexcept;
     juce::Colour presetColourAt (double value) const noexcept;
 };

@@ -17,6 +17,20 @@ bool hasGeneratedExprLfo (const Note& note, int lfoType) noexcept
 }
 } // namespace
 
+NoteBodyGeometry NoteBodyGeometry::place (const Note& note, float noteX, double pixelsPerBeat, float rowH,
+                                          float gridTop, double scrollY) noexcept
+{
+    constexpr double kTopPitch = 127.0;
+
+    NoteBodyGeometry g;
+    g.x = noteX;
+    g.w = (float) (pixelsPerBeat * note.lengthBeats);
+    g.rowH = rowH;
+    g.rowTop = (float) ((kTopPitch - note.getExactPitch() - scrollY) * rowH + gridTop);
+    g.centreY = g.rowTop + rowH / 2.0f;
+    return g;
+}
+
 float NoteBodyGeometry::lineWidthFor (const Note& note) const noexcept
 {
     return note.lineWidth >= 0.0f ? note.lineWidth : noteWidthFactor;

@@ -22,6 +22,13 @@ struct NoteBodyGeometry
     /** Line width of notes without their own, as a fraction of the row height. */
     float noteWidthFactor = 0.35f;
 
+    /** Places a note: x from its start beat (noteX, the roll's beatToX), w its length at
+        pixelsPerBeat, and its row from its exact pitch (note number plus micro-pitch), rows of
+        rowH running down from pitch 127 at gridTop, scrolled by scrollY rows. The grid area and
+        the roll's settings are left for the caller to fill. */
+    static NoteBodyGeometry place (const Note& note, float noteX, double pixelsPerBeat, float rowH,
+                                   float gridTop, double scrollY) noexcept;
+
     /** The line width the note is drawn with: its own when set (>= 0), else the roll's. */
     float lineWidthFor (const Note& note) const noexcept;
     /** The height of one pitch step when the roll divides the octave in other than 12 steps;

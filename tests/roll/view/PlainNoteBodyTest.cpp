@@ -36,6 +36,22 @@ TEST (PlainNoteBody, RectangleFillsTheRowOrOnePitchStep)
     EXPECT_NEAR (plainNoteBodyRect (g).getCentreY(), g.centreY, 1e-4);
 }
 
+TEST (PlainNoteBody, NotePlacement)
+{
+    Note note;
+    note.noteNumber = 60;
+    note.microPitch = 0.5;
+    note.lengthBeats = 1.5;
+
+    // rows of 12 px from pitch 127 at y 78, scrolled down 40 rows: 127 - 60.5 - 40 = 26.5 rows
+    const auto g = NoteBodyGeometry::place (note, 310.0f, 80.0, 12.0f, 78.0f, 40.0);
+    EXPECT_FLOAT_EQ (g.x, 310.0f);
+    EXPECT_FLOAT_EQ (g.w, 120.0f);
+    EXPECT_FLOAT_EQ (g.rowH, 12.0f);
+    EXPECT_FLOAT_EQ (g.rowTop, 78.0f + 26.5f * 12.0f);
+    EXPECT_FLOAT_EQ (g.centreY, g.rowTop + 6.0f);
+}
+
 TEST (PlainNoteBody, WhichBodyANoteGets)
 {
     Note flat;
