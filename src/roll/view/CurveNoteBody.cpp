@@ -32,7 +32,6 @@ constexpr float kCapNarrowest = 0.45f;          // the ends narrow to 45 % along
 constexpr float kCapHandle = 1.3333f;           // cubic control length of a round cap, per radius
 constexpr double kMinDirection = 1e-6;
 
-
 /** Segments of the centre line and of the ribbon's least sampling: finer on short curves. */
 int centreSegmentsFor (double spanW) noexcept
 {
@@ -84,8 +83,9 @@ int countCurvePoints (const Note& note) noexcept
     return (int) std::min (total, (size_t) std::numeric_limits<int>::max());
 }
 
-/** The width of the narrowest LFO cycle in pixels. The LFO's share of the curve's span is its
-    share of the note, so this is its length on screen over its cycles. */
+/** The width of the narrowest LFO cycle in pixels: the LFO's length on screen over its cycles.
+    Its length is its share of the curve's span (t1 - t0) / u times spanW = w u, that is
+    (t1 - t0) w, which needs no division by u (0 when the curve starts at the note's end). */
 double narrowestCycleWidth (const Note& note, double w, double spanW, int totalPts) noexcept
 {
     double narrowest = std::numeric_limits<double>::infinity();
@@ -170,24 +170,24 @@ void buildTube (const CurveContext& c, CurveNoteBody& body, bool maySmooth, int 
 
     const auto sampleX = [&] (int j) { return (float) (curveX0 + j * colW / perColumn); };
 
-    // 3. Each column's highest and lowest sample, and its pen radius.
+    // 3. Each column's samples of smallest and largest y (top and bottom on screen), and its pen radius.
     for (auto* v : { &s.minY, &s.minX, &s.maxY, &s.maxX, &s.radius })
         NoteBodyScratch::grow (*v, (size_t) C);
 
     for (int i = 0; i < C; ++i)
     {
-        int lowest = i * perColumn, highest = lowest;
+        int minIndex = i * perColumn, maxIndex = minIndex;
 
-        for (int j = lowest + 1; j <= i * perColumn + perColumn; ++j)
+        for (int j = minIndex + 1; j <= i * perColumn + perColumn; ++j)
         {
-            if (s.sampleY[(size_t) j] < s.sampleY[(size_t) lowest])  lowest = j;
-            if (s.sampleY[(size_t) j] > s.sampleY[(size_t) highest]) highest = j;
+            if (s.sampleY[(size_t) j] < s.sampleY[(size_t) minIndex])  minIndex = j;
+            if (s.sampleY[(size_t) j] > s.sampleY[(size_t) maxIndex]) maxIndex = j;
         }
 
-        s.minY[(size_t) i] = s.sampleY[(size_t) lowest];
-        s.minX[(size_t) i] = sampleX (lowest);
-        s.maxY[(size_t) i] = s.sampleY[(size_t) highest];
-        s.maxX[(size_t) i] = sampleX (highest);
+        s.minY[(size_t) i] = s.sampleY[(size_t) minIndex];
+        s.minX[(size_t) i] = sampleX (minIndex);
+        s.maxY[(size_t) i] = s.sampleY[(size_t) maxIndex];
+        s.maxX[(size_t) i] = sampleX (maxIndex);
         s.radius[(size_t) i] = c.source.active
                                    ? (float) (c.thicknessAt (body, c.beatAt (t0 + (i + 0.5) * u / C)) / 2.0)
                                    : body.baseT / 2.0f;
