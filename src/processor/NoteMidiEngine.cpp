@@ -1,5 +1,6 @@
 #include "processor/NoteMidiEngine.h"
 
+#include "model/ClampToInt.h"
 #include "ui/foundation/TraceLog.h"
 
 #include <algorithm>
@@ -21,18 +22,6 @@ double roundHalfEven (double x) noexcept
         return 2.0 * std::round (x * 0.5);
 
     return r;
-}
-
-/** Clamps to lo..hi and converts; NaN gives lo, so a broken curve never yields a wild byte. */
-int clampToInt (double x, int lo, int hi) noexcept
-{
-    if (! (x >= (double) lo))
-        return lo;
-
-    if (x >= (double) hi)
-        return hi;
-
-    return (int) x;
 }
 
 int bendFromSteps (double steps) noexcept

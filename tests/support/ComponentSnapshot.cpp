@@ -11,8 +11,11 @@ juce::File testOutputFolder()
 
 juce::Image saveComponentSnapshot (juce::Component& component, const juce::String& name)
 {
-    auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    return saveImageSnapshot (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), name);
+}
 
+juce::Image saveImageSnapshot (const juce::Image& image, const juce::String& name)
+{
     auto file = testOutputFolder().getChildFile (name + ".png");
     file.deleteFile();
 

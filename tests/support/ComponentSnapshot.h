@@ -8,6 +8,9 @@ namespace nvtest
     folder's test-output for a person to look at. Returns the image for assertions. */
 juce::Image saveComponentSnapshot (juce::Component& component, const juce::String& name);
 
+/** Writes an image as a PNG into the test-output folder for a person to look at; returns it. */
+juce::Image saveImageSnapshot (const juce::Image& image, const juce::String& name);
+
 /** The folder where snapshot PNGs go; never committed. */
 juce::File testOutputFolder();
 } // namespace nvtest
