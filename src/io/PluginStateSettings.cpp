@@ -267,7 +267,7 @@ void PluginStateSettings::readTransportAndTriggers (const juce::XmlElement& root
     store (p.mpeManagerBendRange, Codec::readClampedInt (root, "mpeManagerBendRange", 2,
                                                          kMinManagerBendRange, kMaxManagerBendRange));
     store (p.mpeWheelEnabled, Codec::readFlag (root, "mpeWheelEnabled", false));
-    store (p.midiOutputMode, Codec::readInt (root, "midiOutputMode", 0));
+    p.setMidiOutputMode (Codec::readInt (root, "midiOutputMode", 0));
     store (p.monoBendRange, Codec::readInt (root, "monoBendRange", 12));
 
     store (p.playbackMode, Codec::readInt (root, "playbackMode", 0));

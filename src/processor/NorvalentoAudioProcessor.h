@@ -345,7 +345,11 @@ public:
     int fxLatencySamples = 0;
     int reportedLatencySamples = -1;
     std::atomic<int> mpePitchBendRange { 48 };
-    std::atomic<int> midiOutputMode { 0 }; // 0 MPE, otherwise pitch wheel
+    std::atomic<int> midiOutputMode { 0 }; // 0 MPE, 1 pitch wheel: written through setMidiOutputMode
+
+    /** Stores the output mode clamped to 0..1. */
+    void setMidiOutputMode (int mode) noexcept { midiOutputMode.store (NoteMidiEngine::clampOutputMode (mode)); }
+    bool isMonoBendOutput() const noexcept { return NoteMidiEngine::isMonoBendOutput (midiOutputMode.load()); }
     std::atomic<int> monoBendRange { 12 };
     std::atomic<int> playbackMode { 0 };
     // Trigger settings and lists, kept by their owners under the names the saved state uses.
@@ -437,6 +441,10 @@ private:
     bool expandedSketchBuilt = false;
     juce::MidiBuffer outMidi, fxMidi, passThroughMidi;
 
+    // Note-offs of the voices a prepare or a release took from the engine, for the next block
+    // (guarded by the processor lock).
+    juce::MidiBuffer noteOffsAfterPrepare;
+
     // The processor lock's audio-side bookkeeping and the block's note lists.
     std::int32_t blockCounter = 0;
     std::uint64_t lastNoteVersion = 0;
@@ -518,7 +526,8 @@ private:
     void shiftTriggerVoices (double beats) noexcept;
     void recordTake (const juce::MidiBuffer& midi, double startBeat, double blockBeats, int numSamples, bool playing) noexcept;
     void captureMemberExpression (int firstEvent) noexcept;
-    void handOverMidi (juce::MidiBuffer& midi);
+    enum class HostDelivery { whenHostOutputOn, always };
+    void handOverMidi (juce::MidiBuffer& midi, HostDelivery delivery);
 
     // What the instance link asks of this instance (message thread).
     InstanceLink& linkOf (NorvalentoAudioProcessor* other) override;
