@@ -162,6 +162,7 @@ public:
     static constexpr const char* kOutputBusName = "Output";
     static constexpr const char* kSidechainBusName = "Voice Sidechain";
     static constexpr const char* kStateRootTag = "Norvalento";
+    static constexpr const char* kDefaultProgramName = "Default";
     static constexpr double kTailSeconds = 10.0;
     static constexpr int kNumPadSlots = 9;        // 0..7 the voice trigger kit, 8 the audition sample
     static constexpr int kNumPadVoices = 8;
@@ -201,7 +202,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one factory program needs a name: hosts list it, and VST3 validation refuses a nameless one.
+    const juce::String getProgramName (int) override { return kDefaultProgramName; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;

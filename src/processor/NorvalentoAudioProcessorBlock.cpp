@@ -280,6 +280,10 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     if (block.triggerPlaybackEnded)
         triggerPlayback.triggerActive.store (false);
 
+    // The voice recorder pairs the host's beat with its capture position to place takes.
+    if (recorder.isHostInputMode())
+        recorder.stampHostPosition (block.recorderBeat);
+
     voiceEngine.tempoBpm.store (block.bpm);
     voiceEngine.positionBeats.store (block.startBeat);
     voiceEngine.playing.store (block.effectivePlaying);
@@ -390,6 +394,9 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
 
     if (block.effectivePlaying && audioScan.isPlayable())
     {
+        if (audioScan.scanSolo.load())
+            buffer.clear();
+
         const double beatsPerSample = block.blockBeats / (double) numSamples;
         audioScan.renderInto (buffer, block.startBeat, beatsPerSample);
     }

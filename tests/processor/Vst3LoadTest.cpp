@@ -64,6 +64,10 @@ TEST (Vst3Load, DescribesItselfAsMpeInstrument)
     ASSERT_EQ (plugin->getBusCount (true), 1);
     EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Voice Sidechain");
     EXPECT_FALSE (plugin->getBus (true, 0)->isEnabled());
+
+    // A host reads the program list; a program without a name fails VST3 validation.
+    ASSERT_EQ (plugin->getNumPrograms(), 1);
+    EXPECT_EQ (plugin->getProgramName (0), "Default");
 }
 
 TEST (Vst3Load, ShowsThe130ParametersInOrder)
