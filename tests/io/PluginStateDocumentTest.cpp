@@ -354,3 +354,35 @@ TEST_F (PluginStateDocument, LoadEmptiesUndoAndKeepsNotesAndLanesItDoesNotName)
     // The host records a change: the undo guard moved away from its middle.
     EXPECT_NE (processor->undoGuardParam->get(), 0.5f);
 }
+
+TEST_F (PluginStateDocument, HugeLfoCycleCountsLoadPlayAndSaveAgain)
+{
+    // Any finite count may stand in a saved state; the LFO renderer once threw on such counts.
+    auto original = makeProcessor();
+    auto note = nvtest::makeFullyFeaturedNote();
+    note.startBeat = 0.0;
+    note.ghosted = false;
+    note.pitchLfos.front().cycles = 1e300;
+    note.exprLfos.front().cycles = 1e300;
+    original->noteStore.addNoteWithData (note);
+    auto lane = makeLane();
+    lane.lfos.front().cycles = 1e300;
+    original->noteStore.replaceCcLanes ({ lane });
+
+    const auto saved = save (*original);
+    ASSERT_TRUE (nvtest::stateText (saved).contains ("cy=\"1.0e300\""));
+
+    auto restored = makeProcessor();
+    load (*restored, saved);
+    ASSERT_EQ (restored->noteStore.getNoteCount(), 1);
+
+    {
+        nvtest::ProcessorDriver driver (*restored);
+        driver.playHead.playing = true;
+        driver.run (100);
+        EXPECT_TRUE (std::any_of (driver.output().begin(), driver.output().end(),
+                                  [] (const nvtest::TimedMidi& m) { return m.message.isNoteOn(); }));
+    }
+
+    EXPECT_EQ (save (*restored), saved);
+}
