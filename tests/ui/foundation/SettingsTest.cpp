@@ -649,3 +649,28 @@ TEST_F (SettingsTest, ShortcutsAndModifiersTravelThroughTheSettingsFile)
     EXPECT_TRUE (keys.isAtDefault (KeyBindings::toolPencil));
     EXPECT_FALSE (keys.hasAnyGestureConflict());
 }
+
+TEST_F (SettingsTest, AClearedAlternateKeyStaysClearedAfterARestart)
+{
+    auto& keys = KeyBindings::get();
+    const auto h = juce::KeyPress ('h', juce::ModifierKeys(), 'h');
+
+    // Giving Brush the key "h" takes Select's alternate away; clearing Pencil's alternate "m".
+    Settings s;
+    s.initialiseOnFirstUse();
+    keys.setKey (KeyBindings::toolBrush, 'h');
+    keys.clearAltKey (KeyBindings::toolPencil);
+    s.save();
+
+    EXPECT_EQ (juce::JSON::toString (readSettings()["shortcuts"], true),
+               R"({"toolPencil": {"key": "v", "alt": ""}, "toolSelect": {"key": "e", "alt": ""}, "toolBrush": {"key": "h"}})");
+
+    keys.resetToDefaults();   // a new start: defaults, then the file
+    Settings restarted;
+    restarted.load();
+
+    EXPECT_FALSE (keys.hasAltKey (KeyBindings::toolSelect));
+    EXPECT_FALSE (keys.hasAltKey (KeyBindings::toolPencil));
+    EXPECT_TRUE (keys.matches (KeyBindings::toolBrush, h));
+    EXPECT_FALSE (keys.matches (KeyBindings::toolSelect, h)) << "one key fires one tool";
+}
