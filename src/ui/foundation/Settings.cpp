@@ -470,7 +470,18 @@ void Settings::setGridOpacity (const juce::String& themeName, float opacity)
 }
 
 void Settings::setQuickBarCollapsed (bool collapsed)        { quickBarCollapsed = collapsed; save(); }
-void Settings::setAssignWidthSrc (int source)               { assignWidthSrc = juce::jlimit (0, 3, source); save(); }
+void Settings::setAssignWidthSrc (int source)
+{
+    assignWidthSrc = juce::jlimit (0, 3, source);
+
+    // A plug-in state loaded on the host's thread sets the value at once; the file is written on
+    // the message thread, as every other write of it is.
+    if (this == &get() && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && ! juce::MessageManager::existsAndIsCurrentThread())
+        juce::MessageManager::callAsync ([] { get().save(); });
+    else
+        save();
+}
 void Settings::setUseSoftwareRenderer (bool useSoftware)    { useSoftwareRenderer = useSoftware; save(); }
 void Settings::setUsageTelemetryEnabled (bool enabled)      { usageTelemetryEnabled = enabled; save(); }
 

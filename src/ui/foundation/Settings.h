@@ -139,6 +139,8 @@ public:
     void setQuickBarCollapsed (bool collapsed);
 
     int getAssignWidthSrc() const noexcept                { return assignWidthSrc; }
+    /** Any thread (a plug-in state load): the value is set at once, the file written on the
+        message thread. */
     void setAssignWidthSrc (int source);
 
     int getKeyboardLayout() const noexcept                { return keyboardLayout; }
@@ -219,7 +221,7 @@ public:
     std::map<juce::String, float> themeGridTone;
     int pluginHostingMode = 0;
     bool quickBarCollapsed = false;
-    int assignWidthSrc = 0;                                     // runtime only: kept in the plug-in state
+    std::atomic<int> assignWidthSrc { 0 };                      // runtime only: kept in the plug-in state; any thread
     int keyboardLayout = 0;
     bool useSoftwareRenderer = false;
     int settingsSchemaVersion = 0;
