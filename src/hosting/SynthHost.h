@@ -14,7 +14,7 @@
 class SynthHost
 {
 public:
-    /** midiOutputMode: the processor's output mode (0 MPE, otherwise pitch wheel), read when a
+    /** midiOutputMode: the processor's output mode (0 MPE, 1 pitch wheel), read when a
         plug-in is configured. */
     explicit SynthHost (const std::atomic<int>* midiOutputMode);
     ~SynthHost();

@@ -31,19 +31,6 @@ void append (juce::XmlElement& root, std::unique_ptr<juce::XmlElement> child)
         root.addChildElement (child.release());
 }
 
-/** The theme is process-wide and lives on the message thread: a load on the host's thread
-    hands it over rather than racing the editor's painting. */
-void applyTheme (const juce::XmlElement& theme)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        ThemeStore::get().loadFromXml (theme);
-        return;
-    }
-
-    auto copy = std::make_shared<juce::XmlElement> (theme);
-    juce::MessageManager::callAsync ([copy] { ThemeStore::get().loadFromXml (*copy); });
-}
 } // namespace
 
 void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -122,8 +109,9 @@ void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeIn
     PluginStateSettings::readTransportAndTriggers (*root, *this);
     PluginStateLists::loadTriggerCues (*this, Codec::findChild (*root, PluginStateLists::kTriggerCuesTag));
 
+    // Process-wide: set at once on this thread; the painters' skins follow on the message thread.
     if (const auto* theme = Codec::findChild (*root, kThemeTag))
-        applyTheme (*theme);
+        ThemeStore::get().loadFromXml (*theme);
 
     PluginStateSettings::readGridAndDisplay (*root, *this);
     // The built-in synth and sampler read their attributes here.

@@ -39,17 +39,6 @@ void store (std::atomic<T>& field, V value) noexcept
     field.store (static_cast<T> (value));
 }
 
-/** Runs a change of a process-wide, message-thread object: at once on the message thread, else
-    posted to it, so a host that loads on its own thread never races the editor. */
-template <typename Function>
-void onMessageThread (Function&& function)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        function();
-    else
-        juce::MessageManager::callAsync (std::forward<Function> (function));
-}
-
 //==================================================================================================
 // Trigger mod routes
 
@@ -267,7 +256,7 @@ void PluginStateSettings::readTransportAndTriggers (const juce::XmlElement& root
     store (p.mpeManagerBendRange, Codec::readClampedInt (root, "mpeManagerBendRange", 2,
                                                          kMinManagerBendRange, kMaxManagerBendRange));
     store (p.mpeWheelEnabled, Codec::readFlag (root, "mpeWheelEnabled", false));
-    store (p.midiOutputMode, Codec::readInt (root, "midiOutputMode", 0));
+    p.setMidiOutputMode (Codec::readInt (root, "midiOutputMode", 0));
     store (p.monoBendRange, Codec::readInt (root, "monoBendRange", 12));
 
     store (p.playbackMode, Codec::readInt (root, "playbackMode", 0));
@@ -382,8 +371,8 @@ void PluginStateSettings::readGridAndDisplay (const juce::XmlElement& root, Proc
     p.joinRMax = Codec::readReal (root, "joinRMax", 1.0);
     p.noteWidthFactor = Codec::readFloat (root, "noteWidthFactor", 0.35f);
 
-    const int assignWidthSource = Codec::readInt (root, "assignWidthSrc", 0);
-    onMessageThread ([assignWidthSource] { Settings::get().setAssignWidthSrc (assignWidthSource); });
+    // Set at once on this thread; the settings file is written on the message thread.
+    Settings::get().setAssignWidthSrc (Codec::readInt (root, "assignWidthSrc", 0));
 
     p.pitchPointSize = Codec::readFloat (root, "pitchPointSize", 10.0f);
     p.playheadColor = Codec::readColour (root, "playheadColor", kDefaultPlayheadColour);

@@ -23,6 +23,10 @@ constexpr double kMinPerpendicularSpan = 0.001;
 constexpr double kPerpendicularValueScale = 0.25;
 constexpr double kDuplicateTime = 1e-6;
 
+// A saved state may hold any finite cycle count; far more points than anyone could see are not
+// drawn (the first cycles are), so a count of 1e300 neither throws nor exhausts memory.
+constexpr double kMaxRenderedPoints = 65536.0;
+
 double clampSpeed (double speed) noexcept { return std::min (kMaxSpeed, std::max (kMinSpeed, speed)); }
 
 /** A speed envelope of two points that both sit at (almost) 1 changes nothing worth the fine
@@ -102,6 +106,11 @@ CurvePointList renderCurveLfo (const CurveLfo& lfo, const LfoBaseline& baseline)
 {
     CurvePointList result;
 
+    // A NaN slips through every comparison below: a description that is not finite draws nothing.
+    if (! std::isfinite (lfo.cycles) || ! std::isfinite (lfo.depth) || ! std::isfinite (lfo.startT)
+        || ! std::isfinite (lfo.endT))
+        return result;
+
     if (lfo.cycles < kMinCycles || lfo.startT >= lfo.endT || lfo.depth < kMinDepth || lfo.shapePoints.empty())
         return result;
 
@@ -138,8 +147,9 @@ CurvePointList renderCurveLfo (const CurveLfo& lfo, const LfoBaseline& baseline)
     const double drawnCycles = std::min (total * lfo.cycles, lfo.cycles);
     const double wholeCycles = std::floor (drawnCycles);
     const double fraction = drawnCycles - wholeCycles;
-    const int whole = (int) wholeCycles;
-    const int cycleCount = whole + (fraction > kPartialCycleMin ? 1 : 0);
+    const double maxCycles = std::floor (kMaxRenderedPoints / (double) lfo.shapePoints.size());
+    const int whole = (int) std::min (wholeCycles, maxCycles);
+    const int cycleCount = whole < maxCycles ? whole + (fraction > kPartialCycleMin ? 1 : 0) : whole;
 
     result.reserve ((size_t) cycleCount * lfo.shapePoints.size());
 

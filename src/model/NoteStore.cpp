@@ -92,7 +92,26 @@ Note* NoteStore::findNoteLocked (int id) noexcept
 
 int NoteStore::takeNextNoteId() noexcept
 {
-    return nextNoteId++;
+    // Bits 20..22 of an id name a trigger slot: a store id there would be released and modulated
+    // as a trigger voice's note. Such ids are skipped (a jump to the next multiple of 2^23), and
+    // the counter never runs into the sign bit; past the last usable id it starts again at 1.
+    constexpr std::int64_t kSlotBits = std::int64_t { 7 } << 20;
+    constexpr std::int64_t kSlotBlock = std::int64_t { 1 } << 23;
+
+    std::int64_t candidate = nextNoteId;
+
+    if (candidate < 1)
+        candidate = 1;
+
+    if ((candidate & kSlotBits) != 0)
+        candidate = (candidate | (kSlotBlock - 1)) + 1;
+
+    if (candidate > std::numeric_limits<int>::max())
+        candidate = 1;
+
+    // The largest usable id lies below 2^31 - 2^23, so the increment cannot overflow.
+    nextNoteId = (int) candidate + 1;
+    return (int) candidate;
 }
 
 int NoteStore::addNoteWithData (Note note)

@@ -141,6 +141,13 @@ void NoteStore::appendCcLanePoints (int id, const CurvePointList& newPoints)
         return;
 
     const auto oldCount = lane->points.size();
+
+    // An anchor that names no point now must not start naming an appended one.
+    for (auto& lfo : lane->lfos)
+        for (auto* anchor : { &lfo.startAnchor, &lfo.endAnchor })
+            if (*anchor < 0 || (size_t) *anchor >= oldCount)
+                *anchor = -1;
+
     lane->points.insert (lane->points.end(), newPoints.begin(), newPoints.end());
 
     // A stable sort keeps old points before new ones at equal times; anchors follow their points

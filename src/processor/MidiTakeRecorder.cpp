@@ -1,5 +1,6 @@
 #include "processor/MidiTakeRecorder.h"
 
+#include "processor/NoteMidiEngine.h"
 #include "ui/foundation/TraceLog.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ int MidiTakeRecorder::getMpeBendRange (const Block& block) const noexcept
     if (recordBendRange > 0)
         return recordBendRange;
 
-    const int range = block.midiOutputMode == 1 ? block.monoBendRange : block.mpePitchBendRange;
+    const int range = NoteMidiEngine::isMonoBendOutput (block.midiOutputMode) ? block.monoBendRange : block.mpePitchBendRange;
     return range > 0 ? range : 48;
 }
 

@@ -125,6 +125,10 @@ void NorvalentoAudioProcessor::prepareToPlay (double sampleRate, int maximumBloc
 
     currentSampleRate = sampleRate;
     currentBlockSize = maximumBlockSize;
+
+    // A host may prepare again while notes sound (a new rate or block size): the engine's reset
+    // would forget them, leaving them hanging on the host's synth and the hardware port.
+    engine.releaseAllVoices (noteOffsAfterPrepare);
     engine.prepare();
 
     if (wrapperType != wrapperType_Standalone)
@@ -224,6 +228,7 @@ void NorvalentoAudioProcessor::releaseResources()
     }
 
     const juce::ScopedLock lock (processorLock);
+    engine.releaseAllVoices (noteOffsAfterPrepare);
     engine.reset();
     withdrawAndReleaseHostedGraph();
 }

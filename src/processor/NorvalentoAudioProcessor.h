@@ -162,6 +162,7 @@ public:
     static constexpr const char* kOutputBusName = "Output";
     static constexpr const char* kSidechainBusName = "Voice Sidechain";
     static constexpr const char* kStateRootTag = "Norvalento";
+    static constexpr const char* kDefaultProgramName = "Default";
     static constexpr double kTailSeconds = 10.0;
     static constexpr int kNumPadSlots = 9;        // 0..7 the voice trigger kit, 8 the audition sample
     static constexpr int kNumPadVoices = 8;
@@ -201,7 +202,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one factory program needs a name: hosts list it, and VST3 validation refuses a nameless one.
+    const juce::String getProgramName (int) override { return kDefaultProgramName; }
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -345,7 +347,11 @@ public:
     int fxLatencySamples = 0;
     int reportedLatencySamples = -1;
     std::atomic<int> mpePitchBendRange { 48 };
-    std::atomic<int> midiOutputMode { 0 }; // 0 MPE, otherwise pitch wheel
+    std::atomic<int> midiOutputMode { 0 }; // 0 MPE, 1 pitch wheel: written through setMidiOutputMode
+
+    /** Stores the output mode clamped to 0..1. */
+    void setMidiOutputMode (int mode) noexcept { midiOutputMode.store (NoteMidiEngine::clampOutputMode (mode)); }
+    bool isMonoBendOutput() const noexcept { return NoteMidiEngine::isMonoBendOutput (midiOutputMode.load()); }
     std::atomic<int> monoBendRange { 12 };
     std::atomic<int> playbackMode { 0 };
     // Trigger settings and lists, kept by their owners under the names the saved state uses.
@@ -437,6 +443,10 @@ private:
     bool expandedSketchBuilt = false;
     juce::MidiBuffer outMidi, fxMidi, passThroughMidi;
 
+    // Note-offs of the voices a prepare or a release took from the engine, for the next block
+    // (guarded by the processor lock).
+    juce::MidiBuffer noteOffsAfterPrepare;
+
     // The processor lock's audio-side bookkeeping and the block's note lists.
     std::int32_t blockCounter = 0;
     std::uint64_t lastNoteVersion = 0;
@@ -518,7 +528,8 @@ private:
     void shiftTriggerVoices (double beats) noexcept;
     void recordTake (const juce::MidiBuffer& midi, double startBeat, double blockBeats, int numSamples, bool playing) noexcept;
     void captureMemberExpression (int firstEvent) noexcept;
-    void handOverMidi (juce::MidiBuffer& midi);
+    enum class HostDelivery { whenHostOutputOn, always };
+    void handOverMidi (juce::MidiBuffer& midi, HostDelivery delivery);
 
     // What the instance link asks of this instance (message thread).
     InstanceLink& linkOf (NorvalentoAudioProcessor* other) override;

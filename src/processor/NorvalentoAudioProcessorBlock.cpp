@@ -126,6 +126,14 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
 
     outMidi.clear();
 
+    // Voices that a prepare or a release took from the engine: their note-offs lead the first
+    // block that sends anything. While output is off they wait.
+    if (outputEnabled && ! noteOffsAfterPrepare.isEmpty())
+    {
+        outMidi.addEvents (noteOffsAfterPrepare, 0, -1, 0);
+        noteOffsAfterPrepare.clear();
+    }
+
     if (panicRequested.exchange (false))
     {
         engine.allNotesOff (outMidi);
@@ -138,7 +146,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
         }
 
         renderInstrumentOnly (buffer);
-        handOverMidi (midi);
+        handOverMidi (midi, HostDelivery::always);
         noteStore.resetCcLaneCache();
         laneDrivenParams[0] = 0;
         laneDrivenParams[1] = 0;
@@ -169,7 +177,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
             else
                 buffer.clear();
 
-            handOverMidi (midi);
+            handOverMidi (midi, HostDelivery::always);
             noteStore.resetCcLaneCache();
             laneDrivenParams[0] = 0;
             laneDrivenParams[1] = 0;
@@ -272,6 +280,10 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     if (block.triggerPlaybackEnded)
         triggerPlayback.triggerActive.store (false);
 
+    // The voice recorder pairs the host's beat with its capture position to place takes.
+    if (recorder.isHostInputMode())
+        recorder.stampHostPosition (block.recorderBeat);
+
     voiceEngine.tempoBpm.store (block.bpm);
     voiceEngine.positionBeats.store (block.startBeat);
     voiceEngine.playing.store (block.effectivePlaying);
@@ -363,7 +375,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
         buffer.clear();
     }
 
-    handOverMidi (midi);
+    handOverMidi (midi, HostDelivery::whenHostOutputOn);
 
     monitoring.updateSoundingNotes (soundingKeys, channelBend.data(), (float) getMpeBendRange());
     monitoring.startRequestedPadVoices ({ voiceEngine.padHitCount.load (std::memory_order_acquire),
@@ -382,6 +394,9 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
 
     if (block.effectivePlaying && audioScan.isPlayable())
     {
+        if (audioScan.scanSolo.load())
+            buffer.clear();
+
         const double beatsPerSample = block.blockBeats / (double) numSamples;
         audioScan.renderInto (buffer, block.startBeat, beatsPerSample);
     }
@@ -456,7 +471,7 @@ void NorvalentoAudioProcessor::readVoiceInput (juce::AudioBuffer<float>& buffer)
 // audio thread: no allocation, no waiting
 void NorvalentoAudioProcessor::sendPreviewAndKeyNoteOffs()
 {
-    const int previewChannel = midiOutputMode == 0 ? kMpePreviewChannel : 1;
+    const int previewChannel = isMonoBendOutput() ? 1 : kMpePreviewChannel;
 
     for (const int note : previewNotes)
     {
@@ -622,7 +637,7 @@ void NorvalentoAudioProcessor::renderCcLaneBlock (double startBeat, double block
 void NorvalentoAudioProcessor::drainPreviews (bool playing)
 {
     const bool hosted = synthHost.isPluginLoaded();
-    const bool monoBend = midiOutputMode == NoteMidiEngine::kMonoBendMode;
+    const bool monoBend = isMonoBendOutput();
 
     previewMidiRing.drain ([&] (const juce::MidiMessage& incoming, juce::int64) {
         auto message = incoming;
@@ -678,7 +693,7 @@ void NorvalentoAudioProcessor::drainLiveMidi()
     liveMidiLatencyMs.store (latency + kLatencySmoothing * (ageMs - latency));
 
     const bool hosted = synthHost.isPluginLoaded();
-    const bool monoBend = midiOutputMode == NoteMidiEngine::kMonoBendMode;
+    const bool monoBend = isMonoBendOutput();
 
     liveMidiRing.drain ([&] (const juce::MidiMessage& incoming, juce::int64) {
         auto message = incoming;
@@ -877,12 +892,14 @@ int NorvalentoAudioProcessor::getMpeBendRange() const noexcept
 }
 
 // audio thread: no allocation, no waiting
-void NorvalentoAudioProcessor::handOverMidi (juce::MidiBuffer& midi)
+void NorvalentoAudioProcessor::handOverMidi (juce::MidiBuffer& midi, HostDelivery delivery)
 {
-    // The hardware port always gets the block; the host only when its MIDI output is on.
+    // The hardware port always gets the block; the host gets played blocks only while its MIDI
+    // output is on, but always the note-offs of a panic or a stop: a note sent before the user
+    // turned host output off would otherwise hang on the host's synth.
     midiBridge.enqueueBlock (outMidi, midi);
     midi.clear();
 
-    if (midiOutputEnabled)
+    if (delivery == HostDelivery::always || midiOutputEnabled)
         midi.addEvents (outMidi, 0, -1, 0);
 }

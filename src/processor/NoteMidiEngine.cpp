@@ -123,6 +123,8 @@ void NoteMidiEngine::setManagerWheelEnabled (bool enabled) noexcept
 
 void NoteMidiEngine::setOutputMode (int mode) noexcept
 {
+    mode = clampOutputMode (mode);
+
     if (mode != outputMode)
     {
         outputMode = mode;
@@ -142,6 +144,35 @@ void NoteMidiEngine::reset() noexcept
     mpeSlots.fill (MpeVoiceSlot {});
     nextMpeSlot = 0;
     publishVoiceCount (0);
+}
+
+void NoteMidiEngine::releaseAllVoices (juce::MidiBuffer& out)
+{
+    for (int i = 0; i < kNumMpeSlots; ++i)
+    {
+        auto& voice = mpeSlots[(size_t) i];
+
+        if (voice.active)
+            addNoteOff (out, 0, mpeChannelOf (i), voice.noteNumber, 0);
+
+        voice.active = false;
+        voice.noteId = -1;
+    }
+
+    for (auto& voice : monoSlots)
+    {
+        if (voice.active)
+            addNoteOff (out, 0, 1, voice.noteNumber, 0);
+
+        voice.active = false;
+        voice.noteId = -1;
+    }
+
+    publishVoiceCount (0);
+    hasPreviousBlock = false;
+    lastBlockEndBeat = -1.0;
+
+    flushStaged (out);
 }
 
 //==============================================================================

@@ -25,6 +25,7 @@
 class NoteMidiEngine
 {
 public:
+    static constexpr int kMpeMode = 0;
     static constexpr int kMonoBendMode = 1;
     static constexpr int kNumMpeSlots = 14;
     static constexpr int kNumMonoSlots = 16;
@@ -108,13 +109,26 @@ public:
     double setMonoBendRange (int semitones) noexcept;
     void setManagerBendRange (int semitones) noexcept;
     void setManagerWheelEnabled (bool enabled) noexcept;
+    /** Clamped to 0..1 (clampOutputMode); a change turns both paths' voices off at the next block. */
     void setOutputMode (int mode) noexcept;
+
+    /** The output modes are 0 (MPE) and 1 (pitch wheel); any other number is brought into that
+        range, so that the engine, previews, live MIDI and panic never disagree about a stored 2. */
+    static int clampOutputMode (int mode) noexcept { return mode < kMonoBendMode ? kMpeMode : kMonoBendMode; }
+
+    /** The one test of the output mode that everything uses. */
+    static bool isMonoBendOutput (int mode) noexcept { return clampOutputMode (mode) == kMonoBendMode; }
 
     /** From prepareToPlay: reset, and send the set-up again at the next playing block. */
     void prepare() noexcept;
 
     /** Forgets the MPE voices without sending anything (the MonoBend voices stay). */
     void reset() noexcept;
+
+    /** Note-offs (velocity 0, sample 0) for every voice of both paths that sounds, which then
+        sound no longer; the next playing block strikes again what covers its start. For the
+        owner to send before a reset, which would otherwise forget them sounding. */
+    void releaseAllVoices (juce::MidiBuffer& out);
 
     /** The whole work of one block: set-up, re-strike after a jump, note-offs, note-ons and
         up to 16 control updates of the sounding notes. startBeat is the beat at the block's

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int kPassWrap = 256;
 constexpr double kSyncSnapWindow = 0.1;
 constexpr double kMinLoopSection = 1e-6;
 constexpr double kCueStartTolerance = 0.001;
@@ -30,12 +29,6 @@ void TriggerPlayback::prepare()
 {
     mergedNotes.reserve ((size_t) kMaxMergedNotes);
     spareNotes.reserve ((size_t) kMaxMergedNotes);
-}
-
-int TriggerPlayback::packTriggerNoteId (int sourceId, int slot, int pass) noexcept
-{
-    const int wrappedPass = ((pass % kPassWrap) + kPassWrap) % kPassWrap;
-    return (((slot & 7) + wrappedPass * 8) << 20) + (sourceId & 0xFFFFF);
 }
 
 double TriggerPlayback::syncPhase (int sync, double barLength, bool hasPosition, double position) noexcept
@@ -520,13 +513,13 @@ void TriggerPlayback::emitTriggerCueNotes (const WindowNote& w, const TriggerVoi
     if (w.blockEnd <= appear)
         return;
 
-    const int id = packTriggerNoteId (src.id, w.slot, pass);
     const size_t index = mergedUsed;
     appendMerged (src);
 
     if (mergedUsed == index)
         return;
 
+    const int id = noteIds.idFor (src.id, w.slot, pass);
     auto& out = mergedNotes[index];
     out.startBeat = appear;
     out.curveOriginBeat = origin;
@@ -622,12 +615,14 @@ const std::vector<Note>& TriggerPlayback::buildPolyCueNotes (const std::vector<N
                     if (mergedUsed > index)
                     {
                         mergedNotes[index].startBeat = offset;
-                        mergedNotes[index].id = packTriggerNoteId (n.id, slot, 0);
+                        mergedNotes[index].id = noteIds.idFor (n.id, slot, 0);
                     }
                 }
             }
         }
     }
+
+    noteIds.finishBlock();
 
     while (mergedNotes.size() > mergedUsed)
     {

@@ -3,6 +3,7 @@
 #include "model/Note.h"
 #include "processor/NoteMidiEngine.h"
 #include "processor/TransportState.h"
+#include "processor/TriggerNoteIds.h"
 #include "model/PlaybackExpansion.h"
 #include "processor/TriggerSnapshots.h"
 
@@ -83,9 +84,10 @@ public:
     std::atomic<int> triggerNote { -1 };
 
     //==============================================================================================
-    /** Packs slot and pass above bit 20. The pass wraps at 256 so that the id stays positive in
-        32 bits on a long hold; neighbouring passes of one block still get distinct ids. */
-    static int packTriggerNoteId (int sourceId, int slot, int pass) noexcept;
+    /** Packs slot and pass above bit 20 and the low 20 bits of `low` below. The pass wraps at 256 so
+        that the id stays positive in 32 bits on a long hold; neighbouring passes of one block still
+        get distinct ids. Emitted notes carry an index of noteIds there, not their source id. */
+    static int packTriggerNoteId (int low, int slot, int pass) noexcept { return TriggerNoteIds::pack (low, slot, pass); }
     static int triggerSlotOfNoteId (int id) noexcept { return Note::triggerSlotOfId (id); }
     static bool isNoteInRange (double a, double b, double start, double length) noexcept
     {
@@ -120,6 +122,10 @@ public:
     const std::vector<Note>& buildPolyCueNotes (const std::vector<Note>& notes, double startBeat, double blockBeats) noexcept;
 
     const std::vector<Note>& getMergedNotes() const noexcept { return mergedNotes; }
+
+    /** The sketch note (its id in the expanded sketch) that a note of the latest merged list was
+        cut from; 0 for an id that list does not hold. */
+    int sourceIdOfMergedNote (int id) const noexcept { return noteIds.sourceIdOf (id); }
     bool anyVoiceActive() const noexcept;
 
     /** The MONO cue's beat range; false outside MONO or without a started cue. */
@@ -191,6 +197,8 @@ private:
     // the next growth reuses it instead of allocating.
     std::vector<Note> spareNotes;
     size_t mergedUsed = 0;
+    TriggerNoteIds noteIds;
+    static_assert (kMaxMergedNotes <= TriggerNoteIds::kMaxLive);
 
     JUCE_DECLARE_NON_COPYABLE (TriggerPlayback)
 };

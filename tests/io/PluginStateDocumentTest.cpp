@@ -1,7 +1,11 @@
 #include "io/PluginStateProcessorFixture.h"
 #include "support/ProcessorDriver.h"
+#include "ui/foundation/Settings.h"
+#include "ui/foundation/ThemeStore.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace
 {
@@ -353,4 +357,75 @@ TEST_F (PluginStateDocument, LoadEmptiesUndoAndKeepsNotesAndLanesItDoesNotName)
 
     // The host records a change: the undo guard moved away from its middle.
     EXPECT_NE (processor->undoGuardParam->get(), 0.5f);
+}
+
+TEST_F (PluginStateDocument, HugeLfoCycleCountsLoadPlayAndSaveAgain)
+{
+    // Any finite count may stand in a saved state; the LFO renderer once threw on such counts.
+    auto original = makeProcessor();
+    auto note = nvtest::makeFullyFeaturedNote();
+    note.startBeat = 0.0;
+    note.ghosted = false;
+    note.pitchLfos.front().cycles = 1e300;
+    note.exprLfos.front().cycles = 1e300;
+    original->noteStore.addNoteWithData (note);
+    auto lane = makeLane();
+    lane.lfos.front().cycles = 1e300;
+    original->noteStore.replaceCcLanes ({ lane });
+
+    const auto saved = save (*original);
+    ASSERT_TRUE (nvtest::stateText (saved).contains ("cy=\"1.0e300\""));
+
+    auto restored = makeProcessor();
+    load (*restored, saved);
+    ASSERT_EQ (restored->noteStore.getNoteCount(), 1);
+
+    {
+        nvtest::ProcessorDriver driver (*restored);
+        driver.playHead.playing = true;
+        driver.run (100);
+        EXPECT_TRUE (std::any_of (driver.output().begin(), driver.output().end(),
+                                  [] (const nvtest::TimedMidi& m) { return m.message.isNoteOn(); }));
+    }
+
+    EXPECT_EQ (save (*restored), saved);
+}
+
+TEST_F (PluginStateDocument, ALoadOnAWorkerThreadSavesBackWhatItLoaded)
+{
+    // The theme and the width preference are process-wide; a host that loads on its own thread
+    // and saves at once must get the loaded values, not the ones from before the load.
+    auto& themes = ThemeStore::get();
+    const auto themeBefore = themes.saveToXml();
+    const int widthBefore = Settings::get().getAssignWidthSrc();
+
+    themes.setSkinIndex (themes.getCustomSkinIndex());
+    themes.setCustomColour (0, juce::Colour (0xff203040));
+    Settings::get().setAssignWidthSrc (2);
+
+    auto original = makeProcessor();
+    original->noteStore.createNote (60, 0.0, 1.0);
+    const auto document = save (*original);
+    ASSERT_TRUE (nvtest::stateText (document).contains ("skinIndex=\"12\""));
+
+    themes.setSkinIndex (0);
+    themes.setCustomColour (0, juce::Colour (0xff000000));
+    Settings::get().setAssignWidthSrc (0);
+
+    auto restored = makeProcessor();
+    juce::MemoryBlock savedOnWorker;
+    int widthOnWorker = -1;
+
+    std::thread worker ([&] {
+        load (*restored, document);
+        widthOnWorker = Settings::get().getAssignWidthSrc();
+        savedOnWorker = save (*restored);
+    });
+    worker.join();
+
+    EXPECT_EQ (widthOnWorker, 2);
+    EXPECT_EQ (nvtest::stateText (savedOnWorker), nvtest::stateText (document));
+
+    themes.loadFromXml (*themeBefore);
+    Settings::get().setAssignWidthSrc (widthBefore);
 }

@@ -160,6 +160,39 @@ TEST (CcLane, AppendKeepsAnchorsOnTheirPoints)
     EXPECT_EQ (store.getCcLaneVersion(), unchanged);
 }
 
+TEST (CcLane, AppendLeavesAnchorsThatNamedNoPointUnanchored)
+{
+    // Anchors past the end (or below -1) named no point: after an append they must not name one
+    // of the new points, whether the appended points need a sort or not.
+    for (const bool sorted : { true, false })
+    {
+        NoteStore store;
+        const int id = store.addCcLane (1, "");
+        store.appendCcLanePoints (id, { CurvePoint (0.0, 0.1), CurvePoint (2.0, 0.3) });
+
+        {
+            auto* lane = store.findCcLane (id);
+            CurveLfo lfo;
+            lfo.startAnchor = 1;
+            lfo.endAnchor = 3;
+            CurveLfo other;
+            other.startAnchor = -7;
+            other.endAnchor = 2;
+            lane->lfos = { lfo, other };
+        }
+
+        store.appendCcLanePoints (id, sorted ? CurvePointList { CurvePoint (3.0, 0.4), CurvePoint (4.0, 0.5) }
+                                             : CurvePointList { CurvePoint (4.0, 0.5), CurvePoint (1.0, 0.2) });
+
+        const auto lane = store.copyCcLanes().front();
+        ASSERT_EQ (lane.points.size(), 4u);
+        EXPECT_DOUBLE_EQ (lane.points[(size_t) lane.lfos[0].startAnchor].time, 2.0) << sorted;
+        EXPECT_EQ (lane.lfos[0].endAnchor, -1) << sorted;
+        EXPECT_EQ (lane.lfos[1].startAnchor, -1) << sorted;
+        EXPECT_EQ (lane.lfos[1].endAnchor, -1) << sorted;
+    }
+}
+
 TEST (CcLane, ReplacePointsDropsLfosThatLoseAnAnchor)
 {
     NoteStore store;

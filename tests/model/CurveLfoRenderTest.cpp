@@ -60,6 +60,10 @@ TEST (CurveLfoRender, NothingToDrawRendersNothing)
         { "empty span", 2.0, 1.0, 0.4, 0.4, true },
         { "reversed span", 2.0, 1.0, 0.6, 0.4, true },
         { "no shape", 2.0, 1.0, 0.0, 1.0, false },
+        { "NaN cycles", std::nan (""), 1.0, 0.0, 1.0, true },
+        { "infinite cycles", HUGE_VAL, 1.0, 0.0, 1.0, true },
+        { "NaN depth", 2.0, std::nan (""), 0.0, 1.0, true },
+        { "NaN span end", 2.0, 1.0, 0.0, std::nan (""), true },
     };
 
     for (const auto& c : cases)
@@ -71,6 +75,25 @@ TEST (CurveLfoRender, NothingToDrawRendersNothing)
         if (! c.shape)
             lfo.shapePoints.clear();
         EXPECT_TRUE (renderCurveLfo (lfo).empty()) << c.name;
+    }
+}
+
+TEST (CurveLfoRender, HugeCycleCountsDrawABoundedWave)
+{
+    // Any finite count may come from a saved state; 1e10 once made the point count overflow.
+    for (const double cycles : { 1e10, 1e300, 1e5 })
+    {
+        CurvePointList points;
+        EXPECT_NO_THROW (points = renderCurveLfo (plainLfo (cycles))) << cycles;
+        EXPECT_FALSE (points.empty()) << cycles;
+        EXPECT_LE (points.size(), 65536u) << cycles;
+
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            ASSERT_TRUE (std::isfinite (points[i].time) && std::isfinite (points[i].value)) << cycles;
+            EXPECT_GE (points[i].time, 0.0);
+            EXPECT_LE (points[i].time, 1.0);
+        }
     }
 }
 

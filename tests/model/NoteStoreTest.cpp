@@ -28,6 +28,33 @@ TEST (NoteStore, IdsCountFromOneAndAreNeverReused)
     EXPECT_EQ (store.findNote (99), nullptr);
 }
 
+TEST (NoteStore, IdsSkipEveryTriggerSlotPastTwoToTheTwenty)
+{
+    // Bits 20..22 of an id name a trigger voice: the engine would release a sketch note there with
+    // a trigger key and modulate it with that voice's routes.
+    NoteStore store;
+    store.beginBatch();
+
+    for (int i = 0; i < 1048570; ++i)
+        store.removeNote (store.createNote (60, 0.0, 1.0));
+
+    store.endBatch();
+
+    std::vector<int> ids;
+
+    for (int i = 0; i < 8; ++i)
+        ids.push_back (store.createNote (60, 0.0, 1.0));
+
+    EXPECT_EQ (ids, (std::vector<int> { 1048571, 1048572, 1048573, 1048574, 1048575,
+                                        1 << 23, (1 << 23) + 1, (1 << 23) + 2 }));
+
+    for (const int id : ids)
+    {
+        EXPECT_GT (id, 0);
+        EXPECT_EQ (Note::triggerSlotOfId (id), 0) << id;
+    }
+}
+
 TEST (NoteStore, NewStorePublishesEmptyVersionZeroThenNotesWithExpressionDefaults)
 {
     NoteStore store;

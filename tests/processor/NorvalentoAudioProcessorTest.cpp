@@ -67,7 +67,7 @@ TEST (NorvalentoAudioProcessor, IsAnMpeInstrumentWithATenSecondTail)
     EXPECT_EQ (processor.getTailLengthSeconds(), 10.0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default"); // a nameless program fails VST3 validation
 }
 
 TEST (NorvalentoAudioProcessor, OffersTheHost130ParametersInOrder)

@@ -5,6 +5,7 @@
 #include "support/ProcessorDriver.h"
 #include "FakeMidiPorts.h"
 #include "FakeMillisecondClock.h"
+#include "io/PluginStateTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -303,4 +304,102 @@ TEST (ProcessBlock, UnchangedSketchAllocatesNothingAndNeverWaits)
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (waits.count(), 0u);
     EXPECT_TRUE (processor.effectivePlaying.load());
+}
+
+TEST (ProcessBlock, OutputModeTwoIsPitchWheelEverywhere)
+{
+    // From a document, and stored past the setter: the engine, the recorder's bend range and
+    // panic's preview note-off all take 2 as the pitch-wheel mode.
+    for (const bool fromDocument : { true, false })
+    {
+        NorvalentoAudioProcessor processor;
+
+        if (fromDocument)
+        {
+            const auto state = nvtest::stateFromXml ("<Norvalento midiOutputMode=\"2\" monoBendRange=\"7\"/>");
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            EXPECT_EQ (processor.midiOutputMode.load(), 1);
+        }
+        else
+        {
+            processor.midiOutputMode = 2;
+            processor.monoBendRange = 7;
+        }
+
+        EXPECT_TRUE (processor.isMonoBendOutput());
+        EXPECT_EQ (processor.getMpeBendRange(), 7) << fromDocument;
+
+        processor.noteStore.addNoteWithData (makeNote (60, 0.1, 4.0, true));
+        nvtest::ProcessorDriver driver (processor, kRate, kBlock);
+        driver.playHead.playing = true;
+        driver.run (12);
+
+        const auto& played = driver.output();
+        EXPECT_TRUE (std::any_of (played.begin(), played.end(), [] (const nvtest::TimedMidi& m) {
+            return m.message.isNoteOn() && m.message.getNoteNumber() == 60 && m.message.getChannel() == 1;
+        })) << fromDocument;
+        EXPECT_TRUE (std::none_of (played.begin(), played.end(), [] (const nvtest::TimedMidi& m) {
+            return m.message.getChannel() > 1;
+        })) << "no member channel in pitch-wheel mode, " << fromDocument;
+
+        processor.pushPreviewMidi (juce::MidiMessage::noteOn (16, 72, (juce::uint8) 90));
+        driver.run (1);
+        processor.panicRequested = true;
+        driver.clearOutput();
+        driver.run (1);
+
+        const auto previewOffOn = [&driver] (int channel) {
+            return std::any_of (driver.output().begin(), driver.output().end(), [channel] (const nvtest::TimedMidi& m) {
+                return m.message.isNoteOff() && m.message.getNoteNumber() == 72 && m.message.getChannel() == channel;
+            });
+        };
+
+        EXPECT_TRUE (previewOffOn (16)) << fromDocument;
+        EXPECT_TRUE (previewOffOn (1)) << fromDocument;
+        EXPECT_FALSE (previewOffOn (14)) << fromDocument;
+    }
+}
+
+TEST (ProcessBlock, HostFedRecorderIsStampedWithTheBlockEndOrTheOwnTransport)
+{
+    NorvalentoAudioProcessor processor;
+    nvtest::ProcessorDriver driver (processor, kRate, kBlock);
+    ASSERT_TRUE (processor.recorder.isHostInputMode());
+    const double blockBeats = kBlock / kRate * 2.0;   // 120 bpm
+
+    driver.playHead.playing = true;
+    driver.playHead.ppq = 8.0;
+    driver.run (1);
+    EXPECT_NEAR (processor.recorder.getLatestStamp().beat, 8.0 + blockBeats, 1e-9);
+
+    driver.playHead.playing = false;
+    processor.transportBeat = 3.25;
+    driver.run (1);
+    EXPECT_DOUBLE_EQ (processor.recorder.getLatestStamp().beat, 3.25);
+}
+
+TEST (ProcessBlock, ScanSoloSilencesTheSketchWhileTheScanPlays)
+{
+    const struct { bool solo, playable, hostPlaying, silent; } cases[] = {
+        { true, true, true, true },
+        { false, true, true, false },
+        { true, false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        NorvalentoAudioProcessor processor;
+        processor.noteStore.addNoteWithData (makeNote (69, 0.0, 8.0));
+        processor.audioScan.scanSolo = c.solo;
+
+        if (c.playable)
+            processor.audioScan.setImportedAudio (juce::AudioBuffer<float> (1, 4800));
+
+        nvtest::ProcessorDriver driver (processor, kRate, kBlock);
+        driver.playHead.playing = c.hostPlaying;
+        driver.run (4);
+
+        const float level = driver.lastAudio().getMagnitude (0, 0, kBlock);
+        EXPECT_EQ (level == 0.0f, c.silent) << "solo " << c.solo << ", playable " << c.playable;
+    }
 }

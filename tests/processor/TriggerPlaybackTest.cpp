@@ -1,3 +1,4 @@
+#include "model/PlaybackExpansion.h"
 #include "processor/ModMatrix.h"
 #include "processor/TriggerPlayback.h"
 #include "support/AllocationCounter.h"
@@ -5,6 +6,11 @@
 #include "ui/foundation/TraceLog.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace
 {
@@ -148,6 +154,69 @@ TEST (TriggerPlayback, PackedIdsKeepTheirSlotAndStayPositiveOnLongHolds)
             EXPECT_GE (id, 0);
             EXPECT_EQ (TriggerPlayback::triggerSlotOfNoteId (id), slot);
         }
+}
+
+TEST (TriggerPlayback, MergedIdsAreUniqueStableAndMapBackToTheirSource)
+{
+    // Chop pieces of sources 2048 apart agree in their low 20 id bits; store ids past 2^23 do too.
+    TransportState transport;
+    NoteMidiEngine engine;
+    TriggerPlayback playback (transport, engine);
+    playback.triggerLoopWhileHeld = true;
+
+    std::vector<Note> notes;
+
+    for (const int sourceId : { 1, 2049, 4097, 2048, 1 << 23, (1 << 23) + 1 })
+    {
+        Note chopped;
+        chopped.startBeat = 0.0;
+        chopped.lengthBeats = 1.0;
+        chopped.id = sourceId;
+        chopped.hasChop = true;
+        chopped.chop.slicePositions = { 0.0, 0.5, 1.0 };
+        notes.push_back (chopped);
+    }
+
+    notes.back().hasChop = false;   // a plain store note among the pieces
+    const auto expanded = expandNotesForExport (notes);
+
+    for (int v = 0; v < TriggerPlayback::kNumVoices; ++v)
+    {
+        auto& voice = playback.triggerVoices[(size_t) v];
+        voice.active = true;
+        voice.sectionLength = 1.0;
+        voice.anchorBeat = -0.25 * v;
+    }
+
+    // Emission (source, slot, pass) -> id, over two runs of consecutive blocks.
+    for (const double runStart : { 0.0, 1.5 })
+    {
+        std::map<std::tuple<int, int, int>, int> idOfEmission;
+
+        for (const double blockStart : { runStart, runStart + 0.25 })
+        {
+            const auto& merged = playback.buildPolyCueNotes (expanded, blockStart, 0.25);
+            std::set<int> ids;
+
+            for (const auto& n : merged)
+            {
+                EXPECT_TRUE (ids.insert (n.id).second) << "two notes share id " << n.id;
+                EXPECT_GT (n.id, 0);
+
+                const int source = playback.sourceIdOfMergedNote (n.id);
+                EXPECT_TRUE (std::any_of (expanded.begin(), expanded.end(), [&] (const Note& e) { return e.id == source; }));
+
+                // A note that sounds on into the next block keeps its id there.
+                const auto emission = std::make_tuple (source, TriggerPlayback::triggerSlotOfNoteId (n.id), n.id >> 23);
+                const auto [it, inserted] = idOfEmission.emplace (emission, n.id);
+                EXPECT_EQ (it->second, n.id);
+            }
+
+            EXPECT_GE ((int) merged.size(), 8);
+        }
+    }
+
+    EXPECT_EQ (playback.sourceIdOfMergedNote (12345), 0);
 }
 
 TEST (TriggerPlayback, PolyLoopPassesAreCappedAndTraced)

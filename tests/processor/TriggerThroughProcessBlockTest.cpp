@@ -177,6 +177,34 @@ TEST (TriggerThroughProcessBlock, PolyKeysPlayEightVoicesAndReleaseOnlyTheirOwnN
     EXPECT_EQ (count (rig.driver.output(), 62, false), 7);
 }
 
+TEST (TriggerThroughProcessBlock, ChoppedNotesWhoseIdsAgreeInTheirLowBitsBothSound)
+{
+    // Store ids 2048 apart give chop pieces whose ids differ only above bit 20; the pair 2047
+    // apart is the control.
+    for (const int apart : { 2048, 2047 })
+    {
+        TriggerRig rig (true, {});
+        auto& store = rig.processor.noteStore;
+        const int first = store.addNoteWithData (choppedNote());
+
+        store.beginBatch();
+        for (int i = 1; i < apart; ++i)
+            store.removeNote (store.createNote (30, 0.0, 1.0));
+        store.endBatch();
+
+        auto other = choppedNote();
+        other.noteNumber = 65;
+        ASSERT_EQ (store.addNoteWithData (other) - first, apart);
+
+        rig.addCue (60, 0.0, 4.0);
+        rig.driver.run (1, keys ({ 60 }, true));
+        rig.driver.run (blocksFor (3.5));
+
+        EXPECT_EQ (count (rig.driver.output(), 62, true), 2) << apart;
+        EXPECT_EQ (count (rig.driver.output(), 65, true), 2) << apart;
+    }
+}
+
 TEST (TriggerThroughProcessBlock, PolyVoiceKeepsItsPlaceWhenTheOwnTransportWraps)
 {
     // The cue's section runs to beat 8 but the own transport wraps at the song end (beat 4): the

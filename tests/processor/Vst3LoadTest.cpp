@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wzero-as-null-pointer-constant")
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
 // The built bundle loaded the way a host loads it: through JUCE's own VST3 hosting.
 namespace
 {
@@ -64,6 +69,38 @@ TEST (Vst3Load, DescribesItselfAsMpeInstrument)
     ASSERT_EQ (plugin->getBusCount (true), 1);
     EXPECT_EQ (plugin->getBus (true, 0)->getName(), "Voice Sidechain");
     EXPECT_FALSE (plugin->getBus (true, 0)->isEnabled());
+
+}
+
+TEST (Vst3Load, ItsOneProgramHasAName)
+{
+    // A host reads the program list through the component's unit info; a nameless program fails
+    // VST3 validation. (JUCE's own host lists programs only from two on, so ask the unit info.)
+    juce::PluginDescription description;
+    auto plugin = loadBuiltPlugin (description);
+    ASSERT_NE (plugin, nullptr);
+
+    struct FindComponent : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    plugin->getExtensions (visitor);
+    auto* component = visitor.component;
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (component);
+    ASSERT_TRUE (units);
+    ASSERT_EQ (units->getProgramListCount(), 1);
+
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    ASSERT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Default");
 }
 
 TEST (Vst3Load, ShowsThe130ParametersInOrder)

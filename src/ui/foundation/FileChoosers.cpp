@@ -6,73 +6,90 @@ namespace
 {
 constexpr const char* midiOrMpePatterns = "*.mid;*.midi;*.mpe";
 constexpr const char* kitPatterns = "*.nvkit";
+constexpr const char* sampleAudioPatterns = "*.wav;*.aif;*.aiff;*.mp3;*.flac";
+
+FileChooserPtr make (const char* title, const juce::File& start, const char* patterns, int flags)
+{
+    return makeFileChooser (title, start, patterns, flags);
+}
 } // namespace
+
+DescribedFileChooser::DescribedFileChooser (FileChooserDescription d)
+    : juce::FileChooser (d.title, d.start, d.patterns), description (std::move (d))
+{
+}
+
+void DescribedFileChooser::launch (std::function<void (const juce::FileChooser&)> callback)
+{
+    launchAsync (description.flags, std::move (callback));
+}
 
 juce::String fileChooserPatterns (const juce::String& patterns)
 {
     return patterns.trim().isEmpty() ? juce::String ("*") : patterns;
 }
 
-std::shared_ptr<juce::FileChooser> makeFileChooser (const juce::String& title,
-                                                    const juce::File& startFileOrFolder,
-                                                    const juce::String& patterns)
+FileChooserPtr makeFileChooser (const juce::String& title, const juce::File& startFileOrFolder,
+                                const juce::String& patterns, int flags)
 {
-    return std::make_shared<juce::FileChooser> (title, startFileOrFolder, fileChooserPatterns (patterns));
+    return std::make_shared<DescribedFileChooser> (
+        FileChooserDescription { title, fileChooserPatterns (patterns), startFileOrFolder, flags });
 }
 
-std::shared_ptr<juce::FileChooser> makeImportMidiChooser (const juce::File& startFolder)
+// The flags are those of each maker's one use.
+FileChooserPtr makeImportMidiChooser (const juce::File& startFolder)
 {
-    return makeFileChooser ("Import MIDI / MPE File", startFolder, midiOrMpePatterns);
+    return make ("Import MIDI / MPE File", startFolder, midiOrMpePatterns, FileChooserModes::openFile);
 }
 
-std::shared_ptr<juce::FileChooser> makeMergeMidiChooser (const juce::File& startFolder)
+FileChooserPtr makeMergeMidiChooser (const juce::File& startFolder)
 {
-    return makeFileChooser ("Merge MIDI / MPE File", startFolder, midiOrMpePatterns);
+    return make ("Merge MIDI / MPE File", startFolder, midiOrMpePatterns, FileChooserModes::openFile);
 }
 
-std::shared_ptr<juce::FileChooser> makeExportMpeChooser (const juce::File& startFolder)
+FileChooserPtr makeExportMpeChooser (const juce::File& startFolder)
 {
-    return makeFileChooser ("Export MPE File", startFolder, "*.mpe");
+    return make ("Export MPE File", startFolder, "*.mpe", FileChooserModes::saveFile);
 }
 
-std::shared_ptr<juce::FileChooser> makeExportMidiChooser (const juce::File& startFolder)
+FileChooserPtr makeExportMidiChooser (const juce::File& startFolder)
 {
-    return makeFileChooser ("Export MIDI File", startFolder, "*.mid");
+    return make ("Export MIDI File", startFolder, "*.mid", FileChooserModes::saveFile);
 }
 
-std::shared_ptr<juce::FileChooser> makeExportMpeMidiChooser (const juce::File& startFolder)
+FileChooserPtr makeExportMpeMidiChooser (const juce::File& startFolder)
 {
-    return makeFileChooser ("Export MPE MIDI File", startFolder, "*.mid");
+    return make ("Export MPE MIDI File", startFolder, "*.mid", FileChooserModes::saveFile);
 }
 
-std::shared_ptr<juce::FileChooser> makeAssignSampleChooser (const juce::File& startFile)
+FileChooserPtr makeAssignSampleChooser (const juce::File& startFile)
 {
-    return makeFileChooser ("Assign sample", startFile, "*.wav;*.aif;*.aiff;*.mp3;*.flac");
+    return make ("Assign sample", startFile, sampleAudioPatterns, FileChooserModes::openOnly);
 }
 
-std::shared_ptr<juce::FileChooser> makeSaveKitChooser (const juce::File& startFile)
+FileChooserPtr makeSaveKitChooser (const juce::File& startFile)
 {
-    return makeFileChooser ("Save kit", startFile, kitPatterns);
+    return make ("Save kit", startFile, kitPatterns, FileChooserModes::saveOnly);
 }
 
-std::shared_ptr<juce::FileChooser> makeLoadKitChooser (const juce::File& startFolder)
+FileChooserPtr makeLoadKitChooser (const juce::File& startFolder)
 {
-    return makeFileChooser ("Load kit", startFolder, kitPatterns);
+    return make ("Load kit", startFolder, kitPatterns, FileChooserModes::openOnly);
 }
 
-std::shared_ptr<juce::FileChooser> makeSaveCalibrationChooser (const juce::File& startFile)
+FileChooserPtr makeSaveCalibrationChooser (const juce::File& startFile)
 {
-    return makeFileChooser ("Save calibration", startFile, "*.mvc;*.xml");
+    return make ("Save calibration", startFile, "*.mvc;*.xml", FileChooserModes::saveOnly);
 }
 
-std::shared_ptr<juce::FileChooser> makeAudioFileChooser (const juce::File& startFile)
+FileChooserPtr makeAudioFileChooser (const juce::File& startFile)
 {
-    return makeFileChooser ("Choose an audio file", startFile, "*.wav;*.aif;*.aiff;*.mp3;*.flac;*.ogg");
+    return make ("Choose an audio file", startFile, "*.wav;*.aif;*.aiff;*.mp3;*.flac;*.ogg", FileChooserModes::openFile);
 }
 
-std::shared_ptr<juce::FileChooser> makeSaveVoicePresetChooser (const juce::File& startFile)
+FileChooserPtr makeSaveVoicePresetChooser (const juce::File& startFile)
 {
-    return makeFileChooser ("Save voice preset", startFile, "*.mvp");
+    return make ("Save voice preset", startFile, "*.mvp", FileChooserModes::saveFileAskingToReplace);
 }
 
 juce::File rememberBrowseDirectory (const juce::FileChooser& chooser)

@@ -406,7 +406,12 @@ juce::DynamicObject::Ptr KeyBindings::toJson() const
         juce::DynamicObject::Ptr entry (new juce::DynamicObject());
         entry->setProperty ("key", keyToString (binding.key));
 
-        if (binding.altKey != 0)
+        // A missing "alt" loads as the default alternate: a cleared one is written as "" so that
+        // it stays cleared after a restart.
+        const auto original = defaults.find (id);
+        const bool defaultHasAlt = original != defaults.end() && original->second.altKey != 0;
+
+        if (binding.altKey != 0 || defaultHasAlt)
             entry->setProperty ("alt", keyToString (binding.altKey));
 
         object->setProperty (actionIdName (id), juce::var (entry.get()));

@@ -11,6 +11,7 @@ namespace
 constexpr int headerHeightAt100Percent = 26;
 constexpr int settingsWriteBufferBytes = 16 * 1024;
 constexpr int currentSchemaVersion = 1;
+constexpr const char* unreadableFileKeptAs = "settings.json.bad";
 
 // The framework's own var-to-int conversion of a huge or non-finite JSON number is undefined
 // behaviour; saturate first so that the clamps below see a sensible value.
@@ -143,10 +144,13 @@ void Settings::load()
 {
     const auto file = getSettingsFile();
 
+    // Defaults follow the current rules: a file written from them must not be migrated again at
+    // the next start (that would undo a choice made in the first session).
     if (! file.existsAsFile())
     {
         freshInstall = true;
         fileState = FileState::missing;
+        settingsSchemaVersion = currentSchemaVersion;
         return;
     }
 
@@ -155,6 +159,7 @@ void Settings::load()
     if (json.isVoid())
     {
         fileState = FileState::unreadable;
+        settingsSchemaVersion = currentSchemaVersion;
         return;
     }
 
@@ -275,6 +280,19 @@ void Settings::load()
 
 void Settings::save()
 {
+    const auto target = getSettingsFile();
+
+    // A file that could not be read may be a hand-edited or half-written copy of the user's
+    // preferences: before the first write it is kept as "settings.json.bad" (replacing an older
+    // one). If it cannot be kept, nothing is written over it.
+    if (fileState == FileState::unreadable)
+    {
+        if (target.existsAsFile() && ! target.moveFileTo (target.getSiblingFile (unreadableFileKeptAs)))
+            return;
+
+        fileState = FileState::keptAside;
+    }
+
     juce::DynamicObject::Ptr root (new juce::DynamicObject());
     auto set = [&root] (const char* key, const juce::var& v) { root->setProperty (key, v); };
 
@@ -359,7 +377,7 @@ void Settings::save()
     if (auto modifiers = keys.gesturesToJson(); modifiers->getProperties().size() > 0)
         set ("modifiers", modifiers.get());
 
-    writeReplacing (getSettingsFile(), juce::JSON::toString (juce::var (root.get()), true, 15));
+    writeReplacing (target, juce::JSON::toString (juce::var (root.get()), true, 15));
 }
 
 //==============================================================================
@@ -452,7 +470,18 @@ void Settings::setGridOpacity (const juce::String& themeName, float opacity)
 }
 
 void Settings::setQuickBarCollapsed (bool collapsed)        { quickBarCollapsed = collapsed; save(); }
-void Settings::setAssignWidthSrc (int source)               { assignWidthSrc = juce::jlimit (0, 3, source); save(); }
+void Settings::setAssignWidthSrc (int source)
+{
+    assignWidthSrc = juce::jlimit (0, 3, source);
+
+    // A plug-in state loaded on the host's thread sets the value at once; the file is written on
+    // the message thread, as every other write of it is.
+    if (this == &get() && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && ! juce::MessageManager::existsAndIsCurrentThread())
+        juce::MessageManager::callAsync ([] { get().save(); });
+    else
+        save();
+}
 void Settings::setUseSoftwareRenderer (bool useSoftware)    { useSoftwareRenderer = useSoftware; save(); }
 void Settings::setUsageTelemetryEnabled (bool enabled)      { usageTelemetryEnabled = enabled; save(); }
 

@@ -36,13 +36,16 @@ public:
 
     /** What get() does once: load(), then give the installation a sessionId when it has none.
         The new id is written at once, except when an existing settings file could not be read:
-        that file is left untouched until a setter or an explicit save() writes. */
+        that file is left untouched until a setter or an explicit save() writes, which first
+        renames it to "settings.json.bad". */
     void initialiseOnFirstUse();
 
     /** Reads the settings file over the current fields; out-of-range values are clamped. */
     void load();
 
-    /** Writes every persisted field through a temporary file moved over the settings file. */
+    /** Writes every persisted field through a temporary file moved over the settings file. An
+        unreadable file found by load() is first renamed to "settings.json.bad"; when that fails,
+        nothing is written. */
     void save();
 
     //==============================================================================
@@ -136,6 +139,8 @@ public:
     void setQuickBarCollapsed (bool collapsed);
 
     int getAssignWidthSrc() const noexcept                { return assignWidthSrc; }
+    /** Any thread (a plug-in state load): the value is set at once, the file written on the
+        message thread. */
     void setAssignWidthSrc (int source);
 
     int getKeyboardLayout() const noexcept                { return keyboardLayout; }
@@ -216,7 +221,7 @@ public:
     std::map<juce::String, float> themeGridTone;
     int pluginHostingMode = 0;
     bool quickBarCollapsed = false;
-    int assignWidthSrc = 0;                                     // runtime only: kept in the plug-in state
+    std::atomic<int> assignWidthSrc { 0 };                      // runtime only: kept in the plug-in state; any thread
     int keyboardLayout = 0;
     bool useSoftwareRenderer = false;
     int settingsSchemaVersion = 0;
@@ -229,7 +234,7 @@ public:
     bool freshInstall = false;                                  // runtime only
 
 private:
-    enum class FileState { notRead, missing, unreadable, read };
+    enum class FileState { notRead, missing, unreadable, keptAside, read };
     FileState fileState = FileState::notRead;
 
     JUCE_DECLARE_NON_COPYABLE (Settings)

@@ -15,11 +15,6 @@ int toSignedArgb (juce::Colour colour) noexcept
 {
     return static_cast<int> (colour.getARGB());
 }
-
-juce::Colour fromSignedArgb (int value) noexcept
-{
-    return juce::Colour (static_cast<juce::uint32> (value));
-}
 } // namespace
 
 //==============================================================================
@@ -32,12 +27,34 @@ ThemeStore& ThemeStore::get()
 ThemeStore::ThemeStore()
     : skins (ThemeSkin::createBuiltInSkins())
 {
+    rememberForDocuments();
 }
 
 void ThemeStore::setSkinIndex (int index) noexcept
 {
     if (juce::isPositiveAndBelow (index, getSkinCount()))
+    {
         skinIndex = index;
+        rememberForDocuments();
+    }
+}
+
+void ThemeStore::rememberForDocuments()
+{
+    const std::lock_guard<std::mutex> lock (documentLock);
+    documentTheme.skinIndex = skinIndex;
+
+    for (int role = 0; role < ThemeSkin::numColourRoles; ++role)
+        documentTheme.customColours[(size_t) role] = getCustomSkin().getRole (role).getARGB();
+}
+
+void ThemeStore::applyDocumentTheme()
+{
+    const std::lock_guard<std::mutex> lock (documentLock);
+    skinIndex = documentTheme.skinIndex;
+
+    for (int role = 0; role < ThemeSkin::numColourRoles; ++role)
+        skins.back().setRole (role, juce::Colour (documentTheme.customColours[(size_t) role]));
 }
 
 //==============================================================================
@@ -64,12 +81,16 @@ juce::Colour ThemeStore::applyGridTone (juce::Colour colour) const noexcept
 void ThemeStore::copyPresetToCustom (int index) noexcept
 {
     if (juce::isPositiveAndBelow (index, getCustomSkinIndex()))
+    {
         skins.back().copyColoursFrom (skins[static_cast<size_t> (index)]);
+        rememberForDocuments();
+    }
 }
 
 void ThemeStore::setCustomColour (int role, juce::Colour colour) noexcept
 {
-    skins.back().setRole (role, colour);
+    if (skins.back().setRole (role, colour))
+        rememberForDocuments();
 }
 
 void ThemeStore::setCustomSkinName (const juce::String& name)
@@ -80,13 +101,18 @@ void ThemeStore::setCustomSkinName (const juce::String& name)
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ThemeStore::saveToXml() const
 {
-    auto element = std::make_unique<juce::XmlElement> (themeTag);
-    element->setAttribute ("skinIndex", skinIndex);
+    DocumentTheme theme;
 
-    const auto& custom = getCustomSkin();
+    {
+        const std::lock_guard<std::mutex> lock (documentLock);
+        theme = documentTheme;
+    }
+
+    auto element = std::make_unique<juce::XmlElement> (themeTag);
+    element->setAttribute ("skinIndex", theme.skinIndex);
 
     for (int role = 0; role < ThemeSkin::numColourRoles; ++role)
-        element->setAttribute (customColourAttributes[role], toSignedArgb (custom.getRole (role)));
+        element->setAttribute (customColourAttributes[role], toSignedArgb (juce::Colour (theme.customColours[(size_t) role])));
 
     return element;
 }
@@ -96,18 +122,35 @@ void ThemeStore::loadFromXml (const juce::XmlElement& element)
     if (! element.hasTagName (themeTag))
         return;
 
-    setSkinIndex (element.getIntAttribute ("skinIndex", 0));
-
-    if (! element.hasAttribute (customColourAttributes[0]))
-        return;
-
-    auto& custom = skins.back();
-
-    for (int role = 0; role < ThemeSkin::numColourRoles; ++role)
     {
-        const int present = toSignedArgb (custom.getRole (role));
-        custom.setRole (role, fromSignedArgb (element.getIntAttribute (customColourAttributes[role], present)));
+        // Set at once, on whatever thread loads: a host that saves right after loading gets the
+        // loaded theme back.
+        const std::lock_guard<std::mutex> lock (documentLock);
+        const int index = element.getIntAttribute ("skinIndex", 0);
+
+        if (juce::isPositiveAndBelow (index, getSkinCount()))
+            documentTheme.skinIndex = index;
+
+        if (element.hasAttribute (customColourAttributes[0]))
+        {
+            for (int role = 0; role < ThemeSkin::numColourRoles; ++role)
+            {
+                auto& colour = documentTheme.customColours[(size_t) role];
+                colour = (juce::uint32) element.getIntAttribute (customColourAttributes[role], (int) colour);
+            }
+        }
     }
+
+    // The painters read the skins without a lock, so only the message thread changes the
+    // process-wide store's skins (a store of one's own is applied at once).
+    const bool postToMessageThread = this == &get()
+                                  && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+                                  && ! juce::MessageManager::existsAndIsCurrentThread();
+
+    if (postToMessageThread)
+        juce::MessageManager::callAsync ([] { get().applyDocumentTheme(); });
+    else
+        applyDocumentTheme();
 }
 
 //==============================================================================

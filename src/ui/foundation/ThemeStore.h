@@ -5,7 +5,9 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 /** The process-wide colour themes: thirteen skins (twelve fixed presets and "Custom", always
@@ -15,8 +17,9 @@
     light and dark skins derive differently. Only the Custom skin's colours and name change at
     run time, so editing a colour never alters a preset.
 
-    Message thread only (and the plug-in state's save and load); only the one-time creation of
-    the process-wide store is thread-safe.
+    Message thread only, except saveToXml and loadFromXml, which the plug-in state calls on the
+    host's thread too: the theme a document carries is set at once (a save right after a load
+    returns it), and the skins the painters read follow on the message thread.
 */
 class ThemeStore
 {
@@ -67,12 +70,13 @@ public:
     void setCustomSkinName (const juce::String& name);
 
     //==============================================================================
-    /** A new "Theme" element with the current skin index and the Custom skin's colours. */
+    /** A new "Theme" element with the current skin index and the Custom skin's colours. Any thread. */
     std::unique_ptr<juce::XmlElement> saveToXml() const;
 
     /** Applies a "Theme" element; any other element is ignored. A skin index outside the list
         leaves the current skin; the Custom colours are read only when "customBg" is present,
-        and a missing colour keeps the present one. */
+        and a missing colour keeps the present one. Any thread: off the message thread the
+        painters' skins take the new theme when the message thread gets to it. */
     void loadFromXml (const juce::XmlElement& element);
 
     //==============================================================================
@@ -100,9 +104,22 @@ public:
     static constexpr const char* themeTag = "Theme";
 
 private:
+    /** The theme as a document carries it: what saveToXml writes. */
+    struct DocumentTheme
+    {
+        int skinIndex = 0;
+        std::array<juce::uint32, ThemeSkin::numColourRoles> customColours {};
+    };
+
+    void rememberForDocuments();        // message thread: the painters' theme into the document's
+    void applyDocumentTheme();          // message thread: the document's theme into the painters'
+
     float gridTone = 0.0f;
     std::vector<ThemeSkin> skins;
     int skinIndex = 0;
+
+    mutable std::mutex documentLock;
+    DocumentTheme documentTheme;
 
     JUCE_DECLARE_NON_COPYABLE (ThemeStore)
 };

@@ -77,7 +77,7 @@ TEST_F (SettingsTest, AFolderNamedLikeTheFileCountsAsMissing)
     expectCreationValues (s);
 }
 
-TEST_F (SettingsTest, UnreadableFilesGiveDefaultsAndAreKeptUntilASetterSaves)
+TEST_F (SettingsTest, UnreadableFilesGiveDefaultsAndAreKeptUntilASetterSavesThenKeptAside)
 {
     // A text that does not parse keeps the creation values; one that parses to something
     // other than an object is read key by key, every key taking its load default.
@@ -109,7 +109,60 @@ TEST_F (SettingsTest, UnreadableFilesGiveDefaultsAndAreKeptUntilASetterSaves)
         ASSERT_TRUE (saved.isObject());
         EXPECT_FALSE (static_cast<bool> (saved.getProperty ("recordCountIn", true)));
         EXPECT_EQ (saved.getProperty ("sessionId", {}).toString(), s.sessionId);
+
+        // The unreadable text is kept beside, replacing the one an earlier case left there.
+        EXPECT_EQ (settingsFile().getSiblingFile ("settings.json.bad").loadFileAsString(), juce::String (text));
     }
+}
+
+TEST_F (SettingsTest, AChoiceOfTheFirstSessionSurvivesTwoRestarts)
+{
+    // Defaults written from a missing or unreadable file carry the current schema, so the next
+    // start does not migrate the choice away.
+    for (const bool unreadable : { false, true })
+    {
+        SCOPED_TRACE (unreadable ? "unreadable file" : "no file");
+        settingsFile().deleteFile();
+        settingsFile().getSiblingFile ("settings.json.bad").deleteFile();
+
+        if (unreadable)
+            writeSettings ("{not json");
+
+        {
+            Settings first;
+            first.initialiseOnFirstUse();
+            first.setUseSoftwareRenderer (true);
+        }
+
+        EXPECT_EQ (static_cast<int> (readSettings().getProperty ("settingsSchemaVersion", 0)), 1);
+
+        if (unreadable)
+        {
+            EXPECT_EQ (settingsFile().getSiblingFile ("settings.json.bad").loadFileAsString(), "{not json");
+        }
+
+        for (int restart = 0; restart < 2; ++restart)
+        {
+            Settings next;
+            next.initialiseOnFirstUse();
+            EXPECT_TRUE (next.isUseSoftwareRenderer()) << restart;
+            next.setRecordCountIn (restart == 0);   // every start writes the file again
+        }
+    }
+}
+
+TEST_F (SettingsTest, AnUnreadableFileThatCannotBeKeptAsideIsNotWrittenOver)
+{
+    // A folder of that name, holding a file, cannot be replaced.
+    const auto bad = settingsFile().getSiblingFile ("settings.json.bad");
+    ASSERT_TRUE (bad.createDirectory());
+    ASSERT_TRUE (bad.getChildFile ("keep").replaceWithText ("x"));
+    writeSettings ("{not json");
+
+    Settings s;
+    s.initialiseOnFirstUse();
+    s.setRecordCountIn (false);
+    EXPECT_EQ (settingsFile().loadFileAsString(), "{not json");
 }
 
 TEST_F (SettingsTest, AReadableFileWithASessionIdIsNotRewrittenByLoading)
@@ -595,4 +648,29 @@ TEST_F (SettingsTest, ShortcutsAndModifiersTravelThroughTheSettingsFile)
     loadFrom (R"({"shortcuts": "v", "modifiers": ["alt"]})");
     EXPECT_TRUE (keys.isAtDefault (KeyBindings::toolPencil));
     EXPECT_FALSE (keys.hasAnyGestureConflict());
+}
+
+TEST_F (SettingsTest, AClearedAlternateKeyStaysClearedAfterARestart)
+{
+    auto& keys = KeyBindings::get();
+    const auto h = juce::KeyPress ('h', juce::ModifierKeys(), 'h');
+
+    // Giving Brush the key "h" takes Select's alternate away; clearing Pencil's alternate "m".
+    Settings s;
+    s.initialiseOnFirstUse();
+    keys.setKey (KeyBindings::toolBrush, 'h');
+    keys.clearAltKey (KeyBindings::toolPencil);
+    s.save();
+
+    EXPECT_EQ (juce::JSON::toString (readSettings()["shortcuts"], true),
+               R"({"toolPencil": {"key": "v", "alt": ""}, "toolSelect": {"key": "e", "alt": ""}, "toolBrush": {"key": "h"}})");
+
+    keys.resetToDefaults();   // a new start: defaults, then the file
+    Settings restarted;
+    restarted.load();
+
+    EXPECT_FALSE (keys.hasAltKey (KeyBindings::toolSelect));
+    EXPECT_FALSE (keys.hasAltKey (KeyBindings::toolPencil));
+    EXPECT_TRUE (keys.matches (KeyBindings::toolBrush, h));
+    EXPECT_FALSE (keys.matches (KeyBindings::toolSelect, h)) << "one key fires one tool";
 }
