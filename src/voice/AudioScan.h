@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
+
 /** Imported audio shown behind the scan overlay, played along with the sketch and analysed into
     notes. Nothing is imported yet: it is never playable. */
 class AudioScan
@@ -19,6 +21,33 @@ public:
     void renderInto (juce::AudioBuffer<float>& buffer, double startBeat, double beatsPerSample) const noexcept;
 
     float gain = 1.0f;
+
+    //==============================================================================
+    // What the roll shows of an import; every reader is the message thread.
+
+    /** The decoded and analysed audio is held. */
+    bool hasData() const noexcept                  { return isPlayable(); }
+
+    /** The end of the imported audio in sketch beats; 0 without data. */
+    double getEndBeat() const noexcept             { return endBeat.load(); }
+
+    /** The import and analysis thread runs. */
+    bool isImportRunning() const noexcept          { return importRunning.load(); }
+
+    /** Import progress 0..1. */
+    float getImportProgress() const noexcept       { return importProgress.load(); }
+
+    /** The last import ran out of memory. */
+    bool hasImportFailed() const noexcept          { return importFailed.load(); }
+
+    /** The centre pitch of the scanned audio (MIDI, fractional); 0 or less when there is none. */
+    double getCentrePitch() const noexcept         { return centrePitch.load(); }
+
+    std::atomic<bool> importRunning { false };
+    std::atomic<float> importProgress { 0.0f };
+    std::atomic<bool> importFailed { false };
+    std::atomic<double> endBeat { 0.0 };
+    std::atomic<double> centrePitch { 0.0 };
 
 private:
     juce::AudioBuffer<float> importedAudio;
