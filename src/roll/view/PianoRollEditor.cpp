@@ -114,6 +114,9 @@ void PianoRollEditor::repaintRoll()
 
 void PianoRollEditor::repaintRoll (juce::Rectangle<int> area)
 {
+    if (area.isEmpty())
+        return;
+
     if (onRepaintRequest)
         onRepaintRequest (area);
     else

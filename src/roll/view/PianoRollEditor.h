@@ -146,7 +146,8 @@ public:
     // Injected services (tests replace them)
 
     /** Every repaint the roll asks for passes through here (the area in the roll's coordinates; the
-        whole roll for a full repaint). Empty: the component repaints. */
+        whole roll for a full repaint; an empty area is never passed on). Empty: the component
+        repaints. */
     std::function<void (juce::Rectangle<int>)> onRepaintRequest;
 
     /** Runs a call later on the message thread; by default through the message queue. The roll
