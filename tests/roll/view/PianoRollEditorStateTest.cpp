@@ -5,19 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-Note storedNote (const NoteStore& store, int id)
-{
-    for (const auto& note : store.copyNotes())
-        if (note.id == id)
-            return note;
-
-    ADD_FAILURE() << "no note " << id;
-    return {};
-}
-} // namespace
-
 TEST (PianoRollEditorState, ConstructionGivesDefaultsPresetsAndARunningTick)
 {
     nvtest::StandaloneRollRig rig;
@@ -189,16 +176,16 @@ TEST (PianoRollEditorState, KeyLabelsWidenTheKeyboardReachTheDocumentAndColourTh
     ASSERT_EQ (processor.customNoteSettings.count (62), 1u);
     EXPECT_EQ (processor.customNoteSettings[62].colour, 0xFF3B82F6u);
 
-    const auto coloured = storedNote (processor.noteStore, onKey);
+    const auto coloured = nvtest::storedNote (processor.noteStore, onKey);
     EXPECT_TRUE (coloured.hasCustomColours);
     EXPECT_EQ (coloured.colourA, 0xFF3B82F6u);
     EXPECT_EQ (coloured.colourB, 0xFF3B82F6u);
     EXPECT_FALSE (coloured.designDefault);
-    EXPECT_FALSE (storedNote (processor.noteStore, otherKey).hasCustomColours);
+    EXPECT_FALSE (nvtest::storedNote (processor.noteStore, otherKey).hasCustomColours);
     EXPECT_TRUE (roll.noteCache[0].hasCustomColours) << "the roll's copy follows";
 
     processor.noteStore.undo();
-    EXPECT_FALSE (storedNote (processor.noteStore, onKey).hasCustomColours) << "one undo step takes the colours back";
+    EXPECT_FALSE (nvtest::storedNote (processor.noteStore, onKey).hasCustomColours) << "one undo step takes the colours back";
 
     roll.applyCustomNoteSettings (62, {}, false, 0, false);
     EXPECT_EQ (processor.customNoteSettings.count (62), 0u) << "neither text nor colour removes the key";

@@ -28,15 +28,6 @@ struct ProcessorRollRig
     PianoRollEditor& roll = rig.roll;
 };
 
-Note storedNote (const NoteStore& store, int id)
-{
-    for (const auto& note : store.copyNotes())
-        if (note.id == id)
-            return note;
-
-    ADD_FAILURE() << "no note " << id;
-    return {};
-}
 } // namespace
 
 TEST (PianoRollEditorTimer, AHostMoveRepaintsTwoThinStripsAndTwoNavigatorMarkersOnly)
@@ -225,7 +216,7 @@ TEST (PianoRollEditorTimer, EveryNewPublicationBringsTheFocusNotesLinkGroupInLin
     const int a = store.createNote (60, 0.0, 1.0);
     const int group = store.ensureLinkGroup (a);
     const int b = store.createNote (67, 4.0, 1.0);
-    auto linked = storedNote (store, b);
+    auto linked = nvtest::storedNote (store, b);
     linked.linkGroup = group;
     store.replaceNote (b, linked);
 
@@ -234,8 +225,8 @@ TEST (PianoRollEditorTimer, EveryNewPublicationBringsTheFocusNotesLinkGroupInLin
 
     store.setVelocity (a, 30);
     p.roll.timerCallback();
-    EXPECT_EQ (storedNote (store, b).velocity, 30);
-    EXPECT_EQ (storedNote (store, b).noteNumber, 67) << "a linked note keeps its own pitch";
+    EXPECT_EQ (nvtest::storedNote (store, b).velocity, 30);
+    EXPECT_EQ (nvtest::storedNote (store, b).noteNumber, 67) << "a linked note keeps its own pitch";
 
     const auto settled = store.getVersion();
     p.roll.timerCallback();
@@ -244,11 +235,11 @@ TEST (PianoRollEditorTimer, EveryNewPublicationBringsTheFocusNotesLinkGroupInLin
     p.roll.gestures.dragMode = 1;
     store.setVelocity (a, 40);
     p.roll.timerCallback();
-    EXPECT_EQ (storedNote (store, b).velocity, 30) << "not while a drag runs";
+    EXPECT_EQ (nvtest::storedNote (store, b).velocity, 30) << "not while a drag runs";
 
     p.roll.gestures.dragMode = 0;
     p.roll.timerCallback();
-    EXPECT_EQ (storedNote (store, b).velocity, 40);
+    EXPECT_EQ (nvtest::storedNote (store, b).velocity, 40);
 }
 
 TEST (PianoRollEditorTimer, AFinishedAudioScanCentresTheViewOnItsPitch)

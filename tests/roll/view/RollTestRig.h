@@ -4,6 +4,8 @@
 #include "roll/view/PianoRollEditor.h"
 #include "support/FakeRollClocks.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <vector>
 
@@ -44,6 +46,17 @@ struct RollTestRig
     std::vector<juce::Rectangle<int>> repaints;
     std::vector<std::function<void()>> posted;
 };
+
+/** The store's note with the id, read through a copy of the notes. */
+inline Note storedNote (const NoteStore& store, int id)
+{
+    for (const auto& note : store.copyNotes())
+        if (note.id == id)
+            return note;
+
+    ADD_FAILURE() << "no note " << id;
+    return {};
+}
 
 /** A rig on a store of its own. */
 struct StandaloneRollRig
