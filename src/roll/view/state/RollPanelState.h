@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+
 /** The in-canvas panels: each is painted by the roll over the grid while its flag is set and
     hit-tested through the rectangles its painter stores. All start closed. */
 struct RollPanelState
@@ -14,6 +16,8 @@ struct RollPanelState
     bool designPanelOpen = false;
     bool noteDesignPanelOpen = false;
     bool preferencesPanelOpen = false;
+    /** The User Preferences panel's UI-scale choices, in percent. */
+    std::array<int, 5> uiScaleChoices { 100, 125, 150, 175, 200 };
     bool cameraPanelOpen = false;
     bool tuningSnapPanelOpen = false;
     bool exportPanelOpen = false;
