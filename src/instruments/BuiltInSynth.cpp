@@ -143,4 +143,24 @@ void BuiltInSynth::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuf
     }
 
     renderVoices (buffer, position, numSamples - position);
+    publishSoundingKeys();
+}
+
+void BuiltInSynth::publishSoundingKeys() noexcept
+{
+    std::uint64_t low = 0, high = 0;
+
+    for (const auto& voice : voices)
+    {
+        if (! voice.active || ! juce::isPositiveAndBelow (voice.note, 128))
+            continue;
+
+        if (voice.note < 64)
+            low |= std::uint64_t { 1 } << voice.note;
+        else
+            high |= std::uint64_t { 1 } << (voice.note - 64);
+    }
+
+    soundingKeysLow.store (low, std::memory_order_relaxed);
+    soundingKeysHigh.store (high, std::memory_order_relaxed);
 }

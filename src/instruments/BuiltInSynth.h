@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 /** The built-in instrument that sounds the sketch when no plug-in is hosted. For now each note
     plays a plain sine through an ADSR, bent by its channel's pitch wheel (so MPE member channels
@@ -44,6 +46,12 @@ public:
     float getLevelDb() const noexcept                     { return levelDb; }
     float getFilterCutoff() const noexcept                { return filterCutoffHz; }
 
+    /** The keys the instrument sounds (release tails included) after the last rendered block: bit k
+        of the low mask for key k below 64, bit k - 64 of the high mask for the others. The roll
+        lights its keyboard from them. */
+    std::uint64_t getSoundingKeysLow() const noexcept  { return soundingKeysLow.load (std::memory_order_relaxed); }
+    std::uint64_t getSoundingKeysHigh() const noexcept { return soundingKeysHigh.load (std::memory_order_relaxed); }
+
     /** Bend range of every channel in semitones; the audio block writes it each block. */
     int pitchBendRange = 48;
 
@@ -62,11 +70,13 @@ private:
     void handleMessage (const juce::MidiMessage& message) noexcept;
     void renderVoices (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
     Voice* findVoiceToStart() noexcept;
+    void publishSoundingKeys() noexcept;
 
     double sampleRate = 44100.0;
     std::array<Voice, kNumVoices> voices;
     std::array<float, 16> channelBend {}; // -1..1 per MIDI channel
     juce::uint32 voiceCounter = 0;
+    std::atomic<std::uint64_t> soundingKeysLow { 0 }, soundingKeysHigh { 0 };
 
     juce::ADSR::Parameters envelope { 0.005f, 0.1f, 1.0f, 0.05f };
     bool envelopeChanged = true;

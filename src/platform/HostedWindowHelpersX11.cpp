@@ -2,98 +2,10 @@
 
 #if JUCE_LINUX || JUCE_BSD
 
-#include <dlfcn.h>
-
-// Xlib's macros (None, Bool, Status, ...) clash with names elsewhere: keep it last and local.
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
+#include "platform/XlibCalls.h"
 
 namespace
 {
-/** The few Xlib entry points the helpers use, loaded at run time as the framework loads its
-    own: a plug-in must still load in a host that runs without libX11. */
-struct XlibCalls
-{
-    void* library = nullptr;
-
-    decltype (&::XOpenDisplay) openDisplay = nullptr;
-    decltype (&::XCloseDisplay) closeDisplay = nullptr;
-    decltype (&::XDefaultRootWindow) defaultRootWindow = nullptr;
-    decltype (&::XQueryTree) queryTree = nullptr;
-    decltype (&::XFree) free = nullptr;
-    decltype (&::XGetWindowAttributes) getWindowAttributes = nullptr;
-    decltype (&::XTranslateCoordinates) translateCoordinates = nullptr;
-    decltype (&::XRaiseWindow) raiseWindow = nullptr;
-    decltype (&::XFlush) flush = nullptr;
-    decltype (&::XSync) sync = nullptr;
-    decltype (&::XGetInputFocus) getInputFocus = nullptr;
-    decltype (&::XInternAtom) internAtom = nullptr;
-    decltype (&::XGetWindowProperty) getWindowProperty = nullptr;
-    decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
-
-    bool load()
-    {
-        library = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-
-        if (library == nullptr)
-            return false;
-
-        return bind (openDisplay, "XOpenDisplay") && bind (closeDisplay, "XCloseDisplay")
-            && bind (defaultRootWindow, "XDefaultRootWindow") && bind (queryTree, "XQueryTree")
-            && bind (free, "XFree") && bind (getWindowAttributes, "XGetWindowAttributes")
-            && bind (translateCoordinates, "XTranslateCoordinates") && bind (raiseWindow, "XRaiseWindow")
-            && bind (flush, "XFlush") && bind (sync, "XSync") && bind (getInputFocus, "XGetInputFocus")
-            && bind (internAtom, "XInternAtom") && bind (getWindowProperty, "XGetWindowProperty")
-            && bind (setErrorHandler, "XSetErrorHandler");
-    }
-
-    template <typename Function>
-    bool bind (Function& function, const char* name)
-    {
-        function = reinterpret_cast<Function> (::dlsym (library, name));
-        return function != nullptr;
-    }
-};
-
-/** Xlib's default error handler ends the process; a window that vanished between two calls
-    is normal here, so errors are caught for the duration of one query and reported as failure. */
-class ScopedErrorTrap
-{
-public:
-    ScopedErrorTrap (const XlibCalls& xlib, ::Display* display)
-        : calls (xlib), connection (display)
-    {
-        calls.sync (connection, False);
-        errorSeen = false;
-        previous = calls.setErrorHandler (&ScopedErrorTrap::onError);
-    }
-
-    ~ScopedErrorTrap()
-    {
-        calls.sync (connection, False);
-        calls.setErrorHandler (previous);
-    }
-
-    bool sawError()
-    {
-        calls.sync (connection, False);
-        return errorSeen;
-    }
-
-private:
-    static int onError (::Display*, ::XErrorEvent*)
-    {
-        errorSeen = true;
-        return 0;
-    }
-
-    static inline bool errorSeen = false;
-
-    const XlibCalls& calls;
-    ::Display* connection;
-    XErrorHandler previous = nullptr;
-};
-
 class X11HostedWindowHelpers final : public HostedWindowHelpers
 {
 public:
@@ -111,21 +23,21 @@ public:
     std::vector<NativeWindow> getDescendantWindows (WindowHandle parent) override
     {
         std::vector<NativeWindow> found;
-        ScopedErrorTrap trap (calls, display);
+        ScopedXErrorTrap trap (calls, display);
         collectDescendants (static_cast<::Window> (parent), found, 0);
         return found;
     }
 
     bool raiseWindow (WindowHandle window) override
     {
-        ScopedErrorTrap trap (calls, display);
+        ScopedXErrorTrap trap (calls, display);
         calls.raiseWindow (display, static_cast<::Window> (window));
         return ! trap.sawError();
     }
 
     WindowHandle getRootAncestor (WindowHandle window) override
     {
-        ScopedErrorTrap trap (calls, display);
+        ScopedXErrorTrap trap (calls, display);
         auto current = static_cast<::Window> (window);
 
         for (int depth = 0; current != 0 && depth < maxTreeDepth; ++depth)
@@ -143,14 +55,14 @@ public:
 
     WindowHandle getParentWindow (WindowHandle window) override
     {
-        ScopedErrorTrap trap (calls, display);
+        ScopedXErrorTrap trap (calls, display);
         const auto parent = queryParent (static_cast<::Window> (window));
         return parent == root ? 0 : parent;
     }
 
     WindowHandle getForegroundWindow() override
     {
-        ScopedErrorTrap trap (calls, display);
+        ScopedXErrorTrap trap (calls, display);
 
         if (const auto active = readActiveWindowProperty(); active != 0)
             return active;
@@ -161,7 +73,7 @@ public:
 
     WindowHandle getFocusedWindow() override
     {
-        ScopedErrorTrap trap (calls, display);
+        ScopedXErrorTrap trap (calls, display);
         return focusedWindow();
     }
 
@@ -203,20 +115,7 @@ private:
         }
     }
 
-    ::Window queryParent (::Window window)
-    {
-        ::Window rootReturn = 0, parentReturn = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-
-        if (calls.queryTree (display, window, &rootReturn, &parentReturn, &children, &count) == 0)
-            return 0;
-
-        if (children != nullptr)
-            calls.free (children);
-
-        return parentReturn;
-    }
+    ::Window queryParent (::Window window) { return calls.queryParent (display, window); }
 
     WindowHandle focusedWindow()
     {
@@ -263,22 +162,10 @@ private:
 std::unique_ptr<HostedWindowHelpers> HostedWindowHelpers::createX11()
 {
     XlibCalls calls;
-
-    if (! calls.load())
-    {
-        if (calls.library != nullptr)
-            ::dlclose (calls.library);
-
-        return nullptr;
-    }
-
-    auto* display = calls.openDisplay (nullptr);
+    auto* display = calls.loadAndOpenDisplay();
 
     if (display == nullptr)
-    {
-        ::dlclose (calls.library);
         return nullptr;
-    }
 
     return std::make_unique<X11HostedWindowHelpers> (calls, display);
 }

@@ -129,6 +129,19 @@ void Metronome::processBlock (juce::AudioBuffer<float>& buffer, double startPpq,
     if (blockSamples < 1)
         return;
 
+    // Requested clicks (the count-in) start at the block's first sample.
+    if (takeClickRequest (true))
+    {
+        accentClickPos = 0;
+        accentClickOffset = 0;
+    }
+
+    if (takeClickRequest (false))
+    {
+        beatClickPos = 0;
+        beatClickOffset = 0;
+    }
+
     const bool synthesized = metroSound.load (std::memory_order_relaxed) == kSynthesizedSound;
     const auto& accent = synthesized ? synthAccentClick : sampleAccentClick;
     const auto& plain = synthesized ? synthBeatClick : sampleBeatClick;

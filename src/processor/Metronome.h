@@ -66,6 +66,19 @@ public:
     const juce::AudioBuffer<float>& getSynthAccentClick() const noexcept { return synthAccentClick; }
     const juce::AudioBuffer<float>& getSynthBeatClick() const noexcept { return synthBeatClick; }
 
+    /** Asks for one click at the start of the next block, whether or not the transport plays: the
+        roll's count-in clicks before playback starts. Message thread. */
+    void requestClick (bool accented) noexcept
+    {
+        (accented ? accentClickRequested : beatClickRequested).store (true, std::memory_order_release);
+    }
+
+    /** Takes a pending request (tests and the audio block); true when one was pending. */
+    bool takeClickRequest (bool accented) noexcept
+    {
+        return (accented ? accentClickRequested : beatClickRequested).exchange (false, std::memory_order_acq_rel);
+    }
+
     /** Beat index of the last click started, -1 when none (audio thread's view). */
     int getLastClickBeat() const noexcept { return lastClickBeat; }
 
@@ -81,6 +94,8 @@ private:
     int accentClickPos = -1;
     int beatClickPos = -1;
     int lastClickBeat = -1;
+    std::atomic<bool> accentClickRequested { false };
+    std::atomic<bool> beatClickRequested { false };
 
     JUCE_DECLARE_NON_COPYABLE (Metronome)
 };

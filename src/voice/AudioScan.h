@@ -30,6 +30,33 @@ public:
         imported audio is heard. */
     std::atomic<bool> scanSolo { false };
 
+    //=======================================================================
+    // What the roll shows of an import; every reader is the message thread.
+
+    /** The decoded and analysed audio is held. */
+    bool hasData() const noexcept                  { return isPlayable(); }
+
+    /** The end of the imported audio in sketch beats; 0 without data. */
+    double getEndBeat() const noexcept             { return endBeat.load(); }
+
+    /** The import and analysis thread runs. */
+    bool isImportRunning() const noexcept          { return importRunning.load(); }
+
+    /** Import progress 0..1. */
+    float getImportProgress() const noexcept       { return importProgress.load(); }
+
+    /** The last import ran out of memory. */
+    bool hasImportFailed() const noexcept          { return importFailed.load(); }
+
+    /** The centre pitch of the scanned audio (MIDI, fractional); 0 or less when there is none. */
+    double getCentrePitch() const noexcept         { return centrePitch.load(); }
+
+    std::atomic<bool> importRunning { false };
+    std::atomic<float> importProgress { 0.0f };
+    std::atomic<bool> importFailed { false };
+    std::atomic<double> endBeat { 0.0 };
+    std::atomic<double> centrePitch { 0.0 };
+
 private:
     juce::AudioBuffer<float> importedAudio;
     std::atomic<bool> playable { false };

@@ -71,3 +71,31 @@ TEST (BuiltInInstruments, LeaveFewerThanTwoChannelsSilent)
     EXPECT_EQ (sampler.voices[13].envelope.release, 0.05f);
     EXPECT_EQ (sampler.voices[0].envelope.sampleRate, 44100.0);
 }
+
+TEST (BuiltInSynth, ReportsTheKeysItSoundsUntilTheirReleaseEnds)
+{
+    BuiltInSynth synth;
+    synth.prepare (48000.0);
+    juce::AudioBuffer<float> audio (2, 512);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 5, 1.0f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (2, 100, 1.0f), 0);
+    synth.render (audio, midi);
+
+    EXPECT_EQ (synth.getSoundingKeysLow(), std::uint64_t { 1 } << 5);
+    EXPECT_EQ (synth.getSoundingKeysHigh(), std::uint64_t { 1 } << (100 - 64));
+
+    midi.clear();
+    midi.addEvent (juce::MidiMessage::noteOff (1, 5), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (2, 100), 0);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        synth.render (audio, midi);
+        midi.clear();
+    }
+
+    EXPECT_EQ (synth.getSoundingKeysLow(), 0u);
+    EXPECT_EQ (synth.getSoundingKeysHigh(), 0u);
+}

@@ -234,3 +234,25 @@ TEST (Metronome, AFileThatDoesNotDecodeLeavesTheClickUnchanged)
     ASSERT_EQ (click.getNumSamples(), 3);
     EXPECT_EQ (click.getSample (0, 1), 0.25f);
 }
+
+TEST (Metronome, ARequestedClickSoundsAtTheNextBlockStartWhileStoppedWithoutAllocating)
+{
+    Metronome metronome;
+    metronome.prepare (kRate);
+    metronome.metroSound = Metronome::kSynthesizedSound;
+    const auto& accent = metronome.getSynthAccentClick();
+    const auto& plain = metronome.getSynthBeatClick();
+    juce::AudioBuffer<float> block (1, 64);
+
+    metronome.requestClick (true);
+    metronome.requestClick (false);
+
+    nvtest::AllocationCounter allocations;
+    block.clear();
+    metronome.processBlock (block, 0.0, 0.0, false, 4, 4);
+    EXPECT_EQ (allocations.count(), 0u);
+
+    EXPECT_FLOAT_EQ (block.getSample (0, 10), (accent.getSample (0, 10) + plain.getSample (0, 10)) * 1.5f);
+    EXPECT_FALSE (metronome.takeClickRequest (true)) << "a request is taken once";
+    EXPECT_FALSE (metronome.takeClickRequest (false));
+}

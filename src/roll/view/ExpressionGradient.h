@@ -1,7 +1,7 @@
 #pragma once
 
 #include "roll/view/ExpressionGradientMap.h"
-#include "roll/view/GradientPresets.h"
+#include "transforms/GradientPresets.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roll/view/GradientPresets.h"
+#include "transforms/GradientPresets.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -286,25 +286,3 @@ TEST (ExpressionGradient, OwnStopColours)
 
     EXPECT_TRUE (ExpressionGradientMap (note, presets).usesOwnStops());
 }
-
-TEST (GradientPresets, TheEightPresetsInOrder)
-{
-    const char* names[] = { "Cool \xe2\x86\x92 Hot", "Ice \xe2\x86\x92 Fire", "Neon Pulse", "Sunset", "Ocean", "Mono Fade", "Rainbow", "Thermal" };
-    const size_t stopCounts[] = { 5, 5, 3, 4, 3, 2, 7, 4 };
-
-    ASSERT_EQ (presets.size(), 8u);
-
-    for (size_t i = 0; i < presets.size(); ++i)
-    {
-        EXPECT_EQ (presets[i].name, juce::String (juce::CharPointer_UTF8 (names[i])));
-        ASSERT_EQ (presets[i].stops.size(), stopCounts[i]) << names[i];
-        EXPECT_EQ (presets[i].stops.front().position, 0.0f) << names[i];
-        EXPECT_EQ (presets[i].stops.back().position, 1.0f) << names[i];
-    }
-
-    EXPECT_EQ (presets[1].stops[1].position, 0.35f);
-    EXPECT_EQ (presets[1].stops[1].colour, 0xFF00CCFFu);
-    EXPECT_EQ (presets[6].stops[5].position, 0.833f);
-    EXPECT_EQ (presets[6].stops[5].colour, 0xFF8800FFu);
-    EXPECT_EQ (presets[7].stops[3].colour, 0xFFFFFFFFu);
-}

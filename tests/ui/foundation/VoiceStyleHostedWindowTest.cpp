@@ -1,9 +1,9 @@
 #include "platform/HostedWindowHelpers.h"
+#include "support/ScopedIgnoreXErrors.h"
 #include "ui/foundation/VoiceStyle.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <map>
 
 namespace
@@ -112,49 +112,13 @@ TEST (VoiceStyleHostedWindow, ComponentOffScreenHasNoHostedWindow)
     EXPECT_FALSE (none->childAtHasFocus (peer, placeholderCorner));
 }
 
-namespace
-{
-/** Outside a standalone app the framework leaves X errors to the host, and Xlib's default
-    handler ends the process: without a window manager, window creation raises harmless ones.
-    This stands in for the host's handler. */
-class ScopedIgnoreXErrors
-{
-public:
-    ScopedIgnoreXErrors()
-    {
-        if ((library = ::dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)) != nullptr)
-            if ((setHandler = reinterpret_cast<SetHandler> (::dlsym (library, "XSetErrorHandler"))) != nullptr)
-                previous = setHandler (&ignore);
-    }
-
-    ~ScopedIgnoreXErrors()
-    {
-        if (setHandler != nullptr)
-            setHandler (previous);
-
-        if (library != nullptr)
-            ::dlclose (library);
-    }
-
-private:
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-
-    static int ignore (void*, void*) { return 0; }
-
-    void* library = nullptr;
-    SetHandler setHandler = nullptr;
-    Handler previous = nullptr;
-};
-} // namespace
-
 // The X11 helpers against real windows; needs a display (for example under xvfb-run).
 TEST (VoiceStyleHostedWindow, X11FindsAndRaisesANativeChildWindow)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty() || HostedWindowHelpers::createX11() == nullptr)
         GTEST_SKIP() << "no X display";
 
-    ScopedIgnoreXErrors hostLikeErrorHandling;
+    nvtest::ScopedIgnoreXErrors hostLikeErrorHandling;
 
     juce::Component window, placeholder, editor;
     window.setBounds (40, 30, 400, 300);

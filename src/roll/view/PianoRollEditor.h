@@ -1,0 +1,370 @@
+#pragma once
+
+// PianoRollEditor is one class by name and many files by concern. Where things live:
+//
+//   roll/view/PianoRollEditor.cpp               construction, overlays and gestures, key labels,
+//                                               repaint routing
+//   roll/view/PianoRollEditorGeometry.cpp       beats, pitches and pixels; timeline, song and
+//                                               sketch ends; scale, names, keyboard width
+//   roll/view/PianoRollEditorCache.cpp          note and lane copies of the store, parameter lanes
+//   roll/view/PianoRollEditorTimer.cpp          the 33 ms tick, step by step
+//   roll/view/PianoRollEditorHolds.cpp          the tick's held menu, long press and count-in
+//   roll/view/PianoRollEditorServices.cpp       theme grid, time signature, expression panel
+//                                               animation, status text, selection bounds
+//   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures
+//   roll/view/PianoRollEditorPaint.cpp          the paint pass
+//   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
+//   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take
+//   roll/editing/PianoRollEditorInput.cpp       mouse and keyboard input
+//   roll/editing/PianoRollEditorFileDrop.cpp    files dragged onto the roll
+//   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
+//   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
+//
+// State is grouped by concern in plain structs under roll/view/state/ (view, timeline, tools,
+// scale, selection, gestures, ...); plain functions that tests call directly live in
+// RollGeometry, RollScale and RollTimeline. A painter reads state and draws; the mouse code changes
+// state and asks for a repaint (repaintRoll); the tick moves time.
+
+#include "model/CcLane.h"
+#include "model/Note.h"
+#include "roll/panels/CustomChord.h"
+#include "roll/view/RollClocks.h"
+#include "roll/view/RollGeometry.h"
+#include "roll/view/RollVisualizer.h"
+#include "roll/view/state/RollAudioScanParams.h"
+#include "roll/view/state/RollCallbacks.h"
+#include "roll/view/state/RollCursorState.h"
+#include "roll/view/state/RollDesignState.h"
+#include "roll/view/state/RollDialogs.h"
+#include "roll/view/state/RollGamepadState.h"
+#include "roll/view/state/RollGestureState.h"
+#include "roll/view/state/RollLfoEditState.h"
+#include "roll/view/state/RollOverlayState.h"
+#include "roll/view/state/RollPaintState.h"
+#include "roll/view/state/RollPanelState.h"
+#include "roll/view/state/RollPerformState.h"
+#include "roll/view/state/RollScaleState.h"
+#include "roll/view/state/RollSelectionState.h"
+#include "roll/view/state/RollStampPreviewState.h"
+#include "roll/view/state/RollTickState.h"
+#include "roll/view/state/RollTimelineState.h"
+#include "roll/view/state/RollToolState.h"
+#include "roll/view/state/RollViewState.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class AudioScan;
+class NoteStore;
+class NorvalentoAudioProcessor;
+class SpaceKeyForwarder;
+
+/** The piano-roll canvas: one component that paints the whole roll and every in-canvas panel and
+    overlay itself and handles all input over them. Its only children are transient dialogs.
+
+    The editor window owns one, builds it with the processor's NoteStore and then sets `processor`
+    and `audioScan`; until then the roll works on its own members only. Message thread only. */
+class PianoRollEditor : public juce::Component,
+                        public juce::FileDragAndDropTarget,
+                        public juce::SettableTooltipClient,
+                        private juce::Timer
+{
+public:
+    static constexpr int kTickIntervalMs = 33;
+    /** The Stamp tool's Shift+Space arpeggio preview ticks faster. */
+    static constexpr int kFastTickIntervalMs = 16;
+    /** A right-button hold on a note opens its menu after this long. */
+    static constexpr juce::int64 kHeldMenuMs = 250;
+    /** A held press on a note's curve turns into a drag of the whole note after this long: the same
+        hold the editor window's long-press check and its ring use. */
+    static constexpr juce::uint32 kLongPressMs = 1300;
+
+    explicit PianoRollEditor (NoteStore& store, RollClocks& clocks = RollClocks::system());
+    ~PianoRollEditor() override;
+
+    //==============================================================================================
+    // Links (none owned)
+
+    NoteStore* noteStore;
+    NorvalentoAudioProcessor* processor = nullptr;
+    AudioScan* audioScan = nullptr;
+
+    //==============================================================================================
+    // State by concern
+
+    RollViewState view;
+    RollTimelineState timeline;
+    RollToolState tools;
+    RollScaleState scale;
+    RollSelectionState selection;
+    RollGestureState gestures;
+    RollLfoEditState lfoEdit;
+    RollPanelState panels;
+    RollDialogs dialogs;
+    RollTickState tick;
+    RollCursorState cursors;
+    RollStampPreviewState stamp;
+    RollPerformState perform;
+    RollImageOverlayState image;
+    RollNoticeState notices;
+    RollVoiceTrailState voice;
+    RollDesignState design;
+    RollAudioScanParams scanParams;
+    RollGamepadState gamepad;
+    RollPaintState paintState;
+    RollCallbacks callbacks;
+
+    /** The roll's copies of the store's notes and lanes; every painter reads only these. The
+        versions are the store's at the copy; -1 forces the first note copy. */
+    std::vector<Note> noteCache;
+    std::int64_t noteCacheVersion = -1;
+    std::vector<CcLane> ccLaneCache;
+    std::int64_t ccLaneCacheVersion = 0;
+
+    std::vector<CustomChord> customChords;
+
+    /** Open visualizer windows (not owned; each removes itself when it closes). */
+    std::vector<RollVisualizer*> visualizerWindows;
+
+    /** The note menu's request, filled before showNoteContextMenu. */
+    struct NoteMenuRequest
+    {
+        int noteId = -1;
+        float x = 0.0f;
+        bool openedByHold = false;
+        /** The menu for this request has been opened. */
+        bool open = false;
+    };
+
+    NoteMenuRequest noteMenuRequest;
+
+    //==============================================================================================
+    // Injected services (tests replace them)
+
+    /** Every repaint the roll asks for passes through here (the area in the roll's coordinates; the
+        whole roll for a full repaint; an empty area is never passed on). Empty: the component
+        repaints. */
+    std::function<void (juce::Rectangle<int>)> onRepaintRequest;
+
+    /** Runs a call later on the message thread; by default through the message queue. The roll
+        guards what it posts, so a call that arrives after the roll was deleted does nothing. */
+    std::function<void (std::function<void()>)> postAsync;
+
+    /** Where a count-in sends the host its space key; null: the platform's own. */
+    SpaceKeyForwarder* spaceKeyForwarder = nullptr;
+
+    //==============================================================================================
+    // Overlays, gestures, selection
+
+    /** A panel or dialog is open that the editor window's floating controls must not cover. The
+        Link panel, the prompt veil and the confirm card do not count. */
+    bool isAnyOverlayOpen() const noexcept;
+    bool isGestureActive() const noexcept;
+    bool isNoteSelected (int noteId) const noexcept;
+
+    struct SelectionBounds
+    {
+        double minBeat = 0.0, maxBeat = 0.0, minPitch = 0.0, maxPitch = 0.0;
+        bool empty = true;
+
+        /** Widens the bounds to a beat and pitch; the first one sets them. */
+        void include (double beat, double pitch) noexcept
+        {
+            if (empty)
+            {
+                minBeat = maxBeat = beat;
+                minPitch = maxPitch = pitch;
+                empty = false;
+                return;
+            }
+
+            minBeat = std::min (minBeat, beat);
+            maxBeat = std::max (maxBeat, beat);
+            minPitch = std::min (minPitch, pitch);
+            maxPitch = std::max (maxPitch, pitch);
+        }
+    };
+
+    /** Starts and ends of the selected notes and the lowest and highest pitch they reach, their
+        curves sampled at 21 times; all zero when none is selected. */
+    SelectionBounds getNoteSelectionBounds() const;
+    /** Beats and pitches of the selected pitch points; all zero when none is selected. */
+    SelectionBounds getPointSelectionBounds() const;
+
+    /** The per-key note settings' answer for one MIDI key: stores or clears its label, refits the
+        keyboard, copies the labels into the document and, with colour on, colours every note of
+        that key in one undo step. */
+    void applyCustomNoteSettings (int midiKey, const juce::String& text, bool colourOn, juce::uint32 colour,
+                                  bool clear);
+    void closeCustomNoteSettingsDialog();
+
+    //==============================================================================================
+    // Geometry (PianoRollEditorGeometry.cpp)
+
+    /** The mapping for the current size and view; take it once per frame in a painter. */
+    RollGeometry getGeometry() const noexcept;
+
+    void updateHeaderLayout();
+    float getVisibleRowCount() const noexcept;
+    float getRowHeight() const noexcept;
+    float getPixelsPerBeat() const noexcept;
+    float beatToX (double beat) const noexcept;
+    double xToBeat (float x) const noexcept;
+    float pitchToY (int row) const noexcept;
+    float pitchToYFractional (double pitch) const noexcept;
+    float pitchDeltaToPixels (double semitones) const noexcept;
+    int yToPitch (float y) const noexcept;
+    juce::Rectangle<float> getGridArea() const noexcept;
+    /** The lowest y that floating controls over the grid may use. */
+    float getGridBottom() const noexcept;
+    float clampScrollPitch (float v) const noexcept;
+    float getPreRollBeats() const noexcept;
+    float clampScrollBeat (float v, float maxScroll) const noexcept;
+    float getTimelineBeats() const noexcept;
+    juce::Rectangle<int> getNavigatorMarkerRect (double beat);
+
+    double getBeatsPerBar() const noexcept;
+    double getBeatsPerUnit() const noexcept;
+    double getLoopStartBeat() const noexcept;
+    /** The scrollable timeline's length; grows timelineLengthCache unless the timeline follows
+        the content. */
+    int getTimelineLengthBeats();
+    double getSongEndBeat() const;
+    double getSketchEndBeat() const;
+    /** Grid lines per beat, 0 for whole bars: the fixed choice, or one that follows the zoom. */
+    int getGridDivisionsPerBeat() const noexcept;
+
+    bool isPitchInScale (int pitch) const noexcept;
+    /** The pitch snapped to the highlighted scale while the scale lock is on. */
+    int snapPitchToScale (int pitch) const noexcept;
+    int getScaleMask() const noexcept;
+    double snapPitchToDivision (double pitch) const noexcept;
+    static juce::String getMidiNoteName (int note);
+    /** Fits the keyboard to its widest label (or the user's fixed width). */
+    void updateKeyboardWidth();
+
+    //==============================================================================================
+    // Note and lane copies (PianoRollEditorCache.cpp)
+
+    /** Refreshes both copies when the store's note version changed; cheap otherwise. */
+    void syncNoteCache();
+    /** Refreshes the lane copy when the store's lane version changed. */
+    void syncCcLanes();
+    /** Makes sure the hosted-plugin parameter has its CC lane and shows it in the expression panel. */
+    void addParameterLane (int parameterIndex, const juce::String& name);
+
+    //==============================================================================================
+    // Services (PianoRollEditorServices.cpp)
+
+    void applyThemeGridSettings();
+    /** The only way the meter changes. Refused (false) without a processor, for an invalid meter
+        and, with a notice, while anything plays. */
+    bool setTimeSignature (int numerator, int denominator, bool fromHost);
+    void showStatusMessage (const juce::String& text, int durationMs);
+    void toggleExpressionPanel();
+    void startPanelAnimation();
+    void stepExpressionPanelAnimation();
+    bool isPerfHudEnabled() const noexcept;
+    juce::String getJoinLengthLabel() const;
+
+    //==============================================================================================
+    // Timer (PianoRollEditorTimer.cpp, PianoRollEditorHolds.cpp)
+
+    /** Starts (or re-times) the tick; gestures and animations the tick drives call it. */
+    void startTick (int intervalMs = kTickIntervalMs);
+    bool isTickRunning() const noexcept { return isTimerRunning(); }
+    void timerCallback() override;
+
+    /** Sets up a count-in before playback from a beat at the sketch's meter and the tempo: the
+        accented click now, the other beats of the bar after it, then playback (or, when
+        startsHost, the host's transport through the space key). */
+    void beginCountIn (double startBeat, bool startsHost);
+    /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
+    static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
+
+    //==============================================================================================
+    // Cursors and pictures (PianoRollEditorCursors.cpp)
+
+    void buildToolPictures();
+    void rebuildToolCursors();
+
+    //==============================================================================================
+    // Stand-ins of other concerns
+
+    void loadCustomChords();
+    void showNoteContextMenu();
+
+    //==============================================================================================
+    // Repaints
+
+    void repaintRoll();
+    void repaintRoll (juce::Rectangle<int> area);
+
+    //==============================================================================================
+    // Component, file drop
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void mouseMagnify (const juce::MouseEvent& e, float scaleFactor) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+    void focusLost (FocusChangeType cause) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+private:
+    RollClocks& clocks;
+
+    // Steps of the tick, in their order.
+    void stepToolColour();
+    void stepCursorRestore();
+    void stepSpectrogramRefreshes();
+    void stepProcessorFlags();
+    void stepHostPlayHead();
+    void stepHostTimeSignature();
+    void stepRecArmedBadge();
+    void stepLinkFlash();
+    void stepPendingLinkSync();
+    void stepFocusLinkGroup();
+    void stepVisualizers();
+    void stepNotesLink();
+    void stepOtherInstances();
+    void stepLinkNotice();
+    void stepHelpAnimation();
+    void stepHeldMenu();
+    void stepLongPress();
+    void stepCountIn();
+    /** The stamp chord preview's steps. */
+    void stepStampPreview();
+    /** The Perform take's steps; true when the take recorded this tick and the tick ends here. */
+    bool stepPerformRecording();
+    /** True while the built-in instrument sounds any key. */
+    bool stepBuiltInKeys();
+    /** True when the tick ends here (an audio scan imports). */
+    bool stepAudioScan();
+    void stepIdleStop (bool keysHeld);
+
+    /** Brings the note's link group in line with it. */
+    void syncLinkGroupOf (int noteId);
+    void startCountInClick (bool accented);
+    SpaceKeyForwarder& getSpaceKeyForwarder();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
+};

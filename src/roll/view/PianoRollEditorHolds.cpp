@@ -1,0 +1,130 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "platform/SpaceKeyForwarder.h"
+#include "processor/NorvalentoAudioProcessor.h"
+
+void PianoRollEditor::stepHeldMenu()
+{
+    if (! gestures.heldMenuPending || gestures.heldMenuNoteId < 0)
+        return;
+
+    if (clocks.getWallClockMs() - gestures.heldMenuPressMs < kHeldMenuMs)
+        return;
+
+    const int noteId = gestures.heldMenuNoteId;
+    gestures.heldMenuPending = false;
+    gestures.heldMenuNoteId = -1;
+    noteMenuRequest = { noteId, gestures.heldMenuPressX, true, false };
+
+    // The editor window's timer watches the same hold; whichever sees it first opens the menu.
+    // The menu never opens inside the tick, and not at all once the roll is gone.
+    postAsync ([safeThis = juce::Component::SafePointer<PianoRollEditor> (this)]
+               {
+                   if (safeThis != nullptr)
+                       safeThis->showNoteContextMenu();
+               });
+}
+
+void PianoRollEditor::stepLongPress()
+{
+    if (! gestures.longPressActive || gestures.longPressNoteId < 0)
+        return;
+
+    if (clocks.getMillisecondCounter() - gestures.longPressStartMs < kLongPressMs)
+        return;
+
+    // The press becomes a drag of the whole note with all of its pitch points.
+    gestures.longPressActive = false;
+    selection.selectedPoints.clear();
+    selection.selectedSegments.clear();
+
+    const auto note = std::find_if (noteCache.begin(), noteCache.end(),
+                                    [id = gestures.longPressNoteId] (const Note& n) { return n.id == id; });
+
+    if (note != noteCache.end())
+        for (int i = 0; i < static_cast<int> (note->pitchPoints.size()); ++i)
+            selection.selectedPoints.insert (note->id, i);
+
+    gestures.pointHighlightActive = false;
+    gestures.dragStartX = gestures.longPressX;
+    gestures.dragStartY = gestures.longPressY;
+
+    if (note != noteCache.end())
+    {
+        gestures.dragOriginNoteNumber = note->noteNumber;
+        gestures.dragOriginStartBeat = note->startBeat;
+    }
+
+    gestures.highlightSelecting = true;
+    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    repaintRoll();
+}
+
+//==================================================================================================
+double PianoRollEditor::countInBeatMsFor (int denominator, double tempoBpm) noexcept
+{
+    const double tempo = tempoBpm > 0.0 ? tempoBpm : 120.0;
+    return 4.0 / std::max (1, denominator) * 60000.0 / tempo;
+}
+
+void PianoRollEditor::beginCountIn (double startBeat, bool startsHost)
+{
+    const double tempo = processor != nullptr ? processor->transport.tempoBpm.load() : 120.0;
+
+    tick.countInBeatMs = countInBeatMsFor (timeline.timeSigDenominator, tempo);
+    tick.countInStartBeat = startBeat;
+    tick.countInStartsHost = startsHost;
+    tick.countInBeatsLeft = std::max (0, timeline.timeSigNumerator - 1);
+    tick.countInNextMs = clocks.getWallClockMs() + static_cast<juce::int64> (tick.countInBeatMs);
+    tick.countInActive = true;
+
+    // The bar's first beat is accented, at once.
+    startCountInClick (true);
+    startTick();
+    repaintRoll();
+}
+
+void PianoRollEditor::startCountInClick (bool accented)
+{
+    if (processor != nullptr)
+        processor->metronome.requestClick (accented);
+}
+
+void PianoRollEditor::stepCountIn()
+{
+    if (! tick.countInActive || processor == nullptr)
+        return;
+
+    const auto now = clocks.getWallClockMs();
+
+    if (now < tick.countInNextMs)
+        return;
+
+    if (tick.countInBeatsLeft > 0)
+    {
+        startCountInClick (false);
+        --tick.countInBeatsLeft;
+        tick.countInNextMs = now + static_cast<juce::int64> (tick.countInBeatMs);
+    }
+    else
+    {
+        tick.countInActive = false;
+
+        if (tick.countInStartsHost)
+        {
+            tick.countInStartsHost = false;
+            getSpaceKeyForwarder().forwardSpaceToTopLevel (*this);
+        }
+        else if (callbacks.onPlayRequest)
+        {
+            callbacks.onPlayRequest (tick.countInStartBeat);
+        }
+    }
+
+    repaintRoll();
+}
+
+SpaceKeyForwarder& PianoRollEditor::getSpaceKeyForwarder()
+{
+    return spaceKeyForwarder != nullptr ? *spaceKeyForwarder : SpaceKeyForwarder::forThisPlatform();
+}

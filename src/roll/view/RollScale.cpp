@@ -1,0 +1,112 @@
+#include "roll/view/RollScale.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+struct ScaleRow
+{
+    const char* name;
+    int mask; // bit k: pitch class k above the root is in the scale
+};
+
+constexpr std::array<ScaleRow, RollScale::kNumScaleModes> kScaleTable { {
+    { "Major (Ionian)", 0xAB5 },
+    { "Natural Minor",  0x5AD },
+    { "Dorian",         0x6AD },
+    { "Phrygian",       0x5AB },
+    { "Lydian",         0xAD5 },
+    { "Mixolydian",     0x6B5 },
+    { "Locrian",        0x56B },
+    { "Harmonic Minor", 0x9AD },
+    { "Melodic Minor",  0xAAD },
+    { "Pentatonic Maj", 0x295 },
+    { "Pentatonic Min", 0x4A9 },
+    { "Blues",          0x4E9 },
+} };
+
+constexpr std::array<const char*, 12> kPitchClassNames { "C", "C#", "D", "D#", "E", "F",
+                                                         "F#", "G", "G#", "A", "A#", "B" };
+
+int positiveModulo (int value, int divisor) noexcept
+{
+    const int r = value % divisor;
+    return r < 0 ? r + divisor : r;
+}
+
+/** How strongly a scale degree pulls a pitch that lies midway between two scale notes. */
+int degreeStrength (int degree) noexcept
+{
+    switch (degree)
+    {
+        case 0:  return 7;  // root
+        case 7:  return 6;  // fifth
+        case 3:
+        case 4:  return 5;  // thirds
+        default: return 3;
+    }
+}
+} // namespace
+
+juce::String RollScale::getScaleName (int mode)
+{
+    return juce::isPositiveAndBelow (mode, kNumScaleModes) ? juce::String (kScaleTable[(size_t) mode].name)
+                                                           : juce::String();
+}
+
+int RollScale::getScaleMask (int mode) noexcept
+{
+    return kScaleTable[(size_t) juce::jlimit (0, kNumScaleModes - 1, mode)].mask;
+}
+
+bool RollScale::isPitchInScale (int pitch, int root, int mode) noexcept
+{
+    const int degree = positiveModulo (positiveModulo (pitch, 12) - root, 12);
+    return (getScaleMask (mode) >> degree & 1) != 0;
+}
+
+int RollScale::snapPitchToScale (int pitch, int root, int mode) noexcept
+{
+    if (isPitchInScale (pitch, root, mode))
+        return pitch;
+
+    int down = -1;
+    for (int p = pitch - 1; p >= 0; --p)
+        if (isPitchInScale (p, root, mode)) { down = p; break; }
+
+    int up = -1;
+    for (int p = pitch + 1; p <= 127; ++p)
+        if (isPitchInScale (p, root, mode)) { up = p; break; }
+
+    if (down < 0 && up < 0)
+        return pitch;
+    if (down < 0)
+        return up;
+    if (up < 0)
+        return down;
+
+    const int downDistance = pitch - down;
+    const int upDistance = up - pitch;
+
+    if (downDistance != upDistance)
+        return downDistance < upDistance ? down : up;
+
+    const int downStrength = degreeStrength (positiveModulo (positiveModulo (down, 12) - root, 12));
+    const int upStrength = degreeStrength (positiveModulo (positiveModulo (up, 12) - root, 12));
+    return upStrength > downStrength ? up : down;
+}
+
+juce::String RollScale::getMidiNoteName (int note)
+{
+    return juce::String (kPitchClassNames[(size_t) positiveModulo (note, 12)]) + juce::String (note / 12);
+}
+
+double RollScale::snapPitchToDivision (double pitch, int divisions) noexcept
+{
+    if (divisions < 2 || divisions == 12)
+        return std::round (pitch);
+
+    const double step = 12.0 / divisions;
+    return juce::jlimit (0.0, 127.0, std::round ((pitch - 60.0) / step) * step + 60.0);
+}

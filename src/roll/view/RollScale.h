@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The roll's scales and pitch names: the twelve-row scale table, membership and snapping, and
+    the pitch grid of an N-division octave. Plain functions of their arguments. */
+namespace RollScale
+{
+constexpr int kNumScaleModes = 12;
+
+/** The display name of scale row 0..11 ("Major (Ionian)" ... "Blues"); empty outside. */
+juce::String getScaleName (int mode);
+
+/** The 12-bit pitch-class mask of scale row `mode` (clamped to 0..11): bit k set when the class k
+    semitones above the root belongs to the scale. */
+int getScaleMask (int mode) noexcept;
+
+/** Whether the pitch belongs to the scale with this root (pitch class 0..11) and row. */
+bool isPitchInScale (int pitch, int root, int mode) noexcept;
+
+/** The nearest in-scale pitch within 0..127; at equal distance the stronger degree wins (root,
+    then fifth, then the thirds), then the lower pitch. A pitch already in the scale, or one with
+    no in-scale neighbour, comes back unchanged. */
+int snapPitchToScale (int pitch, int root, int mode) noexcept;
+
+/** "C5" for 60, "C0" for 0, "G10" for 127: the pitch class name and pitch / 12. */
+juce::String getMidiNoteName (int note);
+
+/** With a division of 2 or more other than 12, the nearest step of 12 / divisions semitones
+    counted from MIDI 60, clamped to 0..127; otherwise the pitch rounded (halves away from zero),
+    not clamped. */
+double snapPitchToDivision (double pitch, int divisions) noexcept;
+} // namespace RollScale

@@ -1,0 +1,62 @@
+#include "roll/view/RollTimeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+double RollTimeline::latestNoteEnd (const std::vector<Note>& notes) noexcept
+{
+    double end = 0.0;
+
+    for (const auto& note : notes)
+        end = std::max (end, note.startBeat + note.lengthBeats);
+
+    return end;
+}
+
+namespace
+{
+double writtenEnd (const std::vector<Note>& notes, double beatsPerBar) noexcept
+{
+    if (notes.empty())
+        return 4.0 * beatsPerBar;
+
+    return std::ceil (RollTimeline::latestNoteEnd (notes) / beatsPerBar) * beatsPerBar;
+}
+} // namespace
+
+double RollTimeline::sketchEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept
+{
+    if (in.hasManualLoopEnd && in.manualLoopEndBeat > 0.0)
+        return in.manualLoopEndBeat;
+
+    return writtenEnd (notes, in.beatsPerBar);
+}
+
+double RollTimeline::songEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept
+{
+    if (in.loopMarkerGhosted)
+        return kUnboundedSongEnd;
+
+    if (in.hasManualLoopEnd && in.manualLoopEndBeat > 0.0)
+        return in.manualLoopEndBeat;
+
+    // A take being recorded keeps playing to the range it was started over.
+    if (in.playingWhileRecording && in.playRangeEndBeat > 0.0)
+        return in.playRangeEndBeat;
+
+    return writtenEnd (notes, in.beatsPerBar);
+}
+
+int RollTimeline::timelineLengthBeats (const LengthInputs& in) noexcept
+{
+    const double bar = in.beatsPerBar;
+    const double b = std::max (in.contentEndBeat, in.playPositionBeat);
+
+    const auto eightBars = std::trunc (std::ceil (bar * 8.0));
+    const auto contentEnd = static_cast<int> (std::trunc (std::ceil (std::ceil ((eightBars + std::trunc (std::ceil (b))) / bar) * bar)));
+
+    const float viewRight = static_cast<float> (std::max (contentEnd, kMinimumTimelineBeats)) / in.zoomX + in.scrollX;
+    const auto viewEnd = static_cast<int> (std::trunc (std::ceil (std::ceil ((std::trunc (std::ceil (viewRight)) + 4.0) / bar) * bar)));
+
+    return std::max ({ kMinimumTimelineBeats, contentEnd, viewEnd });
+}

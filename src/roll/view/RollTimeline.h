@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/Note.h"
+
+#include <vector>
+
+/** How long the sketch, the song and the scrollable timeline are, in beats. Plain functions of
+    the notes and of the few roll and processor values that decide it. */
+namespace RollTimeline
+{
+/** The value of the song end while the end marker is switched off: the song has no end. */
+constexpr double kUnboundedSongEnd = 999999.0;
+constexpr int kMinimumTimelineBeats = 64;
+
+/** The latest note end (start + length), counting from 0: 0 without notes. */
+double latestNoteEnd (const std::vector<Note>& notes) noexcept;
+
+/** What decides where the written sketch and the song end. */
+struct EndInputs
+{
+    double beatsPerBar = 4.0;
+    bool hasManualLoopEnd = false;
+    double manualLoopEndBeat = -1.0;
+    bool loopMarkerGhosted = true;
+    /** The roll plays while a MIDI recording is armed or a Perform take records. */
+    bool playingWhileRecording = false;
+    double playRangeEndBeat = 0.0;
+};
+
+/** An explicit end when set, else 4 bars for an empty sketch, else the last note end rounded up
+    to a whole bar. */
+double sketchEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept;
+
+/** Unbounded while the end marker is off; else the explicit end, the play range's end while
+    recording, or the sketch end. */
+double songEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept;
+
+/** What decides the scrollable timeline's length. */
+struct LengthInputs
+{
+    double beatsPerBar = 4.0;
+    /** The furthest content: notes and imported audio. */
+    double contentEndBeat = 0.0;
+    /** A play position to keep in reach (the play head or the host's), -1 for none. */
+    double playPositionBeat = -1.0;
+    float zoomX = 2.0f;
+    float scrollX = 0.0f;
+};
+
+/** The content end plus eight bars, or the right edge of the view plus 4 beats, in whole bars;
+    never below 64 beats. */
+int timelineLengthBeats (const LengthInputs& in) noexcept;
+} // namespace RollTimeline

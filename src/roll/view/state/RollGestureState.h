@@ -1,0 +1,86 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The press-and-drag states of the mouse code: set by a press (a few by a drag), cleared by the
+    release. While any of them is set a gesture is active, and the roll holds back what would
+    disturb it (passing the notes on to a linked instance, link-group sync). */
+struct RollGestureState
+{
+    // Drags of pitch points, note end handles and curve-segment bends.
+    bool pointDragActive = false;
+    int dragPointIndex = -1;
+    bool endHandleHovered = false;
+    int endHandleHoverNoteId = -1;
+    bool endDragActive = false;
+    int endDragNoteId = -1;
+    bool segmentBendActive = false;
+    int segmentBendNoteId = -1;
+    int segmentBendIndex = -1;
+
+    // Marquee and highlight selection, in component pixels.
+    bool marqueeActive = false;
+    /** An amber highlight selection rather than a blue note selection. */
+    bool marqueeHighlight = false;
+    juce::Point<float> marqueeStart, marqueeEnd;
+    /** The press became a drag of the whole note with all of its pitch points selected. */
+    bool highlightSelecting = false;
+
+    // Cut tool line, in component pixels.
+    bool cutDragActive = false;
+    juce::Point<float> cutStart, cutEnd;
+
+    // Timeline marker and loop markers.
+    bool markerDragActive = false;
+    bool loopStartDragActive = false;
+    bool loopEndDragActive = false;
+
+    // Lanes of the expression panel.
+    bool velocityDragActive = false;
+    bool ccLaneDragActive = false;
+    bool expressionDragActive = false;
+    bool laneLassoActive = false;
+    bool laneRangeSelectActive = false;
+
+    // Crosshair guides.
+    bool guideLinesShown = false;
+    float guideX = 0.0f;
+    float guideY = 0.0f;
+
+    /** The drag in progress, 0 for none. */
+    int dragMode = 0;
+    float dragStartX = 0.0f;
+    float dragStartY = 0.0f;
+    /** The dragged note's pitch and start when the drag began. */
+    int dragOriginNoteNumber = 0;
+    double dragOriginStartBeat = 0.0;
+
+    /** A left press on a note's pitch curve being timed (millisecond counter). */
+    bool longPressActive = false;
+    int longPressNoteId = -1;
+    float longPressX = 0.0f;
+    float longPressY = 0.0f;
+    juce::uint32 longPressStartMs = 0;
+    /** Two points of longPressNoteId drawn highlighted. */
+    bool pointHighlightActive = false;
+    int pointHighlightA = -1;
+    int pointHighlightB = -1;
+
+    /** A right-button hold on a note that opens its menu (wall clock). */
+    bool heldMenuPending = false;
+    int heldMenuNoteId = -1;
+    float heldMenuPressX = 0.0f;
+    juce::int64 heldMenuPressMs = 0;
+
+    /** A note whose link group is brought in line once no drag runs; -1 none. */
+    int pendingLinkSyncNoteId = -1;
+
+    /** True while any press-and-drag state is set. */
+    bool isAnyActive() const noexcept
+    {
+        return pointDragActive || endDragActive || segmentBendActive || marqueeActive || cutDragActive
+            || markerDragActive || loopStartDragActive || loopEndDragActive || pointHighlightActive
+            || velocityDragActive || ccLaneDragActive || expressionDragActive || laneLassoActive
+            || laneRangeSelectActive;
+    }
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+/** The picture laid under the grid (IMAGE panel): placed at a beat and pitch, scaled with the zoom
+    relative to the zoom at which it was placed. */
+struct RollImageOverlayState
+{
+    juce::Image backgroundImage;
+    bool hasBackgroundImage = false;
+    float imageOpacity = 0.5f;
+    float imageBeat = 0.0f;
+    float imagePitch = 60.0f;
+    float imageScaleW = 1.0f;
+    float imageScaleH = 1.0f;
+    bool imageLocked = true;
+    float imageZoomX = 2.0f;
+    float imageZoomY = 5.12f;
+
+    struct Frame
+    {
+        juce::Image image;
+        int durationMs = 0;
+    };
+
+    /** The frames of an animated picture, in order, and where its animation stands. */
+    std::vector<Frame> backgroundImageFrames;
+    int backgroundFrameIndex = 0;
+    double backgroundFrameElapsedMs = 0.0;
+    juce::uint32 backgroundFrameLastMs = 0;
+};
+
+/** The two-line banner other parts of the program report through, and the short status text. */
+struct RollNoticeState
+{
+    bool bannerActive = false;
+    float bannerAlpha = 0.0f;
+    juce::String bannerLine1, bannerLine2;
+
+    /** Shown until the millisecond counter reaches statusMessageUntilMs. */
+    juce::String statusMessage;
+    juce::uint32 statusMessageUntilMs = 0;
+};
+
+/** The live voice pitch drawn over the roll while singing. */
+struct RollVoiceTrailState
+{
+    struct Point
+    {
+        float beat = 0.0f;
+        float notePitch = 0.0f;
+        float voicePitch = 0.0f;
+        float routedValue = -1.0f;
+        float pressure = -1.0f;
+        float slide = -1.0f;
+        float pan = -1.0f;
+    };
+
+    static constexpr int kMaxTrailPoints = 8192;
+
+    /** A second pitch and the live voice pitch; -1 while none. */
+    float voicePitchMarker[2] { -1.0f, -1.0f };
+    std::vector<Point> voiceTrail;
+    /** The take (or the expression target) the trail belongs to; -1 none. */
+    int voiceTrailTakeId = -1;
+    bool showPitchTrace = true;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+/** The in-canvas panels: each is painted by the roll over the grid while its flag is set and
+    hit-tested through the rectangles its painter stores. All start closed. */
+struct RollPanelState
+{
+    /** The help overlay fades in over 150 ms from helpFadeStartMs (millisecond counter). */
+    bool helpOverlayOpen = false;
+    bool helpFadeStarted = false;
+    juce::uint32 helpFadeStartMs = 0;
+
+    bool designPanelOpen = false;
+    bool noteDesignPanelOpen = false;
+    bool preferencesPanelOpen = false;
+    /** The User Preferences panel's UI-scale choices, in percent. */
+    std::array<int, 5> uiScaleChoices { 100, 125, 150, 175, 200 };
+    bool cameraPanelOpen = false;
+    bool tuningSnapPanelOpen = false;
+    bool exportPanelOpen = false;
+    int exportTab = 0;
+    /** The Export panel's MIDI format; -1 takes it from the output mode. */
+    int exportMidiFormat = -1;
+    bool linkPanelOpen = false;
+    bool scanAudioPanelOpen = false;
+    bool shortcutsPanelOpen = false;
+    bool stretchPanelOpen = false;
+    bool playbackPanelOpen = false;
+    bool setPitchPanelOpen = false;
+    bool mpeDefaultsPanelOpen = false;
+    bool recordingPanelOpen = false;
+    bool performPanelOpen = false;
+    /** The capture panel beside the REC ARMED badge; opens when recording is armed. */
+    bool capturePanelOpen = false;
+    /** A dark veil over the whole roll with a prompt text. */
+    bool promptOverlayOpen = false;
+
+    /** True while a panel that hides the editor window's floating controls is open: every panel
+        above except Link, the capture panel and the prompt veil. */
+    bool isAnyOverlayPanelOpen() const noexcept
+    {
+        return helpOverlayOpen || designPanelOpen || noteDesignPanelOpen || preferencesPanelOpen
+            || cameraPanelOpen || tuningSnapPanelOpen || exportPanelOpen || scanAudioPanelOpen
+            || shortcutsPanelOpen || stretchPanelOpen || playbackPanelOpen || setPitchPanelOpen
+            || mpeDefaultsPanelOpen || recordingPanelOpen || performPanelOpen;
+    }
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/** The Stamp tool's chord and the preview that sounds it: held Space, Shift+Space and the preview
+    in time with the transport. Notes sound on member channels counted down from 15. */
+struct RollStampPreviewState
+{
+    /** Chord family, its inversion and the stamp's length in beats. */
+    int stampChordType = 2;
+    int stampChordIndex = 0;
+    int stampInversion = 0;
+    double stampLengthBeats = 4.0;
+    /** The last mouse position over the canvas with the Stamp tool; -1 while none. */
+    float stampMouseX = -1.0f;
+    float stampMouseY = -1.0f;
+
+    bool stampArpEnabled = false;
+    /** Index into the rate table (4 beats .. 1/16 beat). */
+    int stampArpRate = 3;
+    /** 0 straight, 1 dotted, 2 triplet. */
+    int stampArpFeel = 0;
+    /** 0 the chord's order, 1 ascending, 2 up and back down, 3 random. */
+    int stampArpOrder = 0;
+    double stampArpGate = 0.8;
+    bool stampAddBass = false;
+    bool stampBassInArp = false;
+
+    bool spaceHoldPending = false;
+    juce::int64 spacePressMs = 0;
+    bool stampPreviewArmed = false;
+    bool syncedPreviewSounding = false;
+    bool chordPreviewSounding = false;
+    int previewRoot = -1;
+    std::vector<int> previewNotes, previewChannels;
+
+    bool arpRunning = false;
+    std::vector<int> arpSequence;
+    int arpStep = 0;
+    juce::int64 arpLastStepMs = 0;
+    int arpNote = -1, arpChannel = -1;
+    int bassNote = -1, bassChannel = -1;
+
+    struct SyncedEvent
+    {
+        int note = 0;
+        double start = 0.0;
+        double end = 0.0;
+    };
+
+    std::vector<SyncedEvent> syncedPreviewNotes;
+    int syncedPreviewIndex = -1;
+    int syncedPreviewChannel = -1;
+
+    /** The pattern browser's search text and scroll. */
+    juce::String patternSearchText;
+    float patternScroll = 0.0f;
+};

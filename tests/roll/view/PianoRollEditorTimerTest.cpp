@@ -1,0 +1,260 @@
+#include "processor/NorvalentoAudioProcessor.h"
+#include "roll/view/RollTestRig.h"
+#include "ui/foundation/ScopedUiScale.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A roll on a processor whose audio-thread values the test writes itself. */
+struct ProcessorRollRig
+{
+    ProcessorRollRig()
+    {
+        rig.roll.processor = &processor;
+        rig.roll.audioScan = &processor.audioScan;
+        rig.roll.timerCallback(); // settles the first-tick bookkeeping
+        rig.repaints.clear();
+    }
+
+    void setHostBeat (double beat)
+    {
+        processor.transport.lastHostPpq = beat;
+        processor.transport.hostPpqValid = true;
+    }
+
+    NorvalentoAudioProcessor processor;
+    nvtest::RollTestRig rig { processor.noteStore };
+    PianoRollEditor& roll = rig.roll;
+};
+
+} // namespace
+
+TEST (PianoRollEditorTimer, AHostMoveRepaintsTwoThinStripsAndTwoNavigatorMarkersOnly)
+{
+    ProcessorRollRig p;
+    p.setHostBeat (0.0);
+    p.roll.timerCallback();
+    p.rig.repaints.clear();
+
+    p.setHostBeat (1e-6);
+    p.roll.timerCallback();
+    EXPECT_TRUE (p.rig.repaints.empty()) << "a move of 1e-6 beat is no move";
+
+    p.setHostBeat (1.0);
+    p.roll.timerCallback();
+
+    ASSERT_EQ (p.rig.repaints.size(), 4u);
+    const auto grid = p.roll.getGridArea();
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto strip = p.rig.repaints[(size_t) i];
+        const float x = p.roll.beatToX (i == 0 ? 0.0 : 1.0);
+        EXPECT_LE (strip.getX(), x - 5.0f);
+        EXPECT_GE (strip.getRight(), x + 5.0f);
+        EXPECT_LE (strip.getWidth(), 11);
+        EXPECT_EQ (strip.getY(), (int) grid.getY());
+        EXPECT_GE (strip.getBottom(), (int) grid.getBottom());
+    }
+
+    EXPECT_EQ (p.rig.repaints[2], p.roll.getNavigatorMarkerRect (0.0));
+    EXPECT_EQ (p.rig.repaints[3], p.roll.getNavigatorMarkerRect (1.0));
+    EXPECT_EQ (p.rig.repaints[3].getWidth(), 5);
+}
+
+TEST (PianoRollEditorTimer, FollowKeepsTheMiddleEightyPercentAndRecentresBeyondIt)
+{
+    ProcessorRollRig p;
+    p.roll.tools.followMode = 1;
+    p.roll.view.visibleBeats = 80; // a span of 40 beats at zoom 2
+
+    const struct
+    {
+        float scrollBefore;
+        double hostBeat;
+        float scrollAfter;
+    } cases[] = {
+        { 0.0f, 36.0, 0.0f },     // exactly at 90 %
+        { 0.0f, 36.001, 16.001f },
+        { 20.0f, 24.0, 20.0f },   // exactly at 10 %
+        { 20.0f, 23.999, 3.999f },
+        { 20.0f, 70.0, 40.0f },   // limited to the timeline
+    };
+
+    for (const auto& c : cases)
+    {
+        p.roll.view.scrollX = c.scrollBefore;
+        p.setHostBeat (c.hostBeat);
+        p.roll.timerCallback();
+        EXPECT_NEAR (p.roll.view.scrollX, c.scrollAfter, 1e-4f) << c.hostBeat;
+    }
+
+    p.roll.tools.followMode = 0;
+    p.roll.view.scrollX = 0.0f;
+    p.setHostBeat (60.0);
+    p.roll.timerCallback();
+    EXPECT_EQ (p.roll.view.scrollX, 0.0f) << "follow off never scrolls";
+}
+
+TEST (PianoRollEditorTimer, ANegativeHostBeatMovesThePlayHeadButNeverScrolls)
+{
+    ProcessorRollRig p;
+    p.roll.tools.followMode = 1;
+    p.roll.view.visibleBeats = 80;
+    p.roll.view.scrollX = -8.0f;
+    p.setHostBeat (-7.0); // left of the middle 80 %, but before the loop start
+
+    p.roll.timerCallback();
+
+    EXPECT_EQ (p.roll.view.scrollX, -8.0f);
+    ASSERT_FALSE (p.rig.repaints.empty());
+    EXPECT_TRUE (p.rig.repaints[0].contains ((int) p.roll.beatToX (-7.0), 200));
+}
+
+TEST (PianoRollEditorTimer, TheHostMeterUnpacksAndIsTakenOnlyWhileBothTransportsStandStill)
+{
+    ProcessorRollRig p;
+    auto& transport = p.processor.transport;
+    transport.hostTimeSignature = packTimeSignature (7, 8);
+
+    transport.hostPlaying = true;
+    p.roll.timerCallback();
+    EXPECT_EQ (p.roll.timeline.timeSigNumerator, 4);
+
+    transport.hostPlaying = false;
+    transport.transportPlaying = true;
+    p.roll.timerCallback();
+    EXPECT_EQ (p.roll.timeline.timeSigNumerator, 4);
+
+    transport.transportPlaying = false;
+    p.roll.timerCallback();
+    EXPECT_EQ (p.roll.timeline.timeSigNumerator, 7);
+    EXPECT_EQ (p.roll.timeline.timeSigDenominator, 8);
+    EXPECT_EQ (p.processor.getTimeSignature(), (TimeSignature { 7, 8 }));
+    EXPECT_TRUE (p.processor.timeSigFollowHost) << "taking the host's meter keeps following it";
+
+    transport.hostTimeSignature = packTimeSignature (3, 4);
+    p.processor.timeSigFollowHost = false;
+    p.roll.timerCallback();
+    EXPECT_EQ (p.roll.timeline.timeSigNumerator, 7) << "a meter the user chose stays";
+}
+
+TEST (PianoRollEditorTimer, StopsWhenIdleAndHostPlaybackAloneDoesNotKeepItRunning)
+{
+    ProcessorRollRig p;
+    EXPECT_FALSE (p.roll.isTickRunning()) << "the first tick found nothing to do";
+
+    p.roll.startTick();
+    p.processor.transport.hostPlaying = true;
+    p.setHostBeat (3.0);
+    p.roll.timerCallback();
+    EXPECT_FALSE (p.roll.isTickRunning());
+    EXPECT_EQ (p.rig.wholeRepaints(), 1) << "one repaint as it stops";
+
+    p.roll.startTick();
+    p.roll.tick.linkNoticeAlpha = 1.0f;
+    p.roll.timerCallback();
+    EXPECT_TRUE (p.roll.isTickRunning()) << "a fading notice keeps it running";
+}
+
+TEST (PianoRollEditorTimer, LinkNoticeFadesOutOnTheFortiethTick)
+{
+    nvtest::StandaloneRollRig rig;
+    auto& roll = rig.rig.roll;
+    roll.tick.linkNoticeText = "Norvalento 2 is already using your synth";
+    roll.tick.linkNoticeAlpha = 1.0f;
+
+    for (int i = 0; i < 39; ++i)
+        roll.timerCallback();
+
+    EXPECT_GT (roll.tick.linkNoticeAlpha, 0.0f);
+    EXPECT_TRUE (roll.tick.linkNoticeText.isNotEmpty());
+
+    roll.timerCallback();
+    EXPECT_EQ (roll.tick.linkNoticeAlpha, 0.0f);
+    EXPECT_TRUE (roll.tick.linkNoticeText.isEmpty());
+}
+
+TEST (PianoRollEditorTimer, LaneStripFollowsTheUiScale)
+{
+    for (const auto& [percent, height] : { std::pair { 100, 40 }, std::pair { 150, 48 }, std::pair { 200, 56 } })
+    {
+        nvtest::ScopedUiScale scale (percent);
+        nvtest::StandaloneRollRig rig;
+        rig.rig.roll.timerCallback();
+        EXPECT_EQ (rig.rig.roll.view.laneStripHeight, height) << percent;
+    }
+}
+
+TEST (PianoRollEditorTimer, RecordingArmedOpensTheCapturePanelOnItsEdgesOnly)
+{
+    ProcessorRollRig p;
+    auto& armed = p.processor.midiTakeRecorder.recordMidiNotes;
+    p.processor.processorGestureFlag = true;
+
+    armed = true;
+    p.roll.timerCallback();
+    EXPECT_TRUE (p.roll.panels.capturePanelOpen);
+    EXPECT_FALSE (p.processor.processorGestureFlag.load()) << "no drag runs";
+
+    p.roll.panels.capturePanelOpen = false;
+    p.roll.timerCallback();
+    EXPECT_FALSE (p.roll.panels.capturePanelOpen) << "closed by the user between the edges";
+
+    armed = false;
+    p.roll.panels.capturePanelOpen = true;
+    p.roll.timerCallback();
+    EXPECT_FALSE (p.roll.panels.capturePanelOpen);
+}
+
+TEST (PianoRollEditorTimer, EveryNewPublicationBringsTheFocusNotesLinkGroupInLineOnceNoDragRuns)
+{
+    ProcessorRollRig p;
+    auto& store = p.processor.noteStore;
+
+    const int a = store.createNote (60, 0.0, 1.0);
+    const int group = store.ensureLinkGroup (a);
+    const int b = store.createNote (67, 4.0, 1.0);
+    auto linked = nvtest::storedNote (store, b);
+    linked.linkGroup = group;
+    store.replaceNote (b, linked);
+
+    p.roll.syncNoteCache();
+    p.roll.selection.focusNoteId = a;
+
+    store.setVelocity (a, 30);
+    p.roll.timerCallback();
+    EXPECT_EQ (nvtest::storedNote (store, b).velocity, 30);
+    EXPECT_EQ (nvtest::storedNote (store, b).noteNumber, 67) << "a linked note keeps its own pitch";
+
+    const auto settled = store.getVersion();
+    p.roll.timerCallback();
+    EXPECT_EQ (store.getVersion(), settled) << "the propagation's own publication does not start it again";
+
+    p.roll.gestures.dragMode = 1;
+    store.setVelocity (a, 40);
+    p.roll.timerCallback();
+    EXPECT_EQ (nvtest::storedNote (store, b).velocity, 30) << "not while a drag runs";
+
+    p.roll.gestures.dragMode = 0;
+    p.roll.timerCallback();
+    EXPECT_EQ (nvtest::storedNote (store, b).velocity, 40);
+}
+
+TEST (PianoRollEditorTimer, AFinishedAudioScanCentresTheViewOnItsPitch)
+{
+    ProcessorRollRig p;
+    auto& scan = p.processor.audioScan;
+
+    p.roll.startTick();
+    scan.importRunning = true;
+    p.roll.timerCallback();
+    EXPECT_TRUE (p.roll.isTickRunning()) << "an import keeps the tick alive";
+
+    scan.importRunning = false;
+    scan.centrePitch = 60.0;
+    p.roll.timerCallback();
+    EXPECT_FLOAT_EQ (p.roll.view.scrollY, 127.0f - 60.0f - 12.5f);
+    EXPECT_FALSE (p.roll.tick.scanWasRunning);
+}
