@@ -258,7 +258,7 @@ void Settings::load()
     }
 
     detachedSynthOnTop = value ("detachedSynthOnTop", true);
-    usageTelemetryEnabled = value ("usageTelemetryEnabled", false);
+    usageTelemetryEnabled = static_cast<bool> (value ("usageTelemetryEnabled", false));
 
     seenNewsIds.clear();
     if (auto* ids = value ("seenNewsIds", {}).getArray())
@@ -347,7 +347,7 @@ void Settings::save()
     set ("useSoftwareRenderer", useSoftwareRenderer);
     set ("settingsSchemaVersion", settingsSchemaVersion);
     set ("detachedSynthOnTop", detachedSynthOnTop);
-    set ("usageTelemetryEnabled", usageTelemetryEnabled);
+    set ("usageTelemetryEnabled", usageTelemetryEnabled.load());
     if (lastBrowseDirectory.isNotEmpty())
         set ("lastBrowseDirectory", lastBrowseDirectory);
 
