@@ -114,9 +114,9 @@ void runUpdateCheck (OnlineServices& services);
     preference off it does nothing, so that a later call with it on still sends. */
 void startSessionPing (OnlineServices& services = OnlineServices::getInstance());
 
-/** The ping's job: waits ten seconds (returning at once on stop), then, if the preference is
-    still on, posts the report. */
-void sendSessionPing (OnlineServices& services);
+/** The ping's job: waits until ten seconds have passed since the instance that started it was
+    created (returning at once on stop), then, if the preference is still on, posts the report. */
+void sendSessionPing (OnlineServices& services, juce::uint32 createdAtMs);
 
 /** The report the ping sends: one line of JSON with "session_id", "version", "os" and "daw". */
 juce::String makeSessionPingReport (const juce::String& sessionId, const juce::String& platformName,

@@ -23,20 +23,22 @@ void startSessionPing (OnlineServices& services)
     if (! services.getEnvironment().settings->usageTelemetryEnabled.load())
         return;
 
+    // The wait counts from the instance's creation, not from whenever the thread gets going.
+    const auto createdAt = services.getEnvironment().clock->getMillisecondCounter();
+
     if (services.claimSessionPing())
-        services.enqueueJob ([&services] { sendSessionPing (services); });
+        services.enqueueJob ([&services, createdAt] { sendSessionPing (services, createdAt); });
 }
 
-void sendSessionPing (OnlineServices& services)
+void sendSessionPing (OnlineServices& services, juce::uint32 createdAtMs)
 {
     const auto& environment = services.getEnvironment();
     auto& jobs = services.getJobs();
     const auto& clock = *environment.clock;
-    const auto started = clock.getMillisecondCounter();
 
     // Waiting first keeps the report out of the busy seconds of a host loading its project, and
     // lets a user who switched the option off at once cancel it.
-    while (clock.getMillisecondCounter() - started < OnlineServices::pingDelayMs)
+    while (clock.getMillisecondCounter() - createdAtMs < OnlineServices::pingDelayMs)
         if (jobs.waitForStop (OnlineServices::pingPollMs))
             return;
 
