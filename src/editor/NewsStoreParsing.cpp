@@ -83,14 +83,9 @@ bool isTrustedLinkUrl (const juce::String& address)
 //==============================================================================
 std::optional<std::vector<NewsEntry>> NewsStore::parseNewsDocument (const juce::String& documentText)
 {
-    const auto document = UntrustedJson::parse (documentText);
+    const auto array = UntrustedJson::parseArrayMember (documentText, "entries");
 
-    if (document.getDynamicObject() == nullptr)
-        return std::nullopt;
-
-    const auto* array = document.getProperty ("entries", {}).getArray();
-
-    if (array == nullptr)
+    if (! array.has_value())
         return std::nullopt;
 
     std::vector<NewsEntry> kept;
@@ -130,14 +125,9 @@ std::optional<std::vector<NewsEntry>> NewsStore::parseNewsDocument (const juce::
 //==============================================================================
 bool NewsStore::parseReleaseNotes (const juce::String& documentText)
 {
-    const auto document = UntrustedJson::parse (documentText);
+    const auto array = UntrustedJson::parseArrayMember (documentText, "versions");
 
-    if (document.getDynamicObject() == nullptr)
-        return false;
-
-    const auto* array = document.getProperty ("versions", {}).getArray();
-
-    if (array == nullptr)
+    if (! array.has_value())
         return false;
 
     std::vector<ReleaseNotesVersion> kept;

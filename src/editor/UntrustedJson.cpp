@@ -54,6 +54,19 @@ juce::var UntrustedJson::parse (const juce::String& text)
     return result;
 }
 
+std::optional<juce::Array<juce::var>> UntrustedJson::parseArrayMember (const juce::String& text, const juce::Identifier& key)
+{
+    const auto document = parse (text);
+
+    if (document.getDynamicObject() == nullptr)
+        return std::nullopt;
+
+    if (const auto* array = document.getProperty (key, {}).getArray())
+        return *array;
+
+    return std::nullopt;
+}
+
 juce::String UntrustedJson::readText (const juce::var& object, const juce::Identifier& key)
 {
     const auto value = object.getProperty (key, {});

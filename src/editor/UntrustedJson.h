@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 /** Reading JSON that came from outside the program (the maker's service or a cache file it
     wrote): anything may arrive, so nothing here may crash, recurse without bound or read an
     object's type where text was expected.
@@ -18,6 +20,10 @@ struct UntrustedJson
 
     /** The parsed value, or a void var when the text is nested too deep or is not JSON. */
     static juce::var parse (const juce::String& text);
+
+    /** The array under the key of a document that must be an object; nothing when the text is
+        not such a document (not JSON, too deep, not an object, or the member not an array). */
+    static std::optional<juce::Array<juce::var>> parseArrayMember (const juce::String& text, const juce::Identifier& key);
 
     /** The member as text: strings as they are, numbers and booleans as their decimal text,
         anything else (missing, null, an array, an object) as empty. */
