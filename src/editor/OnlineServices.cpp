@@ -21,9 +21,9 @@ bool isCSpace (juce::juce_wchar c)
 
 // The C library's reading of a decimal integer, saturating where it would overflow: a long
 // run of digits from a server must not turn into a small or negative number.
-int readLeadingInteger (const juce::String& piece)
+int readLeadingInteger (const juce::String& field)
 {
-    auto p = piece.getCharPointer();
+    auto p = field.getCharPointer();
 
     while (isCSpace (*p))
         ++p;

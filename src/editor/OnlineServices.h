@@ -21,9 +21,9 @@ struct DottedVersion
     bool operator== (const DottedVersion& other) const noexcept;
 };
 
-/** Splits the text at every "." and reads the first four pieces as the C library reads a
+/** Splits the text at every "." and reads the first four fields as the C library reads a
     decimal integer (leading blanks, an optional sign, digits up to the first other character,
-    no digits giving 0); missing pieces are 0, later ones ignored. A number too large for an int
+    no digits giving 0); missing fields are 0, later ones ignored. A number too large for an int
     saturates rather than wrapping. */
 DottedVersion parseDottedVersion (const juce::String& text);
 

@@ -7,7 +7,7 @@ namespace
 {
 // Reads start small so that a trickling server is noticed within a fraction of a second (a
 // read returns only when its whole chunk has arrived), and grow while bytes arrive quickly so
-// that a large reply is not copied in tiny pieces.
+// that a large reply is not copied in tiny chunks.
 constexpr size_t kSmallestChunk = 32;
 constexpr size_t kLargestChunk = 64 * 1024;
 constexpr auto kQuickRead = std::chrono::milliseconds (5);

@@ -17,7 +17,7 @@ juce::String bodyWithHeadings (int headings)
     juce::String body;
 
     for (int i = 1; i <= headings; ++i)
-        body << "## Part " << i << "\n- line " << i << "\n";
+        body << "## Section " << i << "\n- line " << i << "\n";
 
     return body;
 }
@@ -166,9 +166,9 @@ TEST (NewsStore, BodyParsing)
 {
     const auto sections = NewsStore::parseReleaseNotesBody (bodyWithHeadings (31));
     ASSERT_EQ (sections.size(), 31u);
-    EXPECT_EQ (sections[29].heading, "Part 30");
+    EXPECT_EQ (sections[29].heading, "Section 30");
     EXPECT_EQ (sections[29].lines, juce::StringArray ("line 30"));
-    EXPECT_EQ (sections[30].heading, "Part 31");
+    EXPECT_EQ (sections[30].heading, "Section 31");
     EXPECT_TRUE (sections[30].lines.isEmpty());
 
     const auto plain = NewsStore::parseReleaseNotesBody ("First line\r\n\r\n  - x  \r\nlast");

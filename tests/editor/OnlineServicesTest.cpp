@@ -26,7 +26,7 @@ juce::String updateAnswer (const juce::String& latest, const juce::String& url =
 } // namespace
 
 //==============================================================================
-TEST (ParseDottedVersion, ReadsPiecesAsTheCLibraryDoesAndSaturates)
+TEST (ParseDottedVersion, ReadsFieldsAsTheCLibraryDoesAndSaturates)
 {
     struct Case { const char* text; DottedVersion expected; };
     const Case cases[] = {

@@ -286,12 +286,12 @@ void LoopbackHttpServer::respond (int socket, const juce::String& path, const Re
         return;
     }
 
-    // Ten small pieces a second: slow enough to hold a reader that waits for whole chunks.
-    const auto piece = static_cast<size_t> (std::max (1, reply.bytesPerSecond / 10));
+    // Ten small slices a second: slow enough to hold a reader that waits for whole chunks.
+    const auto slice = static_cast<size_t> (std::max (1, reply.bytesPerSecond / 10));
 
-    for (size_t sent = 0; sent < size; sent += piece)
+    for (size_t sent = 0; sent < size; sent += slice)
     {
-        const auto count = std::min (piece, size - sent);
+        const auto count = std::min (slice, size - sent);
 
         if (! sendAll (socket, data + sent, count))
             return;
