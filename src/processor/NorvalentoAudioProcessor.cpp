@@ -1,6 +1,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "editor/OnlineServices.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/VoiceRoutes.h"
 #include "ui/foundation/Settings.h"
@@ -26,6 +27,10 @@ NorvalentoAudioProcessor::NorvalentoAudioProcessor (MidiPorts& midiPorts, Millis
     addHostParameters();
     registerInstance();
     triggerSnapshots.commitTriggerChanges();
+
+    // Last, so that a user who opted in is counted once per process, whichever instance the
+    // host creates first.
+    startSessionPing();
 }
 
 NorvalentoAudioProcessor::~NorvalentoAudioProcessor()

@@ -263,7 +263,7 @@ void Settings::load()
     }
 
     detachedSynthOnTop = value ("detachedSynthOnTop", true);
-    usageTelemetryEnabled = value ("usageTelemetryEnabled", false);
+    usageTelemetryEnabled = static_cast<bool> (value ("usageTelemetryEnabled", false));
 
     seenNewsIds.clear();
     if (auto* ids = value ("seenNewsIds", {}).getArray())
@@ -365,7 +365,7 @@ void Settings::save()
     set ("useSoftwareRenderer", useSoftwareRenderer);
     set ("settingsSchemaVersion", settingsSchemaVersion);
     set ("detachedSynthOnTop", detachedSynthOnTop);
-    set ("usageTelemetryEnabled", usageTelemetryEnabled);
+    set ("usageTelemetryEnabled", usageTelemetryEnabled.load());
     if (lastBrowseDirectory.isNotEmpty())
         set ("lastBrowseDirectory", lastBrowseDirectory);
 

@@ -22,8 +22,9 @@ int headerHeight();
     save(). The setters that commit a choice save at once; the ones a slider calls while it is
     dragged do not, and the slider's owner saves when the mouse is released.
 
-    Message thread only, except the UI-scale fields and recordOffsetMs, which are atomics so
-    that painters on other threads and the processor preparing to play may read them.
+    Message thread only, except the UI-scale fields, recordOffsetMs and usageTelemetryEnabled,
+    which are atomics so that painters on other threads, the processor preparing to play and
+    the usage ping's thread may read them.
 */
 class Settings
 {
@@ -226,7 +227,7 @@ public:
     bool useSoftwareRenderer = false;
     int settingsSchemaVersion = 0;
     bool detachedSynthOnTop = true;
-    bool usageTelemetryEnabled = false;
+    std::atomic<bool> usageTelemetryEnabled { false };          // read by the usage ping's thread
     juce::String lastBrowseDirectory;
     juce::StringArray seenNewsIds;
     juce::String lastSeenWhatsNewVersion;

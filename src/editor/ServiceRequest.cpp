@@ -1,0 +1,109 @@
+#include "editor/ServiceRequest.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+// Reads start small so that a trickling server is noticed within a fraction of a second (a
+// read returns only when its whole chunk has arrived), and grow while bytes arrive quickly so
+// that a large reply is not copied in tiny chunks.
+constexpr size_t kSmallestChunk = 32;
+constexpr size_t kLargestChunk = 64 * 1024;
+constexpr auto kQuickRead = std::chrono::milliseconds (5);
+
+ServiceRequest::Reply decode (const juce::MemoryBlock& body)
+{
+    auto* data = static_cast<const char*> (body.getData());
+    auto size = body.getSize();
+
+    if (size >= 3 && static_cast<unsigned char> (data[0]) == 0xef
+        && static_cast<unsigned char> (data[1]) == 0xbb && static_cast<unsigned char> (data[2]) == 0xbf)
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    if (size == 0)
+        return { ServiceRequest::Outcome::received, {} };
+
+    if (! juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
+        return { ServiceRequest::Outcome::notText, {} };
+
+    return { ServiceRequest::Outcome::received, juce::String::fromUTF8 (data, static_cast<int> (size)) };
+}
+
+bool transferBrokeOff (juce::InputStream& stream)
+{
+    auto* web = dynamic_cast<juce::WebInputStream*> (&stream);
+    return web != nullptr && web->isError();
+}
+} // namespace
+
+ServiceRequest::Reply ServiceRequest::get (const juce::String& address, const Limits& limits,
+                                           const std::atomic<bool>& stop, const MillisecondClock& clock)
+{
+    const auto started = clock.getMillisecondCounter();
+    auto pastDeadline = [&] { return clock.getMillisecondCounter() - started > limits.deadlineMs; };
+
+    if (stop.load())
+        return { Outcome::stopped, {} };
+
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                             .withConnectionTimeoutMs (limits.connectionTimeoutMs);
+
+    auto stream = juce::URL (address).createInputStream (options);
+
+    if (stream == nullptr)
+        return { Outcome::noConnection, {} };
+
+    juce::MemoryBlock body;
+    juce::HeapBlock<char> buffer (kLargestChunk);
+    size_t chunk = kSmallestChunk;
+
+    for (;;)
+    {
+        if (stop.load())
+            return { Outcome::stopped, {} };
+
+        if (pastDeadline())
+            return { Outcome::timedOut, {} };
+
+        // One byte more than the cap is enough to know that a reply is too large.
+        const auto wanted = std::min (chunk, limits.maxBytes + 1 - body.getSize());
+        const auto readStarted = std::chrono::steady_clock::now();
+        const int got = stream->read (buffer.get(), static_cast<int> (wanted));
+        const auto readTook = std::chrono::steady_clock::now() - readStarted;
+
+        if (got <= 0)
+            break;
+
+        body.append (buffer.get(), static_cast<size_t> (got));
+
+        if (body.getSize() > limits.maxBytes)
+            return { Outcome::tooLarge, {} };
+
+        if (static_cast<size_t> (got) < wanted)
+            break;  // the stream ended inside this read
+
+        chunk = readTook < kQuickRead ? std::min (chunk * 2, kLargestChunk) : kSmallestChunk;
+    }
+
+    if (transferBrokeOff (*stream))
+        return { Outcome::noConnection, {} };
+
+    return decode (body);
+}
+
+bool ServiceRequest::postJson (const juce::String& address, const juce::String& json, int connectionTimeoutMs)
+{
+    // The UTF-8 bytes alone: no terminating zero goes on the wire.
+    juce::MemoryBlock bytes (json.toRawUTF8(), json.getNumBytesAsUTF8());
+
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
+                             .withExtraHeaders ("Content-Type: application/json")
+                             .withConnectionTimeoutMs (connectionTimeoutMs);
+
+    auto stream = juce::URL (address).withPOSTData (bytes).createInputStream (options);
+    return stream != nullptr;
+}
