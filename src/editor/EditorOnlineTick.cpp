@@ -1,6 +1,6 @@
 #include "editor/EditorOnlineTick.h"
 
-#include "editor/BuildVersion.h"
+#include "processor/BuildVersion.h"
 #include "editor/NewsStore.h"
 #include "editor/OnlineServices.h"
 #include "editor/UpdateBanner.h"

@@ -1,4 +1,4 @@
-#include "editor/BuildVersion.h"
+#include "processor/BuildVersion.h"
 #include "editor/OnlineServices.h"
 #include "editor/ServiceRequest.h"
 #include "ui/foundation/Settings.h"

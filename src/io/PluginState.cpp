@@ -12,15 +12,13 @@
 #include "io/PluginStateNotes.h"
 #include "io/PluginStateSettings.h"
 #include "processor/InstanceRegistry.h"
+#include "processor/BuildVersion.h"
 #include "processor/VoiceRoutes.h"
 #include "ui/foundation/ThemeStore.h"
 
 namespace
 {
 using Codec = PluginStateCodec;
-
-/** Written on every save, never read. */
-constexpr const char* kDocumentVersion = "0.9.9.5";
 
 constexpr const char* kHostedPluginTag = "HostedPlugin";
 constexpr const char* kThemeTag = "Theme";
@@ -37,7 +35,7 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto root = makeStateRootXml();
 
-    Codec::setText (*root, "version", kDocumentVersion);
+    Codec::setText (*root, "version", kBuildVersion); // written on every save, never read
 
     if (instanceName.isNotEmpty())
         Codec::setText (*root, "instanceName", instanceName);

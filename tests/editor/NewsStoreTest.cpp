@@ -1,6 +1,6 @@
 #include "editor/NewsStore.h"
 
-#include "editor/BuildVersion.h"
+#include "processor/BuildVersion.h"
 #include "editor/OnlineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "editor/WhatsNewDialog.h"
 
-#include "editor/BuildVersion.h"
+#include "processor/BuildVersion.h"
 #include "editor/OnlineTestSupport.h"
 #include "editor/WhatsNewNewsContent.h"
 #include "editor/WhatsNewNotesContent.h"
