@@ -55,6 +55,18 @@ BuiltInSynth::BuiltInSynth()
     applyPendingParameters();
 }
 
+float BuiltInSynth::softClip (float sample) noexcept
+{
+    // Soft rather than hard: a full chord bends the peaks instead of clipping against the host.
+    const float magnitude = std::abs (sample);
+
+    if (magnitude <= kSoftClipThreshold)
+        return sample;
+
+    const float bent = kSoftClipThreshold + 0.2f * std::tanh ((magnitude - kSoftClipThreshold) * 5.0f);
+    return sample < 0.0f ? -bent : bent;
+}
+
 float BuiltInSynth::gainForLevelDb (float decibels) noexcept
 {
     return decibels <= kSilentLevelDb ? 0.0f : std::pow (10.0f, decibels / 20.0f);
@@ -162,18 +174,6 @@ void BuiltInSynth::applyOutputGainAndClip (float* left, float* right, int numSam
     }
 
     currentGain = gain;
-
-    // Above 0.8 the output bends smoothly toward 1 instead of clipping hard against the host.
-    const auto softClip = [] (float x) noexcept
-    {
-        const float magnitude = std::abs (x);
-
-        if (magnitude <= kSoftClipThreshold)
-            return x;
-
-        const float bent = kSoftClipThreshold + 0.2f * std::tanh ((magnitude - kSoftClipThreshold) * 5.0f);
-        return x < 0.0f ? -bent : bent;
-    };
 
     for (int k = 0; k < numSamples; ++k)
     {

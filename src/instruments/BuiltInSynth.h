@@ -108,6 +108,8 @@ public:
     float getTargetGain() const noexcept;
     /** 10^(dB/20) in single precision; 0 at -59 dB and below. */
     static float gainForLevelDb (float decibels) noexcept;
+    /** Samples up to 0.8 in magnitude pass; above, they bend smoothly toward (never past) 1. */
+    static float softClip (float sample) noexcept;
     void setAttack (double seconds) noexcept;
     double getAttack() const noexcept;
     void setHold (double seconds) noexcept;
