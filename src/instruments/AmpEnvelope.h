@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 /** The amplitude envelope of a built-in instrument voice: attack, hold, decay, sustain and a
     curved release, plus a 3 ms fade that silences a voice without a click when it is killed.
 
@@ -72,8 +74,71 @@ public:
     void stop() noexcept;
 
     /** Advances one sample; returns false when the envelope has just ended (level 0, idle).
+        Defined here so the voices' sample loops can inline it.
         audio thread: no allocation, no waiting */
-    bool advance (const Rates& rates) noexcept;
+    bool advance (const Rates& rates) noexcept
+    {
+        switch (stage)
+        {
+            case attack:
+                level += rates.attackStep;
+
+                if (level >= 1.0 - kAttackEndTolerance)
+                {
+                    level = 1.0;
+                    holdCounter = 0.0;
+                    stage = hold;
+                }
+
+                return true;
+
+            case hold:
+                holdCounter += 1.0;
+
+                if (holdCounter >= rates.holdSamples)
+                    stage = decay;
+
+                return true;
+
+            case decay:
+                level = rates.sustainLevel + (level - rates.sustainLevel) * rates.decayFactor;
+
+                if (level - rates.sustainLevel <= kDecayEndDistance)
+                {
+                    level = rates.sustainLevel;
+                    stage = sustain;
+                }
+
+                return true;
+
+            case sustain:
+                level = rates.sustainLevel;
+                return true;
+
+            case release:
+                if (fastRelease)
+                {
+                    level *= rates.fastReleaseFactor;
+                }
+                else
+                {
+                    releaseProgress += rates.releaseStep;
+                    level = releaseProgress >= 1.0 ? 0.0
+                                                   : std::pow (1.0 - releaseProgress, rates.releaseCurve) * releaseStartLevel;
+                }
+
+                if (level <= kSilenceLevel)
+                {
+                    stop();
+                    return false;
+                }
+
+                return true;
+
+            default:
+                return true;
+        }
+    }
 
     int stage = idle;
     double level = 0.0;

@@ -276,6 +276,9 @@ private:
     void applyPendingParameters() noexcept;
     void applyPendingRoutes() noexcept;
     void publishRoutesLocked();
+    /** Changes one route under the writer mutex and publishes; an index out of range does nothing. */
+    template <typename Edit>
+    void editModRoute (int index, Edit&& edit);
     void publishVoiceDisplay() noexcept;
 
     void handleMidiEvent (const juce::uint8* data, int numBytes) noexcept;

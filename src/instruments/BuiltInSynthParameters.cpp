@@ -249,40 +249,32 @@ int BuiltInSynth::addModRoute (int source, int target, double depth, bool bipola
     return (int) routeList.size() - 1;
 }
 
-void BuiltInSynth::setModRouteEnabled (int index, bool enabled)
+template <typename Edit>
+void BuiltInSynth::editModRoute (int index, Edit&& edit)
 {
     const std::lock_guard<std::mutex> lock (routeMutex);
 
     if (index >= 0 && index < (int) routeList.size())
     {
-        routeList[(size_t) index].enabled = enabled;
+        edit (routeList[(size_t) index]);
         publishRoutesLocked();
     }
+}
+
+void BuiltInSynth::setModRouteEnabled (int index, bool enabled)
+{
+    editModRoute (index, [enabled] (SynthModRoute& route) { route.enabled = enabled; });
 }
 
 void BuiltInSynth::setModRouteDepth (int index, double depth)
 {
-    if (! std::isfinite (depth))
-        return;
-
-    const std::lock_guard<std::mutex> lock (routeMutex);
-
-    if (index >= 0 && index < (int) routeList.size())
-    {
-        routeList[(size_t) index].depth = std::clamp (depth, -1.0, 1.0);
-        publishRoutesLocked();
-    }
+    if (std::isfinite (depth))
+        editModRoute (index, [depth] (SynthModRoute& route) { route.depth = std::clamp (depth, -1.0, 1.0); });
 }
 
 void BuiltInSynth::setModRouteFlag (int index, bool bipolar)
 {
-    const std::lock_guard<std::mutex> lock (routeMutex);
-
-    if (index >= 0 && index < (int) routeList.size())
-    {
-        routeList[(size_t) index].bipolar = bipolar;
-        publishRoutesLocked();
-    }
+    editModRoute (index, [bipolar] (SynthModRoute& route) { route.bipolar = bipolar; });
 }
 
 void BuiltInSynth::clearModRoutes()

@@ -60,7 +60,7 @@ void BuiltInSynthVoice::applySettings (const Settings& s) noexcept
     const bool resonanceChanged = resonance != settings.resonance;
 
     if (s.drive != settings.drive)
-        filter.drive = s.drive;
+        filter.setDrive (s.drive);
 
     settings = s;
     filter.enabled = s.filterOn;
@@ -338,10 +338,16 @@ void BuiltInSynthVoice::render (float* left, float* right, int numSamples) noexc
     std::array<double, kMaxUnison> increments {};
     std::array<int, kMaxUnison> tableLevels {};
 
+    // Audible pitches advance less than a cycle per sample, so the wrap is one subtraction;
+    // only extreme transpositions or detunes need the general floor.
+    bool incrementsBelowOneCycle = true;
+
     for (int i = 0; i < numOscillators; ++i)
     {
-        increments[(size_t) i] = frequency * unisonSlots[(size_t) i].ratio / fs;
-        tableLevels[(size_t) i] = WavetableBank::levelForIncrement (increments[(size_t) i]);
+        const double increment = frequency * unisonSlots[(size_t) i].ratio / fs;
+        increments[(size_t) i] = increment;
+        tableLevels[(size_t) i] = WavetableBank::levelForIncrement (increment);
+        incrementsBelowOneCycle = incrementsBelowOneCycle && increment >= 0.0 && increment < 1.0;
     }
 
     const double lowCut = numOscillators >= 2 ? 1.0 - std::exp (-2.0 * kPi * frequency / fs) : 0.0;
@@ -362,7 +368,7 @@ void BuiltInSynthVoice::render (float* left, float* right, int numSamples) noexc
     }
 
     filter.setResonance (std::clamp (settings.resonance + sums[SynthModRoute::resonanceTarget], 0.0, 1.0));
-    filter.drive = std::clamp (settings.drive + sums[SynthModRoute::driveTarget], 0.0, 1.0);
+    filter.setDrive (std::clamp (settings.drive + sums[SynthModRoute::driveTarget], 0.0, 1.0));
 
     const double levelContribution = sums[SynthModRoute::levelTarget];
     const float levelFactor = levelContribution == 0.0 ? 1.0f : (float) std::exp2 (2.0 * levelContribution);
@@ -409,7 +415,11 @@ void BuiltInSynthVoice::render (float* left, float* right, int numSamples) noexc
         {
             auto& phase = phases[(size_t) i];
             phase += increments[(size_t) i];
-            phase -= std::floor (phase);
+
+            if (incrementsBelowOneCycle)
+                phase = phase >= 1.0 ? phase - 1.0 : phase;
+            else
+                phase -= std::floor (phase);
             const float s = bank.read (tableLevels[(size_t) i], phase);
             l += unisonSlots[(size_t) i].leftGain * s;
             r += unisonSlots[(size_t) i].rightGain * s;

@@ -30,6 +30,16 @@ void SynthFilter::setResonance (double amount) noexcept
     }
 }
 
+void SynthFilter::setDrive (double amount) noexcept
+{
+    if (amount == drive)
+        return;
+
+    drive = amount;
+    driveShape = 4.0 * amount + 1.0;
+    driveNormaliser = 1.0 / std::tanh (driveShape);
+}
+
 void SynthFilter::setSampleRate (double rate) noexcept
 {
     sampleRate = rate;
@@ -50,50 +60,4 @@ void SynthFilter::updateCoefficients() noexcept
     a2 = g * a1;
     a3 = g * a2;
     coefficientsStale = false;
-}
-
-// audio thread: no allocation, no waiting
-float SynthFilter::processSample (float input, int channel) noexcept
-{
-    if (! enabled)
-        return input;
-
-    if (coefficientsStale)
-        updateCoefficients();
-
-    double x = input;
-
-    if (drive > 0.0)
-    {
-        const double shape = 4.0 * drive + 1.0;
-        x = (double) (float) (std::tanh (x * shape) / std::tanh (shape) * drive + (1.0 - drive) * x);
-    }
-
-    const auto step = [this] (Integrators& s, double in, double& bandPass) noexcept
-    {
-        const double u = in - s.ic2;
-        bandPass = a1 * s.ic1 + a2 * u;
-        const double lowPass = s.ic2 + a2 * s.ic1 + a3 * u;
-        s.ic1 = 2.0 * bandPass - s.ic1;
-        s.ic2 = 2.0 * lowPass - s.ic2;
-        return lowPass;
-    };
-
-    const int side = channel & 1;
-    double bandPass = 0.0;
-    const double lowPass = step (states[0][(size_t) side], x, bandPass);
-
-    switch (type)
-    {
-        case lowPass12:  return (float) lowPass;
-        case lowPass24:
-        {
-            double secondBandPass = 0.0;
-            return (float) step (states[1][(size_t) side], lowPass, secondBandPass);
-        }
-        case highPass12: return (float) (x - k * bandPass - lowPass);
-        case bandPass12: return (float) (k * bandPass);
-        case notch:      return (float) (x - k * bandPass);
-        default:         return (float) x;
-    }
 }

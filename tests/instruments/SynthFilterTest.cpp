@@ -101,15 +101,15 @@ TEST (SynthFilter, ResonanceSetsTheDampingAndCutoffIsKeptInRange)
 TEST (SynthFilter, DriveShapesOnlyAnEnabledFilter)
 {
     auto pass = makeFilter (9, 1000.0);
-    pass.drive = 1.0;
+    pass.setDrive (1.0);
     EXPECT_NEAR (pass.processSample (0.5f, 0), std::tanh (2.5) / std::tanh (5.0), 1e-6);
 
-    pass.drive = 0.5;
+    pass.setDrive (0.5);
     const double shaped = std::tanh (0.5 * 3.0) / std::tanh (3.0) * 0.5 + 0.5 * 0.5;
     EXPECT_NEAR (pass.processSample (0.5f, 1), shaped, 1e-6);
 
     pass.enabled = false;
-    pass.drive = 1.0;
+    pass.setDrive (1.0);
     EXPECT_EQ (pass.processSample (0.5f, 0), 0.5f);
 }
 
