@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -358,4 +359,64 @@ TEST (BuiltInSynthVoice, AFreshNoteKeepsTheExpressionSentBeforeIt)
     EXPECT_EQ (voice->pitchBend, 0.25);
     EXPECT_EQ (voice->pressure, 0.6);
     EXPECT_EQ (voice->slide, 0.3);
+}
+
+TEST (BuiltInSynthVoice, PanSumsBaseAndExpression)
+{
+    struct Case { double basePan; double expressionPan; bool leftSilent; bool rightSilent; };
+    const Case cases[] = {
+        { 0.0, 0.5, false, false },
+        { 1.0, 0.5, true, false },
+        { 0.0, 0.0, false, true },
+        { -0.5, 0.25, false, true },  // both halfway left: -1
+        { 0.5, 0.25, false, false },  // they cancel
+    };
+
+    for (const auto& c : cases)
+    {
+        auto s = plainSettings();
+        s.basePan = c.basePan;
+        auto voice = makeVoice (s);
+        voice->expressionPan = c.expressionPan;
+        voice->noteOn (69, 100);
+        const auto out = renderVoice (*voice, 256);
+        const auto peak = [] (const std::vector<float>& x) { return *std::max_element (x.begin(), x.end()); };
+        EXPECT_EQ (peak (out.left) == 0.0f, c.leftSilent) << c.basePan << ", " << c.expressionPan;
+        EXPECT_EQ (peak (out.right) == 0.0f, c.rightSilent) << c.basePan << ", " << c.expressionPan;
+    }
+}
+
+TEST (BuiltInSynthVoice, CutoffFollowsEnvelopeExpressionAndVelocity)
+{
+    struct Case { double envAmount; double pressure; double slide; double velocityToCutoff; int velocity; double octaves; };
+    const Case cases[] = {
+        { 0.0, 0.0, 0.0, 0.0, 100, 0.0 },
+        { 2.0, 0.0, 0.0, 0.0, 100, 2.0 },  // the filter envelope holds at its sustain of 1
+        { -1.0, 0.0, 0.0, 0.0, 100, -1.0 },
+        { 0.0, 0.5, 0.0, 0.0, 100, 1.0 },  // two octaves at full pressure
+        { 0.0, 0.0, 0.4, 0.0, 100, 1.0 },  // two and a half at full slide
+        { 0.0, 0.0, 0.0, 1.5, 127, 1.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto s = plainSettings();
+        s.filterOn = true;
+        s.cutoff = 500.0;
+        s.filterEnvAmount = c.envAmount;
+        s.filterEnvSustain = 1.0;
+        s.velocityToCutoff = c.velocityToCutoff;
+        auto voice = makeVoice (s);
+        voice->pressure = c.pressure;
+        voice->slide = c.slide;
+        voice->noteOn (60, c.velocity);
+        renderVoice (*voice, 48); // past the filter envelope's attack
+
+        for (int block = 0; block < 40; ++block) // 15 ms smoothing: 200 ms settles it
+            renderVoice (*voice, 240);
+
+        EXPECT_NEAR (std::log2 (voice->getSmoothedCutoff() / 500.0), c.octaves, 1e-3)
+            << c.envAmount << " " << c.pressure << " " << c.slide << " " << c.velocityToCutoff;
+        EXPECT_EQ (voice->filter.getCutoff(), std::clamp (voice->getSmoothedCutoff(), 20.0, 20000.0));
+    }
 }
