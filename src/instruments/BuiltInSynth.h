@@ -80,8 +80,9 @@ public:
     const WavetableBank& getWaveTable (int waveIndex) const noexcept;
 
     //==============================================================================================
-    // Parameters: each setter keeps its value as the table of "bis" attributes says and takes
-    // effect at the next render. Non-finite values are ignored.
+    // Parameters, saved in the state as attributes beginning "bis": each setter keeps its value in
+    // the parameter's range (a few, such as wave, detune and level, are stored as given) and takes
+    // effect at the next render. Values that are not finite numbers are ignored.
     void setWave (int index) noexcept;
     int getWave() const noexcept;
     void setOctave (int octaves) noexcept;
