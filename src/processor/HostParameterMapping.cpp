@@ -126,7 +126,7 @@ void HostParameterMapping::applyBuiltInSynthParameter (BuiltInSynth& synth, int 
         case 4:  synth.setSustain (a); break;
         case 5:  synth.setRelease (a); break;
         case 6:  synth.setDetune (a); break;
-        case 7:  synth.setLevel (a); break;
+        case 7:  synth.setLevelDb (a); break;
         case 8: case 9: case 10: case 11: synth.setMacro (builtInIndex - 8, a); break;
         case 12: synth.setGlide (a); break;
         case 13: synth.setFilterEnvAmount (a); break;

@@ -319,8 +319,9 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     }
 
     engine.setPitchBendRange (mpePitchBendRange);
-    builtInSynth.pitchBendRange = juce::jlimit (NoteMidiEngine::kMinBendRange, NoteMidiEngine::kMaxBendRange, mpePitchBendRange.load());
-    builtInSampler.pitchBendRange = builtInSynth.pitchBendRange;
+    const int instrumentBendRange = juce::jlimit (NoteMidiEngine::kMinBendRange, NoteMidiEngine::kMaxBendRange, mpePitchBendRange.load());
+    builtInSynth.setMemberPitchBendRange ((double) instrumentBendRange);
+    builtInSampler.pitchBendRange = instrumentBendRange;
     engine.setManagerBendRange (mpeManagerBendRange);
     engine.setManagerWheelEnabled (mpeWheelEnabled);
     engine.setOutputMode (midiOutputMode);

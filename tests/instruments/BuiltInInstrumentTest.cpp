@@ -80,7 +80,7 @@ TEST (BuiltInSynth, ReportsTheKeysItSoundsUntilTheirReleaseEnds)
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 5, 1.0f), 0);
-    midi.addEvent (juce::MidiMessage::noteOn (2, 100, 1.0f), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (5, 100, 1.0f), 0);
     synth.render (audio, midi);
 
     EXPECT_EQ (synth.getSoundingKeysLow(), std::uint64_t { 1 } << 5);
@@ -88,7 +88,7 @@ TEST (BuiltInSynth, ReportsTheKeysItSoundsUntilTheirReleaseEnds)
 
     midi.clear();
     midi.addEvent (juce::MidiMessage::noteOff (1, 5), 0);
-    midi.addEvent (juce::MidiMessage::noteOff (2, 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOff (5, 100), 0);
 
     for (int block = 0; block < 20; ++block)
     {

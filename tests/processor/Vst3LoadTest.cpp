@@ -49,6 +49,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (juce::PluginDescript
     EXPECT_TRUE (error.isEmpty()) << error;
     return instance;
 }
+
+/** A buffer wide enough for every bus of the plug-in. */
+juce::AudioBuffer<float> makeBlockBuffer (const juce::AudioPluginInstance& plugin, int blockSize)
+{
+    return juce::AudioBuffer<float> (juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()),
+                                     blockSize);
+}
 } // namespace
 
 TEST (Vst3Load, DescribesItselfAsMpeInstrument)
@@ -139,9 +146,7 @@ TEST (Vst3Load, RunsBlocksAndRoundTripsItsState)
     constexpr int blockSize = 256;
     plugin->prepareToPlay (48000.0, blockSize);
 
-    juce::AudioBuffer<float> audio (juce::jmax (2, plugin->getTotalNumInputChannels(),
-                                                plugin->getTotalNumOutputChannels()),
-                                    blockSize);
+    auto audio = makeBlockBuffer (*plugin, blockSize);
     juce::MidiBuffer midi;
 
     for (int block = 0; block < 8; ++block)
@@ -177,4 +182,42 @@ TEST (Vst3Load, RunsBlocksAndRoundTripsItsState)
     midi.clear();
     plugin->processBlock (small, midi);
     plugin->releaseResources();
+}
+
+TEST (Vst3Load, SoundsThroughTheBuiltInSynth)
+{
+    juce::PluginDescription description;
+    auto plugin = loadBuiltPlugin (description);
+    ASSERT_NE (plugin, nullptr);
+
+    constexpr int blockSize = 256;
+    plugin->prepareToPlay (48000.0, blockSize);
+    auto audio = makeBlockBuffer (*plugin, blockSize);
+    juce::MidiBuffer midi;
+    float before = 0.0f, left = 0.0f, right = 0.0f;
+
+    for (int block = 0; block < 16; ++block)
+    {
+        audio.clear();
+        midi.clear();
+
+        if (block == 4)
+            midi.addEvent (juce::MidiMessage::noteOn (2, 69, (juce::uint8) 100), 0);
+
+        plugin->processBlock (audio, midi);
+
+        if (block < 4)
+            before = juce::jmax (before, audio.getMagnitude (0, 0, blockSize));
+        else
+        {
+            left = juce::jmax (left, audio.getMagnitude (0, 0, blockSize));
+            right = juce::jmax (right, audio.getMagnitude (1, 0, blockSize));
+        }
+    }
+
+    plugin->releaseResources();
+    EXPECT_EQ (before, 0.0f);
+    EXPECT_GT (left, 0.05f);
+    EXPECT_GT (right, 0.05f);
+    EXPECT_LE (left, 1.0f);
 }
