@@ -401,8 +401,8 @@ void LiveSimplify::setExpressionCurve (int id, int kind, const CurvePointList& p
 
 void LiveSimplify::previewExpressionSimplify (int kind, int amount, SimplifyOptions options)
 {
-    // The options are remembered for the next pitch simplify; a 0..1 expression curve has no
-    // semitones to round and no handles worth keeping.
+    // The options are remembered for the next simplify but not applied here: whole semitones and
+    // fitted Bezier handles belong to pitch curves, not to 0..1 expression levels.
     remember (amount, options);
 
     for (const auto& [id, saved] : state.savedExpressionPoints)
