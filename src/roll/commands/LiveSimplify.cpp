@@ -122,15 +122,20 @@ const Note* LiveSimplify::findInNoteCopy (int id) const noexcept
     return nullptr;
 }
 
-void LiveSimplify::writePitchFromSaved (const Note& current, const PitchCurveState& saved, CurvePointList newPoints)
+Note LiveSimplify::withSavedCurve (const Note& current, const PitchCurveState& saved)
+{
+    Note note = current;
+    saved.writeInto (note);
+    return note;
+}
+
+void LiveSimplify::writeNewPitchPoints (Note fromSaved, CurvePointList newPoints)
 {
     // The new points are laid on the saved curve with its LFOs and chop range as they were, and
     // re-anchored and refitted from there the way the store replaces pitch points. Starting over
     // from the saved state every time keeps the LFOs from drifting one preview after another.
-    Note note = current;
-    saved.writeInto (note);
-    setNotePitchPoints (note, std::move (newPoints));
-    roll.getNoteStore().setPitchCurveState (current.id, PitchCurveState::of (note));
+    setNotePitchPoints (fromSaved, std::move (newPoints));
+    roll.getNoteStore().setPitchCurveState (fromSaved.id, PitchCurveState::of (fromSaved));
 }
 
 //==================================================================================================
@@ -284,22 +289,12 @@ void LiveSimplify::previewPitchSimplify (int amount, SimplifyOptions options)
         if (current == nullptr)
             continue;
 
-        CurvePointList points;
-
-        if (amount < (int) saved.points.size())
-        {
-            Note source = *current;
-            saved.writeInto (source);
-            points = simplifyNotePitchToCount (source, amount);
-        }
-        else
-        {
-            points = saved.points;
-        }
+        auto source = withSavedCurve (*current, saved);
+        auto points = amount < (int) saved.points.size() ? simplifyNotePitchToCount (source, amount) : saved.points;
 
         // The options apply even to a curve kept whole: Round to Semitone alone is a use of its own.
         applyOptions (points, options);
-        writePitchFromSaved (*current, saved, std::move (points));
+        writeNewPitchPoints (std::move (source), std::move (points));
     }
 
     roll.syncNoteCache();
@@ -349,8 +344,7 @@ void LiveSimplify::previewPointRangeSimplify (int noteId, int firstIndex, int la
         const double spanStart = saved.points[(size_t) firstIndex].time;
         const double spanLength = std::max (kMinSpanLength, saved.points[(size_t) lastIndex].time - spanStart);
 
-        Note source = *current;
-        saved.writeInto (source);
+        auto source = withSavedCurve (*current, saved);
         auto spanPoints = simplifyPitchSpanToCount (source, spanStart, spanLength, amount);
         applyOptions (spanPoints, options);
 
@@ -358,7 +352,7 @@ void LiveSimplify::previewPointRangeSimplify (int noteId, int firstIndex, int la
         points.insert (points.end(), spanPoints.begin(), spanPoints.end());
         points.insert (points.end(), saved.points.begin() + lastIndex + 1, saved.points.end());
 
-        writePitchFromSaved (*current, saved, std::move (points));
+        writeNewPitchPoints (std::move (source), std::move (points));
     }
 
     roll.syncNoteCache();

@@ -170,7 +170,9 @@ private:
     void beginSimplify();
     Opening makeOpening (int curveCount, int pointCount, int largestCount) const;
     const Note* findInNoteCopy (int id) const noexcept;
-    void writePitchFromSaved (const Note& current, const PitchCurveState& saved, CurvePointList newPoints);
+    /** The note as the roll holds it, with its pitch curve, pitch LFOs and chop range as saved. */
+    static Note withSavedCurve (const Note& current, const PitchCurveState& saved);
+    void writeNewPitchPoints (Note fromSaved, CurvePointList newPoints);
     void setExpressionCurve (int id, int kind, const CurvePointList& points);
     void writeLaneFromSaved (int laneId, const CurvePointList& newPoints);
     void refreshLaneCopy();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -269,15 +270,23 @@ protected:
         return id;
     }
 
-    Note stored (int id) const
+    std::optional<Note> find (int id) const
     {
         for (const auto& n : roll.store.copyNotes())
             if (n.id == id)
                 return n;
 
-        ADD_FAILURE() << "no note " << id;
-        return {};
+        return std::nullopt;
     }
+
+    Note stored (int id) const
+    {
+        const auto n = find (id);
+        EXPECT_TRUE (n.has_value()) << "no note " << id;
+        return n.value_or (Note {});
+    }
+
+    bool storeHolds (int id) const { return find (id).has_value(); }
 
     CcLane storedLane (int id) const
     {
@@ -289,14 +298,6 @@ protected:
         return {};
     }
 
-    bool storeHolds (int id) const
-    {
-        for (const auto& n : roll.store.copyNotes())
-            if (n.id == id)
-                return true;
-
-        return false;
-    }
 };
 
 constexpr SimplifyOptions kNoOptions {};
