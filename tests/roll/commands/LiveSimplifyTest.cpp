@@ -297,7 +297,6 @@ protected:
         ADD_FAILURE() << "no lane " << id;
         return {};
     }
-
 };
 
 constexpr SimplifyOptions kNoOptions {};
