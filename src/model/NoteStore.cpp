@@ -211,6 +211,15 @@ void NoteStore::setPitchPoints (int id, CurvePointList points)
     }
 }
 
+void NoteStore::setPitchCurveState (int id, const PitchCurveState& state)
+{
+    editNoteById (id, [&] (Note& n)
+    {
+        state.writeInto (n);
+        return true;
+    });
+}
+
 void NoteStore::scaleTime (double origin, double factor)
 {
     if (! (factor > 0.0) || std::abs (factor - 1.0) < kUnitFactorTolerance)

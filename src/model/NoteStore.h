@@ -4,6 +4,7 @@
 #include "model/CcLaneSnapshot.h"
 #include "model/Note.h"
 #include "model/NoteSnapshot.h"
+#include "model/PitchCurveState.h"
 #include "model/SnapshotPublisher.h"
 #include "model/UndoEntry.h"
 
@@ -113,6 +114,10 @@ public:
 
     /** Replaces a note's pitch points and refits its LFOs and chop range to their anchors. */
     void setPitchPoints (int id, CurvePointList points);
+
+    /** Writes the note's pitch points, pitch LFOs and chop range as given, in one publication;
+        nothing is re-anchored or refitted (the state is whole already). */
+    void setPitchCurveState (int id, const PitchCurveState& state);
 
     /** Scales every note start and length and every lane time about the origin beat. */
     void scaleTime (double origin, double factor);

@@ -458,3 +458,40 @@ TEST (NoteStorePitchPointEdits, EnsureEndpointsKeepsAnchorsOnTheirPoints)
     EXPECT_EQ (n.pitchLfos[0].endAnchor, 1);
     EXPECT_EQ (n.pitchLfos[0].endT, 0.5);
 }
+
+TEST (NoteStorePitchPointEdits, APitchCurveStateIsWrittenAsGivenInOnePublication)
+{
+    NoteStore store;
+    const int id = store.createNote (60, 0.0, 2.0);
+    store.setPitchPoints (id, curve ({ { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } }));
+    const auto before = store.copyNotes().front();
+
+    // Deliberately out of order and off its anchors: the state is written, not re-fitted.
+    PitchCurveState state;
+    state.points = curve ({ { 0.7, 2.0 }, { 0.2, -1.0 } });
+    state.lfos.push_back (pinnedLfo (curve ({ { 0.1, 5.0 }, { 0.9, 6.0 } }), 0, 1));
+    state.chopRangeStart = 0.25;
+    state.chopRangeEnd = 0.75;
+    state.chopRangeStartAnchor = 1;
+    state.chopRangeEndAnchor = 0;
+
+    const auto version = store.getVersion();
+    store.setPitchCurveState (id, state);
+    EXPECT_EQ (store.getVersion(), version + 1);
+
+    const auto after = store.copyNotes().front();
+    EXPECT_EQ (after.pitchPoints[0].time, 0.7);
+    EXPECT_EQ (after.pitchPoints[1].time, 0.2);
+    ASSERT_EQ (after.pitchLfos.size(), 1u);
+    EXPECT_EQ (after.pitchLfos[0].startT, 0.1);
+    EXPECT_EQ (after.pitchLfos[0].startValue, 5.0);
+    EXPECT_EQ (after.chop.rangeStart, 0.25);
+    EXPECT_EQ (after.chop.rangeStartAnchor, 1);
+    EXPECT_EQ (after.chop.rangeEndAnchor, 0);
+    EXPECT_EQ (after.hasChop, before.hasChop);   // the chop itself is not the curve's to switch
+    EXPECT_EQ (after.noteNumber, before.noteNumber);
+    EXPECT_EQ (PitchCurveState::of (after).points.size(), 2u);
+
+    store.setPitchCurveState (id + 1, state);
+    EXPECT_EQ (store.getVersion(), version + 1);   // an unknown id publishes nothing
+}
