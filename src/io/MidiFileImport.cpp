@@ -395,9 +395,12 @@ void mendUnplayableTempos (juce::MidiFile& file)
             if (message.isTempoMetaEvent()
                 && (message.getMetaEventLength() < 3 || message.getTempoSecondsPerQuarterNote() <= 0.0))
             {
-                const auto time = message.getTimeStamp();
-                message = juce::MidiMessage::tempoMetaEvent (kDefaultTempoMicroseconds);
-                message.setTimeStamp (time);
+                const auto mended = juce::MidiMessage::tempoMetaEvent (kDefaultTempoMicroseconds)
+                                        .withTimeStamp (message.getTimeStamp());
+
+                // Copied, not moved in: JUCE 7.0.5's move assignment loses a replaced message's
+                // heap storage, which a long tempo event has.
+                message = mended;
             }
         }
     }

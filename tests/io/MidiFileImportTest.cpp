@@ -303,6 +303,7 @@ TEST_F (MidiFileImport, BeatsUse120BpmWhenTheFirstTrackNamesNoPlayableTempo)
         { "tempo only in track 2", MidiTrackBytes(), { MidiTrackBytes().tempo (0, 1000000) }, 2.0, 2.0 },
         { "tempo of 0", MidiTrackBytes().tempo (0, 0), {}, 1.0, 1.0 },
         { "tempo event of two bytes", MidiTrackBytes().at (0, { 0xFF, 0x51, 0x02, 0x07, 0xA1 }), {}, 1.0, 1.0 },
+        { "tempo of 0 in a long event", MidiTrackBytes().at (0, { 0xFF, 0x51, 0x06, 0, 0, 0, 0x07, 0xA1, 0x20 }), {}, 1.0, 1.0 },
     };
 
     for (auto& c : cases)
