@@ -115,7 +115,8 @@ struct ImportPass
         return { state.pitchLog.size(), state.pressureLog.size(), state.slideLog.size() };
     }
 
-    static void log (std::vector<Sample>& samples, const ImportChannelState& state, Sample sample)
+    /** A sample that no sounding note could take is not kept. */
+    static void appendWhileNotesSound (std::vector<Sample>& samples, const ImportChannelState& state, Sample sample)
     {
         if (state.openNoteCount > 0)
             samples.push_back (sample);
@@ -132,20 +133,20 @@ struct ImportPass
         else if (number == kDataEntryController && state.rpnMsb == 0 && state.rpnLsb == 0)
             state.bendRange = value;  // whole semitones; the cents part (controller 38) is not read
         else if (number == kSlideController)
-            log (state.slideLog, state, { beat, value / 127.0 });
+            appendWhileNotesSound (state.slideLog, state, { beat, value / 127.0 });
     }
 
     void pitchWheel (int channel, int lsb, int msb, double beat)
     {
         auto& state = channels[(size_t) channel];
         state.bend = ((msb * 128 + lsb) - 8192) / 8192.0;
-        log (state.pitchLog, state, { beat, state.bend });
+        appendWhileNotesSound (state.pitchLog, state, { beat, state.bend });
     }
 
     void channelPressure (int channel, int value, double beat)
     {
         auto& state = channels[(size_t) channel];
-        log (state.pressureLog, state, { beat, value / 127.0 });
+        appendWhileNotesSound (state.pressureLog, state, { beat, value / 127.0 });
     }
 
     void polyPressure (int channel, int key, int value, double beat)
