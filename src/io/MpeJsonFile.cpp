@@ -4,8 +4,10 @@
 #include "io/SafeFileWrite.h"
 #include "model/NoteStore.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 namespace
 {
@@ -123,19 +125,29 @@ juce::String sketchToJsonText (const std::vector<Note>& notes, const MpeJsonLoop
 //==================================================================================================
 // Reading
 
-/** JUCE's JSON parser recurses once per nesting level and sums a number's integer digits in a
-    64-bit integer without a check: a deeply nested text would overflow the stack and a long
-    integer the sum. Our files nest five levels deep and write large numbers with an exponent,
-    so text beyond these limits is not an MPE file and is refused before parsing. */
+/** Where the scan of isWithinParserLimits stands inside a number. */
+enum class NumberPart
+{
+    none,
+    integer,
+    fraction,
+    exponent
+};
+
+/** JUCE's JSON parser recurses once per nesting level, sums a number's integer digits in a 64-bit
+    integer and its exponent digits in an int, neither with a check: a deeply nested text would
+    overflow the stack, a long integer or exponent its sum. Our files nest five levels deep and
+    write numbers with at most three exponent digits, so text beyond these limits is not an MPE
+    file and is refused before parsing. */
 bool isWithinParserLimits (const juce::String& text)
 {
     constexpr int kMaxNesting = 64;
     constexpr int kMaxIntegerDigits = 18;
+    constexpr int kMaxExponentDigits = 9;  // leading zeros not counted
 
     int depth = 0;
-    int integerDigits = 0;
-    bool inNumber = false;
-    bool inIntegerPart = false;
+    int digits = 0;
+    auto part = NumberPart::none;
     juce::juce_wchar quote = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -154,25 +166,41 @@ bool isWithinParserLimits (const juce::String& text)
 
         if (c >= '0' && c <= '9')
         {
-            if (! inNumber)
+            if (part == NumberPart::none)
             {
-                inNumber = inIntegerPart = true;
-                integerDigits = 0;
+                part = NumberPart::integer;
+                digits = 0;
             }
 
-            if (inIntegerPart && ++integerDigits > kMaxIntegerDigits)
+            if (part == NumberPart::integer && ++digits > kMaxIntegerDigits)
+                return false;
+
+            if (part == NumberPart::exponent && (c != '0' || digits > 0) && ++digits > kMaxExponentDigits)
                 return false;
 
             continue;
         }
 
-        if (inNumber && (c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+        if (part != NumberPart::none)
         {
-            inIntegerPart = false;
-            continue;
-        }
+            if (c == '.' && part == NumberPart::integer)
+            {
+                part = NumberPart::fraction;
+                continue;
+            }
 
-        inNumber = false;
+            if (c == 'e' || c == 'E')
+            {
+                part = NumberPart::exponent;
+                digits = 0;
+                continue;
+            }
+
+            if ((c == '+' || c == '-') && part == NumberPart::exponent)
+                continue;
+
+            part = NumberPart::none;
+        }
 
         if (c == '"' || c == '\'')
             quote = c;
@@ -185,11 +213,29 @@ bool isWithinParserLimits (const juce::String& text)
     return true;
 }
 
+/** The number a string value spells. Not JUCE's string conversion: its exponent sum overflows
+    on a long run of digits too. Text that spells no number reads 0, as in JUCE. */
+double numberFromText (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    const char* first = utf8.data();
+    const char* const last = first + utf8.size();
+
+    if (first != last && *first == '+')
+        ++first;
+
+    double number = 0.0;
+    const auto [end, error] = std::from_chars (first, last, number);
+    juce::ignoreUnused (end);
+    return error == std::errc() ? number : 0.0;
+}
+
 /** JSON has no NaN or infinity (the writer puts null there, which reads as 0); a string such as
     "nan" or an exponent past the double range must not bring one in either. */
 double readNumber (const juce::var& value)
 {
-    const double number = value;  // a string reads as the number it spells, other kinds as 0
+    // A string reads as the number it spells, an array or object as 0.
+    const double number = value.isString() ? numberFromText (value.toString()) : (double) value;
     return std::isfinite (number) ? number : 0.0;
 }
 
@@ -215,7 +261,7 @@ bool readFlag (const juce::var& value)
     {
         // As JUCE reads a string as a flag, but without its integer parse, which overflows.
         const auto text = value.toString().trim();
-        return text.getDoubleValue() != 0.0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
+        return numberFromText (text) != 0.0 || text.equalsIgnoreCase ("true") || text.equalsIgnoreCase ("yes");
     }
 
     return (bool) value;

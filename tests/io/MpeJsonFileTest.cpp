@@ -190,10 +190,11 @@ TEST_F (MpeJsonFile, ReadsMissingKeysAsTheirDefaultsAndClampsNothing)
         R"({"noteNumber": 200.7, "startBeat": -3, "lengthBeats": 0, "velocity": 0, "releaseVelocity": 300, "ghosted": true},)"
         R"(1, "text", null, [],)"
         R"({"noteNumber": 61, "pitchPoints": [{"time": 0.5}, 7], "pressurePoints": [{"t": 0.5}, {"t": 1, "v": 0.2, "hix": 0.1, "broken": true}, 3],)"
-        R"( "slidePoints": {"t": 1}, "prEd": true, "paEd": false})"
+        R"( "slidePoints": {"t": 1}, "prEd": true, "paEd": false},)"
+        R"({"startBeat": " 2.5", "lengthBeats": "1e99999999999", "velocity": "-7.9", "ghosted": "yes"})"
         R"(]})"));
 
-    ASSERT_EQ (notes.size(), 3u);
+    ASSERT_EQ (notes.size(), 4u);
 
     EXPECT_EQ (notes[0].noteNumber, 0);
     EXPECT_EQ (notes[0].startBeat, 0.0);
@@ -225,6 +226,12 @@ TEST_F (MpeJsonFile, ReadsMissingKeysAsTheirDefaultsAndClampsNothing)
     EXPECT_TRUE (third.slidePoints.empty());
     EXPECT_TRUE (third.pressureEdited);
     EXPECT_FALSE (third.slideEdited || third.panEdited);
+
+    // Strings read as the numbers they spell; a number past the double range reads 0.
+    EXPECT_EQ (notes[3].startBeat, 2.5);
+    EXPECT_EQ (notes[3].lengthBeats, 0.0);
+    EXPECT_EQ (notes[3].velocity, -7);
+    EXPECT_TRUE (notes[3].ghosted);
 }
 
 TEST_F (MpeJsonFile, ExtensionDecidesBetweenJsonAndMidi)
@@ -257,6 +264,7 @@ TEST_F (MpeJsonFile, TextWithoutANotesArrayOfObjectsGivesAnEmptyList)
         // Beyond what the parser survives: refused before parsing.
         "{\"notes\": " + juce::String::repeatedString ("[", 100000),
         R"({"notes": [{"noteNumber": 123456789012345678901234567890}]})",
+        R"({"notes": [{"noteNumber": 1e-00012345678901}]})",
     };
 
     for (const auto& text : texts)
