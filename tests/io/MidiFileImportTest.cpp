@@ -233,14 +233,21 @@ TEST_F (MidiFileImport, UnpairedNoteOnsAndNoteOffsMakeNoNote)
     EXPECT_DOUBLE_EQ (result.notes[0].lengthBeats, 1.0);
 }
 
-TEST_F (MidiFileImport, FilesWithoutNotesGiveAnEmptyResult)
+TEST_F (MidiFileImport, FilesWithoutNotesInTimeGiveAnEmptyResult)
 {
     MidiTrackBytes controllersOnly;
     controllersOnly.tempo (0, 500000).at (0, { 0xB0, 0x65, 0x00 }).at (10, { 0xE0, 0x00, 0x60 }).at (20, { 0xD0, 0x40 });
 
+    MidiTrackBytes oneNote;
+    oneNote.at (0, { 0x90, 0x3C, 0x64 }).at (480, { 0x80, 0x3C, 0x40 });
+
+    // 25 frames per second of 0 parts each: the reader's seconds come out as no number at all.
+    constexpr int kSmpteWithoutSubframes = 0xE700;
+
     const std::vector<std::pair<const char*, juce::MemoryBlock>> files {
         { "no tracks", nvtest::midiFileBytes (480, {}) },
         { "no notes", nvtest::midiFileBytes (480, { controllersOnly }) },
+        { "no placeable times", nvtest::midiFileBytes (kSmpteWithoutSubframes, { oneNote }) },
     };
 
     for (const auto& [name, bytes] : files)
