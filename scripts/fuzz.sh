@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the plug-in state fuzzer with clang (its own project in tests/fuzz, folder build-fuzz or
-# $NV_FUZZ_BUILD_DIR), writes the seed corpus and runs a short session of $NV_FUZZ_SECONDS seconds
-# (30 by default). Exits non-zero when the fuzzer finds a crash, a sanitizer report or a saved
-# state that does not load; the input that did it is kept in the build folder's "findings".
+# Builds the fuzzers with clang (their own project in tests/fuzz, folder build-fuzz or
+# $NV_FUZZ_BUILD_DIR), writes their seed corpora and runs short sessions: the plug-in state fuzzer
+# for $NV_FUZZ_SECONDS seconds (30 by default), the MIDI and MPE file importer for
+# $NV_FUZZ_IMPORT_SECONDS (20 by default). Exits non-zero when a fuzzer finds a crash, a sanitizer
+# report or a broken result; the input that did it is kept in the build folder's "findings".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir="${NV_FUZZ_BUILD_DIR:-build-fuzz}"
 seconds="${NV_FUZZ_SECONDS:-30}"
+import_seconds="${NV_FUZZ_IMPORT_SECONDS:-20}"
 jobs="${NV_JOBS:-$(nproc)}"
 
 CC="${NV_FUZZ_CC:-clang-14}" CXX="${NV_FUZZ_CXX:-clang++-14}" \
@@ -38,3 +40,17 @@ fi
     -max_total_time="$seconds" -max_len=65536 -timeout=20 \
     -dict=tests/fuzz/plugin_state.dict -artifact_prefix="$findings/" -print_final_stats=1 \
     "$corpus" "$seeds"
+
+# The importer reads each input as a MIDI file and as an MPE JSON file. Inputs stay short: a few
+# kilobytes already reach every event and key, and the reader's work grows with the square of
+# the notes a hostile file keeps overlapping.
+import_seeds="$build_dir/import-seeds"
+import_corpus="$build_dir/import-corpus"
+rm -rf "$import_seeds"
+mkdir -p "$import_corpus"
+"$build_dir/norvalento_import_fuzzer" --write-seeds="$import_seeds"
+
+"$build_dir/norvalento_import_fuzzer" "${seed_args[@]}" \
+    -max_total_time="$import_seconds" -max_len=8192 -timeout=20 \
+    -dict=tests/fuzz/midi_mpe_import.dict -artifact_prefix="$findings/import-" -print_final_stats=1 \
+    "$import_corpus" "$import_seeds"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "model/Note.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+/** What one MIDI file turns into: the notes, in the order their note-offs came in the file (not
+    sorted by start), how many of them received a pitch curve, and the bend range in semitones
+    used for the last note made (0 when no note was made). */
+struct MidiImportResult
+{
+    std::vector<Note> notes;
+    int bentNoteCount = 0;
+    double bendRange = 0.0;
+};
+
+/** Turns a parsed MIDI file into sketch notes with expression. Each channel's pitch wheel,
+    channel pressure, polyphonic key pressure and controller 74 become the pitch, pressure and
+    slide curves of the notes sounding on that channel, so an MPE file (a channel per note) and an
+    ordinary one (a chord sharing one wheel) go through the same pass; they differ only in the
+    default bend range (48 semitones when notes use more than one channel, else 2) that applies
+    where the file sets none with RPN 0.
+
+    The file's time stamps must already be in seconds (MidiFile::convertTimestampTicksToSeconds);
+    bpm turns them into beats, so the whole file is laid out at one tempo. Events whose time is
+    not a finite number cannot be placed and are left out. Touches neither the store nor the
+    screen, and never fails: a file without notes gives an empty result. */
+MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bpm);
+
+/** Reads a Standard MIDI file from disk and converts it with midiFileToNotes: the framework's
+    reader (with matching note-offs), times converted to seconds with the file's own tempo map,
+    and bpm from the first track's first tempo event (else 120). A tempo event of 0 microseconds,
+    or one too short to hold a tempo, is read as 500,000 (120 bpm) for both the conversion and the
+    bpm, since it names no tempo a file could be played at. A file that cannot be opened or
+    parsed gives an empty result. Both the importers and a dropped file prepare files this way. */
+MidiImportResult importMidiFile (const juce::File& file);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/Note.h"
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+class NoteStore;
+
+/** The loop settings an MPE JSON file carries beside the notes. They are written for other
+    software; reading a file never applies them. */
+struct MpeJsonLoop
+{
+    double loopEndBeat = -1.0;
+    bool loopEndManual = false;
+    double loopCount = 0.0;
+};
+
+/** How writeMpeJson went. io/ shows nothing: when failed(), the caller shows an asynchronous
+    warning box with warningTitle and warningText and its single default button. */
+struct MpeJsonWriteResult
+{
+    static constexpr const char* kWarningTitle = "Export MPE Sketch";
+    static constexpr const char* kWriteFailedText =
+        "Norvalento could not write the selected file. Check the folder permissions and free space.";
+
+    /** The file written (or tried): the chosen one with the extension ".mpe". Empty when no file
+        was chosen, which ends the command silently. */
+    juce::File file;
+    bool written = false;
+    juce::String warningTitle;
+    juce::String warningText;
+
+    bool failed() const noexcept { return warningText.isNotEmpty(); }
+};
+
+/** Writes every note of the store (ghosted ones too, in store order, chops not expanded) and the
+    loop settings as one JSON object on one line. A chosen name whose extension is not ".mpe" (in
+    any case) gets it, replacing the one it has. The text goes to a temporary file that replaces
+    the target only when it was written whole, so a failed write leaves the previous file as it
+    was. The caller remembers the chosen folder, as for every file chooser. */
+MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& store, const MpeJsonLoop& loop);
+
+/** The notes of an MPE JSON or Standard MIDI file: a file whose extension is ".mpe" (in any case)
+    is read as JSON, any other through importMidiFile. Values are returned as the file has them,
+    unclamped and unsorted (a note number of 200 or a negative start included); the import
+    commands limit them. A file that cannot be read, or holds no "notes" array of note objects,
+    gives an empty list. */
+std::vector<Note> readMpeJson (const juce::File& file);
+
+/** Appends the expression points kept under the key ("pressurePoints", "slidePoints" or
+    "panPoints") of a note object: each object element in array order, its handles and broken
+    flag only when present. Elements that are not objects, and a key that is missing or not an
+    array, add nothing. */
+void readMpeExpressionPoints (const juce::var& noteObject, const juce::Identifier& key, CurvePointList& points);
