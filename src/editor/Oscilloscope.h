@@ -79,6 +79,14 @@ public:
     /** RMS of the left copy over a window. */
     float windowRms (float start, float length) const noexcept;
 
+    /** The info row's two texts for the current display: what the window locks to or shows on
+        the left, its level (or a hint) on the right. Groove's row is its FADE slider instead. */
+    juce::String infoLeftText() const;
+    juce::String infoRightText() const;
+
+    /** What the LEARN button says: the locked note's name, else "LEARN". */
+    juce::String learnButtonText() const;
+
     /** Sets XY slider index 0..2 (Offset, Persist, Glow) from a position 0..1. */
     void setXYParam (int index, float position) noexcept;
 
@@ -264,7 +272,6 @@ private:
     void paintWaveControls (juce::Graphics& g);
     void paintDisplay (juce::Graphics& g, juce::Rectangle<float> area, bool withGridAndInfo);
     void paintInfoRow (juce::Graphics& g, juce::Rectangle<float> row);
-    void paintWaveInfo (juce::Graphics& g, juce::Rectangle<float> row);
     void paintGrooveInfo (juce::Graphics& g, juce::Rectangle<float> row);
     void paintSlowLine (juce::Graphics& g, juce::Rectangle<float> row);
     void paintResizeGrip (juce::Graphics& g);

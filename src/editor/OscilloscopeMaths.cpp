@@ -95,7 +95,16 @@ float triggerWindowStart (const float* ring, int writeIndex, float windowLength,
     if ((int) b.size() != search + 1)
         b.resize ((size_t) search + 1);
 
-    b[0] = ringAt (ring, first);
+    // Started cold on the region's first sample, the filter's settling would move the crossing by
+    // up to a tenth of a period from tick to tick and the trace would jitter. One period of
+    // warm-up before the region settles it, as far as the ring holds samples for it.
+    const int warmUp = std::min (search, kRingSize - 1 - length - search);
+    float settled = ringAt (ring, first - warmUp);
+
+    for (int i = 1; i <= warmUp; ++i)
+        settled += (ringAt (ring, first - warmUp + i) - settled) * a;
+
+    b[0] = settled;
 
     for (int i = 1; i <= search; ++i)
         b[(size_t) i] = b[(size_t) i - 1] + (ringAt (ring, first + i) - b[(size_t) i - 1]) * a;
@@ -207,6 +216,7 @@ juce::String midiNoteName (int midiNote)
 PhaseWindow phaseWindow (double sampleRate, float offsetMs, int writeIndex) noexcept
 {
     PhaseWindow window;
+    window.leftStart = writeIndex;
 
     if (sampleRate <= 0.0)
         return window;

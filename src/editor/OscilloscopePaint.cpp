@@ -282,6 +282,7 @@ void Oscilloscope::paintWaveControls (juce::Graphics& g)
     {
         const juce::String learn ("LEARN");
         const float width = std::max (textWidth (sourceFont, learn) + 12.0f * s, 48.0f * s);
+        const auto label = learnButtonText();
         const juce::Rectangle<float> button (firstX - 6.0f * s - width, 34.0f * s, width, 16.0f * s);
         layout.learnButton = button;
 
@@ -291,10 +292,9 @@ void Oscilloscope::paintWaveControls (juce::Graphics& g)
             const auto pulse = accent.withAlpha ((float) (0.4 + 0.4 * (0.5 + 0.5 * std::sin (t * 0.008))));
             paintButton (g, button, corner, accent.withAlpha (0.3f), pulse, sourceFont, learn, pulse);
         }
-        else if (wave.lockedNoteId >= 0 && wave.lockedMidiNote >= 0)
+        else if (label != learn)
         {
-            paintButton (g, button, corner, accent.withAlpha (0.2f), accent, sourceFont,
-                         OscilloscopeMaths::midiNoteName (wave.lockedMidiNote), accent);
+            paintButton (g, button, corner, accent.withAlpha (0.2f), accent, sourceFont, label, accent);
         }
         else
         {
@@ -356,77 +356,96 @@ void Oscilloscope::paintInfoRow (juce::Graphics& g, juce::Rectangle<float> row)
     g.setFont (VoiceStyle::juraMedium (9.0f));
     g.setColour (kInfoText);
 
-    switch (view.displayMode)
+    if (view.displayMode == DisplayMode::groove)
     {
-        case DisplayMode::wave:
-            paintWaveInfo (g, row);
-            break;
-
-        case DisplayMode::xy:
-        {
-            const float level = phase.xyGain > 0.0f ? -20.0f * std::log10 (phase.xyGain) : -80.0f;
-            g.drawText ("XY Lissajous", row, juce::Justification::centredLeft, false);
-            g.drawText (juce::String (level, 1) + " dB", row, juce::Justification::centredRight, false);
-            break;
-        }
-
-        case DisplayMode::xyz:
-            g.drawText ("XYZ Phase", row, juce::Justification::centredLeft, false);
-            g.drawText ("Drag to orbit", row, juce::Justification::centredRight, false);
-            break;
-
-        case DisplayMode::groove:
-            paintGrooveInfo (g, row);
-            break;
+        paintGrooveInfo (g, row);
+        return;
     }
+
+    g.drawText (infoLeftText(), row, juce::Justification::centredLeft, false);
+    g.drawText (infoRightText(), row, juce::Justification::centredRight, false);
+
+    if (view.displayMode == DisplayMode::wave)
+        paintSlowLine (g, row);
 }
 
-void Oscilloscope::paintWaveInfo (juce::Graphics& g, juce::Rectangle<float> row)
+juce::String Oscilloscope::infoLeftText() const
 {
     using namespace OscilloscopeMaths;
-    juce::String text;
+
+    switch (view.displayMode)
+    {
+        case DisplayMode::xy:      return "XY Lissajous";
+        case DisplayMode::xyz:     return "XYZ Phase";
+        case DisplayMode::groove:  return "FADE";
+        case DisplayMode::wave:    break;
+    }
 
     switch (wave.pitchSource)
     {
         case PitchSource::follow:
-            text = wave.followHz > kMinPitchHz ? juce::String (wave.followHz, 1) + " Hz" + (wave.followHigh ? " (top)" : " (root)")
-                                               : juce::String ("---");
-            break;
+            if (wave.followHz > kMinPitchHz)
+                return juce::String (wave.followHz, 1) + " Hz" + (wave.followHigh ? " (top)" : " (root)");
+
+            return "---";
 
         case PitchSource::midi:
         {
             const float shown = getDisplayPitchHz();
 
             if (wave.lockedNoteId >= 0 && shown > kMinPitchHz)
-                text = juce::String (shown, 1) + " Hz (locked)";
-            else if (wave.lockedNoteHz > kMinPitchHz)
-                text = juce::String (wave.lockedNoteHz, 1) + " Hz (MIDI)";
-            else
-                text = wave.learnArmed ? "Click a note..." : "No note";
-            break;
+                return juce::String (shown, 1) + " Hz (locked)";
+
+            if (wave.lockedNoteHz > kMinPitchHz)
+                return juce::String (wave.lockedNoteHz, 1) + " Hz (MIDI)";
+
+            return wave.learnArmed ? "Click a note..." : "No note";
         }
 
         case PitchSource::snap:
-            text = "Snap: " + snapDivisionLabel (wave.snapDivision);
-            break;
+            return "Snap: " + snapDivisionLabel (wave.snapDivision);
 
         case PitchSource::free:
-            text = "Free";
             break;
     }
 
-    g.drawText (text, row, juce::Justification::centredLeft, false);
-    const float level = rmsDecibels (windowRms (wave.windowStart, wave.windowLength));
-    g.drawText (juce::String (level, 1) + " dB", row, juce::Justification::centredRight, false);
+    return "Free";
+}
 
-    paintSlowLine (g, row);
+juce::String Oscilloscope::infoRightText() const
+{
+    switch (view.displayMode)
+    {
+        case DisplayMode::wave:
+            return juce::String (OscilloscopeMaths::rmsDecibels (windowRms (wave.windowStart, wave.windowLength)), 1) + " dB";
+
+        case DisplayMode::xy:
+        {
+            // The window's peak in dBFS: the gain is one over it.
+            const float level = phase.xyGain > 0.0f ? -20.0f * std::log10 (phase.xyGain) : -80.0f;
+            return juce::String (level, 1) + " dB";
+        }
+
+        case DisplayMode::xyz:     return "Drag to orbit";
+        case DisplayMode::groove:  break;
+    }
+
+    return "down / up / sync";
+}
+
+juce::String Oscilloscope::learnButtonText() const
+{
+    if (! wave.learnArmed && wave.lockedNoteId >= 0 && wave.lockedMidiNote >= 0)
+        return OscilloscopeMaths::midiNoteName (wave.lockedMidiNote);
+
+    return "LEARN";
 }
 
 void Oscilloscope::paintGrooveInfo (juce::Graphics& g, juce::Rectangle<float> row)
 {
     const float s = VoiceStyle::uiScale();
     const auto font = g.getCurrentFont();
-    const juce::String fade ("FADE");
+    const auto fade = infoLeftText();
     const float fadeWidth = textWidth (font, fade);
 
     g.drawText (fade, row.withWidth (fadeWidth + 6.0f * s), juce::Justification::centredLeft, false);
@@ -442,7 +461,7 @@ void Oscilloscope::paintGrooveInfo (juce::Graphics& g, juce::Rectangle<float> ro
     g.setColour (kInfoText);
     const float valueX = slider.getRight() + 6.0f * s;
     g.drawText (juce::String (groove.fadeSeconds, 1) + " s", row.withLeft (valueX), juce::Justification::centredLeft, false);
-    g.drawText ("down / up / sync", row, juce::Justification::centredRight, false);
+    g.drawText (infoRightText(), row, juce::Justification::centredRight, false);
 }
 
 void Oscilloscope::paintSlowLine (juce::Graphics& g, juce::Rectangle<float> row)
