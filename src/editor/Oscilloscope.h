@@ -178,8 +178,6 @@ public:
         float cameraDistance = 2.5f;
         juce::Path xyPath;
         std::vector<OscilloscopeMaths::XyzSegment> xyzSegments;
-        /** XYZ segments gathered by alpha byte for drawing; their storage is reused. */
-        std::array<juce::Path, 256> segmentBatches;
         /** The fading trails of XY and XYZ; made on demand, dropped on a mode or colour change. */
         juce::Image persistImage;
     };

@@ -140,34 +140,22 @@ void Oscilloscope::drawXYZ (juce::Graphics& g, juce::Rectangle<float> area)
     const float cx = (float) w * 0.5f, cy = (float) h * 0.5f;
 
     {
-        juce::Graphics trails (image);
+        // Each segment is blended into the trails on its own, farthest first, so nearer parts of the
+        // curve lie over farther ones.
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
 
-        // Every segment has the trace's colour and differs only in alpha. Drawing same-coloured
-        // layers over each other gives the same result in any order, so the depth order is kept by
-        // gathering the segments of one alpha byte into one path: a few hundred strokes instead of
-        // two per segment.
         const auto drawPass = [&] (float alphaFactor, float thickness)
         {
-            auto& batches = phase.segmentBatches;
-
             for (const auto& segment : phase.xyzSegments)
             {
-                auto& path = batches[alphaByte (segment.alpha * alphaFactor)];
-                path.startNewSubPath (cx + k * segment.x0, cy + k * segment.y0);
-                path.lineTo (cx + k * segment.x1, cy + k * segment.y1);
-            }
+                const auto alpha = alphaByte (segment.alpha * alphaFactor);
 
-            for (size_t alpha = 1; alpha < batches.size(); ++alpha)
-            {
-                if (batches[alpha].isEmpty())
+                if (alpha == 0)
                     continue;
 
-                trails.setColour (c.withAlpha ((juce::uint8) alpha));
-                trails.strokePath (batches[alpha], juce::PathStrokeType (thickness));
+                OscilloscopeMaths::blendTrailLine (pixels, { cx + k * segment.x0, cy + k * segment.y0 }, { cx + k * segment.x1, cy + k * segment.y1 },
+                           thickness, c.withAlpha (alpha).getPixelARGB());
             }
-
-            for (auto& path : batches)
-                path.clear();
         };
 
         if (phase.glow > kGlowThreshold)

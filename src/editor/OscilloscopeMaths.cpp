@@ -321,6 +321,85 @@ void buildXyzSegments (std::vector<XyzSegment>& segments, const float* left, con
                [] (const XyzSegment& a, const XyzSegment& b) { return a.depth < b.depth; });
 }
 
+void blendTrailLine (juce::Image::BitmapData& pixels, juce::Point<float> a, juce::Point<float> b, float thickness,
+                     juce::PixelARGB colour) noexcept
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length = std::sqrt (dx * dx + dy * dy);
+
+    // With butt ends a line of no length covers nothing.
+    if (length < 1.0e-6f)
+        return;
+
+    constexpr float kFlat = 1.0e-6f;
+    const float ux = dx / length, uy = dy / length;
+    const float inverseUx = std::abs (ux) > kFlat ? 1.0f / ux : 0.0f;
+    const float inverseUy = std::abs (uy) > kFlat ? 1.0f / uy : 0.0f;
+    const float halfWidth = thickness * 0.5f;
+
+    // Pixels whose centres lie further than half a pixel beyond the line's rectangle get nothing.
+    const float reach = halfWidth + 0.5f;
+    const int left = std::max (0, (int) std::floor (std::min (a.x, b.x) - reach));
+    const int right = std::min (pixels.width - 1, (int) std::ceil (std::max (a.x, b.x) + reach));
+    const int top = std::max (0, (int) std::floor (std::min (a.y, b.y) - reach));
+    const int bottom = std::min (pixels.height - 1, (int) std::ceil (std::max (a.y, b.y) + reach));
+
+    for (int y = top; y <= bottom; ++y)
+    {
+        const float py = (float) y + 0.5f - a.y;
+
+        // On this row, the pixels whose centres lie within half a pixel of the rectangle along
+        // and across the line: a wide line's box is mostly empty, and the loop skips that.
+        float first = -1.0e9f, last = 1.0e9f;
+
+        if (std::abs (ux) > kFlat)
+        {
+            const float p0 = (-0.5f - py * uy) * inverseUx, p1 = (length + 0.5f - py * uy) * inverseUx;
+            first = std::max (first, std::min (p0, p1));
+            last = std::min (last, std::max (p0, p1));
+        }
+        else if (py * uy <= -0.5f || py * uy >= length + 0.5f)
+        {
+            continue;
+        }
+
+        if (std::abs (uy) > kFlat)
+        {
+            const float p0 = (py * ux + reach) * inverseUy, p1 = (py * ux - reach) * inverseUy;
+            first = std::max (first, std::min (p0, p1));
+            last = std::min (last, std::max (p0, p1));
+        }
+        else if (std::abs (py * ux) >= reach)
+        {
+            continue;
+        }
+
+        if (first >= last)
+            continue;
+
+        const int from = std::max (left, (int) std::floor (first + a.x - 0.5f));
+        const int to = std::min (right, (int) std::ceil (last + a.x - 0.5f));
+        auto* pixel = pixels.getLinePointer (y) + from * pixels.pixelStride;
+
+        // Along and across change by a constant step from one pixel to the next.
+        const float px0 = (float) from + 0.5f - a.x;
+        float along = px0 * ux + py * uy;
+        float across = py * ux - px0 * uy;
+
+        for (int x = from; x <= to; ++x, pixel += pixels.pixelStride, along += ux, across -= uy)
+        {
+            const float alongCover = std::min (along + 0.5f, length) - std::max (along - 0.5f, 0.0f);
+            const float acrossCover = std::min (across + 0.5f, halfWidth) - std::max (across - 0.5f, -halfWidth);
+
+            if (alongCover <= 0.0f || acrossCover <= 0.0f)
+                continue;
+
+            const auto extra = (juce::uint32) (std::min (1.0f, alongCover) * std::min (1.0f, acrossCover) * 256.0f);
+            reinterpret_cast<juce::PixelARGB*> (pixel)->blend (colour, extra);
+        }
+    }
+}
+
 juce::Point<float> gizmoAxisEnd (juce::Point<float> origin, float arm, float ax, float ay, float az,
                                  const XyzCamera& camera) noexcept
 {

@@ -143,6 +143,13 @@ ProjectedPoint projectXyzPoint (float x, float y, float z, const XyzCamera& came
 void buildXyzSegments (std::vector<XyzSegment>& segments, const float* left, const float* right,
                        const PhaseWindow& window, float peak, float depth, const XyzCamera& camera);
 
+/** One anti-aliased line with butt ends blended straight into an ARGB image (premultiplied
+    colour). Thousands of sub-pixel segments a frame would cost a path and an edge table each
+    through the renderer; here each costs only the few pixels it touches. A pixel's coverage is
+    its overlap with the line's rectangle, along and across the line. */
+void blendTrailLine (juce::Image::BitmapData& pixels, juce::Point<float> a, juce::Point<float> b, float thickness,
+                     juce::PixelARGB colour) noexcept;
+
 /** Where a unit axis of the gizmo ends: the camera's rotation without perspective. */
 juce::Point<float> gizmoAxisEnd (juce::Point<float> origin, float armLength, float ax, float ay, float az,
                                  const XyzCamera& camera) noexcept;

@@ -370,6 +370,44 @@ TEST (OscilloscopeXyz, SegmentsJoinVisibleNeighboursFarthestFirst)
     EXPECT_GT (segments.size(), 0u);
 }
 
+TEST (OscilloscopeTrails, LinesCoverThePixelsOfTheirRectangleWithButtEnds)
+{
+    juce::Image image (juce::Image::ARGB, 20, 20, true);
+    const auto white = juce::Colours::white.getPixelARGB();
+
+    {
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+        blendTrailLine (pixels, { 2.0f, 5.5f }, { 12.0f, 5.5f }, 1.0f, white);   // one row, x 2..11
+        blendTrailLine (pixels, { 4.0f, 12.0f }, { 4.0f, 16.0f }, 2.0f, white);  // columns 3 and 4, rows 12..15
+        blendTrailLine (pixels, { 15.0f, 15.0f }, { 15.0f, 15.0f }, 3.0f, white); // no length: nothing
+        blendTrailLine (pixels, { 10.0f, 10.0f }, { 40.0f, 10.0f }, 1.0f, white); // clipped at the edge
+    }
+
+    const auto alpha = [&image] (int x, int y) { return (int) image.getPixelAt (x, y).getAlpha(); };
+    EXPECT_EQ (alpha (2, 5), 255);
+    EXPECT_EQ (alpha (11, 5), 255);
+    EXPECT_EQ (alpha (12, 5), 0) << "butt end";
+    EXPECT_EQ (alpha (1, 5), 0);
+    EXPECT_EQ (alpha (6, 4), 0);
+    EXPECT_EQ (alpha (3, 12), 255);
+    EXPECT_EQ (alpha (4, 15), 255);
+    EXPECT_EQ (alpha (5, 13), 0);
+    EXPECT_EQ (alpha (4, 16), 0);
+    EXPECT_EQ (alpha (15, 15), 0);
+    EXPECT_EQ (alpha (19, 9), 127) << "half the pixel";
+
+    // A faint colour compounds where segments overlap, as drawing each segment on its own does.
+    juce::Image faint (juce::Image::ARGB, 8, 8, true);
+    {
+        juce::Image::BitmapData pixels (faint, juce::Image::BitmapData::readWrite);
+        const auto glow = juce::Colours::white.withAlpha ((juce::uint8) 64).getPixelARGB();
+        blendTrailLine (pixels, { 0.0f, 4.5f }, { 8.0f, 4.5f }, 1.0f, glow);
+        blendTrailLine (pixels, { 0.0f, 4.5f }, { 8.0f, 4.5f }, 1.0f, glow);
+    }
+
+    EXPECT_NEAR ((int) faint.getPixelAt (3, 4).getAlpha(), 64 + 64 * 192 / 256, 2);
+}
+
 //==================================================================================================
 // Groove
 
