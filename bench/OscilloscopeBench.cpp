@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 // One Oscilloscope tick plus one paint of a 420 x 220 window with full 8192-sample windows,
@@ -50,10 +51,19 @@ std::unique_ptr<NorvalentoAudioProcessor> fedProcessor (double sampleRate, doubl
     return processor;
 }
 
-void runTicksAndPaints (benchmark::State& state, Oscilloscope& scope)
+/** Ticks and paints a 420 x 220 window over a fed processor, after one tick that sizes the
+    window's scratch buffers; the configuration picks the display and its source. */
+void benchTickAndPaint (benchmark::State& state, double sampleRate, double hz,
+                        const std::function<void (Oscilloscope&)>& configure)
 {
+    prepareProcess();
+    auto processor = fedProcessor (sampleRate, hz);
+    Oscilloscope scope (processor.get());
+    scope.setSize (420, 220);
+    configure (scope);
+
     juce::Image image (juce::Image::ARGB, scope.getWidth(), scope.getHeight(), true);
-    scope.timerCallback(); // the first tick sizes the scratch buffers
+    scope.timerCallback();
 
     for (auto _ : state)
     {
@@ -65,48 +75,40 @@ void runTicksAndPaints (benchmark::State& state, Oscilloscope& scope)
 
     state.counters["tick_pct"] = benchmark::Counter ((double) state.iterations() * kTickSeconds / 100.0,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["window"] = scope.view.displayMode == Oscilloscope::DisplayMode::xyz
+                                   ? (double) scope.phase.xyzSegments.size() + 1.0
+                                   : (double) scope.wave.windowLength;
 }
 
 void BM_OscilloscopeWaveSnap8192 (benchmark::State& state)
 {
-    prepareProcess();
-    auto processor = fedProcessor (48000.0, 110.0);
-    Oscilloscope scope (processor.get());
-    scope.setSize (420, 220);
-    scope.setTempo (120.0);
-    scope.wave.pitchSource = Oscilloscope::PitchSource::snap; // 1/4 at 120 BPM: 8192 samples
-
-    runTicksAndPaints (state, scope);
-    state.counters["window"] = scope.wave.windowLength;
+    // Snap 1/4 at 120 BPM and 48 kHz: 8192 samples, two points for each of the 404 columns.
+    benchTickAndPaint (state, 48000.0, 110.0, [] (Oscilloscope& scope)
+    {
+        scope.setTempo (120.0);
+        scope.wave.pitchSource = Oscilloscope::PitchSource::snap;
+    });
 }
 
 void BM_OscilloscopeWaveTriggered8186 (benchmark::State& state)
 {
     // At 192 kHz a 46.9 Hz tone takes two 4093-sample periods: the longest triggered window, with
     // its period of search and its period of filter warm-up.
-    prepareProcess();
-    auto processor = fedProcessor (192000.0, 46.9);
-    Oscilloscope scope (processor.get());
-    scope.setSize (420, 220);
-    scope.wave.pitchSource = Oscilloscope::PitchSource::midi;
-
-    runTicksAndPaints (state, scope);
-    state.counters["window"] = scope.wave.windowLength;
+    benchTickAndPaint (state, 192000.0, 46.9, [] (Oscilloscope& scope)
+    {
+        scope.wave.pitchSource = Oscilloscope::PitchSource::midi;
+    });
 }
 
 void BM_OscilloscopeXyz8191Segments (benchmark::State& state)
 {
     // 30 ms at 384 kHz fill the 8192-sample limit: 8191 segments projected, sorted and drawn
     // twice (glow and line) into the trails.
-    prepareProcess();
-    auto processor = fedProcessor (384000.0, 220.0);
-    Oscilloscope scope (processor.get());
-    scope.setSize (420, 220);
-    scope.view.displayMode = Oscilloscope::DisplayMode::xyz;
-    scope.phase.spin = 0.02f;
-
-    runTicksAndPaints (state, scope);
-    state.counters["segments"] = (double) scope.phase.xyzSegments.size();
+    benchTickAndPaint (state, 384000.0, 220.0, [] (Oscilloscope& scope)
+    {
+        scope.view.displayMode = Oscilloscope::DisplayMode::xyz;
+        scope.phase.spin = 0.02f;
+    });
 }
 } // namespace
 

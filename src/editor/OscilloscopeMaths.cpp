@@ -22,6 +22,19 @@ constexpr float kNearPlane = -0.1f;
 constexpr float kMinSegmentAlpha = 0.03f;
 constexpr float kSlowThresholdMs = 8.0f;
 constexpr double kExpectedPaintGapMs = 40.0;
+
+// Floor and ceiling without a library call: the trails rasteriser takes several per segment row.
+inline int floorToInt (float x) noexcept
+{
+    const auto truncated = (int) x;
+    return truncated - (x < (float) truncated ? 1 : 0);
+}
+
+inline int ceilToInt (float x) noexcept
+{
+    const auto truncated = (int) x;
+    return truncated + (x > (float) truncated ? 1 : 0);
+}
 } // namespace
 
 float wrapFractionalPosition (float position) noexcept
@@ -336,13 +349,21 @@ void blendTrailLine (juce::Image::BitmapData& pixels, juce::Point<float> a, juce
     const float inverseUx = std::abs (ux) > kFlat ? 1.0f / ux : 0.0f;
     const float inverseUy = std::abs (uy) > kFlat ? 1.0f / uy : 0.0f;
     const float halfWidth = thickness * 0.5f;
+    const juce::uint32 sourceAlpha = colour.getAlpha();
+
+    // A faint, short segment whose best-covered pixel would not gain one step of alpha changes
+    // nothing at all: old, faint glow segments end here.
+    const auto mostCover = (juce::uint32) (std::min (1.0f, length) * std::min (1.0f, thickness) * 256.0f);
+
+    if (mostCover * sourceAlpha < 256)
+        return;
 
     // Pixels whose centres lie further than half a pixel beyond the line's rectangle get nothing.
     const float reach = halfWidth + 0.5f;
-    const int left = std::max (0, (int) std::floor (std::min (a.x, b.x) - reach));
-    const int right = std::min (pixels.width - 1, (int) std::ceil (std::max (a.x, b.x) + reach));
-    const int top = std::max (0, (int) std::floor (std::min (a.y, b.y) - reach));
-    const int bottom = std::min (pixels.height - 1, (int) std::ceil (std::max (a.y, b.y) + reach));
+    const int left = std::max (0, floorToInt (std::min (a.x, b.x) - reach));
+    const int right = std::min (pixels.width - 1, ceilToInt (std::max (a.x, b.x) + reach));
+    const int top = std::max (0, floorToInt (std::min (a.y, b.y) - reach));
+    const int bottom = std::min (pixels.height - 1, ceilToInt (std::max (a.y, b.y) + reach));
 
     for (int y = top; y <= bottom; ++y)
     {
@@ -377,8 +398,8 @@ void blendTrailLine (juce::Image::BitmapData& pixels, juce::Point<float> a, juce
         if (first >= last)
             continue;
 
-        const int from = std::max (left, (int) std::floor (first + a.x - 0.5f));
-        const int to = std::min (right, (int) std::ceil (last + a.x - 0.5f));
+        const int from = std::max (left, floorToInt (first + a.x - 0.5f));
+        const int to = std::min (right, ceilToInt (last + a.x - 0.5f));
         auto* pixel = pixels.getLinePointer (y) + from * pixels.pixelStride;
 
         // Along and across change by a constant step from one pixel to the next.
@@ -395,7 +416,10 @@ void blendTrailLine (juce::Image::BitmapData& pixels, juce::Point<float> a, juce
                 continue;
 
             const auto extra = (juce::uint32) (std::min (1.0f, alongCover) * std::min (1.0f, acrossCover) * 256.0f);
-            reinterpret_cast<juce::PixelARGB*> (pixel)->blend (colour, extra);
+
+            // Below one step of alpha the blend would leave the pixel as it is.
+            if (extra * sourceAlpha >= 256)
+                reinterpret_cast<juce::PixelARGB*> (pixel)->blend (colour, extra);
         }
     }
 }
