@@ -214,6 +214,7 @@ TEST_F (OscilloscopeTest, A440ToneGetsAThreePeriodWindowOnTheSamePhaseEveryTick)
         EXPECT_NEAR (v, startValues.front(), 0.01f) << "each window starts on the same phase";
 
     EXPECT_EQ (scope->infoLeftText(), "440.0 Hz (root)");
+    paint ("oscilloscope-wave");
 }
 
 TEST_F (OscilloscopeTest, TheWaveStepAllocatesNothingAfterItsFirstTick)
