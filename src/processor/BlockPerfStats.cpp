@@ -11,6 +11,7 @@ void BlockPerfStats::setTimingEnabled (bool shouldTime) noexcept
         expandMs.store (0.0f, std::memory_order_relaxed);
         overrunCount.store (0, std::memory_order_relaxed);
         overrunLevel.store (0.0f, std::memory_order_relaxed);
+        perfPaintPeakMs.store (0.0f, std::memory_order_relaxed);
     }
 
     // Release: a block that sees the flag also sees the zeroed figures.

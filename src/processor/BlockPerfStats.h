@@ -6,8 +6,10 @@
 
 /** The audio block's timing figures for the editor's performance display and report.
 
-    Only the audio thread writes them (through BlockPerfScope and PerfStopwatch); the editor reads
-    them without locks and tolerates stale values. Every time is a decaying peak in milliseconds. */
+    The audio thread writes the block and section figures (through BlockPerfScope and
+    PerfStopwatch); the two interface figures at the end are written on the message thread by the
+    roll's paint and the editor's tick. Readers take them without locks and tolerate stale values.
+    Every time is a decaying peak in milliseconds. */
 struct BlockPerfStats
 {
     /** Reads the clock in milliseconds. Tests give a clock they drive themselves. */
@@ -22,8 +24,9 @@ struct BlockPerfStats
     /** Blocks this short say nothing about the real workload and are not timed. */
     static constexpr int kMinTimedBlockSamples = 16;
 
-    /** Switches timing on or off (the editor's F10 key). Switching on first zeroes every figure,
-        so the overrun count starts again; switching off only clears the flag. */
+    /** Switches timing on or off (the editor's F10 key). Switching on first zeroes every figure
+        but the editor tick's and the last block size, so the overrun count starts again;
+        switching off only clears the flag. */
     void setTimingEnabled (bool shouldTime) noexcept;
 
     std::atomic<bool> perfTimingEnabled { false };
@@ -37,6 +40,12 @@ struct BlockPerfStats
     /** +1 per overrun up to 60, x 0.999 per block without one: a short-term indicator. */
     std::atomic<float> overrunLevel { 0.0f };
     std::atomic<juce::int32> lastBlockSize { 0 };
+
+    /** The roll's whole paint pass, timed while timing is on. */
+    std::atomic<float> perfPaintPeakMs { 0.0f };
+    /** The editor's timer tick, always timed: it is what the interface costs even with the
+        display off, so switching timing on never clears it. */
+    std::atomic<float> perfUiTickPeakMs { 0.0f };
 
     Clock clock = &highResolutionMs;
 };

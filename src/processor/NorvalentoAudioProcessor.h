@@ -467,6 +467,9 @@ public:
     static constexpr int kMaxHardwareMessagesPerBlock = 512;
 
     BlockPerfStats perf;
+    // The interface's own timing figures, kept beside the block's so that one reset clears all.
+    std::atomic<float>& perfPaintPeakMs = perf.perfPaintPeakMs;
+    std::atomic<float>& perfUiTickPeakMs = perf.perfUiTickPeakMs;
     Metronome metronome;
     BlockTransport blockTransport;
     NorvalentoPlayHead playHead;

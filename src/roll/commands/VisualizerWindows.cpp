@@ -1,0 +1,188 @@
+#include "roll/commands/VisualizerWindows.h"
+
+#include "processor/NorvalentoAudioProcessor.h"
+#include "ui/foundation/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const Note* findNote (const std::vector<Note>& notes, int noteId)
+{
+    const auto found = std::find_if (notes.begin(), notes.end(), [noteId] (const Note& n) { return n.id == noteId; });
+    return found != notes.end() ? &*found : nullptr;
+}
+} // namespace
+
+VisualizerWindows::VisualizerWindows (juce::Component& parent, NorvalentoAudioProcessor* p, RollFeeds rollFeeds,
+                                      PostTask postTask)
+    : roll (parent), processor (p), feeds (std::move (rollFeeds)), post (std::move (postTask))
+{
+}
+
+VisualizerWindows::~VisualizerWindows()
+{
+    // Nothing will read the rings once the roll is gone.
+    if (! windows.empty())
+        setFeedEnabled (false);
+
+    for (auto& window : windows)
+        retire (*window);
+}
+
+void VisualizerWindows::postToMessageThread (std::function<void()> task)
+{
+    juce::MessageManager::callAsync (std::move (task));
+}
+
+Oscilloscope* VisualizerWindows::openVisualizer (juce::Rectangle<float> gridArea, const std::vector<Note>& noteCopy,
+                                                 int focusedNoteId)
+{
+    if ((int) windows.size() >= kMaxWindows || processor == nullptr)
+        return nullptr;
+
+    auto window = std::make_unique<Oscilloscope> (processor);
+    window->setSampleRate (processor->getSampleRate());
+    window->setTempo (processor->tempoBpm.load());
+    window->setBounds (OscilloscopeMaths::openingBounds (gridArea, (int) windows.size(), Settings::get().getUiScale()));
+
+    window->getNoteFrequency = feeds.getNoteFrequency;
+    window->getOnsetsBetween = feeds.getOnsetsBetween;
+    window->getPlayheadBeat = feeds.getPlayheadBeat;
+    window->getFocusedNote = feeds.getFocusedNote;
+
+    juce::WeakReference<VisualizerWindows> owner (this);
+    window->onClose = [this, owner, closing = window.get()]
+    {
+        post ([owner, closing]
+        {
+            if (auto* list = owner.get())
+                list->closeVisualizer (closing);
+        });
+    };
+
+    if (focusedNoteId >= 0)
+    {
+        window->setLockedNoteId (focusedNoteId);
+
+        if (const auto* note = findNote (noteCopy, focusedNoteId))
+            window->setLockedNoteFrequency (OscilloscopeMaths::midiNoteHz (note->noteNumber));
+    }
+
+    window->setVisible (true);
+    roll.addChildComponent (*window);
+    window->setActive (true);
+    setFeedEnabled (true);
+    window->startTimer (Oscilloscope::kTickIntervalMs);
+    window->toFront (false);
+
+    windows.push_back (std::move (window));
+
+    if (onChange)
+        onChange();
+
+    return windows.back().get();
+}
+
+void VisualizerWindows::closeVisualizer (Oscilloscope* window)
+{
+    const auto found = std::find_if (windows.begin(), windows.end(),
+                                     [window] (const std::unique_ptr<Oscilloscope>& w) { return w.get() == window; });
+
+    if (found != windows.end())
+    {
+        retire (**found);
+        windows.erase (found);
+
+        if (windows.empty())
+            setFeedEnabled (false);
+    }
+
+    if (onChange)
+        onChange();
+}
+
+void VisualizerWindows::closeAllVisualizers()
+{
+    for (auto& window : windows)
+        retire (*window);
+
+    windows.clear();
+    setFeedEnabled (false);
+
+    if (onChange)
+        onChange();
+}
+
+void VisualizerWindows::lockNewestToSelection (const std::vector<Note>& noteCopy, const std::set<int>& selectedNoteIds)
+{
+    if (windows.empty() || selectedNoteIds.empty())
+        return;
+
+    const int noteId = *selectedNoteIds.begin();
+    auto& newest = *windows.back();
+    newest.setLockedNoteId (noteId);
+
+    if (const auto* note = findNote (noteCopy, noteId))
+        newest.setLockedNoteFrequency (OscilloscopeMaths::midiNoteHz (note->noteNumber));
+}
+
+void VisualizerWindows::retire (Oscilloscope& window)
+{
+    window.setActive (false);
+    window.stopTimer();
+    window.setVisible (false);
+    roll.removeChildComponent (&window);
+}
+
+void VisualizerWindows::setFeedEnabled (bool enabled) noexcept
+{
+    if (processor != nullptr)
+        processor->monitoring.visualizerActive.store (enabled);
+}
+
+//==================================================================================================
+
+float VisualizerWindows::noteFrequencyAt (const std::vector<Note>& noteCopy, int noteId, double playheadBeat)
+{
+    const auto* note = findNote (noteCopy, noteId);
+
+    if (note == nullptr)
+        return 0.0f;
+
+    const double pitch = note->noteNumber + note->pitchOffsetAt (playheadBeat);
+    return (float) (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0));
+}
+
+std::vector<GrooveOnset> VisualizerWindows::onsetsBetween (const std::vector<Note>& noteCopy, double fromBeat,
+                                                           double toBeat)
+{
+    std::vector<GrooveOnset> onsets;
+
+    for (const auto& note : noteCopy)
+    {
+        const double beat = note.startBeat;
+
+        if (note.ghosted || beat <= fromBeat || beat > toBeat)
+            continue;
+
+        onsets.push_back ({ beat - std::floor (beat), juce::jlimit (0.0, 1.0, note.velocity / 127.0) });
+    }
+
+    return onsets;
+}
+
+Oscilloscope::FocusedNote VisualizerWindows::focusedNote (const std::vector<Note>& noteCopy, int focusedNoteId,
+                                                          const std::set<int>& selectedNoteIds)
+{
+    if (focusedNoteId >= 0)
+        if (const auto* note = findNote (noteCopy, focusedNoteId))
+            return { note->id, note->noteNumber };
+
+    if (! selectedNoteIds.empty())
+        if (const auto* note = findNote (noteCopy, *selectedNoteIds.begin()))
+            return { note->id, note->noteNumber };
+
+    return {};
+}
