@@ -1,5 +1,6 @@
 #include "editor/PerfOverlay.h"
 
+#include "processor/BuildVersion.h"
 #include "ui/foundation/VoiceStyle.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 
 namespace
 {
-const juce::String kVersionText { "0.9.9.5" };
-
 const juce::Colour kBoxFill { 0xe8060a12 };
 const juce::Colour kRed { 0xffef4444 };
 const juce::Colour kAmber { 0xfff59e0b };
@@ -155,7 +154,7 @@ juce::String buildPerfReport (const PerfFigures& f)
 {
     juce::String text;
     text << "=== Norvalento perf report ===\n";
-    text << "version " << kVersionText << "  wrapper " << wrapperName (f.wrapperType) << "\n";
+    text << "version " << kBuildVersion << "  wrapper " << wrapperName (f.wrapperType) << "\n";
     text << "buffer " << f.blockSamples() << " smp @ " << streamNumber (f.sampleRate) << " Hz  (budget "
          << fixed (f.budgetMs(), 2) << " ms)\n";
 

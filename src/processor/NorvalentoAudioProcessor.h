@@ -491,8 +491,6 @@ public:
     std::atomic<juce::int32> learnMonitorCode { 0 }, learnMonitorChannel { 0 };
     /** Set while the roll drags notes; the roll's timer clears it once no drag runs. */
     std::atomic<bool> processorGestureFlag { false };
-    /** The roll's whole paint pass in milliseconds, as a decaying peak (performance display). */
-    std::atomic<float> perfPaintPeakMs { 0.0f };
     std::atomic<juce::uint32> learnMonitorCount { 0 };
 
     // Document fields kept by their owners, under the names the saved state uses.

@@ -30,7 +30,6 @@
 #include "roll/panels/CustomChord.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
-#include "roll/view/RollVisualizer.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCursorState.h"
@@ -68,6 +67,8 @@ class SpaceKeyForwarder;
 
     The editor window owns one, builds it with the processor's NoteStore and then sets `processor`
     and `audioScan`; until then the roll works on its own members only. Message thread only. */
+class VisualizerWindows;
+
 class PianoRollEditor : public juce::Component,
                         public juce::FileDragAndDropTarget,
                         public juce::SettableTooltipClient,
@@ -127,8 +128,11 @@ public:
 
     std::vector<CustomChord> customChords;
 
-    /** Open visualizer windows (not owned; each removes itself when it closes). */
-    std::vector<RollVisualizer*> visualizerWindows;
+    /** The open visualizer windows, children of the roll; made with the first window. */
+    std::unique_ptr<VisualizerWindows> visualizers;
+    void openVisualizer();
+    void closeAllVisualizers();
+    int getVisualizerCount() const noexcept;
 
     /** The note menu's request, filled before showNoteContextMenu. */
     struct NoteMenuRequest
@@ -343,7 +347,6 @@ private:
     void stepLinkFlash();
     void stepPendingLinkSync();
     void stepFocusLinkGroup();
-    void stepVisualizers();
     void stepNotesLink();
     void stepOtherInstances();
     void stepLinkNotice();

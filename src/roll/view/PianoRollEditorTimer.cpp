@@ -39,7 +39,6 @@ void PianoRollEditor::timerCallback()
     stepFocusLinkGroup();
     syncCcLanes();
     view.laneStripHeight = laneStripHeightForScale (Settings::get().getUiScale());
-    stepVisualizers();
     syncNoteCache();
     stepNotesLink();
     stepOtherInstances();
@@ -236,16 +235,6 @@ void PianoRollEditor::stepFocusLinkGroup()
 
     // Read after the propagation, so its own publication does not start the step again.
     tick.lastSeenNoteVersion = noteStore->getVersion();
-}
-
-void PianoRollEditor::stepVisualizers()
-{
-    if (selection.focusNoteId < 0)
-        return;
-
-    for (auto* visualizer : visualizerWindows)
-        if (visualizer != nullptr && visualizer->getDisplayMode() == RollVisualizer::kFollowNoteMode)
-            visualizer->setFollowedNoteId (selection.focusNoteId);
 }
 
 void PianoRollEditor::stepNotesLink()
