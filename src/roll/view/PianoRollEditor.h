@@ -18,6 +18,11 @@
 //   roll/view/PianoRollEditorGrid.cpp           the grid layer and its cached picture
 //   roll/view/PianoRollEditorRuler.cpp          the time ruler
 //   roll/view/PianoRollEditorKeyboard.cpp       the keyboard column
+//   roll/view/PianoRollEditor<Layer>.cpp        one file per further layer of the pass (Notes,
+//                                               CurveOverlays, ExpressionPanel, TopStrip, QuickBar,
+//                                               Overlays, Badges, Playheads, Navigator, ...)
+//   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
+//                                               and of the panels, stamps and brush
 //   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
 //   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take
 //   roll/editing/PianoRollEditorInput.cpp       mouse and keyboard input
