@@ -437,3 +437,50 @@ TEST (PianoRollEditorPaint, KeyboardKeysInTheirColours)
     EXPECT_TRUE (nvtest::pixelIs (flat, 40, 350, ThemeStore::get().getBackgroundLightened(), 0));
     EXPECT_TRUE (nvtest::pixelIs (flat, 40, 330, ThemeStore::get().getBackgroundDarkened(), 0));
 }
+
+TEST (PianoRollEditorPaint, TheImageUnderlayKeepsItsBeatAndPitchAndScalesWithTheZoom)
+{
+    nvtest::ScopedFrameSettings restore;
+    nvtest::StandaloneRollRig rig;
+    auto& roll = rig.rig.roll;
+    roll.view.flatBackground = true;
+    roll.view.showGridLines = false;
+
+    roll.image.backgroundImage = juce::Image (juce::Image::ARGB, 40, 20, true);
+    roll.image.backgroundImage.clear (roll.image.backgroundImage.getBounds(), juce::Colours::red);
+    roll.image.hasBackgroundImage = true;
+    roll.image.imageOpacity = 0.5f;
+    roll.image.imageBeat = 4.0f;
+    roll.image.imagePitch = 60.0f;
+
+    const auto withoutImage = [&] (int x, int y) {
+        roll.image.hasBackgroundImage = false;
+        const auto pixel = nvtest::snapshotOf (roll).getPixelAt (x, y);
+        roll.image.hasBackgroundImage = true;
+        return pixel;
+    };
+
+    // Placed at the current zoom: drawn at its own size from beat 4 and the top of row 60.
+    auto image = nvtest::snapshotOf (roll);
+    const int x = (int) roll.beatToX (4.0);
+    const int y = (int) roll.pitchToY (60);
+    const auto halfRed = [&] (juce::Colour under) { return under.interpolatedWith (juce::Colours::red, 0.5f); };
+    EXPECT_TRUE (nvtest::pixelIs (image, x + 2, y + 2, halfRed (withoutImage (x + 2, y + 2)), 2));
+    EXPECT_TRUE (nvtest::pixelIs (image, x + 37, y + 17, halfRed (withoutImage (x + 37, y + 17)), 2));
+    EXPECT_TRUE (nvtest::pixelIs (image, x + 42, y + 10, withoutImage (x + 42, y + 10), 0));
+
+    // Twice the horizontal zoom: twice as wide, still from beat 4.
+    roll.view.zoomX = 4.0f;
+    image = nvtest::snapshotOf (roll);
+    const int x2 = (int) roll.beatToX (4.0);
+    EXPECT_TRUE (nvtest::pixelIs (image, x2 + 77, y + 10, halfRed (withoutImage (x2 + 77, y + 10)), 2));
+    EXPECT_TRUE (nvtest::pixelIs (image, x2 + 82, y + 10, withoutImage (x2 + 82, y + 10), 0));
+
+    // Clipped to the grid: three times as tall from pitch 50 (y 540), it stops at the grid's
+    // bottom (y 560) above the bottom panels.
+    roll.image.imagePitch = 50.0f;
+    roll.image.imageScaleH = 3.0f;
+    image = nvtest::snapshotOf (roll);
+    EXPECT_TRUE (nvtest::pixelIs (image, x2 + 10, 545, halfRed (withoutImage (x2 + 10, 545)), 2));
+    EXPECT_TRUE (nvtest::pixelIs (image, x2 + 10, 580, withoutImage (x2 + 10, 580), 0));
+}
