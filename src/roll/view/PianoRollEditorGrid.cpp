@@ -363,7 +363,7 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
 
             for (int bar = firstBar; bar <= lastBar; ++bar)
             {
-                const int phase = ((bar % (2 * span)) + 2 * span) % (2 * span);
+                const int phase = RollScale::positiveModulo (bar, 2 * span);
                 fillBeats (bar * barBeats, (bar + 1) * barBeats, phase < span ? bandA : bandB);
             }
         }
@@ -376,7 +376,7 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         {
             const float lineX = x (bar * barBeats);
 
-            if (((bar % 4) + 4) % 4 == 0)
+            if (RollScale::positiveModulo (bar, 4) == 0)
                 strip (lineX, 0.5f, 2.5f, dimmer.brighter (0.25f).withMultipliedAlpha (opacity));
             else if (barFade > 0.01f)
                 strip (lineX, 0.3f, 1.6f, dimmer.withMultipliedAlpha (barFade * opacity));

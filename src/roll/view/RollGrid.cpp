@@ -1,16 +1,14 @@
 #include "roll/view/RollGrid.h"
 
+#include "roll/view/RollScale.h"
+
 #include <array>
 #include <cmath>
 #include <cstring>
 
 namespace
 {
-int positiveModulo (int value, int divisor) noexcept
-{
-    const int r = value % divisor;
-    return r < 0 ? r + divisor : r;
-}
+using RollScale::positiveModulo;
 
 /** One row of the subdivision table: the lines it adds within a beat and how they fade in. */
 struct SubdivisionRow

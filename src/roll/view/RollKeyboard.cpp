@@ -8,11 +8,7 @@
 
 namespace
 {
-int positiveModulo (int value, int divisor) noexcept
-{
-    const int r = value % divisor;
-    return r < 0 ? r + divisor : r;
-}
+using RollScale::positiveModulo;
 
 // A realistic keyboard: ivory keys, black keys over 74 % of the column, thin dark edges and a faint
 // light line at each key's top.

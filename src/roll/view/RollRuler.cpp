@@ -1,5 +1,7 @@
 #include "roll/view/RollRuler.h"
 
+#include "roll/view/RollScale.h"
+
 #include <array>
 #include <cmath>
 
@@ -149,7 +151,7 @@ std::vector<RollRuler::Label> RollRuler::barNumbers (const Inputs& in)
 
     for (int i = firstBar; i < endBar; ++i)
     {
-        if (stride >= 2 && ((i % stride) + stride) % stride != 0)
+        if (stride >= 2 && RollScale::positiveModulo (i, stride) != 0)
             continue;
 
         const float x = f.x (i * f.barBeats);

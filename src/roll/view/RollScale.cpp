@@ -33,11 +33,7 @@ constexpr juce::juce_wchar kFlatSign = 0x266D;
 constexpr juce::juce_wchar kSharpSign = 0x266F;
 constexpr juce::juce_wchar kMiddleDot = 0x00B7;
 
-int positiveModulo (int value, int divisor) noexcept
-{
-    const int r = value % divisor;
-    return r < 0 ? r + divisor : r;
-}
+using RollScale::positiveModulo;
 
 /** How strongly a scale degree pulls a pitch that lies midway between two scale notes. */
 int degreeStrength (int degree) noexcept

@@ -8,6 +8,14 @@ namespace RollScale
 {
 constexpr int kNumScaleModes = 12;
 
+/** value modulo divisor within 0 .. divisor - 1, negative values too (pitch classes below MIDI 0,
+    steps below a root, groups before beat 0). The divisor must be positive. */
+constexpr int positiveModulo (int value, int divisor) noexcept
+{
+    const int r = value % divisor;
+    return r < 0 ? r + divisor : r;
+}
+
 /** The display name of scale row 0..11 ("Major (Ionian)" ... "Blues"); empty outside. */
 juce::String getScaleName (int mode);
 
