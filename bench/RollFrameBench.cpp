@@ -35,11 +35,24 @@ FrameEnvironment& environment()
     return env;
 }
 
-struct Frame
+/** The environment and the renderer choice, set up before the roll (and with it the settings)
+    exists. */
+struct RendererChoice
 {
-    Frame()
+    explicit RendererChoice (bool compatibility)
     {
         environment();
+        Settings::get().useSoftwareRenderer = compatibility;
+    }
+
+    ~RendererChoice() { Settings::get().useSoftwareRenderer = false; }
+};
+
+/** The roll and the image it paints into. */
+struct Frame
+{
+    explicit Frame (bool compatibilityRenderer) : renderer (compatibilityRenderer)
+    {
         roll.setSize (1000, 600);
         roll.onRepaintRequest = [] (juce::Rectangle<int>) {};
         roll.scale.scaleHighlight = true;
@@ -51,6 +64,7 @@ struct Frame
         roll.paint (g);
     }
 
+    RendererChoice renderer;
     NoteStore store;
     PianoRollEditor roll { store };
     juce::Image image { juce::Image::ARGB, 1000, 600, true };
@@ -58,8 +72,7 @@ struct Frame
 
 void BM_RollFrameGridPictureReused (benchmark::State& state)
 {
-    Settings::get().useSoftwareRenderer = false;
-    Frame frame;
+    Frame frame (false);
     frame.paint();
     frame.paint();
 
@@ -70,8 +83,7 @@ BENCHMARK (BM_RollFrameGridPictureReused)->Unit (benchmark::kMicrosecond);
 
 void BM_RollFrameScrolling (benchmark::State& state)
 {
-    Settings::get().useSoftwareRenderer = false;
-    Frame frame;
+    Frame frame (false);
     float scroll = 0.0f;
 
     for (auto _ : state)
@@ -85,13 +97,10 @@ BENCHMARK (BM_RollFrameScrolling)->Unit (benchmark::kMicrosecond);
 
 void BM_RollFrameCompatibilityRenderer (benchmark::State& state)
 {
-    Settings::get().useSoftwareRenderer = true;
-    Frame frame;
+    Frame frame (true);
 
     for (auto _ : state)
         frame.paint();
-
-    Settings::get().useSoftwareRenderer = false;
 }
 BENCHMARK (BM_RollFrameCompatibilityRenderer)->Unit (benchmark::kMicrosecond);
 } // namespace
