@@ -502,6 +502,9 @@ public:
     juce::String getMidiOutputName() const { return midiBridge.getOutputName(); }
     std::atomic<bool>& outputMuted = monitoring.outputMuted;
     KeySet soundingKeys;   // channel x 256 + note of every note-on forwarded to the instrument
+    /** Keys held on the MIDI input (host and hardware): bit n of word 0 is key n (0..63), bit
+        n - 64 of word 1 is key n (64..127). Written by the audio thread, read by the roll's keyboard. */
+    std::array<std::atomic<std::uint64_t>, 2> heldInputNotes {};
 
     //==============================================================================================
     const juce::AudioBuffer<float>& getVoiceBusScratch() const noexcept { return voiceBusScratch; }
@@ -527,6 +530,7 @@ private:
     void drainPreviews (bool playing);
     void drainLiveMidi();
     void trackRecordToggle (const juce::MidiBuffer& midi) noexcept;
+    void trackHeldInputNotes (const juce::MidiBuffer& midi) noexcept;
     void trackLearnMonitor (const juce::MidiBuffer& midi) noexcept;
     void traceRawInput (const juce::MidiBuffer& midi) noexcept;
     void learnCueNote (const juce::MidiBuffer& midi) noexcept;

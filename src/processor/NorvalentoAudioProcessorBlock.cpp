@@ -120,6 +120,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     // Hardware input is taken only now that the block is processed; a skipped block leaves it
     // waiting, so no note-off is lost. What does not fit this block waits for the next one.
     hardwareMidiIn.drainInto (midi, kMaxHardwareMessagesPerBlock);
+    trackHeldInputNotes (midi);
 
     if (! triggerMode)
         midiGenerator.processMidi (midi, hostPlayHead != nullptr ? hostPlayHead : &playHead, numSamples);
@@ -719,6 +720,43 @@ void NorvalentoAudioProcessor::drainLiveMidi()
 
         outMidi.addEvent (message, 0);
     });
+}
+
+// audio thread: no allocation, no waiting
+void NorvalentoAudioProcessor::trackHeldInputNotes (const juce::MidiBuffer& midi) noexcept
+{
+    auto low = heldInputNotes[0].load (std::memory_order_relaxed);
+    auto high = heldInputNotes[1].load (std::memory_order_relaxed);
+
+    // Read from the raw bytes: building a MidiMessage of a long system-exclusive event would allocate.
+    for (const auto event : midi)
+    {
+        if (event.numBytes != 3)
+            continue;
+
+        const int status = event.data[0] & 0xF0;
+        const int key = event.data[1] & 0x7F;
+        const int value = event.data[2] & 0x7F;
+
+        if (status == 0xB0 && (key == kAllNotesOff || key == kAllSoundOff))
+        {
+            low = high = 0;
+            continue;
+        }
+
+        const bool noteOn = status == 0x90 && value > 0;
+        const bool noteOff = status == 0x80 || (status == 0x90 && value == 0);
+
+        if (! noteOn && ! noteOff)
+            continue;
+
+        auto& word = key < 64 ? low : high;
+        const auto bit = std::uint64_t { 1 } << (key & 63);
+        word = noteOn ? (word | bit) : (word & ~bit);
+    }
+
+    heldInputNotes[0].store (low, std::memory_order_relaxed);
+    heldInputNotes[1].store (high, std::memory_order_relaxed);
 }
 
 // audio thread: no allocation, no waiting

@@ -403,3 +403,41 @@ TEST (ProcessBlock, ScanSoloSilencesTheSketchWhileTheScanPlays)
         EXPECT_EQ (level == 0.0f, c.silent) << "solo " << c.solo << ", playable " << c.playable;
     }
 }
+
+TEST (ProcessBlock, KeysHeldOnTheMidiInputAreKeptForTheKeyboardWithoutAllocating)
+{
+    NorvalentoAudioProcessor processor;
+    nvtest::ProcessorDriver driver (processor, kRate, kBlock);
+    driver.run (4);
+
+    juce::AudioBuffer<float> audio (2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    const auto held = [&processor] (int key) {
+        return (processor.heldInputNotes[(size_t) (key >> 6)].load() >> (key & 63) & 1) != 0;
+    };
+
+    const auto block = [&] (std::initializer_list<juce::MidiMessage> messages) {
+        midi.clear();
+        for (const auto& message : messages)
+            midi.addEvent (message, 0);
+
+        nvtest::AllocationCounter allocations;
+        processor.processBlock (audio, midi);
+        EXPECT_EQ (allocations.count(), 0u);
+    };
+
+    block ({ juce::MidiMessage::noteOn (1, 5, (juce::uint8) 100), juce::MidiMessage::noteOn (3, 100, (juce::uint8) 90) });
+    EXPECT_TRUE (held (5));
+    EXPECT_TRUE (held (100));
+    EXPECT_FALSE (held (6));
+
+    // A note-on of velocity 0 is a note-off.
+    block ({ juce::MidiMessage::noteOn (1, 5, (juce::uint8) 0) });
+    EXPECT_FALSE (held (5));
+    EXPECT_TRUE (held (100));
+
+    block ({ juce::MidiMessage::allNotesOff (3) });
+    EXPECT_FALSE (held (100));
+}

@@ -12,7 +12,17 @@
 //   roll/view/PianoRollEditorServices.cpp       theme grid, time signature, expression panel
 //                                               animation, status text, selection bounds
 //   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures
-//   roll/view/PianoRollEditorPaint.cpp          the paint pass
+//   roll/view/PianoRollEditorPaint.cpp          the paint pass: preparation, the layer order (its
+//                                               step table names every layer's painter and file)
+//                                               and the shapes the pass draws itself
+//   roll/view/PianoRollEditorGrid.cpp           the grid layer and its cached picture
+//   roll/view/PianoRollEditorRuler.cpp          the time ruler
+//   roll/view/PianoRollEditorKeyboard.cpp       the keyboard column
+//   roll/view/PianoRollEditor<Layer>.cpp        one file per further layer of the pass (Notes,
+//                                               CurveOverlays, ExpressionPanel, TopStrip, QuickBar,
+//                                               Overlays, Badges, Playheads, Navigator, ...)
+//   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
+//                                               and of the panels, stamps and brush
 //   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
 //   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take
 //   roll/editing/PianoRollEditorInput.cpp       mouse and keyboard input
@@ -23,23 +33,27 @@
 // State is grouped by concern in plain structs under roll/view/state/ (view, timeline, tools,
 // scale, selection, gestures, ...); plain functions that tests call directly live in
 // RollGeometry, RollScale and RollTimeline. A painter reads state and draws; the mouse code changes
-// state and asks for a repaint (repaintRoll); the tick moves time.
+// state and asks for a repaint (repaintRoll); the tick moves time. The painters' decisions that
+// tests check are plain functions too: RollGrid, RollRuler and RollKeyboard.
 
 #include "model/CcLane.h"
 #include "model/Note.h"
 #include "roll/panels/CustomChord.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
+#include "roll/view/RollKeyboard.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCursorState.h"
 #include "roll/view/state/RollDesignState.h"
 #include "roll/view/state/RollDialogs.h"
+#include "roll/view/state/RollFileDropState.h"
 #include "roll/view/state/RollGamepadState.h"
 #include "roll/view/state/RollGestureState.h"
 #include "roll/view/state/RollLfoEditState.h"
 #include "roll/view/state/RollOverlayState.h"
 #include "roll/view/state/RollPaintState.h"
+#include "roll/view/state/RollPanelHitAreas.h"
 #include "roll/view/state/RollPanelState.h"
 #include "roll/view/state/RollPerformState.h"
 #include "roll/view/state/RollScaleState.h"
@@ -53,6 +67,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -93,6 +108,9 @@ public:
     NoteStore* noteStore;
     NorvalentoAudioProcessor* processor = nullptr;
     AudioScan* audioScan = nullptr;
+    /** The processor's disabled flag (set while the host bypasses the plug-in); given by the
+        editor window. */
+    const std::atomic<bool>* pluginDisabledFlag = nullptr;
 
     //==============================================================================================
     // State by concern
@@ -105,6 +123,9 @@ public:
     RollGestureState gestures;
     RollLfoEditState lfoEdit;
     RollPanelState panels;
+    RollLinkPanelState linkPanel;
+    RollCapturePanelState capturePanel;
+    RollFileDropState fileDrop;
     RollDialogs dialogs;
     RollTickState tick;
     RollCursorState cursors;
@@ -160,6 +181,13 @@ public:
 
     /** Where a count-in sends the host its space key; null: the platform's own. */
     SpaceKeyForwarder* spaceKeyForwarder = nullptr;
+
+    /** Told of every layer the paint pass runs, in order, with its step number and painter name
+        (a layer whose condition is off is not told). Empty: nothing. */
+    std::function<void (int step, const char* painter)> onPaintStep;
+
+    /** Told each time the grid layer is drawn, directly or into its cached picture. */
+    std::function<void()> onGridDrawn;
 
     //==============================================================================================
     // Overlays, gestures, selection
@@ -309,9 +337,118 @@ public:
     void repaintRoll (juce::Rectangle<int> area);
 
     //==============================================================================================
-    // Component, file drop
+    // Paint pass (PianoRollEditorPaint.cpp). paint runs the preparation and then one named painter
+    // per layer, in the order of the step table at the top of that file.
 
     void paint (juce::Graphics& g) override;
+
+    /** Step 3: the registry colour of the instance whose notes feed this one (0 when none). */
+    void lookUpLinkSourceColour();
+    void paintBackgroundImage (juce::Graphics& g);
+    void paintKeyboardEdgeShadow (juce::Graphics& g);
+    void paintBottomShadow (juce::Graphics& g);
+    /** The help overlay, faded in over its first 150 ms after opening. */
+    void paintHelpOverlayFaded (juce::Graphics& g);
+
+    // The grid layer (PianoRollEditorGrid.cpp).
+    /** Draws the grid from its cached picture when the inputs have held still, else directly. */
+    void paintGridCached (juce::Graphics& g);
+    /** A hash of every input of paintGrid: equal keys draw equal pictures. */
+    std::uint64_t computeGridCacheKey() const;
+    void paintGrid (juce::Graphics& g);
+    /** The x of a beat after the groove moved it. */
+    float beatToXWithGroove (double beat) const noexcept;
+    /** One subdivision line at its grooved place, over the area's height. */
+    void paintGrooveGridLine (juce::Graphics& g, double beat, juce::Colour colour, juce::Rectangle<float> area);
+
+    void paintTimeRuler (juce::Graphics& g);                 // PianoRollEditorRuler.cpp
+    void paintKeyboard (juce::Graphics& g);                  // PianoRollEditorKeyboard.cpp
+    /** What the keyboard column draws from in this frame: view, scale, tuning root and the
+        pitches that sound or are marked. */
+    RollKeyboard::Inputs makeKeyboardInputs() const;
+    /** The row's label text: its pitch label, and in tuning-root mode its just ratio. */
+    juce::String getKeyboardRowText (int midiNote, const RollKeyboard::Inputs& in) const;
+    /** The key's own label, else its name (with its scale degree while rows are named by degree). */
+    juce::String getPitchLabel (int midiNote) const;        // PianoRollEditorGeometry.cpp
+
+    // Layers of the pass filled by their own files (see the step table).
+    void paintPitchRangeBackdrop (juce::Graphics& g);        // PianoRollEditorPitchRangeBackdrop.cpp
+    void paintTopStrip (juce::Graphics& g);                  // PianoRollEditorTopStrip.cpp
+    void paintToolButtons (juce::Graphics& g);
+    void paintTriggerLane (juce::Graphics& g);               // PianoRollEditorTriggerLane.cpp
+    void paintNavigatorStrip (juce::Graphics& g);            // PianoRollEditorNavigator.cpp
+    void paintNavigator (juce::Graphics& g);
+    void paintLoopMarkers (juce::Graphics& g);               // PianoRollEditorLoopMarkers.cpp
+    /** The camera's view update of the preparation; true when it placed the view itself this frame
+        (the horizontal clamp is then skipped). */
+    bool updateCamera();                                     // PianoRollEditorCamera.cpp
+    void paintCameraPath (juce::Graphics& g);
+    void paintNotes (juce::Graphics& g);                     // PianoRollEditorNotes.cpp
+    void paintCurveOverlays (juce::Graphics& g);             // PianoRollEditorCurveOverlays.cpp
+    void clearSegmentButtons();
+    void paintPointValueLabels (juce::Graphics& g);
+    void paintQuickBar (juce::Graphics& g);                  // PianoRollEditorQuickBar.cpp
+    void paintMarquee (juce::Graphics& g);                   // PianoRollEditorOverlays.cpp
+    void paintNoteSelectionBox (juce::Graphics& g);
+    void paintPointSelectionBox (juce::Graphics& g);
+    void paintCutLine (juce::Graphics& g);
+    void paintGamepadOverlay (juce::Graphics& g);
+    void paintGuideLines (juce::Graphics& g);
+    void paintLongPressRing (juce::Graphics& g);
+    void paintPointHighlight (juce::Graphics& g);
+    void paintPlayhead (juce::Graphics& g);                  // PianoRollEditorPlayheads.cpp
+    void paintPlayheadRunner (juce::Graphics& g);
+    void paintScanStatus (juce::Graphics& g);                // PianoRollEditorBadges.cpp
+    void paintPitchMarkers (juce::Graphics& g);
+    void paintLinkAndHelpButtons (juce::Graphics& g);
+    void paintShortcutsButton (juce::Graphics& g);
+    void paintDisabledOverlay (juce::Graphics& g);
+    void paintBanner (juce::Graphics& g);
+    void paintComputerKeyboardWarning (juce::Graphics& g);
+    /** True when the badge was drawn (its capture panel may then follow). */
+    bool paintRecArmedBadge (juce::Graphics& g);
+    void paintExpressionPanel (juce::Graphics& g);           // PianoRollEditorExpressionPanel.cpp
+    void paintSnapToolbar (juce::Graphics& g);               // PianoRollEditorSnapToolbar.cpp
+    void paintShortcutsOverlay (juce::Graphics& g);          // PianoRollEditorShortcutsOverlay.cpp
+    void paintFileDropOverlay (juce::Graphics& g);           // PianoRollEditorDropOverlay.cpp
+    void paintSynthSwapPrompt (juce::Graphics& g);
+
+    // Layers of the roll's commands (roll/commands/).
+    void paintPitchTrace (juce::Graphics& g);                // PianoRollEditorPitchTrace.cpp
+    void paintImagePanel (juce::Graphics& g);                // PianoRollEditorImagePanel.cpp
+
+    // The in-canvas panels, stamps, brush and spectrogram (roll/panels/).
+    void paintLinkOriginal (juce::Graphics& g);              // PianoRollEditorLinkPanels.cpp
+    void paintLinkPanel (juce::Graphics& g);
+    void paintLinkMergeRow (juce::Graphics& g);
+    void paintSpectrogram (juce::Graphics& g);               // PianoRollEditorSpectrogram.cpp
+    void paintScanPanel (juce::Graphics& g);
+    void paintScanAudioDialog (juce::Graphics& g);
+    void paintStrokePath (juce::Graphics& g);                // PianoRollEditorToolPanels.cpp
+    void paintPulsingNoteGhosts (juce::Graphics& g);
+    void paintStampPreview (juce::Graphics& g);
+    void paintPatternStampPreview (juce::Graphics& g);
+    void paintStampPanel (juce::Graphics& g);
+    void paintBrushPanel (juce::Graphics& g);
+    void paintSaveAsPatternPanel (juce::Graphics& g);
+    void paintPerformPanel (juce::Graphics& g);
+    void paintNoteDesignPanel (juce::Graphics& g);           // PianoRollEditorSettingsPanels.cpp
+    void paintHelpOverlay (juce::Graphics& g);
+    void paintDesignPanel (juce::Graphics& g);
+    void paintExportPanel (juce::Graphics& g);
+    void paintUserPreferences (juce::Graphics& g);
+    void paintCameraSettings (juce::Graphics& g);
+    void paintCaptureLanesPanel (juce::Graphics& g);
+    void paintMpeDefaultsPanel (juce::Graphics& g);
+    void paintRecordingPanel (juce::Graphics& g);
+    void paintTuningSnapPanel (juce::Graphics& g);
+    void paintSetPitchPanel (juce::Graphics& g);
+    void paintStretchMidiPanel (juce::Graphics& g);
+    void paintPlaybackSettings (juce::Graphics& g);
+
+    //==============================================================================================
+    // Component, file drop
+
     void resized() override;
 
     void mouseMove (const juce::MouseEvent& e) override;
@@ -335,6 +472,16 @@ public:
 
 private:
     RollClocks& clocks;
+
+    using Painter = void (PianoRollEditor::*) (juce::Graphics&);
+    /** Tells onPaintStep and runs one layer of the pass. */
+    void runLayer (juce::Graphics& g, int step, const char* name, Painter painter);
+    void notePaintStep (int step, const char* name);
+    /** The preparation's steps P1 to P3: a current note copy, the timeline's growth and the zoom's
+        limits. */
+    void settleTimeline();
+    /** Step P5: the camera's view, or the horizontal scroll kept within the timeline. */
+    void settleHorizontalView();
 
     // Steps of the tick, in their order.
     void stepToolColour();

@@ -199,6 +199,13 @@ juce::String PianoRollEditor::getMidiNoteName (int note)
     return RollScale::getMidiNoteName (note);
 }
 
+juce::String PianoRollEditor::getPitchLabel (int midiNote) const
+{
+    const auto found = scale.keyLabels.find (midiNote);
+    const auto custom = found != scale.keyLabels.end() ? found->second.name : juce::String();
+    return RollScale::getPitchLabel (midiNote, custom, scale.nameRowsByDegree, scale.scaleRoot, getScaleMask());
+}
+
 void PianoRollEditor::updateKeyboardWidth()
 {
     const int userWidth = Settings::get().pianoKeyUserWidth;

@@ -29,11 +29,11 @@ constexpr std::array<ScaleRow, RollScale::kNumScaleModes> kScaleTable { {
 constexpr std::array<const char*, 12> kPitchClassNames { "C", "C#", "D", "D#", "E", "F",
                                                          "F#", "G", "G#", "A", "A#", "B" };
 
-int positiveModulo (int value, int divisor) noexcept
-{
-    const int r = value % divisor;
-    return r < 0 ? r + divisor : r;
-}
+constexpr juce::juce_wchar kFlatSign = 0x266D;
+constexpr juce::juce_wchar kSharpSign = 0x266F;
+constexpr juce::juce_wchar kMiddleDot = 0x00B7;
+
+using RollScale::positiveModulo;
 
 /** How strongly a scale degree pulls a pitch that lies midway between two scale notes. */
 int degreeStrength (int degree) noexcept
@@ -100,6 +100,44 @@ int RollScale::snapPitchToScale (int pitch, int root, int mode) noexcept
 juce::String RollScale::getMidiNoteName (int note)
 {
     return juce::String (kPitchClassNames[(size_t) positiveModulo (note, 12)]) + juce::String (note / 12);
+}
+
+bool RollScale::isBlackKey (int pitch) noexcept
+{
+    constexpr int blackClasses = (1 << 1) | (1 << 3) | (1 << 6) | (1 << 8) | (1 << 10);
+    return (blackClasses >> positiveModulo (pitch, 12) & 1) != 0;
+}
+
+juce::String RollScale::getPitchLabel (int note, const juce::String& customLabel, bool nameByDegree, int root,
+                                       int scaleMask)
+{
+    if (customLabel.isNotEmpty())
+        return customLabel;
+
+    if (! nameByDegree)
+        return getMidiNoteName (note);
+
+    // Degrees count the scale's classes upwards from the root: the k-th set bit is degree k.
+    std::array<int, 12> degreeOf {};
+    for (int pitchClass = 0, degree = 0; pitchClass < 12; ++pitchClass)
+        if ((scaleMask >> pitchClass & 1) != 0)
+            degreeOf[(size_t) pitchClass] = ++degree;
+
+    const auto degreeAt = [&degreeOf] (int steps) { return degreeOf[(size_t) positiveModulo (steps, 12)]; };
+    const int i = positiveModulo (positiveModulo (note, 12) - root, 12);
+
+    juce::String degreeText;
+
+    if (degreeAt (i) > 0)
+        degreeText = juce::String (degreeAt (i));
+    else if (const int upper = degreeAt (i + 1) > 0 ? degreeAt (i + 1) : degreeAt (i + 2); upper > 0)
+        degreeText = juce::String::charToString (kFlatSign) + juce::String (upper);
+    else if (const int lower = degreeAt (i - 1) > 0 ? degreeAt (i - 1) : degreeAt (i - 2); lower > 0)
+        degreeText = juce::String::charToString (kSharpSign) + juce::String (lower);
+    else
+        degreeText = juce::String (i + 1);
+
+    return degreeText + juce::String::charToString (kMiddleDot) + getMidiNoteName (note);
 }
 
 double RollScale::snapPitchToDivision (double pitch, int divisions) noexcept

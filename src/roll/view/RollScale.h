@@ -8,6 +8,14 @@ namespace RollScale
 {
 constexpr int kNumScaleModes = 12;
 
+/** value modulo divisor within 0 .. divisor - 1, negative values too (pitch classes below MIDI 0,
+    steps below a root, groups before beat 0). The divisor must be positive. */
+constexpr int positiveModulo (int value, int divisor) noexcept
+{
+    const int r = value % divisor;
+    return r < 0 ? r + divisor : r;
+}
+
 /** The display name of scale row 0..11 ("Major (Ionian)" ... "Blues"); empty outside. */
 juce::String getScaleName (int mode);
 
@@ -25,6 +33,16 @@ int snapPitchToScale (int pitch, int root, int mode) noexcept;
 
 /** "C5" for 60, "C0" for 0, "G10" for 127: the pitch class name and pitch / 12. */
 juce::String getMidiNoteName (int note);
+
+/** True for the pitch classes of the black piano keys (C#, D#, F#, G#, A#). */
+bool isBlackKey (int pitch) noexcept;
+
+/** The name the roll writes for a MIDI pitch: the user's own label for that key when it is not
+    empty; else the note name; else, with nameByDegree, the scale degree, a middle dot and the note
+    name ("1·C5", "♭3·D#5"). A pitch between two degrees is named as the flattened upper one; a
+    pitch with no degree near it by its semitone count from the root. scaleMask has bit k set when
+    the class k semitones above the root is in the scale. */
+juce::String getPitchLabel (int note, const juce::String& customLabel, bool nameByDegree, int root, int scaleMask);
 
 /** With a division of 2 or more other than 12, the nearest step of 12 / divisions semitones
     counted from MIDI 60, clamped to 0..127; otherwise the pitch rounded (halves away from zero),

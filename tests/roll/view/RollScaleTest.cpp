@@ -65,3 +65,53 @@ TEST (RollScale, PitchDivisionKeepsMiddleCOnTheGrid)
     EXPECT_EQ (RollScale::snapPitchToDivision (-3.4, 0), -3.0) << "plain rounding is not clamped";
     EXPECT_EQ (RollScale::snapPitchToDivision (60.4, 24), 60.5);
 }
+
+TEST (RollScale, PitchLabelsNameDegreesWithFlatsBeforeSharpsAndFallBackToTheNoteName)
+{
+    const juce::String flat = juce::CharPointer_UTF8 ("\xe2\x99\xad");
+    const juce::String sharp = juce::CharPointer_UTF8 ("\xe2\x99\xaf");
+    const juce::String dot = juce::CharPointer_UTF8 ("\xc2\xb7");
+    const int major = RollScale::getScaleMask (0);
+
+    const struct
+    {
+        int note, root, mask;
+        juce::String expected;
+    } cases[] = {
+        { 60, 0, major, "1" + dot + "C5" },
+        { 63, 0, major, flat + "3" + dot + "D#5" },
+        { 66, 0, major, flat + "5" + dot + "F#5" },
+        { 62, 2, major, "1" + dot + "D5" },
+        // Only the root and the fifth: a pitch two above the fifth reaches no upper degree within
+        // two semitones, so it is the sharpened fifth.
+        { 69, 0, 0x081, sharp + "2" + dot + "A5" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (RollScale::getPitchLabel (c.note, {}, true, c.root, c.mask), c.expected) << c.note;
+
+    // No scale at all: every pitch is counted from the root.
+    for (int note = 60; note < 72; ++note)
+        EXPECT_EQ (RollScale::getPitchLabel (note, {}, true, 0, 0),
+                   juce::String (note - 59) + dot + RollScale::getMidiNoteName (note));
+
+    EXPECT_EQ (RollScale::getPitchLabel (63, {}, false, 0, major), "D#5") << "degree names off";
+    EXPECT_EQ (RollScale::getPitchLabel (63, "Snare", true, 0, major), "Snare") << "the user's label wins";
+}
+
+TEST (RollScale, TheRollsPitchLabelReadsItsKeyLabelsAndTheHighlightedScale)
+{
+    nvtest::StandaloneRollRig rig;
+    auto& roll = rig.rig.roll;
+    const juce::String dot = juce::CharPointer_UTF8 ("\xc2\xb7");
+
+    roll.scale.keyLabels[61] = CustomNoteSetting { {}, true, 0xFFFF0000 };
+    roll.scale.keyLabels[62] = CustomNoteSetting { "Kick", false, 0xFF22C55E };
+    EXPECT_EQ (roll.getPitchLabel (61), "C#5") << "an empty custom label falls back to the name";
+    EXPECT_EQ (roll.getPitchLabel (62), "Kick");
+
+    roll.scale.nameRowsByDegree = true;
+    roll.scale.scaleRoot = 2;
+    roll.scale.scaleMode = 1; // natural minor
+    EXPECT_EQ (roll.getPitchLabel (65), "3" + dot + "F5");
+}

@@ -47,8 +47,10 @@ struct RollGestureState
     float guideX = 0.0f;
     float guideY = 0.0f;
 
-    /** The drag in progress, 0 for none. */
+    /** The drag in progress, 0 for none; the two whole-note drags are mirrored into the processor. */
     int dragMode = 0;
+    static constexpr int kNoteResizeDrag = 3;
+    static constexpr int kNoteMoveDrag = 4;
     float dragStartX = 0.0f;
     float dragStartY = 0.0f;
     /** The dragged note's pitch and start when the drag began. */
@@ -74,6 +76,9 @@ struct RollGestureState
 
     /** A note whose link group is brought in line once no drag runs; -1 none. */
     int pendingLinkSyncNoteId = -1;
+
+    /** A note is being resized or moved: the timeline must not grow under the pointer. */
+    bool isNoteDragActive() const noexcept { return dragMode == kNoteResizeDrag || dragMode == kNoteMoveDrag; }
 
     /** True while any press-and-drag state is set. */
     bool isAnyActive() const noexcept

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstdint>
 
 /** What the paint pass keeps between frames besides the hit rectangles its painters store. */
 struct RollPaintState
@@ -25,4 +26,21 @@ struct RollPaintState
 
     /** The registry colour of the instance whose notes feed this one; 0 when not linked. */
     juce::uint32 linkSourceColour = 0;
+
+    /** The grid layer as a picture of the whole component, valid while gridCacheKey (never 0 for
+        a picture) matches the key of the current inputs; gridCacheLastKey is the previous frame's
+        key, so a picture is only built once the inputs hold still. */
+    juce::Image gridCacheImage;
+    std::uint64_t gridCacheKey = 0;
+    std::uint64_t gridCacheLastKey = 0;
+
+    /** The help overlay fades in over this long. */
+    static constexpr double kHelpFadeMs = 150.0;
+
+    /** The help overlay's opacity after elapsedMs of its fade: an ease-out, 1 - (1 - t)^2. */
+    static float helpFadeOpacity (double elapsedMs) noexcept
+    {
+        const double t = juce::jlimit (0.0, 1.0, elapsedMs / kHelpFadeMs);
+        return static_cast<float> (1.0 - (1.0 - t) * (1.0 - t));
+    }
 };

@@ -37,6 +37,8 @@ struct RollPanelState
     bool capturePanelOpen = false;
     /** A dark veil over the whole roll with a prompt text. */
     bool promptOverlayOpen = false;
+    /** The card that names and tags the selection before it becomes a pattern stamp. */
+    bool saveAsPatternOpen = false;
 
     /** True while a panel that hides the editor window's floating controls is open: every panel
         above except Link, the capture panel and the prompt veil. */

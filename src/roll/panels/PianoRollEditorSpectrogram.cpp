@@ -1,0 +1,15 @@
+// The scanned audio: its spectrogram under or over the notes (paint pass steps 5 and 16, timed as
+// "paint.spectro"), the Scan panel (step 36) and the Scan Audio dialog (step 60).
+
+#include "roll/view/PianoRollEditor.h"
+
+#include "roll/view/PaintTimer.h"
+
+void PianoRollEditor::paintSpectrogram (juce::Graphics&)
+{
+    PaintTimer timer (paintState.paintTimes[RollPaintState::spectroSection], isPerfHudEnabled(), clocks);
+}
+
+void PianoRollEditor::paintScanPanel (juce::Graphics&) {}
+
+void PianoRollEditor::paintScanAudioDialog (juce::Graphics&) {}
