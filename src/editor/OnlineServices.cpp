@@ -1,0 +1,15 @@
+#include "editor/OnlineServices.h"
+
+OnlineServices& OnlineServices::getInstance()
+{
+    static OnlineServices instance;
+    return instance;
+}
+
+void OnlineServices::enqueueJob (std::function<void()>)
+{
+}
+
+void runUpdateCheck()
+{
+}

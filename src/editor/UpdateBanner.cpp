@@ -1,0 +1,6 @@
+#include "editor/UpdateBanner.h"
+
+UpdateBanner::UpdateBanner()
+{
+    setVisible (false);
+}
