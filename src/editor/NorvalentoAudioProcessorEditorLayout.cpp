@@ -40,15 +40,15 @@ void NorvalentoAudioProcessorEditor::resized()
     const int W = getWidth(), H = getHeight();
 
     // 1. Open full-window dialogs keep covering the whole editor.
-    for (auto* dialog : std::initializer_list<juce::Component*> { routingDialog.get(), exportOptionsModal.get(),
-                                                                  renderProgressModal.get(), whatsNewDialog.get(),
-                                                                  sketchOpenDialog.get(), confirmDialog.get(),
-                                                                  modeOnboardingDialog.get(), mpeGuideDialog.get() })
-        if (dialog != nullptr)
-            dialog->setBounds (0, 0, W, H);
+    const std::initializer_list<juce::Component*> overlays {
+        routingDialog.get(), exportOptionsModal.get(), renderProgressModal.get(), whatsNewDialog.get(),
+        sketchOpenDialog.get(), confirmDialog.get(), modeOnboardingDialog.get(), mpeGuideDialog.get(),
+        quickStartPane.clickCatcher.get()
+    };
 
-    if (quickStartPane.clickCatcher != nullptr)
-        quickStartPane.clickCatcher->setBounds (0, 0, W, H);
+    for (auto* overlay : overlays)
+        if (overlay != nullptr)
+            overlay->setBounds (0, 0, W, H);
 
     // 2. The saved size is the last piano-roll size: the synth page and fullscreen sizes are
     // the window's business of the moment, not the sketch's.
@@ -96,6 +96,11 @@ void NorvalentoAudioProcessorEditor::resized()
     roll.setBounds (layout.roll);
     statusBar.setBounds (layout.statusBar);
     statusBar.toFront (false);
+
+    // The status bar rises above the roll and the pages, never above what covers the whole editor.
+    for (auto* overlay : overlays)
+        if (overlay != nullptr)
+            overlay->toFront (false);
     layoutMixerPanel();
     hostedPage.setBounds (layout.synthPages);
     builtInShell.setBounds (layout.synthPages);
