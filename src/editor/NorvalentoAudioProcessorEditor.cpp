@@ -66,6 +66,11 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     // 13.
     roll.audioScan = &processor.audioScan;
     roll.callbacks.onOpenMidiSettings = [this] { showMidiSettings(); };
+    roll.callbacks.onReturnToBrowser = [this]
+    {
+        hostedPage.destroyFloatingWindow();
+        hostedPage.showBrowser();
+    };
     processor.synthHost.onPluginRemoved = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this)]
     {
         // The host may remove the plug-in from any thread; only the message thread touches the page.

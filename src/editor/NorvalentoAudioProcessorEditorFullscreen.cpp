@@ -52,6 +52,10 @@ void NorvalentoAudioProcessorEditor::enterFullscreen()
     // 2, 3.
     const auto area = displayAreaFor (*services.displays, window->getBounds(), false);
 
+    // From here on every size the editor passes through is the window's, not the sketch's: the
+    // flag is up before the title bar goes and the window grows.
+    fullscreen.isFullscreen = true;
+
     if (auto* editorLimits = getConstrainer())
         allowSize (*editorLimits, area);
 
@@ -77,8 +81,7 @@ void NorvalentoAudioProcessorEditor::enterFullscreen()
 
     setResizable (true, false);
 
-    // 5. The flag first: the layout pass that the new size starts must not save it as the sketch's.
-    fullscreen.isFullscreen = true;
+    // 5.
     window->setBounds (area.getX() - 1, area.getY() - 1, area.getWidth() + 2, area.getHeight() + 2);
 
     // 6.

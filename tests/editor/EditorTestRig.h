@@ -88,7 +88,7 @@ struct EditorTestRig
     EditorServices services()
     {
         EditorServices s;
-        s.displays = &displays;
+        s.displays = realDisplays ? &DisplayAreas::system() : static_cast<DisplayAreas*> (&displays);
         s.clocks = &clocks;
         s.schedule = [this] (int delayMs, std::function<void()> call) { scheduled.push_back ({ delayMs, std::move (call) }); };
         return s;
@@ -132,6 +132,8 @@ struct EditorTestRig
     FakeMidiPorts midiPorts;
     NorvalentoAudioProcessor processor { midiPorts };
     FakeDisplayAreas displays;
+    /** Window tests under a real display use the system's displays instead of the fake ones. */
+    bool realDisplays = false;
     FakeRollClocks clocks;
     std::vector<Scheduled> scheduled;
     std::unique_ptr<NorvalentoAudioProcessorEditor> editor;
