@@ -18,8 +18,9 @@
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
 // size limits, the mixer's place, the hosted fit, the fullscreen restore) and EditorPlayhead (the
-// shown beat). State is grouped by concern in plain structs under editor/state/. The toolbar
-// widgets (editor/toolbar/) hold only display state that the editor writes.
+// shown beat). EditorServices brings the displays, the clocks and the deferred calls, which tests
+// replace. State is grouped by concern in plain structs under editor/state/. The toolbar widgets
+// (editor/toolbar/) and the status bar hold only display state that the editor writes.
 
 #include "editor/EditorLayout.h"
 #include "editor/EditorServices.h"
