@@ -1,23 +1,300 @@
 #pragma once
 
+// NorvalentoAudioProcessorEditor is one class by name and many files by concern. Where things live:
+//
+//   editor/NorvalentoAudioProcessorEditor.cpp          construction, destruction, deferred start-up
+//                                                      tasks, What's New, MIDI settings, onboarding
+//   editor/NorvalentoAudioProcessorEditorDocument.cpp  the document's view fields between processor
+//                                                      and roll: copied in on open and after a state
+//                                                      load, written back every tick and on close
+//   editor/NorvalentoAudioProcessorEditorLayout.cpp    resized, size limits, docked mixer, fitting
+//                                                      around a hosted plug-in's editor
+//   editor/NorvalentoAudioProcessorEditorPages.cpp     the page switch and the quick-start pane
+//   editor/NorvalentoAudioProcessorEditorFullscreen.cpp the standalone window's fullscreen mode
+//   editor/NorvalentoAudioProcessorEditorTimer.cpp     the 33 ms tick, step by step
+//   editor/NorvalentoAudioProcessorEditorPlayhead.cpp  the tick's playing state and play head
+//   editor/NorvalentoAudioProcessorEditorTakeDrain.cpp the tick's recorded notes and controller takes
+//   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
+//
+// Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
+// size limits, the mixer's place, the hosted fit, the fullscreen restore) and EditorPlayhead (the
+// shown beat). EditorServices brings the displays, the clocks and the deferred calls, which tests
+// replace. State is grouped by concern in plain structs under editor/state/. The toolbar widgets
+// (editor/toolbar/) and the status bar hold only display state that the editor writes.
+
+#include "editor/EditorLayout.h"
+#include "editor/EditorOnlineTick.h"
+#include "editor/EditorServices.h"
+#include "editor/NewsStore.h"
+#include "editor/OnlineServices.h"
+#include "editor/StatusBar.h"
+#include "editor/UpdateBanner.h"
+#include "editor/WhatsNewDialog.h"
+#include "editor/state/EditorAudioExportState.h"
+#include "editor/state/EditorFullscreenState.h"
+#include "editor/state/EditorPerfHudState.h"
+#include "editor/state/EditorTickState.h"
+#include "editor/state/SynthQuickStartPaneState.h"
+#include "editor/toolbar/BpmDisplay.h"
+#include "editor/toolbar/FileButton.h"
+#include "editor/toolbar/FollowButton.h"
+#include "editor/toolbar/FullscreenButton.h"
+#include "editor/toolbar/MetronomeButton.h"
+#include "editor/toolbar/MicButton.h"
+#include "editor/toolbar/MixerNavButton.h"
+#include "editor/toolbar/OutputModePill.h"
+#include "editor/toolbar/PlayButton.h"
+#include "editor/toolbar/RecordButton.h"
+#include "editor/toolbar/RevealButton.h"
+#include "editor/toolbar/SettingsButton.h"
+#include "editor/toolbar/SoundButton.h"
+#include "editor/toolbar/SynthTabButton.h"
+#include "editor/toolbar/UndoRedoButton.h"
+#include "hosting/FxMixerPanel.h"
+#include "hosting/ParamMappingStrip.h"
+#include "hosting/scan/HostedPluginEditor.h"
+#include "hosting/scan/MpeGuideDialog.h"
+#include "instruments/panels/BuiltInSamplerPanel.h"
+#include "instruments/panels/BuiltInSynthPanel.h"
+#include "instruments/panels/BuiltInSynthShell.h"
+#include "live/RoutingDialog.h"
+#include "platform/MillisecondClock.h"
+#include "platform/WebBrowserSeam.h"
+#include "roll/view/PianoRollEditor.h"
+#include "ui/foundation/ConfirmDialog.h"
+#include "ui/foundation/ModeOnboardingDialog.h"
+#include "ui/foundation/Settings.h"
+#include "ui/foundation/SketchOpenDialog.h"
+#include "voice/VoiceProfile.h"
+#include "voice/panel/VoicePanelState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class NorvalentoAudioProcessor;
+#include <memory>
 
-/** The editor window: exists only while the host shows it. */
-class NorvalentoAudioProcessorEditor : public juce::AudioProcessorEditor
+class InputRecorder;
+class NorvalentoAudioProcessor;
+class VoiceEngine;
+
+/** The plug-in's window: everything the user sees. It exists only while the host (or the standalone
+    application) shows it; the processor owns the document and outlives any number of editors.
+
+    Members are declared in construction order and torn down in reverse. Message thread only. */
+class NorvalentoAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                       public juce::Timer
 {
 public:
-    static constexpr int kDefaultWidth = 1400;
-    static constexpr int kDefaultHeight = 850;
+    using OutputModePill = ::OutputModePill;
+    using StatusBar = ::StatusBar;
 
-    explicit NorvalentoAudioProcessorEditor (NorvalentoAudioProcessor& processor);
+    /** Watches the mouse over the whole window to keep a floating synth window in its place in the
+        stacking order. */
+    class SmartZOrderListener : public juce::MouseListener
+    {
+    public:
+        SmartZOrderListener() = default;
+    };
+
+    /** Keeps the standalone application's audio device choice when it changes. */
+    class DeviceStateSaver : public juce::ChangeListener
+    {
+    public:
+        DeviceStateSaver() = default;
+        void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+    };
+
+    static constexpr int kTickIntervalMs = 33;
+    static constexpr int kHideOptionsButtonDelayMs = 400;
+    static constexpr int kModeOnboardingDelayMs = 600;
+    /** Recorded notes moved into the sketch per tick at most; the rest wait for later ticks. */
+    static constexpr int kMaxDrainedNotesPerTick = 48;
+    /** A CC take closes after this many ticks without recording or new points. */
+    static constexpr int kCcTakeIdleTicks = 150;
+
+    explicit NorvalentoAudioProcessorEditor (NorvalentoAudioProcessor& processor,
+                                             EditorServices services = EditorServices::system());
     ~NorvalentoAudioProcessorEditor() override;
 
+    //==============================================================================================
+    // Component and timer
+
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    /** The editor tick (NorvalentoAudioProcessorEditorTimer.cpp). */
+    void timerCallback() override;
+
+    //==============================================================================================
+    // Pages, mixer, size (Pages, Layout, Fullscreen files)
+
+    /** 0 the piano roll, 1 the synth page; lays out and repaints. */
+    void showPage (int page);
+    void setMixerPanelOpen (bool open);
+    void layoutMixerPanel();
+    /** Standalone application only: enters or leaves fullscreen. */
+    void toggleFullscreen();
+    bool isFullscreen() const noexcept { return fullscreen.isFullscreen; }
+    /** Grows the editor around the hosted plug-in's editor view. */
+    void fitToHostedEditor();
+
+    juce::Rectangle<int> getDisplaysUnionArea() const;
+    int getMaxEditorWidth() const;
+    int getMaxEditorHeight() const;
+
+    /** The layout pass's input for the current size and widget states. */
+    EditorLayoutInput makeLayoutInput() const;
+
+    /** The quick-start pane's click handler (editor coordinates). */
+    void handleSynthInfoOverlayClick (float x, float y);
+    void redockSynthWindow();
+    /** Moves the controls the strip and the built-in shell share to whichever of the two shows. */
+    void syncShellStripControls();
+
+    //==============================================================================================
+    // Dialogs and start-up (NorvalentoAudioProcessorEditor.cpp)
+
+    /** Opens the What's New dialog on its News tab when preferNews; one at a time. */
+    void showWhatsNew (bool preferNews);
+    /** Opens the MIDI Settings panel; once open, a second call changes nothing. */
+    void showMidiSettings();
+    /** The first-run output-mode choice, shown unless a mode was chosen or a state restored. */
+    void showModeOnboarding();
+    void setOutputMode (int mode);
+    void closeModeOnboarding();
+    /** The onboarding or the What's New dialog covers the editor. */
+    bool isOverlayOpen() const noexcept { return modeOnboardingDialog != nullptr || whatsNewDialog != nullptr; }
+    /** Standalone application only: hides the framework window's own options button. */
+    void hideStandaloneOptionsButton();
+    bool isStandalone() const noexcept;
+
+    //==============================================================================================
+    // Voice (voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp)
+
+    /** Reads a voice preset (root "NVVoicePreset") into the panel state; false when the file is no
+        preset, nothing then changed. */
+    bool loadVoicePreset (const juce::File& file, bool apply);
+    /** Reads the voice profile of the voice-preset folder into the editor's profile. */
+    void loadStartupVoiceProfile();
+    /** The voice route slot list from the engine's routes that are on. */
+    void rebuildVoiceRouteSlots();
+
+    //==============================================================================================
+    // The document's view fields (NorvalentoAudioProcessorEditorDocument.cpp)
+
+    /** Processor to roll: loop and time signature, snapping, play range, scale, look, designs and
+        gradients, view, tools and panels (what a fresh editor and a state load take in). */
+    void copyDocumentIntoRoll();
+    /** Roll to processor: every view field the document keeps. */
+    void writeRollViewToProcessor();
+    /** Roll to processor: the designs, gradients and per-key note settings. */
+    void writeRollListsToProcessor();
+
+    //==============================================================================================
+    // Links and services
+
+    const EditorServices services;
+    NorvalentoAudioProcessor& processor;
+
+    //==============================================================================================
+    // Members, in construction order.
+
+    EditorPerfHudState perfHud;                                            // 1
+    int currentPage = 0;                                                   // 2
+    SynthQuickStartPaneState quickStartPane;                               // 3
+    // 4: the processor, above.
+    FxMixerPanel mixerPanel;                                               // 5
+    SynthTabButton synthTab;                                               // 6
+    FileButton fileButton;
+    UndoRedoButton undoButton, redoButton;
+    SettingsButton settingsButton;
+    FullscreenButton fullscreenButton;
+    MixerNavButton mixerButton;
+    EditorTickState tickState;                                             // 7
+    FollowButton followButton;                                             // 8
+    RevealButton revealButton;
+    RecordButton recordButton;
+    MicButton micButton;
+    PlayButton playButton;
+    SoundButton soundButton;
+    BpmDisplay bpmDisplay;
+    MetronomeButton metronomeButton;
+    juce::Rectangle<float> transportClusterRect;                           // 9
+    std::unique_ptr<juce::Drawable> logoDrawable;                          // 10
+    juce::uint32 logoAccentColour = 0, logoTextColour = 0, logoBackgroundColour = 0;
+    OutputModePill outputModePill;                                         // 11
+    StatusBar statusBar;                                                   // 12
+    juce::Rectangle<int> statusStripRect;                                  // 13
+    juce::String hoverHint;                                                // 14
+    juce::OwnedArray<juce::MouseListener> hoverHintListeners;
+    std::unique_ptr<SmartZOrderListener> smartZOrderListener;              // 15
+    EditorAudioExportState audioExport;                                    // 16
+    std::unique_ptr<juce::Component> exportOptionsModal;                   // 17
+    std::unique_ptr<juce::Component> renderProgressModal;
+    std::unique_ptr<WhatsNewDialog> whatsNewDialog;
+    juce::uint32 openTimeMs = 0;                                           // 18
+    juce::Rectangle<float> logoHitRect;                                    // 19
+    bool logoHovered = false;
+    PianoRollEditor roll;                                                  // 20
+    HostedPluginEditor hostedPage;                                         // 21
+    BuiltInSynthPanel builtInSynthPanel;                                   // 22
+    BuiltInSamplerPanel builtInSamplerPanel;
+    BuiltInSynthShell builtInShell { builtInSynthPanel, builtInSamplerPanel };
+    std::unique_ptr<juce::Component> detachedSynthWindow;                  // 23
+    std::unique_ptr<juce::Component> detachedSynthContent;
+    ParamMappingStrip paramStrip;                                          // 24
+    EditorFullscreenState fullscreen;                                      // 25
+    InputRecorder* inputRecorder = nullptr;                                // 26
+    VoiceEngine* voiceEngine = nullptr;
+    VoiceProfile voiceProfile;
+    VoicePanelState voicePanel;                                            // 27
+    DeviceStateSaver deviceStateSaver;                           // 28
+    std::unique_ptr<juce::FileChooser> saveVoicePresetChooser;             // 29
+    std::unique_ptr<juce::Component> voiceSettingsWindow;
+    std::unique_ptr<RoutingDialog> routingDialog;
+    std::unique_ptr<ModeOnboardingDialog> modeOnboardingDialog;
+    std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
+    std::unique_ptr<SketchOpenDialog> sketchOpenDialog;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+    UpdateBanner updateBanner { OnlineServices::getInstance(), WebBrowserSeam::system() }; // 30
+    /** News fetch, banner reveal and the What's New start-up rule; its opening time starts the
+        start-up delay, so it is made with the editor. */
+    EditorOnlineTick onlineTick { MillisecondClock::system(), NewsStore::getInstance(),
+                                  OnlineServices::getInstance(), Settings::get() };
 
 private:
-    NorvalentoAudioProcessor& processor;
+    // Construction steps that stand apart.
+    void wireToolbar();
+    void wirePages();
+    void postStartupSizeTask (juce::Point<int> size);
+    void scheduleGuarded (int delayMs, std::function<void (NorvalentoAudioProcessorEditor&)> task);
+    void applyDefaultTemplateOnce();
+    void startVoice (bool firstEditorOfProcessor);
+
+    // Destruction steps.
+    void stopAudioExport();
+
+    /** Adds a full-window dialog as the topmost child with the focus. */
+    void showFullWindowDialog (juce::Component& dialog);
+    void closeRoutingDialog();
+
+    // Steps of the tick, in their order (NorvalentoAudioProcessorEditorTimer.cpp).
+    void stepFollowAndReveal();
+    void stepTempoDisplay();
+    void stepOutputModePill();
+    void stepDocumentReload();
+    void stepDocumentWriteBack();
+    void stepPlayState();
+    void stepPlayheadStrip();
+    void stepDrainRecordedNotes();
+    void stepDrainRecordedEvents();
+
+    // The play head's pieces (NorvalentoAudioProcessorEditorPlayhead.cpp).
+    bool isSketchPlaying() const noexcept;
+    double getPlayPosition() const noexcept;
+    void repaintPlayheadStrips();
+    void repaintTriggerPlayheads();
+
+    void enterFullscreen();
+    void leaveFullscreen();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NorvalentoAudioProcessorEditor)
 };

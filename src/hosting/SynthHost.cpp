@@ -65,6 +65,22 @@ void SynthHost::removePluginNode()
 
     if (graphPrepared)
         audioGraph.store (&graph, std::memory_order_release);
+
+    if (onPluginRemoved)
+        onPluginRemoved();
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> SynthHost::createPluginEditor()
+{
+    if (pluginNode == nullptr)
+        return nullptr;
+
+    auto* plugin = pluginNode->getProcessor();
+
+    if (plugin == nullptr || ! plugin->hasEditor())
+        return nullptr;
+
+    return std::unique_ptr<juce::AudioProcessorEditor> (plugin->createEditorIfNeeded());
 }
 
 bool SynthHost::isPluginLoaded() const noexcept

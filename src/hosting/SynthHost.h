@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** The hosted instrument, played inside its own audio graph.
@@ -32,6 +33,12 @@ public:
     void removePluginNode();
 
     bool isPluginLoaded() const noexcept;
+
+    /** The hosted plug-in's own editor, made now; null without a plug-in or when it has none. */
+    std::unique_ptr<juce::AudioProcessorEditor> createPluginEditor();
+
+    /** Called on the removing thread after the plug-in's node left the graph. */
+    std::function<void()> onPluginRemoved;
 
     /** The play head handed to the hosted plug-in at the next processBlock. */
     void setPlayHead (juce::AudioPlayHead* playHead) noexcept;

@@ -312,6 +312,12 @@ public:
     VoiceBusClient voiceBus;
     std::atomic<bool> stateRestored { false };      // set by every accepted state load, never cleared
     std::atomic<bool> stateReloadPending { false }; // set at the end of every accepted state load
+    // Flags that span editors (never saved, never cleared): the first editor loads the default
+    // voice preset, the default template is considered once, and the output-mode choice is
+    // offered until one is made.
+    std::atomic<bool> editorOpened { false };
+    std::atomic<bool> defaultTemplateChecked { false };
+    std::atomic<bool> outputModeChosen { false };
     int voiceBusIndex = 0;
     juce::AudioBuffer<float> voiceBusScratch;
     NoteStore noteStore;
@@ -396,6 +402,7 @@ public:
     bool joinRand = false;
     double joinRMin = 0.01, joinRMax = 1.0;
     int uiTool = 0;
+    int secondTool = 0; // kept beside uiTool while the processor lives; not saved
     bool uiTriplet = false;
     int uiGridFixed = -1;
     bool uiGridVis = true;

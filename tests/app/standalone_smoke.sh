@@ -33,6 +33,15 @@ if [ "$shown" -ne 1 ]; then
     echo "no window named Norvalento appeared"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1
 fi
 
+# The editor window opens at the document's size, 1400 x 850, inside the standalone's frame.
+geometry=$(DISPLAY="$display" xdotool search --name '^Norvalento$' getwindowgeometry 2>/dev/null \
+           | sed -n 's/^ *Geometry: \([0-9]*\)x\([0-9]*\)$/\1 \2/p' | sort -n -r | head -n 1)
+read -r width height <<<"${geometry:-0 0}"
+if [ "$width" -lt 1400 ] || [ "$height" -lt 850 ]; then
+    echo "the window is ${width}x${height}, smaller than the editor's 1400x850"
+    kill -9 "$app_pid"; exit 1
+fi
+
 kill -TERM "$app_pid"
 for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || break

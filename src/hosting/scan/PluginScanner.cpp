@@ -10,3 +10,9 @@ PluginScanner::~PluginScanner() = default;
 void PluginScanner::buildKnownSynthTable()
 {
 }
+
+void PluginScanner::setOnScanFinished (std::function<void()> callback)
+{
+    const std::lock_guard<std::mutex> lock (callbackLock);
+    onScanFinished = std::move (callback);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/DisplayAreas.h"
+#include "roll/view/RollClocks.h"
+
+#include <functional>
+
+/** What the editor window takes from its surroundings, injected so that tests choose the displays,
+    drive time and run deferred calls by hand. None is owned. */
+struct EditorServices
+{
+    DisplayAreas* displays = nullptr;
+    /** The editor's and its roll's clocks. */
+    RollClocks* clocks = nullptr;
+    /** Runs a call later on the message thread: after delayMs, or on a later turn of the message
+        loop when delayMs is 0. The editor guards what it schedules, so a call that arrives after the
+        editor was deleted does nothing. */
+    std::function<void (int delayMs, std::function<void()>)> schedule;
+
+    /** The framework's displays, clocks and message queue. */
+    static EditorServices system();
+};

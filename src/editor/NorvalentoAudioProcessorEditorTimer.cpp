@@ -1,0 +1,145 @@
+// The editor's 33 ms tick: the one place that moves what the audio thread and the processor did
+// into the display and the document. It is a list of steps in a fixed order; each step compares
+// with what it saw at the previous tick and repaints or lays out only what changed.
+
+#include "editor/NorvalentoAudioProcessorEditor.h"
+
+#include "processor/NorvalentoAudioProcessor.h"
+#include "ui/foundation/Settings.h"
+
+void NorvalentoAudioProcessorEditor::timerCallback()
+{
+    // A hosted plug-in or an effect may have changed its latency: the host hears of it.
+    processor.refreshReportedLatency();
+
+    // Toolbar states that the roll and the processor own.
+    stepFollowAndReveal();
+    stepTempoDisplay();
+    stepOutputModePill();
+
+    // The document's view fields: a loaded state into the roll, the roll's view back out.
+    stepDocumentReload();
+    stepDocumentWriteBack();
+
+    // Playing state and the play head.
+    stepPlayState();
+    stepPlayheadStrip();
+
+    // What the audio thread recorded.
+    stepDrainRecordedNotes();
+    stepDrainRecordedEvents();
+
+    // Lanes edited in place reach the audio thread; snapshots it no longer reads are freed.
+    processor.noteStore.collectGarbage();
+
+    // News, the update banner and the What's New start-up rule.
+    onlineTick.tick (updateBanner, { [this] { return isOverlayOpen(); },
+                                     [this] (bool preferNews) { showWhatsNew (preferNews); },
+                                     [this] { resized(); } });
+}
+
+//==================================================================================================
+void NorvalentoAudioProcessorEditor::stepFollowAndReveal()
+{
+    const int followMode = roll.tools.followMode;
+    const int mode = followMode >= 1 && followMode <= 3 ? followMode : 0;
+    const bool lit = roll.tools.revealMode;
+    const bool onStateChanged = (mode != 0) != (followButton.mode != 0) || lit != revealButton.lit;
+
+    if (mode != followButton.mode)
+    {
+        followButton.mode = mode;
+        followButton.repaint();
+    }
+
+    if (lit != revealButton.lit)
+    {
+        revealButton.lit = lit;
+        revealButton.repaint();
+    }
+
+    // A narrow window shows these two only while they are on.
+    if (onStateChanged)
+        resized();
+}
+
+void NorvalentoAudioProcessorEditor::stepTempoDisplay()
+{
+    const double tempo = processor.tempoBpm.load();
+
+    if (! bpmDisplay.dawLinked || tempo <= 0.0 || tempo == bpmDisplay.hostBpm)
+        return;
+
+    const float scale = Settings::get().getUiScale();
+    const int oldWidth = tempoDisplayWidth (bpmDisplay.hostBpm, scale);
+    bpmDisplay.hostBpm = tempo;
+    bpmDisplay.repaint();
+
+    // The display's width follows the number's length, and the centre group with it.
+    if (tempoDisplayWidth (tempo, scale) != oldWidth)
+        resized();
+}
+
+void NorvalentoAudioProcessorEditor::stepOutputModePill()
+{
+    const bool pitchWheel = processor.midiOutputMode.load() == 1;
+    const int bend = pitchWheel ? processor.monoBendRange.load() : processor.mpePitchBendRange.load();
+    const int wheel = processor.mpeWheelEnabled.load() ? processor.mpeManagerBendRange.load() : 0;
+
+    if (pitchWheel == outputModePill.pitchWheelMode && bend == outputModePill.bendRange
+        && wheel == outputModePill.wheelRange)
+        return;
+
+    outputModePill.pitchWheelMode = pitchWheel;
+    outputModePill.bendRange = bend;
+    outputModePill.wheelRange = wheel;
+    outputModePill.repaint();
+    resized();
+}
+
+void NorvalentoAudioProcessorEditor::stepDocumentReload()
+{
+    if (! processor.stateReloadPending.exchange (false))
+        return;
+
+    copyDocumentIntoRoll();
+    roll.syncNoteCache();
+
+    // A loaded sketch may bring another window size: fullscreen keeps covering the display.
+    if (fullscreen.isFullscreen)
+        scheduleGuarded (0, [] (NorvalentoAudioProcessorEditor& editor)
+        {
+            auto* window = editor.getTopLevelComponent();
+
+            if (! editor.fullscreen.isFullscreen || window == nullptr)
+                return;
+
+            if (const auto display = editor.services.displays->findDisplayFor (window->getBounds()))
+                window->setBounds (display->totalArea.expanded (1));
+        });
+}
+
+void NorvalentoAudioProcessorEditor::stepDocumentWriteBack()
+{
+    // The host may save at any moment: the document always holds the view the user sees.
+    writeRollViewToProcessor();
+
+    roll.syncNoteCache();
+    auto& transport = processor.transport;
+    transport.songEndBeat.store (roll.getSongEndBeat());
+    transport.rangeLoopOn.store (roll.timeline.playRangeLoopOn);
+    transport.rangeLoopStart.store (roll.timeline.playRangeStartBeat);
+    transport.rangeLoopEnd.store (roll.timeline.playRangeEndBeat);
+
+    // The snap switches are preferences, saved only when they change.
+    auto& settings = Settings::get();
+    const bool timeSnap = roll.timeline.timeSnapEnabled;
+    const bool pitchSnap = roll.timeline.pitchSnapEnabled;
+
+    if (timeSnap != tickState.lastSavedTimeSnapping || pitchSnap != tickState.lastSavedPitchSnapping)
+    {
+        settings.timeSnapping = tickState.lastSavedTimeSnapping = timeSnap;
+        settings.pitchSnapping = tickState.lastSavedPitchSnapping = pitchSnap;
+        settings.save();
+    }
+}

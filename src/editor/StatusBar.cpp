@@ -1,0 +1,6 @@
+#include "editor/StatusBar.h"
+
+StatusBar::StatusBar()
+{
+    setInterceptsMouseClicks (false, false);
+}

@@ -1,0 +1,6 @@
+#include "hosting/scan/MpeGuideDialog.h"
+
+MpeGuideDialog::MpeGuideDialog()
+{
+    setWantsKeyboardFocus (true);
+}

@@ -1,0 +1,7 @@
+#include "instruments/panels/BuiltInSynthPanel.h"
+
+void BuiltInSynthPanel::setSource (BuiltInSynth& synth)
+{
+    source = &synth;
+    repaint();
+}

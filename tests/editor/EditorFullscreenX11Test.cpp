@@ -1,0 +1,93 @@
+#include "editor/EditorTestRig.h"
+
+#include "support/ScopedIgnoreXErrors.h"
+
+namespace
+{
+/** The standalone application's window around an editor: a document window whose content is the
+    editor, as the framework's standalone holder builds it. */
+struct StandaloneWindow
+{
+    explicit StandaloneWindow (NorvalentoAudioProcessorEditor& editor)
+        : window ("Norvalento", juce::Colours::black, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
+    {
+        // The standalone window wears the system's title bar (the editor's first tick gives it one).
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (&editor, true);
+        window.setResizable (true, false);
+        window.setTopLeftPosition (100, 80);
+        window.setVisible (true);
+    }
+
+    ~StandaloneWindow() { window.clearContentComponent(); }
+
+    juce::Rectangle<int> peerBounds() const
+    {
+        auto* peer = window.getPeer();
+        return peer != nullptr ? peer->getBounds() : juce::Rectangle<int>();
+    }
+
+    juce::DocumentWindow window;
+};
+} // namespace
+
+// The standalone window against a real display; needs one (for example under xvfb-run).
+TEST (EditorFullscreenX11, CoversTheDisplayAndGoesBackToWhereItWas)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    nvtest::ScopedIgnoreXErrors xErrors;
+    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+    rig.realDisplays = true;
+    rig.processor.editorW = 900;
+    rig.processor.editorH = 600;
+    auto& editor = rig.open();
+
+    const auto display = DisplayAreas::system().getMainDisplay();
+    ASSERT_TRUE (display.has_value());
+    const auto total = display->totalArea;
+
+    StandaloneWindow standalone (editor);
+    auto& window = standalone.window;
+    const auto before = window.getBounds();
+    ASSERT_EQ (editor.getWidth(), 900);
+
+    editor.fullscreenButton.onClick();
+    ASSERT_TRUE (editor.isFullscreen());
+    const juce::Rectangle<int> covering { total.getX() - 1, total.getY() - 1, total.getWidth() + 2, total.getHeight() + 2 };
+    EXPECT_EQ (window.getBounds(), covering);
+    EXPECT_EQ (standalone.peerBounds(), covering);
+    EXPECT_EQ (window.getTitleBarHeight(), 0);
+    EXPECT_FALSE (window.isResizable());
+    EXPECT_FALSE (window.isUsingNativeTitleBar());
+    EXPECT_TRUE (editor.fullscreenButton.isOn());
+    // The editor fills the window, and that size is not the sketch's.
+    EXPECT_GE (editor.getWidth(), total.getWidth());
+    EXPECT_EQ (rig.processor.editorW, 900);
+    EXPECT_EQ (rig.processor.editorH, 600);
+
+    editor.toggleFullscreen();
+    rig.runScheduled();
+    EXPECT_FALSE (editor.isFullscreen());
+    EXPECT_EQ (window.getBounds(), before);
+    EXPECT_TRUE (window.isUsingNativeTitleBar());
+    EXPECT_TRUE (window.isResizable());
+    EXPECT_EQ (editor.getBounds().getWidth(), 900);
+    EXPECT_EQ (editor.getBounds().getHeight(), 600);
+    EXPECT_EQ (rig.processor.editorW, 900);
+    EXPECT_EQ (rig.processor.editorH, 600);
+
+    // A window the user shrank while fullscreen is taken back to fullscreen, not restored; the
+    // bounds from before fullscreen are still the ones to go back to.
+    editor.toggleFullscreen();
+    window.setBounds (200, 150, 600, 400);
+    editor.toggleFullscreen();
+    EXPECT_TRUE (editor.isFullscreen());
+    EXPECT_EQ (window.getBounds(), covering);
+
+    editor.toggleFullscreen();
+    rig.runScheduled();
+    EXPECT_FALSE (editor.isFullscreen());
+    EXPECT_EQ (window.getBounds(), before);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "editor/NorvalentoAudioProcessorEditor.h"
+#include "processor/FakeMidiPorts.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "support/FakeDisplayAreas.h"
+#include "support/FakeRollClocks.h"
+#include "support/TempUserFolder.h"
+#include "ui/foundation/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nvtest
+{
+/** The process-wide preferences an editor reads and writes, put back when the test ends, with the
+    UI scale chosen by the test. Lives inside a temporary user folder, since saving writes a file. */
+class ScopedEditorSettings
+{
+public:
+    explicit ScopedEditorSettings (int uiScalePercent = 100)
+    {
+        auto& s = Settings::get();
+        saved = { s.mixerPanelOpen, s.mixerPanelX, s.mixerPanelY, s.showSynthQuickStart, s.timeSnapping,
+                  s.pitchSnapping, s.useSoftwareRenderer, s.uiScale.load(), s.uiScalePlugin.load() };
+        s.mixerPanelOpen = false;
+        s.mixerPanelX = s.mixerPanelY = -1;
+        s.showSynthQuickStart = true;
+        s.timeSnapping = s.pitchSnapping = true;
+        s.useSoftwareRenderer = false;
+        s.uiScale = uiScalePercent;
+        s.uiScalePlugin = -1;
+    }
+
+    ~ScopedEditorSettings()
+    {
+        auto& s = Settings::get();
+        s.mixerPanelOpen = saved.mixerOpen;
+        s.mixerPanelX = saved.mixerX;
+        s.mixerPanelY = saved.mixerY;
+        s.showSynthQuickStart = saved.quickStart;
+        s.timeSnapping = saved.timeSnap;
+        s.pitchSnapping = saved.pitchSnap;
+        s.useSoftwareRenderer = saved.software;
+        s.uiScale = saved.scale;
+        s.uiScalePlugin = saved.pluginScale;
+    }
+
+    ScopedEditorSettings (const ScopedEditorSettings&) = delete;
+    ScopedEditorSettings& operator= (const ScopedEditorSettings&) = delete;
+
+private:
+    TempUserFolder home;
+
+    struct Saved
+    {
+        bool mixerOpen;
+        int mixerX, mixerY;
+        bool quickStart, timeSnap, pitchSnap, software;
+        int scale, pluginScale;
+    } saved;
+};
+
+/** A processor and its editor on fake displays and clocks. Calls the editor schedules are kept,
+    with their delays, until the test runs them; they hold only a guarded pointer to the editor. */
+struct EditorTestRig
+{
+    struct Scheduled
+    {
+        int delayMs;
+        std::function<void()> call;
+    };
+
+    enum class Wrapper { plugin, standalone };
+
+    explicit EditorTestRig (int uiScalePercent = 100, Wrapper wrapper = Wrapper::plugin)
+        : settings (uiScalePercent), wrapperChosen (chooseWrapper (wrapper))
+    {
+        // The choice holds for every processor made on this thread until changed.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    }
+
+    ~EditorTestRig() { editor.reset(); }
+
+    EditorServices services()
+    {
+        EditorServices s;
+        s.displays = realDisplays ? &DisplayAreas::system() : static_cast<DisplayAreas*> (&displays);
+        s.clocks = &clocks;
+        s.schedule = [this] (int delayMs, std::function<void()> call) { scheduled.push_back ({ delayMs, std::move (call) }); };
+        return s;
+    }
+
+    NorvalentoAudioProcessorEditor& open()
+    {
+        editor = std::make_unique<NorvalentoAudioProcessorEditor> (processor, services());
+        return *editor;
+    }
+
+    void close() { editor.reset(); }
+
+    /** Runs the calls scheduled so far with a delay up to maxDelayMs (all by default), in order;
+        calls they schedule wait for the next run. */
+    void runScheduled (int maxDelayMs = 1 << 30)
+    {
+        std::vector<Scheduled> due, later;
+
+        for (auto& s : scheduled)
+            (s.delayMs <= maxDelayMs ? due : later).push_back (std::move (s));
+
+        scheduled = std::move (later);
+
+        for (auto& s : due)
+            s.call();
+    }
+
+    void tick() { editor->timerCallback(); }
+
+    static bool chooseWrapper (Wrapper wrapper)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper == Wrapper::standalone
+                                                          ? juce::AudioProcessor::wrapperType_Standalone
+                                                          : juce::AudioProcessor::wrapperType_Undefined);
+        return true;
+    }
+
+    ScopedEditorSettings settings;
+    bool wrapperChosen;
+    FakeMidiPorts midiPorts;
+    NorvalentoAudioProcessor processor { midiPorts };
+    FakeDisplayAreas displays;
+    /** Window tests under a real display use the system's displays instead of the fake ones. */
+    bool realDisplays = false;
+    FakeRollClocks clocks;
+    std::vector<Scheduled> scheduled;
+    std::unique_ptr<NorvalentoAudioProcessorEditor> editor;
+};
+} // namespace nvtest
