@@ -14,6 +14,13 @@
 
 namespace nvtest
 {
+/** Stands for the editor window's own painting under the cards. */
+class EditorBackdrop : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff111827)); }
+};
+
 /** The editor window as the audio export sees it, recording everything the export asks of it.
     Posted calls (from the render thread too) wait in a queue until the test runs them. */
 class FakeExportOwner : public AudioExportOwner
@@ -33,7 +40,7 @@ public:
         std::function<void (const juce::File&)> onChosen;
     };
 
-    juce::Component parent;
+    EditorBackdrop parent;
     double songEndBeat = 16.0;
     std::optional<juce::Range<double>> selection;
     bool editorEnabled = true;
