@@ -19,16 +19,6 @@ constexpr double kUnityGainTolerance = 0.001;
 /** Room for one block's MIDI, so the engine does not grow the buffer while it renders. */
 constexpr int kMidiBufferBytes = 65536;
 
-/** The engine takes whole semitones: the range is cut toward zero (0.5 becomes 0, which the
-    engine raises to 1). */
-int wholeSemitones (double semitones) noexcept
-{
-    if (! std::isfinite (semitones))
-        return NoteMidiEngine::kMinBendRange;
-
-    return (int) juce::jlimit (-1000.0, 1000.0, semitones);
-}
-
 bool isCancelled (const std::atomic<bool>* flag) noexcept
 {
     return flag != nullptr && flag->load();
@@ -175,6 +165,12 @@ void applyNormalizingGain (const juce::File& file, const juce::File& floatSource
 }
 } // namespace
 
+int wholeBendRange (double semitones) noexcept
+{
+    const int whole = std::isfinite (semitones) ? (int) juce::jlimit (-1000.0, 1000.0, semitones) : 0;
+    return juce::jlimit (NoteMidiEngine::kMinBendRange, NoteMidiEngine::kMaxBendRange, whole);
+}
+
 juce::int64 RenderOptions::getTotalSamples() const noexcept
 {
     if (! (sampleRate > 0.0) || ! (bpm > 0.0) || ! std::isfinite (sampleRate) || ! std::isfinite (bpm))
@@ -195,8 +191,8 @@ bool renderAudioToFile (const juce::File& outputFile, RenderCallback render, con
     NoteMidiEngine engine;
     engine.prepare();
     engine.setOutputMode (options.outputMode);
-    engine.setPitchBendRange (wholeSemitones (options.mpeBendRange));
-    engine.setMonoBendRange (wholeSemitones (options.monoBendRange));
+    engine.setPitchBendRange (wholeBendRange (options.mpeBendRange));
+    engine.setMonoBendRange (wholeBendRange (options.monoBendRange));
 
     const bool renderable = render != nullptr && options.blockSize > 0 && options.sampleRate > 0.0
                          && std::isfinite (options.sampleRate) && options.bpm > 0.0 && std::isfinite (options.bpm)

@@ -22,6 +22,10 @@ inline constexpr double kNormalizedPeak = 0.8912509381337456; // 10^(-1/20)
 /** Below this peak a render counts as silent: it is never normalised. */
 inline constexpr float kSilentPeak = 0.00001f;
 
+/** A bend range in semitones as the note engine takes it: the whole part (0.5 becomes 0),
+    limited to 1..96. The instrument is given the same range. */
+int wholeBendRange (double semitones) noexcept;
+
 /** Plays the notes (already expanded for playback) offline through a private note engine and the
     callback, as fast as the instrument allows, into a stereo WAV or FLAC file.
 

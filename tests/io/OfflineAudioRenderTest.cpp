@@ -16,15 +16,6 @@ namespace
 {
 constexpr juce::int64 kDayMs = 24LL * 60 * 60 * 1000;
 
-Note plainNoteAt (int noteNumber, double start, double length)
-{
-    Note note;
-    note.noteNumber = noteNumber;
-    note.startBeat = start;
-    note.lengthBeats = length;
-    return note;
-}
-
 int noteOffsIn (const juce::MidiBuffer& midi)
 {
     int count = 0;
@@ -166,7 +157,7 @@ TEST (OfflineAudioRender, CountsTheEnginesEventsAndTakesThePeakOfWrittenSamplesO
     options.midiEventCountOut = &events;
     options.peakOut = &peak;
 
-    const std::vector<Note> notes { plainNoteAt (60, 0.0, 0.01), plainNoteAt (64, 0.02, 0.01) };
+    const std::vector<Note> notes { plainNote (1, 60, 0.0, 0.01), plainNote (2, 64, 0.02, 0.01) };
 
     const auto callback = [&] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
     {
@@ -200,7 +191,7 @@ TEST (OfflineAudioRender, TheTailReleasesWhatSoundsAndTheFlushSilencesTheRest)
 
     // One note over the end of the range: the first block past the end releases it.
     auto options = renderOptionsFor (1.0, 0.5, 48000.0, 16, false);
-    ASSERT_TRUE (renderAudioToFile (file, sine.callback(), expandNotesForExport ({ plainNoteAt (60, 0.5, 4.0) }), options, nullptr));
+    ASSERT_TRUE (renderAudioToFile (file, sine.callback(), expandNotesForExport ({ plainNote (1, 60, 0.5, 4.0) }), options, nullptr));
 
     // 1 beat = 0.5 s = 24000 frames: blocks 0..46 play, block 47 (starting at frame 24064) is the
     // first one past the end.
@@ -236,7 +227,7 @@ TEST (OfflineAudioRender, BendRangesAreCutToWholeSemitonesWithinTheEnginesLimits
         options.mpeBendRange = c.mpeRange;
         options.monoBendRange = c.monoRange;
 
-        ASSERT_TRUE (renderAudioToFile (file, sine.callback(), expandNotesForExport ({ plainNoteAt (60, 0.0, 1.0) }), options, nullptr));
+        ASSERT_TRUE (renderAudioToFile (file, sine.callback(), expandNotesForExport ({ plainNote (1, 60, 0.0, 1.0) }), options, nullptr));
         ASSERT_FALSE (sine.midiSeen.empty());
         EXPECT_EQ (dataEntryOn (sine.midiSeen.front(), c.channel), c.expected)
             << "mode " << c.outputMode << ", ranges " << c.mpeRange << " / " << c.monoRange;
@@ -269,7 +260,7 @@ TEST (OfflineAudioRender, CancelFromTheCallbackFlushesNoteOffsDeletesTheFileAndW
             cancel = true;
     };
 
-    EXPECT_FALSE (renderAudioToFile (file, callback, expandNotesForExport ({ plainNoteAt (60, 0.0, 8.0), plainNoteAt (67, 0.0, 8.0) }),
+    EXPECT_FALSE (renderAudioToFile (file, callback, expandNotesForExport ({ plainNote (1, 60, 0.0, 8.0), plainNote (2, 67, 0.0, 8.0) }),
                                      options, &cancel));
 
     EXPECT_EQ (calls, 6);                 // five blocks and the note-offs
@@ -298,7 +289,7 @@ TEST (OfflineAudioRender, CancelDuringTheTailStillSendsTheNoteOffs)
             cancel = true;
     };
 
-    EXPECT_FALSE (renderAudioToFile (file, callback, expandNotesForExport ({ plainNoteAt (60, 0.0, 8.0) }), options, &cancel));
+    EXPECT_FALSE (renderAudioToFile (file, callback, expandNotesForExport ({ plainNote (1, 60, 0.0, 8.0) }), options, &cancel));
     EXPECT_EQ (calls, 48);
     EXPECT_EQ (noteOffsIn (lastMidi), 1);
     EXPECT_FALSE (file.exists());

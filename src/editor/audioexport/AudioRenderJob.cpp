@@ -9,12 +9,6 @@ namespace
 {
 enum class Instrument { none, hosted, sampler, synth };
 
-int instrumentBendRange (double semitones)
-{
-    return juce::jlimit (NoteMidiEngine::kMinBendRange, NoteMidiEngine::kMaxBendRange,
-                         std::isfinite (semitones) ? (int) juce::jlimit (-1000.0, 1000.0, semitones) : 0);
-}
-
 /** Prepares the instrument (and the effects chain when asked) for a rate and block size. */
 void prepareInstrument (NorvalentoAudioProcessor& processor, Instrument instrument, bool withFx, double sampleRate, int blockSize)
 {
@@ -56,7 +50,7 @@ void AudioRenderJob::run (AudioRenderJob& job)
 
     Instrument instrument = Instrument::none;
     RenderCallback callback;
-    const int bendRange = instrumentBendRange (options.mpeBendRange);
+    const int bendRange = wholeBendRange (options.mpeBendRange);
 
     if (job.useHostedSynth)
     {

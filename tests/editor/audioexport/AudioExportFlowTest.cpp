@@ -95,7 +95,7 @@ TEST (AudioExportFlow, RenderBorrowsTheInstrumentAndShowsTheResult)
     rig.addNote (60, 0.0, 2.0);
     rig.addNote (67, 1.0, 2.0);
     rig.owner.songEndBeat = 4.0;
-    rig.processor.tempoBpm = 120.0;
+    rig.processor.tempoBpm = 0.0;   // not set: the render plays at 120
     rig.flow->exportAsFlac = true;
     rig.flow->exportBitDepth = 32;   // set directly: FLAC still renders at 24
     rig.flow->exportSampleRate = 44100.0;
