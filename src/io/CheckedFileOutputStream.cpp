@@ -23,13 +23,12 @@ CheckedFileOutputStream::~CheckedFileOutputStream()
         furthestPosition = juce::jmax (furthestPosition, stream.getPosition());
     }
 
-    outcome.closed = true;
-
-    // A write the system cut short is no error to the stream at all: only the size shows it. The
-    // stream's handle is still open here, so the size read below must come from the file system
-    // after everything was flushed, which it is.
+    // A write the system cut short (a full disk, a size limit) is no error to the stream at all:
+    // only the file's size, read after the flush above, shows it.
     if (outcome.opened && ! outcome.failed && file.getSize() < furthestPosition)
         outcome.failed = true;
+
+    outcome.closed = true;
 }
 
 bool CheckedFileOutputStream::note (bool ok) noexcept

@@ -337,19 +337,29 @@ TEST (OfflineAudioRender, FailuresLeaveNoFileBehind)
         EXPECT_FALSE (file.exists());
     }
 
+    // The disk fills up early, in the middle, or only for the last bytes that the writer's close
+    // flushes; with room for exactly the file the render succeeds.
+    const auto reference = tmp.folder().getChildFile ("reference.wav");
+    SineCallback referenceSine;
+    ASSERT_TRUE (renderAudioToFile (reference, referenceSine.callback(), {}, options, nullptr));
+    const auto fileSize = reference.getSize();
+    reference.deleteFile();
+
+    for (const juce::int64 limit : { (juce::int64) 1000, fileSize / 2, fileSize - 100, fileSize - 1, fileSize })
     {
-        SCOPED_TRACE ("the disk fills up");
+        SCOPED_TRACE ("the disk holds " + juce::String (limit) + " of " + juce::String (fileSize) + " bytes");
         const auto file = tmp.folder().getChildFile ("full.wav");
         SineCallback sine;
         bool result = true;
 
         {
-            ScopedFileSizeLimit limit (100000);
+            ScopedFileSizeLimit sizeLimit ((rlim_t) limit);
             result = renderAudioToFile (file, sine.callback(), {}, options, nullptr);
         }
 
-        EXPECT_FALSE (result);
-        EXPECT_FALSE (file.exists());
+        EXPECT_EQ (result, limit == fileSize);
+        EXPECT_EQ (file.exists(), limit == fileSize);
+        file.deleteFile();
     }
 
     EXPECT_TRUE (fileNamesIn (tmp.folder()).isEmpty());

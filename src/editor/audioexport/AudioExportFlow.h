@@ -27,9 +27,9 @@ class NorvalentoAudioProcessor;
 
     While a render runs the processor's renderInProgress flag silences its audio block (which
     then never tries the processor lock the render holds), its output switch is off and the
-    editor is disabled; the result puts everything back. The object must outlive nothing it
-    started: its destructor cancels a running render, waits for the thread and restores the
-    processor. Message thread, except the render job. */
+    editor is disabled; the result puts everything back. Nothing it starts outlives it: its
+    destructor cancels a running render, waits for the thread and gives the processor back.
+    Message thread, except the render job. */
 class AudioExportFlow
 {
 public:
