@@ -120,6 +120,15 @@ public:
     static constexpr double kCueEndOverhangBeats = 0.5;
 
     int getReleaseTailSamples() const noexcept { return releaseTailSamples; }
+
+    /** Forgets that anything played: no release tail runs after this. An offline render borrows
+        the instruments and re-prepares them; the tail of what played before has nothing left to
+        ring out. Called with the processor lock held. */
+    void forgetPlayback() noexcept
+    {
+        wasEffectivePlaying = false;
+        releaseTailSamples = 0;
+    }
     double getPendingSlotShift() const noexcept { return pendingSlotShift; }
 
 private:

@@ -4,12 +4,11 @@
 #include "io/SketchMidiExport.h"
 #include "io/StandardMidiExport.h"
 #include "model/NoteStore.h"
+#include "support/ScopedFileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <regex>
-#include <sys/resource.h>
 
 using namespace nvtest;
 
@@ -29,32 +28,6 @@ juce::MidiFile smallFile()
 {
     return MidiExportEvents::toMidiFile (StandardMidiExport::buildSequence (inputsWith ({ plainNote (1, 60, 0.0, 1.0) })));
 }
-
-/** Lowers this process's file size limit and ignores the signal that exceeding it raises, so that
-    a write past the limit fails (or is cut short) as on a full disk. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        ::getrlimit (RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-
-        auto lowered = saved;
-        lowered.rlim_cur = bytes;
-        ::setrlimit (RLIMIT_FSIZE, &lowered);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &saved);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit saved {};
-    void (*previousHandler) (int) = nullptr;
-};
 
 using ExportFunction = juce::String (*) (const NoteStore*, const NorvalentoAudioProcessor*, TimeSignature);
 const ExportFunction kExports[] = { &SketchMidiExport::exportMidiFile, &SketchMidiExport::exportMpeMidiFile };
@@ -176,7 +149,7 @@ TEST (MidiExportFiles, WritesThatFailUnnoticedByTheFileWriterAreReportedAndTheFi
         bool result = true;
 
         {
-            ScopedFileSizeLimit sizeLimit (limit);
+            nvtest::ScopedFileSizeLimit sizeLimit (limit);
             result = writeMidiFileToDisk (midi, target);
         }
 

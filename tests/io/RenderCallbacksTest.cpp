@@ -1,0 +1,87 @@
+#include "hosting/FxChain.h"
+#include "hosting/SynthHost.h"
+#include "instruments/BuiltInSampler.h"
+#include "instruments/BuiltInSynth.h"
+#include "io/RenderCallbacks.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int kBlock = 512;
+
+juce::MidiBuffer chord()
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (3, 64, (juce::uint8) 100), 0);
+    return midi;
+}
+
+/** One block of the synth from a fresh prepare, through a callback made with these options. */
+juce::AudioBuffer<float> synthBlock (BuiltInSynth& synth, const RenderOptions& options)
+{
+    synth.prepare (48000.0);
+    juce::AudioBuffer<float> audio (2, kBlock);
+    audio.clear();
+    auto midi = chord();
+    makeBuiltInSynthRenderCallback (synth, options, nullptr) (audio, midi);
+    return audio;
+}
+} // namespace
+
+TEST (RenderCallbacks, EffectsRunAfterTheInstrumentOnlyWhenAskedForAndGiven)
+{
+    BuiltInSynth synth;
+    FxChain effects;
+    effects.gain = 0.5f;
+
+    RenderOptions dry;
+    const auto reference = synthBlock (synth, dry);
+    ASSERT_GT (reference.getMagnitude (0, 0, kBlock), 0.01f);
+
+    struct Case
+    {
+        bool withFx;
+        FxChain* chain;
+        float expectedGain;
+    };
+
+    for (const auto& c : { Case { true, &effects, 0.5f }, Case { false, &effects, 1.0f }, Case { true, nullptr, 1.0f } })
+    {
+        RenderOptions options;
+        options.withFx = c.withFx;
+        options.fxChain = c.chain;
+        const auto block = synthBlock (synth, options);
+
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_EQ (block.getSample (0, i), reference.getSample (0, i) * c.expectedGain) << "sample " << i;
+    }
+}
+
+TEST (RenderCallbacks, HostedSynthAndSamplerStandInsRenderThenTheEffects)
+{
+    const std::atomic<int> outputMode { 0 };
+    SynthHost host (&outputMode);
+    BuiltInSampler sampler;
+    sampler.prepare (48000.0);
+    FxChain effects;
+    effects.gain = 0.25f;
+
+    RenderOptions options;
+    options.withFx = true;
+    options.fxChain = &effects;
+
+    // No plug-in is hosted: the block passes untouched into the effects.
+    juce::AudioBuffer<float> audio (2, kBlock);
+    auto midi = chord();
+    audio.clear();
+    audio.setSample (0, 3, 1.0f);
+    makeHostedSynthRenderCallback (host, options, nullptr) (audio, midi);
+    EXPECT_EQ (audio.getSample (0, 3), 0.25f);
+
+    // A sampler without a sample clears the block and stays silent.
+    audio.setSample (0, 3, 1.0f);
+    makeSamplerRenderCallback (sampler, options, nullptr) (audio, midi);
+    EXPECT_EQ (audio.getMagnitude (0, kBlock), 0.0f);
+}
