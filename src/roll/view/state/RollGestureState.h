@@ -47,8 +47,12 @@ struct RollGestureState
     float guideX = 0.0f;
     float guideY = 0.0f;
 
-    /** The drag in progress, 0 for none. */
-    int dragMode = 0;
+    /** The kind of edit gesture the press started, 0 for none: 2 pitch points, 3 note resize,
+        4 note move, 5 handles and segment bends, 8..10 expression points, 12 box selection,
+        14 brush stroke, 15 keyboard width; the panels and lanes use 1, 6, 7, 11 and 13. Written
+        only through setEditGesture and clearEditGesture, which keep the processor's gesture flag
+        in step (set for kinds 3 and 4). */
+    int editGestureKind = 0;
     float dragStartX = 0.0f;
     float dragStartY = 0.0f;
     /** The dragged note's pitch and start when the drag began. */
