@@ -5,6 +5,7 @@
 #include "roll/editing/PreviewRingReader.h"
 #include "roll/editing/RollMouseDriver.h"
 #include "roll/view/PianoRollEditor.h"
+#include "roll/view/RollTestRig.h"
 #include "support/FakeRollClocks.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ namespace nvtest
     recorded, not run. */
 class RollEditingFixture : public ::testing::Test
 {
-protected:
+public:
     RollEditingFixture()
     {
         roll.processor = &processor;
