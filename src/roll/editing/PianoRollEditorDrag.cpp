@@ -41,17 +41,9 @@ void PianoRollEditor::followLinkedCopies()
     if (selection.focusNoteId < 0 || (kind != 2 && kind != 3 && kind != 5 && kind != 7))
         return;
 
-    for (const auto& note : noteCache)
+    if (const auto* focused = findCachedNote (selection.focusNoteId); focused != nullptr && focused->linkGroup > 0)
     {
-        if (note.id != selection.focusNoteId)
-            continue;
-
-        if (note.linkGroup > 0)
-        {
-            noteStore->propagateToLinkGroup (note.id);
-            syncNoteCache();
-        }
-
-        return;
+        noteStore->propagateToLinkGroup (focused->id);
+        syncNoteCache();
     }
 }

@@ -75,10 +75,7 @@ void PianoRollEditor::syncLinkedCopies()
     if (selection.focusNoteId < 0 || version == noteGestures.linkSyncVersion)
         return;
 
-    const auto focused = std::find_if (noteCache.begin(), noteCache.end(),
-                                       [id = selection.focusNoteId] (const Note& n) { return n.id == id; });
-
-    if (focused != noteCache.end() && focused->linkGroup > 0)
+    if (const auto* focused = findCachedNote (selection.focusNoteId); focused != nullptr && focused->linkGroup > 0)
     {
         noteStore->rebasePitchOnFirstPoint (selection.focusNoteId);
         noteStore->propagateToLinkGroup (selection.focusNoteId);

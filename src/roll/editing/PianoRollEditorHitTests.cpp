@@ -69,6 +69,15 @@ bool hasGeneratedLfo (const Note& note) noexcept
 } // namespace
 
 //==================================================================================================
+const Note* PianoRollEditor::findCachedNote (int noteId) const noexcept
+{
+    for (const auto& note : noteCache)
+        if (note.id == noteId)
+            return &note;
+
+    return nullptr;
+}
+
 int PianoRollEditor::findNoteAt (float x, float y, bool skipSegments, bool includeGhosts) const noexcept
 {
     const auto g = getGeometry();

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr double kShortestDrawnNote = 0.03125;
 
 int countSelectedNotes (const RollSelectionState& s) noexcept
 {
@@ -23,9 +22,9 @@ int countSelectedNotes (const RollSelectionState& s) noexcept
 
 void PianoRollEditor::pressOnNote (const RollPress& press, int noteId)
 {
-    const auto found = std::find_if (noteCache.begin(), noteCache.end(), [noteId] (const Note& n) { return n.id == noteId; });
+    const auto* found = findCachedNote (noteId);
 
-    if (found == noteCache.end())
+    if (found == nullptr)
         return;
 
     // A copy: the steps below resync the cache.
@@ -161,9 +160,7 @@ bool PianoRollEditor::dragNoteMove (const RollPress& press)
     if (dragCurvedBody (press) || dragDuplicate (press, dx, dy))
         return true;
 
-    const bool movingExists = std::any_of (noteCache.begin(), noteCache.end(),
-                                           [id = noteGestures.movingNoteId] (const Note& n) { return n.id == id; });
-    if (! movingExists)
+    if (findCachedNote (noteGestures.movingNoteId) == nullptr)
         return true;
 
     const double pressStart = gestures.dragOriginStartBeat;
@@ -226,14 +223,13 @@ bool PianoRollEditor::dragNoteMove (const RollPress& press)
     syncNoteCache();
 
     // The audition follows a single moved note, its first pitch point included.
-    if (moved.size() == 1 && noteGestures.auditionNote >= 0)
-        for (const auto& note : noteCache)
-            if (note.id == noteGestures.movingNoteId)
-            {
-                const double firstValue = note.pitchPoints.empty() ? 0.0 : note.pitchPoints.front().value;
-                const int pitch = note.noteNumber + static_cast<int> (std::round (firstValue));
-                sendAuditionBend (pitch - noteGestures.auditionNote);
-            }
+    if (const auto* note = findCachedNote (noteGestures.movingNoteId); note != nullptr && moved.size() == 1
+                                                                          && noteGestures.auditionNote >= 0)
+    {
+        const double firstValue = note->pitchPoints.empty() ? 0.0 : note->pitchPoints.front().value;
+        const int pitch = note->noteNumber + static_cast<int> (std::round (firstValue));
+        sendAuditionBend (pitch - noteGestures.auditionNote);
+    }
 
     dragCcLaneLock (deltaBeats);
 

@@ -11,11 +11,6 @@
 // the pointer until the release; a press on a note, a point, a handle or a segment picks the
 // matching edit gesture.
 
-namespace
-{
-/** The shortest note the Pencil draws or a drag leaves: a 1/32 beat. */
-constexpr double kShortestDrawnNote = 0.03125;
-} // namespace
 
 void PianoRollEditor::pressNote (const RollPress& press)
 {
@@ -104,11 +99,10 @@ bool PianoRollEditor::dragNewNote (const RollPress& press)
     if (! noteGestures.newNoteDragActive)
         return false;
 
-    const auto drawn = std::find_if (noteCache.begin(), noteCache.end(),
-                                     [id = noteGestures.newNoteId] (const Note& n) { return n.id == id; });
+    const auto* drawn = findCachedNote (noteGestures.newNoteId);
 
     // Undone or deleted meanwhile: nothing left to follow the pointer.
-    if (drawn == noteCache.end())
+    if (drawn == nullptr)
         return true;
 
     const int id = drawn->id;
@@ -157,9 +151,8 @@ void PianoRollEditor::releaseNewNote()
 {
     // A length set by a Shift drag becomes the Pencil's length for the next notes.
     if (noteGestures.newNoteDragActive && noteGestures.newNoteLengthSet)
-        for (const auto& note : noteCache)
-            if (note.id == noteGestures.newNoteId)
-                tools.noteLength = std::max (kShortestDrawnNote, note.lengthBeats);
+        if (const auto* drawn = findCachedNote (noteGestures.newNoteId))
+            tools.noteLength = std::max (kShortestDrawnNote, drawn->lengthBeats);
 
     noteGestures.newNoteDragActive = false;
     noteGestures.newNoteId = -1;

@@ -10,18 +10,6 @@
 // Pitch points: the press that grabs one, its drag (one point, or the selected points as a
 // group), the click that inserts one, and the end of the drag.
 
-namespace
-{
-const Note* findNoteIn (const std::vector<Note>& notes, int id) noexcept
-{
-    for (const auto& note : notes)
-        if (note.id == id)
-            return &note;
-
-    return nullptr;
-}
-} // namespace
-
 int PianoRollEditor::getOutputBendRange() const noexcept
 {
     if (processor == nullptr)
@@ -52,7 +40,7 @@ double PianoRollEditor::pointValueFromPointer (const Note& note, float y, bool c
 
 void PianoRollEditor::insertPitchPointAtPointer (const RollPress& press, int noteId)
 {
-    const auto* note = findNoteIn (noteCache, noteId);
+    const auto* note = findCachedNote (noteId);
 
     if (note == nullptr)
         return;
@@ -95,7 +83,7 @@ void PianoRollEditor::startPointDrag (const RollPress& press, NoteIndexHit point
     bool wroteOrigin = false;
 
     for (const auto& [noteId, index] : selection.selectedPoints)
-        if (const auto* note = findNoteIn (noteCache, noteId); note != nullptr && index >= 0
+        if (const auto* note = findCachedNote (noteId); note != nullptr && index >= 0
             && index < static_cast<int> (note->pitchPoints.size()) && note->pitchPoints[(size_t) index].isOrigin)
         {
             noteStore->setPitchPointValue (noteId, index, evalPitchCurve (note->pitchPoints, note->pitchPoints[(size_t) index].time));
@@ -105,7 +93,7 @@ void PianoRollEditor::startPointDrag (const RollPress& press, NoteIndexHit point
     if (wroteOrigin)
         syncNoteCache();
 
-    const auto* note = findNoteIn (noteCache, point.noteId);
+    const auto* note = findCachedNote (point.noteId);
 
     if (note == nullptr || point.index >= static_cast<int> (note->pitchPoints.size()))
         return;
@@ -125,7 +113,7 @@ void PianoRollEditor::recordGroupPress()
 
     for (const auto& [noteId, index] : selection.selectedPoints)
     {
-        const auto* note = findNoteIn (noteCache, noteId);
+        const auto* note = findCachedNote (noteId);
 
         if (note == nullptr)
             continue;
@@ -144,7 +132,7 @@ bool PianoRollEditor::dragPitchPoint (const RollPress& press)
     if (! gestures.pointDragActive)
         return false;
 
-    const auto* found = findNoteIn (noteCache, selection.focusNoteId);
+    const auto* found = findCachedNote (selection.focusNoteId);
 
     if (found == nullptr)
         return true;
@@ -247,7 +235,7 @@ void PianoRollEditor::releasePointClick (const RollPress& press)
     noteGestures.pendingSegmentNoteId = -1;
     noteGestures.pendingSegmentIndex = -1;
 
-    const auto* note = findNoteIn (noteCache, noteId);
+    const auto* note = findCachedNote (noteId);
 
     if (note == nullptr || std::abs (press.x - noteGestures.pointClickX) >= 4.0f
         || std::abs (press.y - noteGestures.pointClickY) >= 4.0f)
@@ -266,7 +254,7 @@ void PianoRollEditor::releasePointClick (const RollPress& press)
 
     if (press.shift())
     {
-        if (const auto* updated = findNoteIn (noteCache, noteId); updated != nullptr && ! updated->pitchPoints.empty())
+        if (const auto* updated = findCachedNote (noteId); updated != nullptr && ! updated->pitchPoints.empty())
         {
             size_t nearest = 0;
 

@@ -7,11 +7,6 @@
 // bends segments, adds points with the "addPitchPoints" gesture and box-selects points; a press
 // that finds only a note continues as the shared note press. First match wins.
 
-namespace
-{
-constexpr double kShortestDrawnNote = 0.03125;
-} // namespace
-
 void PianoRollEditor::pressPointTool (const RollPress& press)
 {
     if (selection.selectedPoints.size() > 2 && pressPointBoxGrips (press))
@@ -71,9 +66,8 @@ void PianoRollEditor::pressPointTool (const RollPress& press)
         {
             selection.focusNoteId = noteId;
 
-            for (const auto& note : noteCache)
-                if (note.id == noteId)
-                    tools.noteLength = std::max (kShortestDrawnNote, note.lengthBeats);
+            if (const auto* note = findCachedNote (noteId))
+                tools.noteLength = std::max (kShortestDrawnNote, note->lengthBeats);
         }
 
         pressNote (press);

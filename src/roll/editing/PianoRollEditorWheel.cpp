@@ -15,8 +15,8 @@ void PianoRollEditor::autoScrollNearEdges (float x, float y, bool horizontalOnly
     const auto depth = [kZone] (float into) { return juce::jlimit (0.0f, 1.0f, into / kZone); };
 
     const float lowest = -getPreRollBeats();
-    const auto timeline = static_cast<float> (view.visibleBeats);
-    const float highest = std::max ({ lowest, timeline - timeline / view.zoomX, 0.0f });
+    const auto timelineBeats = static_cast<float> (view.visibleBeats);
+    const float highest = std::max ({ lowest, timelineBeats - timelineBeats / view.zoomX, 0.0f });
 
     float scrollX = view.scrollX;
 

@@ -42,13 +42,9 @@ void PianoRollEditor::previewNoteExpressionAt (int noteId, double t)
     if (processor == nullptr)
         return;
 
-    for (const auto& note : noteCache)
+    if (const auto* note = findCachedNote (noteId))
     {
-        if (note.id != noteId)
-            continue;
-
-        const double beat = note.startBeat + note.lengthBeats * juce::jlimit (0.0, 1.0, t);
-        sendExpression (*processor, 16, note.pressureAt (beat), note.slideAt (beat), note.panAt (beat));
-        return;
+        const double beat = note->startBeat + note->lengthBeats * juce::jlimit (0.0, 1.0, t);
+        sendExpression (*processor, 16, note->pressureAt (beat), note->slideAt (beat), note->panAt (beat));
     }
 }

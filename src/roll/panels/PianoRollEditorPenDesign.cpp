@@ -8,10 +8,9 @@
 
 void PianoRollEditor::adoptNoteDesign (int noteId)
 {
-    const auto pressed = std::find_if (noteCache.begin(), noteCache.end(),
-                                       [noteId] (const Note& n) { return n.id == noteId; });
+    const auto* pressed = findCachedNote (noteId);
 
-    if (pressed == noteCache.end())
+    if (pressed == nullptr)
         return;
 
     auto [colourA, colourB] = std::make_pair (pressed->colourA, pressed->colourB);

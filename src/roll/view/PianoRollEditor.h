@@ -22,6 +22,7 @@
 //   roll/editing/PianoRollEditorRelease.cpp     the release chain and the final link sync
 //   roll/editing/PianoRollEditorHitTests.cpp    what lies under a point: notes, points, segments
 //   roll/editing/PianoRollEditorInputGeometry.cpp  pixels to pitches, pitch snapping
+//                                               (RollInputMath: small value maps)
 //   roll/editing/PianoRollEditorNoteDefaults.cpp   gesture kind, a new note's defaults, bends
 //   roll/editing/PianoRollEditorEditOps.cpp     shared edits: point insertion, tuning, cursor
 //   roll/editing/PianoRollEditorAudition.cpp    the pressed note sounding on channel 16
@@ -83,6 +84,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class AudioScan;
@@ -310,6 +312,11 @@ public:
     /** Keeps an LFO badge that scrolled off the left edge visible while its LFO still shows. */
     float clampLfoBadgeToGrid (const Note& note, const CurveLfo& lfo, float badgeX) const noexcept;
 
+    /** The shortest note the Pencil draws and a Pencil drag leaves: a 1/32 beat. */
+    static constexpr double kShortestDrawnNote = 0.03125;
+
+    /** The roll's copy of the note with the id, or null; valid until the next syncNoteCache. */
+    const Note* findCachedNote (int noteId) const noexcept;
     int findNoteAt (float x, float y, bool skipSegments = false, bool includeGhosts = false) const noexcept;
     /** The index of the pitch point of the note whose Bezier handle lies under the point, -1 none. */
     int hitTestNotePoint (int noteId, float x, float y, bool& isInHandle) const noexcept;

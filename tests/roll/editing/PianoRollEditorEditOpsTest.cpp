@@ -73,3 +73,25 @@ TEST_F (PianoRollEditorEditOps, AnchorsAtOrAfterTheNewPointMoveUpOne)
     EXPECT_DOUBLE_EQ (note.pitchPoints[1].value, 0.5);
 }
 } // namespace nvtest
+
+namespace nvtest
+{
+TEST_F (PianoRollEditorEditOps, TuningSnapLeavesNotesAloneOnAPitchDivisionOfTheirOwn)
+{
+    roll.scale.tuningSnapEnabled = true;
+    roll.scale.hasActiveTuning = true;
+    roll.scale.activeTuning.rootDependent = false;
+    roll.scale.activeTuning.numIntervals = 12;
+    roll.scale.activeTuning.centOffsets.assign (12, 30.0);
+
+    const int onDivision = addNote (62, 1.0, 1.0);
+    roll.scale.pitchDivisions = 19;
+    roll.snapNoteToTuningIfActive (onDivision);
+    EXPECT_TRUE (storedNote (store(), onDivision).pitchPoints.empty());
+
+    const int onSemitones = addNote (62, 3.0, 1.0);
+    roll.scale.pitchDivisions = 12;
+    roll.snapNoteToTuningIfActive (onSemitones);
+    EXPECT_NEAR (storedNote (store(), onSemitones).pitchOffsetAt (3.5), 0.3, 1e-6);
+}
+} // namespace nvtest

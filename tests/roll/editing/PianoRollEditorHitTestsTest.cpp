@@ -40,48 +40,48 @@ TEST_F (PianoRollEditorHitTests, TableOfTargetsSnapsAndBends)
 
     const std::vector<HitCase> cases {
         { "overlapping notes: the earlier one",
-          [] (auto& f, auto& roll) { const int a = f.addNote (60, 1.0, 1.0); f.addNote (60, 1.0, 1.0); return double (roll.findNoteAt (xAt (1.5), yAt (60)) == a); },
+          [] (auto& f, auto& r) { const int a = f.addNote (60, 1.0, 1.0); f.addNote (60, 1.0, 1.0); return double (r.findNoteAt (xAt (1.5), yAt (60)) == a); },
           1.0 },
         { "overlapping notes: the focused one wins",
-          [] (auto& f, auto& roll) { f.addNote (60, 1.0, 1.0); const int b = f.addNote (60, 1.0, 1.0); roll.selection.focusNoteId = b;
-                                     return double (roll.findNoteAt (xAt (1.5), yAt (60)) == b); },
+          [] (auto& f, auto& r) { f.addNote (60, 1.0, 1.0); const int b = f.addNote (60, 1.0, 1.0); r.selection.focusNoteId = b;
+                                     return double (r.findNoteAt (xAt (1.5), yAt (60)) == b); },
           1.0 },
         { "steep curve: its straight segment hits",
-          [steep] (auto& f, auto& roll) { const int id = f.addNote (60, 1.0, 1.0, steep); return double (roll.findNoteAt (xAt (1.5), yAt (65)) == id); },
+          [steep] (auto& f, auto& r) { const int id = f.addNote (60, 1.0, 1.0, steep); return double (r.findNoteAt (xAt (1.5), yAt (65)) == id); },
           1.0 },
         { "steep curve: not with skipSegments",
-          [steep] (auto& f, auto& roll) { f.addNote (60, 1.0, 1.0, steep); return double (roll.findNoteAt (xAt (1.5), yAt (65), true)); },
+          [steep] (auto& f, auto& r) { f.addNote (60, 1.0, 1.0, steep); return double (r.findNoteAt (xAt (1.5), yAt (65), true)); },
           -1.0 },
         { "a point without handles is never a handle hit",
-          [] (auto& f, auto& roll) { const int id = f.addNote (60, 1.0, 1.0, { point (0, 0), point (0.5, 0), point (1, 0) });
-                                     bool in = true; return double (roll.hitTestNotePoint (id, xAt (1.5), yAt (60), in)); },
+          [] (auto& f, auto& r) { const int id = f.addNote (60, 1.0, 1.0, { point (0, 0), point (0.5, 0), point (1, 0) });
+                                     bool in = true; return double (r.hitTestNotePoint (id, xAt (1.5), yAt (60), in)); },
           -1.0 },
         { "a neighbour's handle over a bare point reports the neighbour",
-          [] (auto& f, auto& roll) { const int id = f.addNote (60, 1.0, 1.0, { pointWithOutHandle (0, 0, 0.5, 0), point (0.5, 0), point (1, 0) });
-                                     bool in = true; const int index = roll.hitTestNotePoint (id, xAt (1.5), yAt (60), in);
+          [] (auto& f, auto& r) { const int id = f.addNote (60, 1.0, 1.0, { pointWithOutHandle (0, 0, 0.5, 0), point (0.5, 0), point (1, 0) });
+                                     bool in = true; const int index = r.hitTestNotePoint (id, xAt (1.5), yAt (60), in);
                                      return in ? -2.0 : double (index); },
           0.0 },
         { "the last point of an unselected note",
-          [] (auto& f, auto& roll) { f.addNote (60, 1.0, 1.0, { point (0, 0), point (1, 2) }); return double (roll.findPitchPointAt (xAt (2.0) + 11.5f, yAt (62)).index); },
+          [] (auto& f, auto& r) { f.addNote (60, 1.0, 1.0, { point (0, 0), point (1, 2) }); return double (r.findPitchPointAt (xAt (2.0) + 11.5f, yAt (62)).index); },
           1.0 },
         { "a selected note's end grip hides its points",
-          [] (auto& f, auto& roll) { const int id = f.addNote (60, 1.0, 1.0, { point (0, 0), point (1, 2) }); roll.selection.focusNoteId = id;
-                                     return double (roll.findPitchPointAt (xAt (2.0) + 11.5f, yAt (62)).index); },
+          [] (auto& f, auto& r) { const int id = f.addNote (60, 1.0, 1.0, { point (0, 0), point (1, 2) }); r.selection.focusNoteId = id;
+                                     return double (r.findPitchPointAt (xAt (2.0) + 11.5f, yAt (62)).index); },
           -1.0 },
         { "19 divisions: 61 snaps to 60 + 2 x 12/19",
-          [] (auto&, auto& roll) { roll.scale.pitchDivisions = 19; return roll.snapPitchToDivision (61.0); },
+          [] (auto&, auto& r) { r.scale.pitchDivisions = 19; return r.snapPitchToDivision (61.0); },
           60.0 + 2.0 * 12.0 / 19.0 },
         { "19 divisions: clamped to 127",
-          [] (auto&, auto& roll) { roll.scale.pitchDivisions = 19; return roll.snapPitchToDivision (131.0); },
+          [] (auto&, auto& r) { r.scale.pitchDivisions = 19; return r.snapPitchToDivision (131.0); },
           127.0 },
         { "12 divisions: plain rounding, no clamp",
-          [] (auto&, auto& roll) { roll.scale.pitchDivisions = 12; return roll.snapPitchToDivision (130.5); },
+          [] (auto&, auto& r) { r.scale.pitchDivisions = 12; return r.snapPitchToDivision (130.5); },
           131.0 },
         { "bend of a semitone at range 200 uses 96",
-          [] (auto& f, auto& roll) { f.processor.mpePitchBendRange = 200; Note n; n.microPitch = 1.0; return double (roll.previewBendForPoint (n, 0.5)); },
+          [] (auto& f, auto& r) { f.processor.mpePitchBendRange = 200; Note n; n.microPitch = 1.0; return double (r.previewBendForPoint (n, 0.5)); },
           8277.0 },
         { "bend of a semitone at range 0 uses 1",
-          [] (auto& f, auto& roll) { f.processor.mpePitchBendRange = 0; Note n; n.pitchPoints = { point (0, 1), point (1, 1) }; return double (roll.previewBendForPoint (n, 0.5)); },
+          [] (auto& f, auto& r) { f.processor.mpePitchBendRange = 0; Note n; n.pitchPoints = { point (0, 1), point (1, 1) }; return double (r.previewBendForPoint (n, 0.5)); },
           16383.0 },
     };
 
