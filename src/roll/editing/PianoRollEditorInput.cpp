@@ -1,17 +1,12 @@
 #include "roll/view/PianoRollEditor.h"
 
-// Mouse and keyboard editing of the roll. The handlers set the selection, hover, press and drag
-// members that the painters read, test the hit rectangles the painters stored in the last frame,
-// and start the tick (startTick) for gestures it drives.
+// Hover, double-click and the keys. The press, drag and release live in their own files
+// (PianoRollEditorPress, Drag, Release); the handlers here set the hover members the painters
+// read and start the tick (startTick) for what it drives.
 
 void PianoRollEditor::mouseMove (const juce::MouseEvent&) {}
 void PianoRollEditor::mouseExit (const juce::MouseEvent&) {}
-void PianoRollEditor::mouseDown (const juce::MouseEvent&) {}
-void PianoRollEditor::mouseDrag (const juce::MouseEvent&) {}
-void PianoRollEditor::mouseUp (const juce::MouseEvent&) {}
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent&) {}
-void PianoRollEditor::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-void PianoRollEditor::mouseMagnify (const juce::MouseEvent&, float) {}
 bool PianoRollEditor::keyPressed (const juce::KeyPress&) { return false; }
 bool PianoRollEditor::keyStateChanged (bool) { return false; }
 void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys&) {}

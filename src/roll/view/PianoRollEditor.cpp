@@ -54,7 +54,8 @@ bool PianoRollEditor::isAnyOverlayOpen() const noexcept
 
 bool PianoRollEditor::isGestureActive() const noexcept
 {
-    return gestures.isAnyActive();
+    return gestures.isAnyActive() || noteGestures.newNoteDragActive || noteGestures.noteMoveActive
+        || noteGestures.resizeActive || noteGestures.handleDragActive;
 }
 
 bool PianoRollEditor::isNoteSelected (int noteId) const noexcept

@@ -12,6 +12,7 @@
 //   roll/view/PianoRollEditorServices.cpp       theme grid, time signature, expression panel
 //                                               animation, status text, selection bounds
 //   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures
+//   roll/view/PianoRollEditorPitchDivision.cpp  notes conformed to a new pitch division
 //   roll/view/PianoRollEditorPaint.cpp          the paint pass: preparation, the layer order (its
 //                                               step table names every layer's painter and file)
 //                                               and the shapes the pass draws itself
@@ -25,7 +26,33 @@
 //                                               and of the panels, stamps and brush
 //   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
 //   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take
-//   roll/editing/PianoRollEditorInput.cpp       mouse and keyboard input
+//   roll/editing/PianoRollEditorInput.cpp       hover, double-click and keys
+//   roll/editing/PianoRollEditorPress.cpp       the press dispatch: every area in its order
+//   roll/editing/PianoRollEditorDrag.cpp        the drag: common steps, then the armed gesture
+//   roll/editing/PianoRollEditorRelease.cpp     the release chain and the final link sync
+//   roll/editing/PianoRollEditorHitTests.cpp    what lies under a point: notes, points, segments
+//   roll/editing/PianoRollEditorInputGeometry.cpp  pixels to pitches, pitch snapping
+//                                               (RollInputMath: small value maps)
+//   roll/editing/PianoRollEditorNoteDefaults.cpp   gesture kind, a new note's defaults, bends
+//   roll/editing/PianoRollEditorEditOps.cpp     shared edits: point insertion, tuning, cursor
+//   roll/editing/PianoRollEditorAudition.cpp    the pressed note sounding on channel 16
+//   roll/editing/PianoRollEditorPencil.cpp      the shared note press and the drawn note
+//   roll/editing/PianoRollEditorNoteDrags.cpp   presses on a note body, note moves
+//   roll/editing/PianoRollEditorNoteEdges.cpp   start trims, end resizes, end grips
+//   roll/editing/PianoRollEditorPointTool.cpp   the Point tool's press
+//   roll/editing/PianoRollEditorPointDrags.cpp  pitch-point presses and drags, point clicks
+//   roll/editing/PianoRollEditorHandleDrags.cpp Bezier handles and segment bends
+//   roll/editing/PianoRollEditorBoxSelect.cpp   box selection, group moves, the cut line
+//   roll/editing/PianoRollEditorPitchLfoHandles.cpp  pitch-LFO presses on notes
+//   roll/editing/PianoRollEditorToolPresses.cpp the grid press per tool; other tools' gestures
+//   roll/editing/PianoRollEditorOverlayPresses.cpp  presses on in-canvas panels and overlays
+//   roll/editing/PianoRollEditorPanelDrags.cpp  panel, slider, camera and column drags
+//   roll/editing/PianoRollEditorStripPresses.cpp    top strip, EXPRESSION panel, ruler, keys
+//   roll/editing/PianoRollEditorWheel.cpp       wheel, pinch and scrolling near the edges
+//   roll/commands/PianoRollEditorRollServices.cpp   time grid snapping, bend resolution
+//   roll/commands/PianoRollEditorLfoCommands.cpp    LFO re-anchoring after point edits
+//   roll/panels/PianoRollEditorExpressionDefaults.cpp  expression defaults and previews
+//   roll/panels/PianoRollEditorPenDesign.cpp    the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp    files dragged onto the roll
 //   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
 //   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
@@ -56,6 +83,7 @@
 #include "roll/view/state/RollPanelHitAreas.h"
 #include "roll/view/state/RollPanelState.h"
 #include "roll/view/state/RollPerformState.h"
+#include "roll/view/state/RollPressState.h"
 #include "roll/view/state/RollScaleState.h"
 #include "roll/view/state/RollSelectionState.h"
 #include "roll/view/state/RollStampPreviewState.h"
@@ -70,10 +98,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class AudioScan;
 class NoteStore;
+struct RollPress;
 class NorvalentoAudioProcessor;
 class SpaceKeyForwarder;
 
@@ -121,6 +151,7 @@ public:
     RollScaleState scale;
     RollSelectionState selection;
     RollGestureState gestures;
+    RollPressState noteGestures;
     RollLfoEditState lfoEdit;
     RollPanelState panels;
     RollLinkPanelState linkPanel;
@@ -278,6 +309,291 @@ public:
     static juce::String getMidiNoteName (int note);
     /** Fits the keyboard to its widest label (or the user's fixed width). */
     void updateKeyboardWidth();
+
+    //==============================================================================================
+    // Mouse editing: what lies under a point and how pixels map to pitches (Input geometry,
+    // HitTests, NoteDefaults, EditOps)
+
+    /** A note and an index on it (a pitch point, a segment's first point, a pitch LFO). */
+    struct NoteIndexHit
+    {
+        int noteId = -1;
+        int index = -1;
+
+        bool isHit() const noexcept { return noteId >= 0; }
+    };
+
+    /** The pitch curve's editing layer of the Pencil: its edits of pitch points apply only here. */
+    static constexpr int kPitchLayer = 0;
+
+    float getVisibleBeats() const noexcept;
+    double yToPitchFractional (float y) const noexcept;
+    /** The pitch whose row is centred under y. */
+    double yToPitchCentred (float y) const noexcept;
+    /** Upwards is positive. */
+    double pixelsToPitchDelta (float dy) const noexcept;
+    bool isPitchDivisionActive() const noexcept;
+    double getPitchStepSemitones() const noexcept;
+    /** Every pitch division keeps middle C as a grid line. */
+    static double getDivisionAnchorPitch() noexcept { return 60.0; }
+    double snapPitchDeltaToDivision (double base, double delta) const noexcept;
+    bool isOutsidePitchRange (float y) const noexcept;
+    /** The strip at the keyboard's right edge that drags its width. */
+    bool isOnKeyboardEdge (float x, float y) const noexcept;
+    int getExpressionPanelHeight() const noexcept;
+    /** Keeps an LFO badge that scrolled off the left edge visible while its LFO still shows. */
+    float clampLfoBadgeToGrid (const Note& note, const CurveLfo& lfo, float badgeX) const noexcept;
+
+    /** The shortest note the Pencil draws and a Pencil drag leaves: a 1/32 beat. */
+    static constexpr double kShortestDrawnNote = 0.03125;
+
+    /** The roll's copy of the note with the id, or null; valid until the next syncNoteCache. */
+    const Note* findCachedNote (int noteId) const noexcept;
+    int findNoteAt (float x, float y, bool skipSegments = false, bool includeGhosts = false) const noexcept;
+    /** The index of the pitch point of the note whose Bezier handle lies under the point, -1 none. */
+    int hitTestNotePoint (int noteId, float x, float y, bool& isInHandle) const noexcept;
+    bool hitTestCachedNotes (float x, float y) const noexcept;
+    NoteIndexHit findPitchPointAt (float x, float y) const noexcept;
+    NoteIndexHit findCurveSegmentAt (float x, float y) const noexcept;
+    NoteIndexHit findBaseSegmentUnderLfoAt (float x, float y) const noexcept;
+    NoteIndexHit findPitchLfoBandAt (float x, float y) const noexcept;
+    int findNoteStartAt (float x, float y) const noexcept;
+    int findNoteEndGripAt (float x, float y) const noexcept;
+    /** False when the note has no end grip. */
+    bool getNoteEndGripRects (const Note& note, juce::Rectangle<float>& box, juce::Rectangle<float>& hit) const noexcept;
+    int findLinkBadgeAt (float x, float y) const noexcept;
+    NoteIndexHit findTimeRailHandleAt (float x, float y) const noexcept;
+    bool isPitchOccupiedAt (double pitch, double beat) const noexcept;
+    bool isKeySoundingAt (int midiNote, double beat) const noexcept;
+    bool isSegmentSelected (int noteId, int segmentIndex) const noexcept;
+
+    /** Records the kind of edit gesture a press starts; true (and the processor's gesture flag
+        set) for a resize or a move. */
+    bool setEditGesture (int kind);
+    void clearEditGesture();
+    void setProcessorGestureFlag (bool value);
+    void applyExpressionDefaultsToNote (int noteId);
+    void applyNoteDesign (int noteId);
+    /** The colour pair of the default design: the theme's note colour, and the same darkened. */
+    static std::pair<juce::uint32, juce::uint32> getDefaultDesignColours();
+    void colourNoteFromLane (int noteId, int row);
+    /** The 14-bit bend of the note's micro-pitch plus its curve at note time t. */
+    int previewBendForPoint (const Note& note, double t) const noexcept;
+    void showRecordingSettings();
+    /** The bend range of the current output mode in semitones; 48 without a processor. */
+    int getOutputBendRange() const noexcept;
+
+    /** Inserts a handle-less point at its sorted place (a point-less note also gets its start and
+        an origin end point); one publication. */
+    void insertPitchPoint (int noteId, double t, double value);
+    void snapNoteToTuningIfActive (int noteId);
+    int getTuningRootOverride() const noexcept;
+    juce::MouseCursor getToolCursor() const;
+    bool isPointOnSelectedSegment (int noteId, int pointIndex) const noexcept;
+    /** Brings the focused note's link group in line once per store version. */
+    void syncLinkedCopies();
+    /** The answer to "conform the notes to the new pitch division?"; nothing once the roll is gone. */
+    static void conformToDivisionAnswer (juce::Component::SafePointer<PianoRollEditor> roll, bool conform);
+
+    //==============================================================================================
+    // Mouse editing: the press, the drag and the release. Each area or gesture of another concern
+    // is a named step in its own file; a press step answers whether it took the press.
+
+    enum class PressOutcome
+    {
+        passed,         ///< not this area's press: the next area is tested
+        handled,        ///< taken; the frame repaints the whole roll
+        handledQuietly  ///< taken; the handler repaints (or opened a window) itself
+    };
+
+    /** Auditions: the pressed note on channel 16 (Audition). */
+    void startPressAudition (int noteNumber, double bendSemitones, int expressionNoteId, double expressionTime);
+    void sendAuditionBend (double semitonesAboveAuditionNote);
+    void endPressAudition();
+    /** The audition's bend for the pressed note at note time t, read from its points as straight
+        segments. */
+    static double pressBendFromPoints (const Note& note, double t) noexcept;
+
+    /** Scrolls the view while the pointer is in the 60 px zones inside the grid's edges (Wheel). */
+    void autoScrollNearEdges (float x, float y, bool horizontalOnly);
+
+    // Part 8 services the input uses (roll/commands).
+    double snapToGridDivision (double beat) const noexcept;
+    double snapTime (double beat, bool bypass) const noexcept;
+    double snapTimeNonNegative (double beat, bool bypass) const noexcept;
+    double getBendUnitsPerSemitone() const noexcept;
+    void reanchorNoteLfos (int noteId);
+    /** Takes a confirm card out of the roll; its deletion waits for the message loop, so it may
+        dismiss itself from its own button. */
+    void dismissConfirmDialog();
+    /** One undo step; every note's exact pitch goes onto the pitch division's grid. */
+    void conformNotesToPitchDivision();
+
+    // Panel services the input uses (roll/panels).
+    void sendExpressionDefaults (int channel);
+    void sendExpressionDefaultsChannel16();
+    void previewNoteExpressionAt (int noteId, double t);
+    void adoptNoteDesign (int noteId);
+
+private:
+    // The press frame and its areas, in their order (Press, OverlayPresses, PitchLfoHandles,
+    // StripPresses, ToolPresses).
+    void finishPress (PressOutcome outcome);
+    bool isStaleGestureActive() const noexcept;
+    void resetStaleGesture();
+    void recordPendingSegment (const RollPress& press);
+    PressOutcome pressScanAudioDialog (const RollPress& press);
+    PressOutcome pressCaptureLanesPanel (const RollPress& press);
+    PressOutcome pressRecordChip (const RollPress& press);
+    PressOutcome pressTimeRailGrip (const RollPress& press);
+    PressOutcome pressHighlightSelectRightButton (const RollPress& press);
+    PressOutcome pressActivePitchLfo (const RollPress& press);
+    PressOutcome pressSelectionActionBar (const RollPress& press);
+    PressOutcome pressSaveAsPatternOverlay (const RollPress& press);
+    PressOutcome pressNavigatorDock (const RollPress& press);
+    PressOutcome pressStampPatternChip (const RollPress& press);
+    PressOutcome pressHelpOverlay (const RollPress& press);
+    PressOutcome pressSmallToolPanels (const RollPress& press);
+    PressOutcome pressRecordingSettingsPanel (const RollPress& press);
+    PressOutcome pressPreferencesPanels (const RollPress& press);
+    PressOutcome pressLinkPanels (const RollPress& press);
+    PressOutcome pressExportStrip (const RollPress& press);
+    PressOutcome pressThemePanel (const RollPress& press);
+    PressOutcome pressShortcutOverlayButton (const RollPress& press);
+    PressOutcome pressKeyboardChip (const RollPress& press);
+    PressOutcome pressScanImportChip (const RollPress& press);
+    PressOutcome pressScanPanel (const RollPress& press);
+    PressOutcome pressImagePanel (const RollPress& press);
+    PressOutcome pressNoteDesignPanel (const RollPress& press);
+    PressOutcome pressShortcutOverlay (const RollPress& press);
+    PressOutcome pressHelpAndLinkButtons (const RollPress& press);
+    PressOutcome pressTopStrip (const RollPress& press);
+    PressOutcome pressPlaybackModeBox (const RollPress& press);
+    PressOutcome pressExpressionResizeEdge (const RollPress& press);
+    PressOutcome pressExpressionPanel (const RollPress& press);
+    PressOutcome pressLowerAreas (const RollPress& press);
+    PressOutcome pressTool (const RollPress& press);
+
+    // The grid press per tool (ToolPresses).
+    PressOutcome pressToolEntry (const RollPress& press);
+    PressOutcome pressRightButtonInGrid (const RollPress& press);
+    PressOutcome pressExpressionLayer (const RollPress& press);
+    PressOutcome pressSelectOrCutTool (const RollPress& press);
+    PressOutcome pressBrushTool (const RollPress& press);
+    PressOutcome pressStampTool (const RollPress& press);
+    PressOutcome pressPerformTool (const RollPress& press);
+    PressOutcome pressCameraTool (const RollPress& press);
+
+    // The shared note press of the note tools, step by step; true ends the press (Pencil,
+    // PitchLfoHandles, HandleDrags, PointDrags, PointTool, NoteEdges, BoxSelect, NoteDrags).
+    void pressNote (const RollPress& press);
+    bool pressPitchLfoMenu (const RollPress& press);
+    bool pressAddLfoButton (const RollPress& press);
+    bool pressLfoBadgeOrEnvelope (const RollPress& press);
+    bool pressBezierHandle (const RollPress& press);
+    bool pressAltOnPointOrSegment (const RollPress& press);
+    bool pressCurveSegmentWithPencil (const RollPress& press);
+    bool pressPitchPointWithPencil (const RollPress& press);
+    bool pressPointToolGroup (const RollPress& press);
+    bool pressNoteEdges (const RollPress& press);
+    bool pressEmptyGrid (const RollPress& press);
+    bool pressBoxSelectOnEmptyGrid (const RollPress& press);
+    bool pressBrokenHandle (const RollPress& press);
+    bool pressPitchLfoBody (const RollPress& press);
+    void drawNewNote (const RollPress& press, double beat, double pitch, int row);
+    void pressOnNote (const RollPress& press, int noteId);
+    bool pressAddPitchPointsOnNote (const RollPress& press, int noteId);
+    bool pressShiftOnNote (const RollPress& press, int noteId);
+    bool pressResizeFromBody (const RollPress& press, const Note& note);
+    void startNoteMove (const RollPress& press, const Note& note);
+    void prepareCurvedBodyDrag (const RollPress& press, const Note& note);
+
+    // The Point tool's press (PointTool, PointDrags, HandleDrags).
+    void pressPointTool (const RollPress& press);
+    bool pressPointBoxGrips (const RollPress& press);
+    bool pressPointToolHandle (const RollPress& press);
+    bool pressCameraPath (const RollPress& press);
+    bool pressPointToolAltOnPoint (const RollPress& press, NoteIndexHit point);
+    bool pressEndGripForExtension (const RollPress& press);
+    bool pressPointToolSegment (const RollPress& press, NoteIndexHit segment);
+    bool pressPointToolEmptyGrid (const RollPress& press);
+    /** Point drag of the pressed point: focus, selection, undo, origin values, audition, press
+        records. */
+    void startPointDrag (const RollPress& press, NoteIndexHit point, bool keepSelection);
+    void recordGroupPress();
+    /** Note time under x, on the time grid unless unsnapped; 0..1. */
+    double pointTimeFromPointer (const Note& note, float x, bool unsnapped) const noexcept;
+    /** Semitones from the note's row centre to y, on the pitch grid and the locked scale unless
+        Ctrl frees it. */
+    double pointValueFromPointer (const Note& note, float y, bool ctrl) const noexcept;
+    void insertPitchPointAtPointer (const RollPress& press, int noteId);
+
+    // The drag frame and the gestures it continues (Drag, PanelDrags, Pencil, BoxSelect,
+    // HandleDrags, NoteEdges, NoteDrags, PointDrags, ToolPresses).
+    void followLinkedCopies();
+    bool dragPanelSliders (const RollPress& press);
+    bool dragLfoDepthOrKeyboardWidth (const RollPress& press);
+    bool dragPanelAndToolGestures (const RollPress& press);
+    bool dragNewNote (const RollPress& press);
+    bool dragCameraPoint (const RollPress& press);
+    bool dragCutLine (const RollPress& press);
+    bool dragCameraHandle (const RollPress& press);
+    bool dragSegmentBend (const RollPress& press);
+    bool dragBezierHandle (const RollPress& press);
+    bool dragResize (const RollPress& press);
+    bool dragNoteMove (const RollPress& press);
+    bool dragDuplicate (const RollPress& press, float dx, float dy);
+    bool dragCurvedBody (const RollPress& press);
+    void dragCcLaneLock (double deltaBeats);
+    bool dragPitchPoint (const RollPress& press);
+    void dragMiddlePoint (const RollPress& press, const Note& note, int index, double t, double value);
+    void dragCurveEndPoint (const RollPress& press, const Note& note, int index, double t, double value);
+    void dragPointGroup (const RollPress& press, const Note& note, double value);
+
+    // The release chain (Release and the gestures' files); true ends the chain before the final
+    // link sync.
+    void runReleaseChain (const RollPress& press);
+    bool releaseBindingScrollbar (const RollPress& press);
+    void releaseSegmentPreHit (const RollPress& press);
+    bool releaseScanTraceStroke (const RollPress& press);
+    bool releaseMergeDrag (const RollPress& press);
+    void releaseMidiDragOut();
+    bool releasePitchLfoGestures (const RollPress& press);
+    bool releasePanelDrags (const RollPress& press);
+    bool releaseExpressionPanelGestures (const RollPress& press);
+    void releaseAuditions();
+    /** Ends the keyboard column's preview and the selected notes' chord; true when one sounded. */
+    bool releaseKeyboardAndSelectionAuditions();
+    void releasePanelPressFlags (const RollPress& press);
+    void releaseStampAndPerform (const RollPress& press);
+    void releasePanelSliders (const RollPress& press);
+    void releaseNewNote();
+    void releaseToolCursor (bool noteGestureRan);
+    bool releaseBrushStroke (const RollPress& press);
+    void releaseCameraPoint();
+    bool releaseLaneDrags (const RollPress& press);
+    void releaseGroupMoveAndTransforms();
+    bool releaseGhostPainting (const RollPress& press);
+    bool releaseContextMenus (const RollPress& press);
+    bool releaseRulerAndErase (const RollPress& press);
+    void releaseNoteToolClicks (const RollPress& press);
+    void releasePointClick (const RollPress& press);
+    bool releaseBoxSelection (const RollPress& press);
+    bool releaseViewPan (const RollPress& press);
+    void releaseExtensionClick (const RollPress& press);
+    void releaseSegmentClick (const RollPress& press);
+    void releaseRulerRange (const RollPress& press);
+    void releaseHandleClick (const RollPress& press);
+    void releaseSegmentBend();
+    void releaseCameraHandle();
+    void releaseNoteMove();
+    void releaseResize (const RollPress& press);
+    void releaseExpressionErase();
+    void releasePointDrag();
+    void releaseCommonReset();
+    void releaseCurvedBodyPress (const RollPress& press);
+
+public:
 
     //==============================================================================================
     // Note and lane copies (PianoRollEditorCache.cpp)

@@ -96,7 +96,7 @@ void PianoRollEditor::stepProcessorFlags()
     if (processor == nullptr)
         return;
 
-    if (gestures.dragMode == 0)
+    if (gestures.editGestureKind == 0)
         processor->processorGestureFlag.store (false);
 
     // The capture panel opens when recording is armed and closes when it is disarmed; in between
@@ -209,7 +209,7 @@ void PianoRollEditor::syncLinkGroupOf (int noteId)
 
 void PianoRollEditor::stepPendingLinkSync()
 {
-    if (gestures.pendingLinkSyncNoteId < 0 || gestures.dragMode != 0)
+    if (gestures.pendingLinkSyncNoteId < 0 || gestures.editGestureKind != 0)
         return;
 
     const int id = gestures.pendingLinkSyncNoteId;
@@ -221,7 +221,7 @@ void PianoRollEditor::stepFocusLinkGroup()
 {
     // A new publication is told by the store's version: a snapshot's address can be reused once
     // the old one is freed, which would silently skip a propagation.
-    if (noteStore->getVersion() == tick.lastSeenNoteVersion || gestures.dragMode != 0)
+    if (noteStore->getVersion() == tick.lastSeenNoteVersion || gestures.editGestureKind != 0)
         return;
 
     if (selection.focusNoteId >= 0)

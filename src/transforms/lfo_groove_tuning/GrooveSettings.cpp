@@ -46,6 +46,36 @@ double GrooveSettings::mapBeat (double beat) const noexcept
     return (floorU + f + a + (b - a) * grooveTightenCurve (f, tighten)) * step;
 }
 
+double GrooveSettings::unmapBeat (double beat) const noexcept
+{
+    if (! isActive())
+        return beat;
+
+    // Bracket the straight beat (offsets stay within a few steps), then halve the bracket until
+    // it is far below any grid a beat can snap to.
+    const double step = 1.0 / std::max (stepsPerBeat, 1);
+    double low = beat - step;
+    double high = beat + step;
+
+    for (int i = 0; i < 64 && mapBeat (low) > beat; ++i)
+        low -= step;
+
+    for (int i = 0; i < 64 && mapBeat (high) < beat; ++i)
+        high += step;
+
+    for (int i = 0; i < 60 && high - low > 1e-12; ++i)
+    {
+        const double middle = (low + high) * 0.5;
+
+        if (mapBeat (middle) < beat)
+            low = middle;
+        else
+            high = middle;
+    }
+
+    return (low + high) * 0.5;
+}
+
 double grooveTightenCurve (double x, float tighten) noexcept
 {
     if (tighten <= kNegligible)

@@ -31,6 +31,10 @@ struct GrooveSettings
         between two steps by an offset blended through the tighten curve. The identity while the
         groove is not active. Constant time: the grid painter calls it for every line. */
     double mapBeat (double beat) const noexcept;
+
+    /** Grooved beat back to straight beat: the inverse of mapBeat (which never runs backwards),
+        the identity while the groove is not active. */
+    double unmapBeat (double beat) const noexcept;
 };
 
 /** Maps a position 0..1 inside a step to 0..1 through (0, 0), (0.5, 0.5) and (1, 1), steeper in

@@ -70,11 +70,11 @@ TEST (PianoRollEditorPaint, AGrowingTimelineZoomsInWithItUnlessTheViewIsMeantToW
         EXPECT_FLOAT_EQ (roll.view.zoomX, autoExpand ? 2.0f : 4.0f) << "the same 32 beats stay on screen";
 
         // While a note is dragged the timeline holds still.
-        roll.gestures.dragMode = RollGestureState::kNoteMoveDrag;
+        roll.gestures.editGestureKind = RollGestureState::kNoteMoveDrag;
         rig.ownStore.addNoteWithData (noteEndingAt (200.0));
         nvtest::snapshotOf (roll);
         EXPECT_EQ (roll.view.visibleBeats, 128);
-        roll.gestures.dragMode = 0;
+        roll.gestures.editGestureKind = 0;
     }
 }
 

@@ -232,12 +232,12 @@ TEST (PianoRollEditorTimer, EveryNewPublicationBringsTheFocusNotesLinkGroupInLin
     p.roll.timerCallback();
     EXPECT_EQ (store.getVersion(), settled) << "the propagation's own publication does not start it again";
 
-    p.roll.gestures.dragMode = 1;
+    p.roll.gestures.editGestureKind = 1;
     store.setVelocity (a, 40);
     p.roll.timerCallback();
     EXPECT_EQ (nvtest::storedNote (store, b).velocity, 30) << "not while a drag runs";
 
-    p.roll.gestures.dragMode = 0;
+    p.roll.gestures.editGestureKind = 0;
     p.roll.timerCallback();
     EXPECT_EQ (nvtest::storedNote (store, b).velocity, 40);
 }

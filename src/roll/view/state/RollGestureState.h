@@ -47,8 +47,12 @@ struct RollGestureState
     float guideX = 0.0f;
     float guideY = 0.0f;
 
-    /** The drag in progress, 0 for none; the two whole-note drags are mirrored into the processor. */
-    int dragMode = 0;
+    /** The kind of edit gesture the press started, 0 for none: 2 pitch points, 3 note resize,
+        4 note move, 5 handles and segment bends, 8..10 expression points, 12 box selection,
+        14 brush stroke, 15 keyboard width; the panels and lanes use 1, 6, 7, 11 and 13. Written
+        only through setEditGesture and clearEditGesture, which keep the processor's gesture flag
+        in step (set for kinds 3 and 4). */
+    int editGestureKind = 0;
     static constexpr int kNoteResizeDrag = 3;
     static constexpr int kNoteMoveDrag = 4;
     float dragStartX = 0.0f;
@@ -78,7 +82,7 @@ struct RollGestureState
     int pendingLinkSyncNoteId = -1;
 
     /** A note is being resized or moved: the timeline must not grow under the pointer. */
-    bool isNoteDragActive() const noexcept { return dragMode == kNoteResizeDrag || dragMode == kNoteMoveDrag; }
+    bool isNoteDragActive() const noexcept { return editGestureKind == kNoteResizeDrag || editGestureKind == kNoteMoveDrag; }
 
     /** True while any press-and-drag state is set. */
     bool isAnyActive() const noexcept

@@ -1,0 +1,56 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "processor/NorvalentoAudioProcessor.h"
+
+#include <cmath>
+
+// The time grid that presses and drags snap to, and the bend resolution of auditions.
+
+double PianoRollEditor::snapToGridDivision (double beat) const noexcept
+{
+    const int divisions = getGridDivisionsPerBeat();
+
+    // Halves go away from zero, like std::round.
+    if (divisions > 0)
+        return std::round (beat * divisions) / divisions;
+
+    const double bar = getBeatsPerBar();
+    return std::round (beat / bar) * bar;
+}
+
+double PianoRollEditor::snapTime (double beat, bool bypass) const noexcept
+{
+    if (bypass || ! timeline.timeSnapEnabled)
+        return beat;
+
+    // With a groove the grid itself is grooved: snap in straight time, then groove the result.
+    const auto& groove = tools.grooveSettings;
+
+    if (groove.isActive())
+        return groove.mapBeat (snapToGridDivision (groove.unmapBeat (beat)));
+
+    return snapToGridDivision (beat);
+}
+
+double PianoRollEditor::snapTimeNonNegative (double beat, bool bypass) const noexcept
+{
+    return std::max (0.0, snapTime (beat, bypass));
+}
+
+double PianoRollEditor::getBendUnitsPerSemitone() const noexcept
+{
+    const int range = processor != nullptr ? processor->mpePitchBendRange.load() : 48;
+    return 8192.0 / juce::jlimit (1, 96, range);
+}
+
+void PianoRollEditor::dismissConfirmDialog()
+{
+    if (dialogs.confirmDialog == nullptr)
+        return;
+
+    std::shared_ptr<juce::Component> dialog (dialogs.confirmDialog.release());
+    removeChildComponent (dialog.get());
+
+    // The card may be dismissing itself from its own button: it goes once that call returned.
+    postAsync ([dialog] {});
+}

@@ -1,0 +1,85 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "processor/NorvalentoAudioProcessor.h"
+
+#include <cmath>
+
+// The pressed note sounding on MIDI channel 16 through the processor's preview queue while a
+// press or drag lasts: a centred-or-bent wheel, the expression, then the note-on. A full queue
+// drops messages; the release's All Notes Off catches a note-off lost that way.
+
+namespace
+{
+constexpr int kAuditionChannel = 16;
+constexpr juce::uint8 kAuditionVelocity = 80;
+} // namespace
+
+void PianoRollEditor::startPressAudition (int noteNumber, double bendSemitones, int expressionNoteId,
+                                          double expressionTime)
+{
+    if (processor == nullptr)
+        return;
+
+    if (noteGestures.auditionNote >= 0)
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
+
+    noteGestures.auditionNote = juce::jlimit (0, 127, noteNumber);
+    sendAuditionBend (bendSemitones);
+
+    if (expressionNoteId >= 0)
+        previewNoteExpressionAt (expressionNoteId, expressionTime);
+    else
+        sendExpressionDefaultsChannel16();
+
+    processor->pushPreviewMidi (juce::MidiMessage::noteOn (kAuditionChannel, noteGestures.auditionNote, kAuditionVelocity));
+}
+
+void PianoRollEditor::sendAuditionBend (double semitonesAboveAuditionNote)
+{
+    if (processor == nullptr || noteGestures.auditionNote < 0)
+        return;
+
+    const auto units = std::round (getBendUnitsPerSemitone() * semitonesAboveAuditionNote);
+    const int wheel = juce::jlimit (0, 16383, static_cast<int> (units) + 8192);
+    processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel, wheel));
+    selection.auditionPitchA = noteGestures.auditionNote + static_cast<int> (std::round (semitonesAboveAuditionNote));
+}
+
+void PianoRollEditor::endPressAudition()
+{
+    if (processor != nullptr && noteGestures.auditionNote >= 0)
+    {
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel, 8192));
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
+    }
+
+    noteGestures.auditionNote = -1;
+}
+
+double PianoRollEditor::pressBendFromPoints (const Note& note, double t) noexcept
+{
+    const auto& points = note.pitchPoints;
+
+    if (points.empty())
+        return 0.0;
+
+    if (t <= points.front().time)
+        return points.front().value;
+
+    if (t >= points.back().time)
+        return points.back().value;
+
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+    {
+        const auto& a = points[i];
+        const auto& b = points[i + 1];
+
+        if (t < a.time || t > b.time)
+            continue;
+
+        const double span = b.time - a.time;
+        return span < 0.001 ? 0.0 : a.value + (b.value - a.value) * (t - a.time) / span;
+    }
+
+    return 0.0;
+}

@@ -1,0 +1,85 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "roll/editing/RollPress.h"
+
+// The press in the grid for the current tool, and the gestures of the tools other than the
+// note tools' shared press: tool entry (notices, selection-box grips, gesture-modifier clicks),
+// the right button, the Pencil's expression layers, Select, Cut, Brush, Stamp, Perform, Camera.
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press)
+{
+    // Only the grid belongs to the tools; the strips and panels around it had their turn.
+    if (! getGridArea().contains (press.x, press.y))
+        return PressOutcome::passed;
+
+    if (const auto outcome = pressToolEntry (press); outcome != PressOutcome::passed)
+        return outcome;
+
+    if (press.right())
+        return pressRightButtonInGrid (press);
+
+    switch (tools.currentTool)
+    {
+        case RollToolState::pencilTool:
+            if (tools.toolSubState != kPitchLayer && ! press.middle())
+                return pressExpressionLayer (press);
+
+            pressNote (press);
+            return PressOutcome::handled;
+
+        case RollToolState::pointTool:
+            pressPointTool (press);
+            return PressOutcome::handled;
+
+        case RollToolState::selectTool:
+        case RollToolState::cutTool:
+            return pressSelectOrCutTool (press);
+
+        case RollToolState::brushTool:
+        case RollToolState::performTool:
+        {
+            // What these tools' own handling passes on is an ordinary note press.
+            const auto outcome = tools.currentTool == RollToolState::brushTool ? pressBrushTool (press)
+                                                                               : pressPerformTool (press);
+            if (outcome != PressOutcome::passed)
+                return outcome;
+
+            pressNote (press);
+            return PressOutcome::handled;
+        }
+
+        case RollToolState::stampTool:
+            return pressStampTool (press);
+
+        case RollToolState::cameraTool:
+            return pressCameraTool (press);
+
+        default:
+            return PressOutcome::passed;
+    }
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressToolEntry (const RollPress&) { return PressOutcome::passed; }
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const RollPress&)
+{
+    // The right button in the grid erases or opens menus; nothing of the left-button tools runs.
+    return PressOutcome::handled;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionLayer (const RollPress&) { return PressOutcome::handled; }
+PianoRollEditor::PressOutcome PianoRollEditor::pressSelectOrCutTool (const RollPress&) { return PressOutcome::handled; }
+PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress&)       { return PressOutcome::passed; }
+PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress&)       { return PressOutcome::handled; }
+PianoRollEditor::PressOutcome PianoRollEditor::pressPerformTool (const RollPress&)     { return PressOutcome::passed; }
+PianoRollEditor::PressOutcome PianoRollEditor::pressCameraTool (const RollPress&)      { return PressOutcome::handled; }
+
+bool PianoRollEditor::dragPanelAndToolGestures (const RollPress&) { return false; }
+
+bool PianoRollEditor::releaseScanTraceStroke (const RollPress&) { return false; }
+bool PianoRollEditor::releaseMergeDrag (const RollPress&)       { return false; }
+void PianoRollEditor::releaseStampAndPerform (const RollPress&) {}
+bool PianoRollEditor::releaseBrushStroke (const RollPress&)     { return false; }
+bool PianoRollEditor::releaseGhostPainting (const RollPress&)   { return false; }
+bool PianoRollEditor::releaseContextMenus (const RollPress&)    { return false; }
+void PianoRollEditor::releaseExpressionErase()                  {}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "processor/NorvalentoAudioProcessor.h"
+
+#include <string>
+#include <vector>
+
+namespace nvtest
+{
+/** Takes what the roll queued for the audio thread's preview and spells each message as a short
+    text ("on 16 60 80", "off 16 60", "wheel 16 8192", "cc 16 10 64", "pressure 16 127"), so a
+    test compares whole sequences at a glance. */
+class PreviewRingReader
+{
+public:
+    explicit PreviewRingReader (NorvalentoAudioProcessor& processorToRead) : processor (processorToRead) {}
+
+    /** Every waiting message, oldest first; the ring is empty afterwards. */
+    std::vector<std::string> drain()
+    {
+        std::vector<std::string> texts;
+        processor.previewMidiRing.drain ([&texts] (const juce::MidiMessage& m, juce::int64) { texts.push_back (describe (m)); });
+        return texts;
+    }
+
+    static std::string describe (const juce::MidiMessage& m)
+    {
+        const auto channel = std::to_string (m.getChannel()) + " ";
+
+        if (m.isNoteOn())
+            return "on " + channel + std::to_string (m.getNoteNumber()) + " " + std::to_string (m.getVelocity());
+        if (m.isNoteOff())
+            return "off " + channel + std::to_string (m.getNoteNumber());
+        if (m.isPitchWheel())
+            return "wheel " + channel + std::to_string (m.getPitchWheelValue());
+        if (m.isController())
+            return "cc " + channel + std::to_string (m.getControllerNumber()) + " " + std::to_string (m.getControllerValue());
+        if (m.isChannelPressure())
+            return "pressure " + channel + std::to_string (m.getChannelPressureValue());
+
+        return "other";
+    }
+
+private:
+    NorvalentoAudioProcessor& processor;
+};
+} // namespace nvtest
