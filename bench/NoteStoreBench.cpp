@@ -12,7 +12,7 @@
 
 namespace
 {
-using namespace nvbench;
+using namespace nvtest;
 
 void BM_PublishSnapshotOfDenseSketch (benchmark::State& state)
 {

@@ -13,7 +13,7 @@
 
 namespace
 {
-using namespace nvbench;
+using namespace nvtest;
 
 constexpr int kCcLanes = 16;
 constexpr int kPointsPerLane = 512;

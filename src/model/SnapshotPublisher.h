@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -89,8 +90,13 @@ public:
     }
 
 private:
+    // Each word the two threads share sits on a cache line of its own (the alignment also pads
+    // the object's end), away from the writer's bookkeeping: a publication then costs the reader
+    // only the lines it really must re-read.
+    static constexpr std::size_t kCacheLine = 64;
+
     std::shared_ptr<const Snapshot> currentSnapshot;
     std::vector<std::shared_ptr<const Snapshot>> retiredSnapshots;
-    std::atomic<const Snapshot*> publishedSnapshot { nullptr };
-    std::atomic<const Snapshot*> snapshotInUse { nullptr };
+    alignas (kCacheLine) std::atomic<const Snapshot*> publishedSnapshot { nullptr };
+    alignas (kCacheLine) std::atomic<const Snapshot*> snapshotInUse { nullptr };
 };

@@ -7,6 +7,15 @@ namespace
 {
 thread_local bool armed = false;
 thread_local std::size_t allocationsOnThisThread = 0;
+thread_local std::size_t freesOnThisThread = 0;
+
+void release (void* p) noexcept
+{
+    if (armed && p != nullptr)
+        ++freesOnThisThread;
+
+    std::free (p);
+}
 
 void* allocate (std::size_t size)
 {
@@ -47,19 +56,19 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 
 namespace nvtest
 {
 AllocationCounter::AllocationCounter()
-    : startCount (allocationsOnThisThread), wasArmed (armed)
+    : startCount (allocationsOnThisThread), startFrees (freesOnThisThread), wasArmed (armed)
 {
     armed = true;
 }
@@ -72,5 +81,10 @@ AllocationCounter::~AllocationCounter()
 std::size_t AllocationCounter::count() const
 {
     return allocationsOnThisThread - startCount;
+}
+
+std::size_t AllocationCounter::frees() const
+{
+    return freesOnThisThread - startFrees;
 }
 } // namespace nvtest

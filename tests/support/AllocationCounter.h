@@ -26,8 +26,13 @@ public:
     /** Allocations on this thread since construction. */
     std::size_t count() const;
 
+    /** Blocks freed on this thread since construction: code that must never drop the last
+        reference to shared data (the audio thread) frees nothing. */
+    std::size_t frees() const;
+
 private:
     std::size_t startCount;
+    std::size_t startFrees;
     bool wasArmed;
 };
 } // namespace nvtest
