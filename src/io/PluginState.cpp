@@ -11,6 +11,7 @@
 #include "io/PluginStateLists.h"
 #include "io/PluginStateNotes.h"
 #include "io/PluginStateSettings.h"
+#include "io/PluginStateWriter.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/VoiceRoutes.h"
 #include "ui/foundation/ThemeStore.h"
@@ -47,6 +48,56 @@ void applyTheme (const juce::XmlElement& theme)
 } // namespace
 
 void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // The document streams straight into the block. The root's attributes all come first in the
+    // text, so they are written before any section, in the order the document has them.
+    PluginStateWriter writer (destData);
+    writer.startElement (kStateRootTag);
+
+    writer.setText ("version", kDocumentVersion);
+
+    if (instanceName.isNotEmpty())
+        writer.setText ("instanceName", instanceName);
+
+    writer.setInt ("voiceBus", voiceBusIndex);
+
+    PluginStateSettings::writeTransportAndTriggers (writer, *this);
+    PluginStateSettings::writeGridAndDisplay (writer, *this);
+    // The built-in synth and sampler write their attributes here.
+    PluginStateSettings::writeToolsAndPorts (writer, *this);
+    PluginStateSettings::writeColourFlags (writer, *this);
+    PluginStateSettings::writeTuneSnap (writer, *this);
+
+    if (const auto hosted = synthHost.getState())
+        writer.writeElement (*hosted);
+
+    PluginStateLists::writeParamMappings (writer, *this);
+    // The effect chain and the MIDI generator write their elements here once they keep state.
+
+    if (const auto routes = VoiceRoutes::toXml (voiceEngine, voiceRouteSlots, voiceRouteSpacing))
+        writer.writeElement (*routes);
+
+    // The notes as they are now, shared with the store under its lock for a moment: the records
+    // never change, so the document is written from them without the lock and without a copy.
+    PluginStateNotes::write (writer, noteStore.shareNotes());
+
+    PluginStateSettings::writeTriggerModRouteCurves (writer, *this);
+    PluginStateLists::writeTriggerCues (writer, triggerCues);
+
+    if (const auto theme = ThemeStore::get().saveToXml())
+        writer.writeElement (*theme);
+
+    // The built-in synth and sampler write "BisModRoutes" here.
+    PluginStateLists::writeSavedDesigns (writer, savedDesigns);
+    PluginStateLists::writeSavedExprGrads (writer, savedExprGradients);
+    PluginStateLanes::write (writer, noteStore.shareCcLanes());
+    PluginStateLists::writeCustomNoteSettings (writer, customNoteSettings);
+
+    writer.endElement();
+    writer.finish();
+}
+
+void NorvalentoAudioProcessor::getStateInformationThroughTree (juce::MemoryBlock& destData)
 {
     auto root = makeStateRootXml();
 

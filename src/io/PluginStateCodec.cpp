@@ -230,14 +230,26 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
 //==================================================================================================
 juce::String PluginStateCodec::formatReal (double value)
 {
+    char text[kMaxRealChars];
+    return juce::String (text, (size_t) formatReal (value, text));
+}
+
+int PluginStateCodec::formatReal (double value, char* out) noexcept
+{
+    const auto copy = [out] (const char* text) {
+        const auto length = std::strlen (text);
+        std::memcpy (out, text, length);
+        return (int) length;
+    };
+
     if (std::isnan (value))
-        return "nan";
+        return copy ("nan");
 
     if (std::isinf (value))
-        return value > 0.0 ? "inf" : "-inf";
+        return copy (value > 0.0 ? "inf" : "-inf");
 
     if (value == 0.0)
-        return std::signbit (value) ? "-0.0" : "0.0";
+        return copy (std::signbit (value) ? "-0.0" : "0.0");
 
     // The shortest digits that read back to the same double, laid out again in the document's form.
     char buffer[48];
@@ -260,7 +272,6 @@ juce::String PluginStateCodec::formatReal (double value)
     int exponent = 0;
     std::from_chars (p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
 
-    char out[64];
     int n = 0;
 
     if (negative)
@@ -280,7 +291,7 @@ juce::String PluginStateCodec::formatReal (double value)
             out[n++] = '0';
 
         out[n++] = 'e';
-        n = (int) (std::to_chars (out + n, out + sizeof (out), exponent).ptr - out);
+        n = (int) (std::to_chars (out + n, out + kMaxRealChars, exponent).ptr - out);
     }
     else if (exponent >= 0)
     {
@@ -309,7 +320,7 @@ juce::String PluginStateCodec::formatReal (double value)
             out[n++] = digits[i];
     }
 
-    return juce::String (out, (size_t) n);
+    return n;
 }
 
 void PluginStateCodec::setInt (juce::XmlElement& element, const juce::Identifier& name, int value)

@@ -65,6 +65,13 @@ public:
         padding ("2.0e6", "1.0e-6"); zero is "0.0". */
     static juce::String formatReal (double value);
 
+    /** The same text into a buffer of at least kMaxRealChars; returns its length. */
+    static int formatReal (double value, char* out) noexcept;
+
+    /** Room for the longest real: a sign, 17 digits, a point, up to four leading zeros or an
+        exponent of four characters. */
+    static constexpr int kMaxRealChars = 32;
+
     static void setInt (juce::XmlElement& element, const juce::Identifier& name, int value);
     static void setReal (juce::XmlElement& element, const juce::Identifier& name, double value);
     /** "1" or "0". */

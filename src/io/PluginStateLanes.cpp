@@ -1,6 +1,7 @@
 #include "io/PluginStateLanes.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateWriter.h"
 #include "model/NoteStore.h"
 
 namespace
@@ -8,10 +9,22 @@ namespace
 using Codec = PluginStateCodec;
 using Notes = PluginStateNotes;
 
-const juce::Identifier kId ("id"), kCc ("cc"), kChannel ("ch"), kName ("name"), kColour ("color"),
-    kDefaultValue ("defVal");
-const juce::Identifier kStartAnchor ("ai0"), kEndAnchor ("ai1"), kStartT ("t0"), kEndT ("t1"),
-    kStartV ("v0"), kEndV ("v1"), kCycles ("cy"), kDepth ("dp"), kTied ("tied"), kPerpendicular ("perp");
+constexpr const char* kId = "id";
+constexpr const char* kCc = "cc";
+constexpr const char* kChannel = "ch";
+constexpr const char* kName = "name";
+constexpr const char* kColour = "color";
+constexpr const char* kDefaultValue = "defVal";
+constexpr const char* kStartAnchor = "ai0";
+constexpr const char* kEndAnchor = "ai1";
+constexpr const char* kStartT = "t0";
+constexpr const char* kEndT = "t1";
+constexpr const char* kStartV = "v0";
+constexpr const char* kEndV = "v1";
+constexpr const char* kCycles = "cy";
+constexpr const char* kDepth = "dp";
+constexpr const char* kTied = "tied";
+constexpr const char* kPerpendicular = "perp";
 
 // A lane read without attributes: lane 1 on CC 11, channel 1, resting in the middle.
 constexpr int kDefaultLaneId = 1;
@@ -46,6 +59,29 @@ void appendLfo (juce::XmlElement& laneElement, const CurveLfo& lfo)
     Notes::appendPoints (*element, lfo.depthPoints, PluginStateLanes::kLfoDepthPoint);
     Notes::appendPoints (*element, lfo.speedPoints, PluginStateLanes::kLfoSpeedPoint);
     Notes::appendPoints (*element, lfo.generatedPoints, PluginStateLanes::kLfoGeneratedPoint);
+}
+
+void writeLfo (PluginStateWriter& writer, const CurveLfo& lfo)
+{
+    writer.startElement (PluginStateLanes::kLfoTag);
+    writer.setInt (kStartAnchor, lfo.startAnchor);
+    writer.setInt (kEndAnchor, lfo.endAnchor);
+    writer.setReal (kStartT, lfo.startT);
+    writer.setReal (kEndT, lfo.endT);
+    writer.setReal (kStartV, lfo.startValue);
+    writer.setReal (kEndV, lfo.endValue);
+    writer.setReal (kCycles, lfo.cycles);
+    writer.setReal (kDepth, lfo.depth);
+    writer.setFlag (kTied, lfo.tied);
+
+    if (lfo.perpendicular)
+        writer.setFlag (kPerpendicular, true);
+
+    Notes::writePoints (writer, lfo.shapePoints, PluginStateLanes::kLfoShapePoint);
+    Notes::writePoints (writer, lfo.depthPoints, PluginStateLanes::kLfoDepthPoint);
+    Notes::writePoints (writer, lfo.speedPoints, PluginStateLanes::kLfoSpeedPoint);
+    Notes::writePoints (writer, lfo.generatedPoints, PluginStateLanes::kLfoGeneratedPoint);
+    writer.endElement();
 }
 
 CurveLfo readLfo (const juce::XmlElement& element)
@@ -113,6 +149,24 @@ std::unique_ptr<juce::XmlElement> PluginStateLanes::toXml (const std::vector<CcL
     }
 
     return element;
+}
+
+void PluginStateLanes::writeLane (PluginStateWriter& writer, const CcLane& lane)
+{
+    writer.startElement (kLaneTag);
+    writer.setInt (kId, lane.id);
+    writer.setInt (kCc, lane.ccNumber);
+    writer.setInt (kChannel, lane.channel);
+    writer.setText (kName, lane.name);
+    writer.setColour (kColour, lane.colour);
+    writer.setReal (kDefaultValue, lane.defaultValue);
+
+    Notes::writePoints (writer, lane.points, kLanePoint);
+
+    for (const auto& lfo : lane.lfos)
+        writeLfo (writer, lfo);
+
+    writer.endElement();
 }
 
 std::vector<CcLane> PluginStateLanes::lanesFromXml (const juce::XmlElement& lanesElement)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/PluginStateNotes.h"
+#include "io/PluginStateWriter.h"
 #include "model/CcLane.h"
 
 #include <juce_core/juce_core.h>
@@ -23,6 +24,23 @@ public:
 
     static const PluginStateNotes::PointFormat kLanePoint;
     static const PluginStateNotes::PointFormat kLfoShapePoint, kLfoDepthPoint, kLfoSpeedPoint, kLfoGeneratedPoint;
+
+    /** Writes "CCLanes" with one "CCLane" per lane in order; nothing when there is no lane. */
+    template <typename Lanes>
+    static void write (PluginStateWriter& writer, const Lanes& lanes)
+    {
+        if (lanes.empty())
+            return;
+
+        writer.startElement (kElementTag);
+
+        for (const auto& lane : lanes)
+            writeLane (writer, lane);
+
+        writer.endElement();
+    }
+
+    static void writeLane (PluginStateWriter& writer, const CcLane& lane);
 
     /** "CCLanes" with one "CCLane" per lane in order, or null when there is no lane (the
         element is then left out). */

@@ -1,6 +1,7 @@
 #include "io/PluginStateLists.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateWriter.h"
 
 #include <utility>
 
@@ -43,6 +44,29 @@ std::unique_ptr<juce::XmlElement> PluginStateLists::paramMappingsToXml (const Pr
     }
 
     return element;
+}
+
+void PluginStateLists::writeParamMappings (PluginStateWriter& writer, const Processor& processor)
+{
+    writer.startElement (kParamMappingsTag);
+
+    for (int index = 0; index < MappableParameter::kNumParameters; ++index)
+    {
+        const auto* parameter = processor.getMappedParameter (index);
+
+        if (parameter == nullptr || ! parameter->isMapped())
+            continue;
+
+        writer.startElement (kSlotTag);
+        writer.setInt ("index", index);
+        writer.setInt ("hostedParam", parameter->getHostedParamIndex());
+        writer.setInt ("fxSlot", parameter->getFxSlot());
+        writer.setText ("name", parameter->getMappedName());
+        writer.setReal ("value", (double) parameter->get());
+        writer.endElement();
+    }
+
+    writer.endElement();
 }
 
 void PluginStateLists::loadParamMappings (Processor& processor, const juce::XmlElement& element)
@@ -102,6 +126,42 @@ std::unique_ptr<juce::XmlElement> PluginStateLists::triggerCuesToXml (const std:
     }
 
     return element;
+}
+
+void PluginStateLists::writeTriggerCues (PluginStateWriter& writer, const std::vector<TriggerCue>& cues)
+{
+    if (cues.empty())
+        return;
+
+    writer.startElement (kTriggerCuesTag);
+
+    for (const auto& cue : cues)
+    {
+        writer.startElement (kCueTag);
+        writer.setInt ("note", cue.note);
+        writer.setReal ("beat", cue.beat);
+        writer.setReal ("endBeat", cue.endBeat);
+        writer.setFlag ("allOctaves", cue.allOctaves);
+        writer.setFlag ("anyKey", cue.anyKey);
+        writer.setFlag ("enabled", cue.enabled);
+        writer.setInt ("colorIndex", cue.colorIndex);
+
+        if (cue.loopDur > 0.0)
+            writer.setReal ("loopDur", cue.loopDur);
+
+        if (cue.loopBack >= 0.0)
+            writer.setReal ("loopBack", cue.loopBack);
+
+        if (cue.sync > 0)
+            writer.setInt ("sync", cue.sync);
+
+        if (cue.name.isNotEmpty())
+            writer.setText ("name", cue.name);
+
+        writer.endElement();
+    }
+
+    writer.endElement();
 }
 
 std::vector<TriggerCue> PluginStateLists::triggerCuesFromXml (const juce::XmlElement* element)
@@ -177,6 +237,26 @@ std::unique_ptr<juce::XmlElement> PluginStateLists::savedDesignsToXml (const std
     return element;
 }
 
+void PluginStateLists::writeSavedDesigns (PluginStateWriter& writer, const std::vector<Processor::SavedDesign>& designs)
+{
+    if (designs.empty())
+        return;
+
+    writer.startElement (kSavedDesignsTag);
+
+    for (const auto& design : designs)
+    {
+        writer.startElement (kDesignTag);
+        writer.setText ("name", design.name);
+        writer.setColour ("colA", design.colourA);
+        writer.setColour ("colB", design.colourB);
+        writer.setFlag ("grad", design.gradient != 0);
+        writer.endElement();
+    }
+
+    writer.endElement();
+}
+
 std::vector<Processor::SavedDesign> PluginStateLists::savedDesignsFromXml (const juce::XmlElement& element)
 {
     std::vector<Processor::SavedDesign> designs;
@@ -215,6 +295,32 @@ std::unique_ptr<juce::XmlElement> PluginStateLists::savedExprGradsToXml (const s
     }
 
     return element;
+}
+
+void PluginStateLists::writeSavedExprGrads (PluginStateWriter& writer, const std::vector<SavedExprGradient>& gradients)
+{
+    if (gradients.empty())
+        return;
+
+    writer.startElement (kSavedExprGradsTag);
+
+    for (const auto& gradient : gradients)
+    {
+        writer.startElement (kGradientTag);
+        writer.setText ("name", gradient.name);
+
+        for (const auto& stop : gradient.stops)
+        {
+            writer.startElement (kStopTag);
+            writer.setReal ("p", (double) stop.position);
+            writer.setColour ("c", stop.colour);
+            writer.endElement();
+        }
+
+        writer.endElement();
+    }
+
+    writer.endElement();
 }
 
 std::vector<SavedExprGradient> PluginStateLists::savedExprGradsFromXml (const juce::XmlElement& element)
@@ -259,6 +365,33 @@ std::unique_ptr<juce::XmlElement> PluginStateLists::customNoteSettingsToXml (con
     }
 
     return element;
+}
+
+void PluginStateLists::writeCustomNoteSettings (PluginStateWriter& writer, const std::map<int, CustomNoteSetting>& settings)
+{
+    if (settings.empty())
+        return;
+
+    writer.startElement (kCustomNoteSettingsTag);
+
+    for (const auto& [noteNumber, setting] : settings)
+    {
+        writer.startElement (kNoteSettingTag);
+        writer.setInt ("nn", noteNumber);
+
+        if (setting.name.isNotEmpty())
+            writer.setText ("name", setting.name);
+
+        if (setting.autoColour)
+        {
+            writer.setFlag ("autoCol", true);
+            writer.setColour ("col", setting.colour);
+        }
+
+        writer.endElement();
+    }
+
+    writer.endElement();
 }
 
 std::map<int, CustomNoteSetting> PluginStateLists::customNoteSettingsFromXml (const juce::XmlElement* element)

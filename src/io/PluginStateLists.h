@@ -7,6 +7,8 @@
 
 #include <juce_core/juce_core.h>
 
+class PluginStateWriter;
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,6 +34,7 @@ public:
 
     //==============================================================================================
     /** Always written: one "Slot" per mapped parameter, in index order. */
+    static void writeParamMappings (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
     static std::unique_ptr<juce::XmlElement> paramMappingsToXml (const NorvalentoAudioProcessor& processor);
 
     /** Remaps the parameters the element lists and shows the host their values without sending
@@ -39,6 +42,7 @@ public:
     static void loadParamMappings (NorvalentoAudioProcessor& processor, const juce::XmlElement& element);
 
     //==============================================================================================
+    static void writeTriggerCues (PluginStateWriter& writer, const std::vector<TriggerCue>& cues);
     static std::unique_ptr<juce::XmlElement> triggerCuesToXml (const std::vector<TriggerCue>& cues);
 
     /** The cues of a "TriggerCues" element (null reads as none): at most 16, each with its
@@ -51,12 +55,15 @@ public:
     static void loadTriggerCues (NorvalentoAudioProcessor& processor, const juce::XmlElement* element);
 
     //==============================================================================================
+    static void writeSavedDesigns (PluginStateWriter& writer, const std::vector<NorvalentoAudioProcessor::SavedDesign>& designs);
     static std::unique_ptr<juce::XmlElement> savedDesignsToXml (const std::vector<NorvalentoAudioProcessor::SavedDesign>& designs);
     static std::vector<NorvalentoAudioProcessor::SavedDesign> savedDesignsFromXml (const juce::XmlElement& element);
 
+    static void writeSavedExprGrads (PluginStateWriter& writer, const std::vector<SavedExprGradient>& gradients);
     static std::unique_ptr<juce::XmlElement> savedExprGradsToXml (const std::vector<SavedExprGradient>& gradients);
     static std::vector<SavedExprGradient> savedExprGradsFromXml (const juce::XmlElement& element);
 
+    static void writeCustomNoteSettings (PluginStateWriter& writer, const std::map<int, CustomNoteSetting>& settings);
     static std::unique_ptr<juce::XmlElement> customNoteSettingsToXml (const std::map<int, CustomNoteSetting>& settings);
 
     /** The settings of the element (null reads as none); a later entry for a pitch replaces an

@@ -1,6 +1,7 @@
 #include "io/PluginStateNotes.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateWriter.h"
 #include "model/NoteStore.h"
 
 #include <algorithm>
@@ -9,25 +10,65 @@ namespace
 {
 using Codec = PluginStateCodec;
 
-// Attribute names, made once: building an identifier from text looks it up in a shared pool.
-const juce::Identifier kT ("t"), kP ("p"), kV ("v");
-const juce::Identifier kHandleInX ("hix"), kHandleInY ("hiy"), kHandleOutX ("hox"), kHandleOutY ("hoy");
-const juce::Identifier kBroken ("broken"), kOrigin ("org");
+// Attribute names.
+constexpr const char* kT = "t";
+constexpr const char* kP = "p";
+constexpr const char* kV = "v";
+constexpr const char* kHandleInX = "hix";
+constexpr const char* kHandleInY = "hiy";
+constexpr const char* kHandleOutX = "hox";
+constexpr const char* kHandleOutY = "hoy";
+constexpr const char* kBroken = "broken";
+constexpr const char* kOrigin = "org";
 
-const juce::Identifier kNoteNumber ("nn"), kMicroPitch ("mp"), kStart ("start"), kLength ("len"),
-    kVelocity ("vel"), kLinkGroup ("sgrp"), kReleaseVelocity ("relVel"), kColourA ("colA"),
-    kColourB ("colB"), kDesignDefault ("desDef"), kGhosted ("ghosted"), kPressureEdited ("prEd"),
-    kSlideEdited ("slEd"), kPanEdited ("paEd"), kLineWidth ("lineW"), kOpacity ("opac"),
-    kPointColour ("ptCol"), kExprColour ("exprCol"), kExprGradient ("exprGrad"), kExprCcLane ("exprCCLane"),
-    kStopColour ("c");
+constexpr const char* kNoteNumber = "nn";
+constexpr const char* kMicroPitch = "mp";
+constexpr const char* kStart = "start";
+constexpr const char* kLength = "len";
+constexpr const char* kVelocity = "vel";
+constexpr const char* kLinkGroup = "sgrp";
+constexpr const char* kReleaseVelocity = "relVel";
+constexpr const char* kColourA = "colA";
+constexpr const char* kColourB = "colB";
+constexpr const char* kDesignDefault = "desDef";
+constexpr const char* kGhosted = "ghosted";
+constexpr const char* kPressureEdited = "prEd";
+constexpr const char* kSlideEdited = "slEd";
+constexpr const char* kPanEdited = "paEd";
+constexpr const char* kLineWidth = "lineW";
+constexpr const char* kOpacity = "opac";
+constexpr const char* kPointColour = "ptCol";
+constexpr const char* kExprColour = "exprCol";
+constexpr const char* kExprGradient = "exprGrad";
+constexpr const char* kExprCcLane = "exprCCLane";
+constexpr const char* kStopColour = "c";
 
-const juce::Identifier kStartT ("t0"), kEndT ("t1"), kStartP ("p0"), kEndP ("p1"), kStartV ("v0"),
-    kEndV ("v1"), kCycles ("cy"), kDepth ("dp"), kTied ("tied"), kPerpendicular ("perp"),
-    kStartAnchor ("ai0"), kEndAnchor ("ai1"), kType ("type");
+constexpr const char* kStartT = "t0";
+constexpr const char* kEndT = "t1";
+constexpr const char* kStartP = "p0";
+constexpr const char* kEndP = "p1";
+constexpr const char* kStartV = "v0";
+constexpr const char* kEndV = "v1";
+constexpr const char* kCycles = "cy";
+constexpr const char* kDepth = "dp";
+constexpr const char* kTied = "tied";
+constexpr const char* kPerpendicular = "perp";
+constexpr const char* kStartAnchor = "ai0";
+constexpr const char* kEndAnchor = "ai1";
+constexpr const char* kType = "type";
 
-const juce::Identifier kMode ("mode"), kSlices ("slices"), kGap ("gap"), kCurve ("curve"),
-    kRangeStart ("rs"), kRangeEnd ("re"), kRangeStartAnchor ("ra0"), kRangeEndAnchor ("ra1"),
-    kRhythmLength ("rlen"), kRhythmRate ("rrate"), kSliceStart ("s"), kSliceEnd ("e");
+constexpr const char* kMode = "mode";
+constexpr const char* kSlices = "slices";
+constexpr const char* kGap = "gap";
+constexpr const char* kCurve = "curve";
+constexpr const char* kRangeStart = "rs";
+constexpr const char* kRangeEnd = "re";
+constexpr const char* kRangeStartAnchor = "ra0";
+constexpr const char* kRangeEndAnchor = "ra1";
+constexpr const char* kRhythmLength = "rlen";
+constexpr const char* kRhythmRate = "rrate";
+constexpr const char* kSliceStart = "s";
+constexpr const char* kSliceEnd = "e";
 
 constexpr const char* kGradientStopTag = "ExprGS";
 constexpr const char* kLfoTag = "LFO";
@@ -48,12 +89,12 @@ constexpr double kLfoDefaultCycles = 2.0;
 constexpr double kLfoDefaultDepth = 2.0;
 constexpr double kExprLfoDefaultCentre = 0.5;
 
-const juce::Identifier& valueKeyOf (const PluginStateNotes::PointFormat& format) noexcept
+const char* valueKeyOf (const PluginStateNotes::PointFormat& format) noexcept
 {
     return format.valueKey[0] == 'v' ? kV : kP;
 }
 
-void setHandleIfNonZero (juce::XmlElement& element, const juce::Identifier& name, double value)
+void setHandleIfNonZero (juce::XmlElement& element, const char* name, double value)
 {
     if (value != 0.0)
         Codec::setReal (element, name, value);
@@ -178,6 +219,133 @@ void appendChop (juce::XmlElement& noteElement, const ChopSettings& chop)
             Codec::setReal (*rangeElement, kSliceEnd, range.end);
         }
     }
+}
+
+//==================================================================================================
+void writeHandleIfNonZero (PluginStateWriter& writer, const char* name, double value)
+{
+    if (value != 0.0)
+        writer.setReal (name, value);
+}
+
+void writeGradientStops (PluginStateWriter& writer, const std::vector<GradientStop>& stops)
+{
+    for (const auto& stop : stops)
+    {
+        writer.startElement (kGradientStopTag);
+        writer.setReal (kP, (double) stop.position);
+        writer.setColour (kStopColour, stop.colour);
+        writer.endElement();
+    }
+}
+
+void writePitchLfo (PluginStateWriter& writer, const CurveLfo& lfo)
+{
+    writer.startElement (kLfoTag);
+    writer.setReal (kStartT, lfo.startT);
+    writer.setReal (kEndT, lfo.endT);
+    writer.setReal (kStartP, lfo.startValue);
+    writer.setReal (kEndP, lfo.endValue);
+    writer.setReal (kCycles, lfo.cycles);
+    writer.setReal (kDepth, lfo.depth);
+    writer.setFlag (kTied, lfo.tied);
+
+    if (lfo.perpendicular)
+        writer.setFlag (kPerpendicular, true);
+
+    if (lfo.startAnchor >= 0)
+        writer.setInt (kStartAnchor, lfo.startAnchor);
+
+    if (lfo.endAnchor >= 0)
+        writer.setInt (kEndAnchor, lfo.endAnchor);
+
+    PluginStateNotes::writePoints (writer, lfo.shapePoints, PluginStateNotes::kLfoShapePoint);
+    PluginStateNotes::writePoints (writer, lfo.depthPoints, PluginStateNotes::kLfoDepthPoint);
+    PluginStateNotes::writePoints (writer, lfo.speedPoints, PluginStateNotes::kLfoSpeedPoint);
+    PluginStateNotes::writePoints (writer, lfo.generatedPoints, PluginStateNotes::kLfoGeneratedPoint);
+    writer.endElement();
+}
+
+void writeExprLfo (PluginStateWriter& writer, const ExprLfo& lfo)
+{
+    writer.startElement (kExprLfoTag);
+    writer.setInt (kType, lfo.type);
+    writer.setReal (kStartT, lfo.startT);
+    writer.setReal (kEndT, lfo.endT);
+    writer.setReal (kStartV, lfo.startValue);
+    writer.setReal (kEndV, lfo.endValue);
+
+    if (lfo.startAnchor >= 0)
+        writer.setInt (kStartAnchor, lfo.startAnchor);
+
+    if (lfo.endAnchor >= 0)
+        writer.setInt (kEndAnchor, lfo.endAnchor);
+
+    writer.setReal (kCycles, lfo.cycles);
+    writer.setReal (kDepth, lfo.depth);
+    writer.setFlag (kTied, lfo.tied);
+
+    if (lfo.perpendicular)
+        writer.setFlag (kPerpendicular, true);
+
+    PluginStateNotes::writePoints (writer, lfo.shapePoints, PluginStateNotes::kExprLfoShapePoint);
+    PluginStateNotes::writePoints (writer, lfo.depthPoints, PluginStateNotes::kExprLfoDepthPoint);
+    PluginStateNotes::writePoints (writer, lfo.speedPoints, PluginStateNotes::kExprLfoSpeedPoint);
+    PluginStateNotes::writePoints (writer, lfo.generatedPoints, PluginStateNotes::kExprLfoGeneratedPoint);
+    writer.endElement();
+}
+
+void writeChop (PluginStateWriter& writer, const ChopSettings& chop)
+{
+    writer.startElement (kChopTag);
+    writer.setInt (kMode, chop.mode);
+    writer.setInt (kSlices, chop.sliceCount);
+    writer.setReal (kGap, chop.gap);
+    writer.setFlag (kCurve, chop.followCurve);
+
+    if (chop.rangeStart > kChopRangeStartWrittenAbove)
+        writer.setReal (kRangeStart, chop.rangeStart);
+
+    if (chop.rangeEnd < kChopRangeEndWrittenBelow)
+        writer.setReal (kRangeEnd, chop.rangeEnd);
+
+    if (chop.rangeStartAnchor >= 0)
+        writer.setInt (kRangeStartAnchor, chop.rangeStartAnchor);
+
+    if (chop.rangeEndAnchor >= 0)
+        writer.setInt (kRangeEndAnchor, chop.rangeEndAnchor);
+
+    const bool rhythmic = chop.mode > 0;
+
+    if (rhythmic)
+    {
+        writer.setReal (kRhythmLength, chop.rhythmLength);
+        writer.setReal (kRhythmRate, chop.rhythmRate);
+    }
+
+    PluginStateNotes::writePoints (writer, chop.shapePoints, PluginStateNotes::kChopShapePoint);
+    PluginStateNotes::writePoints (writer, chop.velocityPoints, PluginStateNotes::kChopVelocityPoint);
+    PluginStateNotes::writePoints (writer, chop.gapPoints, PluginStateNotes::kChopGapPoint);
+
+    for (const double position : chop.slicePositions)
+    {
+        writer.startElement (kSliceTag);
+        writer.setReal (kT, position);
+        writer.endElement();
+    }
+
+    if (rhythmic)
+    {
+        for (const auto& range : chop.rhythmRanges)
+        {
+            writer.startElement (kRhythmRangeTag);
+            writer.setReal (kSliceStart, range.start);
+            writer.setReal (kSliceEnd, range.end);
+            writer.endElement();
+        }
+    }
+
+    writer.endElement();
 }
 
 //==================================================================================================
@@ -354,6 +522,43 @@ void PluginStateNotes::appendPoints (juce::XmlElement& parent, const CurvePointL
     }
 }
 
+void PluginStateNotes::writePoints (PluginStateWriter& writer, const CurvePointList& points, const PointFormat& format)
+{
+    const auto* valueKey = valueKeyOf (format);
+
+    for (const auto& point : points)
+    {
+        writer.startElement (format.tag);
+        writer.setReal (kT, point.time);
+        writer.setReal (valueKey, point.value);
+
+        const bool hasHandles = point.hasHandles();
+
+        if (format.handles == HandleRule::allWhenPresent && hasHandles)
+        {
+            writer.setReal (kHandleInX, point.handleInX);
+            writer.setReal (kHandleInY, point.handleInY);
+            writer.setReal (kHandleOutX, point.handleOutX);
+            writer.setReal (kHandleOutY, point.handleOutY);
+        }
+        else if (format.handles == HandleRule::eachNonZero)
+        {
+            writeHandleIfNonZero (writer, kHandleInX, point.handleInX);
+            writeHandleIfNonZero (writer, kHandleInY, point.handleInY);
+            writeHandleIfNonZero (writer, kHandleOutX, point.handleOutX);
+            writeHandleIfNonZero (writer, kHandleOutY, point.handleOutY);
+        }
+
+        if (format.writesBroken && point.handlesBroken && hasHandles)
+            writer.setFlag (kBroken, true);
+
+        if (format.hasOrigin && point.isOrigin)
+            writer.setInt (kOrigin, 1);
+
+        writer.endElement();
+    }
+}
+
 CurvePoint PluginStateNotes::readPoint (const juce::XmlElement& element, const PointFormat& format)
 {
     CurvePoint point;
@@ -470,6 +675,93 @@ std::unique_ptr<juce::XmlElement> PluginStateNotes::noteToXml (const Note& note)
         appendChop (e, note.chop);
 
     return element;
+}
+
+void PluginStateNotes::write (PluginStateWriter& writer, NoteListView notes)
+{
+    writer.startElement (kElementTag);
+
+    for (const auto& note : notes)
+        writeNote (writer, note);
+
+    writer.endElement();
+}
+
+void PluginStateNotes::writeNote (PluginStateWriter& writer, const Note& note)
+{
+    writer.startElement (kNoteTag);
+    writer.setInt (kNoteNumber, note.noteNumber);
+
+    if (note.microPitch != 0.0)
+        writer.setReal (kMicroPitch, note.microPitch);
+
+    writer.setReal (kStart, note.startBeat);
+    writer.setReal (kLength, note.lengthBeats);
+    writer.setInt (kVelocity, note.velocity);
+
+    if (note.linkGroup > 0)
+        writer.setInt (kLinkGroup, note.linkGroup);
+
+    writer.setInt (kReleaseVelocity, note.releaseVelocity);
+
+    if (note.hasCustomColours)
+    {
+        writer.setColour (kColourA, note.colourA);
+        writer.setColour (kColourB, note.colourB);
+
+        if (note.designDefault)
+            writer.setFlag (kDesignDefault, true);
+    }
+
+    if (note.ghosted)
+        writer.setFlag (kGhosted, true);
+
+    if (note.pressureEdited)
+        writer.setFlag (kPressureEdited, true);
+
+    if (note.slideEdited)
+        writer.setFlag (kSlideEdited, true);
+
+    if (note.panEdited)
+        writer.setFlag (kPanEdited, true);
+
+    if (note.lineWidth >= 0.0f)
+        writer.setReal (kLineWidth, (double) note.lineWidth);
+
+    if (note.opacity < kOpacityWrittenBelow)
+        writer.setReal (kOpacity, (double) note.opacity);
+
+    if (note.hasPointColour)
+        writer.setColour (kPointColour, note.pointColour);
+
+    const bool writesColouring = note.exprColourMode != 0;
+
+    if (writesColouring)
+    {
+        writer.setInt (kExprColour, note.exprColourMode);
+        writer.setInt (kExprGradient, note.exprGradient);
+
+        if (note.exprCcLane >= 0)
+            writer.setInt (kExprCcLane, note.exprCcLane);
+
+        writeGradientStops (writer, note.gradientStops);
+    }
+
+    writePoints (writer, note.pitchPoints, kPitchPoint);
+    writePoints (writer, note.pressurePoints, kPressurePoint);
+    writePoints (writer, note.slidePoints, kSlidePoint);
+    writePoints (writer, note.panPoints, kPanPoint);
+
+    for (const auto& lfo : note.pitchLfos)
+        writePitchLfo (writer, lfo);
+
+    for (const auto& lfo : note.exprLfos)
+        writeExprLfo (writer, lfo);
+
+    if (note.hasChop)
+        writeChop (writer, note.chop);
+
+    writer.endElement();
 }
 
 Note PluginStateNotes::noteFromXml (const juce::XmlElement& e)

@@ -2,6 +2,7 @@
 
 #include "model/CurvePoint.h"
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <juce_core/juce_core.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 class NoteStore;
+class PluginStateWriter;
 
 /** The "Notes" element of the plug-in state: every note of the store with its curves, LFOs and
     chop, and the curve point elements that the CC lanes and the trigger mod routes share.
@@ -48,6 +50,9 @@ public:
     // Chop lists (the third is the gap curve)
     static const PointFormat kChopShapePoint, kChopVelocityPoint, kChopGapPoint;
 
+    /** Writes one element per point, in order. */
+    static void writePoints (PluginStateWriter& writer, const CurvePointList& points, const PointFormat& format);
+
     /** Appends one element per point, in order. */
     static void appendPoints (juce::XmlElement& parent, const CurvePointList& points, const PointFormat& format);
 
@@ -60,6 +65,10 @@ public:
     static void readCurvePointXml (const juce::XmlElement& element, CurvePoint& point);
 
     //==============================================================================================
+    /** Writes "Notes" with one "Note" per note, in the given order. */
+    static void write (PluginStateWriter& writer, NoteListView notes);
+    static void writeNote (PluginStateWriter& writer, const Note& note);
+
     /** "Notes" with one "Note" per note, in the given order. */
     static std::unique_ptr<juce::XmlElement> toXml (const std::vector<Note>& notes);
 

@@ -1,6 +1,7 @@
 #include "io/PluginStateSettings.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateWriter.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "processor/TimeSignature.h"
 #include "ui/foundation/Settings.h"
@@ -137,6 +138,27 @@ void writeRoutes (juce::XmlElement& root, const std::vector<TriggerModRoute>& ro
     }
 }
 
+void writeRouteAttributes (PluginStateWriter& writer, const std::vector<TriggerModRoute>& routes)
+{
+    writer.setInt (kRouteCountKey, (int) routes.size());
+
+    for (int i = 0; i < (int) routes.size(); ++i)
+    {
+        const auto& route = routes[(size_t) i];
+        writer.setInt (routeKey (i, "Src").toRawUTF8(), route.Src);
+        writer.setInt (routeKey (i, "CC").toRawUTF8(), route.CC);
+        writer.setFlag (routeKey (i, "En").toRawUTF8(), route.En != 0);
+        writer.setInt (routeKey (i, "Tgt").toRawUTF8(), route.Tgt);
+        writer.setInt (routeKey (i, "TgtCC").toRawUTF8(), route.TgtCC);
+        writer.setFlag (routeKey (i, "Ovr").toRawUTF8(), route.Ovr);
+        writer.setReal (routeKey (i, "Anchor").toRawUTF8(), route.Anchor);
+        writer.setReal (routeKey (i, "OutMin").toRawUTF8(), route.OutMin);
+        writer.setReal (routeKey (i, "OutMax").toRawUTF8(), route.OutMax);
+        writer.setInt (routeKey (i, "Bind").toRawUTF8(), route.Bind);
+        writer.setInt (routeKey (i, "BndCue").toRawUTF8(), route.BndCue);
+    }
+}
+
 /** The fields the counted groups and the four fixed slots share. */
 void readRouteTargetFields (const juce::XmlElement& root, int i, TriggerModRoute& route)
 {
@@ -231,6 +253,121 @@ void PluginStateSettings::writeTransportAndTriggers (juce::XmlElement& root, con
     writeRoutes (root, p.triggerModRoutes);
 }
 
+void PluginStateSettings::writeTransportAndTriggers (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setInt ("editorW", p.editorW);
+    writer.setInt ("editorH", p.editorH);
+
+    const auto signature = unpackTimeSignature (valueOf (p.timeSignature));
+    writer.setInt ("timeSigNum", signature.numerator);
+    writer.setInt ("timeSigDen", signature.denominator);
+
+    // The document has always carried this switch as off; a load still reads it.
+    writer.setFlag ("timeSigFollowHost", false);
+
+    writer.setReal ("loopStartBar", valueOf (p.loopStartBar));
+    writer.setReal ("loopEndBeat", valueOf (p.loopEndBeat));
+    writer.setFlag ("loopEndManual", p.loopEndManual);
+    writer.setFlag ("loopMarkerGhosted", p.loopMarkerGhosted);
+    writer.setReal ("loopWrapStart", valueOf (p.loopWrapStart));
+    writer.setFlag ("grooveOn", valueOf (p.grooveOn));
+    writer.setReal ("grooveSwing", (double) valueOf (p.grooveSwing));
+    writer.setReal ("grooveAmount", (double) valueOf (p.grooveAmount));
+    writer.setReal ("grooveTighten", (double) valueOf (p.grooveTighten));
+    writer.setReal ("grooveAccent", (double) valueOf (p.grooveAccent));
+    writer.setInt ("grooveDiv", valueOf (p.grooveDiv));
+    writer.setReal ("loopCount", valueOf (p.loopCount));
+
+    writer.setFlag ("outputEnabled", valueOf (p.outputEnabled));
+    writer.setFlag ("midiOutputEnabled", valueOf (p.midiOutputEnabled));
+    writer.setFlag ("internalAudioEnabled", valueOf (p.internalAudioEnabled));
+    writer.setInt ("mpePitchBendRange", valueOf (p.mpePitchBendRange));
+    writer.setInt ("mpeManagerBendRange", valueOf (p.mpeManagerBendRange));
+    writer.setFlag ("mpeWheelEnabled", valueOf (p.mpeWheelEnabled));
+    writer.setInt ("midiOutputMode", valueOf (p.midiOutputMode));
+    writer.setInt ("monoBendRange", valueOf (p.monoBendRange));
+
+    writer.setInt ("playbackMode", valueOf (p.playbackMode));
+    writer.setInt ("triggerNote", valueOf (p.triggerNote));
+    writer.setFlag ("triggerEnabled", valueOf (p.triggerEnabled));
+    writer.setFlag ("triggerLoopWhileHeld", valueOf (p.triggerLoopWhileHeld));
+    writer.setInt ("triggerPolyMode", valueOf (p.triggerPolyMode));
+
+    writeRouteAttributes (writer, p.triggerModRoutes);
+}
+
+void PluginStateSettings::writeGridAndDisplay (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setFlag ("gridTuningOn", p.gridTuningOn);
+    writer.setInt ("gridTuningEdo", p.gridTuningEdo);
+    writer.setInt ("gridTuningRoot", p.gridTuningRoot);
+    writer.setFlag ("scaleHighlight", p.scaleHighlight);
+    writer.setInt ("scaleRoot", p.scaleRoot);
+    writer.setInt ("scaleMode", p.scaleMode);
+    writer.setFlag ("scaleLock", p.scaleLock);
+    writer.setFlag ("scalePredictor", p.scalePredictor);
+    writer.setReal ("viewScrollX", (double) p.viewScrollX);
+    writer.setReal ("viewScrollY", (double) p.viewScrollY);
+    writer.setReal ("viewZoomX", (double) p.viewZoomX);
+    writer.setReal ("viewZoomY", (double) p.viewZoomY);
+    writer.setReal ("joinLen", p.joinLen);
+    writer.setFlag ("joinRand", p.joinRand);
+    writer.setReal ("joinRMin", p.joinRMin);
+    writer.setReal ("joinRMax", p.joinRMax);
+    writer.setReal ("noteWidthFactor", (double) p.noteWidthFactor);
+    writer.setInt ("assignWidthSrc", Settings::get().getAssignWidthSrc());
+    writer.setReal ("pitchPointSize", (double) p.pitchPointSize);
+    writer.setColour ("playheadColor", p.playheadColor);
+    writer.setReal ("playheadOpacity", (double) p.playheadOpacity);
+    writer.setReal ("playheadThickness", (double) p.playheadThickness);
+    writer.setFlag ("spaceBarDAW", p.spaceBarDAW);
+}
+
+void PluginStateSettings::writeToolsAndPorts (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setInt ("uiTool", p.uiTool);
+    writer.setFlag ("uiTriplet", p.uiTriplet);
+    writer.setInt ("uiGridFixed", p.uiGridFixed);
+    writer.setFlag ("uiGridVis", p.uiGridVis);
+    writer.setReal ("uiGridOp", (double) p.uiGridOp);
+    writer.setFlag ("uiClean", p.uiClean);
+    writer.setReal ("metroVol", (double) valueOf (p.metroVol));
+    writer.setInt ("metroSound", valueOf (p.metroSound));
+    writer.setNameList ("midiInDev", p.getWantedMidiInputs());
+    writer.setText ("midiOutDev", p.getMidiOutputName());
+    writer.setInt ("midiOutRate", valueOf (p.midiOutRate));
+    writer.setFlag ("midiInIgnoreHost", valueOf (p.midiInIgnoreHost));
+    writer.setFlag ("uiLinkPanel", p.uiLinkPanel);
+    writer.setFlag ("uiReveal", p.uiReveal);
+    writer.setInt ("uiFollow", p.uiFollow);
+    writer.setReal ("uiMarker", p.uiMarker);
+    writer.setInt ("uiExprH", p.uiExprH);
+    writer.setInt ("uiEDO", p.uiEDO);
+    writer.setInt ("uiTab", p.uiTab);
+    writer.setReal ("uiRampD", p.uiRampD);
+    writer.setReal ("uiRampT", p.uiRampT);
+    writer.setFlag ("uiRampExt", p.uiRampExt);
+    writer.setFlag ("uiRampEnd", p.uiRampEnd);
+    writer.setReal ("uiStrumAmt", p.uiStrumAmt);
+    writer.setInt ("uiStrumDir", p.uiStrumDir);
+    writer.setFlag ("uiStrumKeep", p.uiStrumKeep);
+    writer.setReal ("uiNoteLen", p.uiNoteLen);
+    writer.setInt ("uiKbOctave", p.uiKbOctave);
+}
+
+void PluginStateSettings::writeColourFlags (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setFlag ("autoColor", p.autoColor);
+    writer.setFlag ("exprPitchGlobal", p.exprPitchGlobal);
+}
+
+void PluginStateSettings::writeTuneSnap (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setFlag ("tuneSnapOn", p.tuneSnapOn);
+    writer.setInt ("tuneSnapIdx", p.tuneSnapIdx);
+    writer.setReal ("tuneSnapHz", p.tuneSnapHz);
+}
+
 void PluginStateSettings::readTransportAndTriggers (const juce::XmlElement& root, Processor& p)
 {
     p.editorW = Codec::readInt (root, "editorW", 1000);
@@ -278,6 +415,36 @@ void PluginStateSettings::readTransportAndTriggers (const juce::XmlElement& root
 
     // Published to the audio thread with the cues (commitTriggerChanges).
     p.triggerModRoutes = readTriggerModRoutes (root);
+}
+
+void PluginStateSettings::writeTriggerModRouteCurves (PluginStateWriter& writer, const Processor& p)
+{
+    const auto& routes = p.triggerModRoutes;
+
+    for (int i = 0; i < (int) routes.size(); ++i)
+    {
+        const auto& curve = routes[(size_t) i].Curve;
+
+        if (curve.size() <= 1)
+            continue;
+
+        writer.startElement (routeKey (i, kRouteCurveSuffix));
+
+        for (const auto& point : curve)
+        {
+            writer.startElement (kRoutePointTag);
+            writer.setReal ("t", point.time);
+            writer.setReal ("p", point.value);
+            writer.setReal ("hix", point.handleInX);
+            writer.setReal ("hiy", point.handleInY);
+            writer.setReal ("hox", point.handleOutX);
+            writer.setReal ("hoy", point.handleOutY);
+            writer.setFlag ("hb", point.handlesBroken);
+            writer.endElement();
+        }
+
+        writer.endElement();
+    }
 }
 
 std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (const juce::XmlElement& root)

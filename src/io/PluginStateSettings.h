@@ -7,6 +7,7 @@
 #include <vector>
 
 class NorvalentoAudioProcessor;
+class PluginStateWriter;
 
 /** The document settings of the plug-in state: the root attributes that mirror the processor's
     document fields, in the groups the document writes them in, and the trigger mod routes with
@@ -32,11 +33,18 @@ public:
         (when its curve has more than one point) is appended to the root as it goes. */
     static void writeTransportAndTriggers (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
 
+    /** "editorW" .. "triggerModRouteCount" and the route groups, as attributes of the root. */
+    static void writeTransportAndTriggers (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
+
+    /** The curve element of each trigger mod route whose curve has more than one point. */
+    static void writeTriggerModRouteCurves (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
+
     /** "editorW" .. "triggerPolyMode", then the trigger mod routes. */
     static void readTransportAndTriggers (const juce::XmlElement& root, NorvalentoAudioProcessor& processor);
 
     /** "gridTuningOn" .. "spaceBarDAW". */
     static void writeGridAndDisplay (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
+    static void writeGridAndDisplay (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
 
     /** "gridTuningOn" .. "spaceBarDAW" and "tuneSnapOn" .. "tuneSnapHz". "assignWidthSrc" goes
         to the process-wide settings on the message thread. */
@@ -44,6 +52,7 @@ public:
 
     /** "uiTool" .. "uiKbOctave", with the metronome and the hardware MIDI ports among them. */
     static void writeToolsAndPorts (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
+    static void writeToolsAndPorts (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
 
     /** "uiTool" .. "uiKbOctave"; opens the hardware MIDI output and enables the inputs the
         document names. */
@@ -51,10 +60,12 @@ public:
 
     /** "autoColor" and "exprPitchGlobal". */
     static void writeColourFlags (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
+    static void writeColourFlags (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
     static void readColourFlags (const juce::XmlElement& root, NorvalentoAudioProcessor& processor);
 
     /** "tuneSnapOn", "tuneSnapIdx", "tuneSnapHz": the last attributes of the document. */
     static void writeTuneSnap (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
+    static void writeTuneSnap (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
 
     //==============================================================================================
     /** The route list of a document, from the first form it holds: the counted groups, the four
