@@ -9,6 +9,8 @@
 #include "io/PluginStateTestSupport.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/DenseSketch.h"
+#include "ui/foundation/Settings.h"
+#include "ui/foundation/ThemeStore.h"
 
 #include <functional>
 #include <vector>
@@ -21,9 +23,9 @@ inline std::vector<juce::String> awkwardTexts()
 {
     return {
         "<&>\"'",
-        juce::String::fromUTF8 ("\xc3\x9cn\xc3\xafc\xc3\xb8" "d\xc3\xa9 \xe2\x80\x94 \xe2\x9c\x93 \xf0\x9f\x8e\xb9"),
+        juce::String (juce::CharPointer_UTF8 ("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb8" "d" "\xc3\xa9" " \xe2\x80\x94 \xe2\x9c\x93 \xf0\x9f\x8e\xb9")),
         "tab\tnew\nline\rreturn",
-        juce::String::fromUTF8 ("\x01\x02\x1f\x7f"),
+        juce::String ("\x01\x02\x1f\x7f"),
         "]]> --> &amp; &#38; ?>",
         "back\\slash/pipe|star*{}~%",
         "",
@@ -78,6 +80,53 @@ inline void fillDenseState (NorvalentoAudioProcessor& p)
     }
 
     p.noteStore.replaceCcLanes (std::move (lanes));
+}
+
+/** A document also carries two process-wide values (the theme and the width source), which
+    other tests and loads change. While this lives they start from their defaults, so a document
+    saves the same bytes whatever ran before; the values from before come back afterwards. */
+class ProcessWideStateAtDefaults
+{
+public:
+    ProcessWideStateAtDefaults()
+        : theme (ThemeStore::get().saveToXml()), widthSource (Settings::get().getAssignWidthSrc())
+    {
+        reset();
+    }
+
+    ~ProcessWideStateAtDefaults()
+    {
+        ThemeStore::get().loadFromXml (*theme);
+        Settings::get().setAssignWidthSrc (widthSource);
+    }
+
+    /** Back to the defaults, before the next document fills a processor. */
+    static void reset()
+    {
+        ThemeStore::get().loadFromXml (*ThemeStore().saveToXml());
+        Settings::get().setAssignWidthSrc (0);
+    }
+
+private:
+    std::unique_ptr<juce::XmlElement> theme;
+    int widthSource;
+};
+
+/** A 64-bit FNV-1a digest of a block: how the corpus keeps the dense state's bytes. */
+inline juce::uint64 stateDigest (const juce::MemoryBlock& block)
+{
+    juce::uint64 h = 14695981039346656037ull;
+
+    for (size_t i = 0; i < block.getSize(); ++i)
+        h = (h ^ (juce::uint64) static_cast<const juce::uint8*> (block.getData())[i]) * 1099511628211ull;
+
+    return h;
+}
+
+/** Where the corpus keeps the states that the tree writer wrote. */
+inline juce::File stateCorpusFolder()
+{
+    return juce::File (NV_TEST_FIXTURES_DIR).getChildFile ("state-corpus");
 }
 
 struct StateCorpusEntry

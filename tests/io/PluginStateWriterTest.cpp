@@ -75,6 +75,38 @@ TEST_F (PluginStateWriterCorpus, TheDenseSketchStreamsTheTreeWritersBytes)
     expectTreeWritersBytes ("dense", nvtest::fillDenseState);
 }
 
+// The corpus folder holds what the tree writer wrote for each document (the dense state as its
+// size and digest): the streamed writer must write exactly that.
+TEST_F (PluginStateWriterCorpus, EveryDocumentWritesTheTreeWritersRecordedBytes)
+{
+    const nvtest::ProcessWideStateAtDefaults defaults;
+
+    for (const auto& entry : nvtest::stateCorpus())
+    {
+        nvtest::ProcessWideStateAtDefaults::reset();
+        auto processor = makeProcessor();
+        entry.fill (*processor);
+
+        juce::MemoryBlock recorded;
+        ASSERT_TRUE (nvtest::stateCorpusFolder().getChildFile (entry.name + ".state").loadFileAsData (recorded)) << entry.name;
+        EXPECT_TRUE (sameBytes (save (*processor), recorded)) << entry.name;
+    }
+}
+
+TEST_F (PluginStateWriterCorpus, TheDenseSketchWritesTheTreeWritersRecordedBytes)
+{
+    const nvtest::ProcessWideStateAtDefaults defaults;
+    auto processor = makeProcessor();
+    nvtest::fillDenseState (*processor);
+    const auto block = save (*processor);
+
+    const auto recorded = juce::StringArray::fromTokens (
+        nvtest::stateCorpusFolder().getChildFile ("dense.digest").loadFileAsString().trim(), " ", "");
+    ASSERT_EQ (recorded.size(), 2);
+    EXPECT_EQ ((juce::int64) block.getSize(), recorded[0].getLargeIntValue());
+    EXPECT_EQ (juce::String::toHexString ((juce::int64) nvtest::stateDigest (block)), recorded[1]);
+}
+
 TEST (PluginStateWriter, AttributeValuesAreEscapedAsTheFrameworkDoes)
 {
     auto texts = nvtest::awkwardTexts();
