@@ -26,24 +26,19 @@ constexpr const char* kDocumentVersion = "0.9.9.5";
 constexpr const char* kHostedPluginTag = "HostedPlugin";
 constexpr const char* kThemeTag = "Theme";
 
-void append (juce::XmlElement& root, std::unique_ptr<juce::XmlElement> child)
-{
-    if (child != nullptr)
-        root.addChildElement (child.release());
-}
-
 /** The theme is process-wide and lives on the message thread: a load on the host's thread
     hands it over rather than racing the editor's painting. */
-void applyTheme (const juce::XmlElement& theme)
+void applyTheme (pugi::xml_node themeElement)
 {
+    std::shared_ptr<const juce::XmlElement> theme = Codec::toXmlElement (themeElement);
+
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        ThemeStore::get().loadFromXml (theme);
+        ThemeStore::get().loadFromXml (*theme);
         return;
     }
 
-    auto copy = std::make_shared<juce::XmlElement> (theme);
-    juce::MessageManager::callAsync ([copy] { ThemeStore::get().loadFromXml (*copy); });
+    juce::MessageManager::callAsync ([theme] { ThemeStore::get().loadFromXml (*theme); });
 }
 } // namespace
 
@@ -97,103 +92,69 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     writer.finish();
 }
 
-void NorvalentoAudioProcessor::getStateInformationThroughTree (juce::MemoryBlock& destData)
-{
-    auto root = makeStateRootXml();
-
-    Codec::setText (*root, "version", kDocumentVersion);
-
-    if (instanceName.isNotEmpty())
-        Codec::setText (*root, "instanceName", instanceName);
-
-    Codec::setInt (*root, "voiceBus", voiceBusIndex);
-
-    append (*root, synthHost.getState());
-    append (*root, PluginStateLists::paramMappingsToXml (*this));
-    // The effect chain and the MIDI generator write their elements here once they keep state.
-    append (*root, VoiceRoutes::toXml (voiceEngine, voiceRouteSlots, voiceRouteSpacing));
-
-    // One copy under the store's lock; the document is built from the copy.
-    append (*root, PluginStateNotes::toXml (noteStore.copyNotes()));
-
-    PluginStateSettings::writeTransportAndTriggers (*root, *this);
-    append (*root, PluginStateLists::triggerCuesToXml (triggerCues));
-    append (*root, ThemeStore::get().saveToXml());
-    PluginStateSettings::writeGridAndDisplay (*root, *this);
-    // The built-in synth and sampler write their attributes and "BisModRoutes" here.
-    PluginStateSettings::writeToolsAndPorts (*root, *this);
-
-    append (*root, PluginStateLists::savedDesignsToXml (savedDesigns));
-    PluginStateSettings::writeColourFlags (*root, *this);
-    append (*root, PluginStateLists::savedExprGradsToXml (savedExprGradients));
-
-    append (*root, PluginStateLanes::toXml (noteStore.copyCcLanes()));
-    append (*root, PluginStateLists::customNoteSettingsToXml (customNoteSettings));
-    PluginStateSettings::writeTuneSnap (*root, *this);
-
-    Codec::wrap (*root, destData);
-}
-
 void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Nothing changes unless the whole block is a document.
-    const auto root = Codec::readDocument (data, sizeInBytes);
+    const auto document = Codec::readDocument (data, sizeInBytes);
 
-    if (root == nullptr)
+    if (document == nullptr)
         return;
+
+    const auto root = document->document_element();
 
     stateRestored = true;
 
-    if (const auto* hosted = Codec::findChild (*root, kHostedPluginTag))
-        synthHost.restoreState (*hosted);
+    // The synth host and the voice routes read their sections as framework XML.
+    if (const auto hosted = Codec::findChild (root, kHostedPluginTag))
+        synthHost.restoreState (*Codec::toXmlElement (hosted));
 
-    if (const auto* routes = Codec::findChild (*root, VoiceRoutes::kElementTag))
-        VoiceRoutes::fromXml (*routes, voiceEngine, voiceRouteSlots, voiceRouteSpacing, voiceRoutesLoaded);
+    if (const auto routes = Codec::findChild (root, VoiceRoutes::kElementTag))
+        VoiceRoutes::fromXml (*Codec::toXmlElement (routes), voiceEngine, voiceRouteSlots, voiceRouteSpacing, voiceRoutesLoaded);
 
     // The MIDI generator and the effect chain restore here (the chain then reports its latency
     // again through updateLatency) once they keep state.
 
-    if (root->hasAttribute ("voiceBus"))
-        setVoiceBusIndex (Codec::readInt (*root, "voiceBus", 0));
+    if (Codec::hasAttribute (root, "voiceBus"))
+        setVoiceBusIndex (Codec::readInt (root, "voiceBus", 0));
 
-    if (root->hasAttribute ("instanceName"))
+    if (Codec::hasAttribute (root, "instanceName"))
     {
-        instanceName = Codec::readText (*root, "instanceName");
+        instanceName = Codec::readText (root, "instanceName");
         InstanceRegistry::get().renameInstance (this, instanceName);
     }
 
-    if (const auto* mappings = Codec::findChild (*root, PluginStateLists::kParamMappingsTag))
-        PluginStateLists::loadParamMappings (*this, *mappings);
+    if (const auto mappings = Codec::findChild (root, PluginStateLists::kParamMappingsTag))
+        PluginStateLists::loadParamMappings (*this, mappings);
 
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 
-    if (const auto* notes = Codec::findChild (*root, PluginStateNotes::kElementTag))
-        PluginStateNotes::loadInto (noteStore, *notes);
+    if (const auto notes = Codec::findChild (root, PluginStateNotes::kElementTag))
+        PluginStateNotes::loadInto (noteStore, notes);
 
-    PluginStateSettings::readTransportAndTriggers (*root, *this);
-    PluginStateLists::loadTriggerCues (*this, Codec::findChild (*root, PluginStateLists::kTriggerCuesTag));
+    PluginStateSettings::readTransportAndTriggers (root, *this);
+    PluginStateLists::loadTriggerCues (*this, Codec::findChild (root, PluginStateLists::kTriggerCuesTag));
 
-    if (const auto* theme = Codec::findChild (*root, kThemeTag))
-        applyTheme (*theme);
+    if (const auto theme = Codec::findChild (root, kThemeTag))
+        applyTheme (theme);
 
-    PluginStateSettings::readGridAndDisplay (*root, *this);
+    PluginStateSettings::readGridAndDisplay (root, *this);
     // The built-in synth and sampler read their attributes here.
 
-    if (const auto* designs = Codec::findChild (*root, PluginStateLists::kSavedDesignsTag))
-        savedDesigns = PluginStateLists::savedDesignsFromXml (*designs);
+    if (const auto designs = Codec::findChild (root, PluginStateLists::kSavedDesignsTag))
+        savedDesigns = PluginStateLists::savedDesignsFromXml (designs);
 
-    PluginStateSettings::readColourFlags (*root, *this);
+    PluginStateSettings::readColourFlags (root, *this);
 
-    if (const auto* gradients = Codec::findChild (*root, PluginStateLists::kSavedExprGradsTag))
-        savedExprGradients = PluginStateLists::savedExprGradsFromXml (*gradients);
+    if (const auto gradients = Codec::findChild (root, PluginStateLists::kSavedExprGradsTag))
+        savedExprGradients = PluginStateLists::savedExprGradsFromXml (gradients);
 
     customNoteSettings = PluginStateLists::customNoteSettingsFromXml (
-        Codec::findChild (*root, PluginStateLists::kCustomNoteSettingsTag));
+        Codec::findChild (root, PluginStateLists::kCustomNoteSettingsTag));
 
-    PluginStateSettings::readToolsAndPorts (*root, *this);
+    PluginStateSettings::readToolsAndPorts (root, *this);
 
-    if (const auto* lanes = Codec::findChild (*root, PluginStateLanes::kElementTag))
-        PluginStateLanes::loadInto (noteStore, *lanes);
+    if (const auto lanes = Codec::findChild (root, PluginStateLanes::kElementTag))
+        PluginStateLanes::loadInto (noteStore, lanes);
 
     stateReloadPending = true;
     nudgeUndoGuard();

@@ -6,7 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
+#include <pugixml.hpp>
+
 #include <vector>
 
 class NoteStore;
@@ -42,13 +43,9 @@ public:
 
     static void writeLane (PluginStateWriter& writer, const CcLane& lane);
 
-    /** "CCLanes" with one "CCLane" per lane in order, or null when there is no lane (the
-        element is then left out). */
-    static std::unique_ptr<juce::XmlElement> toXml (const std::vector<CcLane>& lanes);
-
     /** The lanes of a "CCLanes" element, built from its "CCLane" children (others skipped). */
-    static std::vector<CcLane> lanesFromXml (const juce::XmlElement& lanesElement);
+    static std::vector<CcLane> lanesFromXml (pugi::xml_node lanesElement);
 
     /** Replaces the store's lanes with the element's through the store's replace operation. */
-    static void loadInto (NoteStore& store, const juce::XmlElement& lanesElement);
+    static void loadInto (NoteStore& store, pugi::xml_node lanesElement);
 };

@@ -205,8 +205,6 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
-    /** The same document built as an XML tree first (the former writer, kept to compare with). */
-    void getStateInformationThroughTree (juce::MemoryBlock& destData);
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

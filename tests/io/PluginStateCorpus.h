@@ -63,23 +63,7 @@ inline void fillAwkwardTexts (NorvalentoAudioProcessor& p)
 /** The dense sketch and sixteen lanes of 512 points: a state of about 60 MB. */
 inline void fillDenseState (NorvalentoAudioProcessor& p)
 {
-    constexpr int kLanes = 16;
-    constexpr int kPointsPerLane = 512;
-
-    fillDenseSketch (p.noteStore);
-
-    std::vector<CcLane> lanes;
-
-    for (int i = 0; i < kLanes; ++i)
-    {
-        CcLane lane;
-        lane.id = i + 1;
-        lane.ccNumber = 20 + i;
-        lane.points = denseCurve (kPointsPerLane, 1.0, kDenseNotes * 0.25);
-        lanes.push_back (std::move (lane));
-    }
-
-    p.noteStore.replaceCcLanes (std::move (lanes));
+    fillDenseSketchWithLanes (p.noteStore);
 }
 
 /** A document also carries two process-wide values (the theme and the width source), which

@@ -7,6 +7,7 @@
 #include "io/PluginStateCodec.h"
 #include "io/PluginStateNotes.h"
 #include "io/PluginStateProcessorFixture.h"
+#include "io/PluginStateWriter.h"
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
 #include "support/LockWaitCounter.h"
@@ -62,10 +63,11 @@ juce::MemoryBlock makeDocument (int firstNote)
     for (int i = 0; i < kNotesPerDocument; ++i)
         notes.push_back (makeSignedNote (firstNote + i, i * 0.5));
 
-    juce::XmlElement root (PluginStateCodec::kRootTag);
-    root.addChildElement (PluginStateNotes::toXml (notes).release());
     juce::MemoryBlock block;
-    PluginStateCodec::wrap (root, block);
+    PluginStateWriter writer (block);
+    writer.startElement (PluginStateCodec::kRootTag);
+    PluginStateNotes::write (writer, notes);
+    writer.finish();
     return block;
 }
 

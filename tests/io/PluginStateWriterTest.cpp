@@ -1,5 +1,5 @@
-// The streamed state writer against the tree writer it replaces: the same bytes for every document
-// of the state corpus, and element by element the framework's own XML text.
+// The streamed state writer against the tree writer it replaced: the bytes that writer wrote for
+// every document of the state corpus, and element by element the framework's own XML text.
 
 #include "io/PluginStateCorpus.h"
 #include "io/PluginStateProcessorFixture.h"
@@ -33,16 +33,6 @@ namespace
                                          << around (e, expected.getSize());
 }
 
-/** The text a writer made of one element, without the container. */
-juce::String writtenText (const std::function<void (PluginStateWriter&)>& write)
-{
-    juce::MemoryBlock block;
-    PluginStateWriter writer (block);
-    write (writer);
-    writer.finish();
-    return nvtest::stateText (block).fromFirstOccurrenceOf ("?> ", false, false);
-}
-
 juce::String frameworkText (const juce::XmlElement& element)
 {
     return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
@@ -51,29 +41,7 @@ juce::String frameworkText (const juce::XmlElement& element)
 
 class PluginStateWriterCorpus : public nvtest::PluginStateProcessorFixture
 {
-protected:
-    void expectTreeWritersBytes (const juce::String& name, const std::function<void (NorvalentoAudioProcessor&)>& fill)
-    {
-        auto processor = makeProcessor();
-        fill (*processor);
-
-        juce::MemoryBlock streamed, tree;
-        processor->getStateInformation (streamed);
-        processor->getStateInformationThroughTree (tree);
-        EXPECT_TRUE (sameBytes (streamed, tree)) << name;
-    }
 };
-
-TEST_F (PluginStateWriterCorpus, EveryDocumentStreamsTheTreeWritersBytes)
-{
-    for (const auto& entry : nvtest::stateCorpus())
-        expectTreeWritersBytes (entry.name, entry.fill);
-}
-
-TEST_F (PluginStateWriterCorpus, TheDenseSketchStreamsTheTreeWritersBytes)
-{
-    expectTreeWritersBytes ("dense", nvtest::fillDenseState);
-}
 
 // The corpus folder holds what the tree writer wrote for each document (the dense state as its
 // size and digest): the streamed writer must write exactly that.
@@ -117,7 +85,7 @@ TEST (PluginStateWriter, AttributeValuesAreEscapedAsTheFrameworkDoes)
         juce::XmlElement element ("E");
         element.setAttribute ("a", text);
 
-        EXPECT_EQ (writtenText ([&] (PluginStateWriter& w) {
+        EXPECT_EQ (nvtest::writtenText ([&] (PluginStateWriter& w) {
                        w.startElement ("E");
                        w.setText ("a", text);
                        w.endElement();
@@ -145,7 +113,7 @@ TEST (PluginStateWriter, ElementsNestAndCloseAsTheFrameworkWritesThem)
     foreign.createNewChildElement ("Inner");
     root.addChildElement (new juce::XmlElement (foreign));
 
-    const auto streamed = writtenText ([&] (PluginStateWriter& w) {
+    const auto streamed = nvtest::writtenText ([&] (PluginStateWriter& w) {
         w.startElement ("Root");
         w.setInt ("i", -12);
         w.setReal ("r", 0.25);

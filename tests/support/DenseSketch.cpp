@@ -45,4 +45,22 @@ void fillDenseSketch (NoteStore& store, int density)
 
     store.endBatch();
 }
+
+void fillDenseSketchWithLanes (NoteStore& store)
+{
+    fillDenseSketch (store);
+
+    std::vector<CcLane> lanes;
+
+    for (int i = 0; i < kDenseLanes; ++i)
+    {
+        CcLane lane;
+        lane.id = i + 1;
+        lane.ccNumber = 20 + i;
+        lane.points = denseCurve (kPointsPerDenseLane, 1.0, kDenseNotes * 0.25);
+        lanes.push_back (std::move (lane));
+    }
+
+    store.replaceCcLanes (std::move (lanes));
+}
 } // namespace nvtest

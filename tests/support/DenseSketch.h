@@ -21,4 +21,10 @@ Note makeDenseNote (int index, int density = 1);
 /** Fills the store with the dense sketch in one batch; density multiplies the points of every
     curve. */
 void fillDenseSketch (NoteStore& store, int density = 1);
+
+constexpr int kDenseLanes = 16;
+constexpr int kPointsPerDenseLane = 512;
+
+/** The dense sketch and sixteen CC lanes of 512 points: a plug-in state of about 60 MB. */
+void fillDenseSketchWithLanes (NoteStore& store);
 } // namespace nvtest

@@ -2,10 +2,9 @@
 
 #include "io/PluginStateLanes.h"
 #include "io/PluginStateNotes.h"
+#include "io/PluginStateTestSupport.h"
 
 #include <juce_core/juce_core.h>
-
-#include <vector>
 
 namespace nvtest
 {
@@ -14,11 +13,10 @@ namespace nvtest
 template <typename Notes>
 juce::String notesText (const Notes& notes)
 {
-    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
     juce::String text;
 
     for (const auto& note : notes)
-        text << note.id << ' ' << PluginStateNotes::noteToXml (note)->toString (format) << '\n';
+        text << note.id << ' ' << writtenText ([&] (PluginStateWriter& w) { PluginStateNotes::writeNote (w, note); }) << '\n';
 
     return text;
 }
@@ -27,8 +25,6 @@ juce::String notesText (const Notes& notes)
 template <typename Lanes>
 juce::String lanesText (const Lanes& lanes)
 {
-    const std::vector<CcLane> values (lanes.begin(), lanes.end());
-    const auto element = PluginStateLanes::toXml (values);
-    return element != nullptr ? element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
+    return writtenText ([&] (PluginStateWriter& w) { PluginStateLanes::write (w, lanes); });
 }
 } // namespace nvtest
