@@ -37,6 +37,12 @@ juce::String frameworkText (const juce::XmlElement& element)
 {
     return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
 }
+/** Set (NV_REWRITE_STATE_CORPUS=1) only when the document's format changes on purpose: the corpus
+    is then written anew from the writer, and the difference is reviewed before it is committed. */
+bool rewritingCorpus()
+{
+    return juce::SystemStats::getEnvironmentVariable ("NV_REWRITE_STATE_CORPUS", {}).isNotEmpty();
+}
 } // namespace
 
 class PluginStateWriterCorpus : public nvtest::PluginStateProcessorFixture
@@ -55,9 +61,18 @@ TEST_F (PluginStateWriterCorpus, EveryDocumentWritesTheTreeWritersRecordedBytes)
         auto processor = makeProcessor();
         entry.fill (*processor);
 
+        const auto file = nvtest::stateCorpusFolder().getChildFile (entry.name + ".state");
+        const auto written = save (*processor);
+
+        if (rewritingCorpus())
+        {
+            ASSERT_TRUE (file.replaceWithData (written.getData(), written.getSize())) << entry.name;
+            continue;
+        }
+
         juce::MemoryBlock recorded;
-        ASSERT_TRUE (nvtest::stateCorpusFolder().getChildFile (entry.name + ".state").loadFileAsData (recorded)) << entry.name;
-        EXPECT_TRUE (sameBytes (save (*processor), recorded)) << entry.name;
+        ASSERT_TRUE (file.loadFileAsData (recorded)) << entry.name;
+        EXPECT_TRUE (sameBytes (written, recorded)) << entry.name;
     }
 }
 
@@ -67,9 +82,16 @@ TEST_F (PluginStateWriterCorpus, TheDenseSketchWritesTheTreeWritersRecordedBytes
     auto processor = makeProcessor();
     nvtest::fillDenseState (*processor);
     const auto block = save (*processor);
+    const auto file = nvtest::stateCorpusFolder().getChildFile ("dense.digest");
 
-    const auto recorded = juce::StringArray::fromTokens (
-        nvtest::stateCorpusFolder().getChildFile ("dense.digest").loadFileAsString().trim(), " ", "");
+    if (rewritingCorpus())
+    {
+        ASSERT_TRUE (file.replaceWithText (juce::String ((juce::int64) block.getSize()) + " "
+                                           + juce::String::toHexString ((juce::int64) nvtest::stateDigest (block)) + "\n"));
+        return;
+    }
+
+    const auto recorded = juce::StringArray::fromTokens (file.loadFileAsString().trim(), " ", "");
     ASSERT_EQ (recorded.size(), 2);
     EXPECT_EQ ((juce::int64) block.getSize(), recorded[0].getLargeIntValue());
     EXPECT_EQ (juce::String::toHexString ((juce::int64) nvtest::stateDigest (block)), recorded[1]);

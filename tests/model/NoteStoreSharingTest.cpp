@@ -4,12 +4,11 @@
 // what a long undo history costs in memory.
 
 #include "model/NoteStore.h"
+#include "support/AllocationCounter.h"
 #include "support/DenseSketch.h"
 #include "support/SketchText.h"
 
 #include <gtest/gtest.h>
-
-#include <malloc.h>
 
 #include <functional>
 #include <set>
@@ -57,11 +56,9 @@ struct SharingFixture
     }
 };
 
-/** Heap bytes in use (small blocks and mapped large ones) on the main arena. */
 size_t heapInUse()
 {
-    const auto info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return nvtest::AllocationCounter::liveBytes();
 }
 } // namespace
 

@@ -1,19 +1,37 @@
 #include "support/AllocationCounter.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
+// Bytes held through operator new by every thread, as the allocator sized the blocks.
+std::atomic<std::size_t> liveBytes { 0 };
+
+void* counted (void* p) noexcept
+{
+    if (p != nullptr)
+        liveBytes.fetch_add (malloc_usable_size (p), std::memory_order_relaxed);
+
+    return p;
+}
+
 thread_local bool armed = false;
 thread_local std::size_t allocationsOnThisThread = 0;
 thread_local std::size_t freesOnThisThread = 0;
 
 void release (void* p) noexcept
 {
-    if (armed && p != nullptr)
+    if (p == nullptr)
+        return;
+
+    if (armed)
         ++freesOnThisThread;
 
+    liveBytes.fetch_sub (malloc_usable_size (p), std::memory_order_relaxed);
     std::free (p);
 }
 
@@ -23,7 +41,7 @@ void* allocate (std::size_t size)
         ++allocationsOnThisThread;
 
     if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
+        return counted (p);
 
     throw std::bad_alloc();
 }
@@ -37,7 +55,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
 
     if (void* p = std::aligned_alloc (align, rounded))
-        return p;
+        return counted (p);
 
     throw std::bad_alloc();
 }
@@ -86,5 +104,10 @@ std::size_t AllocationCounter::count() const
 std::size_t AllocationCounter::frees() const
 {
     return freesOnThisThread - startFrees;
+}
+
+std::size_t AllocationCounter::liveBytes()
+{
+    return ::liveBytes.load (std::memory_order_relaxed);
 }
 } // namespace nvtest

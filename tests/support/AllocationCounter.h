@@ -30,6 +30,10 @@ public:
         reference to shared data (the audio thread) frees nothing. */
     std::size_t frees() const;
 
+    /** Bytes that every thread holds through operator new now, whether or not a counter is armed:
+        what a structure costs in memory is the difference around building it. */
+    static std::size_t liveBytes();
+
 private:
     std::size_t startCount;
     std::size_t startFrees;

@@ -135,7 +135,7 @@ public:
 
     void setQuickBarCollapsed (bool collapsed);
 
-    int getAssignWidthSrc() const noexcept                { return assignWidthSrc; }
+    int getAssignWidthSrc() const noexcept                { return assignWidthSrc.load(); }
     void setAssignWidthSrc (int source);
 
     int getKeyboardLayout() const noexcept                { return keyboardLayout; }
@@ -216,7 +216,9 @@ public:
     std::map<juce::String, float> themeGridTone;
     int pluginHostingMode = 0;
     bool quickBarCollapsed = false;
-    int assignWidthSrc = 0;                                     // runtime only: kept in the plug-in state
+    // Runtime only, kept in the plug-in state: a host saves it on its own thread while a load on
+    // that thread has handed the new value to the message thread.
+    std::atomic<int> assignWidthSrc { 0 };
     int keyboardLayout = 0;
     bool useSoftwareRenderer = false;
     int settingsSchemaVersion = 0;
