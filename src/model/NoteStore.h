@@ -3,7 +3,6 @@
 #include "model/CcLane.h"
 #include "model/CcLaneSnapshot.h"
 #include "model/Note.h"
-#include "model/NoteListView.h"
 #include "model/NoteSnapshot.h"
 #include "model/SnapshotPublisher.h"
 #include "model/UndoEntry.h"
