@@ -17,6 +17,13 @@ namespace
 {
 using namespace nvtest;
 
+inline void pauseInSpin() noexcept
+{
+   #if defined (__x86_64__) || defined (__i386__)
+    __builtin_ia32_pause();
+   #endif
+}
+
 /** Heap bytes in use on the main arena, small blocks and mapped large ones. */
 double heapBytesInUse()
 {
@@ -109,7 +116,8 @@ void BM_AcquireAndReleaseWhileWriterPublishes (benchmark::State& state)
     for (int i = 0; i < 8; ++i)
         store.createNote (60 + i, i, 1.0);
 
-    std::atomic<bool> stop { false };
+    // On a cache line of its own: the writer polls it, and the reader must not pay for that.
+    alignas (64) std::atomic<bool> stop { false };
     std::thread writer ([&]
     {
         int v = 1;
@@ -143,7 +151,8 @@ void BM_AcquireAndReleaseWhileWriterPublishesEvery2us (benchmark::State& state)
     for (int i = 0; i < 8; ++i)
         store.createNote (60 + i, i, 1.0);
 
-    std::atomic<bool> stop { false };
+    // On a cache line of its own: the writer polls it, and the reader must not pay for that.
+    alignas (64) std::atomic<bool> stop { false };
     std::thread writer ([&]
     {
         using Clock = std::chrono::steady_clock;
@@ -157,8 +166,10 @@ void BM_AcquireAndReleaseWhileWriterPublishesEvery2us (benchmark::State& state)
             store.setVelocity (1, v);
             v = v % 127 + 1;
 
+            // A spinning wait that leaves the core's resources to the reader.
             while (Clock::now() < next && ! stop.load (std::memory_order_relaxed))
-                ;
+                for (int i = 0; i < 16; ++i)
+                    pauseInSpin();
         }
     });
 

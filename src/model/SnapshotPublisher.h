@@ -90,13 +90,13 @@ public:
     }
 
 private:
-    // Each word the two threads share sits on a cache line of its own (the alignment also pads
-    // the object's end), away from the writer's bookkeeping: a publication then costs the reader
-    // only the lines it really must re-read.
+    // The two words the reader touches share one cache line of their own: an acquisition then
+    // waits for at most that line after a publication, however the owner lays out its members,
+    // and the writer's bookkeeping never shares it.
     static constexpr std::size_t kCacheLine = 64;
 
     std::shared_ptr<const Snapshot> currentSnapshot;
     std::vector<std::shared_ptr<const Snapshot>> retiredSnapshots;
     alignas (kCacheLine) std::atomic<const Snapshot*> publishedSnapshot { nullptr };
-    alignas (kCacheLine) std::atomic<const Snapshot*> snapshotInUse { nullptr };
+    std::atomic<const Snapshot*> snapshotInUse { nullptr };
 };
