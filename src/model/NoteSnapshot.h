@@ -10,9 +10,8 @@ using NoteList = SharedRecordList<Note>;
 
 /** One published, immutable state of the sketch's notes, read by the audio thread. It shares the
     note records with the store and with the other snapshots and undo steps; only the notes an
-    edit changed are new. */
-// Aligned to a cache line so that what the writer allocates next never shares a line with the
-// snapshot the audio thread is reading.
+    edit changed are new. Aligned to a cache line, so that what the writer allocates next never
+    shares a line with the snapshot the audio thread is reading. */
 struct alignas (64) NoteSnapshot
 {
     std::uint64_t version = 0;
