@@ -122,6 +122,23 @@ bool isValidUtf8 (const char* text, size_t numBytes) noexcept
     return true;
 }
 
+/** The characters that end a run of a tag's ordinary characters: its end, a quote that opens or
+    closes a value, and a "<" that should not be there. */
+struct TagCharacters
+{
+    bool stops[256] {};
+
+    constexpr TagCharacters()
+    {
+        stops[(unsigned char) '>'] = true;
+        stops[(unsigned char) '<'] = true;
+        stops[(unsigned char) '"'] = true;
+        stops[(unsigned char) '\''] = true;
+    }
+};
+
+constexpr TagCharacters kTagCharacters;
+
 /** The attribute's text, or null when the element does not have it. */
 const char* attributeText (pugi::xml_node element, const char* name) noexcept
 {
@@ -208,10 +225,11 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
 
     while (p < end)
     {
-        while (p < end && *p != '<')
-            ++p;
+        // Elements follow each other directly in a document: look further only when they do not.
+        if (*p != '<')
+            p = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)));
 
-        if (end - p < 2)
+        if (p == nullptr || end - p < 2)
             return true;
 
         const char next = p[1];
@@ -245,9 +263,16 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
             return false;
 
         // To the tag's end, over its quoted values; "/>" closes the element at once. A tag that is
-        // malformed otherwise (a "<" outside quotes, no end) is the parser's to refuse.
-        for (++p; p < end; ++p)
+        // malformed otherwise (a "<" outside quotes, no end) is the parser's to refuse. Names,
+        // blanks and the characters of values are skipped by table, which is most of the text.
+        for (++p;;)
         {
+            while (p < end && ! kTagCharacters.stops[(unsigned char) *p])
+                ++p;
+
+            if (p >= end)
+                return true;
+
             const char c = *p;
 
             if (c == '>')
@@ -259,16 +284,26 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
                 break;
             }
 
-            if (c == '"' || c == '\'')
-            {
-                for (++p; p < end && *p != c; ++p)
-                    if (*p == '<')
-                        return false;
-            }
-            else if (c == '<')
-            {
+            if (c == '<')
                 break;
+
+            // A quoted value, to its closing quote.
+            for (++p;; ++p)
+            {
+                while (p < end && ! kTagCharacters.stops[(unsigned char) *p])
+                    ++p;
+
+                if (p >= end)
+                    return true;
+
+                if (*p == '<')
+                    return false;
+
+                if (*p == c)
+                    break;
             }
+
+            ++p;
         }
     }
 

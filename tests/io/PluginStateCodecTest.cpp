@@ -205,6 +205,7 @@ TEST (PluginStateCodec, UnacceptableBlocksAreRefused)
                                  "</X></Notes></Norvalento>") },
         { "a stray slash inside a tag", nvtest::wrapStateText ("<Norvalento a=\"1\" / b=\"2\"/>") },
         { "\"<\" inside an attribute value", nvtest::wrapStateText ("<Norvalento a=\"<\"/>") },
+        { "\"<\" inside a single-quoted value after a \">\"", nvtest::wrapStateText ("<Norvalento a='x>y<z'/>") },
         { "a self-referencing entity",
           nvtest::wrapStateText ("<!DOCTYPE Norvalento [<!ENTITY e \"&e;&e;\">]><Norvalento a=\"&e;\"/>") },
     };
@@ -229,6 +230,12 @@ TEST (PluginStateCodec, AcceptableBlocksAreRead)
 
     const auto legacy = nvtest::stateFromXml ("<Kalvirel/>");
     EXPECT_NE (Codec::readDocument (legacy.getData(), (int) legacy.getSize()), nullptr);
+
+    // Quotes of the other kind and ">" inside a value are only characters of it.
+    const auto quoted = nvtest::stateFromXml ("<Norvalento a='say \"x > y\"' b=\"it's\"><Notes/></Norvalento>");
+    const auto fromQuoted = Codec::readDocument (quoted.getData(), (int) quoted.getSize());
+    ASSERT_NE (fromQuoted, nullptr);
+    EXPECT_EQ (Codec::readText (fromQuoted->document_element(), "a"), "say \"x > y\"");
 
     // Comments, CDATA and quoted ">" do not confuse the depth check.
     const auto commented = nvtest::stateFromXml ("<Norvalento a=\"x/>\"><!-- <a><a> --><B><![CDATA[<c>]]></B><C/></Norvalento>");
