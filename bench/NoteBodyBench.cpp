@@ -26,13 +26,13 @@ NoteBodyGeometry wideRow (float w)
 Note denseNote()
 {
     Note n;
-    n.pitchPoints = nvbench::denseCurve (nvbench::kPitchPointsPerNote, 2.0);
-    n.pressurePoints = nvbench::denseCurve (nvbench::kExpressionPointsPerCurve, 1.0);
+    n.pitchPoints = nvtest::denseCurve (nvtest::kPitchPointsPerNote, 2.0);
+    n.pressurePoints = nvtest::denseCurve (nvtest::kExpressionPointsPerCurve, 1.0);
     n.pressureEdited = true;
 
     CurveLfo lfo;
     lfo.cycles = 32.0;
-    lfo.generatedPoints = nvbench::denseCurve (nvbench::kLfoPointsPerNote, 1.0);
+    lfo.generatedPoints = nvtest::denseCurve (nvtest::kLfoPointsPerNote, 1.0);
     n.pitchLfos.push_back (lfo);
     return n;
 }
@@ -65,7 +65,7 @@ BENCHMARK (BM_NoteBodyRibbon)->Unit (benchmark::kMicrosecond);
 void BM_NoteBodyFlatRibbon (benchmark::State& state)
 {
     Note note;
-    note.pressurePoints = nvbench::denseCurve (nvbench::kExpressionPointsPerCurve, 1.0);
+    note.pressurePoints = nvtest::denseCurve (nvtest::kExpressionPointsPerCurve, 1.0);
     note.pressureEdited = true;
     const auto g = wideRow (2000.0f);
     const auto source = WidthSource::forNote (note, WidthSource::kPressure);

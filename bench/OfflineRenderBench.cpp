@@ -32,10 +32,10 @@ std::vector<Note> sketch()
         note.startBeat = i * (kBeats - 4.0) / kNotes;
         note.lengthBeats = 4.0;
         note.velocity = 80 + i % 40;
-        note.pitchPoints = nvbench::denseCurve (16, 2.0);
-        note.pressurePoints = nvbench::denseCurve (8, 1.0);
-        note.slidePoints = nvbench::denseCurve (8, 1.0);
-        note.panPoints = nvbench::denseCurve (4, 1.0);
+        note.pitchPoints = nvtest::denseCurve (16, 2.0);
+        note.pressurePoints = nvtest::denseCurve (8, 1.0);
+        note.slidePoints = nvtest::denseCurve (8, 1.0);
+        note.panPoints = nvtest::denseCurve (4, 1.0);
         note.pressureEdited = note.slideEdited = note.panEdited = true;
         notes.push_back (note);
     }

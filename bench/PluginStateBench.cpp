@@ -1,6 +1,7 @@
 // Saving and loading the plug-in state of a large sketch: 2,000 notes with dense curves (a pitch
 // curve of 64 points, expression curves of 32, an LFO of 128 generated points) and 16 CC lanes of
-// 512 points, through getStateInformation and setStateInformation as a host calls them.
+// 512 points, through getStateInformation and setStateInformation as a host calls them. Each
+// reports its speed in bytes of document per second, next to a plain copy of the same bytes.
 
 #include "io/PluginStateCodec.h"
 #include "io/PluginStateNotes.h"
@@ -10,37 +11,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 
 namespace
 {
-using namespace nvbench;
-
-constexpr int kCcLanes = 16;
-constexpr int kPointsPerLane = 512;
-
-void fillLargeSketch (NorvalentoAudioProcessor& processor)
-{
-    fillDenseSketch (processor.noteStore);
-
-    std::vector<CcLane> lanes;
-
-    for (int i = 0; i < kCcLanes; ++i)
-    {
-        CcLane lane;
-        lane.id = i + 1;
-        lane.ccNumber = 20 + i;
-        lane.points = denseCurve (kPointsPerLane, 1.0, kDenseNotes * 0.25);
-        lanes.push_back (std::move (lane));
-    }
-
-    processor.noteStore.replaceCcLanes (std::move (lanes));
-}
+using namespace nvtest;
 
 const juce::MemoryBlock& largeState()
 {
     static const juce::MemoryBlock state = [] {
         NorvalentoAudioProcessor processor;
-        fillLargeSketch (processor);
+        fillDenseSketchWithLanes (processor.noteStore);
         juce::MemoryBlock block;
         processor.getStateInformation (block);
         return block;
@@ -49,10 +30,27 @@ const juce::MemoryBlock& largeState()
     return state;
 }
 
+/** The floor: copying the document's bytes once. */
+void BM_MemcpyLargeState (benchmark::State& state)
+{
+    const auto& block = largeState();
+    juce::MemoryBlock copy (block.getSize());
+
+    for (auto _ : state)
+    {
+        std::memcpy (copy.getData(), block.getData(), block.getSize());
+        benchmark::DoNotOptimize (copy.getData());
+        benchmark::ClobberMemory();
+    }
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
+}
+BENCHMARK (BM_MemcpyLargeState)->Unit (benchmark::kMillisecond);
+
 void BM_SaveLargeState (benchmark::State& state)
 {
     NorvalentoAudioProcessor processor;
-    fillLargeSketch (processor);
+    fillDenseSketchWithLanes (processor.noteStore);
     juce::MemoryBlock block;
 
     for (auto _ : state)
@@ -61,6 +59,7 @@ void BM_SaveLargeState (benchmark::State& state)
         benchmark::DoNotOptimize (block.getData());
     }
 
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
     state.counters["bytes"] = (double) block.getSize();
 }
 BENCHMARK (BM_SaveLargeState)->Unit (benchmark::kMillisecond);
@@ -76,11 +75,12 @@ void BM_LoadLargeState (benchmark::State& state)
         benchmark::DoNotOptimize (processor.noteStore.getVersion());
     }
 
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
     state.counters["bytes"] = (double) block.getSize();
 }
-BENCHMARK (BM_LoadLargeState)->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_LoadLargeState)->Unit (benchmark::kMillisecond);
 
-/** The part of a load that is the document's own: unwrapping, parsing and decoding the notes,
+/** The part of a load that is the document's own: checking, parsing and decoding the notes,
     without handing them to the store. */
 void BM_DecodeLargeStateNotes (benchmark::State& state)
 {
@@ -88,14 +88,31 @@ void BM_DecodeLargeStateNotes (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const auto root = PluginStateCodec::readDocument (block.getData(), (int) block.getSize());
+        const auto document = PluginStateCodec::readDocument (block.getData(), (int) block.getSize());
         std::vector<Note> notes;
 
-        for (auto* child : PluginStateCodec::findChild (*root, PluginStateNotes::kElementTag)->getChildIterator())
-            notes.push_back (PluginStateNotes::noteFromXml (*child));
+        for (const auto child : PluginStateCodec::childElements (
+                 PluginStateCodec::findChild (document->document_element(), PluginStateNotes::kElementTag)))
+            notes.push_back (PluginStateNotes::noteFromXml (child));
 
         benchmark::DoNotOptimize (notes.data());
     }
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
 }
 BENCHMARK (BM_DecodeLargeStateNotes)->Unit (benchmark::kMillisecond);
+
+/** The checks before parsing alone. */
+void BM_PreParseCheckOfLargeState (benchmark::State& state)
+{
+    const auto& block = largeState();
+    const auto* text = static_cast<const char*> (block.getData()) + PluginStateCodec::kHeaderBytes;
+    const auto length = block.getSize() - (size_t) PluginStateCodec::kHeaderBytes - 1;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (PluginStateCodec::isSafeToParse (text, length));
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
+}
+BENCHMARK (BM_PreParseCheckOfLargeState)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -19,3 +19,7 @@ juce_add_plugin(Norvalento
 target_sources(Norvalento PRIVATE "${NV_SRC}/plugin/PluginEntry.cpp")
 target_link_libraries(Norvalento PRIVATE norvalento_app)
 nv_warnings(Norvalento)
+
+# The parser linked into the plug-in stays private to it: a host that carries its own pugixml must
+# never bind to ours, nor we to its.
+target_link_options(Norvalento_VST3 PRIVATE "LINKER:--exclude-libs,libpugixml.a")

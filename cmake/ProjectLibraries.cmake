@@ -31,7 +31,11 @@ file(GLOB_RECURSE NV_APP_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/*.cpp")
 list(FILTER NV_APP_SOURCES EXCLUDE REGEX "^${NV_SRC}/(model|plugin)/")
 list(REMOVE_ITEM NV_APP_SOURCES ${NV_ENGINE_SERVICES})
 
+# The plug-in state is parsed with pugixml (Debian's libpugixml-dev), linked statically into the
+# binaries (the plug-in keeps its symbols out of its exports, see Plugin.cmake).
+find_package(pugixml REQUIRED)
+
 add_library(norvalento_app STATIC ${NV_APP_SOURCES})
-target_link_libraries(norvalento_app PUBLIC norvalento_engine)
+target_link_libraries(norvalento_app PUBLIC norvalento_engine pugixml::static)
 target_precompile_headers(norvalento_app PRIVATE "${NV_SRC}/pch/AppPch.h")
 nv_warnings(norvalento_app)

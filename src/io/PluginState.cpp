@@ -11,6 +11,7 @@
 #include "io/PluginStateLists.h"
 #include "io/PluginStateNotes.h"
 #include "io/PluginStateSettings.h"
+#include "io/PluginStateWriter.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/BuildVersion.h"
 #include "processor/VoiceRoutes.h"
@@ -23,112 +24,122 @@ using Codec = PluginStateCodec;
 constexpr const char* kHostedPluginTag = "HostedPlugin";
 constexpr const char* kThemeTag = "Theme";
 
-void append (juce::XmlElement& root, std::unique_ptr<juce::XmlElement> child)
-{
-    if (child != nullptr)
-        root.addChildElement (child.release());
-}
-
 } // namespace
 
 void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto root = makeStateRootXml();
+    // The document streams straight into the block. The root's attributes all come first in the
+    // text, so they are written before any section, in the order the document has them.
+    PluginStateWriter writer (destData);
+    writer.startElement (kStateRootTag);
 
-    Codec::setText (*root, "version", kBuildVersion); // written on every save, never read
+    writer.setText ("version", kBuildVersion); // written on every save, never read
 
     if (instanceName.isNotEmpty())
-        Codec::setText (*root, "instanceName", instanceName);
+        writer.setText ("instanceName", instanceName);
 
-    Codec::setInt (*root, "voiceBus", voiceBusIndex);
+    writer.setInt ("voiceBus", voiceBusIndex);
 
-    append (*root, synthHost.getState());
-    append (*root, PluginStateLists::paramMappingsToXml (*this));
+    PluginStateSettings::writeTransportAndTriggers (writer, *this);
+    PluginStateSettings::writeGridAndDisplay (writer, *this);
+    // The built-in synth and sampler write their attributes here.
+    PluginStateSettings::writeToolsAndPorts (writer, *this);
+    PluginStateSettings::writeColourFlags (writer, *this);
+    PluginStateSettings::writeTuneSnap (writer, *this);
+
+    if (const auto hosted = synthHost.getState())
+        writer.writeElement (*hosted);
+
+    PluginStateLists::writeParamMappings (writer, *this);
     // The effect chain and the MIDI generator write their elements here once they keep state.
-    append (*root, VoiceRoutes::toXml (voiceEngine, voiceRouteSlots, voiceRouteSpacing));
 
-    // One copy under the store's lock; the document is built from the copy.
-    append (*root, PluginStateNotes::toXml (noteStore.copyNotes()));
+    if (const auto routes = VoiceRoutes::toXml (voiceEngine, voiceRouteSlots, voiceRouteSpacing))
+        writer.writeElement (*routes);
 
-    PluginStateSettings::writeTransportAndTriggers (*root, *this);
-    append (*root, PluginStateLists::triggerCuesToXml (triggerCues));
-    append (*root, ThemeStore::get().saveToXml());
-    PluginStateSettings::writeGridAndDisplay (*root, *this);
-    // The built-in synth and sampler write their attributes and "BisModRoutes" here.
-    PluginStateSettings::writeToolsAndPorts (*root, *this);
+    // The notes as they are now, shared with the store under its lock for a moment: the records
+    // never change, so the document is written from them without the lock and without a copy.
+    PluginStateNotes::write (writer, noteStore.shareNotes());
 
-    append (*root, PluginStateLists::savedDesignsToXml (savedDesigns));
-    PluginStateSettings::writeColourFlags (*root, *this);
-    append (*root, PluginStateLists::savedExprGradsToXml (savedExprGradients));
+    PluginStateSettings::writeTriggerModRouteCurves (writer, *this);
+    PluginStateLists::writeTriggerCues (writer, triggerCues);
 
-    append (*root, PluginStateLanes::toXml (noteStore.copyCcLanes()));
-    append (*root, PluginStateLists::customNoteSettingsToXml (customNoteSettings));
-    PluginStateSettings::writeTuneSnap (*root, *this);
+    if (const auto theme = ThemeStore::get().saveToXml())
+        writer.writeElement (*theme);
 
-    Codec::wrap (*root, destData);
+    // The built-in synth and sampler write "BisModRoutes" here.
+    PluginStateLists::writeSavedDesigns (writer, savedDesigns);
+    PluginStateLists::writeSavedExprGrads (writer, savedExprGradients);
+    PluginStateLanes::write (writer, noteStore.shareCcLanes());
+    PluginStateLists::writeCustomNoteSettings (writer, customNoteSettings);
+
+    writer.endElement();
+    writer.finish();
 }
 
 void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Nothing changes unless the whole block is a document.
-    const auto root = Codec::readDocument (data, sizeInBytes);
+    const auto document = Codec::readDocument (data, sizeInBytes);
 
-    if (root == nullptr)
+    if (document == nullptr)
         return;
+
+    const auto root = document->document_element();
 
     stateRestored = true;
 
-    if (const auto* hosted = Codec::findChild (*root, kHostedPluginTag))
-        synthHost.restoreState (*hosted);
+    // The synth host and the voice routes read their sections as framework XML.
+    if (const auto hosted = Codec::findChild (root, kHostedPluginTag))
+        synthHost.restoreState (*Codec::toXmlElement (hosted));
 
-    if (const auto* routes = Codec::findChild (*root, VoiceRoutes::kElementTag))
-        VoiceRoutes::fromXml (*routes, voiceEngine, voiceRouteSlots, voiceRouteSpacing, voiceRoutesLoaded);
+    if (const auto routes = Codec::findChild (root, VoiceRoutes::kElementTag))
+        VoiceRoutes::fromXml (*Codec::toXmlElement (routes), voiceEngine, voiceRouteSlots, voiceRouteSpacing, voiceRoutesLoaded);
 
     // The MIDI generator and the effect chain restore here (the chain then reports its latency
     // again through updateLatency) once they keep state.
 
-    if (root->hasAttribute ("voiceBus"))
-        setVoiceBusIndex (Codec::readInt (*root, "voiceBus", 0));
+    if (Codec::hasAttribute (root, "voiceBus"))
+        setVoiceBusIndex (Codec::readInt (root, "voiceBus", 0));
 
-    if (root->hasAttribute ("instanceName"))
+    if (Codec::hasAttribute (root, "instanceName"))
     {
-        instanceName = Codec::readText (*root, "instanceName");
+        instanceName = Codec::readText (root, "instanceName");
         InstanceRegistry::get().renameInstance (this, instanceName);
     }
 
-    if (const auto* mappings = Codec::findChild (*root, PluginStateLists::kParamMappingsTag))
-        PluginStateLists::loadParamMappings (*this, *mappings);
+    if (const auto mappings = Codec::findChild (root, PluginStateLists::kParamMappingsTag))
+        PluginStateLists::loadParamMappings (*this, mappings);
 
     updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
 
-    if (const auto* notes = Codec::findChild (*root, PluginStateNotes::kElementTag))
-        PluginStateNotes::loadInto (noteStore, *notes);
+    if (const auto notes = Codec::findChild (root, PluginStateNotes::kElementTag))
+        PluginStateNotes::loadInto (noteStore, notes);
 
-    PluginStateSettings::readTransportAndTriggers (*root, *this);
-    PluginStateLists::loadTriggerCues (*this, Codec::findChild (*root, PluginStateLists::kTriggerCuesTag));
+    PluginStateSettings::readTransportAndTriggers (root, *this);
+    PluginStateLists::loadTriggerCues (*this, Codec::findChild (root, PluginStateLists::kTriggerCuesTag));
 
     // Process-wide: set at once on this thread; the painters' skins follow on the message thread.
-    if (const auto* theme = Codec::findChild (*root, kThemeTag))
-        ThemeStore::get().loadFromXml (*theme);
+    if (const auto theme = Codec::findChild (root, kThemeTag))
+        ThemeStore::get().loadFromXml (*Codec::toXmlElement (theme));
 
-    PluginStateSettings::readGridAndDisplay (*root, *this);
+    PluginStateSettings::readGridAndDisplay (root, *this);
     // The built-in synth and sampler read their attributes here.
 
-    if (const auto* designs = Codec::findChild (*root, PluginStateLists::kSavedDesignsTag))
-        savedDesigns = PluginStateLists::savedDesignsFromXml (*designs);
+    if (const auto designs = Codec::findChild (root, PluginStateLists::kSavedDesignsTag))
+        savedDesigns = PluginStateLists::savedDesignsFromXml (designs);
 
-    PluginStateSettings::readColourFlags (*root, *this);
+    PluginStateSettings::readColourFlags (root, *this);
 
-    if (const auto* gradients = Codec::findChild (*root, PluginStateLists::kSavedExprGradsTag))
-        savedExprGradients = PluginStateLists::savedExprGradsFromXml (*gradients);
+    if (const auto gradients = Codec::findChild (root, PluginStateLists::kSavedExprGradsTag))
+        savedExprGradients = PluginStateLists::savedExprGradsFromXml (gradients);
 
     customNoteSettings = PluginStateLists::customNoteSettingsFromXml (
-        Codec::findChild (*root, PluginStateLists::kCustomNoteSettingsTag));
+        Codec::findChild (root, PluginStateLists::kCustomNoteSettingsTag));
 
-    PluginStateSettings::readToolsAndPorts (*root, *this);
+    PluginStateSettings::readToolsAndPorts (root, *this);
 
-    if (const auto* lanes = Codec::findChild (*root, PluginStateLanes::kElementTag))
-        PluginStateLanes::loadInto (noteStore, *lanes);
+    if (const auto lanes = Codec::findChild (root, PluginStateLanes::kElementTag))
+        PluginStateLanes::loadInto (noteStore, lanes);
 
     stateReloadPending = true;
     nudgeUndoGuard();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -14,9 +15,9 @@ constexpr double kExponentBelowMagnitude = 1.0e-5;
     read (leading blanks, an optional sign, digits, a fraction and an exponent; no number reads as
     0) but rounded correctly: the framework's own parse counts the zeros after the decimal point
     against its 18 digits, so a short value like 0.000013332696097438838 came back a bit off. */
-double parseReal (const juce::String& text)
+double parseReal (const char* text) noexcept
 {
-    const char* p = text.toRawUTF8();
+    const char* p = text;
     const char* const end = p + std::strlen (p);
 
     while (p < end && juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) (unsigned char) *p))
@@ -33,49 +34,121 @@ double parseReal (const juce::String& text)
 
     // Beyond the range of a double: the framework's answer (infinity or zero) stands.
     if (result.ec == std::errc::result_out_of_range)
-        return text.getDoubleValue();
+        return juce::CharacterFunctions::getDoubleValue (juce::CharPointer_UTF8 (text));
 
     return value;
 }
 
-bool startsWith (const char* text, size_t length, size_t at, const char* prefix) noexcept
+bool startsWith (const char* text, const char* end, const char* prefix) noexcept
 {
     const auto prefixLength = std::strlen (prefix);
-    return at + prefixLength <= length && std::memcmp (text + at, prefix, prefixLength) == 0;
+    return (size_t) (end - text) >= prefixLength && std::memcmp (text, prefix, prefixLength) == 0;
 }
 
-/** The index just past the first occurrence of terminator at or after from, or length. */
-size_t skipPast (const char* text, size_t length, size_t from, const char* terminator) noexcept
+/** Just past the first occurrence of terminator at or after from, or end. */
+const char* skipPast (const char* from, const char* end, const char* terminator) noexcept
 {
     const auto terminatorLength = std::strlen (terminator);
 
-    for (size_t i = from; i + terminatorLength <= length; ++i)
-        if (std::memcmp (text + i, terminator, terminatorLength) == 0)
-            return i + terminatorLength;
+    for (const char* p = from; p + terminatorLength <= end; ++p)
+    {
+        p = static_cast<const char*> (std::memchr (p, terminator[0], (size_t) (end - p)));
 
-    return length;
+        if (p == nullptr || p + terminatorLength > end)
+            break;
+
+        if (std::memcmp (p, terminator, terminatorLength) == 0)
+            return p + terminatorLength;
+    }
+
+    return end;
+}
+
+/** Valid UTF-8 as the framework's strings take it: every sequence a lead byte and as many
+    continuation bytes as it announces, none above U+10FFFF. A document is almost all ASCII, so
+    eight bytes are checked at a time until a byte beyond ASCII turns up. */
+bool isValidUtf8 (const char* text, size_t numBytes) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto* const end = p + numBytes;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+    while (p < end)
+    {
+        std::uint64_t word;
+
+        while (end - p >= (std::ptrdiff_t) sizeof (word))
+        {
+            std::memcpy (&word, p, sizeof (word));
+
+            if ((word & kHighBits) != 0)
+                break;
+
+            p += sizeof (word);
+        }
+
+        if (p == end)
+            break;
+
+        const unsigned lead = *p;
+
+        if (lead < 0x80)
+        {
+            ++p;
+            continue;
+        }
+
+        const int extra = lead >= 0xf8 ? -1 : lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : -1;
+
+        if (extra < 0 || end - p - 1 < extra)
+            return false;
+
+        std::uint32_t codePoint = lead & (0x3fu >> extra);
+
+        for (int i = 1; i <= extra; ++i)
+        {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+
+            codePoint = (codePoint << 6) | (p[i] & 0x3fu);
+        }
+
+        if (codePoint > 0x10ffff)
+            return false;
+
+        p += 1 + extra;
+    }
+
+    return true;
+}
+
+/** The characters that end a run of a tag's ordinary characters: its end, a quote that opens or
+    closes a value, and a "<" that should not be there. */
+struct TagCharacters
+{
+    bool stops[256] {};
+
+    constexpr TagCharacters()
+    {
+        stops[(unsigned char) '>'] = true;
+        stops[(unsigned char) '<'] = true;
+        stops[(unsigned char) '"'] = true;
+        stops[(unsigned char) '\''] = true;
+    }
+};
+
+constexpr TagCharacters kTagCharacters;
+
+/** The attribute's text, or null when the element does not have it. */
+const char* attributeText (pugi::xml_node element, const char* name) noexcept
+{
+    const auto attribute = element.attribute (name);
+    return attribute ? attribute.value() : nullptr;
 }
 } // namespace
 
 //==================================================================================================
-void PluginStateCodec::wrap (const juce::XmlElement& root, juce::MemoryBlock& dest)
-{
-    dest.reset();
-
-    {
-        juce::MemoryOutputStream out (dest, false);
-        out.writeInt ((int) kMagic);
-        out.writeInt (0);
-        root.writeTo (out, juce::XmlElement::TextFormat().singleLine());
-        out.writeByte (0);
-    }
-
-    const auto textLength = (juce::uint32) (dest.getSize() - (size_t) kHeaderBytes - 1);
-    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (textLength);
-    dest.copyFrom (&littleEndian, 4, sizeof (littleEndian));
-}
-
-std::unique_ptr<juce::XmlElement> PluginStateCodec::unwrap (const void* data, int sizeInBytes)
+std::unique_ptr<pugi::xml_document> PluginStateCodec::unwrap (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= kHeaderBytes)
         return {};
@@ -91,153 +164,204 @@ std::unique_ptr<juce::XmlElement> PluginStateCodec::unwrap (const void* data, in
     if (declaredLength == 0 || declaredLength > (juce::uint32) std::numeric_limits<int>::max())
         return {};
 
-    const int textBytes = juce::jmin (sizeInBytes - kHeaderBytes, (int) declaredLength);
+    const char* const text = bytes + kHeaderBytes;
 
-    // The framework's strings and parser trust their UTF-8: a broken sequence makes them step
-    // over the end of the text. A document is always written as valid UTF-8.
-    if (! juce::CharPointer_UTF8::isValidString (bytes + kHeaderBytes, textBytes))
-        return {};
+    // The text ends at its first zero byte, as a string made of it always has (a declared length
+    // beyond the block reaches the container's own zero byte).
+    const auto available = (size_t) juce::jmin (sizeInBytes - kHeaderBytes, (int) declaredLength);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
+    const auto textBytes = zero != nullptr ? (size_t) (zero - text) : available;
 
-    const auto text = juce::String::fromUTF8 (bytes + kHeaderBytes, textBytes);
-
-    if (! isSafeToParse (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-        return {};
-
-    // The framework's reader takes a text cut off inside a tag ("<Norvalento editorW=\"1") as a
-    // whole element; a complete document always ends with the close of its root.
-    if (! text.trimEnd().endsWithChar ('>'))
-        return {};
-
-    return juce::parseXML (text);
+    return parseText (text, textBytes);
 }
 
-bool PluginStateCodec::isDocumentRoot (const juce::XmlElement& element)
+std::unique_ptr<pugi::xml_document> PluginStateCodec::parseText (const char* text, size_t textBytes)
+{
+    if (text == nullptr || ! isSafeToParse (text, textBytes))
+        return {};
+
+    // A complete document always ends with the close of its root; the parser would take one with
+    // anything after the root.
+    auto last = textBytes;
+
+    while (last > 0 && juce::CharacterFunctions::isWhitespace (text[last - 1]))
+        --last;
+
+    if (last == 0 || text[last - 1] != '>')
+        return {};
+
+    auto document = std::make_unique<pugi::xml_document>();
+
+    if (! document->load_buffer (text, textBytes, kParseOptions, pugi::encoding_utf8))
+        return {};
+
+    if (! document->document_element())
+        return {};
+
+    return document;
+}
+
+bool PluginStateCodec::isDocumentRoot (pugi::xml_node element) noexcept
 {
     return hasTag (element, kRootTag) || hasTag (element, kLegacyRootTag);
 }
 
-bool PluginStateCodec::hasTag (const juce::XmlElement& element, const char* tag) noexcept
+std::unique_ptr<pugi::xml_document> PluginStateCodec::readDocument (const void* data, int sizeInBytes)
 {
-    return element.getTagName() == tag;
-}
+    auto document = unwrap (data, sizeInBytes);
 
-const juce::XmlElement* PluginStateCodec::findChild (const juce::XmlElement& parent, const char* tag) noexcept
-{
-    for (auto* child : parent.getChildIterator())
-        if (hasTag (*child, tag))
-            return child;
-
-    return nullptr;
-}
-
-std::unique_ptr<juce::XmlElement> PluginStateCodec::readDocument (const void* data, int sizeInBytes)
-{
-    auto root = unwrap (data, sizeInBytes);
-
-    if (root == nullptr || ! isDocumentRoot (*root))
+    if (document == nullptr || ! isDocumentRoot (document->document_element()))
         return {};
 
-    return root;
+    return document;
 }
 
 bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcept
 {
+    // The parser passes bytes through as they are, and the framework's strings that values become
+    // trust their UTF-8: a broken sequence makes them step over the end of the text. A document is
+    // always written as valid UTF-8.
+    if (! isValidUtf8 (text, numBytes))
+        return false;
+
+    const char* p = text;
+    const char* const end = text + numBytes;
     int depth = 0;
-    bool insideDocument = false;
 
-    for (size_t i = 0; i < numBytes; ++i)
+    while (p < end)
     {
-        if (text[i] != '<' || i + 1 >= numBytes)
-            continue;
+        // Elements follow each other directly in a document: look further only when they do not.
+        if (*p != '<')
+            p = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)));
 
-        const char next = text[i + 1];
+        if (p == nullptr || end - p < 2)
+            return true;
+
+        const char next = p[1];
 
         if (next == '/')
         {
             depth = juce::jmax (0, depth - 1);
-            i = skipPast (text, numBytes, i, ">") - 1;
+            p += 2;
+            continue;
         }
-        else if (next == '?')
-        {
-            // The declaration before the root is fine; an instruction among the elements, followed
-            // by text, sends the framework's reader round one spot for ever.
-            if (insideDocument)
-                return false;
 
-            i = skipPast (text, numBytes, i, "?>") - 1;
-        }
-        else if (next == '!')
+        if (next == '?')
         {
-            if (startsWith (text, numBytes, i, "<!--"))
-                i = skipPast (text, numBytes, i + 4, "-->") - 1;
-            else if (startsWith (text, numBytes, i, "<![CDATA["))
-                i = skipPast (text, numBytes, i + 9, "]]>") - 1;
+            p = skipPast (p + 2, end, "?>");
+            continue;
+        }
+
+        if (next == '!')
+        {
+            if (startsWith (p, end, "<!--"))
+                p = skipPast (p + 4, end, "-->");
+            else if (startsWith (p, end, "<![CDATA["))
+                p = skipPast (p + 9, end, "]]>");
             else
                 return false; // a document type or entity declaration
+
+            continue;
         }
-        else
+
+        if (++depth > kMaxElementDepth)
+            return false;
+
+        // To the tag's end, over its quoted values; "/>" closes the element at once. A tag that is
+        // malformed otherwise (a "<" outside quotes, no end) is the parser's to refuse. Names,
+        // blanks and the characters of values are skipped by table, which is most of the text.
+        for (++p;;)
         {
-            insideDocument = true;
+            while (p < end && ! kTagCharacters.stops[(unsigned char) *p])
+                ++p;
 
-            if (++depth > kMaxElementDepth)
-                return false;
+            if (p >= end)
+                return true;
 
-            // To the tag's end, past quoted attribute values; "/>" closes it at once.
-            char quote = 0;
-            size_t j = i + 1;
+            const char c = *p;
 
-            for (; j < numBytes; ++j)
+            if (c == '>')
             {
-                const char c = text[j];
+                if (p[-1] == '/')
+                    --depth;
 
-                // Well-formed XML never has "<" inside a tag, quoted or not (a written document
-                // escapes it), and the framework's reader can spin for ever on one there.
-                if (c == '<')
-                    return false;
-
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '/' && (j + 1 >= numBytes || text[j + 1] != '>'))
-                {
-                    return false; // a stray slash: only "/>" may close a tag
-                }
-                else if (c == '>')
-                {
-                    if (text[j - 1] == '/')
-                        --depth;
-
-                    break;
-                }
+                ++p;
+                break;
             }
 
-            if (j >= numBytes)
-                return false; // the text ends inside a tag
+            if (c == '<')
+                break;
 
-            i = j;
+            // A quoted value, to its closing quote.
+            for (++p;; ++p)
+            {
+                while (p < end && ! kTagCharacters.stops[(unsigned char) *p])
+                    ++p;
+
+                if (p >= end)
+                    return true;
+
+                if (*p == '<')
+                    return false;
+
+                if (*p == c)
+                    break;
+            }
+
+            ++p;
         }
     }
 
     return true;
 }
 
+std::unique_ptr<juce::XmlElement> PluginStateCodec::toXmlElement (pugi::xml_node element)
+{
+    auto result = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (element.name()));
+
+    for (const auto attribute : element.attributes())
+    {
+        const auto name = juce::String::fromUTF8 (attribute.name());
+
+        if (! result->hasAttribute (name))
+            result->setAttribute (name, juce::String::fromUTF8 (attribute.value()));
+    }
+
+    // The depth was checked before parsing: one level of recursion per level of the document.
+    for (const auto child : element.children())
+    {
+        if (child.type() == pugi::node_element)
+            result->addChildElement (toXmlElement (child).release());
+        else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            result->addTextElement (juce::String::fromUTF8 (child.value()));
+    }
+
+    return result;
+}
+
 //==================================================================================================
 juce::String PluginStateCodec::formatReal (double value)
 {
+    char text[kMaxRealChars];
+    return juce::String (text, (size_t) formatReal (value, text));
+}
+
+int PluginStateCodec::formatReal (double value, char* out) noexcept
+{
+    const auto copy = [out] (const char* text) {
+        const auto length = std::strlen (text);
+        std::memcpy (out, text, length);
+        return (int) length;
+    };
+
     if (std::isnan (value))
-        return "nan";
+        return copy ("nan");
 
     if (std::isinf (value))
-        return value > 0.0 ? "inf" : "-inf";
+        return copy (value > 0.0 ? "inf" : "-inf");
 
     if (value == 0.0)
-        return std::signbit (value) ? "-0.0" : "0.0";
+        return copy (std::signbit (value) ? "-0.0" : "0.0");
 
     // The shortest digits that read back to the same double, laid out again in the document's form.
     char buffer[48];
@@ -260,7 +384,6 @@ juce::String PluginStateCodec::formatReal (double value)
     int exponent = 0;
     std::from_chars (p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
 
-    char out[64];
     int n = 0;
 
     if (negative)
@@ -280,7 +403,7 @@ juce::String PluginStateCodec::formatReal (double value)
             out[n++] = '0';
 
         out[n++] = 'e';
-        n = (int) (std::to_chars (out + n, out + sizeof (out), exponent).ptr - out);
+        n = (int) (std::to_chars (out + n, out + kMaxRealChars, exponent).ptr - out);
     }
     else if (exponent >= 0)
     {
@@ -309,63 +432,46 @@ juce::String PluginStateCodec::formatReal (double value)
             out[n++] = digits[i];
     }
 
-    return juce::String (out, (size_t) n);
-}
-
-void PluginStateCodec::setInt (juce::XmlElement& element, const juce::Identifier& name, int value)
-{
-    element.setAttribute (name, juce::String (value));
-}
-
-void PluginStateCodec::setReal (juce::XmlElement& element, const juce::Identifier& name, double value)
-{
-    element.setAttribute (name, formatReal (value));
-}
-
-void PluginStateCodec::setFlag (juce::XmlElement& element, const juce::Identifier& name, bool value)
-{
-    element.setAttribute (name, value ? "1" : "0");
-}
-
-void PluginStateCodec::setColour (juce::XmlElement& element, const juce::Identifier& name, juce::uint32 argb)
-{
-    element.setAttribute (name, juce::String ((juce::int32) argb));
-}
-
-void PluginStateCodec::setText (juce::XmlElement& element, const juce::Identifier& name, const juce::String& text)
-{
-    element.setAttribute (name, text);
-}
-
-void PluginStateCodec::setNameList (juce::XmlElement& element, const juce::Identifier& name, const juce::StringArray& names)
-{
-    element.setAttribute (name, names.joinIntoString ("|"));
+    return n;
 }
 
 //==================================================================================================
-int PluginStateCodec::readInt (const juce::XmlElement& element, const juce::Identifier& name, int defaultValue)
+int PluginStateCodec::intFromText (const char* text) noexcept
 {
-    return element.getIntAttribute (name, defaultValue);
+    // The framework's own lenient parse, as the document has always been read.
+    return juce::CharacterFunctions::getIntValue<int> (juce::CharPointer_UTF8 (text));
 }
 
-int PluginStateCodec::readClampedInt (const juce::XmlElement& element, const juce::Identifier& name,
-                                      int defaultValue, int lowest, int highest)
+double PluginStateCodec::realFromText (const char* text, double defaultValue) noexcept
+{
+    const double value = parseReal (text);
+    return std::isfinite (value) ? value : defaultValue;
+}
+
+bool PluginStateCodec::flagFromText (const char* text) noexcept
+{
+    const auto first = *juce::CharPointer_UTF8 (text).findEndOfWhitespace();
+    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+}
+
+int PluginStateCodec::readInt (pugi::xml_node element, const char* name, int defaultValue)
+{
+    const char* const text = attributeText (element, name);
+    return text != nullptr ? intFromText (text) : defaultValue;
+}
+
+int PluginStateCodec::readClampedInt (pugi::xml_node element, const char* name, int defaultValue, int lowest, int highest)
 {
     return juce::jlimit (lowest, highest, readInt (element, name, defaultValue));
 }
 
-double PluginStateCodec::readReal (const juce::XmlElement& element, const juce::Identifier& name, double defaultValue)
+double PluginStateCodec::readReal (pugi::xml_node element, const char* name, double defaultValue)
 {
-    const auto* attribute = element.hasAttribute (name) ? &element.getStringAttribute (name) : nullptr;
-
-    if (attribute == nullptr)
-        return defaultValue;
-
-    const double value = parseReal (*attribute);
-    return std::isfinite (value) ? value : defaultValue;
+    const char* const text = attributeText (element, name);
+    return text != nullptr ? realFromText (text, defaultValue) : defaultValue;
 }
 
-float PluginStateCodec::readFloat (const juce::XmlElement& element, const juce::Identifier& name, float defaultValue)
+float PluginStateCodec::readFloat (pugi::xml_node element, const char* name, float defaultValue)
 {
     const double value = readReal (element, name, (double) defaultValue);
 
@@ -375,26 +481,27 @@ float PluginStateCodec::readFloat (const juce::XmlElement& element, const juce::
     return (float) value;
 }
 
-bool PluginStateCodec::readFlag (const juce::XmlElement& element, const juce::Identifier& name, bool defaultValue)
+bool PluginStateCodec::readFlag (pugi::xml_node element, const char* name, bool defaultValue)
 {
-    return element.getBoolAttribute (name, defaultValue);
+    const char* const text = attributeText (element, name);
+    return text != nullptr ? flagFromText (text) : defaultValue;
 }
 
-juce::uint32 PluginStateCodec::readColour (const juce::XmlElement& element, const juce::Identifier& name, juce::uint32 defaultArgb)
+juce::uint32 PluginStateCodec::readColour (pugi::xml_node element, const char* name, juce::uint32 defaultArgb)
 {
     return (juce::uint32) readInt (element, name, (int) defaultArgb);
 }
 
-juce::String PluginStateCodec::readText (const juce::XmlElement& element, const juce::Identifier& name,
-                                         const juce::String& defaultText)
+juce::String PluginStateCodec::readText (pugi::xml_node element, const char* name, const juce::String& defaultText)
 {
-    return element.getStringAttribute (name, defaultText);
+    const char* const text = attributeText (element, name);
+    return text != nullptr ? juce::String::fromUTF8 (text) : defaultText;
 }
 
-juce::StringArray PluginStateCodec::readNameList (const juce::XmlElement& element, const juce::Identifier& name)
+juce::StringArray PluginStateCodec::readNameList (pugi::xml_node element, const char* name)
 {
     juce::StringArray names;
-    names.addTokens (element.getStringAttribute (name), "|", {});
+    names.addTokens (readText (element, name), "|", {});
     names.removeEmptyStrings (false);
     return names;
 }

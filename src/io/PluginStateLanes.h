@@ -1,11 +1,13 @@
 #pragma once
 
 #include "io/PluginStateNotes.h"
+#include "io/PluginStateWriter.h"
 #include "model/CcLane.h"
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
+#include <pugixml.hpp>
+
 #include <vector>
 
 class NoteStore;
@@ -24,13 +26,26 @@ public:
     static const PluginStateNotes::PointFormat kLanePoint;
     static const PluginStateNotes::PointFormat kLfoShapePoint, kLfoDepthPoint, kLfoSpeedPoint, kLfoGeneratedPoint;
 
-    /** "CCLanes" with one "CCLane" per lane in order, or null when there is no lane (the
-        element is then left out). */
-    static std::unique_ptr<juce::XmlElement> toXml (const std::vector<CcLane>& lanes);
+    /** Writes "CCLanes" with one "CCLane" per lane in order; nothing when there is no lane. */
+    template <typename Lanes>
+    static void write (PluginStateWriter& writer, const Lanes& lanes)
+    {
+        if (lanes.empty())
+            return;
+
+        writer.startElement (kElementTag);
+
+        for (const auto& lane : lanes)
+            writeLane (writer, lane);
+
+        writer.endElement();
+    }
+
+    static void writeLane (PluginStateWriter& writer, const CcLane& lane);
 
     /** The lanes of a "CCLanes" element, built from its "CCLane" children (others skipped). */
-    static std::vector<CcLane> lanesFromXml (const juce::XmlElement& lanesElement);
+    static std::vector<CcLane> lanesFromXml (pugi::xml_node lanesElement);
 
     /** Replaces the store's lanes with the element's through the store's replace operation. */
-    static void loadInto (NoteStore& store, const juce::XmlElement& lanesElement);
+    static void loadInto (NoteStore& store, pugi::xml_node lanesElement);
 };

@@ -1,6 +1,7 @@
 #include "io/PluginStateLists.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateWriter.h"
 
 #include <utility>
 
@@ -23,9 +24,9 @@ constexpr int kPlaybackTriggered = 1;
 } // namespace
 
 //==================================================================================================
-std::unique_ptr<juce::XmlElement> PluginStateLists::paramMappingsToXml (const Processor& processor)
+void PluginStateLists::writeParamMappings (PluginStateWriter& writer, const Processor& processor)
 {
-    auto element = std::make_unique<juce::XmlElement> (kParamMappingsTag);
+    writer.startElement (kParamMappingsTag);
 
     for (int index = 0; index < MappableParameter::kNumParameters; ++index)
     {
@@ -34,26 +35,27 @@ std::unique_ptr<juce::XmlElement> PluginStateLists::paramMappingsToXml (const Pr
         if (parameter == nullptr || ! parameter->isMapped())
             continue;
 
-        auto* slot = element->createNewChildElement (kSlotTag);
-        Codec::setInt (*slot, "index", index);
-        Codec::setInt (*slot, "hostedParam", parameter->getHostedParamIndex());
-        Codec::setInt (*slot, "fxSlot", parameter->getFxSlot());
-        Codec::setText (*slot, "name", parameter->getMappedName());
-        Codec::setReal (*slot, "value", (double) parameter->get());
+        writer.startElement (kSlotTag);
+        writer.setInt ("index", index);
+        writer.setInt ("hostedParam", parameter->getHostedParamIndex());
+        writer.setInt ("fxSlot", parameter->getFxSlot());
+        writer.setText ("name", parameter->getMappedName());
+        writer.setReal ("value", (double) parameter->get());
+        writer.endElement();
     }
 
-    return element;
+    writer.endElement();
 }
 
-void PluginStateLists::loadParamMappings (Processor& processor, const juce::XmlElement& element)
+void PluginStateLists::loadParamMappings (Processor& processor, pugi::xml_node element)
 {
-    for (auto* slot : element.getChildIterator())
+    for (const auto slot : Codec::childElements (element))
     {
-        const int index = Codec::readInt (*slot, "index", -1);
-        const int hostedParam = Codec::readInt (*slot, "hostedParam", -1);
-        const auto name = Codec::readText (*slot, "name");
-        const float value = Codec::readFloat (*slot, "value", 0.0f);
-        const int fxSlot = Codec::readInt (*slot, "fxSlot", -1);
+        const int index = Codec::readInt (slot, "index", -1);
+        const int hostedParam = Codec::readInt (slot, "hostedParam", -1);
+        const auto name = Codec::readText (slot, "name");
+        const float value = Codec::readFloat (slot, "value", 0.0f);
+        const int fxSlot = Codec::readInt (slot, "fxSlot", -1);
 
         auto* parameter = processor.getMappedParameter (index);
 
@@ -70,50 +72,49 @@ void PluginStateLists::loadParamMappings (Processor& processor, const juce::XmlE
 }
 
 //==================================================================================================
-std::unique_ptr<juce::XmlElement> PluginStateLists::triggerCuesToXml (const std::vector<TriggerCue>& cues)
+void PluginStateLists::writeTriggerCues (PluginStateWriter& writer, const std::vector<TriggerCue>& cues)
 {
     if (cues.empty())
-        return {};
+        return;
 
-    auto element = std::make_unique<juce::XmlElement> (kTriggerCuesTag);
+    writer.startElement (kTriggerCuesTag);
 
     for (const auto& cue : cues)
     {
-        auto* e = element->createNewChildElement (kCueTag);
-        Codec::setInt (*e, "note", cue.note);
-        Codec::setReal (*e, "beat", cue.beat);
-        Codec::setReal (*e, "endBeat", cue.endBeat);
-        Codec::setFlag (*e, "allOctaves", cue.allOctaves);
-        Codec::setFlag (*e, "anyKey", cue.anyKey);
-        Codec::setFlag (*e, "enabled", cue.enabled);
-        Codec::setInt (*e, "colorIndex", cue.colorIndex);
+        writer.startElement (kCueTag);
+        writer.setInt ("note", cue.note);
+        writer.setReal ("beat", cue.beat);
+        writer.setReal ("endBeat", cue.endBeat);
+        writer.setFlag ("allOctaves", cue.allOctaves);
+        writer.setFlag ("anyKey", cue.anyKey);
+        writer.setFlag ("enabled", cue.enabled);
+        writer.setInt ("colorIndex", cue.colorIndex);
 
         if (cue.loopDur > 0.0)
-            Codec::setReal (*e, "loopDur", cue.loopDur);
+            writer.setReal ("loopDur", cue.loopDur);
 
         if (cue.loopBack >= 0.0)
-            Codec::setReal (*e, "loopBack", cue.loopBack);
+            writer.setReal ("loopBack", cue.loopBack);
 
         if (cue.sync > 0)
-            Codec::setInt (*e, "sync", cue.sync);
+            writer.setInt ("sync", cue.sync);
 
         if (cue.name.isNotEmpty())
-            Codec::setText (*e, "name", cue.name);
+            writer.setText ("name", cue.name);
+
+        writer.endElement();
     }
 
-    return element;
+    writer.endElement();
 }
 
-std::vector<TriggerCue> PluginStateLists::triggerCuesFromXml (const juce::XmlElement* element)
+std::vector<TriggerCue> PluginStateLists::triggerCuesFromXml (pugi::xml_node element)
 {
     std::vector<TriggerCue> cues;
 
-    if (element == nullptr)
-        return cues;
-
-    for (auto* e : element->getChildIterator())
+    for (const auto e : Codec::childElements (element))
     {
-        if (! Codec::hasTag (*e, kCueTag))
+        if (! Codec::hasTag (e, kCueTag))
             continue;
 
         if ((int) cues.size() >= kMaxTriggerCues)
@@ -122,18 +123,18 @@ std::vector<TriggerCue> PluginStateLists::triggerCuesFromXml (const juce::XmlEle
         const int count = (int) cues.size();
 
         TriggerCue cue;
-        cue.note = Codec::readInt (*e, "note", 60);
-        cue.beat = Codec::readReal (*e, "beat", 0.0);
-        cue.endBeat = Codec::readReal (*e, "endBeat", -1.0);
-        cue.allOctaves = Codec::readFlag (*e, "allOctaves", false);
-        cue.anyKey = Codec::readFlag (*e, "anyKey", false);
-        cue.enabled = Codec::readFlag (*e, "enabled", true);
+        cue.note = Codec::readInt (e, "note", 60);
+        cue.beat = Codec::readReal (e, "beat", 0.0);
+        cue.endBeat = Codec::readReal (e, "endBeat", -1.0);
+        cue.allOctaves = Codec::readFlag (e, "allOctaves", false);
+        cue.anyKey = Codec::readFlag (e, "anyKey", false);
+        cue.enabled = Codec::readFlag (e, "enabled", true);
         // The colour picks one of eight: keep it to the palette.
-        cue.colorIndex = Codec::readClampedInt (*e, "colorIndex", count % kNumCueColours, 0, kNumCueColours - 1);
-        cue.loopDur = Codec::readReal (*e, "loopDur", -1.0);
-        cue.loopBack = Codec::readReal (*e, "loopBack", -1.0);
-        cue.sync = Codec::readClampedInt (*e, "sync", 0, 0, kMaxCueSync);
-        cue.name = Codec::readText (*e, "name");
+        cue.colorIndex = Codec::readClampedInt (e, "colorIndex", count % kNumCueColours, 0, kNumCueColours - 1);
+        cue.loopDur = Codec::readReal (e, "loopDur", -1.0);
+        cue.loopBack = Codec::readReal (e, "loopBack", -1.0);
+        cue.sync = Codec::readClampedInt (e, "sync", 0, 0, kMaxCueSync);
+        cue.name = Codec::readText (e, "name");
 
         if (cue.endBeat < 0.0 && cue.loopDur > 0.0)
             cue.endBeat = cue.beat + cue.loopDur;
@@ -147,7 +148,7 @@ std::vector<TriggerCue> PluginStateLists::triggerCuesFromXml (const juce::XmlEle
     return cues;
 }
 
-void PluginStateLists::loadTriggerCues (Processor& processor, const juce::XmlElement* element)
+void PluginStateLists::loadTriggerCues (Processor& processor, pugi::xml_node element)
 {
     processor.resetTriggerPlayState();
     processor.triggerCues = triggerCuesFromXml (element);
@@ -158,76 +159,80 @@ void PluginStateLists::loadTriggerCues (Processor& processor, const juce::XmlEle
 }
 
 //==================================================================================================
-std::unique_ptr<juce::XmlElement> PluginStateLists::savedDesignsToXml (const std::vector<Processor::SavedDesign>& designs)
+void PluginStateLists::writeSavedDesigns (PluginStateWriter& writer, const std::vector<Processor::SavedDesign>& designs)
 {
     if (designs.empty())
-        return {};
+        return;
 
-    auto element = std::make_unique<juce::XmlElement> (kSavedDesignsTag);
+    writer.startElement (kSavedDesignsTag);
 
     for (const auto& design : designs)
     {
-        auto* e = element->createNewChildElement (kDesignTag);
-        Codec::setText (*e, "name", design.name);
-        Codec::setColour (*e, "colA", design.colourA);
-        Codec::setColour (*e, "colB", design.colourB);
-        Codec::setFlag (*e, "grad", design.gradient != 0);
+        writer.startElement (kDesignTag);
+        writer.setText ("name", design.name);
+        writer.setColour ("colA", design.colourA);
+        writer.setColour ("colB", design.colourB);
+        writer.setFlag ("grad", design.gradient != 0);
+        writer.endElement();
     }
 
-    return element;
+    writer.endElement();
 }
 
-std::vector<Processor::SavedDesign> PluginStateLists::savedDesignsFromXml (const juce::XmlElement& element)
+std::vector<Processor::SavedDesign> PluginStateLists::savedDesignsFromXml (pugi::xml_node element)
 {
     std::vector<Processor::SavedDesign> designs;
 
-    for (auto* e : element.getChildIterator())
+    for (const auto e : Codec::childElements (element))
     {
         Processor::SavedDesign design;
-        design.name = Codec::readText (*e, "name", "Design");
-        design.colourA = Codec::readColour (*e, "colA", kDefaultColourA);
-        design.colourB = Codec::readColour (*e, "colB", kDefaultColourB);
-        design.gradient = Codec::readFlag (*e, "grad", false) ? 1 : 0;
+        design.name = Codec::readText (e, "name", "Design");
+        design.colourA = Codec::readColour (e, "colA", kDefaultColourA);
+        design.colourB = Codec::readColour (e, "colB", kDefaultColourB);
+        design.gradient = Codec::readFlag (e, "grad", false) ? 1 : 0;
         designs.push_back (std::move (design));
     }
 
     return designs;
 }
 
-std::unique_ptr<juce::XmlElement> PluginStateLists::savedExprGradsToXml (const std::vector<SavedExprGradient>& gradients)
+void PluginStateLists::writeSavedExprGrads (PluginStateWriter& writer, const std::vector<SavedExprGradient>& gradients)
 {
     if (gradients.empty())
-        return {};
+        return;
 
-    auto element = std::make_unique<juce::XmlElement> (kSavedExprGradsTag);
+    writer.startElement (kSavedExprGradsTag);
 
     for (const auto& gradient : gradients)
     {
-        auto* e = element->createNewChildElement (kGradientTag);
-        Codec::setText (*e, "name", gradient.name);
+        writer.startElement (kGradientTag);
+        writer.setText ("name", gradient.name);
 
         for (const auto& stop : gradient.stops)
         {
-            auto* s = e->createNewChildElement (kStopTag);
-            Codec::setReal (*s, "p", (double) stop.position);
-            Codec::setColour (*s, "c", stop.colour);
+            writer.startElement (kStopTag);
+            writer.setReal ("p", (double) stop.position);
+            writer.setColour ("c", stop.colour);
+            writer.endElement();
         }
+
+        writer.endElement();
     }
 
-    return element;
+    writer.endElement();
 }
 
-std::vector<SavedExprGradient> PluginStateLists::savedExprGradsFromXml (const juce::XmlElement& element)
+std::vector<SavedExprGradient> PluginStateLists::savedExprGradsFromXml (pugi::xml_node element)
 {
     std::vector<SavedExprGradient> gradients;
 
-    for (auto* e : element.getChildIterator())
+    for (const auto e : Codec::childElements (element))
     {
         SavedExprGradient gradient;
-        gradient.name = Codec::readText (*e, "name", "Gradient");
+        gradient.name = Codec::readText (e, "name", "Gradient");
 
-        for (auto* s : e->getChildIterator())
-            gradient.stops.push_back ({ Codec::readFloat (*s, "p", 0.0f), Codec::readColour (*s, "c", kDefaultStopColour) });
+        for (const auto s : Codec::childElements (e))
+            gradient.stops.push_back ({ Codec::readFloat (s, "p", 0.0f), Codec::readColour (s, "c", kDefaultStopColour) });
 
         gradients.push_back (std::move (gradient));
     }
@@ -236,50 +241,49 @@ std::vector<SavedExprGradient> PluginStateLists::savedExprGradsFromXml (const ju
 }
 
 //==================================================================================================
-std::unique_ptr<juce::XmlElement> PluginStateLists::customNoteSettingsToXml (const std::map<int, CustomNoteSetting>& settings)
+void PluginStateLists::writeCustomNoteSettings (PluginStateWriter& writer, const std::map<int, CustomNoteSetting>& settings)
 {
     if (settings.empty())
-        return {};
+        return;
 
-    auto element = std::make_unique<juce::XmlElement> (kCustomNoteSettingsTag);
+    writer.startElement (kCustomNoteSettingsTag);
 
     for (const auto& [noteNumber, setting] : settings)
     {
-        auto* e = element->createNewChildElement (kNoteSettingTag);
-        Codec::setInt (*e, "nn", noteNumber);
+        writer.startElement (kNoteSettingTag);
+        writer.setInt ("nn", noteNumber);
 
         if (setting.name.isNotEmpty())
-            Codec::setText (*e, "name", setting.name);
+            writer.setText ("name", setting.name);
 
         if (setting.autoColour)
         {
-            Codec::setFlag (*e, "autoCol", true);
-            Codec::setColour (*e, "col", setting.colour);
+            writer.setFlag ("autoCol", true);
+            writer.setColour ("col", setting.colour);
         }
+
+        writer.endElement();
     }
 
-    return element;
+    writer.endElement();
 }
 
-std::map<int, CustomNoteSetting> PluginStateLists::customNoteSettingsFromXml (const juce::XmlElement* element)
+std::map<int, CustomNoteSetting> PluginStateLists::customNoteSettingsFromXml (pugi::xml_node element)
 {
     std::map<int, CustomNoteSetting> settings;
 
-    if (element == nullptr)
-        return settings;
-
-    for (auto* e : element->getChildIterator())
+    for (const auto e : Codec::childElements (element))
     {
-        const int noteNumber = Codec::readInt (*e, "nn", -1);
+        const int noteNumber = Codec::readInt (e, "nn", -1);
 
         if (noteNumber < 0 || noteNumber > 127)
             continue;
 
         CustomNoteSetting setting;
-        setting.name = Codec::readText (*e, "name");
-        setting.autoColour = Codec::readFlag (*e, "autoCol", false);
+        setting.name = Codec::readText (e, "name");
+        setting.autoColour = Codec::readFlag (e, "autoCol", false);
         // Older documents kept the colour under "colA".
-        setting.colour = Codec::readColour (*e, "col", Codec::readColour (*e, "colA", kDefaultColourA));
+        setting.colour = Codec::readColour (e, "col", Codec::readColour (e, "colA", kDefaultColourA));
         settings[noteNumber] = std::move (setting);
     }
 

@@ -7,6 +7,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <pugixml.hpp>
+
+class PluginStateWriter;
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -15,7 +19,7 @@
     mappings, the trigger cues, the saved note designs and expression gradients and the per-pitch
     note settings.
 
-    Writers return null when the element is left out of the document. Readers say in their
+    Writers write nothing when the element is left out of the document. Readers say in their
     comment whether a load replaces, empties or keeps the list. */
 class PluginStateLists
 {
@@ -32,34 +36,34 @@ public:
 
     //==============================================================================================
     /** Always written: one "Slot" per mapped parameter, in index order. */
-    static std::unique_ptr<juce::XmlElement> paramMappingsToXml (const NorvalentoAudioProcessor& processor);
+    static void writeParamMappings (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
 
     /** Remaps the parameters the element lists and shows the host their values without sending
         them on to the mapped plug-in; parameters not listed keep their mappings. */
-    static void loadParamMappings (NorvalentoAudioProcessor& processor, const juce::XmlElement& element);
+    static void loadParamMappings (NorvalentoAudioProcessor& processor, pugi::xml_node element);
 
     //==============================================================================================
-    static std::unique_ptr<juce::XmlElement> triggerCuesToXml (const std::vector<TriggerCue>& cues);
+    static void writeTriggerCues (PluginStateWriter& writer, const std::vector<TriggerCue>& cues);
 
-    /** The cues of a "TriggerCues" element (null reads as none): at most 16, each with its
+    /** The cues of a "TriggerCues" element (a null node reads as none): at most 16, each with its
         defaults, colour, end and name filled in. */
-    static std::vector<TriggerCue> triggerCuesFromXml (const juce::XmlElement* element);
+    static std::vector<TriggerCue> triggerCuesFromXml (pugi::xml_node element);
 
     /** Resets the trigger play state, replaces the cue list (emptied when the element is missing),
         publishes cues and routes to the audio thread, and switches playback to triggers when
         they are enabled and a cue exists. */
-    static void loadTriggerCues (NorvalentoAudioProcessor& processor, const juce::XmlElement* element);
+    static void loadTriggerCues (NorvalentoAudioProcessor& processor, pugi::xml_node element);
 
     //==============================================================================================
-    static std::unique_ptr<juce::XmlElement> savedDesignsToXml (const std::vector<NorvalentoAudioProcessor::SavedDesign>& designs);
-    static std::vector<NorvalentoAudioProcessor::SavedDesign> savedDesignsFromXml (const juce::XmlElement& element);
+    static void writeSavedDesigns (PluginStateWriter& writer, const std::vector<NorvalentoAudioProcessor::SavedDesign>& designs);
+    static std::vector<NorvalentoAudioProcessor::SavedDesign> savedDesignsFromXml (pugi::xml_node element);
 
-    static std::unique_ptr<juce::XmlElement> savedExprGradsToXml (const std::vector<SavedExprGradient>& gradients);
-    static std::vector<SavedExprGradient> savedExprGradsFromXml (const juce::XmlElement& element);
+    static void writeSavedExprGrads (PluginStateWriter& writer, const std::vector<SavedExprGradient>& gradients);
+    static std::vector<SavedExprGradient> savedExprGradsFromXml (pugi::xml_node element);
 
-    static std::unique_ptr<juce::XmlElement> customNoteSettingsToXml (const std::map<int, CustomNoteSetting>& settings);
+    static void writeCustomNoteSettings (PluginStateWriter& writer, const std::map<int, CustomNoteSetting>& settings);
 
-    /** The settings of the element (null reads as none); a later entry for a pitch replaces an
-        earlier one, pitches outside 0..127 are skipped. */
-    static std::map<int, CustomNoteSetting> customNoteSettingsFromXml (const juce::XmlElement* element);
+    /** The settings of the element (a null node reads as none); a later entry for a pitch replaces
+        an earlier one, pitches outside 0..127 are skipped. */
+    static std::map<int, CustomNoteSetting> customNoteSettingsFromXml (pugi::xml_node element);
 };

@@ -1,33 +1,75 @@
 #include "io/PluginStateNotes.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateWriter.h"
 #include "model/NoteStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
 using Codec = PluginStateCodec;
 
-// Attribute names, made once: building an identifier from text looks it up in a shared pool.
-const juce::Identifier kT ("t"), kP ("p"), kV ("v");
-const juce::Identifier kHandleInX ("hix"), kHandleInY ("hiy"), kHandleOutX ("hox"), kHandleOutY ("hoy");
-const juce::Identifier kBroken ("broken"), kOrigin ("org");
+// Attribute names.
+constexpr const char* kT = "t";
+constexpr const char* kP = "p";
+constexpr const char* kV = "v";
+constexpr const char* kHandleInX = "hix";
+constexpr const char* kHandleInY = "hiy";
+constexpr const char* kHandleOutX = "hox";
+constexpr const char* kHandleOutY = "hoy";
+constexpr const char* kBroken = "broken";
+constexpr const char* kOrigin = "org";
 
-const juce::Identifier kNoteNumber ("nn"), kMicroPitch ("mp"), kStart ("start"), kLength ("len"),
-    kVelocity ("vel"), kLinkGroup ("sgrp"), kReleaseVelocity ("relVel"), kColourA ("colA"),
-    kColourB ("colB"), kDesignDefault ("desDef"), kGhosted ("ghosted"), kPressureEdited ("prEd"),
-    kSlideEdited ("slEd"), kPanEdited ("paEd"), kLineWidth ("lineW"), kOpacity ("opac"),
-    kPointColour ("ptCol"), kExprColour ("exprCol"), kExprGradient ("exprGrad"), kExprCcLane ("exprCCLane"),
-    kStopColour ("c");
+constexpr const char* kNoteNumber = "nn";
+constexpr const char* kMicroPitch = "mp";
+constexpr const char* kStart = "start";
+constexpr const char* kLength = "len";
+constexpr const char* kVelocity = "vel";
+constexpr const char* kLinkGroup = "sgrp";
+constexpr const char* kReleaseVelocity = "relVel";
+constexpr const char* kColourA = "colA";
+constexpr const char* kColourB = "colB";
+constexpr const char* kDesignDefault = "desDef";
+constexpr const char* kGhosted = "ghosted";
+constexpr const char* kPressureEdited = "prEd";
+constexpr const char* kSlideEdited = "slEd";
+constexpr const char* kPanEdited = "paEd";
+constexpr const char* kLineWidth = "lineW";
+constexpr const char* kOpacity = "opac";
+constexpr const char* kPointColour = "ptCol";
+constexpr const char* kExprColour = "exprCol";
+constexpr const char* kExprGradient = "exprGrad";
+constexpr const char* kExprCcLane = "exprCCLane";
+constexpr const char* kStopColour = "c";
 
-const juce::Identifier kStartT ("t0"), kEndT ("t1"), kStartP ("p0"), kEndP ("p1"), kStartV ("v0"),
-    kEndV ("v1"), kCycles ("cy"), kDepth ("dp"), kTied ("tied"), kPerpendicular ("perp"),
-    kStartAnchor ("ai0"), kEndAnchor ("ai1"), kType ("type");
+constexpr const char* kStartT = "t0";
+constexpr const char* kEndT = "t1";
+constexpr const char* kStartP = "p0";
+constexpr const char* kEndP = "p1";
+constexpr const char* kStartV = "v0";
+constexpr const char* kEndV = "v1";
+constexpr const char* kCycles = "cy";
+constexpr const char* kDepth = "dp";
+constexpr const char* kTied = "tied";
+constexpr const char* kPerpendicular = "perp";
+constexpr const char* kStartAnchor = "ai0";
+constexpr const char* kEndAnchor = "ai1";
+constexpr const char* kType = "type";
 
-const juce::Identifier kMode ("mode"), kSlices ("slices"), kGap ("gap"), kCurve ("curve"),
-    kRangeStart ("rs"), kRangeEnd ("re"), kRangeStartAnchor ("ra0"), kRangeEndAnchor ("ra1"),
-    kRhythmLength ("rlen"), kRhythmRate ("rrate"), kSliceStart ("s"), kSliceEnd ("e");
+constexpr const char* kMode = "mode";
+constexpr const char* kSlices = "slices";
+constexpr const char* kGap = "gap";
+constexpr const char* kCurve = "curve";
+constexpr const char* kRangeStart = "rs";
+constexpr const char* kRangeEnd = "re";
+constexpr const char* kRangeStartAnchor = "ra0";
+constexpr const char* kRangeEndAnchor = "ra1";
+constexpr const char* kRhythmLength = "rlen";
+constexpr const char* kRhythmRate = "rrate";
+constexpr const char* kSliceStart = "s";
+constexpr const char* kSliceEnd = "e";
 
 constexpr const char* kGradientStopTag = "ExprGS";
 constexpr const char* kLfoTag = "LFO";
@@ -48,140 +90,217 @@ constexpr double kLfoDefaultCycles = 2.0;
 constexpr double kLfoDefaultDepth = 2.0;
 constexpr double kExprLfoDefaultCentre = 0.5;
 
-const juce::Identifier& valueKeyOf (const PluginStateNotes::PointFormat& format) noexcept
+const char* valueKeyOf (const PluginStateNotes::PointFormat& format) noexcept
 {
     return format.valueKey[0] == 'v' ? kV : kP;
 }
 
-void setHandleIfNonZero (juce::XmlElement& element, const juce::Identifier& name, double value)
+/** The fields of a point element. */
+enum class PointField
 {
-    if (value != 0.0)
-        Codec::setReal (element, name, value);
+    time, value, handleInX, handleInY, handleOutX, handleOutY, broken, origin, none
+};
+
+/** Which field an attribute name gives ("t", the value key, "hix", "hiy", "hox", "hoy", "broken",
+    "org"), told apart by its letters rather than compared whole against each. */
+PointField pointFieldOf (const char* name, char valueKey) noexcept
+{
+    const auto single = [name] { return name[1] == 0; };
+
+    switch (name[0])
+    {
+        case 't': return single() ? PointField::time : PointField::none;
+        case 'p':
+        case 'v': return name[0] == valueKey && single() ? PointField::value : PointField::none;
+        case 'h':
+            if (name[1] == 0 || name[2] == 0 || name[3] != 0)
+                return PointField::none;
+
+            if (name[1] == 'i')
+                return name[2] == 'x' ? PointField::handleInX : name[2] == 'y' ? PointField::handleInY : PointField::none;
+
+            if (name[1] == 'o')
+                return name[2] == 'x' ? PointField::handleOutX : name[2] == 'y' ? PointField::handleOutY : PointField::none;
+
+            return PointField::none;
+        case 'b': return std::strcmp (name, kBroken) == 0 ? PointField::broken : PointField::none;
+        case 'o': return std::strcmp (name, kOrigin) == 0 ? PointField::origin : PointField::none;
+        default:  return PointField::none;
+    }
 }
 
-bool isTag (const juce::XmlElement& element, const char* tag) noexcept
+/** A point from one walk over its element's attributes (the first of two with one name counts,
+    as a lookup by name finds it). Point elements are most of a document: looking each field up
+    by name would walk the attributes once per field. Missing fields read as 0 (the value as
+    missingValue), "broken" as false; the origin, where read, keeps its low byte. */
+CurvePoint readPointAttributes (pugi::xml_node element, char valueKey, double missingValue, bool readsOrigin)
 {
-    return Codec::hasTag (element, tag);
+    CurvePoint point;
+    point.value = missingValue;
+    unsigned seen = 0;
+
+    for (auto attribute = element.first_attribute(); attribute; attribute = attribute.next_attribute())
+    {
+        const auto field = pointFieldOf (attribute.name(), valueKey);
+        const auto bit = 1u << (unsigned) field;
+
+        if (field == PointField::none || (seen & bit) != 0)
+            continue;
+
+        seen |= bit;
+        const char* const text = attribute.value();
+
+        switch (field)
+        {
+            case PointField::time:       point.time = Codec::realFromText (text, 0.0); break;
+            case PointField::value:      point.value = Codec::realFromText (text, missingValue); break;
+            case PointField::handleInX:  point.handleInX = Codec::realFromText (text, 0.0); break;
+            case PointField::handleInY:  point.handleInY = Codec::realFromText (text, 0.0); break;
+            case PointField::handleOutX: point.handleOutX = Codec::realFromText (text, 0.0); break;
+            case PointField::handleOutY: point.handleOutY = Codec::realFromText (text, 0.0); break;
+            case PointField::broken:     point.handlesBroken = Codec::flagFromText (text); break;
+            case PointField::origin:     point.isOrigin = readsOrigin && (Codec::intFromText (text) & 0xff) != 0; break;
+            case PointField::none:       break;
+        }
+    }
+
+    return point;
 }
 
-void readPointList (const juce::XmlElement& child, const PluginStateNotes::PointFormat& format, CurvePointList& into)
+void readPointList (pugi::xml_node child, const PluginStateNotes::PointFormat& format, CurvePointList& into)
 {
     into.push_back (PluginStateNotes::readPoint (child, format));
 }
 
 //==================================================================================================
-void appendGradientStops (juce::XmlElement& noteElement, const std::vector<GradientStop>& stops)
+void writeHandleIfNonZero (PluginStateWriter& writer, const char* name, double value)
+{
+    if (value != 0.0)
+        writer.setReal (name, value);
+}
+
+void writeGradientStops (PluginStateWriter& writer, const std::vector<GradientStop>& stops)
 {
     for (const auto& stop : stops)
     {
-        auto* element = noteElement.createNewChildElement (kGradientStopTag);
-        Codec::setReal (*element, kP, (double) stop.position);
-        Codec::setColour (*element, kStopColour, stop.colour);
+        writer.startElement (kGradientStopTag);
+        writer.setReal (kP, (double) stop.position);
+        writer.setColour (kStopColour, stop.colour);
+        writer.endElement();
     }
 }
 
-void appendPitchLfo (juce::XmlElement& noteElement, const CurveLfo& lfo)
+void writePitchLfo (PluginStateWriter& writer, const CurveLfo& lfo)
 {
-    auto* element = noteElement.createNewChildElement (kLfoTag);
-    Codec::setReal (*element, kStartT, lfo.startT);
-    Codec::setReal (*element, kEndT, lfo.endT);
-    Codec::setReal (*element, kStartP, lfo.startValue);
-    Codec::setReal (*element, kEndP, lfo.endValue);
-    Codec::setReal (*element, kCycles, lfo.cycles);
-    Codec::setReal (*element, kDepth, lfo.depth);
-    Codec::setFlag (*element, kTied, lfo.tied);
+    writer.startElement (kLfoTag);
+    writer.setReal (kStartT, lfo.startT);
+    writer.setReal (kEndT, lfo.endT);
+    writer.setReal (kStartP, lfo.startValue);
+    writer.setReal (kEndP, lfo.endValue);
+    writer.setReal (kCycles, lfo.cycles);
+    writer.setReal (kDepth, lfo.depth);
+    writer.setFlag (kTied, lfo.tied);
 
     if (lfo.perpendicular)
-        Codec::setFlag (*element, kPerpendicular, true);
+        writer.setFlag (kPerpendicular, true);
 
     if (lfo.startAnchor >= 0)
-        Codec::setInt (*element, kStartAnchor, lfo.startAnchor);
+        writer.setInt (kStartAnchor, lfo.startAnchor);
 
     if (lfo.endAnchor >= 0)
-        Codec::setInt (*element, kEndAnchor, lfo.endAnchor);
+        writer.setInt (kEndAnchor, lfo.endAnchor);
 
-    PluginStateNotes::appendPoints (*element, lfo.shapePoints, PluginStateNotes::kLfoShapePoint);
-    PluginStateNotes::appendPoints (*element, lfo.depthPoints, PluginStateNotes::kLfoDepthPoint);
-    PluginStateNotes::appendPoints (*element, lfo.speedPoints, PluginStateNotes::kLfoSpeedPoint);
-    PluginStateNotes::appendPoints (*element, lfo.generatedPoints, PluginStateNotes::kLfoGeneratedPoint);
+    PluginStateNotes::writePoints (writer, lfo.shapePoints, PluginStateNotes::kLfoShapePoint);
+    PluginStateNotes::writePoints (writer, lfo.depthPoints, PluginStateNotes::kLfoDepthPoint);
+    PluginStateNotes::writePoints (writer, lfo.speedPoints, PluginStateNotes::kLfoSpeedPoint);
+    PluginStateNotes::writePoints (writer, lfo.generatedPoints, PluginStateNotes::kLfoGeneratedPoint);
+    writer.endElement();
 }
 
-void appendExprLfo (juce::XmlElement& noteElement, const ExprLfo& lfo)
+void writeExprLfo (PluginStateWriter& writer, const ExprLfo& lfo)
 {
-    auto* element = noteElement.createNewChildElement (kExprLfoTag);
-    Codec::setInt (*element, kType, lfo.type);
-    Codec::setReal (*element, kStartT, lfo.startT);
-    Codec::setReal (*element, kEndT, lfo.endT);
-    Codec::setReal (*element, kStartV, lfo.startValue);
-    Codec::setReal (*element, kEndV, lfo.endValue);
+    writer.startElement (kExprLfoTag);
+    writer.setInt (kType, lfo.type);
+    writer.setReal (kStartT, lfo.startT);
+    writer.setReal (kEndT, lfo.endT);
+    writer.setReal (kStartV, lfo.startValue);
+    writer.setReal (kEndV, lfo.endValue);
 
     if (lfo.startAnchor >= 0)
-        Codec::setInt (*element, kStartAnchor, lfo.startAnchor);
+        writer.setInt (kStartAnchor, lfo.startAnchor);
 
     if (lfo.endAnchor >= 0)
-        Codec::setInt (*element, kEndAnchor, lfo.endAnchor);
+        writer.setInt (kEndAnchor, lfo.endAnchor);
 
-    Codec::setReal (*element, kCycles, lfo.cycles);
-    Codec::setReal (*element, kDepth, lfo.depth);
-    Codec::setFlag (*element, kTied, lfo.tied);
+    writer.setReal (kCycles, lfo.cycles);
+    writer.setReal (kDepth, lfo.depth);
+    writer.setFlag (kTied, lfo.tied);
 
     if (lfo.perpendicular)
-        Codec::setFlag (*element, kPerpendicular, true);
+        writer.setFlag (kPerpendicular, true);
 
-    PluginStateNotes::appendPoints (*element, lfo.shapePoints, PluginStateNotes::kExprLfoShapePoint);
-    PluginStateNotes::appendPoints (*element, lfo.depthPoints, PluginStateNotes::kExprLfoDepthPoint);
-    PluginStateNotes::appendPoints (*element, lfo.speedPoints, PluginStateNotes::kExprLfoSpeedPoint);
-    PluginStateNotes::appendPoints (*element, lfo.generatedPoints, PluginStateNotes::kExprLfoGeneratedPoint);
+    PluginStateNotes::writePoints (writer, lfo.shapePoints, PluginStateNotes::kExprLfoShapePoint);
+    PluginStateNotes::writePoints (writer, lfo.depthPoints, PluginStateNotes::kExprLfoDepthPoint);
+    PluginStateNotes::writePoints (writer, lfo.speedPoints, PluginStateNotes::kExprLfoSpeedPoint);
+    PluginStateNotes::writePoints (writer, lfo.generatedPoints, PluginStateNotes::kExprLfoGeneratedPoint);
+    writer.endElement();
 }
 
-void appendChop (juce::XmlElement& noteElement, const ChopSettings& chop)
+void writeChop (PluginStateWriter& writer, const ChopSettings& chop)
 {
-    auto* element = noteElement.createNewChildElement (kChopTag);
-    Codec::setInt (*element, kMode, chop.mode);
-    Codec::setInt (*element, kSlices, chop.sliceCount);
-    Codec::setReal (*element, kGap, chop.gap);
-    Codec::setFlag (*element, kCurve, chop.followCurve);
+    writer.startElement (kChopTag);
+    writer.setInt (kMode, chop.mode);
+    writer.setInt (kSlices, chop.sliceCount);
+    writer.setReal (kGap, chop.gap);
+    writer.setFlag (kCurve, chop.followCurve);
 
     if (chop.rangeStart > kChopRangeStartWrittenAbove)
-        Codec::setReal (*element, kRangeStart, chop.rangeStart);
+        writer.setReal (kRangeStart, chop.rangeStart);
 
     if (chop.rangeEnd < kChopRangeEndWrittenBelow)
-        Codec::setReal (*element, kRangeEnd, chop.rangeEnd);
+        writer.setReal (kRangeEnd, chop.rangeEnd);
 
     if (chop.rangeStartAnchor >= 0)
-        Codec::setInt (*element, kRangeStartAnchor, chop.rangeStartAnchor);
+        writer.setInt (kRangeStartAnchor, chop.rangeStartAnchor);
 
     if (chop.rangeEndAnchor >= 0)
-        Codec::setInt (*element, kRangeEndAnchor, chop.rangeEndAnchor);
+        writer.setInt (kRangeEndAnchor, chop.rangeEndAnchor);
 
     const bool rhythmic = chop.mode > 0;
 
     if (rhythmic)
     {
-        Codec::setReal (*element, kRhythmLength, chop.rhythmLength);
-        Codec::setReal (*element, kRhythmRate, chop.rhythmRate);
+        writer.setReal (kRhythmLength, chop.rhythmLength);
+        writer.setReal (kRhythmRate, chop.rhythmRate);
     }
 
-    PluginStateNotes::appendPoints (*element, chop.shapePoints, PluginStateNotes::kChopShapePoint);
-    PluginStateNotes::appendPoints (*element, chop.velocityPoints, PluginStateNotes::kChopVelocityPoint);
-    PluginStateNotes::appendPoints (*element, chop.gapPoints, PluginStateNotes::kChopGapPoint);
+    PluginStateNotes::writePoints (writer, chop.shapePoints, PluginStateNotes::kChopShapePoint);
+    PluginStateNotes::writePoints (writer, chop.velocityPoints, PluginStateNotes::kChopVelocityPoint);
+    PluginStateNotes::writePoints (writer, chop.gapPoints, PluginStateNotes::kChopGapPoint);
 
     for (const double position : chop.slicePositions)
-        Codec::setReal (*element->createNewChildElement (kSliceTag), kT, position);
+    {
+        writer.startElement (kSliceTag);
+        writer.setReal (kT, position);
+        writer.endElement();
+    }
 
     if (rhythmic)
     {
         for (const auto& range : chop.rhythmRanges)
         {
-            auto* rangeElement = element->createNewChildElement (kRhythmRangeTag);
-            Codec::setReal (*rangeElement, kSliceStart, range.start);
-            Codec::setReal (*rangeElement, kSliceEnd, range.end);
+            writer.startElement (kRhythmRangeTag);
+            writer.setReal (kSliceStart, range.start);
+            writer.setReal (kSliceEnd, range.end);
+            writer.endElement();
         }
     }
+
+    writer.endElement();
 }
 
 //==================================================================================================
-CurveLfo readPitchLfo (const juce::XmlElement& element)
+CurveLfo readPitchLfo (pugi::xml_node element)
 {
     CurveLfo lfo;
     lfo.startT = Codec::readReal (element, kStartT, 0.0);
@@ -195,25 +314,25 @@ CurveLfo readPitchLfo (const juce::XmlElement& element)
     lfo.startAnchor = Codec::readInt (element, kStartAnchor, -1);
     lfo.endAnchor = Codec::readInt (element, kEndAnchor, -1);
 
-    for (auto* child : element.getChildIterator())
+    for (const auto child : Codec::childElements (element))
     {
         CurvePoint point;
-        PluginStateNotes::readCurvePointXml (*child, point);
+        PluginStateNotes::readCurvePointXml (child, point);
 
-        if (isTag (*child, PluginStateNotes::kLfoShapePoint.tag))
+        if (Codec::hasTag (child, PluginStateNotes::kLfoShapePoint.tag))
             lfo.shapePoints.push_back (point);
-        else if (isTag (*child, PluginStateNotes::kLfoDepthPoint.tag))
+        else if (Codec::hasTag (child, PluginStateNotes::kLfoDepthPoint.tag))
             lfo.depthPoints.push_back (point);
-        else if (isTag (*child, PluginStateNotes::kLfoSpeedPoint.tag))
+        else if (Codec::hasTag (child, PluginStateNotes::kLfoSpeedPoint.tag))
             lfo.speedPoints.push_back (point);
-        else if (isTag (*child, PluginStateNotes::kLfoGeneratedPoint.tag))
+        else if (Codec::hasTag (child, PluginStateNotes::kLfoGeneratedPoint.tag))
             lfo.generatedPoints.push_back (point);
     }
 
     return lfo;
 }
 
-ExprLfo readExprLfo (const juce::XmlElement& element)
+ExprLfo readExprLfo (pugi::xml_node element)
 {
     ExprLfo lfo;
     lfo.type = Codec::readInt (element, kType, ExprLfo::kPressure);
@@ -228,30 +347,30 @@ ExprLfo readExprLfo (const juce::XmlElement& element)
     lfo.tied = Codec::readFlag (element, kTied, true);
     lfo.perpendicular = Codec::readFlag (element, kPerpendicular, false);
 
-    for (auto* child : element.getChildIterator())
+    for (const auto child : Codec::childElements (element))
     {
-        if (isTag (*child, PluginStateNotes::kExprLfoGeneratedPoint.tag))
+        if (Codec::hasTag (child, PluginStateNotes::kExprLfoGeneratedPoint.tag))
         {
             // The generated expression points keep their own value key and its 0.5 default.
-            readPointList (*child, PluginStateNotes::kExprLfoGeneratedPoint, lfo.generatedPoints);
+            readPointList (child, PluginStateNotes::kExprLfoGeneratedPoint, lfo.generatedPoints);
             continue;
         }
 
         CurvePoint point;
-        PluginStateNotes::readCurvePointXml (*child, point);
+        PluginStateNotes::readCurvePointXml (child, point);
 
-        if (isTag (*child, PluginStateNotes::kExprLfoShapePoint.tag))
+        if (Codec::hasTag (child, PluginStateNotes::kExprLfoShapePoint.tag))
             lfo.shapePoints.push_back (point);
-        else if (isTag (*child, PluginStateNotes::kExprLfoDepthPoint.tag))
+        else if (Codec::hasTag (child, PluginStateNotes::kExprLfoDepthPoint.tag))
             lfo.depthPoints.push_back (point);
-        else if (isTag (*child, PluginStateNotes::kExprLfoSpeedPoint.tag))
+        else if (Codec::hasTag (child, PluginStateNotes::kExprLfoSpeedPoint.tag))
             lfo.speedPoints.push_back (point);
     }
 
     return lfo;
 }
 
-ChopSettings readChop (const juce::XmlElement& element)
+ChopSettings readChop (pugi::xml_node element)
 {
     ChopSettings chop;
     chop.mode = Codec::readInt (element, kMode, 0);
@@ -265,19 +384,19 @@ ChopSettings readChop (const juce::XmlElement& element)
     chop.rhythmLength = Codec::readReal (element, kRhythmLength, 4.0);
     chop.rhythmRate = Codec::readReal (element, kRhythmRate, 1.0);
 
-    for (auto* child : element.getChildIterator())
+    for (const auto child : Codec::childElements (element))
     {
-        if (isTag (*child, PluginStateNotes::kChopShapePoint.tag))
-            readPointList (*child, PluginStateNotes::kChopShapePoint, chop.shapePoints);
-        else if (isTag (*child, PluginStateNotes::kChopVelocityPoint.tag))
-            readPointList (*child, PluginStateNotes::kChopVelocityPoint, chop.velocityPoints);
-        else if (isTag (*child, PluginStateNotes::kChopGapPoint.tag))
-            readPointList (*child, PluginStateNotes::kChopGapPoint, chop.gapPoints);
-        else if (isTag (*child, kSliceTag))
-            chop.slicePositions.push_back (Codec::readReal (*child, kT, 0.0));
-        else if (isTag (*child, kRhythmRangeTag))
-            chop.rhythmRanges.push_back ({ Codec::readReal (*child, kSliceStart, 0.0),
-                                           Codec::readReal (*child, kSliceEnd, 0.0) });
+        if (Codec::hasTag (child, PluginStateNotes::kChopShapePoint.tag))
+            readPointList (child, PluginStateNotes::kChopShapePoint, chop.shapePoints);
+        else if (Codec::hasTag (child, PluginStateNotes::kChopVelocityPoint.tag))
+            readPointList (child, PluginStateNotes::kChopVelocityPoint, chop.velocityPoints);
+        else if (Codec::hasTag (child, PluginStateNotes::kChopGapPoint.tag))
+            readPointList (child, PluginStateNotes::kChopGapPoint, chop.gapPoints);
+        else if (Codec::hasTag (child, kSliceTag))
+            chop.slicePositions.push_back (Codec::readReal (child, kT, 0.0));
+        else if (Codec::hasTag (child, kRhythmRangeTag))
+            chop.rhythmRanges.push_back ({ Codec::readReal (child, kSliceStart, 0.0),
+                                           Codec::readReal (child, kSliceEnd, 0.0) });
     }
 
     return chop;
@@ -319,160 +438,142 @@ const PluginStateNotes::PointFormat PluginStateNotes::kChopShapePoint { "CSP", "
 const PluginStateNotes::PointFormat PluginStateNotes::kChopVelocityPoint { "CVP", "p", HandleRule::eachNonZero, false, false, 1.0 };
 const PluginStateNotes::PointFormat PluginStateNotes::kChopGapPoint { "CGP", "p", HandleRule::eachNonZero, false, false, 1.0 };
 
-void PluginStateNotes::appendPoints (juce::XmlElement& parent, const CurvePointList& points, const PointFormat& format)
+void PluginStateNotes::writePoints (PluginStateWriter& writer, const CurvePointList& points, const PointFormat& format)
 {
-    const auto& valueKey = valueKeyOf (format);
+    const auto* valueKey = valueKeyOf (format);
 
     for (const auto& point : points)
     {
-        auto* element = parent.createNewChildElement (format.tag);
-        Codec::setReal (*element, kT, point.time);
-        Codec::setReal (*element, valueKey, point.value);
+        writer.startElement (format.tag);
+        writer.setReal (kT, point.time);
+        writer.setReal (valueKey, point.value);
 
         const bool hasHandles = point.hasHandles();
 
         if (format.handles == HandleRule::allWhenPresent && hasHandles)
         {
-            Codec::setReal (*element, kHandleInX, point.handleInX);
-            Codec::setReal (*element, kHandleInY, point.handleInY);
-            Codec::setReal (*element, kHandleOutX, point.handleOutX);
-            Codec::setReal (*element, kHandleOutY, point.handleOutY);
+            writer.setReal (kHandleInX, point.handleInX);
+            writer.setReal (kHandleInY, point.handleInY);
+            writer.setReal (kHandleOutX, point.handleOutX);
+            writer.setReal (kHandleOutY, point.handleOutY);
         }
         else if (format.handles == HandleRule::eachNonZero)
         {
-            setHandleIfNonZero (*element, kHandleInX, point.handleInX);
-            setHandleIfNonZero (*element, kHandleInY, point.handleInY);
-            setHandleIfNonZero (*element, kHandleOutX, point.handleOutX);
-            setHandleIfNonZero (*element, kHandleOutY, point.handleOutY);
+            writeHandleIfNonZero (writer, kHandleInX, point.handleInX);
+            writeHandleIfNonZero (writer, kHandleInY, point.handleInY);
+            writeHandleIfNonZero (writer, kHandleOutX, point.handleOutX);
+            writeHandleIfNonZero (writer, kHandleOutY, point.handleOutY);
         }
 
         if (format.writesBroken && point.handlesBroken && hasHandles)
-            Codec::setFlag (*element, kBroken, true);
+            writer.setFlag (kBroken, true);
 
         if (format.hasOrigin && point.isOrigin)
-            Codec::setInt (*element, kOrigin, 1);
+            writer.setInt (kOrigin, 1);
+
+        writer.endElement();
     }
 }
 
-CurvePoint PluginStateNotes::readPoint (const juce::XmlElement& element, const PointFormat& format)
+CurvePoint PluginStateNotes::readPoint (pugi::xml_node element, const PointFormat& format)
 {
-    CurvePoint point;
-    point.time = Codec::readReal (element, kT, 0.0);
-    point.value = Codec::readReal (element, valueKeyOf (format), format.missingValue);
-    point.handleInX = Codec::readReal (element, kHandleInX, 0.0);
-    point.handleInY = Codec::readReal (element, kHandleInY, 0.0);
-    point.handleOutX = Codec::readReal (element, kHandleOutX, 0.0);
-    point.handleOutY = Codec::readReal (element, kHandleOutY, 0.0);
-    point.handlesBroken = Codec::readFlag (element, kBroken, false);
-
-    // The origin is a byte: only its low byte counts.
-    point.isOrigin = format.hasOrigin && (Codec::readInt (element, kOrigin, 0) & 0xff) != 0;
-    return point;
+    return readPointAttributes (element, format.valueKey[0], format.missingValue, format.hasOrigin);
 }
 
-void PluginStateNotes::readCurvePointXml (const juce::XmlElement& element, CurvePoint& point)
+void PluginStateNotes::readCurvePointXml (pugi::xml_node element, CurvePoint& point)
 {
-    point = CurvePoint();
-    point.time = Codec::readReal (element, kT, 0.0);
-    point.value = Codec::readReal (element, kP, 0.0);
-    point.handleInX = Codec::readReal (element, kHandleInX, 0.0);
-    point.handleInY = Codec::readReal (element, kHandleInY, 0.0);
-    point.handleOutX = Codec::readReal (element, kHandleOutX, 0.0);
-    point.handleOutY = Codec::readReal (element, kHandleOutY, 0.0);
-    point.handlesBroken = Codec::readFlag (element, kBroken, false);
+    point = readPointAttributes (element, kP[0], 0.0, false);
 }
 
 //==================================================================================================
-std::unique_ptr<juce::XmlElement> PluginStateNotes::toXml (const std::vector<Note>& notes)
+void PluginStateNotes::write (PluginStateWriter& writer, NoteListView notes)
 {
-    auto element = std::make_unique<juce::XmlElement> (kElementTag);
+    writer.startElement (kElementTag);
 
     for (const auto& note : notes)
-        element->addChildElement (noteToXml (note).release());
+        writeNote (writer, note);
 
-    return element;
+    writer.endElement();
 }
 
-std::unique_ptr<juce::XmlElement> PluginStateNotes::noteToXml (const Note& note)
+void PluginStateNotes::writeNote (PluginStateWriter& writer, const Note& note)
 {
-    auto element = std::make_unique<juce::XmlElement> (kNoteTag);
-    auto& e = *element;
-
-    Codec::setInt (e, kNoteNumber, note.noteNumber);
+    writer.startElement (kNoteTag);
+    writer.setInt (kNoteNumber, note.noteNumber);
 
     if (note.microPitch != 0.0)
-        Codec::setReal (e, kMicroPitch, note.microPitch);
+        writer.setReal (kMicroPitch, note.microPitch);
 
-    Codec::setReal (e, kStart, note.startBeat);
-    Codec::setReal (e, kLength, note.lengthBeats);
-    Codec::setInt (e, kVelocity, note.velocity);
+    writer.setReal (kStart, note.startBeat);
+    writer.setReal (kLength, note.lengthBeats);
+    writer.setInt (kVelocity, note.velocity);
 
     if (note.linkGroup > 0)
-        Codec::setInt (e, kLinkGroup, note.linkGroup);
+        writer.setInt (kLinkGroup, note.linkGroup);
 
-    Codec::setInt (e, kReleaseVelocity, note.releaseVelocity);
+    writer.setInt (kReleaseVelocity, note.releaseVelocity);
 
     if (note.hasCustomColours)
     {
-        Codec::setColour (e, kColourA, note.colourA);
-        Codec::setColour (e, kColourB, note.colourB);
+        writer.setColour (kColourA, note.colourA);
+        writer.setColour (kColourB, note.colourB);
 
         if (note.designDefault)
-            Codec::setFlag (e, kDesignDefault, true);
+            writer.setFlag (kDesignDefault, true);
     }
 
     if (note.ghosted)
-        Codec::setFlag (e, kGhosted, true);
+        writer.setFlag (kGhosted, true);
 
     if (note.pressureEdited)
-        Codec::setFlag (e, kPressureEdited, true);
+        writer.setFlag (kPressureEdited, true);
 
     if (note.slideEdited)
-        Codec::setFlag (e, kSlideEdited, true);
+        writer.setFlag (kSlideEdited, true);
 
     if (note.panEdited)
-        Codec::setFlag (e, kPanEdited, true);
+        writer.setFlag (kPanEdited, true);
 
     if (note.lineWidth >= 0.0f)
-        Codec::setReal (e, kLineWidth, (double) note.lineWidth);
+        writer.setReal (kLineWidth, (double) note.lineWidth);
 
     if (note.opacity < kOpacityWrittenBelow)
-        Codec::setReal (e, kOpacity, (double) note.opacity);
+        writer.setReal (kOpacity, (double) note.opacity);
 
     if (note.hasPointColour)
-        Codec::setColour (e, kPointColour, note.pointColour);
+        writer.setColour (kPointColour, note.pointColour);
 
     const bool writesColouring = note.exprColourMode != 0;
 
     if (writesColouring)
     {
-        Codec::setInt (e, kExprColour, note.exprColourMode);
-        Codec::setInt (e, kExprGradient, note.exprGradient);
+        writer.setInt (kExprColour, note.exprColourMode);
+        writer.setInt (kExprGradient, note.exprGradient);
 
         if (note.exprCcLane >= 0)
-            Codec::setInt (e, kExprCcLane, note.exprCcLane);
+            writer.setInt (kExprCcLane, note.exprCcLane);
 
-        appendGradientStops (e, note.gradientStops);
+        writeGradientStops (writer, note.gradientStops);
     }
 
-    appendPoints (e, note.pitchPoints, kPitchPoint);
-    appendPoints (e, note.pressurePoints, kPressurePoint);
-    appendPoints (e, note.slidePoints, kSlidePoint);
-    appendPoints (e, note.panPoints, kPanPoint);
+    writePoints (writer, note.pitchPoints, kPitchPoint);
+    writePoints (writer, note.pressurePoints, kPressurePoint);
+    writePoints (writer, note.slidePoints, kSlidePoint);
+    writePoints (writer, note.panPoints, kPanPoint);
 
     for (const auto& lfo : note.pitchLfos)
-        appendPitchLfo (e, lfo);
+        writePitchLfo (writer, lfo);
 
     for (const auto& lfo : note.exprLfos)
-        appendExprLfo (e, lfo);
+        writeExprLfo (writer, lfo);
 
     if (note.hasChop)
-        appendChop (e, note.chop);
+        writeChop (writer, note.chop);
 
-    return element;
+    writer.endElement();
 }
 
-Note PluginStateNotes::noteFromXml (const juce::XmlElement& e)
+Note PluginStateNotes::noteFromXml (pugi::xml_node e)
 {
     Note note;
     note.noteNumber = Codec::readInt (e, kNoteNumber, 60);
@@ -483,7 +584,7 @@ Note PluginStateNotes::noteFromXml (const juce::XmlElement& e)
     note.linkGroup = Codec::readInt (e, kLinkGroup, 0);
     note.releaseVelocity = Codec::readInt (e, kReleaseVelocity, 64);
 
-    if (e.hasAttribute (kColourA))
+    if (Codec::hasAttribute (e, kColourA))
     {
         note.hasCustomColours = true;
         note.colourA = Codec::readColour (e, kColourA, note.colourA);
@@ -498,13 +599,13 @@ Note PluginStateNotes::noteFromXml (const juce::XmlElement& e)
     note.lineWidth = Codec::readFloat (e, kLineWidth, -1.0f);
     note.opacity = Codec::readFloat (e, kOpacity, 1.0f);
 
-    if (e.hasAttribute (kPointColour))
+    if (Codec::hasAttribute (e, kPointColour))
     {
         note.hasPointColour = true;
         note.pointColour = Codec::readColour (e, kPointColour, note.pointColour);
     }
 
-    if (e.hasAttribute (kExprColour))
+    if (Codec::hasAttribute (e, kExprColour))
     {
         const int mode = Codec::readInt (e, kExprColour, 0);
 
@@ -516,29 +617,29 @@ Note PluginStateNotes::noteFromXml (const juce::XmlElement& e)
         note.exprCcLane = Codec::readInt (e, kExprCcLane, -1);
     }
 
-    for (auto* child : e.getChildIterator())
+    for (const auto child : Codec::childElements (e))
     {
-        const auto& tag = child->getTagName();
+        const auto isTag = [child] (const char* tag) { return Codec::hasTag (child, tag); };
 
-        if (tag == kPitchPoint.tag)
-            note.pitchPoints.push_back (readPoint (*child, kPitchPoint));
-        else if (tag == kPressurePoint.tag)
-            note.pressurePoints.push_back (readPoint (*child, kPressurePoint));
-        else if (tag == kSlidePoint.tag)
-            note.slidePoints.push_back (readPoint (*child, kSlidePoint));
-        else if (tag == kPanPoint.tag)
-            note.panPoints.push_back (readPoint (*child, kPanPoint));
-        else if (tag == kGradientStopTag)
-            note.gradientStops.push_back ({ Codec::readFloat (*child, kP, 0.0f),
-                                            Codec::readColour (*child, kStopColour, kDefaultStopColour) });
-        else if (tag == kLfoTag)
-            note.pitchLfos.push_back (readPitchLfo (*child));
-        else if (tag == kExprLfoTag)
-            note.exprLfos.push_back (readExprLfo (*child));
-        else if (tag == kChopTag)
+        if (isTag (kPitchPoint.tag))
+            note.pitchPoints.push_back (readPoint (child, kPitchPoint));
+        else if (isTag (kPressurePoint.tag))
+            note.pressurePoints.push_back (readPoint (child, kPressurePoint));
+        else if (isTag (kSlidePoint.tag))
+            note.slidePoints.push_back (readPoint (child, kSlidePoint));
+        else if (isTag (kPanPoint.tag))
+            note.panPoints.push_back (readPoint (child, kPanPoint));
+        else if (isTag (kGradientStopTag))
+            note.gradientStops.push_back ({ Codec::readFloat (child, kP, 0.0f),
+                                            Codec::readColour (child, kStopColour, kDefaultStopColour) });
+        else if (isTag (kLfoTag))
+            note.pitchLfos.push_back (readPitchLfo (child));
+        else if (isTag (kExprLfoTag))
+            note.exprLfos.push_back (readExprLfo (child));
+        else if (isTag (kChopTag))
         {
             note.hasChop = true;
-            note.chop = readChop (*child);
+            note.chop = readChop (child);
         }
     }
 
@@ -547,7 +648,7 @@ Note PluginStateNotes::noteFromXml (const juce::XmlElement& e)
     return note;
 }
 
-void PluginStateNotes::loadInto (NoteStore& store, const juce::XmlElement& notesElement)
+void PluginStateNotes::loadInto (NoteStore& store, pugi::xml_node notesElement)
 {
     // One publication for the whole load: the audio thread goes straight from the old sketch to
     // the new one, never plays a half-loaded or empty sketch, and a large document does not copy
@@ -557,9 +658,9 @@ void PluginStateNotes::loadInto (NoteStore& store, const juce::XmlElement& notes
 
     int largestLinkGroup = 0;
 
-    for (auto* child : notesElement.getChildIterator())
+    for (const auto child : Codec::childElements (notesElement))
     {
-        auto note = noteFromXml (*child);
+        auto note = noteFromXml (child);
         largestLinkGroup = std::max (largestLinkGroup, note.linkGroup);
         store.addNoteWithData (std::move (note));
     }

@@ -2,13 +2,16 @@
 
 #include "model/CurvePoint.h"
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
+#include <pugixml.hpp>
+
 #include <vector>
 
 class NoteStore;
+class PluginStateWriter;
 
 /** The "Notes" element of the plug-in state: every note of the store with its curves, LFOs and
     chop, and the curve point elements that the CC lanes and the trigger mod routes share.
@@ -48,31 +51,30 @@ public:
     // Chop lists (the third is the gap curve)
     static const PointFormat kChopShapePoint, kChopVelocityPoint, kChopGapPoint;
 
-    /** Appends one element per point, in order. */
-    static void appendPoints (juce::XmlElement& parent, const CurvePointList& points, const PointFormat& format);
+    /** Writes one element per point, in order. */
+    static void writePoints (PluginStateWriter& writer, const CurvePointList& points, const PointFormat& format);
 
     /** One point element: missing attributes read as 0 (the value as format.missingValue),
         "broken" as false; the origin is read only where the format has one. */
-    static CurvePoint readPoint (const juce::XmlElement& element, const PointFormat& format);
+    static CurvePoint readPoint (pugi::xml_node element, const PointFormat& format);
 
     /** The shared reader of LFO point lists: clears the point, then reads "t", "p", the four
         handles and "broken". */
-    static void readCurvePointXml (const juce::XmlElement& element, CurvePoint& point);
+    static void readCurvePointXml (pugi::xml_node element, CurvePoint& point);
 
     //==============================================================================================
-    /** "Notes" with one "Note" per note, in the given order. */
-    static std::unique_ptr<juce::XmlElement> toXml (const std::vector<Note>& notes);
-
-    static std::unique_ptr<juce::XmlElement> noteToXml (const Note& note);
+    /** Writes "Notes" with one "Note" per note, in the given order. */
+    static void write (PluginStateWriter& writer, NoteListView notes);
+    static void writeNote (PluginStateWriter& writer, const Note& note);
 
     /** A note from its element, starting from a default note: attributes and children applied,
         pitch points sorted by time and the origin of an automatic end point repaired. The
         expression defaults are the store's to add. Any tag is read as a note. */
-    static Note noteFromXml (const juce::XmlElement& element);
+    static Note noteFromXml (pugi::xml_node element);
 
     /** Replaces the store's notes with the element's: clears the store, then adds the notes one at a
         time through the store's add operation, each publishing a snapshot. */
-    static void loadInto (NoteStore& store, const juce::XmlElement& notesElement);
+    static void loadInto (NoteStore& store, pugi::xml_node notesElement);
 
     /** The largest gradient preset index a note can name; -1 names the note's own stops. */
     static constexpr int kMaxGradientPreset = 7;

@@ -1,11 +1,13 @@
 #include "io/PluginStateSettings.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateWriter.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "processor/TimeSignature.h"
 #include "ui/foundation/Settings.h"
 
 #include <atomic>
+#include <cstdio>
 #include <type_traits>
 
 namespace
@@ -54,47 +56,40 @@ constexpr int kPitchCode = 1;
 constexpr int kPressureCode = 2;
 constexpr int kSlideCode = 3;
 
-juce::String routeKey (int index, const char* field)
+/** "triggerModRoute", the route's index and a field name: the name of an attribute or of a curve
+    element. */
+struct RouteKey
 {
-    return kRoutePrefix + juce::String (index) + field;
+    char text[64];
+    operator const char*() const noexcept { return text; }
+};
+
+RouteKey routeKey (int index, const char* field)
+{
+    RouteKey key;
+    std::snprintf (key.text, sizeof (key.text), "%s%d%s", kRoutePrefix, index, field);
+    return key;
 }
 
-void appendRouteCurve (juce::XmlElement& root, int index, const CurvePointList& curve)
-{
-    auto* element = root.createNewChildElement (routeKey (index, kRouteCurveSuffix));
-
-    for (const auto& point : curve)
-    {
-        auto* pt = element->createNewChildElement (kRoutePointTag);
-        Codec::setReal (*pt, "t", point.time);
-        Codec::setReal (*pt, "p", point.value);
-        Codec::setReal (*pt, "hix", point.handleInX);
-        Codec::setReal (*pt, "hiy", point.handleInY);
-        Codec::setReal (*pt, "hox", point.handleOutX);
-        Codec::setReal (*pt, "hoy", point.handleOutY);
-        Codec::setFlag (*pt, "hb", point.handlesBroken);
-    }
-}
-
-void readRouteCurve (const juce::XmlElement& root, int index, TriggerModRoute& route)
+void readRouteCurve (pugi::xml_node root, int index, TriggerModRoute& route)
 {
     route.Curve.clear();
 
-    if (const auto* element = Codec::findChild (root, routeKey (index, kRouteCurveSuffix).toRawUTF8()))
+    if (const auto element = Codec::findChild (root, routeKey (index, kRouteCurveSuffix)))
     {
-        for (auto* pt : element->getChildIterator())
+        for (const auto pt : Codec::childElements (element))
         {
-            if (! Codec::hasTag (*pt, kRoutePointTag))
+            if (! Codec::hasTag (pt, kRoutePointTag))
                 continue;
 
             CurvePoint point;
-            point.time = Codec::readReal (*pt, "t", 0.0);
-            point.value = Codec::readReal (*pt, "p", 0.0);
-            point.handleInX = Codec::readReal (*pt, "hix", 0.0);
-            point.handleInY = Codec::readReal (*pt, "hiy", 0.0);
-            point.handleOutX = Codec::readReal (*pt, "hox", 0.0);
-            point.handleOutY = Codec::readReal (*pt, "hoy", 0.0);
-            point.handlesBroken = Codec::readFlag (*pt, "hb", false);
+            point.time = Codec::readReal (pt, "t", 0.0);
+            point.value = Codec::readReal (pt, "p", 0.0);
+            point.handleInX = Codec::readReal (pt, "hix", 0.0);
+            point.handleInY = Codec::readReal (pt, "hiy", 0.0);
+            point.handleOutX = Codec::readReal (pt, "hox", 0.0);
+            point.handleOutY = Codec::readReal (pt, "hoy", 0.0);
+            point.handlesBroken = Codec::readFlag (pt, "hb", false);
             route.Curve.push_back (point);
         }
     }
@@ -102,32 +97,29 @@ void readRouteCurve (const juce::XmlElement& root, int index, TriggerModRoute& r
     TriggerModRoute::addDefaultCurveIfEmpty (route);
 }
 
-void writeRoutes (juce::XmlElement& root, const std::vector<TriggerModRoute>& routes)
+void writeRouteAttributes (PluginStateWriter& writer, const std::vector<TriggerModRoute>& routes)
 {
-    Codec::setInt (root, kRouteCountKey, (int) routes.size());
+    writer.setInt (kRouteCountKey, (int) routes.size());
 
     for (int i = 0; i < (int) routes.size(); ++i)
     {
         const auto& route = routes[(size_t) i];
-        Codec::setInt (root, routeKey (i, "Src"), route.Src);
-        Codec::setInt (root, routeKey (i, "CC"), route.CC);
-        Codec::setFlag (root, routeKey (i, "En"), route.En != 0);
-        Codec::setInt (root, routeKey (i, "Tgt"), route.Tgt);
-        Codec::setInt (root, routeKey (i, "TgtCC"), route.TgtCC);
-        Codec::setFlag (root, routeKey (i, "Ovr"), route.Ovr);
-        Codec::setReal (root, routeKey (i, "Anchor"), route.Anchor);
-        Codec::setReal (root, routeKey (i, "OutMin"), route.OutMin);
-        Codec::setReal (root, routeKey (i, "OutMax"), route.OutMax);
-        Codec::setInt (root, routeKey (i, "Bind"), route.Bind);
-        Codec::setInt (root, routeKey (i, "BndCue"), route.BndCue);
-
-        if (route.Curve.size() > 1)
-            appendRouteCurve (root, i, route.Curve);
+        writer.setInt (routeKey (i, "Src"), route.Src);
+        writer.setInt (routeKey (i, "CC"), route.CC);
+        writer.setFlag (routeKey (i, "En"), route.En != 0);
+        writer.setInt (routeKey (i, "Tgt"), route.Tgt);
+        writer.setInt (routeKey (i, "TgtCC"), route.TgtCC);
+        writer.setFlag (routeKey (i, "Ovr"), route.Ovr);
+        writer.setReal (routeKey (i, "Anchor"), route.Anchor);
+        writer.setReal (routeKey (i, "OutMin"), route.OutMin);
+        writer.setReal (routeKey (i, "OutMax"), route.OutMax);
+        writer.setInt (routeKey (i, "Bind"), route.Bind);
+        writer.setInt (routeKey (i, "BndCue"), route.BndCue);
     }
 }
 
 /** The fields the counted groups and the four fixed slots share. */
-void readRouteTargetFields (const juce::XmlElement& root, int i, TriggerModRoute& route)
+void readRouteTargetFields (pugi::xml_node root, int i, TriggerModRoute& route)
 {
     const TriggerModRoute defaults;
     route.Tgt = Codec::readInt (root, routeKey (i, "Tgt"), defaults.Tgt);
@@ -152,7 +144,7 @@ TriggerModRoute legacySwitchRoute (int code, bool override)
 // Hardware MIDI ports
 
 /** Opens the output and the inputs a document names. Inputs that are open but not named stay. */
-void applyMidiPorts (const juce::XmlElement& root, Processor& p)
+void applyMidiPorts (pugi::xml_node root, Processor& p)
 {
     store (p.midiInIgnoreHost, false);
     store (p.midiOutRate, Codec::readInt (root, "midiOutRate", 0));
@@ -177,50 +169,122 @@ void applyMidiPorts (const juce::XmlElement& root, Processor& p)
 } // namespace
 
 //==================================================================================================
-void PluginStateSettings::writeTransportAndTriggers (juce::XmlElement& root, const Processor& p)
+void PluginStateSettings::writeTransportAndTriggers (PluginStateWriter& writer, const Processor& p)
 {
-    Codec::setInt (root, "editorW", p.editorW);
-    Codec::setInt (root, "editorH", p.editorH);
+    writer.setInt ("editorW", p.editorW);
+    writer.setInt ("editorH", p.editorH);
 
     const auto signature = unpackTimeSignature (valueOf (p.timeSignature));
-    Codec::setInt (root, "timeSigNum", signature.numerator);
-    Codec::setInt (root, "timeSigDen", signature.denominator);
+    writer.setInt ("timeSigNum", signature.numerator);
+    writer.setInt ("timeSigDen", signature.denominator);
 
     // The document has always carried this switch as off; a load still reads it.
-    Codec::setFlag (root, "timeSigFollowHost", false);
+    writer.setFlag ("timeSigFollowHost", false);
 
-    Codec::setReal (root, "loopStartBar", valueOf (p.loopStartBar));
-    Codec::setReal (root, "loopEndBeat", valueOf (p.loopEndBeat));
-    Codec::setFlag (root, "loopEndManual", p.loopEndManual);
-    Codec::setFlag (root, "loopMarkerGhosted", p.loopMarkerGhosted);
-    Codec::setReal (root, "loopWrapStart", valueOf (p.loopWrapStart));
-    Codec::setFlag (root, "grooveOn", valueOf (p.grooveOn));
-    Codec::setReal (root, "grooveSwing", (double) valueOf (p.grooveSwing));
-    Codec::setReal (root, "grooveAmount", (double) valueOf (p.grooveAmount));
-    Codec::setReal (root, "grooveTighten", (double) valueOf (p.grooveTighten));
-    Codec::setReal (root, "grooveAccent", (double) valueOf (p.grooveAccent));
-    Codec::setInt (root, "grooveDiv", valueOf (p.grooveDiv));
-    Codec::setReal (root, "loopCount", valueOf (p.loopCount));
+    writer.setReal ("loopStartBar", valueOf (p.loopStartBar));
+    writer.setReal ("loopEndBeat", valueOf (p.loopEndBeat));
+    writer.setFlag ("loopEndManual", p.loopEndManual);
+    writer.setFlag ("loopMarkerGhosted", p.loopMarkerGhosted);
+    writer.setReal ("loopWrapStart", valueOf (p.loopWrapStart));
+    writer.setFlag ("grooveOn", valueOf (p.grooveOn));
+    writer.setReal ("grooveSwing", (double) valueOf (p.grooveSwing));
+    writer.setReal ("grooveAmount", (double) valueOf (p.grooveAmount));
+    writer.setReal ("grooveTighten", (double) valueOf (p.grooveTighten));
+    writer.setReal ("grooveAccent", (double) valueOf (p.grooveAccent));
+    writer.setInt ("grooveDiv", valueOf (p.grooveDiv));
+    writer.setReal ("loopCount", valueOf (p.loopCount));
 
-    Codec::setFlag (root, "outputEnabled", valueOf (p.outputEnabled));
-    Codec::setFlag (root, "midiOutputEnabled", valueOf (p.midiOutputEnabled));
-    Codec::setFlag (root, "internalAudioEnabled", valueOf (p.internalAudioEnabled));
-    Codec::setInt (root, "mpePitchBendRange", valueOf (p.mpePitchBendRange));
-    Codec::setInt (root, "mpeManagerBendRange", valueOf (p.mpeManagerBendRange));
-    Codec::setFlag (root, "mpeWheelEnabled", valueOf (p.mpeWheelEnabled));
-    Codec::setInt (root, "midiOutputMode", valueOf (p.midiOutputMode));
-    Codec::setInt (root, "monoBendRange", valueOf (p.monoBendRange));
+    writer.setFlag ("outputEnabled", valueOf (p.outputEnabled));
+    writer.setFlag ("midiOutputEnabled", valueOf (p.midiOutputEnabled));
+    writer.setFlag ("internalAudioEnabled", valueOf (p.internalAudioEnabled));
+    writer.setInt ("mpePitchBendRange", valueOf (p.mpePitchBendRange));
+    writer.setInt ("mpeManagerBendRange", valueOf (p.mpeManagerBendRange));
+    writer.setFlag ("mpeWheelEnabled", valueOf (p.mpeWheelEnabled));
+    writer.setInt ("midiOutputMode", valueOf (p.midiOutputMode));
+    writer.setInt ("monoBendRange", valueOf (p.monoBendRange));
 
-    Codec::setInt (root, "playbackMode", valueOf (p.playbackMode));
-    Codec::setInt (root, "triggerNote", valueOf (p.triggerNote));
-    Codec::setFlag (root, "triggerEnabled", valueOf (p.triggerEnabled));
-    Codec::setFlag (root, "triggerLoopWhileHeld", valueOf (p.triggerLoopWhileHeld));
-    Codec::setInt (root, "triggerPolyMode", valueOf (p.triggerPolyMode));
+    writer.setInt ("playbackMode", valueOf (p.playbackMode));
+    writer.setInt ("triggerNote", valueOf (p.triggerNote));
+    writer.setFlag ("triggerEnabled", valueOf (p.triggerEnabled));
+    writer.setFlag ("triggerLoopWhileHeld", valueOf (p.triggerLoopWhileHeld));
+    writer.setInt ("triggerPolyMode", valueOf (p.triggerPolyMode));
 
-    writeRoutes (root, p.triggerModRoutes);
+    writeRouteAttributes (writer, p.triggerModRoutes);
 }
 
-void PluginStateSettings::readTransportAndTriggers (const juce::XmlElement& root, Processor& p)
+void PluginStateSettings::writeGridAndDisplay (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setFlag ("gridTuningOn", p.gridTuningOn);
+    writer.setInt ("gridTuningEdo", p.gridTuningEdo);
+    writer.setInt ("gridTuningRoot", p.gridTuningRoot);
+    writer.setFlag ("scaleHighlight", p.scaleHighlight);
+    writer.setInt ("scaleRoot", p.scaleRoot);
+    writer.setInt ("scaleMode", p.scaleMode);
+    writer.setFlag ("scaleLock", p.scaleLock);
+    writer.setFlag ("scalePredictor", p.scalePredictor);
+    writer.setReal ("viewScrollX", (double) p.viewScrollX);
+    writer.setReal ("viewScrollY", (double) p.viewScrollY);
+    writer.setReal ("viewZoomX", (double) p.viewZoomX);
+    writer.setReal ("viewZoomY", (double) p.viewZoomY);
+    writer.setReal ("joinLen", p.joinLen);
+    writer.setFlag ("joinRand", p.joinRand);
+    writer.setReal ("joinRMin", p.joinRMin);
+    writer.setReal ("joinRMax", p.joinRMax);
+    writer.setReal ("noteWidthFactor", (double) p.noteWidthFactor);
+    writer.setInt ("assignWidthSrc", Settings::get().getAssignWidthSrc());
+    writer.setReal ("pitchPointSize", (double) p.pitchPointSize);
+    writer.setColour ("playheadColor", p.playheadColor);
+    writer.setReal ("playheadOpacity", (double) p.playheadOpacity);
+    writer.setReal ("playheadThickness", (double) p.playheadThickness);
+    writer.setFlag ("spaceBarDAW", p.spaceBarDAW);
+}
+
+void PluginStateSettings::writeToolsAndPorts (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setInt ("uiTool", p.uiTool);
+    writer.setFlag ("uiTriplet", p.uiTriplet);
+    writer.setInt ("uiGridFixed", p.uiGridFixed);
+    writer.setFlag ("uiGridVis", p.uiGridVis);
+    writer.setReal ("uiGridOp", (double) p.uiGridOp);
+    writer.setFlag ("uiClean", p.uiClean);
+    writer.setReal ("metroVol", (double) valueOf (p.metroVol));
+    writer.setInt ("metroSound", valueOf (p.metroSound));
+    writer.setNameList ("midiInDev", p.getWantedMidiInputs());
+    writer.setText ("midiOutDev", p.getMidiOutputName());
+    writer.setInt ("midiOutRate", valueOf (p.midiOutRate));
+    writer.setFlag ("midiInIgnoreHost", valueOf (p.midiInIgnoreHost));
+    writer.setFlag ("uiLinkPanel", p.uiLinkPanel);
+    writer.setFlag ("uiReveal", p.uiReveal);
+    writer.setInt ("uiFollow", p.uiFollow);
+    writer.setReal ("uiMarker", p.uiMarker);
+    writer.setInt ("uiExprH", p.uiExprH);
+    writer.setInt ("uiEDO", p.uiEDO);
+    writer.setInt ("uiTab", p.uiTab);
+    writer.setReal ("uiRampD", p.uiRampD);
+    writer.setReal ("uiRampT", p.uiRampT);
+    writer.setFlag ("uiRampExt", p.uiRampExt);
+    writer.setFlag ("uiRampEnd", p.uiRampEnd);
+    writer.setReal ("uiStrumAmt", p.uiStrumAmt);
+    writer.setInt ("uiStrumDir", p.uiStrumDir);
+    writer.setFlag ("uiStrumKeep", p.uiStrumKeep);
+    writer.setReal ("uiNoteLen", p.uiNoteLen);
+    writer.setInt ("uiKbOctave", p.uiKbOctave);
+}
+
+void PluginStateSettings::writeColourFlags (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setFlag ("autoColor", p.autoColor);
+    writer.setFlag ("exprPitchGlobal", p.exprPitchGlobal);
+}
+
+void PluginStateSettings::writeTuneSnap (PluginStateWriter& writer, const Processor& p)
+{
+    writer.setFlag ("tuneSnapOn", p.tuneSnapOn);
+    writer.setInt ("tuneSnapIdx", p.tuneSnapIdx);
+    writer.setReal ("tuneSnapHz", p.tuneSnapHz);
+}
+
+void PluginStateSettings::readTransportAndTriggers (pugi::xml_node root, Processor& p)
 {
     p.editorW = Codec::readInt (root, "editorW", 1000);
     p.editorH = Codec::readInt (root, "editorH", 650);
@@ -269,11 +333,41 @@ void PluginStateSettings::readTransportAndTriggers (const juce::XmlElement& root
     p.triggerModRoutes = readTriggerModRoutes (root);
 }
 
-std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (const juce::XmlElement& root)
+void PluginStateSettings::writeTriggerModRouteCurves (PluginStateWriter& writer, const Processor& p)
+{
+    const auto& routes = p.triggerModRoutes;
+
+    for (int i = 0; i < (int) routes.size(); ++i)
+    {
+        const auto& curve = routes[(size_t) i].Curve;
+
+        if (curve.size() <= 1)
+            continue;
+
+        writer.startElement (routeKey (i, kRouteCurveSuffix));
+
+        for (const auto& point : curve)
+        {
+            writer.startElement (kRoutePointTag);
+            writer.setReal ("t", point.time);
+            writer.setReal ("p", point.value);
+            writer.setReal ("hix", point.handleInX);
+            writer.setReal ("hiy", point.handleInY);
+            writer.setReal ("hox", point.handleOutX);
+            writer.setReal ("hoy", point.handleOutY);
+            writer.setFlag ("hb", point.handlesBroken);
+            writer.endElement();
+        }
+
+        writer.endElement();
+    }
+}
+
+std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (pugi::xml_node root)
 {
     std::vector<TriggerModRoute> routes;
 
-    if (root.hasAttribute (kRouteCountKey))
+    if (Codec::hasAttribute (root, kRouteCountKey))
     {
         const int count = juce::jmin (kMaxTriggerModRoutes, Codec::readInt (root, kRouteCountKey, 0));
         const TriggerModRoute defaults;
@@ -291,7 +385,7 @@ std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (const ju
             routes.push_back (std::move (route));
         }
     }
-    else if (root.hasAttribute (routeKey (0, "En")))
+    else if (Codec::hasAttribute (root, routeKey (0, "En")))
     {
         for (int i = 0; i < kLegacySlots; ++i)
         {
@@ -306,7 +400,7 @@ std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (const ju
             routes.push_back (std::move (route));
         }
     }
-    else if (root.hasAttribute ("triggerModPitch"))
+    else if (Codec::hasAttribute (root, "triggerModPitch"))
     {
         if (Codec::readFlag (root, "triggerModPitch", false))
             routes.push_back (legacySwitchRoute (kPitchCode, false));
@@ -322,34 +416,7 @@ std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (const ju
 }
 
 //==================================================================================================
-void PluginStateSettings::writeGridAndDisplay (juce::XmlElement& root, const Processor& p)
-{
-    Codec::setFlag (root, "gridTuningOn", p.gridTuningOn);
-    Codec::setInt (root, "gridTuningEdo", p.gridTuningEdo);
-    Codec::setInt (root, "gridTuningRoot", p.gridTuningRoot);
-    Codec::setFlag (root, "scaleHighlight", p.scaleHighlight);
-    Codec::setInt (root, "scaleRoot", p.scaleRoot);
-    Codec::setInt (root, "scaleMode", p.scaleMode);
-    Codec::setFlag (root, "scaleLock", p.scaleLock);
-    Codec::setFlag (root, "scalePredictor", p.scalePredictor);
-    Codec::setReal (root, "viewScrollX", (double) p.viewScrollX);
-    Codec::setReal (root, "viewScrollY", (double) p.viewScrollY);
-    Codec::setReal (root, "viewZoomX", (double) p.viewZoomX);
-    Codec::setReal (root, "viewZoomY", (double) p.viewZoomY);
-    Codec::setReal (root, "joinLen", p.joinLen);
-    Codec::setFlag (root, "joinRand", p.joinRand);
-    Codec::setReal (root, "joinRMin", p.joinRMin);
-    Codec::setReal (root, "joinRMax", p.joinRMax);
-    Codec::setReal (root, "noteWidthFactor", (double) p.noteWidthFactor);
-    Codec::setInt (root, "assignWidthSrc", Settings::get().getAssignWidthSrc());
-    Codec::setReal (root, "pitchPointSize", (double) p.pitchPointSize);
-    Codec::setColour (root, "playheadColor", p.playheadColor);
-    Codec::setReal (root, "playheadOpacity", (double) p.playheadOpacity);
-    Codec::setReal (root, "playheadThickness", (double) p.playheadThickness);
-    Codec::setFlag (root, "spaceBarDAW", p.spaceBarDAW);
-}
-
-void PluginStateSettings::readGridAndDisplay (const juce::XmlElement& root, Processor& p)
+void PluginStateSettings::readGridAndDisplay (pugi::xml_node root, Processor& p)
 {
     p.gridTuningOn = Codec::readFlag (root, "gridTuningOn", false);
     // Divisions of the octave: the grid divides by it and sizes its tables from it.
@@ -386,39 +453,7 @@ void PluginStateSettings::readGridAndDisplay (const juce::XmlElement& root, Proc
 }
 
 //==================================================================================================
-void PluginStateSettings::writeToolsAndPorts (juce::XmlElement& root, const Processor& p)
-{
-    Codec::setInt (root, "uiTool", p.uiTool);
-    Codec::setFlag (root, "uiTriplet", p.uiTriplet);
-    Codec::setInt (root, "uiGridFixed", p.uiGridFixed);
-    Codec::setFlag (root, "uiGridVis", p.uiGridVis);
-    Codec::setReal (root, "uiGridOp", (double) p.uiGridOp);
-    Codec::setFlag (root, "uiClean", p.uiClean);
-    Codec::setReal (root, "metroVol", (double) valueOf (p.metroVol));
-    Codec::setInt (root, "metroSound", valueOf (p.metroSound));
-    Codec::setNameList (root, "midiInDev", p.getWantedMidiInputs());
-    Codec::setText (root, "midiOutDev", p.getMidiOutputName());
-    Codec::setInt (root, "midiOutRate", valueOf (p.midiOutRate));
-    Codec::setFlag (root, "midiInIgnoreHost", valueOf (p.midiInIgnoreHost));
-    Codec::setFlag (root, "uiLinkPanel", p.uiLinkPanel);
-    Codec::setFlag (root, "uiReveal", p.uiReveal);
-    Codec::setInt (root, "uiFollow", p.uiFollow);
-    Codec::setReal (root, "uiMarker", p.uiMarker);
-    Codec::setInt (root, "uiExprH", p.uiExprH);
-    Codec::setInt (root, "uiEDO", p.uiEDO);
-    Codec::setInt (root, "uiTab", p.uiTab);
-    Codec::setReal (root, "uiRampD", p.uiRampD);
-    Codec::setReal (root, "uiRampT", p.uiRampT);
-    Codec::setFlag (root, "uiRampExt", p.uiRampExt);
-    Codec::setFlag (root, "uiRampEnd", p.uiRampEnd);
-    Codec::setReal (root, "uiStrumAmt", p.uiStrumAmt);
-    Codec::setInt (root, "uiStrumDir", p.uiStrumDir);
-    Codec::setFlag (root, "uiStrumKeep", p.uiStrumKeep);
-    Codec::setReal (root, "uiNoteLen", p.uiNoteLen);
-    Codec::setInt (root, "uiKbOctave", p.uiKbOctave);
-}
-
-void PluginStateSettings::readToolsAndPorts (const juce::XmlElement& root, Processor& p)
+void PluginStateSettings::readToolsAndPorts (pugi::xml_node root, Processor& p)
 {
     // The roll looks its tools up by this index.
     p.uiTool = Codec::readClampedInt (root, "uiTool", 0, 0, kMaxUiTool);
@@ -451,21 +486,9 @@ void PluginStateSettings::readToolsAndPorts (const juce::XmlElement& root, Proce
 }
 
 //==================================================================================================
-void PluginStateSettings::writeColourFlags (juce::XmlElement& root, const Processor& p)
-{
-    Codec::setFlag (root, "autoColor", p.autoColor);
-    Codec::setFlag (root, "exprPitchGlobal", p.exprPitchGlobal);
-}
-
-void PluginStateSettings::readColourFlags (const juce::XmlElement& root, Processor& p)
+void PluginStateSettings::readColourFlags (pugi::xml_node root, Processor& p)
 {
     p.autoColor = Codec::readFlag (root, "autoColor", true);
     p.exprPitchGlobal = Codec::readFlag (root, "exprPitchGlobal", false);
 }
 
-void PluginStateSettings::writeTuneSnap (juce::XmlElement& root, const Processor& p)
-{
-    Codec::setFlag (root, "tuneSnapOn", p.tuneSnapOn);
-    Codec::setInt (root, "tuneSnapIdx", p.tuneSnapIdx);
-    Codec::setReal (root, "tuneSnapHz", p.tuneSnapHz);
-}

@@ -4,9 +4,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <pugixml.hpp>
+
 #include <vector>
 
 class NorvalentoAudioProcessor;
+class PluginStateWriter;
 
 /** The document settings of the plug-in state: the root attributes that mirror the processor's
     document fields, in the groups the document writes them in, and the trigger mod routes with
@@ -28,36 +31,38 @@ public:
     static constexpr int kMaxManagerBendRange = 96;
     static constexpr juce::uint32 kDefaultPlayheadColour = 0xFFFBBF24;
 
-    /** "editorW" .. "triggerModRouteCount" and the route groups; each route's curve element
-        (when its curve has more than one point) is appended to the root as it goes. */
-    static void writeTransportAndTriggers (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
+    /** "editorW" .. "triggerModRouteCount" and the route groups, as attributes of the root. */
+    static void writeTransportAndTriggers (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
+
+    /** The curve element of each trigger mod route whose curve has more than one point. */
+    static void writeTriggerModRouteCurves (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
 
     /** "editorW" .. "triggerPolyMode", then the trigger mod routes. */
-    static void readTransportAndTriggers (const juce::XmlElement& root, NorvalentoAudioProcessor& processor);
+    static void readTransportAndTriggers (pugi::xml_node root, NorvalentoAudioProcessor& processor);
 
     /** "gridTuningOn" .. "spaceBarDAW". */
-    static void writeGridAndDisplay (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
+    static void writeGridAndDisplay (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
 
     /** "gridTuningOn" .. "spaceBarDAW" and "tuneSnapOn" .. "tuneSnapHz". "assignWidthSrc" goes
         to the process-wide settings on the message thread. */
-    static void readGridAndDisplay (const juce::XmlElement& root, NorvalentoAudioProcessor& processor);
+    static void readGridAndDisplay (pugi::xml_node root, NorvalentoAudioProcessor& processor);
 
     /** "uiTool" .. "uiKbOctave", with the metronome and the hardware MIDI ports among them. */
-    static void writeToolsAndPorts (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
+    static void writeToolsAndPorts (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
 
     /** "uiTool" .. "uiKbOctave"; opens the hardware MIDI output and enables the inputs the
         document names. */
-    static void readToolsAndPorts (const juce::XmlElement& root, NorvalentoAudioProcessor& processor);
+    static void readToolsAndPorts (pugi::xml_node root, NorvalentoAudioProcessor& processor);
 
     /** "autoColor" and "exprPitchGlobal". */
-    static void writeColourFlags (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
-    static void readColourFlags (const juce::XmlElement& root, NorvalentoAudioProcessor& processor);
+    static void writeColourFlags (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
+    static void readColourFlags (pugi::xml_node root, NorvalentoAudioProcessor& processor);
 
     /** "tuneSnapOn", "tuneSnapIdx", "tuneSnapHz": the last attributes of the document. */
-    static void writeTuneSnap (juce::XmlElement& root, const NorvalentoAudioProcessor& processor);
+    static void writeTuneSnap (PluginStateWriter& writer, const NorvalentoAudioProcessor& processor);
 
     //==============================================================================================
     /** The route list of a document, from the first form it holds: the counted groups, the four
         fixed slots of older documents, or their three switches; empty when it holds none. */
-    static std::vector<TriggerModRoute> readTriggerModRoutes (const juce::XmlElement& root);
+    static std::vector<TriggerModRoute> readTriggerModRoutes (pugi::xml_node root);
 };

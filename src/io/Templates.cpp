@@ -18,11 +18,14 @@ std::unique_ptr<juce::XmlElement> readTemplateDocument (const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return nullptr;
 
-    // A template is a file anyone can hand over: refuse what would hang the parser.
-    if (! PluginStateCodec::isSafeToParse (static_cast<const char*> (bytes.getData()), bytes.getSize()))
+    // A template is a file anyone can hand over: it goes through the state reader's own checks and
+    // parser, never through one that a crafted file could hang.
+    const auto parsed = PluginStateCodec::parseText (static_cast<const char*> (bytes.getData()), bytes.getSize());
+
+    if (parsed == nullptr)
         return nullptr;
 
-    auto document = juce::parseXML (bytes.toString());
+    auto document = PluginStateCodec::toXmlElement (parsed->document_element());
 
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase (PluginStateCodec::kRootTag))
         return nullptr;
@@ -35,7 +38,7 @@ std::unique_ptr<juce::XmlElement> readTemplateDocument (const juce::File& file)
 juce::XmlElement* findExactChild (juce::XmlElement& parent, const char* tag)
 {
     for (auto* child : parent.getChildIterator())
-        if (PluginStateCodec::hasTag (*child, tag))
+        if (child->getTagName() == juce::String (tag)) // exact: the reader takes tags case-sensitively
             return child;
 
     return nullptr;
@@ -66,25 +69,29 @@ bool applyTemplate (NorvalentoAudioProcessorEditor& editor, const juce::File& fi
     int keptNotes = 0;
 
     // The sketch itself stays: the current notes, cues and lanes replace whatever the file holds.
-    if (const auto currentDocument = PluginStateCodec::unwrap (current.getData(), (int) current.getSize()))
+    if (const auto currentDocument = PluginStateCodec::readDocument (current.getData(), (int) current.getSize()))
     {
+        const auto currentRoot = currentDocument->document_element();
+
         for (const auto* part : kSketchParts)
         {
             if (auto* fromTemplate = findExactChild (*document, part))
                 document->removeChildElement (fromTemplate, true);
 
-            if (const auto* kept = PluginStateCodec::findChild (*currentDocument, part))
+            if (const auto kept = PluginStateCodec::findChild (currentRoot, part))
             {
-                document->addChildElement (new juce::XmlElement (*kept));
+                auto copy = PluginStateCodec::toXmlElement (kept);
 
                 if (juce::String (part) == "Notes")
-                    keptNotes = kept->getNumChildElements();
+                    keptNotes = copy->getNumChildElements();
+
+                document->addChildElement (copy.release());
             }
         }
     }
 
     juce::MemoryBlock wrapped;
-    PluginStateCodec::wrap (*document, wrapped);
+    juce::AudioProcessor::copyXmlToBinary (*document, wrapped);
     processor.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
 
     editor.roll.repaintRoll();

@@ -52,9 +52,9 @@ NoteSnapshotGuard& NoteSnapshotGuard::operator= (NoteSnapshotGuard&& other) noex
     return *this;
 }
 
-const std::vector<Note>& NoteSnapshotGuard::getNotes() const noexcept
+const NoteList& NoteSnapshotGuard::getNotes() const noexcept
 {
-    static const std::vector<Note> none;
+    static const NoteList none;
     return snapshot != nullptr ? snapshot->notes : none;
 }
 
@@ -81,13 +81,15 @@ NoteStore::NoteStore()
 NoteStore::~NoteStore() = default;
 
 //==================================================================================================
-Note* NoteStore::findNoteLocked (int id) noexcept
+Note* NoteStore::findNoteLocked (int id)
 {
-    for (auto& n : notes)
-        if (n.id == id)
-            return &n;
+    const int index = notes.indexOfId (id);
+    return index >= 0 ? &notes.edit ((size_t) index) : nullptr;
+}
 
-    return nullptr;
+const Note* NoteStore::readNoteLocked (int id) const noexcept
+{
+    return notes.findById (id);
 }
 
 int NoteStore::takeNextNoteId() noexcept
@@ -122,9 +124,11 @@ int NoteStore::addNoteWithData (Note note)
     note.ensurePressureDefault();
     note.ensureSlideDefault();
     note.ensurePanDefault();
+
+    const int id = note.id;
     notes.push_back (std::move (note));
     publishSnapshot();
-    return notes.back().id;
+    return id;
 }
 
 int NoteStore::createNote (int noteNumber, double startBeat, double lengthBeats)
@@ -136,13 +140,26 @@ int NoteStore::createNote (int noteNumber, double startBeat, double lengthBeats)
     return addNoteWithData (std::move (note));
 }
 
-Note* NoteStore::findNote (int id)
+const Note* NoteStore::findNote (int id) const
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    return findNoteLocked (id);
+    return readNoteLocked (id);
 }
 
 std::vector<Note> NoteStore::copyNotes() const
+{
+    NoteList shared;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        shared = notes;
+    }
+
+    // The deep copy needs no lock: the shared records never change.
+    return shared.toValues();
+}
+
+NoteList NoteStore::shareNotes() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
     return notes;
@@ -172,8 +189,9 @@ void NoteStore::replaceAllNotes (const std::vector<Note>& newNotes)
 
     for (const auto& source : newNotes)
     {
-        notes.push_back (source);
-        notes.back().id = takeNextNoteId();
+        Note copy = source;
+        copy.id = takeNextNoteId();
+        notes.push_back (std::move (copy));
         largestLinkGroup = std::max (largestLinkGroup, source.linkGroup);
     }
 
@@ -227,8 +245,9 @@ void NoteStore::scaleTime (double origin, double factor)
 
     const std::lock_guard<std::mutex> lock (mutex);
 
-    for (auto& n : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
+        auto& n = notes.edit (i);
         n.startBeat = scaleBeat (n.startBeat, origin, factor);
         n.lengthBeats = std::max (factor * n.lengthBeats, kMinNoteLength);
 
@@ -236,8 +255,10 @@ void NoteStore::scaleTime (double origin, double factor)
             n.curveOriginBeat = scaleBeat (n.curveOriginBeat, origin, factor);
     }
 
-    for (auto& lane : lanes)
+    for (size_t i = 0; i < lanes.size(); ++i)
     {
+        auto& lane = lanes.edit (i);
+
         for (auto& p : lane.points)
             scaleLanePoint (p, origin, factor);
 
@@ -367,6 +388,7 @@ void NoteStore::publishSnapshot()
 
     const auto nextVersion = version.load (std::memory_order_relaxed) + 1;
 
+    // Pointers to the records only: notes the last edits did not touch are shared.
     auto snapshot = std::make_unique<NoteSnapshot>();
     snapshot->version = nextVersion;
     snapshot->notes = notes;

@@ -40,7 +40,9 @@ public:
     std::uint64_t getVersion() const noexcept { return snapshot != nullptr ? snapshot->version : 0; }
 
     const NoteSnapshot* get() const noexcept { return snapshot; }
-    const std::vector<Note>& getNotes() const noexcept;
+
+    /** The held snapshot's notes (none when no snapshot is held). */
+    const NoteList& getNotes() const noexcept;
 
     /** audio thread: no allocation, no waiting */
     void release() noexcept;
@@ -69,6 +71,10 @@ struct CcLanePointSelection
     steps, batched publication, and immutable snapshots that the audio thread reads without ever
     waiting.
 
+    Notes and lanes are kept as shared, immutable records: the live lists, the published snapshots
+    and the undo steps hold pointers to them, and an edit replaces only the records it changes. A
+    publication or an undo step therefore costs a pointer per note, whatever the notes hold.
+
     Every edit locks the store, changes it, publishes and unlocks. The mutex is not recursive:
     functions marked "lock held" are for callers that already hold it, and nothing that holds it
     calls a locking function. No edit records undo itself: callers call pushUndo first. */
@@ -95,11 +101,17 @@ public:
     /** A default note with these values (not clamped); returns its id. */
     int createNote (int noteNumber, double startBeat, double lengthBeats);
 
-    /** The first note with the id, or null. For reading on the message thread until the next edit
-        that adds or removes notes. */
-    Note* findNote (int id);
+    /** The first note with the id, or null (a binary search: ids rise in list order). For reading
+        on the message thread until the store's next edit, which may replace the record. */
+    const Note* findNote (int id) const;
 
+    /** A deep copy of the notes. */
     std::vector<Note> copyNotes() const;
+
+    /** The notes as they are now, sharing the records: costs a pointer per note, and the records
+        stay valid and unchanged for as long as the list is kept, whatever the store does next. */
+    NoteList shareNotes() const;
+
     int getNoteCount() const;
     void clearNotes();
 
@@ -167,8 +179,13 @@ public:
     void replaceCcLanes (std::vector<CcLane> newLanes);
     std::vector<CcLane> copyCcLanes() const;
 
-    /** The lane for editing in place on the message thread; marks the lanes dirty so that
-        collectGarbage republishes them. */
+    /** The lanes as they are now, sharing the records (see shareNotes). */
+    CcLaneList shareCcLanes() const;
+
+    /** The lane for editing in place on the message thread, right away: the store gives it a
+        record of its own first, so the change reaches no snapshot or undo step before the next
+        lane publication. Marks the lanes dirty so that collectGarbage republishes them. Valid
+        until the store's next operation. */
     CcLane* findCcLane (int id);
 
     void appendCcLanePoints (int id, const CurvePointList& newPoints);
@@ -208,8 +225,8 @@ public:
     /** Guards everything below and every list of the store. */
     mutable std::mutex mutex;
 
-    /** The sketch, in insertion order (guarded by mutex). */
-    std::vector<Note> notes;
+    /** The sketch, in insertion order, which is also id order (guarded by mutex). */
+    NoteList notes;
 
     /** Groove mirror: written by the roll under the mutex whenever its groove changes, read back
         after undo and redo, so that groove changes undo together with the notes. */
@@ -227,8 +244,13 @@ private:
         int lastSentValue = -1;
     };
 
-    Note* findNoteLocked (int id) noexcept;
-    CcLane* findCcLaneLocked (int id) noexcept;
+    /** The note with the id for changing (a private copy of its record is put in the list
+        first), or null. */
+    Note* findNoteLocked (int id);
+    /** The note with the id for reading, or null. */
+    const Note* readNoteLocked (int id) const noexcept;
+    /** The lane with the id for changing (a private copy, as for notes), or null. */
+    CcLane* findCcLaneLocked (int id);
     int takeNextNoteId() noexcept;
     UndoEntry makeUndoEntry() const;
     void restoreFrom (UndoEntry& entry);
@@ -243,7 +265,7 @@ private:
     bool batchDirty = false;
     std::deque<UndoEntry> undoEntries;
     std::deque<UndoEntry> redoEntries;
-    std::vector<CcLane> lanes;
+    CcLaneList lanes;
     std::atomic<std::uint64_t> laneVersion { 1 };
     int nextLaneId = 1;
     SnapshotPublisher<CcLaneSnapshot> laneSnapshots;

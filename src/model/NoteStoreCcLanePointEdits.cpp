@@ -26,11 +26,7 @@ void NoteStore::removeCcLane (int laneId)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    const auto before = lanes.size();
-    lanes.erase (std::remove_if (lanes.begin(), lanes.end(), [laneId] (const CcLane& l) { return l.id == laneId; }),
-                 lanes.end());
-
-    if (lanes.size() != before)
+    if (lanes.removeIf ([laneId] (const CcLane& l) { return l.id == laneId; }) > 0)
         publishLanesWithNewVersion();
 }
 

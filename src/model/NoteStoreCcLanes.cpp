@@ -44,11 +44,12 @@ int indexOfPointNear (const CurvePointList& points, double time) noexcept
 } // namespace
 
 //==================================================================================================
-CcLane* NoteStore::findCcLaneLocked (int id) noexcept
+CcLane* NoteStore::findCcLaneLocked (int id)
 {
-    for (auto& lane : lanes)
-        if (lane.id == id)
-            return &lane;
+    // Lanes are few and their ids need not rise in list order (a loaded sketch keeps its own).
+    for (size_t i = 0; i < lanes.size(); ++i)
+        if (lanes[i].id == id)
+            return &lanes.edit (i);
 
     return nullptr;
 }
@@ -65,9 +66,11 @@ void NoteStore::publishCcLaneSnapshot (std::uint64_t newVersion)
     snapshot->lanes = lanes;
 
     // Single-point drags leave the live points out of order on purpose (the roll keeps dragging
-    // the same index); the audio thread's binary search needs them in order.
-    for (auto& lane : snapshot->lanes)
-        lane.sortPoints();
+    // the same index); the audio thread's binary search needs them in order, so such a lane is
+    // published as a sorted copy while the live record stays as it is.
+    for (size_t i = 0; i < snapshot->lanes.size(); ++i)
+        if (! snapshot->lanes[i].arePointsSorted())
+            snapshot->lanes.edit (i).sortPoints();
 
     laneSnapshots.publish (std::move (snapshot));
     lanesDirty = false;
@@ -88,17 +91,19 @@ int NoteStore::addCcLane (int ccNumber, const juce::String& name)
     lane.ccNumber = ccNumber;
     lane.name = name;
     lane.colour = kCcLanePalette[lanes.size() % kCcLanePalette.size()];
+
+    const int id = lane.id;
     lanes.push_back (std::move (lane));
 
     publishLanesWithNewVersion();
-    return lanes.back().id;
+    return id;
 }
 
 void NoteStore::replaceCcLanes (std::vector<CcLane> newLanes)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    lanes = std::move (newLanes);
+    lanes = CcLaneList (std::move (newLanes));
 
     for (const auto& lane : lanes)
         if (lane.id < std::numeric_limits<int>::max())
@@ -108,6 +113,11 @@ void NoteStore::replaceCcLanes (std::vector<CcLane> newLanes)
 }
 
 std::vector<CcLane> NoteStore::copyCcLanes() const
+{
+    return shareCcLanes().toValues();
+}
+
+CcLaneList NoteStore::shareCcLanes() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
     return lanes;

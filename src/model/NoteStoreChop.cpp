@@ -13,7 +13,7 @@ std::set<int> NoteStore::applyChop (int id)
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        if (const auto* n = findNoteLocked (id))
+        if (const auto* n = readNoteLocked (id))
             source = *n;
     }
 
@@ -31,7 +31,7 @@ std::set<int> NoteStore::applyChop (int id)
 
     // The note may have gone while the lock was free (a state load, a linked instance): its pieces
     // must not bring it back.
-    if (findNoteLocked (id) == nullptr)
+    if (readNoteLocked (id) == nullptr)
         return {};
 
     std::set<int> newIds;
@@ -42,7 +42,7 @@ std::set<int> NoteStore::applyChop (int id)
         newIds.insert (piece.id);
     }
 
-    notes.erase (std::remove_if (notes.begin(), notes.end(), [id] (const Note& n) { return n.id == id; }), notes.end());
+    notes.removeIf ([id] (const Note& n) { return n.id == id; });
 
     for (auto& piece : pieces)
         notes.push_back (std::move (piece));

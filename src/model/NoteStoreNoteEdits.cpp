@@ -357,7 +357,7 @@ void NoteStore::removeNote (int id)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    notes.erase (std::remove_if (notes.begin(), notes.end(), [id] (const Note& n) { return n.id == id; }), notes.end());
+    notes.removeIf ([id] (const Note& n) { return n.id == id; });
 
     // Published even when nothing was removed: callers rely on the version rising after a removal.
     publishSnapshot();
@@ -393,7 +393,7 @@ void NoteStore::propagateToLinkGroup (int id)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    const Note* source = findNoteLocked (id);
+    const Note* source = readNoteLocked (id);
 
     if (source == nullptr || source->linkGroup <= 0)
         return;
@@ -402,11 +402,12 @@ void NoteStore::propagateToLinkGroup (int id)
     const Note original = *source;
     bool changed = false;
 
-    for (auto& member : notes)
+    for (size_t i = 0; i < notes.size(); ++i)
     {
-        if (member.linkGroup != original.linkGroup || member.id == original.id)
+        if (notes[i].linkGroup != original.linkGroup || notes[i].id == original.id)
             continue;
 
+        auto& member = notes.edit (i);
         const int ownId = member.id;
         const int ownNoteNumber = member.noteNumber;
         const double ownStart = member.startBeat;

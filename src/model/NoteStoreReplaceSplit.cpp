@@ -202,8 +202,7 @@ std::set<int> NoteStore::replaceNotesById (const std::set<int>& ids, std::vector
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    notes.erase (std::remove_if (notes.begin(), notes.end(), [&ids] (const Note& n) { return ids.count (n.id) > 0; }),
-                 notes.end());
+    notes.removeIf ([&ids] (const Note& n) { return ids.count (n.id) > 0; });
 
     std::set<int> newIds;
 
@@ -230,12 +229,14 @@ std::pair<int, int> NoteStore::splitNoteAt (int id, double beat)
 
     const std::lock_guard<std::mutex> lock (mutex);
 
-    const auto it = std::find_if (notes.begin(), notes.end(), [id] (const Note& n) { return n.id == id; });
+    const int index = notes.indexOfId (id);
 
-    if (it == notes.end())
+    if (index < 0)
         return refused;
 
-    const Note& note = *it;
+    // The record stays alive until the end: the pieces are built from it after it left the list.
+    const auto record = notes.handle ((size_t) index);
+    const Note& note = *record;
     const double s = note.startBeat;
     const double l = note.lengthBeats;
 
@@ -263,7 +264,7 @@ std::pair<int, int> NoteStore::splitNoteAt (int id, double beat)
 
     const std::pair<int, int> result { left.id, right.id };
 
-    notes.erase (it);
+    notes.erase ((size_t) index);
     notes.push_back (std::move (left));
     notes.push_back (std::move (right));
     publishSnapshot();

@@ -84,7 +84,7 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        if (const auto* n = findNoteLocked (id))
+        if (const auto* n = readNoteLocked (id))
             found = *n;
     }
 

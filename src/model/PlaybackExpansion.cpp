@@ -278,11 +278,12 @@ void appendOrAssignNote (std::vector<Note>& output, std::size_t& slot, const Not
     ++slot;
 }
 
-void expandNotesForPlayback (const std::vector<Note>& input, std::vector<Note>& output)
+void expandNotesForPlayback (NoteListView input, std::vector<Note>& output)
 {
-    if (&input == &output)
+    // A list expanded into itself is read from a copy.
+    if (! input.empty() && &input[0] == output.data())
     {
-        const auto copy = input;
+        const std::vector<Note> copy (input.begin(), input.end());
         expandNotesForPlayback (copy, output);
         return;
     }
@@ -301,7 +302,12 @@ void expandNotesForPlayback (const std::vector<Note>& input, std::vector<Note>& 
     resolvePieceIdClashes (output, pieceSlots);
 }
 
-void expandNotesForPlaybackInto (const std::vector<Note>& input, std::vector<Note>& output)
+void expandNotesForPlayback (const std::vector<Note>& input, std::vector<Note>& output)
+{
+    expandNotesForPlayback (NoteListView (input), output);
+}
+
+void expandNotesForPlaybackInto (NoteListView input, std::vector<Note>& output)
 {
     // audio thread: no allocation, no waiting
     // (chopped notes are the exception: their pieces are assembled in temporary lists)

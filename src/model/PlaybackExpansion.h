@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <cstddef>
 #include <vector>
@@ -12,11 +13,12 @@
 
 /** Fills the output with the expansion of the input, reusing the output's slots so that an
     unchanged sketch without chops re-expands without allocating. */
+void expandNotesForPlayback (NoteListView input, std::vector<Note>& output);
 void expandNotesForPlayback (const std::vector<Note>& input, std::vector<Note>& output);
 
 /** The same expansion, under the name the audio block uses.
     audio thread: no allocation while the sketch has no chopped notes, no waiting */
-void expandNotesForPlaybackInto (const std::vector<Note>& input, std::vector<Note>& output);
+void expandNotesForPlaybackInto (NoteListView input, std::vector<Note>& output);
 
 /** The expansion into a new list (offline render and exports). */
 std::vector<Note> expandNotesForExport (const std::vector<Note>& input);

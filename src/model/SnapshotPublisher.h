@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -89,8 +90,13 @@ public:
     }
 
 private:
+    // The two words the reader touches share one cache line of their own: an acquisition then
+    // waits for at most that line after a publication, however the owner lays out its members,
+    // and the writer's bookkeeping never shares it.
+    static constexpr std::size_t kCacheLine = 64;
+
     std::shared_ptr<const Snapshot> currentSnapshot;
     std::vector<std::shared_ptr<const Snapshot>> retiredSnapshots;
-    std::atomic<const Snapshot*> publishedSnapshot { nullptr };
+    alignas (kCacheLine) std::atomic<const Snapshot*> publishedSnapshot { nullptr };
     std::atomic<const Snapshot*> snapshotInUse { nullptr };
 };

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "model/CcLane.h"
-#include "model/Note.h"
-
-#include <vector>
+#include "model/CcLaneSnapshot.h"
+#include "model/NoteSnapshot.h"
 
 /** One undo or redo step: the whole sketch (notes and lanes) and the groove mirror, so that a
-    groove change undoes together with the notes it moved. */
+    groove change undoes together with the notes it moved. The notes and lanes are shared records,
+    so a step costs a pointer per note and lane, not a copy of the sketch. */
 struct UndoEntry
 {
-    std::vector<Note> notes;
-    std::vector<CcLane> lanes;
+    NoteList notes;
+    CcLaneList lanes;
     float grooveSwing = 0.0f;
     float grooveTighten = 0.0f;
     int grooveStepsPerBeat = 4;

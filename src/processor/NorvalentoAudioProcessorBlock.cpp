@@ -29,7 +29,7 @@ constexpr float kLaneParameterScale = 1.0f / 1000.0f;
 constexpr float kLatencySmoothing = 0.2f;
 
 // What a block without a note snapshot plays.
-const std::vector<Note> kNoNotes;
+const NoteList kNoNotes;
 
 void silence (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {

@@ -54,7 +54,7 @@ double TriggerPlayback::syncPhase (int sync, double barLength, bool hasPosition,
     return syncLen - phase < kSyncSnapWindow ? 0.0 : phase;
 }
 
-double TriggerPlayback::measureSectionLength (const std::vector<Note>& notes, double cueBeat, double barLength) noexcept
+double TriggerPlayback::measureSectionLength (NoteListView notes, double cueBeat, double barLength) noexcept
 {
     double end = cueBeat + barLength;
 
@@ -182,7 +182,7 @@ int TriggerPlayback::matchCue (const TriggerCueSnapshot& cues, int note) const n
     return -1;
 }
 
-void TriggerPlayback::startPolyVoice (const TriggerCueEntry& cue, int cueIndex, const std::vector<Note>& notes,
+void TriggerPlayback::startPolyVoice (const TriggerCueEntry& cue, int cueIndex, NoteListView notes,
                                       double phase, int note, int channel, int velocity, double barLength) noexcept
 {
     int v = -1;
@@ -329,7 +329,7 @@ bool TriggerPlayback::updateVoiceInputs (const juce::MidiMessage& m, int ch) noe
 
 void TriggerPlayback::processTriggerInput (juce::MidiBuffer& hostMidi, juce::MidiBuffer& passThroughMidi,
                                            const TriggerCueSnapshot& cues, const ModRouteSnapshot& routes,
-                                           const std::vector<Note>& notes, const BlockContext& context) noexcept
+                                           NoteListView notes, const BlockContext& context) noexcept
 {
     const int n = (int) std::min<std::uint64_t> (cues.count, (std::uint64_t) TriggerCueSnapshot::kMaxCues);
     const bool heldAtStart = anyCueHeld();
@@ -633,7 +633,7 @@ const std::vector<Note>& TriggerPlayback::buildPolyCueNotes (const std::vector<N
     return mergedNotes;
 }
 
-bool TriggerPlayback::getMonoCueRange (const TriggerCueSnapshot& cues, const std::vector<Note>& notes, double barLength,
+bool TriggerPlayback::getMonoCueRange (const TriggerCueSnapshot& cues, NoteListView notes, double barLength,
                                        double& cueStart, double& cueEnd, double& loopBackBeat) const noexcept
 {
     const int n = (int) std::min<std::uint64_t> (cues.count, (std::uint64_t) TriggerCueSnapshot::kMaxCues);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 #include "processor/NoteMidiEngine.h"
 #include "processor/TransportState.h"
 #include "processor/TriggerNoteIds.h"
@@ -98,14 +99,14 @@ public:
     static double syncPhase (int sync, double barLength, bool hasPosition, double position) noexcept;
 
     /** A cue's section length measured from the notes (a cue with neither end nor loop length). */
-    static double measureSectionLength (const std::vector<Note>& notes, double cueBeat, double barLength) noexcept;
+    static double measureSectionLength (NoteListView notes, double cueBeat, double barLength) noexcept;
 
     //==============================================================================================
     // audio thread: no allocation, no waiting
     /** Consumes trigger keys and modulation sources from the host MIDI; what is left replaces it. */
     void processTriggerInput (juce::MidiBuffer& hostMidi, juce::MidiBuffer& passThroughMidi,
                               const TriggerCueSnapshot& cues, const ModRouteSnapshot& routes,
-                              const std::vector<Note>& notes, const BlockContext& context) noexcept;
+                              NoteListView notes, const BlockContext& context) noexcept;
 
     /** Stop request in trigger mode: voices, held keys and the performance reset. */
     // audio thread: no allocation, no waiting
@@ -130,7 +131,7 @@ public:
 
     /** The MONO cue's beat range; false outside MONO or without a started cue. */
     // audio thread: no allocation, no waiting
-    bool getMonoCueRange (const TriggerCueSnapshot& cues, const std::vector<Note>& notes, double barLength,
+    bool getMonoCueRange (const TriggerCueSnapshot& cues, NoteListView notes, double barLength,
                           double& cueStart, double& cueEnd, double& loopBackBeat) const noexcept;
 
     /** Copies the notes that sound inside [cueStart, cueEnd) into out, reusing its storage. */
@@ -177,7 +178,7 @@ private:
     };
 
     int matchCue (const TriggerCueSnapshot& cues, int note) const noexcept;
-    void startPolyVoice (const TriggerCueEntry& cue, int cueIndex, const std::vector<Note>& notes,
+    void startPolyVoice (const TriggerCueEntry& cue, int cueIndex, NoteListView notes,
                          double phase, int note, int channel, int velocity, double barLength) noexcept;
     void resetVoice (int v) noexcept;
     void endPerformance() noexcept;

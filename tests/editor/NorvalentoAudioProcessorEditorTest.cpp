@@ -424,7 +424,7 @@ TEST (EditorStartUp, TemplateKeepsTheSketchAndTakesTheSettings)
     EXPECT_EQ (editor.roll.notices.bannerLine2, juce::String ("1 existing note(s) kept - only settings changed"));
 
     for (const auto& bad : { juce::String ("<Other uiTool=\"5\"/>"), juce::String ("not xml at all"),
-                             juce::String ("<Norvalento uiTool=\"5\"/><?pi x?>") })
+                             juce::String ("<Norvalento uiTool=\"5\"><Notes>") })
     {
         ASSERT_TRUE (writeText (file, bad));
         EXPECT_FALSE (applyTemplate (editor, file, true)) << bad;

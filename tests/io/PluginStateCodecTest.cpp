@@ -1,5 +1,6 @@
 #include "io/PluginStateCodec.h"
 #include "io/PluginStateTestSupport.h"
+#include "io/PluginStateWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,23 @@
 #include <limits>
 
 using Codec = PluginStateCodec;
+
+namespace
+{
+/** An element to read attributes from, built directly (no parsing in between). */
+struct Element
+{
+    pugi::xml_document document;
+    pugi::xml_node node = document.append_child ("E");
+
+    Element& set (const char* name, const char* text)
+    {
+        auto attribute = node.attribute (name);
+        (attribute ? attribute : node.append_attribute (name)).set_value (text);
+        return *this;
+    }
+};
+} // namespace
 
 TEST (PluginStateCodec, RealsTakeTheDocumentsShortestForm)
 {
@@ -31,7 +49,14 @@ TEST (PluginStateCodec, RealsTakeTheDocumentsShortestForm)
 TEST (PluginStateCodec, EveryRealReadsBackExactly)
 {
     juce::Random random (42);
-    juce::XmlElement element ("E");
+    Element e;
+    char text[Codec::kMaxRealChars + 1];
+
+    const auto roundTrip = [&] (double value) {
+        text[Codec::formatReal (value, text)] = 0;
+        e.set ("v", text);
+        return Codec::readReal (e.node, "v", 99.0);
+    };
 
     for (int i = 0; i < 20000; ++i)
     {
@@ -43,49 +68,43 @@ TEST (PluginStateCodec, EveryRealReadsBackExactly)
         if (! std::isfinite (value))
             continue;
 
-        Codec::setReal (element, "v", value);
-        ASSERT_EQ (Codec::readReal (element, "v", 99.0), value) << element.getStringAttribute ("v");
+        ASSERT_EQ (roundTrip (value), value) << text;
     }
 
     // Small values in fixed form carry up to four zeros before their seventeen digits.
     for (const double small : { 0.000013332696097438838, 0.00012345678901234567, -0.099999999999999992 })
-    {
-        Codec::setReal (element, "v", small);
-        EXPECT_EQ (Codec::readReal (element, "v", 99.0), small) << element.getStringAttribute ("v");
-    }
+        EXPECT_EQ (roundTrip (small), small) << text;
 
     // Leniency stays: blanks, a plus sign, trailing text.
-    element.setAttribute ("v", " +2.5e1xyz");
-    EXPECT_EQ (Codec::readReal (element, "v", 99.0), 25.0);
-    element.setAttribute ("v", "1e-400");
-    EXPECT_EQ (Codec::readReal (element, "v", 99.0), 0.0);
+    e.set ("v", " +2.5e1xyz");
+    EXPECT_EQ (Codec::readReal (e.node, "v", 99.0), 25.0);
+    e.set ("v", "1e-400");
+    EXPECT_EQ (Codec::readReal (e.node, "v", 99.0), 0.0);
 
     for (const double edge : { std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
                                std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max() })
-    {
-        Codec::setReal (element, "v", edge);
-        EXPECT_EQ (Codec::readReal (element, "v", 99.0), edge);
-    }
+        EXPECT_EQ (roundTrip (edge), edge);
 }
 
 TEST (PluginStateCodec, ValuesReadLeniently)
 {
-    juce::XmlElement e ("E");
-    e.setAttribute ("int", "  -48xyz");
-    e.setAttribute ("word", "none");
-    e.setAttribute ("colour", "-1");
-    e.setAttribute ("nan", "nan");
-    e.setAttribute ("inf", "-inf");
-    e.setAttribute ("huge", "1e999");
-    e.setAttribute ("floatHuge", "1e300");
-    e.setAttribute ("list", "|In A||In B|");
+    Element element;
+    element.set ("int", "  -48xyz").set ("word", "none").set ("colour", "-1").set ("nan", "nan").set ("inf", "-inf");
+    element.set ("huge", "1e999").set ("floatHuge", "1e300").set ("list", "|In A||In B|").set ("plus", "+5");
+    element.set ("wraps", "4294967297").set ("text", "x \xc3\xa9");
+    const auto e = element.node;
 
+    // The framework's lenient integer parse: blanks, a minus, digits, the rest ignored; no plus.
     EXPECT_EQ (Codec::readInt (e, "int", 7), -48);
     EXPECT_EQ (Codec::readInt (e, "word", 7), 0);
+    EXPECT_EQ (Codec::readInt (e, "plus", 7), 0);
+    EXPECT_EQ (Codec::readInt (e, "wraps", 7), 1);
     EXPECT_EQ (Codec::readInt (e, "missing", 7), 7);
     EXPECT_EQ (Codec::readClampedInt (e, "int", 0, 1, 128), 1);
     EXPECT_EQ (Codec::readColour (e, "colour", 0), 0xFFFFFFFFu);
     EXPECT_EQ (Codec::readReal (e, "word", 5.0), 0.0);
+    EXPECT_EQ (Codec::readText (e, "text"), juce::String (juce::CharPointer_UTF8 ("x \xc3\xa9")));
+    EXPECT_EQ (Codec::readText (e, "missing", "d"), "d");
 
     // Nothing that is not a finite number gets into a curve, a time or a length.
     EXPECT_EQ (Codec::readReal (e, "nan", 5.0), 5.0);
@@ -105,7 +124,7 @@ TEST (PluginStateCodec, ValuesReadLeniently)
 
     for (const auto& f : flags)
     {
-        e.setAttribute ("flag", f.text);
+        element.set ("flag", f.text);
         EXPECT_EQ (Codec::readFlag (e, "flag", ! f.value), f.value) << f.text;
     }
 
@@ -114,28 +133,35 @@ TEST (PluginStateCodec, ValuesReadLeniently)
 
 TEST (PluginStateCodec, ValuesWriteInTheirKinds)
 {
-    juce::XmlElement e ("E");
-    Codec::setInt (e, "i", -1);
-    Codec::setFlag (e, "on", true);
-    Codec::setFlag (e, "off", false);
-    Codec::setColour (e, "c", 0xFFFBBF24);
-    Codec::setNameList (e, "l", { "A", "B C" });
+    const auto text = nvtest::writtenText ([] (PluginStateWriter& w) {
+        w.startElement ("E");
+        w.setInt ("i", -1);
+        w.setFlag ("on", true);
+        w.setFlag ("off", false);
+        w.setColour ("c", 0xFFFBBF24); // opaque colours come out negative
+        w.setNameList ("l", { "A", "B C" });
+        w.setReal ("r", 4.0);
+    });
 
-    EXPECT_EQ (e.getStringAttribute ("i"), "-1");
-    EXPECT_EQ (e.getStringAttribute ("on"), "1");
-    EXPECT_EQ (e.getStringAttribute ("off"), "0");
-    EXPECT_EQ (e.getStringAttribute ("c"), "-278748"); // opaque colours come out negative
-    EXPECT_EQ (e.getStringAttribute ("l"), "A|B C");
+    EXPECT_EQ (text, "<E i=\"-1\" on=\"1\" off=\"0\" c=\"-278748\" l=\"A|B C\" r=\"4.0\"/>");
 }
 
 TEST (PluginStateCodec, WrapWritesTheContainer)
 {
+    juce::MemoryBlock block;
+
+    {
+        PluginStateWriter writer (block);
+        writer.startElement (Codec::kRootTag);
+        writer.setText ("a", "x<y");
+        writer.startElement ("Child");
+        writer.setInt ("b", 1);
+        writer.finish();
+    }
+
     juce::XmlElement root (Codec::kRootTag);
     root.setAttribute ("a", "x<y");
     root.createNewChildElement ("Child")->setAttribute ("b", "1");
-
-    juce::MemoryBlock block;
-    Codec::wrap (root, block);
 
     const auto* bytes = static_cast<const juce::uint8*> (block.getData());
     ASSERT_GT (block.getSize(), 9u);
@@ -145,7 +171,7 @@ TEST (PluginStateCodec, WrapWritesTheContainer)
     EXPECT_EQ (nvtest::stateText (block),
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Norvalento a=\"x&lt;y\"><Child b=\"1\"/></Norvalento>");
 
-    // The framework's own reader takes it as well.
+    // The framework's own reader of the container takes it as well.
     const auto parsed = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
     ASSERT_NE (parsed, nullptr);
     EXPECT_TRUE (parsed->isEquivalentTo (&root, false));
@@ -179,6 +205,7 @@ TEST (PluginStateCodec, UnacceptableBlocksAreRefused)
                                  "</X></Notes></Norvalento>") },
         { "a stray slash inside a tag", nvtest::wrapStateText ("<Norvalento a=\"1\" / b=\"2\"/>") },
         { "\"<\" inside an attribute value", nvtest::wrapStateText ("<Norvalento a=\"<\"/>") },
+        { "\"<\" inside a single-quoted value after a \">\"", nvtest::wrapStateText ("<Norvalento a='x>y<z'/>") },
         { "a self-referencing entity",
           nvtest::wrapStateText ("<!DOCTYPE Norvalento [<!ENTITY e \"&e;&e;\">]><Norvalento a=\"&e;\"/>") },
     };
@@ -199,16 +226,29 @@ TEST (PluginStateCodec, AcceptableBlocksAreRead)
     const auto longer = nvtest::wrapStateText ("<Norvalento a=\"1\"/>", 4000);
     const auto fromLonger = Codec::readDocument (longer.getData(), (int) longer.getSize());
     ASSERT_NE (fromLonger, nullptr);
-    EXPECT_EQ (fromLonger->getStringAttribute ("a"), "1");
+    EXPECT_EQ (Codec::readText (fromLonger->document_element(), "a"), "1");
 
     const auto legacy = nvtest::stateFromXml ("<Kalvirel/>");
     EXPECT_NE (Codec::readDocument (legacy.getData(), (int) legacy.getSize()), nullptr);
+
+    // Quotes of the other kind and ">" inside a value are only characters of it.
+    const auto quoted = nvtest::stateFromXml ("<Norvalento a='say \"x > y\"' b=\"it's\"><Notes/></Norvalento>");
+    const auto fromQuoted = Codec::readDocument (quoted.getData(), (int) quoted.getSize());
+    ASSERT_NE (fromQuoted, nullptr);
+    EXPECT_EQ (Codec::readText (fromQuoted->document_element(), "a"), "say \"x > y\"");
 
     // Comments, CDATA and quoted ">" do not confuse the depth check.
     const auto commented = nvtest::stateFromXml ("<Norvalento a=\"x/>\"><!-- <a><a> --><B><![CDATA[<c>]]></B><C/></Norvalento>");
     const auto parsed = Codec::readDocument (commented.getData(), (int) commented.getSize());
     ASSERT_NE (parsed, nullptr);
-    EXPECT_EQ (parsed->getNumChildElements(), 2);
+
+    int children = 0;
+
+    for (const auto child : Codec::childElements (parsed->document_element()))
+        children += Codec::hasTag (child, "B") || Codec::hasTag (child, "C") ? 1 : 0;
+
+    EXPECT_EQ (children, 2);
+    EXPECT_EQ (Codec::readText (parsed->document_element(), "a"), "x/>");
 }
 
 TEST (PluginStateCodec, DepthCheckCountsNesting)

@@ -151,11 +151,11 @@ TEST_F (PluginStateDocumentLists, LibrariesKeepReplaceOrEmptyAsTheyShould)
 
 TEST (PluginStateLanes, LanesReadWithTheirDefaults)
 {
-    const auto element = juce::parseXML ("<CCLanes><CCLane><CCP t=\"1\" v=\"0.5\" broken=\"1\"/><CCLFO/>"
-                                         "<CCLFO t1=\"4\" ai0=\"2\"><CSP t=\"0.5\"/><CGP t=\"1\"/></CCLFO></CCLane>"
-                                         "<Other/></CCLanes>");
-    ASSERT_NE (element, nullptr);
-    const auto lanes = PluginStateLanes::lanesFromXml (*element);
+    const auto document = nvtest::parseElements ("<CCLanes><CCLane><CCP t=\"1\" v=\"0.5\" broken=\"1\"/><CCLFO/>"
+                                                 "<CCLFO t1=\"4\" ai0=\"2\"><CSP t=\"0.5\"/><CGP t=\"1\"/></CCLFO></CCLane>"
+                                                 "<Other/></CCLanes>");
+    ASSERT_TRUE (document->document_element());
+    const auto lanes = PluginStateLanes::lanesFromXml (document->document_element());
 
     ASSERT_EQ (lanes.size(), 1u);
     const auto& lane = lanes[0];

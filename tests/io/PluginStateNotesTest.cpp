@@ -9,15 +9,20 @@ namespace
 /** The "Notes" element of a store, as the document's text. */
 juce::String notesText (const NoteStore& store)
 {
-    return PluginStateNotes::toXml (store.copyNotes())->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return nvtest::writtenText ([&] (PluginStateWriter& w) { PluginStateNotes::write (w, store.shareNotes()); });
+}
+
+juce::String noteText (const Note& note)
+{
+    return nvtest::writtenText ([&] (PluginStateWriter& w) { PluginStateNotes::writeNote (w, note); });
 }
 
 /** Loads a "Notes" element given as text, as a state load does. */
 void loadNotesText (NoteStore& store, const juce::String& text)
 {
-    const auto element = juce::parseXML (text);
-    ASSERT_NE (element, nullptr);
-    PluginStateNotes::loadInto (store, *element);
+    const auto document = nvtest::parseElements (text);
+    ASSERT_TRUE (document->document_element());
+    PluginStateNotes::loadInto (store, document->document_element());
 }
 
 Note loadOneNote (const juce::String& noteText)
@@ -109,7 +114,7 @@ TEST (PluginStateNotes, WriteRulesLeaveDefaultsImplicit)
     brokenWithoutHandles.handlesBroken = true;
     n.pitchPoints = { brokenWithoutHandles };
 
-    const auto text = PluginStateNotes::noteToXml (n)->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto text = noteText (n);
     EXPECT_EQ (text, "<Note nn=\"60\" start=\"0.0\" len=\"1.0\" vel=\"100\" relVel=\"64\"><PP t=\"0.5\" p=\"1.0\"/></Note>");
 
     const auto loaded = loadOneNote (text);
@@ -164,6 +169,12 @@ TEST (PluginStateNotes, ReadRulesOfNotesAndPoints)
     EXPECT_TRUE (colours.hasPointColour);
     EXPECT_EQ (colours.pointColour, 0xFF000000u);
 
+    // Of two attributes with one name, the first counts.
+    const auto twice = loadOneNote ("<Note><PP t=\"0.25\" p=\"1\" t=\"0.75\" p=\"2\" hix=\"0.5\" hix=\"9\"/></Note>");
+    EXPECT_EQ (twice.pitchPoints[0].time, 0.25);
+    EXPECT_EQ (twice.pitchPoints[0].value, 1.0);
+    EXPECT_EQ (twice.pitchPoints[0].handleInX, 0.5);
+
     // A non-finite time never reaches the sort (it reads as 0).
     const auto nan = loadOneNote ("<Note><PP t=\"nan\" p=\"1\"/><PP t=\"0.5\" p=\"2\"/></Note>");
     EXPECT_EQ (nan.pitchPoints[0].time, 0.0);
@@ -173,7 +184,7 @@ TEST (PluginStateNotes, OriginOfAnAutomaticEndPointIsRepaired)
 {
     const auto repaired = loadOneNote ("<Note><PP t=\"0\" p=\"0\"/><PP t=\"0.5\" p=\"2\"/><PP t=\"1\" p=\"0\"/></Note>");
     EXPECT_TRUE (repaired.pitchPoints[2].isOrigin);
-    EXPECT_TRUE (PluginStateNotes::noteToXml (repaired)->toString().contains ("<PP t=\"1.0\" p=\"0.0\" org=\"1\"/>"));
+    EXPECT_TRUE (noteText (repaired).contains ("<PP t=\"1.0\" p=\"0.0\" org=\"1\"/>"));
 
     const struct
     {

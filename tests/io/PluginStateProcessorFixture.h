@@ -39,11 +39,12 @@ protected:
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    /** The saved document of a processor, parsed. */
+    /** The saved document of a processor, parsed into a framework XML tree for inspection. */
     static std::unique_ptr<juce::XmlElement> savedDocument (NorvalentoAudioProcessor& processor)
     {
         const auto block = save (processor);
-        return PluginStateCodec::readDocument (block.getData(), (int) block.getSize());
+        const auto document = PluginStateCodec::readDocument (block.getData(), (int) block.getSize());
+        return document != nullptr ? PluginStateCodec::toXmlElement (document->document_element()) : nullptr;
     }
 
     /** A fresh processor that loaded a document given as its root element's text. */

@@ -9,9 +9,9 @@ namespace
 
 std::vector<TriggerModRoute> routesOf (const juce::String& rootText)
 {
-    const auto root = juce::parseXML (rootText);
-    EXPECT_NE (root, nullptr);
-    return root != nullptr ? PluginStateSettings::readTriggerModRoutes (*root) : std::vector<TriggerModRoute> {};
+    const auto document = nvtest::parseElements (rootText);
+    EXPECT_TRUE (document->document_element());
+    return PluginStateSettings::readTriggerModRoutes (document->document_element());
 }
 
 juce::String routeGroups (int count)

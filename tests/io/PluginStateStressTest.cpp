@@ -1,11 +1,13 @@
 // A state load while the audio thread plays: one thread runs processBlock in a loop, as a host's
-// audio callback does, while another loads two documents in turn and saves between them, as a
-// host does when it reopens or autosaves a project. The audio thread must never crash, never see
-// a torn note, never wait and never allocate.
+// audio callback does, while another loads two documents in turn, edits the notes with undo and
+// redo in between and saves, as a host and the editor do when a project is reopened, worked on and
+// autosaved. The audio thread must never crash, never see a torn note, never wait, never allocate
+// and never free (so it never drops the last reference to a note).
 
 #include "io/PluginStateCodec.h"
 #include "io/PluginStateNotes.h"
 #include "io/PluginStateProcessorFixture.h"
+#include "io/PluginStateWriter.h"
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
 #include "support/LockWaitCounter.h"
@@ -21,6 +23,7 @@ constexpr int kNotesPerDocument = 48;
 constexpr int kPitchPoints = 6;
 constexpr int kExpressionPoints = 4;
 constexpr int kLoadRounds = 30;
+constexpr int kEditsPerRound = 12;
 constexpr int kBlockSize = 256;
 constexpr double kSampleRate = 48000.0;
 
@@ -60,10 +63,11 @@ juce::MemoryBlock makeDocument (int firstNote)
     for (int i = 0; i < kNotesPerDocument; ++i)
         notes.push_back (makeSignedNote (firstNote + i, i * 0.5));
 
-    juce::XmlElement root (PluginStateCodec::kRootTag);
-    root.addChildElement (PluginStateNotes::toXml (notes).release());
     juce::MemoryBlock block;
-    PluginStateCodec::wrap (root, block);
+    PluginStateWriter writer (block);
+    writer.startElement (PluginStateCodec::kRootTag);
+    PluginStateNotes::write (writer, notes);
+    writer.finish();
     return block;
 }
 
@@ -92,6 +96,7 @@ struct LoadWhilePlayingResult
     int tornNotes = 0;
     int wrongNoteOns = 0;
     size_t allocations = 0;
+    size_t frees = 0;
     size_t lockWaits = 0;
     std::vector<Note> notesAfter;
 };
@@ -141,7 +146,7 @@ LoadWhilePlayingResult PluginStateLoadWhilePlaying::run()
 
     std::atomic<bool> loading { true };
     std::atomic<int> tornNotes { 0 }, wrongNoteOns { 0 }, blocks { 0 };
-    std::atomic<size_t> allocations { 0 }, lockWaits { 0 };
+    std::atomic<size_t> allocations { 0 }, frees { 0 }, lockWaits { 0 };
 
     std::thread audioThread ([&] {
         while (loading.load())
@@ -151,6 +156,7 @@ LoadWhilePlayingResult PluginStateLoadWhilePlaying::run()
                 nvtest::LockWaitCounter waits;
                 playBlock();
                 allocations += counter.count();
+                frees += counter.frees();
                 lockWaits += waits.count();
             }
 
@@ -176,9 +182,32 @@ LoadWhilePlayingResult PluginStateLoadWhilePlaying::run()
     std::thread hostThread ([&] {
         juce::MemoryBlock saved;
 
+        auto& store = processor->noteStore;
+
         for (int round = 0; round < kLoadRounds; ++round)
         {
             load (*processor, round % 2 == 0 ? documentA : documentB);
+
+            // Undoable edits that keep every note whole (its values still follow its note number):
+            // each replaces one shared record while the audio thread may hold the old one.
+            const auto notes = store.copyNotes();
+
+            for (int i = 0; i < kEditsPerRound; ++i)
+            {
+                const auto& note = notes[(size_t) ((round * 7 + i * 5) % (int) notes.size())];
+                store.pushUndo();
+
+                switch (i % 3)
+                {
+                    case 0:  store.moveNote (note.id, note.noteNumber, note.startBeat + 0.125); break;
+                    case 1:  store.setLength (note.id, 0.5); break;
+                    default: store.setGhosted (note.id, true); break;
+                }
+            }
+
+            store.undo();
+            store.undo();
+            store.redo();
             processor->getStateInformation (saved);
         }
 
@@ -193,6 +222,7 @@ LoadWhilePlayingResult PluginStateLoadWhilePlaying::run()
     result.tornNotes = tornNotes.load();
     result.wrongNoteOns = wrongNoteOns.load();
     result.allocations = allocations.load();
+    result.frees = frees.load();
     result.lockWaits = lockWaits.load();
     result.notesAfter = processor->noteStore.copyNotes();
 
@@ -216,9 +246,11 @@ TEST_F (PluginStateLoadWhilePlaying, AudioThreadPlaysOnlyWholeNotes)
 }
 
 // A load publishes once, so the block's lists go from one whole sketch to the next and reuse
-// their slots: documents of the same shape cost the audio thread no allocation.
-TEST_F (PluginStateLoadWhilePlaying, AudioThreadNeverAllocatesDuringALoad)
+// their slots: documents of the same shape cost the audio thread no allocation. Snapshots and the
+// notes they share are freed by the writer alone.
+TEST_F (PluginStateLoadWhilePlaying, AudioThreadNeverAllocatesOrFreesDuringLoadsAndEdits)
 {
     const auto result = run();
     EXPECT_EQ (result.allocations, 0u) << "in " << result.blocks << " blocks";
+    EXPECT_EQ (result.frees, 0u) << "in " << result.blocks << " blocks";
 }

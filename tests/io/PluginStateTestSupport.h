@@ -1,10 +1,15 @@
 #pragma once
 
+#include "io/PluginStateCodec.h"
+#include "io/PluginStateWriter.h"
 #include "model/Note.h"
 
 #include <juce_core/juce_core.h>
 
+#include <pugixml.hpp>
+
 #include <cstring>
+#include <functional>
 #include <memory>
 
 class NorvalentoAudioProcessor;
@@ -37,6 +42,25 @@ inline juce::MemoryBlock stateFromXml (const juce::String& rootText)
 inline juce::String stateText (const juce::MemoryBlock& state)
 {
     return juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9);
+}
+
+/** The text a writer made of the elements it wrote, without the container and the declaration. */
+inline juce::String writtenText (const std::function<void (PluginStateWriter&)>& write)
+{
+    juce::MemoryBlock block;
+    PluginStateWriter writer (block);
+    write (writer);
+    writer.finish();
+    return stateText (block).fromFirstOccurrenceOf ("?> ", false, false);
+}
+
+/** Elements given as text, parsed as a state load parses them (the first is document_element()). */
+inline std::unique_ptr<pugi::xml_document> parseElements (const juce::String& text)
+{
+    auto document = std::make_unique<pugi::xml_document>();
+    const auto utf8 = text.toRawUTF8();
+    document->load_buffer (utf8, std::strlen (utf8), PluginStateCodec::kParseOptions, pugi::encoding_utf8);
+    return document;
 }
 
 /** A note that uses every part of the note record the document carries. */

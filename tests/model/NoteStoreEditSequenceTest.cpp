@@ -130,12 +130,28 @@ private:
 
     void tagUntaggedPoints()
     {
+        // The store's records are immutable: a tagged copy replaces the note.
         for (int id : ids)
-            if (auto* n = store.findNote (id))
-                for (auto* points : { &n->pitchPoints, &n->pressurePoints, &n->slidePoints, &n->panPoints })
-                    for (auto& p : *points)
-                        if (! isTagged (p))
-                            p.handleInY = nextTag++;
+        {
+            const auto* stored = store.findNote (id);
+
+            if (stored == nullptr)
+                continue;
+
+            Note n = *stored;
+            bool tagged = false;
+
+            for (auto* points : { &n.pitchPoints, &n.pressurePoints, &n.slidePoints, &n.panPoints })
+                for (auto& p : *points)
+                    if (! isTagged (p))
+                    {
+                        p.handleInY = nextTag++;
+                        tagged = true;
+                    }
+
+            if (tagged)
+                store.replaceNote (id, n);
+        }
     }
 
     std::map<int, NoteRecord> recordAnchors()

@@ -339,14 +339,15 @@ TEST (NoteStore, SetPitchPointsSortsAndRefitsAnchoredLfos)
     const int id = store.createNote (60, 0.0, 1.0);
 
     {
-        auto* n = store.findNote (id);
-        n->pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) };
+        Note n = *store.findNote (id);
+        n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) };
         CurveLfo lfo;
         lfo.startT = 0.0;
         lfo.endT = 0.5;
         lfo.startAnchor = 0;
         lfo.endAnchor = 1;
-        n->pitchLfos.push_back (lfo);
+        n.pitchLfos.push_back (lfo);
+        store.replaceNote (id, n);
     }
 
     store.setPitchPoints (id, { CurvePoint (1.0, 0.0), CurvePoint (0.0, 0.0), CurvePoint (0.75, 1.0) });

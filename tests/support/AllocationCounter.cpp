@@ -1,12 +1,39 @@
 #include "support/AllocationCounter.h"
 
+#include <malloc.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace
 {
+// Bytes held through operator new by every thread, as the allocator sized the blocks.
+std::atomic<std::size_t> liveBytes { 0 };
+
+void* counted (void* p) noexcept
+{
+    if (p != nullptr)
+        liveBytes.fetch_add (malloc_usable_size (p), std::memory_order_relaxed);
+
+    return p;
+}
+
 thread_local bool armed = false;
 thread_local std::size_t allocationsOnThisThread = 0;
+thread_local std::size_t freesOnThisThread = 0;
+
+void release (void* p) noexcept
+{
+    if (p == nullptr)
+        return;
+
+    if (armed)
+        ++freesOnThisThread;
+
+    liveBytes.fetch_sub (malloc_usable_size (p), std::memory_order_relaxed);
+    std::free (p);
+}
 
 void* allocate (std::size_t size)
 {
@@ -14,7 +41,7 @@ void* allocate (std::size_t size)
         ++allocationsOnThisThread;
 
     if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
+        return counted (p);
 
     throw std::bad_alloc();
 }
@@ -28,7 +55,7 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
 
     if (void* p = std::aligned_alloc (align, rounded))
-        return p;
+        return counted (p);
 
     throw std::bad_alloc();
 }
@@ -47,19 +74,19 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept { release (p); }
+void operator delete[] (void* p) noexcept { release (p); }
+void operator delete (void* p, std::size_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t) noexcept { release (p); }
+void operator delete (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 
 namespace nvtest
 {
 AllocationCounter::AllocationCounter()
-    : startCount (allocationsOnThisThread), wasArmed (armed)
+    : startCount (allocationsOnThisThread), startFrees (freesOnThisThread), wasArmed (armed)
 {
     armed = true;
 }
@@ -72,5 +99,15 @@ AllocationCounter::~AllocationCounter()
 std::size_t AllocationCounter::count() const
 {
     return allocationsOnThisThread - startCount;
+}
+
+std::size_t AllocationCounter::frees() const
+{
+    return freesOnThisThread - startFrees;
+}
+
+std::size_t AllocationCounter::liveBytes()
+{
+    return ::liveBytes.load (std::memory_order_relaxed);
 }
 } // namespace nvtest

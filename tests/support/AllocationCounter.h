@@ -26,8 +26,17 @@ public:
     /** Allocations on this thread since construction. */
     std::size_t count() const;
 
+    /** Blocks freed on this thread since construction: code that must never drop the last
+        reference to shared data (the audio thread) frees nothing. */
+    std::size_t frees() const;
+
+    /** Bytes that every thread holds through operator new now, whether or not a counter is armed:
+        what a structure costs in memory is the difference around building it. */
+    static std::size_t liveBytes();
+
 private:
     std::size_t startCount;
+    std::size_t startFrees;
     bool wasArmed;
 };
 } // namespace nvtest

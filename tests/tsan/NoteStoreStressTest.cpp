@@ -26,7 +26,7 @@ void fail (const char* what)
 }
 
 /** A digest of a note list; it must not change while the snapshot is held. */
-std::uint64_t digest (const std::vector<Note>& notes)
+std::uint64_t digest (const NoteList& notes)
 {
     std::uint64_t h = 1469598103934665603ull;
 
@@ -41,7 +41,7 @@ std::uint64_t digest (const std::vector<Note>& notes)
 }
 
 /** Checks that a snapshot is whole: ids rise in list order and every note has its defaults. */
-void checkWhole (const std::vector<Note>& notes)
+void checkWhole (const NoteList& notes)
 {
     int lastId = 0;
 
@@ -75,6 +75,33 @@ void writer (NoteStore& store, std::atomic<bool>& done)
         const int id = store.createNote (48 + step % 24, step * 0.25, 1.0);
         store.setVelocity (id, 1 + step % 127);
 
+        // Edits of older notes replace their shared records while snapshots and undo steps still
+        // hold the old ones.
+        if (step % 3 == 0)
+        {
+            store.setVelocity (id - 2, 1 + (step * 7) % 127);
+            store.moveNote (id - 1, 50 + step % 20, step * 0.125);
+        }
+
+        if (step % 11 == 0)
+            store.scaleTime (0.0, step % 2 == 0 ? 0.5 : 2.0);
+
+        if (step % 19 == 0)
+        {
+            store.ensureLinkGroup (id);
+            store.propagateToLinkGroup (id);
+        }
+
+        if (step % 23 == 0)
+        {
+            const auto shared = store.shareNotes();
+            const std::uint64_t h = digest (shared);
+            store.setVelocity (id, 100);
+
+            if (digest (shared) != h)
+                fail ("a shared copy of the notes changed under an edit");
+        }
+
         if (step % 7 == 0)
         {
             store.beginBatch();
@@ -88,6 +115,10 @@ void writer (NoteStore& store, std::atomic<bool>& done)
 
         if (step % 17 == 0)
             store.moveCcLanePoint (laneId, 0, step * 0.3, 0.5);
+
+        if (step % 29 == 0)
+            if (auto* lane = store.findCcLane (laneId))
+                lane->defaultValue = (step % 10) / 10.0;
 
         if (step % 37 == 0)
             store.undo();

@@ -139,7 +139,7 @@ public:
 
     void setQuickBarCollapsed (bool collapsed);
 
-    int getAssignWidthSrc() const noexcept                { return assignWidthSrc; }
+    int getAssignWidthSrc() const noexcept                { return assignWidthSrc.load(); }
     /** Any thread (a plug-in state load): the value is set at once, the file written on the
         message thread. */
     void setAssignWidthSrc (int source);
@@ -222,7 +222,9 @@ public:
     std::map<juce::String, float> themeGridTone;
     int pluginHostingMode = 0;
     bool quickBarCollapsed = false;
-    std::atomic<int> assignWidthSrc { 0 };                      // runtime only: kept in the plug-in state; any thread
+    // Runtime only, kept in the plug-in state: a host saves it on its own thread while a load on
+    // that thread has handed the new value to the message thread.
+    std::atomic<int> assignWidthSrc { 0 };
     int keyboardLayout = 0;
     bool useSoftwareRenderer = false;
     int settingsSchemaVersion = 0;

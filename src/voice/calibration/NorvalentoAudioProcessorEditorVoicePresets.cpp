@@ -115,12 +115,13 @@ bool NorvalentoAudioProcessorEditor::loadVoicePreset (const juce::File& file, bo
 {
     juce::MemoryBlock bytes;
 
-    // A preset is a file anyone can hand over: refuse what would hang the parser.
-    if (! file.loadFileAsData (bytes)
-        || ! PluginStateCodec::isSafeToParse (static_cast<const char*> (bytes.getData()), bytes.getSize()))
+    // A preset is a file anyone can hand over: it goes through the state reader's own checks and
+    // parser, never through one that a crafted file could hang.
+    if (! file.loadFileAsData (bytes))
         return false;
 
-    const auto document = juce::parseXML (bytes.toString());
+    const auto parsed = PluginStateCodec::parseText (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto document = parsed != nullptr ? PluginStateCodec::toXmlElement (parsed->document_element()) : nullptr;
 
     if (document == nullptr || document->getTagName() != "NVVoicePreset")
         return false;

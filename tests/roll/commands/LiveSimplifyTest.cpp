@@ -5,8 +5,10 @@
 
 #include "roll/commands/LiveSimplify.h"
 
+#include "io/PluginStateCodec.h"
 #include "io/PluginStateLanes.h"
 #include "io/PluginStateNotes.h"
+#include "io/PluginStateWriter.h"
 #include "model/CurveLfoRender.h"
 #include "model/NoteStore.h"
 
@@ -97,7 +99,12 @@ std::string exactText (const Note& n)
         << n.chop.rangeStartAnchor << ' ' << n.chop.rangeEndAnchor << '\n';
 
     // Everything else the note carries, as the sketch file would keep it.
-    out << PluginStateNotes::noteToXml (n)->toString().toStdString();
+    juce::MemoryBlock block;
+    PluginStateWriter writer (block);
+    PluginStateNotes::writeNote (writer, n);
+    writer.finish();
+    const auto* text = static_cast<const char*> (block.getData()) + PluginStateCodec::kHeaderBytes;
+    out << std::string (text, block.getSize() - PluginStateCodec::kHeaderBytes);
     return out.str();
 }
 

@@ -1,0 +1,228 @@
+#include "io/PluginStateWriter.h"
+
+#include "io/PluginStateCodec.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace
+{
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+constexpr std::size_t kLengthOffset = 4;
+constexpr std::size_t kInitialCapacity = 64 * 1024;
+
+/** The characters the framework writes as they are inside an attribute value: letters, digits,
+    the blank and some punctuation. Everything else is escaped. */
+struct LegalCharacters
+{
+    bool legal[128] {};
+
+    constexpr LegalCharacters()
+    {
+        for (int c = 'a'; c <= 'z'; ++c) legal[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c) legal[c] = true;
+        for (int c = '0'; c <= '9'; ++c) legal[c] = true;
+
+        for (const char c : " .,;:-()_+=?!$#@[]/|*%~{}'\\")
+            if (c != 0)
+                legal[(int) c] = true;
+    }
+};
+
+constexpr LegalCharacters kLegal;
+} // namespace
+
+PluginStateWriter::PluginStateWriter (juce::MemoryBlock& destination)
+    : block (destination)
+{
+    block.reset();
+    grow (kInitialCapacity);
+
+    // The magic, then room for the length that finish() fills in.
+    const auto magic = juce::ByteOrder::swapIfBigEndian (PluginStateCodec::kMagic);
+    append (reinterpret_cast<const char*> (&magic), sizeof (magic));
+    append ("\0\0\0\0", 4);
+    append (kDeclaration, std::strlen (kDeclaration));
+}
+
+void PluginStateWriter::finish()
+{
+    if (finished)
+        return;
+
+    while (! openTagStarts.empty())
+        endElement();
+
+    append ('\0');
+    finished = true;
+
+    const auto textLength = (juce::uint32) (used - (std::size_t) PluginStateCodec::kHeaderBytes - 1);
+    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (textLength);
+    std::memcpy (data + kLengthOffset, &littleEndian, sizeof (littleEndian));
+
+    block.setSize (used, false);
+}
+
+void PluginStateWriter::grow (std::size_t needed)
+{
+    // Doubling keeps a 60 MB document to a few dozen reallocations, which move pages rather than
+    // copy them once the block is large.
+    auto newCapacity = juce::jmax (capacity, kInitialCapacity);
+
+    while (newCapacity < needed)
+        newCapacity *= 2;
+
+    block.setSize (newCapacity, false);
+    data = static_cast<char*> (block.getData());
+    capacity = newCapacity;
+}
+
+//==================================================================================================
+void PluginStateWriter::closeStartTag()
+{
+    if (startTagOpen)
+    {
+        append ('>');
+        startTagOpen = false;
+    }
+}
+
+void PluginStateWriter::startElement (const char* tag)
+{
+    jassert (! finished);
+    closeStartTag();
+
+    const auto length = std::strlen (tag);
+    append ('<');
+    append (tag, length);
+
+    openTagStarts.push_back (openTags.size());
+    openTags.insert (openTags.end(), tag, tag + length);
+    startTagOpen = true;
+}
+
+void PluginStateWriter::startElement (const juce::String& tag)
+{
+    startElement (tag.toRawUTF8());
+}
+
+void PluginStateWriter::endElement()
+{
+    jassert (! openTagStarts.empty());
+
+    const auto start = openTagStarts.back();
+
+    if (startTagOpen)
+    {
+        append ("/>", 2);
+        startTagOpen = false;
+    }
+    else
+    {
+        append ("</", 2);
+        append (openTags.data() + start, openTags.size() - start);
+        append ('>');
+    }
+
+    openTags.resize (start);
+    openTagStarts.pop_back();
+}
+
+//==================================================================================================
+void PluginStateWriter::startAttribute (const char* name)
+{
+    // Attributes after a child would belong to no tag in the text.
+    jassert (startTagOpen);
+
+    append (' ');
+    append (name, std::strlen (name));
+    append ("=\"", 2);
+}
+
+void PluginStateWriter::setInt (const char* name, int value)
+{
+    startAttribute (name);
+    char* const at = reserve (16);
+    used += (std::size_t) (std::to_chars (at, at + 16, value).ptr - at);
+    append ('"');
+}
+
+void PluginStateWriter::setReal (const char* name, double value)
+{
+    // Reals hold only digits, signs, points and letters: nothing to escape.
+    startAttribute (name);
+    char* const at = reserve (PluginStateCodec::kMaxRealChars);
+    used += (std::size_t) PluginStateCodec::formatReal (value, at);
+    append ('"');
+}
+
+void PluginStateWriter::setFlag (const char* name, bool value)
+{
+    startAttribute (name);
+    append (value ? '1' : '0');
+    append ('"');
+}
+
+void PluginStateWriter::setColour (const char* name, juce::uint32 argb)
+{
+    setInt (name, (int) (juce::int32) argb);
+}
+
+void PluginStateWriter::setText (const char* name, const juce::String& text)
+{
+    startAttribute (name);
+    appendEscaped (text);
+    append ('"');
+}
+
+void PluginStateWriter::setNameList (const char* name, const juce::StringArray& names)
+{
+    setText (name, names.joinIntoString ("|"));
+}
+
+void PluginStateWriter::appendEscaped (const juce::String& text)
+{
+    // As the framework escapes an attribute value: legal ASCII as it is, the four markup
+    // characters as entities, every other character (controls, line breaks, anything beyond
+    // ASCII) as a decimal character reference.
+    for (auto t = text.getCharPointer();;)
+    {
+        const auto c = (juce::uint32) t.getAndAdvance();
+
+        if (c == 0)
+            break;
+
+        if (c < 128 && kLegal.legal[c])
+        {
+            append ((char) c);
+            continue;
+        }
+
+        switch (c)
+        {
+            case '&': append ("&amp;", 5); break;
+            case '"': append ("&quot;", 6); break;
+            case '>': append ("&gt;", 4); break;
+            case '<': append ("&lt;", 4); break;
+
+            default:
+            {
+                char reference[16] = { '&', '#' };
+                char* const end = std::to_chars (reference + 2, reference + sizeof (reference) - 1, (int) c).ptr;
+                *end = ';';
+                append (reference, (std::size_t) (end + 1 - reference));
+                break;
+            }
+        }
+    }
+}
+
+void PluginStateWriter::writeElement (const juce::XmlElement& element)
+{
+    closeStartTag();
+
+    // Small elements of other parts: the framework's own writer gives their exact text.
+    juce::MemoryOutputStream text;
+    element.writeTo (text, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    append (static_cast<const char*> (text.getData()), text.getDataSize());
+}

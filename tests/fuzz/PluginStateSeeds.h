@@ -1,0 +1,76 @@
+#pragma once
+
+// The plug-in state fuzzer's seed corpus: documents that use every part of the format, and older
+// forms and edge cases a saved state of today never holds. The writer's tests save the same
+// documents, so the seeds are part of the state corpus too.
+
+#include "live/TriggerCue.h"
+#include "live/TriggerModRoute.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "processor/TimeSignature.h"
+#include "io/PluginStateTestSupport.h"
+
+#include <vector>
+
+namespace nvtest
+{
+/** The seed "rich": notes, a lane with an LFO, cues, a shaped route and the lists. */
+inline void fillRichSeedDocument (NorvalentoAudioProcessor& p)
+{
+    p.noteStore.addNoteWithData (makeFullyFeaturedNote());
+    p.noteStore.createNote (48, 0.0, 0.5);
+
+    CcLane lane;
+    lane.id = 3;
+    lane.ccNumber = 74;
+    lane.name = "Brightness";
+    lane.points = { CurvePoint (0.0, 0.2), CurvePoint (4.0, 0.9) };
+    CurveLfo lfo;
+    lfo.initForCcLane();
+    lfo.endT = 2.0;
+    lfo.generatedPoints = { CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.7) };
+    lane.lfos = { lfo };
+    p.noteStore.replaceCcLanes ({ lane });
+
+    TriggerCue cue;
+    cue.note = 36;
+    cue.loopDur = 4.0;
+    cue.sync = 2;
+    cue.name = "Intro";
+    p.triggerCues = { cue, TriggerCue() };
+
+    TriggerModRoute route;
+    route.Src = 5;
+    route.Tgt = 4;
+    route.Curve = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.8), CurvePoint (1.0, 1.0) };
+    p.triggerModRoutes = { route };
+    p.triggerEnabled = true;
+
+    p.timeSignature = packTimeSignature (7, 8);
+    p.savedDesigns = { { "Warm", 0xFFFF0000, 0xFF00FF00, 1 } };
+    p.savedExprGradients = { { "Fire", { { 0.0f, 0xFF000000 }, { 1.0f, 0xFFFFFF00 } } } };
+    p.customNoteSettings[60] = { "Kick", true, 0xFF123456 };
+    p.getMappedParameter (3)->setMapping (7, "Cutoff", -1);
+    p.instanceName = "Seed";
+}
+
+/** Root elements of older forms and edge cases, as text (without the declaration). */
+inline std::vector<const char*> seedDocumentForms()
+{
+    return {
+        "<Kalvirel triggerModRoute0En=\"1\" triggerModRoute1En=\"1\" triggerModRoute1Tgt=\"3\">"
+        "<triggerModRoute1Curve><Pt t=\"0\" p=\"0\"/><Pt t=\"1\" p=\"1\" hb=\"1\"/></triggerModRoute1Curve></Kalvirel>",
+        "<Norvalento triggerModPitch=\"1\" triggerModPressure=\"1\" triggerModPressureOvr=\"1\" triggerModSlide=\"1\"/>",
+        "<Norvalento triggerModRouteCount=\"20\" timeSigNum=\"7\" timeSigDen=\"3\" uiEDO=\"0\" gridTuningEdo=\"-1\""
+        " grooveDiv=\"0\" uiTool=\"99\" midiInDev=\"In A||In B\" midiOutDev=\"Out 1\" isTemplate=\"1\"/>",
+        "<Norvalento><Notes><Note/><X nn=\"61\" exprCol=\"9\" exprGrad=\"40\"><PP t=\"1\" p=\"0\"/><PP t=\"0.5\" p=\"2\"/>"
+        "<Chop mode=\"1\"><CVP t=\"0.5\"/><CRG s=\"0\" e=\"0.5\"/><CSlice t=\"0.2\"/></Chop>"
+        "<ExprLFO type=\"2\"><EAP t=\"0.5\"/></ExprLFO><LFO><GP t=\"0\" p=\"1\"/></LFO></X></Notes></Norvalento>",
+        "<Norvalento><TriggerCues><Cue beat=\"8\" loopDur=\"4\"/><Cue colorIndex=\"12\"/></TriggerCues>"
+        "<CustomNoteSettings><CNS nn=\"60\" colA=\"-1\" autoCol=\"1\"/><CNS nn=\"128\"/></CustomNoteSettings>"
+        "<ParamMappings><Slot index=\"5\" hostedParam=\"2\" name=\"Drive\" value=\"0.5\"/></ParamMappings>"
+        "<CCLanes><CCLane><CCP t=\"1\" v=\"0.5\"/><CCLFO><CSP t=\"0\"/></CCLFO></CCLane></CCLanes>"
+        "<Theme skinIndex=\"2\" customBg=\"-16777216\"/></Norvalento>",
+    };
+}
+} // namespace nvtest

@@ -1,0 +1,175 @@
+// The streamed state writer against the tree writer it replaced: the bytes that writer wrote for
+// every document of the state corpus, and element by element the framework's own XML text.
+
+#include "io/PluginStateCorpus.h"
+#include "io/PluginStateProcessorFixture.h"
+#include "io/PluginStateWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Equal blocks, or a failure that shows where they part. */
+::testing::AssertionResult sameBytes (const juce::MemoryBlock& actual, const juce::MemoryBlock& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+
+    const auto* a = static_cast<const char*> (actual.getData());
+    const auto* e = static_cast<const char*> (expected.getData());
+    size_t at = 0;
+
+    while (at < actual.getSize() && at < expected.getSize() && a[at] == e[at])
+        ++at;
+
+    const auto around = [at] (const char* bytes, size_t size) {
+        const auto from = at > 60 ? at - 60 : 0;
+        return juce::String::fromUTF8 (bytes + from, (int) (juce::jmin (size, at + 60) - from));
+    };
+
+    return ::testing::AssertionFailure() << "sizes " << actual.getSize() << " and " << expected.getSize()
+                                         << ", first difference at byte " << at << ":\n  written:  "
+                                         << around (a, actual.getSize()) << "\n  expected: "
+                                         << around (e, expected.getSize());
+}
+
+juce::String frameworkText (const juce::XmlElement& element)
+{
+    return element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+/** Set (NV_REWRITE_STATE_CORPUS=1) only when the document's format changes on purpose: the corpus
+    is then written anew from the writer, and the difference is reviewed before it is committed. */
+bool rewritingCorpus()
+{
+    return juce::SystemStats::getEnvironmentVariable ("NV_REWRITE_STATE_CORPUS", {}).isNotEmpty();
+}
+} // namespace
+
+class PluginStateWriterCorpus : public nvtest::PluginStateProcessorFixture
+{
+};
+
+// The corpus folder holds what the tree writer wrote for each document (the dense state as its
+// size and digest): the streamed writer must write exactly that.
+TEST_F (PluginStateWriterCorpus, EveryDocumentWritesTheTreeWritersRecordedBytes)
+{
+    const nvtest::ProcessWideStateAtDefaults defaults;
+
+    for (const auto& entry : nvtest::stateCorpus())
+    {
+        nvtest::ProcessWideStateAtDefaults::reset();
+        auto processor = makeProcessor();
+        entry.fill (*processor);
+
+        const auto file = nvtest::stateCorpusFolder().getChildFile (entry.name + ".state");
+        const auto written = save (*processor);
+
+        if (rewritingCorpus())
+        {
+            ASSERT_TRUE (file.replaceWithData (written.getData(), written.getSize())) << entry.name;
+            continue;
+        }
+
+        juce::MemoryBlock recorded;
+        ASSERT_TRUE (file.loadFileAsData (recorded)) << entry.name;
+        EXPECT_TRUE (sameBytes (written, recorded)) << entry.name;
+    }
+}
+
+TEST_F (PluginStateWriterCorpus, TheDenseSketchWritesTheTreeWritersRecordedBytes)
+{
+    const nvtest::ProcessWideStateAtDefaults defaults;
+    auto processor = makeProcessor();
+    nvtest::fillDenseState (*processor);
+    const auto block = save (*processor);
+    const auto file = nvtest::stateCorpusFolder().getChildFile ("dense.digest");
+
+    if (rewritingCorpus())
+    {
+        ASSERT_TRUE (file.replaceWithText (juce::String ((juce::int64) block.getSize()) + " "
+                                           + juce::String::toHexString ((juce::int64) nvtest::stateDigest (block)) + "\n"));
+        return;
+    }
+
+    const auto recorded = juce::StringArray::fromTokens (file.loadFileAsString().trim(), " ", "");
+    ASSERT_EQ (recorded.size(), 2);
+    EXPECT_EQ ((juce::int64) block.getSize(), recorded[0].getLargeIntValue());
+    EXPECT_EQ (juce::String::toHexString ((juce::int64) nvtest::stateDigest (block)), recorded[1]);
+}
+
+TEST (PluginStateWriter, AttributeValuesAreEscapedAsTheFrameworkDoes)
+{
+    auto texts = nvtest::awkwardTexts();
+    texts.push_back (juce::String::charToString (0x10FFFF));
+
+    for (const auto& text : texts)
+    {
+        juce::XmlElement element ("E");
+        element.setAttribute ("a", text);
+
+        EXPECT_EQ (nvtest::writtenText ([&] (PluginStateWriter& w) {
+                       w.startElement ("E");
+                       w.setText ("a", text);
+                       w.endElement();
+                   }),
+                   frameworkText (element))
+            << text;
+    }
+}
+
+TEST (PluginStateWriter, ElementsNestAndCloseAsTheFrameworkWritesThem)
+{
+    juce::XmlElement root ("Root");
+    root.setAttribute ("i", -12);
+    root.setAttribute ("r", "0.25");
+    auto* empty = root.createNewChildElement ("Empty");
+    empty->setAttribute ("f", "1");
+    auto* parent = root.createNewChildElement ("Parent");
+    parent->createNewChildElement ("Child");
+    parent->createNewChildElement ("Child")->setAttribute ("c", "-1");
+    root.createNewChildElement ("Last");
+
+    juce::XmlElement foreign ("Theme");
+    foreign.setAttribute ("skin", "dark & <light>");
+    foreign.addTextElement ("text\nwith a break");
+    foreign.createNewChildElement ("Inner");
+    root.addChildElement (new juce::XmlElement (foreign));
+
+    const auto streamed = nvtest::writtenText ([&] (PluginStateWriter& w) {
+        w.startElement ("Root");
+        w.setInt ("i", -12);
+        w.setReal ("r", 0.25);
+        w.startElement ("Empty");
+        w.setFlag ("f", true);
+        w.endElement();
+        w.startElement ("Parent");
+        w.startElement ("Child");
+        w.endElement();
+        w.startElement (juce::String ("Child"));
+        w.setColour ("c", 0xFFFFFFFF);
+        w.endElement();
+        w.endElement();
+        w.startElement ("Last");
+        w.endElement();
+        w.writeElement (foreign);
+        w.endElement();
+    });
+
+    EXPECT_EQ (streamed, frameworkText (root));
+}
+
+TEST (PluginStateWriter, FinishClosesWhatIsOpenAndFillsInTheContainer)
+{
+    juce::MemoryBlock block;
+    PluginStateWriter writer (block);
+    writer.startElement ("Norvalento");
+    writer.startElement ("Notes");
+    writer.finish();
+
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+    EXPECT_EQ (nvtest::stateText (block), "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Norvalento><Notes/></Norvalento>");
+}
