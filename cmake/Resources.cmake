@@ -1,10 +1,17 @@
-# The program's own embedded files (the two recorded metronome clicks), reached through
-# "NorvalentoResources.h": namespace NorvalentoResources, a file "name.ext" becomes name_ext and
-# name_extSize. resources/clicks/make_clicks.sh re-authors the clicks.
+# The program's own embedded files (the two recorded metronome clicks and the roll's tool pictures
+# and palette icons), reached through "NorvalentoResources.h": namespace NorvalentoResources, a
+# file "name.ext" becomes name_ext and name_extSize. resources/clicks/make_clicks.sh re-authors the
+# clicks, resources/tools/make_tool_pictures.sh the tool pictures (the icons are hand-written).
+
+file(GLOB NV_TOOL_PICTURES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/resources/tools/*.png"
+    "${CMAKE_SOURCE_DIR}/resources/tools/*.svg")
+list(SORT NV_TOOL_PICTURES)
 
 set(NV_RESOURCE_FILES
     "${CMAKE_SOURCE_DIR}/resources/clicks/accent_click.wav"
-    "${CMAKE_SOURCE_DIR}/resources/clicks/beat_click.wav")
+    "${CMAKE_SOURCE_DIR}/resources/clicks/beat_click.wav"
+    ${NV_TOOL_PICTURES})
 
 juce_add_binary_data(norvalento_resources
     HEADER_NAME NorvalentoResources.h

@@ -37,11 +37,13 @@
 // tests check are plain functions too: RollGrid, RollRuler and RollKeyboard.
 
 #include "model/CcLane.h"
+#include "model/ChordShape.h"
 #include "model/Note.h"
 #include "roll/panels/CustomChord.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
+#include "roll/view/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCursorState.h"
@@ -50,18 +52,22 @@
 #include "roll/view/state/RollFileDropState.h"
 #include "roll/view/state/RollGamepadState.h"
 #include "roll/view/state/RollGestureState.h"
+#include "roll/view/state/RollHintState.h"
 #include "roll/view/state/RollLfoEditState.h"
 #include "roll/view/state/RollOverlayState.h"
 #include "roll/view/state/RollPaintState.h"
 #include "roll/view/state/RollPanelHitAreas.h"
 #include "roll/view/state/RollPanelState.h"
 #include "roll/view/state/RollPerformState.h"
+#include "roll/view/state/RollQuickBarState.h"
 #include "roll/view/state/RollScaleState.h"
 #include "roll/view/state/RollSelectionState.h"
+#include "roll/view/state/RollShortcutsState.h"
 #include "roll/view/state/RollStampPreviewState.h"
 #include "roll/view/state/RollTickState.h"
 #include "roll/view/state/RollTimelineState.h"
 #include "roll/view/state/RollToolState.h"
+#include "roll/view/state/RollTopStripState.h"
 #include "roll/view/state/RollViewState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -111,6 +117,9 @@ public:
     /** The processor's disabled flag (set while the host bypasses the plug-in); given by the
         editor window. */
     const std::atomic<bool>* pluginDisabledFlag = nullptr;
+    /** The processor's playback switch (false: playback OFF), given by the editor window; null
+        counts as on. The strip reads it, the mouse code stores into it. */
+    std::atomic<bool>* playbackEnabled = nullptr;
 
     //==============================================================================================
     // State by concern
@@ -321,14 +330,43 @@ public:
     //==============================================================================================
     // Cursors and pictures (PianoRollEditorCursors.cpp)
 
-    void buildToolPictures();
+    /** Builds every cursor, picture and icon from the artwork (the program's own by default) and
+        shows the pencil cursor. */
+    void buildToolPictures (const ToolArtwork& art = ToolArtwork::embedded());
+    /** Redraws the pencil cursor in the theme's note colour. */
     void rebuildToolCursors();
+
+    //==============================================================================================
+    // Hint line and readouts, polled by the editor window's tick (PianoRollEditorHints.cpp)
+
+    RollHintState hints;
+
+    /** The status line's hint and the picture to show before it (null for none). Clears a timed
+        hint whose time has passed. */
+    void getToolHintText (juce::String& text, const juce::Image*& icon);
+    /** The chord and key sounding at the play head while the roll's transport runs, else empty. */
+    juce::String getChordAndKeyText() const;
+    /** The screen x of a beat in whole pixels, for placing the play head between the roll's ticks. */
+    int beatToXInt (double beat) const noexcept;
+    /** The pitch's scale degree: "1", "2", ..., or a flat or sharp of a neighbouring degree. */
+    juce::String getScaleDegreeLabel (int pitch) const;
+    /** Moves an animated overlay picture on by at most one frame. */
+    void advanceAnimationFrame();
+
+    //==============================================================================================
+    // Top strip, quick bar and shortcuts sheet state (their painters are listed with the pass)
+
+    RollTopStripState topStrip;
+    RollQuickBarState quickBar;
+    RollShortcutsState shortcuts;
 
     //==============================================================================================
     // Stand-ins of other concerns
 
     void loadCustomChords();
     void showNoteContextMenu();
+    /** The Stamp tool's chord: its family's shape at the chord index, "Single" for an empty family. */
+    ChordShape getCurrentStampChord() const;
 
     //==============================================================================================
     // Repaints
@@ -410,6 +448,9 @@ public:
     void paintExpressionPanel (juce::Graphics& g);           // PianoRollEditorExpressionPanel.cpp
     void paintSnapToolbar (juce::Graphics& g);               // PianoRollEditorSnapToolbar.cpp
     void paintShortcutsOverlay (juce::Graphics& g);          // PianoRollEditorShortcutsOverlay.cpp
+    /** The scrollbar of both shortcut lists: stores the largest scroll, clamps the scroll and stores
+        the track and thumb (empty when nothing scrolls). */
+    void paintShortcutsScrollbar (juce::Graphics& g, float x, float top, float viewHeight, float contentHeight);
     void paintFileDropOverlay (juce::Graphics& g);           // PianoRollEditorDropOverlay.cpp
     void paintSynthSwapPrompt (juce::Graphics& g);
 
