@@ -451,6 +451,9 @@ public:
     /** The scrollbar of both shortcut lists: stores the largest scroll, clamps the scroll and stores
         the track and thumb (empty when nothing scrolls). */
     void paintShortcutsScrollbar (juce::Graphics& g, float x, float top, float viewHeight, float contentHeight);
+    /** The sheet's two views inside its panel (x0, y0, w, h). */
+    void paintShortcutsList (juce::Graphics& g, juce::Rectangle<float> panel);
+    void paintShortcutsCustomize (juce::Graphics& g, juce::Rectangle<float> panel);  // PianoRollEditorShortcutsCustomize.cpp
     void paintFileDropOverlay (juce::Graphics& g);           // PianoRollEditorDropOverlay.cpp
     void paintSynthSwapPrompt (juce::Graphics& g);
 
