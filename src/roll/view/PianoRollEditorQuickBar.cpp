@@ -228,13 +228,16 @@ void PianoRollEditor::paintQuickBar (juce::Graphics& g)
             paintActionIcon (g, k, iconSquare (b));
         }
 
-        const double now = clocks.getHighResolutionMs();
+        // The clock is read only while a flyout moves, so an idle bar costs no clock read.
+        const bool atRest = RollQuickBar::isFlyoutAtRest (bar.flipFlyout) && RollQuickBar::isFlyoutAtRest (bar.joinFlyout);
+        const double now = atRest ? 0.0 : clocks.getHighResolutionMs();
         bool keepSliding = false;
 
         // 3. Flip group.
         {
             auto& flip = bar.flipFlyout;
-            keepSliding = RollQuickBar::stepFlyout (flip, now) || keepSliding;
+            if (! atRest)
+                keepSliding = RollQuickBar::stepFlyout (flip, now) || keepSliding;
             const auto b = m.button (RollQuickBar::kFlipRow);
             bar.flipButtonBounds[0] = b;
             const float alpha = (selected ? 1.0f : 0.35f) * (flip.open ? bar.quickBarOpacity : bar.quickBarOpacity * 0.75f);
@@ -259,7 +262,8 @@ void PianoRollEditor::paintQuickBar (juce::Graphics& g)
         // 4. Join panel.
         {
             auto& join = bar.joinFlyout;
-            keepSliding = RollQuickBar::stepFlyout (join, now) || keepSliding;
+            if (! atRest)
+                keepSliding = RollQuickBar::stepFlyout (join, now) || keepSliding;
 
             if (join.anim > 0.01f)
             {

@@ -56,6 +56,12 @@ struct ButtonLook
     open). */
 ButtonLook actionButtonLook (int k, const RollQuickBarState& bar, bool noteSelected) noexcept;
 
+/** Closed, not closing and slid fully in: nothing to move, no clock to read. */
+inline bool isFlyoutAtRest (const RollQuickBarState::Flyout& flyout) noexcept
+{
+    return ! flyout.open && ! flyout.closing && flyout.animTarget == 0.0f && flyout.anim == 0.0f;
+}
+
 /** One frame of a flyout: closes it once its delay has passed, retargets its slide when it opened
     or closed (starting from where the slide stands, so it never jumps) and eases it out over
     180 ms. True while the bar must keep repainting itself. */
