@@ -16,7 +16,7 @@ void addSvgArcToPath (juce::Path& path, float startX, float startY, float endX, 
     // The centre, from the chord's middle along its normal (the short arc: the large-arc flag is 0);
     // angles are measured about it, relative to the chord's middle.
     const double reach = std::sqrt (std::max (0.0, (r * r - halfChordSquared) / halfChordSquared));
-    const double sign = sweep ? -1.0 : 1.0;
+    const double sign = sweep ? 1.0 : -1.0;
     const double cxPrime = sign * reach * hy;
     const double cyPrime = sign * reach * -hx;
 

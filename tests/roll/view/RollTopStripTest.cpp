@@ -52,6 +52,8 @@ TEST (RollTopStrip, TheStripsEdgesAndToolButtonsAtBothScales)
         nvtest::RollTestRig rig (processor.noteStore);
         auto& roll = rig.roll;
         roll.processor = &processor;
+        // The roll grows with the scale, as the editor window does, so that nothing crowds.
+        roll.setSize (1000 * percent / 100, 600 * percent / 100);
         roll.updateHeaderLayout();
 
         const int H = roll.view.barStripHeight;
