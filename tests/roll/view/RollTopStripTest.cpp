@@ -12,9 +12,20 @@ const juce::Colour kStripLine { 0xFF3A4555 };
 /** The UI scale for the test, put back after. */
 struct ScopedUiScale
 {
-    explicit ScopedUiScale (int percent) { Settings::get().uiScale = percent; }
-    ~ScopedUiScale() { Settings::get().uiScale = saved; }
+    explicit ScopedUiScale (int percent)
+    {
+        Settings::get().uiScale = percent;
+        Settings::get().uiScalePlugin = -1;
+    }
+
+    ~ScopedUiScale()
+    {
+        Settings::get().uiScale = saved;
+        Settings::get().uiScalePlugin = savedPlugin;
+    }
+
     int saved = Settings::get().uiScale.load();
+    int savedPlugin = Settings::get().uiScalePlugin.load();
 };
 
 /** The strip's band of a snapshot, for review sheets. */
