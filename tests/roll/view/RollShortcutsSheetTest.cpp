@@ -13,6 +13,22 @@ struct ScopedDefaultBindings
     ~ScopedDefaultBindings() { KeyBindings::get().resetToDefaults(); }
 };
 
+/** Pixels in an area of an image that pass a test. */
+template <typename Test>
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, Test test)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += test (image.getPixelAt (x, y), x, y) ? 1 : 0;
+    return count;
+}
+
+bool isRed (juce::Colour c, int, int)
+{
+    return c.getRed() > 150 && c.getGreen() < 120;
+}
+
 int countShown (int category, const juce::String& search)
 {
     return (int) RollShortcutRows::filterRows (RollShortcutRows::buildRows (KeyBindings::get()), category, search).size();
@@ -99,11 +115,7 @@ TEST (RollShortcutsSheet, TheListView)
     const float w = std::min (780.0f * s, 1000.0f - 40.0f), h = std::min (720.0f * s, 600.0f - 40.0f);
     const auto panel = juce::Rectangle<float> (w, h).withCentre ({ 500.0f, 300.0f });
     const auto counter = juce::Rectangle<float> (panel.getRight() - 140.0f, panel.getBottom() - 50.0f, 120.0f, 20.0f).toNearestInt();
-    bool counterDiffers = false;
-    for (int y = counter.getY(); y < counter.getBottom() && ! counterDiffers; ++y)
-        for (int x = counter.getX(); x < counter.getRight() && ! counterDiffers; ++x)
-            counterDiffers = empty.getPixelAt (x, y) != one.getPixelAt (x, y);
-    EXPECT_TRUE (counterDiffers);
+    EXPECT_GT (countPixels (empty, counter, [&one] (juce::Colour c, int x, int y) { return c != one.getPixelAt (x, y); }), 0);
 }
 
 TEST (RollShortcutsSheet, TheCustomizeViews)
@@ -153,14 +165,6 @@ TEST (RollShortcutsSheet, TheCustomizeViews)
 
     // The status line: red text only with the conflict.
     const auto status = juce::Rectangle<int> ((int) panel.getX() + 20, (int) (panel.getBottom() - 50.0f), 300, 36);
-    int redInConflict = 0, redClean = 0;
-    for (int y = status.getY(); y < status.getBottom(); ++y)
-        for (int x = status.getX(); x < status.getRight(); ++x)
-        {
-            const auto a = conflict.getPixelAt (x, y), b = clean.getPixelAt (x, y);
-            redInConflict += a.getRed() > 150 && a.getGreen() < 120 ? 1 : 0;
-            redClean += b.getRed() > 150 && b.getGreen() < 120 ? 1 : 0;
-        }
-    EXPECT_GT (redInConflict, 20) << "Resolve modifier conflicts to continue";
-    EXPECT_EQ (redClean, 0);
+    EXPECT_GT (countPixels (conflict, status, isRed), 20) << "Resolve modifier conflicts to continue";
+    EXPECT_EQ (countPixels (clean, status, isRed), 0);
 }
