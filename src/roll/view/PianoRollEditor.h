@@ -11,7 +11,8 @@
 //   roll/view/PianoRollEditorHolds.cpp          the tick's held menu, long press and count-in
 //   roll/view/PianoRollEditorServices.cpp       theme grid, time signature, expression panel
 //                                               animation, status text, selection bounds
-//   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures
+//   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures (artwork: ToolArtwork)
+//   roll/view/PianoRollEditorHints.cpp          the hint line and readouts the editor's tick polls
 //   roll/view/PianoRollEditorPaint.cpp          the paint pass: preparation, the layer order (its
 //                                               step table names every layer's painter and file)
 //                                               and the shapes the pass draws itself
@@ -34,7 +35,8 @@
 // scale, selection, gestures, ...); plain functions that tests call directly live in
 // RollGeometry, RollScale and RollTimeline. A painter reads state and draws; the mouse code changes
 // state and asks for a repaint (repaintRoll); the tick moves time. The painters' decisions that
-// tests check are plain functions too: RollGrid, RollRuler and RollKeyboard.
+// tests check are plain functions too: RollGrid, RollRuler, RollKeyboard, RollTopStrip, RollQuickBar,
+// RollShortcutRows, RollToolHints and RollToolCursors.
 
 #include "model/CcLane.h"
 #include "model/ChordShape.h"
