@@ -1,10 +1,20 @@
-# The program's own embedded files (the two recorded metronome clicks), reached through
-# "NorvalentoResources.h": namespace NorvalentoResources, a file "name.ext" becomes name_ext and
-# name_extSize. resources/clicks/make_clicks.sh re-authors the clicks.
+# The program's own embedded files (the two recorded metronome clicks and the roll's tool pictures
+# and palette icons), reached through "NorvalentoResources.h": namespace NorvalentoResources, a
+# file "name.ext" becomes name_ext and name_extSize. resources/clicks/make_clicks.sh re-authors the
+# clicks, resources/tools/make_tool_pictures.sh the tool pictures (the icons are hand-written).
+
+# Found from this file, so that the fuzzing build (its own project) takes the same files.
+get_filename_component(NV_RESOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../resources" ABSOLUTE)
+
+file(GLOB NV_TOOL_PICTURES CONFIGURE_DEPENDS
+    "${NV_RESOURCE_DIR}/tools/*.png"
+    "${NV_RESOURCE_DIR}/tools/*.svg")
+list(SORT NV_TOOL_PICTURES)
 
 set(NV_RESOURCE_FILES
-    "${CMAKE_SOURCE_DIR}/resources/clicks/accent_click.wav"
-    "${CMAKE_SOURCE_DIR}/resources/clicks/beat_click.wav")
+    "${NV_RESOURCE_DIR}/clicks/accent_click.wav"
+    "${NV_RESOURCE_DIR}/clicks/beat_click.wav"
+    ${NV_TOOL_PICTURES})
 
 juce_add_binary_data(norvalento_resources
     HEADER_NAME NorvalentoResources.h

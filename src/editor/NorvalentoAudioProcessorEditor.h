@@ -286,6 +286,9 @@ private:
     void stepPlayheadStrip();
     void stepDrainRecordedNotes();
     void stepDrainRecordedEvents();
+    /** The status bar's message: the editor's hover hint, the chord at the play head while playing,
+        else the roll's hint line with its picture (NorvalentoAudioProcessorEditorStatusLine.cpp). */
+    void stepStatusLine();
 
     // The play head's pieces (NorvalentoAudioProcessorEditorPlayhead.cpp).
     bool isSketchPlaying() const noexcept;

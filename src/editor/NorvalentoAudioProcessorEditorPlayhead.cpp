@@ -122,7 +122,9 @@ void NorvalentoAudioProcessorEditor::stepPlayheadStrip()
 
 void NorvalentoAudioProcessorEditor::repaintPlayheadStrips()
 {
-    const float x = roll.beatToX (roll.timeline.playheadBeat);
+    // Between the roll's own ticks the play head is placed in whole pixels.
+    const double beat = roll.timeline.playheadBeat;
+    const float x = roll.isTickRunning() ? roll.beatToX (beat) : static_cast<float> (roll.beatToXInt (beat));
     const float halfWidth = 8.0f + 4.0f * roll.view.playheadThickness;
     const auto strip = [&] (float at)
     {

@@ -25,6 +25,11 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepPlayState();
     stepPlayheadStrip();
 
+    // The status line, and the roll's animated overlay picture (also while the roll's own timer
+    // is stopped).
+    stepStatusLine();
+    roll.advanceAnimationFrame();
+
     // What the audio thread recorded.
     stepDrainRecordedNotes();
     stepDrainRecordedEvents();

@@ -9,6 +9,14 @@ class StatusBar : public juce::Component
 public:
     StatusBar();
 
+    /** Asks for a message; a changed one shows at once at full strength, the same one asked for
+        again keeps its fade. */
+    void showMessage (const juce::String& newBadge, const juce::String& newText, const juce::Image& newIcon);
+    /** No message is wanted any more: the one on display fades out. */
+    void clearMessage();
+    /** One tick of the fade: in by 0.1 while a message is wanted, out by 0.06 otherwise. */
+    void tickFade();
+
     juce::String badge;
     juce::String text;
     juce::Image icon;

@@ -48,5 +48,11 @@ struct EditorTickState
 
     EditorCcTakeState ccTake;
 
+    /** The chord readout shown while playing, and ticks until it is read again (it is read on
+        the first playing tick and then every kChordRefreshTicks). */
+    juce::String chordText;
+    int chordRefreshCountdown = 0;
+    static constexpr int kChordRefreshTicks = 15;
+
     EditorTickState() { triggerPlayheadX.fill (kNoPlayheadX); }
 };

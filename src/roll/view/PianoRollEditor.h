@@ -11,8 +11,9 @@
 //   roll/view/PianoRollEditorHolds.cpp          the tick's held menu, long press and count-in
 //   roll/view/PianoRollEditorServices.cpp       theme grid, time signature, expression panel
 //                                               animation, status text, selection bounds
-//   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures
 //   roll/view/PianoRollEditorPitchDivision.cpp  notes conformed to a new pitch division
+//   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures (artwork: ToolArtwork)
+//   roll/view/PianoRollEditorHints.cpp          the hint line and readouts the editor's tick polls
 //   roll/view/PianoRollEditorPaint.cpp          the paint pass: preparation, the layer order (its
 //                                               step table names every layer's painter and file)
 //                                               and the shapes the pass draws itself
@@ -61,14 +62,17 @@
 // scale, selection, gestures, ...); plain functions that tests call directly live in
 // RollGeometry, RollScale and RollTimeline. A painter reads state and draws; the mouse code changes
 // state and asks for a repaint (repaintRoll); the tick moves time. The painters' decisions that
-// tests check are plain functions too: RollGrid, RollRuler and RollKeyboard.
+// tests check are plain functions too: RollGrid, RollRuler, RollKeyboard, RollTopStrip, RollQuickBar,
+// RollShortcutRows, RollToolHints and RollToolCursors.
 
 #include "model/CcLane.h"
+#include "model/ChordShape.h"
 #include "model/Note.h"
 #include "roll/panels/CustomChord.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
+#include "roll/view/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCursorState.h"
@@ -77,6 +81,7 @@
 #include "roll/view/state/RollFileDropState.h"
 #include "roll/view/state/RollGamepadState.h"
 #include "roll/view/state/RollGestureState.h"
+#include "roll/view/state/RollHintState.h"
 #include "roll/view/state/RollLfoEditState.h"
 #include "roll/view/state/RollOverlayState.h"
 #include "roll/view/state/RollPaintState.h"
@@ -84,12 +89,15 @@
 #include "roll/view/state/RollPanelState.h"
 #include "roll/view/state/RollPerformState.h"
 #include "roll/view/state/RollPressState.h"
+#include "roll/view/state/RollQuickBarState.h"
 #include "roll/view/state/RollScaleState.h"
 #include "roll/view/state/RollSelectionState.h"
+#include "roll/view/state/RollShortcutsState.h"
 #include "roll/view/state/RollStampPreviewState.h"
 #include "roll/view/state/RollTickState.h"
 #include "roll/view/state/RollTimelineState.h"
 #include "roll/view/state/RollToolState.h"
+#include "roll/view/state/RollTopStripState.h"
 #include "roll/view/state/RollViewState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -141,6 +149,9 @@ public:
     /** The processor's disabled flag (set while the host bypasses the plug-in); given by the
         editor window. */
     const std::atomic<bool>* pluginDisabledFlag = nullptr;
+    /** The processor's playback switch (false: playback OFF), given by the editor window; null
+        counts as on. The strip reads it, the mouse code stores into it. */
+    std::atomic<bool>* playbackEnabled = nullptr;
 
     //==============================================================================================
     // State by concern
@@ -637,14 +648,43 @@ public:
     //==============================================================================================
     // Cursors and pictures (PianoRollEditorCursors.cpp)
 
-    void buildToolPictures();
+    /** Builds every cursor, picture and icon from the artwork (the program's own by default) and
+        shows the pencil cursor. */
+    void buildToolPictures (const ToolArtwork& art = ToolArtwork::embedded());
+    /** Redraws the pencil cursor in the theme's note colour. */
     void rebuildToolCursors();
+
+    //==============================================================================================
+    // Hint line and readouts, polled by the editor window's tick (PianoRollEditorHints.cpp)
+
+    RollHintState hints;
+
+    /** The status line's hint and the picture to show before it (null for none). Clears a timed
+        hint whose time has passed. */
+    void getToolHintText (juce::String& text, const juce::Image*& icon);
+    /** The chord and key sounding at the play head while the roll's transport runs, else empty. */
+    juce::String getChordAndKeyText() const;
+    /** The screen x of a beat in whole pixels, for placing the play head between the roll's ticks. */
+    int beatToXInt (double beat) const noexcept;
+    /** The pitch's scale degree: "1", "2", ..., or a flat or sharp of a neighbouring degree. */
+    juce::String getScaleDegreeLabel (int pitch) const;
+    /** Moves an animated overlay picture on by at most one frame. */
+    void advanceAnimationFrame();
+
+    //==============================================================================================
+    // Top strip, quick bar and shortcuts sheet state (their painters are listed with the pass)
+
+    RollTopStripState topStrip;
+    RollQuickBarState quickBar;
+    RollShortcutsState shortcuts;
 
     //==============================================================================================
     // Stand-ins of other concerns
 
     void loadCustomChords();
     void showNoteContextMenu();
+    /** The Stamp tool's chord: its family's shape at the chord index, "Single" for an empty family. */
+    ChordShape getCurrentStampChord() const;
 
     //==============================================================================================
     // Repaints
@@ -726,6 +766,12 @@ public:
     void paintExpressionPanel (juce::Graphics& g);           // PianoRollEditorExpressionPanel.cpp
     void paintSnapToolbar (juce::Graphics& g);               // PianoRollEditorSnapToolbar.cpp
     void paintShortcutsOverlay (juce::Graphics& g);          // PianoRollEditorShortcutsOverlay.cpp
+    /** The scrollbar of both shortcut lists: stores the largest scroll, clamps the scroll and stores
+        the track and thumb (empty when nothing scrolls). */
+    void paintShortcutsScrollbar (juce::Graphics& g, float x, float top, float viewHeight, float contentHeight);
+    /** The sheet's two views inside its panel (x0, y0, w, h). */
+    void paintShortcutsList (juce::Graphics& g, juce::Rectangle<float> panel);
+    void paintShortcutsCustomize (juce::Graphics& g, juce::Rectangle<float> panel);  // PianoRollEditorShortcutsCustomize.cpp
     void paintFileDropOverlay (juce::Graphics& g);           // PianoRollEditorDropOverlay.cpp
     void paintSynthSwapPrompt (juce::Graphics& g);
 

@@ -117,6 +117,11 @@ juce::String RollScale::getPitchLabel (int note, const juce::String& customLabel
     if (! nameByDegree)
         return getMidiNoteName (note);
 
+    return getScaleDegreeLabel (note, root, scaleMask) + juce::String::charToString (kMiddleDot) + getMidiNoteName (note);
+}
+
+juce::String RollScale::getScaleDegreeLabel (int note, int root, int scaleMask)
+{
     // Degrees count the scale's classes upwards from the root: the k-th set bit is degree k.
     std::array<int, 12> degreeOf {};
     for (int pitchClass = 0, degree = 0; pitchClass < 12; ++pitchClass)
@@ -126,18 +131,16 @@ juce::String RollScale::getPitchLabel (int note, const juce::String& customLabel
     const auto degreeAt = [&degreeOf] (int steps) { return degreeOf[(size_t) positiveModulo (steps, 12)]; };
     const int i = positiveModulo (positiveModulo (note, 12) - root, 12);
 
-    juce::String degreeText;
-
     if (degreeAt (i) > 0)
-        degreeText = juce::String (degreeAt (i));
-    else if (const int upper = degreeAt (i + 1) > 0 ? degreeAt (i + 1) : degreeAt (i + 2); upper > 0)
-        degreeText = juce::String::charToString (kFlatSign) + juce::String (upper);
-    else if (const int lower = degreeAt (i - 1) > 0 ? degreeAt (i - 1) : degreeAt (i - 2); lower > 0)
-        degreeText = juce::String::charToString (kSharpSign) + juce::String (lower);
-    else
-        degreeText = juce::String (i + 1);
+        return juce::String (degreeAt (i));
 
-    return degreeText + juce::String::charToString (kMiddleDot) + getMidiNoteName (note);
+    if (const int upper = degreeAt (i + 1) > 0 ? degreeAt (i + 1) : degreeAt (i + 2); upper > 0)
+        return juce::String::charToString (kFlatSign) + juce::String (upper);
+
+    if (const int lower = degreeAt (i - 1) > 0 ? degreeAt (i - 1) : degreeAt (i - 2); lower > 0)
+        return juce::String::charToString (kSharpSign) + juce::String (lower);
+
+    return juce::String (i + 1);
 }
 
 double RollScale::snapPitchToDivision (double pitch, int divisions) noexcept

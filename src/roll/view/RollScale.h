@@ -44,6 +44,11 @@ bool isBlackKey (int pitch) noexcept;
     the class k semitones above the root is in the scale. */
 juce::String getPitchLabel (int note, const juce::String& customLabel, bool nameByDegree, int root, int scaleMask);
 
+/** The scale degree of a pitch: "1", "2", ... for the scale's classes counted up from the root;
+    between two degrees the flattened upper one ("♭3"), which wins over the sharpened lower one;
+    else the sharp of a degree one or two below; else the semitone count from the root + 1. */
+juce::String getScaleDegreeLabel (int note, int root, int scaleMask);
+
 /** With a division of 2 or more other than 12, the nearest step of 12 / divisions semitones
     counted from MIDI 60, clamped to 0..127; otherwise the pitch rounded (halves away from zero),
     not clamped. */
