@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
+#include "ui/foundation/KeyBindings.h"
 
 // Presses on the in-canvas panels and overlays, in the press frame's order. Each takes a press
 // only while its panel is open and the press falls in the rectangles its painter stored in the
@@ -15,7 +16,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressScanAudioDialog (const RollP
 PianoRollEditor::PressOutcome PianoRollEditor::pressCaptureLanesPanel (const RollPress&)       { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressRecordChip (const RollPress&)              { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressTimeRailGrip (const RollPress&)            { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressHighlightSelectRightButton (const RollPress&) { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressSelectionActionBar (const RollPress&)      { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const RollPress&)    { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressNavigatorDock (const RollPress&)           { return PressOutcome::passed; }
@@ -35,3 +35,26 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressImagePanel (const RollPress&
 PianoRollEditor::PressOutcome PianoRollEditor::pressNoteDesignPanel (const RollPress&)         { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressShortcutOverlay (const RollPress&)         { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressHelpAndLinkButtons (const RollPress&)      { return PressOutcome::passed; }
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressHighlightSelectRightButton (const RollPress& press)
+{
+    // Over the grid, in the pitch layer and with no pitch LFO's handles shown, the right button
+    // with the highlight-select modifier boxes pitch points, whatever the tool.
+    if (! press.right() || ! KeyBindings::get().isGestureModifierDown (KeyBindings::highlightSelect, press.mods)
+        || lfoEdit.lfoEditNoteId >= 0 || tools.toolSubState != kPitchLayer
+        || press.x <= static_cast<float> (view.keyboardWidth) || press.y <= static_cast<float> (view.gridTop))
+        return PressOutcome::passed;
+
+    // Shift adds to the points there are.
+    if (! press.shift())
+    {
+        selection.selectedPoints.clear();
+        selection.selectedSegments.clear();
+    }
+
+    noteGestures.transformBoxShown = false;
+    startBoxSelection (press, true);
+    setMouseCursor (cursors.selectCursor);
+    return PressOutcome::handled;
+}

@@ -48,7 +48,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     selection.hoverSegmentIndex = -1;
     noteGestures.pointGroupPress = false;
     noteGestures.pointTimeOnly = false;
-    noteGestures.longPressMarker = false;
+    gestures.highlightSelecting = false;
 
     // 7. The time-rail grip beats the LFO handles, the panels and the tools.
     if (const auto outcome = pressTimeRailGrip (press); outcome != PressOutcome::passed)
@@ -128,7 +128,8 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
 {
     return gestures.pointDragActive || noteGestures.noteMoveActive || noteGestures.resizeActive
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
-        || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive;
+        || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
+        || gestures.marqueeActive;
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -155,6 +156,10 @@ void PianoRollEditor::resetStaleGesture()
     noteGestures.newNoteDragActive = false;
     noteGestures.newNoteId = -1;
     noteGestures.newNoteLengthSet = false;
+
+    // A box whose release was lost would otherwise take the next drags before the note tools.
+    gestures.marqueeActive = false;
+    gestures.marqueeHighlight = false;
 
     // The hold of a curved note body and the end grip's press go with them.
     gestures.longPressActive = false;

@@ -44,6 +44,8 @@
 //   roll/editing/PianoRollEditorPointDrags.cpp  pitch-point presses and drags, point clicks
 //   roll/editing/PianoRollEditorHandleDrags.cpp Bezier handles and segment bends
 //   roll/editing/PianoRollEditorBoxSelect.cpp   box selection, group moves, the cut line
+//   roll/editing/PianoRollEditorSelectionGeometry.cpp  slicing along a line, notes in a box, the
+//                                               selection boxes' grips
 //   roll/editing/PianoRollEditorPitchLfoHandles.cpp  pitch-LFO presses on notes
 //   roll/editing/PianoRollEditorToolPresses.cpp the grid press per tool; other tools' gestures
 //   roll/editing/PianoRollEditorOverlayPresses.cpp  presses on in-canvas panels and overlays
@@ -268,6 +270,33 @@ public:
     SelectionBounds getNoteSelectionBounds() const;
     /** Beats and pitches of the selected pitch points; all zero when none is selected. */
     SelectionBounds getPointSelectionBounds() const;
+
+    // The selection boxes' grips and the geometric edits of the Cut line and the box selection
+    // (SelectionGeometry).
+
+    /** Grip numbers of the selection boxes, clockwise from the top-left corner; the centre grip
+        moves the points box. */
+    enum SelectionGrip
+    {
+        noGrip = -1,
+        gripTopLeft = 0, gripTop, gripTopRight, gripRight, gripBottomRight, gripBottom, gripBottomLeft,
+        gripLeft, gripCentre
+    };
+
+    /** The grip of the selected notes' box under the point (0..7), or noGrip. */
+    int hitTestNoteSelectionBox (float x, float y) const;
+    /** The grip of the selected pitch points' box under the point (0..8), or noGrip; the box exists
+        for the Pencil and the Point tool with more than two points selected. */
+    int hitTestPointSelectionBox (float x, float y) const;
+
+    /** Splits every note that the line (screen pixels) crosses, once, where it crosses the drawn
+        curve (or the middle of its stretch through a plain note's row). The caller pushes the undo
+        entry. */
+    void cutNotesAlongLine (float ax, float ay, float bx, float by);
+    /** Selects the notes the box (corners in any order, screen pixels) touches through their drawn
+        curve or their row; add keeps the selection there is. The focus goes to the smallest
+        selected id. */
+    void selectNotesInBox (float x1, float y1, float x2, float y2, bool add);
 
     /** The per-key note settings' answer for one MIDI key: stores or clears its label, refits the
         keyboard, copies the labels into the document and, with colour on, colours every note of
@@ -509,6 +538,9 @@ private:
     bool pressNoteEdges (const RollPress& press);
     bool pressEmptyGrid (const RollPress& press);
     bool pressBoxSelectOnEmptyGrid (const RollPress& press);
+    /** Arms the box selection (gesture kind 12, which saves the view) at the press; highlight
+        makes it the right-button form that selects pitch points only. */
+    void startBoxSelection (const RollPress& press, bool highlight);
     bool pressBrokenHandle (const RollPress& press);
     bool pressPitchLfoBody (const RollPress& press);
     void drawNewNote (const RollPress& press, double beat, double pitch, int row);
@@ -545,6 +577,14 @@ private:
     bool dragPanelSliders (const RollPress& press);
     bool dragLfoDepthOrKeyboardWidth (const RollPress& press);
     bool dragPanelAndToolGestures (const RollPress& press);
+    bool dragBoxSelection (const RollPress& press);
+    /** The box's anchor on screen for the current view. */
+    juce::Point<float> getBoxAnchorOnScreen() const noexcept;
+    /** The box selects pitch points: with the Point tool, or in its right-button form. */
+    bool boxSelectsPoints() const noexcept;
+    /** Selects the pitch points of the notes that are not ghosted inside the box, edges included;
+        add keeps the point and segment selections there are. */
+    void selectPointsInBox (juce::Point<float> corner1, juce::Point<float> corner2, bool add);
     bool dragNewNote (const RollPress& press);
     bool dragCameraPoint (const RollPress& press);
     bool dragCutLine (const RollPress& press);

@@ -18,12 +18,20 @@ struct RollGestureState
     int segmentBendNoteId = -1;
     int segmentBendIndex = -1;
 
-    // Marquee and highlight selection, in component pixels.
+    // Box selection of notes or pitch points (gesture kind 12), in component pixels. The anchor
+    // is kept as a beat and a row (counting the vertical scroll), so that it stays on the content
+    // while the view scrolls under the drag; marqueeStart is its screen point for the current
+    // view, marqueeEnd the pointer.
     bool marqueeActive = false;
-    /** An amber highlight selection rather than a blue note selection. */
+    /** The right-button highlight select: an amber box that selects pitch points only, rather
+        than a blue box that selects notes (the Point tool's box selects points as well). */
     bool marqueeHighlight = false;
     juce::Point<float> marqueeStart, marqueeEnd;
-    /** The press became a drag of the whole note with all of its pitch points selected. */
+    double marqueeAnchorBeat = 0.0;
+    float marqueeAnchorRow = 0.0f;
+    /** Set by a long hold (the press became a drag of the whole note with all of its pitch
+        points selected) and by a Pencil box selection that selected notes; cleared by the next
+        press. The Pencil shows the selected notes' box while it is set. */
     bool highlightSelecting = false;
 
     // Cut tool line, in component pixels.

@@ -120,9 +120,6 @@ struct RollPressState
     float boxSavedScrollY = 0.0f;
     bool boxRestoreView = false;
 
-    /** Set by a long hold and a few releases; cleared by the next press. */
-    bool longPressMarker = false;
-
     /** The four flags the navigator dock sets when it takes a press: the release that follows
         does nothing more. */
     std::array<bool, 4> releaseSwallow {};
