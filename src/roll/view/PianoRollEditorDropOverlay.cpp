@@ -23,6 +23,21 @@ const juce::Colour kWarning { 0xFFF59E0B };
 const juce::Colour kWarningText { 0xFFFBBF24 };
 const juce::Colour kSwapGreen { 0xFF22C55E };
 
+/** A warning triangle with an exclamation mark, fitted into the square. */
+void drawWarningSign (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    juce::Path triangle;
+    triangle.addTriangle (area.getCentreX(), area.getY() + 0.5f, area.getX() + 0.5f, area.getBottom() - 0.5f,
+                          area.getRight() - 0.5f, area.getBottom() - 0.5f);
+    g.setColour (colour);
+    g.strokePath (triangle, juce::PathStrokeType (1.1f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    const float cx = area.getCentreX();
+    const float h = area.getHeight();
+    g.drawLine (cx, area.getY() + h * 0.38f, cx, area.getY() + h * 0.66f, 1.2f);
+    g.fillEllipse (cx - 0.7f, area.getY() + h * 0.76f, 1.4f, 1.4f);
+}
+
 /** A cut-corner button with a vertical gradient and a centred label. */
 void promptButton (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour top, juce::Colour bottom,
                    juce::Colour stroke, const juce::String& label, juce::Colour labelColour)
@@ -151,10 +166,16 @@ void PianoRollEditor::paintSynthSwapPrompt (juce::Graphics& g)
         g.fillRoundedRectangle (warning, 4.0f);
         g.setColour (kWarning.withAlpha (0.35f));
         g.drawRoundedRectangle (warning, 4.0f, 0.5f);
+        // The warning sign is drawn, since the embedded face has no glyph for it.
+        const auto font = VoiceStyle::juraSemiBold (11.0f);
+        const float sign = font.getHeight();
+        const juce::Rectangle<float> signArea (x + 32.0f, warning.getCentreY() - sign * 0.5f, sign, sign);
+        drawWarningSign (g, signArea, kWarningText);
         g.setColour (kWarningText);
-        g.setFont (VoiceStyle::juraSemiBold (11.0f));
-        g.drawText (juce::String::fromUTF8 ("\xe2\x9a\xa0") + "  Automation & parameter mappings may change",
-                    juce::Rectangle<float> (x + 32.0f, y + 92.0f, 356.0f, 30.0f), juce::Justification::centredLeft, true);
+        g.setFont (font);
+        g.drawText ("  Automation & parameter mappings may change",
+                    juce::Rectangle<float> (signArea.getRight(), y + 92.0f, 356.0f - sign, 30.0f),
+                    juce::Justification::centredLeft, true);
 
         // One run of text, with the button's name in the mode colour.
         juce::AttributedString help;

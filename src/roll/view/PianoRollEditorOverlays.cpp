@@ -55,18 +55,85 @@ void boxHandles (juce::Graphics& g, const std::vector<juce::Point<float>>& handl
     }
 }
 
+// The embedded face has no arrow glyphs: the left and right arrows of a label are drawn.
+constexpr juce::juce_wchar kLeftArrow = 0x2190;
+constexpr juce::juce_wchar kRightArrow = 0x2192;
+
+bool isArrow (juce::juce_wchar c) noexcept { return c == kLeftArrow || c == kRightArrow; }
+
+float arrowWidth (const juce::Font& font) noexcept { return font.getHeight() * 0.8f; }
+
+float labelTextWidth (const juce::String& text, const juce::Font& font)
+{
+    float width = 0.0f;
+    juce::String run;
+
+    for (const auto c : text)
+    {
+        if (isArrow (c))
+        {
+            width += font.getStringWidthFloat (run) + arrowWidth (font);
+            run.clear();
+        }
+        else
+        {
+            run += c;
+        }
+    }
+
+    return width + font.getStringWidthFloat (run);
+}
+
+/** Draws the text from x, its arrows as small strokes, vertically centred on centreY. */
+void drawLabelText (juce::Graphics& g, const juce::String& text, const juce::Font& font, float x, float centreY)
+{
+    g.setFont (font);
+    juce::String run;
+
+    const auto flush = [&]
+    {
+        const float w = font.getStringWidthFloat (run);
+        g.drawText (run, juce::Rectangle<float> (x, centreY - font.getHeight() * 0.5f, w + 1.0f, font.getHeight()),
+                    juce::Justification::centredLeft, false);
+        x += w;
+        run.clear();
+    };
+
+    for (const auto c : text)
+    {
+        if (! isArrow (c))
+        {
+            run += c;
+            continue;
+        }
+
+        flush();
+        const float w = arrowWidth (font);
+        const float y = centreY;
+        const float tip = c == kLeftArrow ? x + 1.0f : x + w - 1.0f;
+        const float tail = c == kLeftArrow ? x + w - 1.0f : x + 1.0f;
+        const float head = (c == kLeftArrow ? 1.0f : -1.0f) * w * 0.35f;
+        g.drawLine (tail, y, tip, y, 1.0f);
+        g.drawLine (tip, y, tip + head, y - w * 0.3f, 1.0f);
+        g.drawLine (tip, y, tip + head, y + w * 0.3f, 1.0f);
+        x += w;
+    }
+
+    flush();
+}
+
 /** A dark pill with accent text, as the game-controller hints use. */
 void gamepadLabel (juce::Graphics& g, const juce::String& text, float centreX, float top, juce::Colour accent)
 {
     const auto font = VoiceStyle::juraSemiBold (10.0f);
-    const float w = font.getStringWidthFloat (text) + 12.0f;
+    const float textWidth = labelTextWidth (text, font);
+    const float w = textWidth + 12.0f;
     const juce::Rectangle<float> box (centreX - w * 0.5f, top, w, 16.0f);
 
     g.setColour (kGamepadLabelFill);
     g.fillRoundedRectangle (box, 4.0f);
     g.setColour (accent);
-    g.setFont (font);
-    g.drawText (text, box, juce::Justification::centred, false);
+    drawLabelText (g, text, font, box.getCentreX() - textWidth * 0.5f, box.getCentreY());
 }
 
 RollEditOverlays::Span spanOf (const PianoRollEditor::SelectionBounds& bounds)

@@ -191,8 +191,11 @@ TEST (PianoRollEditorOverlays, TheGamepadCursorWithItsModeLabelAndBoxSelection)
     EXPECT_GT (difference.getWidth(), (int) moveWidth - 3);
 
     pad.gamepadEditMode = 1;
-    const float lengthWidth = labelFont.getStringWidthFloat (RollEditOverlays::gamepadModeLabel (1)) + 12.0f;
-    EXPECT_NEAR ((float) nvtest::differenceBounds (image, scene.rig.paint()).getWidth(), lengthWidth, 2.0f);
+    // The two arrows (drawn, since the face has none) widen it beyond its letters.
+    const float lettersWidth = labelFont.getStringWidthFloat ("LENGTH  (D-pad )") + 12.0f;
+    const auto lengthLabel = nvtest::differenceBounds (image, nvtest::saveComponentSnapshot (roll, "roll-gamepad-length"));
+    EXPECT_GT ((float) lengthLabel.getWidth(), lettersWidth + labelFont.getHeight());
+    EXPECT_LT ((float) lengthLabel.getWidth(), lettersWidth + 2.0f * labelFont.getHeight());
 
     // A box selection from the anchor to the cursor's row, with the count above it.
     pad.gamepadEditMode = 0;
