@@ -166,6 +166,20 @@ TEST (PianoRollEditorCurveOverlays, SelectedSegmentRunsAndASimpleFocusNoteAreOff
     rig.paint();
     EXPECT_TRUE (hits.empty()) << "a note with a bend is offered by its segments";
 
+    // A note without points is offered as (0, -1), start to end.
+    const int pointless = rig.add (nvtest::plainNote (57, 18.0, 1.5));
+    roll.selection.focusNoteId = pointless;
+    rig.paint();
+    ASSERT_EQ (hits.size(), 1u);
+    EXPECT_EQ (std::make_tuple (hits[0].fromPoint, hits[0].toPoint), std::make_tuple (0, -1));
+    EXPECT_FLOAT_EQ (hits[0].x, beatX (18.0));
+    EXPECT_FLOAT_EQ (hits[0].width, 1.5f * nvtest::kPixelsPerBeat);
+
+    // One narrower than 14 px on screen has no badge and nothing to click.
+    roll.selection.focusNoteId = rig.add (nvtest::plainNote (57, 22.0, 13.0 / nvtest::kPixelsPerBeat));
+    rig.paint();
+    EXPECT_TRUE (hits.empty());
+
     roll.selection.focusNoteId = simple;
     roll.selection.selectedNoteIds = { simple, threePoints };
     rig.paint();
@@ -389,6 +403,16 @@ TEST (PianoRollEditorCurveOverlays, TheEditedLfoCarriesItsButtonsHandlesAndSpeed
                                                                            kLfoX1 - kLfoX0, 44.0f));
     EXPECT_FLOAT_EQ (hits.lfoShapeButton.getBottom(), roll.lfoEdit.lfoSpeedEditorBounds.getY() - 6.0f);
 
+    // The segment buttons and the speed editor's button are never given a size.
+    for (auto* r : { &roll.curveOverlays.lfoSpeedEditorButton, &roll.curveOverlays.lfoSegmentButton,
+                     &roll.curveOverlays.chopSegmentButton })
+        *r = { 1.0f, 1.0f, 5.0f, 5.0f };
+
+    rig.paint();
+    EXPECT_TRUE (hits.lfoSpeedEditorButton.isEmpty());
+    EXPECT_TRUE (hits.lfoSegmentButton.isEmpty());
+    EXPECT_TRUE (hits.chopSegmentButton.isEmpty());
+
     // A speed editor left open on another LFO is closed.
     roll.lfoEdit.lfoSpeedEditorIndex = 1;
     rig.paint();
@@ -449,6 +473,44 @@ TEST (PianoRollEditorCurveOverlays, ADraggedDepthPointShowsItsValueUnlessAHandle
     const auto difference = nvtest::differenceBounds (handleDragged, pointDragged);
     EXPECT_FALSE (difference.isEmpty());
     EXPECT_TRUE (label.expanded (1.0f).getSmallestIntegerContainer().contains (difference)) << difference.toString();
+}
+
+TEST (PianoRollEditorCurveOverlays, RevealModeCutsTheOverlaysAtThePlayHeadUnlessItIsLeftOfTheGrid)
+{
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+    const int id = rig.add (noteWithLfo());
+    const auto bare = rig.paint();
+    hoverLfo (roll, id, 0);
+    const auto shown = rig.paint();
+    const auto overlay = nvtest::differenceBounds (bare, shown);
+    ASSERT_FALSE (overlay.isEmpty());
+
+    // Playing in reveal mode with the play head at beat 5.5 (x 210): nothing right of it. (The
+    // frames compared play alike, so only the overlays differ.)
+    roll.tools.revealMode = true;
+    roll.timeline.isPlaying = true;
+    roll.timeline.playheadBeat = 5.5;
+    const auto overlaysWhilePlaying = [&]
+    {
+        roll.lfoEdit.lfoHoverNoteId = -1;
+        const auto without = rig.paint();
+        roll.lfoEdit.lfoHoverNoteId = id;
+        return nvtest::differenceBounds (without, rig.paint());
+    };
+
+    const auto cut = overlaysWhilePlaying();
+    EXPECT_FALSE (cut.isEmpty());
+    EXPECT_LE (cut.getRight(), juce::roundToInt (beatX (5.5)) + 1);
+    EXPECT_EQ (cut.getX(), overlay.getX());
+
+    // With the play head still left of the grid the overlays are drawn whole.
+    roll.view.scrollX = 1.0f;
+    roll.timeline.playheadBeat = 0.5;
+    const auto early = overlaysWhilePlaying();
+    roll.tools.revealMode = false;
+    EXPECT_FALSE (early.isEmpty());
+    EXPECT_EQ (early, overlaysWhilePlaying());
 }
 
 TEST (PianoRollEditorCurveOverlays, WritesEditedAndHoveredLfosAndOffersForReview)

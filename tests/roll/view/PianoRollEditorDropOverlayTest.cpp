@@ -56,6 +56,20 @@ TEST (PianoRollEditorDropOverlay, AMidiFilesNotesShowWhereTheyWouldLand)
 
     EXPECT_EQ (drawn, 10) << "pitches 48 and 49 lie below the grid";
 
+    // Without the octave down all twelve are in view.
+    roll.fileDrop.dropPreviewPitchShift = 0;
+    const auto whole = rig.paint();
+    int cyanBoxes = 0;
+
+    for (const auto& box : RollDropOverlay::previewNoteBoxes (roll.getGeometry(), roll.fileDrop))
+    {
+        const int x = juce::roundToInt (box.getCentreX()), y = juce::roundToInt (box.getCentreY());
+        const auto expected = bare.getPixelAt (x, y).overlaidWith (kCyan.withAlpha (0.06f)).overlaidWith (kCyan.withAlpha (0.2f));
+        cyanBoxes += nvtest::pixelIs (whole, x, y, expected, 3) ? 1 : 0;
+    }
+
+    EXPECT_EQ (cyanBoxes, 12);
+
     // The dashed line at the drop beat, down the grid.
     const int lineX = juce::roundToInt (nvtest::beatX (4.0));
     EXPECT_TRUE (nvtest::pixelIs (image, lineX, 102, bare.getPixelAt (lineX, 102).overlaidWith (kCyan.withAlpha (0.06f))
