@@ -27,15 +27,25 @@ float rawBracketAt (const Note& note, const CurveLfo& lfo, const NoteFrame& fram
     return frame.yAt (envelope * lfo.depth + evalPitchCurve (note.pitchPoints, t));
 }
 
-/** How far the bracket is moved up so that its highest sample reaches rangeY. */
-float bracketLift (const Note& note, const CurveLfo& lfo, const NoteFrame& frame, float rangeY) noexcept
+BracketSamples rawBracketSamples (const Note& note, const CurveLfo& lfo, const NoteFrame& frame) noexcept
 {
-    float highest = std::numeric_limits<float>::max();
+    BracketSamples samples {};
 
     for (int k = 0; k < kBracketSamples; ++k)
-        highest = std::min (highest, rawBracketAt (note, lfo, frame, k / 48.0));
+        samples[(size_t) k] = rawBracketAt (note, lfo, frame, k / 48.0);
 
-    return std::min (rangeY - highest, 0.0f);
+    return samples;
+}
+
+/** How far the bracket is moved up so that its highest sample reaches rangeY. */
+float liftOf (const BracketSamples& raw, float rangeY) noexcept
+{
+    return std::min (rangeY - *std::min_element (raw.begin(), raw.end()), 0.0f);
+}
+
+float bracketLift (const Note& note, const CurveLfo& lfo, const NoteFrame& frame, float rangeY) noexcept
+{
+    return liftOf (rawBracketSamples (note, lfo, frame), rangeY);
 }
 } // namespace
 
@@ -148,13 +158,8 @@ bool isRangeShown (const Note& note, int lfoIndex, std::pair<int, int> edited, s
 
 BracketSamples bracketSamples (const Note& note, const CurveLfo& lfo, const NoteFrame& frame, float rangeY)
 {
-    BracketSamples samples {};
-
-    for (int k = 0; k < kBracketSamples; ++k)
-        samples[(size_t) k] = rawBracketAt (note, lfo, frame, k / 48.0);
-
-    const float highest = *std::min_element (samples.begin(), samples.end());
-    const float lift = std::min (rangeY - highest, 0.0f);
+    auto samples = rawBracketSamples (note, lfo, frame);
+    const float lift = liftOf (samples, rangeY);
 
     for (auto& y : samples)
         y += lift;
