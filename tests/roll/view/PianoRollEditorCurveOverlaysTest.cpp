@@ -7,6 +7,11 @@
 namespace
 {
 using nvtest::beatX;
+
+juce::Image curveOverlaysAlone (PianoRollEditor& roll)
+{
+    return nvtest::paintAlone (roll, &PianoRollEditor::paintCurveOverlays);
+}
 using nvtest::rowCentre;
 
 /** How far apart two colours are, summed over the channels. */
@@ -62,7 +67,7 @@ TEST (PianoRollEditorCurveOverlays, BelowEightPixelsPerBeatNothingIsDrawnAndNoRe
     note.linkGroup = 1;
     const int id = rig.add (note);
 
-    const auto bare = rig.paint();
+    rig.paint();
     ASSERT_LT (roll.getPixelsPerBeat(), 8.0f);
 
     editLfo (roll, id, 0);
@@ -79,7 +84,7 @@ TEST (PianoRollEditorCurveOverlays, BelowEightPixelsPerBeatNothingIsDrawnAndNoRe
 
     hits.lfoOfferHitAreas.push_back ({ id, 0, -1, 1.0f, 1.0f, 50.0f, 8.0f });
 
-    EXPECT_EQ (nvtest::differenceBounds (bare, rig.paint()), juce::Rectangle<int>());
+    EXPECT_EQ (nvtest::drawnBounds (curveOverlaysAlone (roll)), juce::Rectangle<int>());
 
     for (auto* r : { &hits.lfoShapeButton, &hits.lfoFlipButton, &hits.lfoRangeStartHandle, &hits.lfoRangeEndHandle,
                      &hits.lfoSpeedEditorButton, &hits.lfoSegmentButton, &hits.chopSegmentButton,
@@ -109,15 +114,10 @@ TEST (PianoRollEditorCurveOverlays, ALinkedNoteShowsItsGlyphJustBeforeItsCurve)
     for (const auto& c : cases)
     {
         nvtest::OverlayRig rig;
-        auto unlinked = c.note;
-        const int id = rig.add (unlinked);
-        const auto without = rig.paint();
-
-        auto linked = rig.cached (id);
+        auto linked = c.note;
         linked.linkGroup = 2;
-        rig.base.ownStore.replaceNote (id, linked);
-        rig.roll.syncNoteCache();
-        const auto difference = nvtest::differenceBounds (without, rig.paint());
+        rig.add (linked);
+        const auto difference = nvtest::drawnBounds (curveOverlaysAlone (rig.roll));
 
         if (c.glyph.isEmpty())
         {
@@ -219,14 +219,14 @@ TEST (PianoRollEditorCurveOverlays, TheHoveredOfferIsThisFramesHoverIndex)
     const int id = rig.add (nvtest::plainNote (60, 4.0, 4.0, { { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } }));
     roll.selection.selectedSegments = { { id, 0 }, { id, 2 } };
 
-    const auto plain = rig.paint();
+    const auto plain = curveOverlaysAlone (roll);
     ASSERT_EQ (roll.curveOverlays.lfoOfferHitAreas.size(), 2u);
     const auto second = roll.curveOverlays.lfoOfferHitAreas[1];
     const int x = juce::roundToInt (second.x + second.width * 0.5f);
     const int y = juce::roundToInt (second.y + 4.0f);
 
     roll.lfoEdit.lfoOfferHoverIndex = 1;
-    const auto hovered = rig.paint();
+    const auto hovered = curveOverlaysAlone (roll);
     const auto amber = amberColour();
     EXPECT_LT (distance (hovered.getPixelAt (x, y), amber), distance (plain.getPixelAt (x, y), amber));
 
@@ -244,19 +244,12 @@ TEST (PianoRollEditorCurveOverlays, AnLfoWithoutGeneratedPointsHasNoOverlay)
     note.pitchLfos[0].generatedPoints.clear();
     const int id = rig.add (note);
 
-    auto bare = rig.cached (id);
-    bare.pitchLfos.clear();
-
     editLfo (roll, id, 0);
     hoverLfo (roll, id, 0);
-    const auto withLfo = rig.paint();
+    EXPECT_EQ (nvtest::drawnBounds (nvtest::curveOverlaysFromTheirOwnBand (roll)), juce::Rectangle<int>());
     EXPECT_TRUE (roll.curveOverlays.lfoShapeButton.isEmpty());
     EXPECT_TRUE (roll.curveOverlays.lfoRangeStartHandle.isEmpty());
     EXPECT_TRUE (roll.noteBodyScratch.lfoTopCache.empty());
-
-    rig.base.ownStore.replaceNote (id, bare);
-    roll.syncNoteCache();
-    EXPECT_EQ (nvtest::differenceBounds (withLfo, rig.paint()), juce::Rectangle<int>());
 }
 
 TEST (PianoRollEditorCurveOverlays, TheCyclesHandleStaysAwayFromTheGridsEdges)
@@ -269,17 +262,15 @@ TEST (PianoRollEditorCurveOverlays, TheCyclesHandleStaysAwayFromTheGridsEdges)
     const auto handleShown = [&] (float scrollX)
     {
         roll.view.scrollX = scrollX;
-        roll.selection.focusNoteId = -1;
-        const auto without = rig.paint();
         roll.selection.focusNoteId = id;
-        const auto with = rig.paint();
+        const auto with = curveOverlaysAlone (roll);
 
         const auto handle = roll.getLfoBadgePosition (rig.cached (id), 0);
         const float x0 = roll.getLfoScreenRange (rig.cached (id), 0)->x0;
         // The handle's middle lies over the middle of the span.
         const int x = juce::roundToInt (x0 + (kLfoX1 - kLfoX0) * 0.5f);
         const int y = juce::roundToInt (roll.getLfoScreenRange (rig.cached (id), 0)->y - 15.0f);
-        const bool drawn = distance (with.getPixelAt (x, y), accent2) + 40 < distance (without.getPixelAt (x, y), accent2);
+        const bool drawn = distance (with.getPixelAt (x, y), accent2) + 40 < distance (nvtest::kLayerBackground, accent2);
         EXPECT_EQ (drawn, handle.has_value()) << scrollX;
         return drawn;
     };
@@ -295,7 +286,7 @@ TEST (PianoRollEditorCurveOverlays, AnEmptyDepthEnvelopeGivesAStraightBracketAtT
     auto& roll = rig.roll;
     const int id = rig.add (noteWithLfo());
     hoverLfo (roll, id, 0);
-    const auto image = rig.paint();
+    const auto image = nvtest::curveOverlaysFromTheirOwnBand (roll);
 
     // The band's top: a semitone above the flat curve.
     ASSERT_EQ (roll.noteBodyScratch.lfoTopCache.count ({ id, 0 }), 1u);
@@ -321,9 +312,8 @@ TEST (PianoRollEditorCurveOverlays, TheDepthLabelStaysInsideTheRoll)
     note.startBeat = (1000.0 - 5.0 - 46.0) / nvtest::kPixelsPerBeat - 3.0;
     const int id = rig.add (note);
 
-    const auto without = rig.paint();
     hoverLfo (roll, id, 0);
-    const auto with = rig.paint();
+    const auto with = curveOverlaysAlone (roll);
 
     const auto font = VoiceStyle::juraSemiBold (11.0f);
     const float labelWidth = font.getStringWidthFloat (juce::String::fromUTF8 ("\xc2\xb1" "0.50 st")) + 10.0f;
@@ -334,8 +324,8 @@ TEST (PianoRollEditorCurveOverlays, TheDepthLabelStaysInsideTheRoll)
     // middle), and nothing of it past its right end.
     const juce::Colour fill (0xE0080C14);
     const int y = juce::roundToInt (rangeY);
-    EXPECT_TRUE (nvtest::pixelIs (with, 993, y - 5, without.getPixelAt (993, y - 5).overlaidWith (fill), 3));
-    EXPECT_TRUE (nvtest::pixelIs (with, 998, y - 6, without.getPixelAt (998, y - 6), 3));
+    EXPECT_TRUE (nvtest::pixelIs (with, 993, y - 5, nvtest::overBackground (fill), 3));
+    EXPECT_TRUE (nvtest::pixelIs (with, 998, y - 6, nvtest::kLayerBackground, 3));
     EXPECT_LE (box.getRight(), 1000.0f);
 }
 
@@ -349,8 +339,7 @@ TEST (PianoRollEditorCurveOverlays, WhileTheLfoDialogPreviewsTheBandFollowsTheCu
 
     const auto bandTop = [&]
     {
-        cache.clear();
-        rig.paint();
+        nvtest::curveOverlaysFromTheirOwnBand (roll);
         return cache.at ({ id, 0 });
     };
 
@@ -376,7 +365,7 @@ TEST (PianoRollEditorCurveOverlays, TheEditedLfoCarriesItsButtonsHandlesAndSpeed
     editLfo (roll, id, 0);
     const auto& hits = roll.curveOverlays;
 
-    rig.paint();
+    nvtest::curveOverlaysFromTheirOwnBand (roll);
     // The range at the band's top (330); the cycles handle from 300 to 330; the button 6 px above
     // the handle.
     EXPECT_EQ (hits.lfoShapeButton, juce::Rectangle<float> ((kLfoX0 + kLfoX1) * 0.5f - 28.0f, 274.0f, 56.0f, 20.0f));
@@ -390,7 +379,7 @@ TEST (PianoRollEditorCurveOverlays, TheEditedLfoCarriesItsButtonsHandlesAndSpeed
     // A hovered LFO that is not edited has buttons but no range handles.
     roll.lfoEdit.lfoEditNoteId = -1;
     hoverLfo (roll, id, 0);
-    rig.paint();
+    nvtest::curveOverlaysFromTheirOwnBand (roll);
     EXPECT_FALSE (hits.lfoShapeButton.isEmpty());
     EXPECT_TRUE (hits.lfoRangeStartHandle.isEmpty());
 
@@ -398,7 +387,7 @@ TEST (PianoRollEditorCurveOverlays, TheEditedLfoCarriesItsButtonsHandlesAndSpeed
     editLfo (roll, id, 0);
     roll.lfoEdit.lfoSpeedEditorNoteId = id;
     roll.lfoEdit.lfoSpeedEditorIndex = 0;
-    rig.paint();
+    nvtest::curveOverlaysFromTheirOwnBand (roll);
     EXPECT_EQ (roll.lfoEdit.lfoSpeedEditorBounds, juce::Rectangle<float> (kLfoX0, 330.0f - 32.0f - 48.0f,
                                                                            kLfoX1 - kLfoX0, 44.0f));
     EXPECT_FLOAT_EQ (hits.lfoShapeButton.getBottom(), roll.lfoEdit.lfoSpeedEditorBounds.getY() - 6.0f);
@@ -408,14 +397,14 @@ TEST (PianoRollEditorCurveOverlays, TheEditedLfoCarriesItsButtonsHandlesAndSpeed
                      &roll.curveOverlays.chopSegmentButton })
         *r = { 1.0f, 1.0f, 5.0f, 5.0f };
 
-    rig.paint();
+    nvtest::curveOverlaysFromTheirOwnBand (roll);
     EXPECT_TRUE (hits.lfoSpeedEditorButton.isEmpty());
     EXPECT_TRUE (hits.lfoSegmentButton.isEmpty());
     EXPECT_TRUE (hits.chopSegmentButton.isEmpty());
 
     // A speed editor left open on another LFO is closed.
     roll.lfoEdit.lfoSpeedEditorIndex = 1;
-    rig.paint();
+    nvtest::curveOverlaysFromTheirOwnBand (roll);
     EXPECT_EQ (roll.lfoEdit.lfoSpeedEditorNoteId, -1);
     EXPECT_EQ (roll.lfoEdit.lfoSpeedEditorIndex, -1);
     EXPECT_TRUE (roll.lfoEdit.lfoSpeedEditorBounds.isEmpty());
@@ -439,14 +428,14 @@ TEST (PianoRollEditorCurveOverlays, ButtonsLightUpUnderTheMouse)
     const int id = rig.add (noteWithLfo());
     editLfo (roll, id, 0);
     roll.mousePositionOverride = juce::Point<float> (600.0f, 500.0f);
-    const auto away = rig.paint();
+    const auto away = curveOverlaysAlone (roll);
     const auto shape = roll.curveOverlays.lfoShapeButton;
     const auto flip = roll.curveOverlays.lfoFlipButton;
 
     for (const auto& button : { shape, flip })
     {
         roll.mousePositionOverride = button.getCentre();
-        const auto difference = nvtest::differenceBounds (away, rig.paint());
+        const auto difference = nvtest::differenceBounds (away, curveOverlaysAlone (roll));
         EXPECT_FALSE (difference.isEmpty());
         EXPECT_TRUE (button.expanded (2.0f).getSmallestIntegerContainer().contains (difference)) << difference.toString();
     }
@@ -460,10 +449,10 @@ TEST (PianoRollEditorCurveOverlays, ADraggedDepthPointShowsItsValueUnlessAHandle
     editLfo (roll, id, 0);
     roll.lfoEdit.lfoDragDepthPoint = 0;
     roll.lfoEdit.lfoDragDepthHandle = true;
-    const auto handleDragged = rig.paint();
+    const auto handleDragged = curveOverlaysAlone (roll);
 
     roll.lfoEdit.lfoDragDepthHandle = false;
-    const auto pointDragged = rig.paint();
+    const auto pointDragged = curveOverlaysAlone (roll);
 
     const auto point = *roll.getLfoPointPosition (rig.cached (id), 0, 0);
     const auto font = VoiceStyle::juraSemiBold (13.0f);
@@ -480,26 +469,15 @@ TEST (PianoRollEditorCurveOverlays, RevealModeCutsTheOverlaysAtThePlayHeadUnless
     nvtest::OverlayRig rig;
     auto& roll = rig.roll;
     const int id = rig.add (noteWithLfo());
-    const auto bare = rig.paint();
     hoverLfo (roll, id, 0);
-    const auto shown = rig.paint();
-    const auto overlay = nvtest::differenceBounds (bare, shown);
+    const auto overlay = nvtest::drawnBounds (curveOverlaysAlone (roll));
     ASSERT_FALSE (overlay.isEmpty());
 
-    // Playing in reveal mode with the play head at beat 5.5 (x 210): nothing right of it. (The
-    // frames compared play alike, so only the overlays differ.)
+    // Playing in reveal mode with the play head at beat 5.5 (x 210): nothing right of it.
     roll.tools.revealMode = true;
     roll.timeline.isPlaying = true;
     roll.timeline.playheadBeat = 5.5;
-    const auto overlaysWhilePlaying = [&]
-    {
-        roll.lfoEdit.lfoHoverNoteId = -1;
-        const auto without = rig.paint();
-        roll.lfoEdit.lfoHoverNoteId = id;
-        return nvtest::differenceBounds (without, rig.paint());
-    };
-
-    const auto cut = overlaysWhilePlaying();
+    const auto cut = nvtest::drawnBounds (curveOverlaysAlone (roll));
     EXPECT_FALSE (cut.isEmpty());
     EXPECT_LE (cut.getRight(), juce::roundToInt (beatX (5.5)) + 1);
     EXPECT_EQ (cut.getX(), overlay.getX());
@@ -507,10 +485,10 @@ TEST (PianoRollEditorCurveOverlays, RevealModeCutsTheOverlaysAtThePlayHeadUnless
     // With the play head still left of the grid the overlays are drawn whole.
     roll.view.scrollX = 1.0f;
     roll.timeline.playheadBeat = 0.5;
-    const auto early = overlaysWhilePlaying();
+    const auto early = curveOverlaysAlone (roll);
     roll.tools.revealMode = false;
-    EXPECT_FALSE (early.isEmpty());
-    EXPECT_EQ (early, overlaysWhilePlaying());
+    EXPECT_FALSE (nvtest::drawnBounds (early).isEmpty());
+    EXPECT_TRUE (nvtest::differenceBounds (early, curveOverlaysAlone (roll)).isEmpty());
 }
 
 TEST (PianoRollEditorCurveOverlays, WritesEditedAndHoveredLfosAndOffersForReview)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 
 namespace nvtest
@@ -90,6 +91,49 @@ struct OverlayRig
     FakeRollClocks& clocks = base.rig.clocks;
 };
 
+/** The plain colour the layers are drawn over when drawn alone. */
+inline const juce::Colour kLayerBackground { 0xFF141820 };
+
+using Painter = void (PianoRollEditor::*) (juce::Graphics&);
+
+/** What some of the roll's painters draw, and only that: a frame is painted first, so the note
+    copy, the view and the hit rectangles are as a paint pass leaves them, then the painters run
+    in order over a plain kLayerBackground image of the roll's size. Other layers (the notes
+    among them) read the same selection and hover state, so comparing whole frames would see
+    their changes too. */
+inline juce::Image paintAlone (PianoRollEditor& roll, std::initializer_list<Painter> painters,
+                               const std::function<void()>& afterFrame = {})
+{
+    snapshotOf (roll);
+
+    if (afterFrame)
+        afterFrame();
+
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (kLayerBackground);
+
+    for (const auto painter : painters)
+        (roll.*painter) (g);
+
+    return image;
+}
+
+inline juce::Image paintAlone (PianoRollEditor& roll, Painter painter, const std::function<void()>& afterFrame = {})
+{
+    return paintAlone (roll, { painter }, afterFrame);
+}
+
+/** The curve overlays drawn alone, with the tops of the LFO waves forgotten first, so that the
+    band they draw (not the note layer's wave) sets where brackets and controls go. */
+inline juce::Image curveOverlaysFromTheirOwnBand (PianoRollEditor& roll)
+{
+    return paintAlone (roll, &PianoRollEditor::paintCurveOverlays, [&roll] { roll.noteBodyScratch.lfoTopCache.clear(); });
+}
+
+/** A colour as it shows over the layer background. */
+inline juce::Colour overBackground (juce::Colour colour) { return kLayerBackground.overlaidWith (colour); }
+
 /** The bounding box of the pixels that differ between two images of one size; empty when none. */
 inline juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::Image& b, int tolerance = 2)
 {
@@ -102,5 +146,14 @@ inline juce::Rectangle<int> differenceBounds (const juce::Image& a, const juce::
                                           : bounds.getUnion ({ x, y, 1, 1 });
 
     return bounds;
+}
+
+/** Where a layer drawn alone drew anything. */
+inline juce::Rectangle<int> drawnBounds (const juce::Image& layer, int tolerance = 2)
+{
+    juce::Image plain (juce::Image::ARGB, layer.getWidth(), layer.getHeight(), false);
+    juce::Graphics g (plain);
+    g.fillAll (kLayerBackground);
+    return differenceBounds (plain, layer, tolerance);
 }
 } // namespace nvtest

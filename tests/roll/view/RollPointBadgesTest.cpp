@@ -217,12 +217,13 @@ TEST (RollPointBadges, ThePaintedBadgeSitsOverItsPointAndRespectsRevealMode)
     nvtest::OverlayRig rig;
     auto& roll = rig.roll;
     const int id = rig.add (nvtest::plainNote (62, 4.0, 4.0, { { 0.0, 0.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } }));
-    const auto without = rig.paint();
+    const auto badgesAlone = [&roll] { return nvtest::paintAlone (roll, &PianoRollEditor::paintPointValueLabels); };
 
     roll.selection.focusNoteId = id;
     roll.gestures.pointDragActive = true;
     roll.gestures.dragPointIndex = 1;
-    const auto with = nvtest::saveComponentSnapshot (roll, "roll-point-badge");
+    nvtest::saveComponentSnapshot (roll, "roll-point-badge");
+    const auto with = badgesAlone();
 
     RollPointBadges::Inputs in;
     in.geometry = roll.getGeometry();
@@ -238,29 +239,26 @@ TEST (RollPointBadges, ThePaintedBadgeSitsOverItsPointAndRespectsRevealMode)
     const int x = juce::roundToInt (box.getRight() - 3.0f);
     const int y = juce::roundToInt (box.getCentreY());
     const auto fill = juce::Colour (0x0A0F1Au).withAlpha ((juce::uint8) 221);
-    EXPECT_TRUE (nvtest::pixelIs (with, x, y, without.getPixelAt (x, y).overlaidWith (fill), 3));
-    EXPECT_TRUE (box.getSmallestIntegerContainer().expanded (1).contains (nvtest::differenceBounds (without, with)));
+    EXPECT_TRUE (nvtest::pixelIs (with, x, y, nvtest::overBackground (fill), 3));
+    EXPECT_TRUE (box.getSmallestIntegerContainer().expanded (1).contains (nvtest::drawnBounds (with)));
 
     // Reveal mode while playing: nothing right of the play head...
     roll.tools.revealMode = true;
     roll.timeline.isPlaying = true;
     roll.timeline.playheadBeat = 5.0;
-    auto revealed = rig.paint();
-    EXPECT_TRUE (nvtest::pixelIs (revealed, x, y, without.getPixelAt (x, y), 2));
+    const auto cut = nvtest::drawnBounds (badgesAlone());
+    EXPECT_FALSE (cut.isEmpty());
+    EXPECT_LE (cut.getRight(), juce::roundToInt (beatX (5.0)) + 1);
 
     roll.timeline.playheadBeat = 12.0;
-    revealed = rig.paint();
-    EXPECT_TRUE (nvtest::pixelIs (revealed, x, y, with.getPixelAt (x, y), 2));
+    EXPECT_TRUE (nvtest::differenceBounds (with, badgesAlone()).isEmpty());
 
     // ... and nothing at all while the play head is left of the grid.
     roll.view.scrollX = 4.0f;
     roll.timeline.playheadBeat = 2.0;
-    const auto beforeGrid = rig.paint();
+    EXPECT_TRUE (nvtest::drawnBounds (badgesAlone()).isEmpty());
     roll.tools.revealMode = false;
-    EXPECT_FALSE (nvtest::differenceBounds (beforeGrid, rig.paint()).isEmpty());
-    roll.tools.revealMode = true;
-    roll.gestures.pointDragActive = false;
-    EXPECT_TRUE (nvtest::differenceBounds (beforeGrid, rig.paint()).isEmpty());
+    EXPECT_FALSE (nvtest::drawnBounds (badgesAlone()).isEmpty());
 }
 
 TEST (RollPointBadges, WritesMergedAndCrowdedBadgesForReview)
