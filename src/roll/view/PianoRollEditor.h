@@ -71,12 +71,15 @@
 #include "model/ChordShape.h"
 #include "model/Note.h"
 #include "roll/panels/CustomChord.h"
+#include "roll/view/NoteBodyScratch.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
+#include "roll/view/RollLfoGeometry.h"
 #include "roll/view/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
+#include "roll/view/state/RollCurveOverlayState.h"
 #include "roll/view/state/RollCursorState.h"
 #include "roll/view/state/RollDesignState.h"
 #include "roll/view/state/RollDialogs.h"
@@ -96,6 +99,7 @@
 #include "roll/view/state/RollSelectionState.h"
 #include "roll/view/state/RollShortcutsState.h"
 #include "roll/view/state/RollStampPreviewState.h"
+#include "roll/view/state/RollSwapPromptState.h"
 #include "roll/view/state/RollTickState.h"
 #include "roll/view/state/RollTimelineState.h"
 #include "roll/view/state/RollToolState.h"
@@ -108,6 +112,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -815,6 +820,43 @@ public:
     void paintFileDropOverlay (juce::Graphics& g);           // PianoRollEditorDropOverlay.cpp
     void paintSynthSwapPrompt (juce::Graphics& g);
 
+    // The curve overlays and pitch LFO controls (PianoRollEditorCurveOverlays.cpp,
+    // PianoRollEditorLfoControls.cpp, RollLfoGeometry, RollLfoControls, RollPointBadges), the
+    // editing overlays (PianoRollEditorOverlays.cpp, RollEditOverlays) and the drop overlay and
+    // swap prompt (PianoRollEditorDropOverlay.cpp, RollDropOverlay).
+    RollCurveOverlayState curveOverlays;
+    RollSwapPromptState swapPrompt;
+    /** The note body builders' working memory, reused for every note; its lfoTopCache holds the
+        tops of the LFO waves as the note painter and the curve overlays last drew them. */
+    NoteBodyScratch noteBodyScratch;
+
+    /** One offer badge over points fromPoint..toPoint of the note (an index outside the points
+        stands for the note's start or end); appends its hit area when it draws. */
+    void paintLfoOfferBadge (juce::Graphics& g, const Note& note, int fromPoint, int toPoint);
+
+    // Where a note's pitch LFO sits on screen, for the painters and the mouse code alike.
+    RollLfoGeometry::Inputs makeLfoGeometryInputs() const;
+    std::optional<RollLfoGeometry::Peak> getLfoPeakPosition (const Note& note, int lfoIndex) const;
+    std::optional<RollLfoGeometry::ScreenRange> getLfoScreenRange (const Note& note, int lfoIndex) const;
+    bool isLfoRangeShown (const Note& note, int lfoIndex) const;
+    float getLfoBracketY (const Note& note, int lfoIndex, float x) const;
+    std::optional<RollLfoGeometry::BadgePosition> getLfoBadgePosition (const Note& note, int lfoIndex) const;
+    std::optional<juce::Point<float>> getLfoPointPosition (const Note& note, int lfoIndex, int pointIndex) const;
+
+    /** The game-controller cursor as a pulsing crosshair at its snapped beat and row; nothing
+        while it is hidden. */
+    static void paintGamepadCursor (const GamepadCursor& cursor, juce::Graphics& g,
+                                    const std::function<float (int)>& pitchToRowTop,
+                                    const std::function<float (double)>& beatToXOf, float rowHeight,
+                                    juce::Colour accent);      // roll/commands/PianoRollEditorGamepadCursor.cpp
+    /** The crosshair's opacity at a pulse phase 0..1: 0.3 .. 1. */
+    static float gamepadCursorAlpha (float phase) noexcept;
+
+    /** Where the mouse is over the roll, for the hover looks the painters draw; tests set
+        mousePositionOverride. */
+    juce::Point<float> getMousePositionInRoll() const;
+    std::optional<juce::Point<float>> mousePositionOverride;
+
     // Layers of the roll's commands (roll/commands/).
     void paintPitchTrace (juce::Graphics& g);                // PianoRollEditorPitchTrace.cpp
     void paintImagePanel (juce::Graphics& g);                // PianoRollEditorImagePanel.cpp
@@ -874,6 +916,13 @@ public:
 
 private:
     RollClocks& clocks;
+
+    /** A pitch LFO's shape and flip buttons and, when open, its speed-envelope editor, placed
+        above the band whose top leaves panelTop (PianoRollEditorLfoControls.cpp). */
+    void paintLfoControls (juce::Graphics& g, const Note& note, int lfoIndex, float panelTop);
+    /** The edited LFO's depth-envelope points on its bracket, with their handles and the value of
+        the dragged one. */
+    void paintLfoDepthHandles (juce::Graphics& g, const Note& note, int lfoIndex);
 
     using Painter = void (PianoRollEditor::*) (juce::Graphics&);
     /** Tells onPaintStep and runs one layer of the pass. */

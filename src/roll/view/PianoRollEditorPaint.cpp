@@ -245,7 +245,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     if (panels.shortcutsPanelOpen)
         runLayer (g, 56, "paintShortcutsOverlay", &PianoRollEditor::paintShortcutsOverlay);
 
-    if (fileDrop.dropHover)
+    if (fileDrop.dragHoverActive)
         runLayer (g, 57, "paintFileDropOverlay", &PianoRollEditor::paintFileDropOverlay);
 
     if (panels.preferencesPanelOpen)

@@ -163,3 +163,11 @@ PianoRollEditor::SelectionBounds PianoRollEditor::getPointSelectionBounds() cons
 
     return bounds;
 }
+
+juce::Point<float> PianoRollEditor::getMousePositionInRoll() const
+{
+    if (mousePositionOverride)
+        return *mousePositionOverride;
+
+    return getMouseXYRelative().toFloat();
+}

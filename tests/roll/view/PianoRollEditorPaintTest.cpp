@@ -136,7 +136,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
     roll.image.backgroundImage = juce::Image (juce::Image::ARGB, 8, 8, true);
     roll.image.hasBackgroundImage = true;
     roll.view.navigatorFloating = true;
-    roll.fileDrop.dropHover = true;
+    roll.fileDrop.dragHoverActive = true;
     roll.linkPanel.mergeDrag = true;
 
     auto& p = roll.panels;
@@ -180,7 +180,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
     Settings::get().scanOverlayOnTop = false;
     roll.image.hasBackgroundImage = false;
     roll.view.navigatorFloating = false;
-    roll.fileDrop.dropHover = false;
+    roll.fileDrop.dragHoverActive = false;
     roll.linkPanel.mergeDrag = false;
     roll.voice.showPitchTrace = false;
     p = RollPanelState();

@@ -1,0 +1,130 @@
+#include "roll/view/RollOverlayFixtures.h"
+#include "support/TempFolder.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A Standard MIDI file of twelve eighth notes rising from D5 (62), the first at beat 2, at the
+    default 120 bpm. */
+juce::File writeTwelveNotes (const juce::File& file)
+{
+    juce::MidiMessageSequence track;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const double on = (2.0 + 0.5 * i) * 960.0;
+        track.addEvent (juce::MidiMessage::noteOn (1, 62 + i, (juce::uint8) 100), on);
+        track.addEvent (juce::MidiMessage::noteOff (1, 62 + i), on + 480.0);
+    }
+
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+
+    juce::FileOutputStream out (file);
+    out.setPosition (0);
+    out.truncate();
+    midi.writeTo (out);
+    return file;
+}
+} // namespace
+
+TEST (PianoRollEditorFileDrop, TheRollWelcomesNotesAudioAndPictures)
+{
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+
+    struct Case
+    {
+        juce::StringArray files;
+        bool welcome;
+    };
+
+    const Case cases[] = {
+        { { "/tmp/a.mid" }, true },
+        { { "/tmp/A.MIDI" }, true },
+        { { "/tmp/sketch.mpe" }, true },
+        { { "/tmp/take.flac" }, true },
+        { { "/tmp/take.AIF" }, true },
+        { { "/tmp/cover.jpeg" }, true },
+        { { "/tmp/loop.gif" }, true },
+        { { "/tmp/notes.txt" }, false },
+        { { "/tmp/folder.mid/readme" }, false },
+        { { "C:\\music.wav\\readme" }, false },
+        { { "/tmp/noextension" }, false },
+        { { "/tmp/notes.txt", "/tmp/b.wav" }, true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (roll.isInterestedInFileDrag (c.files), c.welcome) << c.files.joinIntoString (", ");
+}
+
+TEST (PianoRollEditorFileDrop, AMidiFilesNotesFollowTheMouseByBeatAndOctave)
+{
+    nvtest::TempFolder temp;
+    const auto file = writeTwelveNotes (temp.file ("rise.mid"));
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+    const auto& drop = roll.fileDrop;
+
+    // Over beat 8, on the row of pitch 50: an octave below the file's lowest note (62).
+    const int x = juce::roundToInt (nvtest::beatX (8.0));
+    const int y = juce::roundToInt (nvtest::rowCentre (50.0));
+    roll.fileDragEnter ({ "/tmp/notes.txt", file.getFullPathName() }, x, y);
+
+    EXPECT_TRUE (drop.dragHoverActive);
+    ASSERT_TRUE (drop.dropPreviewValid);
+    ASSERT_EQ (drop.dropPreviewNotes.size(), 12u);
+    EXPECT_DOUBLE_EQ (drop.dropPreviewNotes.front().startBeat, 0.0) << "the earliest starts at 0";
+    EXPECT_DOUBLE_EQ (drop.dropPreviewNotes.back().startBeat, 5.5);
+    EXPECT_EQ (drop.dropPreviewAnchorPitch, 62);
+    EXPECT_NEAR (drop.dropPreviewStartBeat, 8.0, 0.02);
+    EXPECT_EQ (drop.dropPreviewPitchShift, -12);
+    EXPECT_EQ (drop.dropMouseX, x);
+    EXPECT_EQ (drop.dropMouseY, y);
+    EXPECT_FALSE (rig.base.rig.repaints.empty());
+
+    // Moving up to the top row (72) lands the notes an octave above their own; left of the grid,
+    // at beat 0.
+    roll.fileDragMove ({ file.getFullPathName() }, 20, juce::roundToInt (nvtest::rowCentre (72.0)));
+    EXPECT_EQ (drop.dropPreviewPitchShift, 12);
+    EXPECT_DOUBLE_EQ (drop.dropPreviewStartBeat, 0.0);
+    EXPECT_EQ (drop.dropMouseX, 20);
+
+    // Leaving the roll forgets the drag.
+    roll.fileDragExit ({ file.getFullPathName() });
+    EXPECT_FALSE (drop.dragHoverActive);
+    EXPECT_FALSE (drop.dropPreviewValid);
+    EXPECT_TRUE (drop.dropPreviewNotes.empty());
+    EXPECT_EQ (drop.dropPreviewPitchShift, 0);
+
+    // A drop ends the drag too, and adds nothing yet.
+    roll.fileDragEnter ({ file.getFullPathName() }, x, y);
+    roll.filesDropped ({ file.getFullPathName() }, x, y);
+    EXPECT_FALSE (drop.dragHoverActive);
+    EXPECT_TRUE (drop.dropPreviewNotes.empty());
+    EXPECT_TRUE (rig.base.ownStore.copyNotes().empty());
+}
+
+TEST (PianoRollEditorFileDrop, OtherFilesAndUnreadableOnesShowTheHint)
+{
+    nvtest::TempFolder temp;
+    const auto broken = temp.file ("broken.mid");
+    broken.replaceWithText ("this is not a MIDI file");
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+
+    for (const auto& path : { juce::String ("/tmp/take.wav"), broken.getFullPathName(),
+                              temp.file ("missing.mid").getFullPathName() })
+    {
+        roll.fileDragEnter ({ path }, 300, 300);
+        EXPECT_TRUE (roll.fileDrop.dragHoverActive) << path;
+        EXPECT_FALSE (roll.fileDrop.dropPreviewValid) << path;
+        EXPECT_EQ (roll.fileDrop.dropMouseX, 300);
+        roll.fileDragExit ({ path });
+    }
+}
