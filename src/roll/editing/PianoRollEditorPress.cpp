@@ -49,6 +49,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     noteGestures.pointGroupPress = false;
     noteGestures.pointTimeOnly = false;
     noteGestures.longPressMarker = false;
+    gestures.highlightSelecting = false;
 
     // 7. The time-rail grip beats the LFO handles, the panels and the tools.
     if (const auto outcome = pressTimeRailGrip (press); outcome != PressOutcome::passed)
@@ -156,7 +157,8 @@ void PianoRollEditor::resetStaleGesture()
     noteGestures.newNoteId = -1;
     noteGestures.newNoteLengthSet = false;
 
-    // The hold of a curved note body and the end grip's press go with them.
+    // The hold of a curved note body, the Shift copies and the end grip's press go with them.
     gestures.longPressActive = false;
     noteGestures.pendingExtensionNoteId = -1;
+    resetCurvedBodyAndCopies();
 }
