@@ -126,22 +126,14 @@ bool PianoRollEditor::pressShiftOnNote (const RollPress& press, int noteId)
     selection.selectedNoteIds.insert (noteId);
     selection.focusNoteId = noteId;
 
-    noteStore->pushUndo();
+    beginNoteMove (press, note);
 
+    // The copies are made once the drag has gone far enough.
     auto& g = noteGestures;
-    g.noteMoveActive = true;
-    g.movingNoteId = noteId;
-    gestures.dragStartX = press.x;
-    gestures.dragStartY = press.y;
-    gestures.dragOriginNoteNumber = note.noteNumber;
-    gestures.dragOriginStartBeat = note.startBeat;
-    g.moveOriginMicroPitch = note.microPitch;
     g.duplicatePending = true;
     g.duplicateSourceId = noteId;
     g.moveCopies = false;
     g.copyIds.clear();
-    setMouseCursor (cursors.moveCursor);
-    setEditGesture (RollGestureState::kNoteMoveDrag);
 
     g.movePressNotes.clear();
     g.copyPressNotes.clear();
@@ -212,7 +204,7 @@ void PianoRollEditor::prepareCurvedBodyDrag (const RollPress& press, const Note&
     sendAuditionBend (note.noteNumber + g.segmentValueA - g.auditionNote);
 }
 
-void PianoRollEditor::startNoteMove (const RollPress& press, const Note& note)
+void PianoRollEditor::beginNoteMove (const RollPress& press, const Note& note)
 {
     noteStore->pushUndo();
 
@@ -224,7 +216,12 @@ void PianoRollEditor::startNoteMove (const RollPress& press, const Note& note)
     gestures.dragOriginStartBeat = note.startBeat;
     noteGestures.moveOriginMicroPitch = note.microPitch;
     setMouseCursor (cursors.moveCursor);
-    setEditGesture (4);
+    setEditGesture (RollGestureState::kNoteMoveDrag);
+}
+
+void PianoRollEditor::startNoteMove (const RollPress& press, const Note& note)
+{
+    beginNoteMove (press, note);
 
     // Alt with a single click inserts a pitch point at the release instead of moving.
     noteGestures.pointClickNoteId = press.alt() && press.clicks == 1 ? note.id : -1;

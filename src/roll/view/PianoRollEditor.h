@@ -536,6 +536,8 @@ private:
     bool pressAddPitchPointsOnNote (const RollPress& press, int noteId);
     bool pressShiftOnNote (const RollPress& press, int noteId);
     bool pressResizeFromBody (const RollPress& press, const Note& note);
+    /** One undo step and the move of the pressed note from where it lies (a plain or a Shift press). */
+    void beginNoteMove (const RollPress& press, const Note& note);
     void startNoteMove (const RollPress& press, const Note& note);
     void prepareCurvedBodyDrag (const RollPress& press, const Note& note);
     /** The end candidate of a press: the first plain note whose end lies within reach of x and

@@ -1,4 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
+#include "roll/editing/RollNoteChecks.h"
 
 #include "roll/editing/RollInputMath.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
@@ -28,10 +29,6 @@ CurvePoint point (double time, double value, double handleIn = 0.0, double handl
     return p;
 }
 
-CurvePointList flatCurve()
-{
-    return { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) };
-}
 } // namespace
 
 class PianoRollEditorDragSupport : public RollEditingFixture
@@ -183,7 +180,7 @@ TEST_F (PianoRollEditorDragSupport, HandleLimitsSliderFractionsAndTheEndBendGuar
 
 TEST_F (PianoRollEditorDragSupport, AnEndResizeTakesTheDialogsChangeAndKeepsItsSpanOnTheSameBeats)
 {
-    const int id = addNote (60, 2.0, 1.0, flatCurve());
+    const int id = addNote (60, 2.0, 1.0, flatThreePointCurve());
     auto& dialog = openDialog (id, 1, 2);
     int changes = 0;
 
@@ -220,7 +217,7 @@ TEST_F (PianoRollEditorDragSupport, AnEndResizeTakesTheDialogsChangeAndKeepsItsS
 
 TEST_F (PianoRollEditorDragSupport, ACurvedBodyDragRefreshesTheDialogOpenOnItsNote)
 {
-    const int id = addNote (60, 2.0, 1.0, flatCurve());
+    const int id = addNote (60, 2.0, 1.0, flatThreePointCurve());
     auto& dialog = openDialog (id, 1, 2);
 
     mouse.press (xAt (2.25), yAt (60));

@@ -1,6 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
-
-#include "model/CurveEval.h"
+#include "roll/editing/RollNoteChecks.h"
 
 // Dragging whole notes: Shift copies, Ctrl's fine pitch, the EDO grid, the locked CC lane, the
 // view scrolling under a move; the curved note's body bending one segment; a held body selecting
@@ -8,40 +7,6 @@
 
 namespace nvtest
 {
-namespace
-{
-Note noteWithId (const std::vector<Note>& notes, int id)
-{
-    for (const auto& n : notes)
-        if (n.id == id)
-            return n;
-
-    ADD_FAILURE() << "no note " << id;
-    return {};
-}
-
-struct PointValues
-{
-    double time, value;
-};
-
-void expectPoints (const Note& note, const std::vector<PointValues>& expected, double tolerance = 1e-9)
-{
-    ASSERT_EQ (note.pitchPoints.size(), expected.size());
-
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        EXPECT_NEAR (note.pitchPoints[i].time, expected[i].time, tolerance) << "point " << i;
-        EXPECT_NEAR (note.pitchPoints[i].value, expected[i].value, tolerance) << "point " << i;
-    }
-}
-
-CurvePointList flatCurve()
-{
-    return { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) };
-}
-} // namespace
-
 class PianoRollEditorNoteDrags : public RollEditingFixture {};
 
 TEST_F (PianoRollEditorNoteDrags, ShiftCopiesAppearAtFivePixelsAndFollowWhileTheSourcesStay)
@@ -105,13 +70,13 @@ TEST_F (PianoRollEditorNoteDrags, CtrlPutsTheFractionIntoTheCurvesAndLettingGoTa
     mouse.drag (x, y - 46.0f, RollMouseDriver::ctrl());
     EXPECT_EQ (noteWithId (notes(), a).noteNumber, 62);
     EXPECT_EQ (noteWithId (notes(), b).noteNumber, 57);
-    expectPoints (noteWithId (notes(), a), { { 0.0, 0.3 }, { 1.0, 0.8 } }, 1e-6);
-    expectPoints (noteWithId (notes(), b), { { 0.0, 0.3 }, { 0.5, -0.7 }, { 1.0, 0.3 } }, 1e-6);
+    expectPitchPoints (noteWithId (notes(), a), { { 0.0, 0.3 }, { 1.0, 0.8 } }, 1e-6);
+    expectPitchPoints (noteWithId (notes(), b), { { 0.0, 0.3 }, { 0.5, -0.7 }, { 1.0, 0.3 } }, 1e-6);
 
     mouse.drag (x, y - 46.0f, juce::ModifierKeys());
     EXPECT_EQ (noteWithId (notes(), a).noteNumber, 62);
-    expectPoints (noteWithId (notes(), a), { { 0.0, 0.0 }, { 1.0, 0.5 } }, 1e-6);
-    expectPoints (noteWithId (notes(), b), { { 0.0, 0.0 }, { 0.5, -1.0 }, { 1.0, 0.0 } }, 1e-6);
+    expectPitchPoints (noteWithId (notes(), a), { { 0.0, 0.0 }, { 1.0, 0.5 } }, 1e-6);
+    expectPitchPoints (noteWithId (notes(), b), { { 0.0, 0.0 }, { 0.5, -1.0 }, { 1.0, 0.0 } }, 1e-6);
 
     mouse.release (x, y - 46.0f);
     EXPECT_DOUBLE_EQ (roll.noteGestures.fineResidue, 0.0);
@@ -216,7 +181,7 @@ TEST_F (PianoRollEditorNoteDrags, TheNoteStaysUnderThePointerWhileTheViewScrolls
 //==================================================================================================
 TEST_F (PianoRollEditorNoteDrags, ACurvedBodyDragBendsOnlyThePressedSegment)
 {
-    const int id = addNote (60, 2.0, 1.0, flatCurve());
+    const int id = addNote (60, 2.0, 1.0, flatThreePointCurve());
 
     mouse.press (xAt (2.25), yAt (60));
     EXPECT_TRUE (roll.noteGestures.segmentDragActive);
@@ -229,19 +194,19 @@ TEST_F (PianoRollEditorNoteDrags, ACurvedBodyDragBendsOnlyThePressedSegment)
     EXPECT_EQ (bent.noteNumber, 60);
     EXPECT_DOUBLE_EQ (bent.startBeat, 2.0);
     EXPECT_DOUBLE_EQ (bent.lengthBeats, 1.0);
-    expectPoints (bent, { { 0.0, 2.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } });
+    expectPitchPoints (bent, { { 0.0, 2.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } });
 
     // The first segment dragged left takes the note's start with it; the rest stays in place.
     mouse.drag (xAt (1.75), yAt (60));
     bent = notes().front();
     EXPECT_DOUBLE_EQ (bent.startBeat, 1.5);
     EXPECT_DOUBLE_EQ (bent.getEndBeat(), 3.0);
-    expectPoints (bent, { { 0.0, 0.0 }, { 1.0 / 3.0, 0.0 }, { 1.0, 0.0 } });
+    expectPitchPoints (bent, { { 0.0, 0.0 }, { 1.0 / 3.0, 0.0 }, { 1.0, 0.0 } });
     mouse.release (xAt (1.75), yAt (60));
 
     // The press took two steps: one for the drag, one a long hold would take back.
     store().undo();
-    expectPoints (notes().front(), { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
+    expectPitchPoints (notes().front(), { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
     EXPECT_DOUBLE_EQ (notes().front().startBeat, 2.0);
     ASSERT_TRUE (store().canUndo());
     store().undo();
@@ -252,15 +217,15 @@ TEST_F (PianoRollEditorNoteDrags, ABendBeyondTheRangeStopsThereAndSaysSo)
 {
     processor.setMidiOutputMode (0);
     processor.mpePitchBendRange = 2;
-    addNote (60, 2.0, 1.0, flatCurve());
+    addNote (60, 2.0, 1.0, flatThreePointCurve());
 
     mouse.press (xAt (2.25), yAt (60));
     mouse.drag (xAt (2.25), yAt (60) - 60.0f);
-    expectPoints (notes().front(), { { 0.0, 2.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } });
+    expectPitchPoints (notes().front(), { { 0.0, 2.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } });
     EXPECT_EQ (roll.noteGestures.statusHint, "Max pitch bend range reached (+/-2st)");
 
     mouse.drag (xAt (2.25), yAt (60) - 20.0f);
-    expectPoints (notes().front(), { { 0.0, 1.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
+    expectPitchPoints (notes().front(), { { 0.0, 1.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
     EXPECT_TRUE (roll.noteGestures.statusHint.isEmpty());
     mouse.release (xAt (2.25), yAt (60) - 20.0f);
 }
@@ -268,7 +233,7 @@ TEST_F (PianoRollEditorNoteDrags, ABendBeyondTheRangeStopsThereAndSaysSo)
 TEST_F (PianoRollEditorNoteDrags, ASegmentDraggedPastItsNeighbourKeepsEveryPointOnce)
 {
     // The middle point carries its own handles, which must stay with it.
-    auto curve = flatCurve();
+    auto curve = flatThreePointCurve();
     curve[1].handlesBroken = true;
     curve[1].handleOutX = 0.1;
     curve[1].handleOutY = 0.5;
@@ -306,7 +271,7 @@ TEST_F (PianoRollEditorNoteDrags, ASegmentDraggedPastItsNeighbourKeepsEveryPoint
 
 TEST_F (PianoRollEditorNoteDrags, AHeldCurvedBodySelectsItsWholeCurveAfterAQuarterSecond)
 {
-    const int id = addNote (60, 2.0, 1.0, flatCurve());
+    const int id = addNote (60, 2.0, 1.0, flatThreePointCurve());
 
     struct Case
     {

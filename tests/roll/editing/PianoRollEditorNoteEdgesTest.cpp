@@ -1,4 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
+#include "roll/editing/RollNoteChecks.h"
 
 // Grabbing notes by their edges: the head trims the start, the end resizes (and bends a curved
 // note's end), the end grip beside a selected curved note resizes on a drag and draws the next
@@ -6,40 +7,6 @@
 
 namespace nvtest
 {
-namespace
-{
-struct PointValues
-{
-    double time, value;
-};
-
-void expectPoints (const Note& note, const std::vector<PointValues>& expected)
-{
-    ASSERT_EQ (note.pitchPoints.size(), expected.size());
-
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        EXPECT_NEAR (note.pitchPoints[i].time, expected[i].time, 1e-9) << "point " << i;
-        EXPECT_NEAR (note.pitchPoints[i].value, expected[i].value, 1e-9) << "point " << i;
-    }
-}
-
-Note noteWithId (const std::vector<Note>& notes, int id)
-{
-    for (const auto& n : notes)
-        if (n.id == id)
-            return n;
-
-    ADD_FAILURE() << "no note " << id;
-    return {};
-}
-
-CurvePointList flatCurve()
-{
-    return { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.0), CurvePoint (1.0, 0.0) };
-}
-} // namespace
-
 class PianoRollEditorNoteEdges : public RollEditingFixture {};
 
 TEST_F (PianoRollEditorNoteEdges, ASharedEdgeGoesToTheSideThePressLiesOn)
@@ -146,7 +113,7 @@ TEST_F (PianoRollEditorNoteEdges, AnEndResizeBendsACurvedEndButGivesAPlainNoteNo
     EXPECT_TRUE (noteWithId (notes(), plain).pitchPoints.empty());
 
     // A selected curved note, grabbed by its end grip: the new end bends two rows up.
-    const int curved = addNote (60, 2.0, 1.0, flatCurve());
+    const int curved = addNote (60, 2.0, 1.0, flatThreePointCurve());
     roll.selection.focusNoteId = curved;
     roll.selection.selectedNoteIds = { curved };
 
@@ -156,16 +123,16 @@ TEST_F (PianoRollEditorNoteEdges, AnEndResizeBendsACurvedEndButGivesAPlainNoteNo
 
     Note bent = noteWithId (notes(), curved);
     EXPECT_DOUBLE_EQ (bent.lengthBeats, 2.0);
-    expectPoints (bent, { { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.5, 0.0 }, { 1.0, 2.0 } });
+    expectPitchPoints (bent, { { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.5, 0.0 }, { 1.0, 2.0 } });
 
     // The release finds the end point in place and adds none.
     mouse.release (xAt (4.0), yAt (60) - 40.0f);
-    expectPoints (noteWithId (notes(), curved), { { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.5, 0.0 }, { 1.0, 2.0 } });
+    expectPitchPoints (noteWithId (notes(), curved), { { 0.0, 0.0 }, { 0.25, 0.0 }, { 0.5, 0.0 }, { 1.0, 2.0 } });
     EXPECT_DOUBLE_EQ (roll.tools.noteLength, 2.0);
 
     // The grip's drag was one gesture: one undo puts the curve back.
     store().undo();
-    expectPoints (noteWithId (notes(), curved), { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
+    expectPitchPoints (noteWithId (notes(), curved), { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
     EXPECT_DOUBLE_EQ (noteWithId (notes(), curved).lengthBeats, 1.0);
 }
 
@@ -178,7 +145,7 @@ TEST_F (PianoRollEditorNoteEdges, AReleaseGivesACurveThatStopsShortAnEndPointAtT
     EXPECT_TRUE (roll.noteGestures.resizeActive);
     mouse.release (xAt (2.8), yAt (61));
 
-    expectPoints (noteWithId (notes(), id), { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 1.0 } });
+    expectPitchPoints (noteWithId (notes(), id), { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 1.0 } });
     EXPECT_DOUBLE_EQ (noteWithId (notes(), id).lengthBeats, 1.0);
 }
 
@@ -193,7 +160,7 @@ TEST_F (PianoRollEditorNoteEdges, AClickInTheEndGripDrawsTheNextNoteSizedForTheZ
     for (const auto& c : { Case { 1.6f, 1.0 }, Case { 4.8f, 0.25 } })
     {
         roll.view.zoomX = c.zoomX;
-        const int curved = addNote (60, 2.0, 1.0, flatCurve());
+        const int curved = addNote (60, 2.0, 1.0, flatThreePointCurve());
         roll.selection.focusNoteId = curved;
         roll.selection.selectedNoteIds = { curved };
 
@@ -220,7 +187,7 @@ TEST_F (PianoRollEditorNoteEdges, AClickInTheEndGripDrawsTheNextNoteSizedForTheZ
 
 TEST_F (PianoRollEditorNoteEdges, FivePixelsFromTheEndGripResizeInsteadOfDrawing)
 {
-    const int curved = addNote (60, 2.0, 1.0, flatCurve());
+    const int curved = addNote (60, 2.0, 1.0, flatThreePointCurve());
     roll.selection.focusNoteId = curved;
     roll.selection.selectedNoteIds = { curved };
 
