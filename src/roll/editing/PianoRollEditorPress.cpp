@@ -129,7 +129,8 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
 {
     return gestures.pointDragActive || noteGestures.noteMoveActive || noteGestures.resizeActive
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
-        || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive;
+        || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
+        || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed;
 }
 
 void PianoRollEditor::resetStaleGesture()

@@ -209,6 +209,25 @@ TEST_F (PianoRollEditorNoteEdges, FivePixelsFromTheEndGripResizeInsteadOfDrawing
     EXPECT_FALSE (store().canUndo());
 }
 
+TEST_F (PianoRollEditorNoteEdges, AnEndGripPressWhoseReleaseNeverCameTurnsNothingIntoAResize)
+{
+    const int curved = addNote (60, 2.0, 1.0, flatThreePointCurve());
+    const int plain = addNote (64, 5.0, 1.0);
+    roll.selection.focusNoteId = curved;
+    roll.selection.selectedNoteIds = { curved };
+
+    mouse.press (xAt (3.0) + 23.0f, yAt (60));
+
+    // The next press moves the plain note; the old grip press does not resize the curved one.
+    mouse.press (xAt (5.5), yAt (64));
+    mouse.drag (xAt (6.5), yAt (64));
+    mouse.release (xAt (6.5), yAt (64));
+
+    EXPECT_DOUBLE_EQ (noteWithId (notes(), plain).startBeat, 6.0);
+    EXPECT_DOUBLE_EQ (noteWithId (notes(), curved).lengthBeats, 1.0);
+    EXPECT_EQ (notes().size(), 2u);
+}
+
 TEST_F (PianoRollEditorNoteEdges, LinkedCopiesTrailTheResizeByOneEventAndCatchUpAtTheRelease)
 {
     const int focused = addNote (60, 1.0, 1.0);
