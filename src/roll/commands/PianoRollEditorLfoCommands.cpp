@@ -2,8 +2,10 @@
 
 #include "model/CurveLfoRender.h"
 #include "model/NoteStore.h"
+#include "transforms/lfo_groove_tuning/LFODialog.h"
 
-// Keeping a note's pitch LFOs on its curve after its points were edited.
+// Keeping a note's pitch LFOs on its curve after its points were edited, and the open LFO dialog
+// on its note while the note changes under it.
 
 void PianoRollEditor::reanchorNoteLfos (int noteId)
 {
@@ -27,4 +29,33 @@ void PianoRollEditor::reanchorNoteLfos (int noteId)
     }
 
     noteStore->endBatch();
+}
+
+void PianoRollEditor::rescaleLfoDialogForNote (int noteId, double newLength)
+{
+    auto* dialog = getLfoDialogOpenOn (noteId);
+
+    if (dialog == nullptr)
+        return;
+
+    const double oldLength = dialog->noteBeats;
+
+    if (! (oldLength > 1e-9) || ! (newLength > 1e-9))
+        return;
+
+    // The note's curve keeps its beats while the note grows or shrinks, so the dialog's note
+    // times shrink or grow by the inverse.
+    const double factor = oldLength / newLength;
+
+    for (auto& p : dialog->workingCurve)
+        p.time *= factor;
+
+    dialog->noteBeats = newLength;
+    dialog->setRange (dialog->t0 * factor, dialog->p0, dialog->t1 * factor, dialog->p1);
+}
+
+void PianoRollEditor::updateLfoPreview()
+{
+    if (auto* dialog = getOpenLfoDialog())
+        dialog->refreshPreview();
 }

@@ -129,7 +129,7 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
     return gestures.pointDragActive || noteGestures.noteMoveActive || noteGestures.resizeActive
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
         || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
-        || gestures.marqueeActive;
+        || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed;
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -161,7 +161,8 @@ void PianoRollEditor::resetStaleGesture()
     gestures.marqueeActive = false;
     gestures.marqueeHighlight = false;
 
-    // The hold of a curved note body and the end grip's press go with them.
+    // The hold of a curved note body, the Shift copies and the end grip's press go with them.
     gestures.longPressActive = false;
     noteGestures.pendingExtensionNoteId = -1;
+    resetCurvedBodyAndCopies();
 }

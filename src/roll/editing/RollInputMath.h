@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,5 +24,26 @@ inline float sliderToLineWidth (float s) noexcept
 
     const float limited = std::min (s, 1.0f);
     return 0.02f + 1.98f * limited * limited;
+}
+/** Shortens a Bezier handle (x in note time, y in value) so that its time length stays within
+    the limit, keeping its direction: an envelope point's handle must not reach past the span's
+    ends. A negative limit counts as 0. */
+inline void limitHandleLength (double& handleX, double& handleY, double limit) noexcept
+{
+    const double m = std::max (0.0, limit);
+    const double length = std::abs (handleX);
+
+    if (m < length && length > 1e-12)
+    {
+        const double k = m / length;
+        handleX *= k;
+        handleY *= k;
+    }
+}
+
+/** Where the pointer lies along a horizontal slider, 0..1; a slider 0 or 1 px wide divides by 1. */
+inline float sliderFraction (float pointerX, juce::Rectangle<float> slider) noexcept
+{
+    return std::clamp ((pointerX - slider.getX()) / std::max (slider.getWidth(), 1.0f), 0.0f, 1.0f);
 }
 } // namespace RollInputMath

@@ -40,6 +40,9 @@
 //   roll/editing/PianoRollEditorPencil.cpp      the shared note press and the drawn note
 //   roll/editing/PianoRollEditorNoteDrags.cpp   presses on a note body, note moves
 //   roll/editing/PianoRollEditorNoteEdges.cpp   start trims, end resizes, end grips
+//   roll/editing/PianoRollEditorDragSupport.cpp small operations the drags share: the LFO
+//                                               dialog's curve, EDO moves, the fine residue, lane
+//                                               points that follow notes
 //   roll/editing/PianoRollEditorPointTool.cpp   the Point tool's press
 //   roll/editing/PianoRollEditorPointDrags.cpp  pitch-point presses and drags, point clicks
 //   roll/editing/PianoRollEditorHandleDrags.cpp Bezier handles and segment bends
@@ -117,6 +120,7 @@
 #include <vector>
 
 class AudioScan;
+class LFODialog;
 class NoteStore;
 struct RollPress;
 class NorvalentoAudioProcessor;
@@ -462,12 +466,39 @@ public:
     /** Scrolls the view while the pointer is in the 60 px zones inside the grid's edges (Wheel). */
     void autoScrollNearEdges (float x, float y, bool horizontalOnly);
 
+    // Small operations the drags share (DragSupport).
+    /** Brings the open LFO dialog's working curve in line with the note's points outside its span
+        (the points after the span keep their place counted from the end). */
+    void syncLfoDialogCurve (const Note& note);
+    /** A note moved to a pitch on the EDO grid: the press pitch plus the drag's pitch delta, split
+        into note number and micro-pitch. */
+    void moveNoteToPitch (int noteId, int pressNoteNumber, double pressMicroPitch, double startBeat,
+                          double pitchDelta);
+    /** With Ctrl, shifts the note's pitch curve by the amount (nothing below 0.0001). */
+    void applyFineResidue (int noteId, double amount, bool ctrl);
+    /** Takes the fraction a Ctrl move put into the note's curve back out of it. */
+    void removeFineResidue (int noteId);
+    /** Adds the shown CC lane's points under the note (placed at the start beat) to the points that
+        follow the moved notes. */
+    void collectLanePointsUnderNote (int noteId, double startBeat);
+    /** Whether an end point may be bent: the point before it still lies before 0.999. */
+    static bool canFollowPreviousPoint (const Note& note, int index) noexcept;
+
     // Part 8 services the input uses (roll/commands).
     double snapToGridDivision (double beat) const noexcept;
     double snapTime (double beat, bool bypass) const noexcept;
     double snapTimeNonNegative (double beat, bool bypass) const noexcept;
     double getBendUnitsPerSemitone() const noexcept;
     void reanchorNoteLfos (int noteId);
+    /** The LFO dialog while it is open (in its slot and visible), else null. */
+    LFODialog* getOpenLfoDialog() const noexcept;
+    /** The open LFO dialog when it edits this note, else null. */
+    LFODialog* getLfoDialogOpenOn (int noteId) const noexcept;
+    /** Keeps the open dialog's span and working curve on the same beats when its note's length
+        changes; nothing unless the dialog edits that note and both lengths are above 1e-9. */
+    void rescaleLfoDialogForNote (int noteId, double newLength);
+    /** Refreshes the open LFO dialog's live preview on its note. */
+    void updateLfoPreview();
     /** Takes a confirm card out of the roll; its deletion waits for the message loop, so it may
         dismiss itself from its own button. */
     void dismissConfirmDialog();
@@ -553,8 +584,16 @@ private:
     bool pressAddPitchPointsOnNote (const RollPress& press, int noteId);
     bool pressShiftOnNote (const RollPress& press, int noteId);
     bool pressResizeFromBody (const RollPress& press, const Note& note);
+    /** One undo step and the move of the pressed note from where it lies (a plain or a Shift press). */
+    void beginNoteMove (const RollPress& press, const Note& note);
     void startNoteMove (const RollPress& press, const Note& note);
     void prepareCurvedBodyDrag (const RollPress& press, const Note& note);
+    /** The end candidate of a press: the first plain note whose end lies within reach of x and
+        whose row holds y; -1 none. */
+    int findNoteEndAt (float x, float y) const noexcept;
+    /** Starts a start trim or an end resize of the note: one undo step, the selected notes (or
+        this one) recorded at the press. */
+    void startResize (int noteId, bool trimStart);
 
     // The Point tool's press (PointTool, PointDrags, HandleDrags).
     void pressPointTool (const RollPress& press);
@@ -597,10 +636,21 @@ private:
     bool dragSegmentBend (const RollPress& press);
     bool dragBezierHandle (const RollPress& press);
     bool dragResize (const RollPress& press);
+    bool dragEndGripIntoResize (const RollPress& press);
+    void dragStartTrim (double beat);
+    void dragEndResize (const RollPress& press, double beat);
+    void bendResizedEnds (const RollPress& press);
     bool dragNoteMove (const RollPress& press);
     bool dragDuplicate (const RollPress& press, float dx, float dy);
     bool dragCurvedBody (const RollPress& press);
-    void dragCcLaneLock (double deltaBeats);
+    /** Moves the locked CC lane's points under the moved notes (id, start at the press) with them. */
+    void dragCcLaneLock (const std::vector<std::pair<int, double>>& movedPressStarts, double deltaBeats);
+    /** Edge auto-scroll during a note or curved-body drag, the press points shifted with the view. */
+    void autoScrollKeepingPressPoint (const RollPress& press);
+    /** Ends the curved-body drag and its hold, the Shift copies and the lane points that follow. */
+    void resetCurvedBodyAndCopies();
+    /** The end of the resized note's curve under the pointer, in semitones from its row centre. */
+    double resizeEndOffsetAtPointer (const Note& note, float y, bool ctrl) const noexcept;
     bool dragPitchPoint (const RollPress& press);
     void dragMiddlePoint (const RollPress& press, const Note& note, int index, double t, double value);
     void dragCurveEndPoint (const RollPress& press, const Note& note, int index, double t, double value);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 /** What a press of the note tools arms and the drags and the release read: one set of fields per
     gesture, each with the note, point and press position it needs. A press arms at most one
@@ -44,10 +45,53 @@ struct RollPressState
     /** The fraction of a semitone a Ctrl move has put into the moved notes' curves. */
     double fineResidue = 0.0;
 
+    // Shift+drag duplication: the copies appear once the pointer is 5 px from the press.
+    bool duplicatePending = false;
+    int duplicateSourceId = -1;
+    /** The copies exist and follow the pointer; the sources stay where they were. */
+    bool moveCopies = false;
+    /** Source note id -> its copy's id. */
+    std::map<int, int> copyIds;
+    /** Every selected note at the Shift press, by id: the copies move from their source's values. */
+    std::map<int, PressedNote> copyPressNotes;
+
+    // CC lane points that follow the moved notes while the lane is locked to them: (index, time
+    // at collection), collected once per gesture, and the beats they have been moved so far.
+    bool ccFollowCollected = false;
+    std::vector<std::pair<int, double>> ccFollowPoints;
+    double ccFollowDelta = 0.0;
+
+    // A press on the body of a single curved note: the drag bends the segment under the press
+    // (points A and B = A + 1) unless a hold grabbed the whole note first.
+    bool holdArmed = false;
+    bool segmentDragActive = false;
+    int segmentNoteId = -1;
+    int segmentPointA = -1;
+    int segmentPointB = -1;
+    float segmentPressX = 0.0f;
+    float segmentPressY = 0.0f;
+    /** Millisecond counter at the press. */
+    juce::uint32 segmentPressMs = 0;
+    double segmentValueA = 0.0;
+    double segmentValueB = 0.0;
+    double segmentTimeA = 0.0;
+    double segmentTimeB = 1.0;
+    double segmentNoteStart = 0.0;
+    double segmentNoteLength = 1.0;
+    /** Every pitch point of the note at the press as (absolute beat, value). */
+    std::vector<std::pair<double, double>> segmentPressPoints;
+
     // Start trim and end resize.
     bool resizeActive = false;
     bool resizeStart = false;
     int resizeNoteId = -1;
+    /** Start and length in beats of every resized note at the press, by id. */
+    std::map<int, double> resizePressStarts;
+    std::map<int, double> resizePressLengths;
+    /** An end resize bends the curves' ends: each curved note's pitch offset at its old end, and
+        the index of the end point being bent, by id. */
+    std::map<int, double> resizeEndOffsets;
+    std::map<int, int> resizeEndPoints;
 
     // Pitch-point drag of the focused note (its index is RollGestureState::dragPointIndex).
     float pointPressX = 0.0f;

@@ -18,6 +18,13 @@ struct RollSelectionState
     /** Selected pitch-curve segments as (note id, index of the segment's first point). */
     std::set<std::pair<int, int>> selectedSegments;
 
+    /** The selected notes, the focused one counted once. */
+    int countSelectedNotes() const noexcept
+    {
+        const bool focusCounted = focusNoteId >= 0 && selectedNoteIds.count (focusNoteId) == 0;
+        return static_cast<int> (selectedNoteIds.size()) + (focusCounted ? 1 : 0);
+    }
+
     /** The curve segment picked by the last press that hit no point; both its points count as
         selected. Cleared before each press. */
     int hoverSegmentNoteId = -1;

@@ -57,6 +57,9 @@ struct RollViewState
     int expressionLaneKind = 0;
     /** The CC lane's id while expressionLaneKind is 4; -1 none. */
     int expressionLaneIndex = -1;
+    /** The CC lane's "Lock": its points move in time with the notes above them when notes are
+        dragged. */
+    bool ccPointsFollowNotes = false;
 
     // The grid's look.
     bool showGridLines = true;
