@@ -258,16 +258,3 @@ void SimplifyDialog::paint (juce::Graphics& g)
     drawButton (layout.cancel, "Cancel", kCancelRed);
     drawButton (layout.apply, "Apply", kApplyGreen);
 }
-
-//==================================================================================================
-void dismissSimplifyDialog (juce::Component& roll, std::unique_ptr<SimplifyDialog>& slot)
-{
-    if (slot == nullptr)
-        return;
-
-    // The panel may be inside its own mouse or key handler right now: it leaves the roll at once
-    // but lives until that handler has returned. A message dropped at shut-down still frees it.
-    std::shared_ptr<SimplifyDialog> panel (slot.release());
-    roll.removeChildComponent (panel.get());
-    juce::MessageManager::callAsync ([panel] {});
-}

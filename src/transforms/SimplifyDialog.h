@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/RemoveChildAndDeleteAsync.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -73,4 +75,8 @@ private:
 /** Closes the panel in the slot: empties the slot and removes the panel from the roll at once,
     and deletes it later on the message thread, so it may be called from inside the panel's own
     callbacks. An empty slot does nothing. */
-void dismissSimplifyDialog (juce::Component& roll, std::unique_ptr<SimplifyDialog>& slot);
+template <typename Slot>
+void dismissSimplifyDialog (Slot& slot)
+{
+    removeChildAndDeleteAsync (slot);
+}

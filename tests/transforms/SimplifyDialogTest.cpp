@@ -137,7 +137,7 @@ TEST (SimplifyDialog, DismissedFromItsOwnCallbackLeavesTheRollAtOnceAndIsDeleted
     bool closedInside = false;
     slot->onApply = [&]
     {
-        dismissSimplifyDialog (roll, slot);
+        dismissSimplifyDialog (slot);
         closedInside = slot == nullptr && roll.getNumChildComponents() == 0 && watch != nullptr;
     };
 
@@ -149,6 +149,6 @@ TEST (SimplifyDialog, DismissedFromItsOwnCallbackLeavesTheRollAtOnceAndIsDeleted
     EXPECT_EQ (watch, nullptr);
 
     // An empty slot does nothing.
-    dismissSimplifyDialog (roll, slot);
+    dismissSimplifyDialog (slot);
     EXPECT_EQ (slot, nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/commands/SimplifyRollLink.h"
 #include "roll/commands/VisualizerWindows.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/UserThemes.h"

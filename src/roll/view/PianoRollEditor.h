@@ -73,6 +73,7 @@
 #include "model/CcLane.h"
 #include "model/ChordShape.h"
 #include "model/Note.h"
+#include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
 #include "roll/view/NoteBodyScratch.h"
 #include "roll/view/RollClocks.h"
@@ -131,6 +132,7 @@ class SpaceKeyForwarder;
 
     The editor window owns one, builds it with the processor's NoteStore and then sets `processor`
     and `audioScan`; until then the roll works on its own members only. Message thread only. */
+class SimplifyRollLink;
 class VisualizerWindows;
 
 class PianoRollEditor : public juce::Component,
@@ -207,6 +209,14 @@ public:
     void openVisualizer();
     void closeAllVisualizers();
     int getVisualizerCount() const noexcept;
+
+    /** The live simplify of curves and lanes (made on first use) and its floating panel: the
+        panel shows what a start returned, and every change of it previews at once. */
+    LiveSimplify& getLiveSimplify();
+    void openSimplifyPanel (const LiveSimplify::Opening& opening);
+    juce::Rectangle<int> getSimplifyPanelBounds() const;
+    std::unique_ptr<SimplifyRollLink> simplifyLink;
+    std::unique_ptr<LiveSimplify> liveSimplify;
 
     /** The note menu's request, filled before showNoteContextMenu. */
     struct NoteMenuRequest
