@@ -21,6 +21,9 @@
 //   roll/view/PianoRollEditor<Layer>.cpp        one file per further layer of the pass (Notes,
 //                                               CurveOverlays, ExpressionPanel, TopStrip, QuickBar,
 //                                               Overlays, Badges, Playheads, Navigator, ...)
+//   roll/view/PianoRollEditorExpressionPanel.cpp the EXPRESSION panel's header and areas; its
+//                                               ruler and lanes in ...ExpressionRuler,
+//                                               ...VelocityLane, ...ExpressionLane, ...CcLaneEditor
 //   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
 //                                               and of the panels, stamps and brush
 //   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
@@ -34,11 +37,14 @@
 // scale, selection, gestures, ...); plain functions that tests call directly live in
 // RollGeometry, RollScale and RollTimeline. A painter reads state and draws; the mouse code changes
 // state and asks for a repaint (repaintRoll); the tick moves time. The painters' decisions that
-// tests check are plain functions too: RollGrid, RollRuler and RollKeyboard.
+// tests check are plain functions too: RollGrid, RollRuler, RollKeyboard, SnapToolbar and the
+// Expression* files (header layout, lane maps, curves, grid, velocity lane, panel ruler).
 
 #include "model/CcLane.h"
 #include "model/Note.h"
 #include "roll/panels/CustomChord.h"
+#include "roll/view/ExpressionHeaderLayout.h"
+#include "roll/view/ExpressionLaneMaps.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
@@ -47,6 +53,7 @@
 #include "roll/view/state/RollCursorState.h"
 #include "roll/view/state/RollDesignState.h"
 #include "roll/view/state/RollDialogs.h"
+#include "roll/view/state/RollExpressionPanelState.h"
 #include "roll/view/state/RollFileDropState.h"
 #include "roll/view/state/RollGamepadState.h"
 #include "roll/view/state/RollGestureState.h"
@@ -70,6 +77,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class AudioScan;
@@ -85,6 +93,7 @@ class SpaceKeyForwarder;
 class VisualizerWindows;
 
 class PianoRollEditor : public juce::Component,
+                        public ExpressionLaneMaps,
                         public juce::FileDragAndDropTarget,
                         public juce::SettableTooltipClient,
                         private juce::Timer
@@ -139,6 +148,7 @@ public:
     RollGamepadState gamepad;
     RollPaintState paintState;
     RollCallbacks callbacks;
+    RollExpressionPanelState expressionPanel;
 
     /** The roll's copies of the store's notes and lanes; every painter reads only these. The
         versions are the store's at the copy; -1 forces the first note copy. */
@@ -188,6 +198,11 @@ public:
 
     /** Told each time the grid layer is drawn, directly or into its cached picture. */
     std::function<void()> onGridDrawn;
+
+    /** Where the mouse is, relative to the roll; empty: the real mouse (getMousePositionInRoll). */
+    std::function<std::optional<juce::Point<float>>()> mousePositionSource;
+    /** The mouse over the roll, for painters that show hover; nothing while it is elsewhere. */
+    std::optional<juce::Point<float>> getMousePositionInRoll() const;
 
     //==============================================================================================
     // Overlays, gestures, selection
@@ -408,6 +423,20 @@ public:
     /** True when the badge was drawn (its capture panel may then follow). */
     bool paintRecArmedBadge (juce::Graphics& g);
     void paintExpressionPanel (juce::Graphics& g);           // PianoRollEditorExpressionPanel.cpp
+    /** The panel body below its ruler, and the 18 px ruler between the header strip and it. */
+    juce::Rectangle<float> getExpressionPanelArea() const noexcept;
+    juce::Rectangle<float> getExpressionRulerArea() const noexcept;
+    /** The header strip's tabs and buttons as this frame draws them; presses are tested on it. */
+    ExpressionHeaderLayout getExpressionHeaderLayout() const;
+    void paintExpressionRuler (juce::Graphics& g);           // PianoRollEditorExpressionRuler.cpp
+    void paintVelocityLane (juce::Graphics& g);              // PianoRollEditorVelocityLane.cpp
+    void drawVelocityStick (juce::Graphics& g, float x, int value, int noteId, bool selected, bool slice);
+    /** The note whose velocity a paint stroke at x sets; -1 when none or the panel is closed. */
+    int findExpressionBarAt (float x) const;
+    /** The note whose velocity stick head lies at (x, y); -1 when none or the panel is closed. */
+    int findVelocityStickAt (float x, float y) const;
+    void paintExpressionLane (juce::Graphics& g);            // PianoRollEditorExpressionLane.cpp
+    void paintExpressionCurve (juce::Graphics& g);           // PianoRollEditorCcLaneEditor.cpp
     void paintSnapToolbar (juce::Graphics& g);               // PianoRollEditorSnapToolbar.cpp
     void paintShortcutsOverlay (juce::Graphics& g);          // PianoRollEditorShortcutsOverlay.cpp
     void paintFileDropOverlay (juce::Graphics& g);           // PianoRollEditorDropOverlay.cpp
@@ -515,6 +544,10 @@ private:
     void syncLinkGroupOf (int noteId);
     void startCountInClick (bool accented);
     SpaceKeyForwarder& getSpaceKeyForwarder();
+
+    // The EXPRESSION panel's header strip and the free space it reports.
+    void paintExpressionHeader (juce::Graphics& g, const ExpressionHeaderLayout& layout);
+    void noteExpressionHeaderSpace (const ExpressionHeaderLayout& layout);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };
