@@ -182,6 +182,11 @@ int pointStride (int count, float bodyWidth) noexcept
     return count > limit ? (count + limit - 1) / limit : 1;
 }
 
+juce::String pointValueLabel (double value)
+{
+    return juce::String (static_cast<int> (std::lround (value * 127.0)));
+}
+
 float dashStartNear (float from, float limit, float period) noexcept
 {
     if (! (limit > from) || ! (period > 0.0f))

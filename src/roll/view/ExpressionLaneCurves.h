@@ -77,6 +77,23 @@ PointWindow pointWindow (const CurvePointList& points, double fromBeat, double t
 /** Every how many points of a window one is drawn: about one per four pixels of body width. */
 int pointStride (int count, float bodyWidth) noexcept;
 
+/** The window's points to draw: every stride-th from its first, and any other the predicate
+    marks (pressed, selected or next to a drag), so what the user handles never vanishes. */
+template <typename IsMarked>
+std::vector<int> drawnPoints (PointWindow window, int stride, IsMarked&& isMarked)
+{
+    std::vector<int> indices;
+
+    for (int k = window.first; k < window.end; ++k)
+        if ((k - window.first) % stride == 0 || isMarked (k))
+            indices.push_back (k);
+
+    return indices;
+}
+
+/** The label of a pressed point: its value as a MIDI value 0..127. */
+juce::String pointValueLabel (double value);
+
 /** The start of a dashed line from `from` towards `to`, moved up to `limit` by whole dash
     periods, so a line that starts far out of view keeps its pattern but costs only its visible
     dashes. `from` itself when it already lies beyond `limit`. */

@@ -63,6 +63,20 @@ bool appendSliceSticks (const Note& note, const Inputs& in, bool selected, std::
 }
 } // namespace
 
+std::array<ReferenceLine, 4> referenceLines()
+{
+    std::array<ReferenceLine, 4> lines;
+    int percent = 0;
+
+    for (auto& line : lines)
+    {
+        percent += 25;
+        line = { percent * 127 / 100, juce::String (percent) + "%" };
+    }
+
+    return lines;
+}
+
 bool Inputs::isSelected (int noteId) const noexcept
 {
     return noteId == focusNoteId || (selectedNoteIds != nullptr && selectedNoteIds->count (noteId) > 0);

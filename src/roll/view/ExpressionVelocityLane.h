@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <set>
 #include <vector>
 
@@ -36,6 +37,16 @@ struct Stick
     /** One slice of a chopped note. */
     bool slice = false;
 };
+
+/** A reference line across the lane and its label in the keyboard column. */
+struct ReferenceLine
+{
+    int velocity = 0;
+    juce::String label;
+};
+
+/** The lines at a quarter, half, three quarters and all of 127: 31, 63, 95 and 127. */
+std::array<ReferenceLine, 4> referenceLines();
 
 /** A stick may stand this far outside the grid's columns, so one just left of the keyboard
     edge still shows its head. */

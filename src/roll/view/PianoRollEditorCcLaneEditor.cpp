@@ -163,18 +163,25 @@ void PianoRollEditor::paintExpressionCurve (juce::Graphics& g)
     const auto& ex = expressionPanel;
     const auto ringColour = expressionPointOutlineColour (0xFF);
 
-    for (int k = window.first; k < window.end; ++k)
+    const auto isPressed = [&] (int k) {
+        return ex.ccPointPressed && ex.ccPointPressedLaneId == lane.id && ex.ccPointPressedIndex == k;
+    };
+    const auto isSelected = [&] (int k) {
+        return ex.ccSelectedPointsLaneId == lane.id && ex.ccSelectedPoints.count (k) > 0;
+    };
+    const auto isHighlighted = [&] (int k) {
+        return (ex.ccPointDragActive && ex.ccPointDragLaneId == lane.id && std::abs (k - ex.ccPointDragIndex) < 2)
+            || (ex.ccSegmentPressed && ex.ccSegmentPressedLaneId == lane.id
+                && (k == ex.ccSegmentPressedIndex || k == ex.ccSegmentPressedIndex + 1));
+    };
+
+    for (const int k : Curves::drawnPoints (window, stride, [&] (int k) {
+             return isPressed (k) || isSelected (k) || isHighlighted (k);
+         }))
     {
-        const bool pressed = ex.ccPointPressed && ex.ccPointPressedLaneId == lane.id && ex.ccPointPressedIndex == k;
-        const bool selected = ex.ccSelectedPointsLaneId == lane.id && ex.ccSelectedPoints.count (k) > 0;
-        const bool highlighted = (ex.ccPointDragActive && ex.ccPointDragLaneId == lane.id
-                                  && std::abs (k - ex.ccPointDragIndex) < 2)
-                              || (ex.ccSegmentPressed && ex.ccSegmentPressedLaneId == lane.id
-                                  && (k == ex.ccSegmentPressedIndex || k == ex.ccSegmentPressedIndex + 1));
-
-        if ((k - window.first) % stride != 0 && ! pressed && ! selected && ! highlighted)
-            continue;
-
+        const bool pressed = isPressed (k);
+        const bool selected = isSelected (k);
+        const bool highlighted = isHighlighted (k);
         const auto& point = points[static_cast<size_t> (k)];
         const juce::Point<float> p { geometry.beatToX (point.time), expressionValueToY (point.value, B) };
 

@@ -189,7 +189,7 @@ void PianoRollEditor::paintExpressionLane (juce::Graphics& g)
                 {
                     g.setColour (expressionValueLabelColour());
                     g.setFont (VoiceStyle::juraMedium (10.0f));
-                    g.drawText (juce::String (std::lround (point.value * 127.0)), static_cast<int> (p.x - 15.0f),
+                    g.drawText (Curves::pointValueLabel (point.value), static_cast<int> (p.x - 15.0f),
                                 static_cast<int> (p.y - 16.0f), 30, 12, juce::Justification::centred, false);
                 }
             }

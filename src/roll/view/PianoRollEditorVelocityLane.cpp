@@ -12,7 +12,6 @@
 namespace
 {
 const juce::Colour kSelectedStick { 0xFF38BDF8 };
-constexpr int kReferencePercents[] = { 25, 50, 75, 100 };
 
 ExpressionVelocityLane::Inputs velocityLaneInputs (const PianoRollEditor& roll)
 {
@@ -35,9 +34,9 @@ void PianoRollEditor::paintVelocityLane (juce::Graphics& g)
 
     g.setFont (VoiceStyle::juraMedium (9.0f));
 
-    for (const int percent : kReferencePercents)
+    for (const auto& line : ExpressionVelocityLane::referenceLines())
     {
-        const int y = static_cast<int> (velocityToY (percent * 127 / 100, body));
+        const int y = static_cast<int> (velocityToY (line.velocity, body));
 
         if (body.getWidth() > 0.0f)
         {
@@ -46,8 +45,7 @@ void PianoRollEditor::paintVelocityLane (juce::Graphics& g)
         }
 
         g.setColour (themes.getBackgroundContrastShade());
-        g.drawText (juce::String (percent) + "%", 2, y - 6, view.keyboardWidth - 4, 12,
-                    juce::Justification::centredRight, false);
+        g.drawText (line.label, 2, y - 6, view.keyboardWidth - 4, 12, juce::Justification::centredRight, false);
     }
 
     juce::Graphics::ScopedSaveState saved (g);
