@@ -179,9 +179,13 @@ TEST_F (VelocityLaneTest, ChopSlicesStandAndReadAsPlaybackPlaysThem)
         for (const auto& stick : shown)
         {
             if (c.curve.empty())
+            {
                 EXPECT_EQ (stick.value, 100) << c.name;
+            }
             else if (c.curve.front().value == 0.5)
+            {
                 EXPECT_EQ (stick.value, 50) << c.name;
+            }
         }
     }
 }
