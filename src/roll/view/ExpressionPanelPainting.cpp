@@ -1,5 +1,6 @@
 #include "roll/view/ExpressionPanelPainting.h"
 
+#include "roll/view/ExpressionLaneMaps.h"
 #include "ui/foundation/ThemeStore.h"
 
 void fillExpressionBodyBackground (juce::Graphics& g, juce::Rectangle<float> area)
@@ -50,6 +51,21 @@ void drawExpressionHandle (juce::Graphics& g, juce::Point<float> point, juce::Po
 
     g.setColour (laneColour.withAlpha ((juce::uint8) 0xCC));
     g.fillPath (diamond);
+}
+
+void drawExpressionHandles (juce::Graphics& g, const CurvePoint& point, juce::Point<float> at, float xScale,
+                            juce::Rectangle<float> body, juce::Colour laneColour)
+{
+    const auto handleAt = [&] (double dx, double dy) {
+        return juce::Point<float> (at.x + static_cast<float> (dx) * xScale,
+                                   at.y - ExpressionLaneMaps::expressionValueToHeight (dy, body));
+    };
+
+    if (point.handleInX != 0.0 || point.handleInY != 0.0)
+        drawExpressionHandle (g, at, handleAt (point.handleInX, point.handleInY), laneColour);
+
+    if (point.handleOutX != 0.0 || point.handleOutY != 0.0)
+        drawExpressionHandle (g, at, handleAt (point.handleOutX, point.handleOutY), laneColour);
 }
 
 void drawExpressionLasso (juce::Graphics& g, float x0, float y0, float x1, float y1)

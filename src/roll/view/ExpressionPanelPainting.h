@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CurvePoint.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -23,6 +25,11 @@ juce::Colour expressionPointOutlineColour (juce::uint8 alpha);
 /** A Bezier handle of a curve point: a thin line from the point and a diamond at the handle. */
 void drawExpressionHandle (juce::Graphics& g, juce::Point<float> point, juce::Point<float> handle,
                            juce::Colour laneColour);
+
+/** A curve point's Bezier handles, those it has: x offsets scaled by xScale (a note's width, or
+    the pixels per beat of a lane), value offsets by the lanes' value map. */
+void drawExpressionHandles (juce::Graphics& g, const CurvePoint& point, juce::Point<float> at, float xScale,
+                            juce::Rectangle<float> body, juce::Colour laneColour);
 
 /** The amber rubber band of a lane, spanned by two corners (x0, y0, x1, y1). */
 void drawExpressionLasso (juce::Graphics& g, float x0, float y0, float x1, float y1);

@@ -185,18 +185,8 @@ void PianoRollEditor::paintExpressionCurve (juce::Graphics& g)
         const auto& point = points[static_cast<size_t> (k)];
         const juce::Point<float> p { geometry.beatToX (point.time), expressionValueToY (point.value, B) };
 
-        if (point.hasHandles() && (pressed || selected || highlighted))
-        {
-            if (point.handleInX != 0.0 || point.handleInY != 0.0)
-                drawExpressionHandle (g, p, { p.x + static_cast<float> (point.handleInX) * ppb,
-                                              p.y - expressionValueToHeight (point.handleInY, B) },
-                                      c);
-
-            if (point.handleOutX != 0.0 || point.handleOutY != 0.0)
-                drawExpressionHandle (g, p, { p.x + static_cast<float> (point.handleOutX) * ppb,
-                                              p.y - expressionValueToHeight (point.handleOutY, B) },
-                                      c);
-        }
+        if (pressed || selected || highlighted)
+            drawExpressionHandles (g, point, p, ppb, B, c);
 
         const float r = pressed ? 6.0f : 4.5f;
 

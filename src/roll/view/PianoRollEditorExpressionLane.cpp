@@ -92,6 +92,42 @@ void PianoRollEditor::paintExpressionLane (juce::Graphics& g)
     std::vector<juce::Point<float>> samples;
     const int focusId = selection.focusNoteId;
 
+    // The focus note's points and, while worked on, their handles.
+    const auto drawFocusPoints = [&] (const Note& note, const CurvePointList& curve, float x0, float c) {
+        const auto& ex = expressionPanel;
+
+        for (int j = 0; j < static_cast<int> (curve.size()); ++j)
+        {
+            const auto& point = curve[static_cast<size_t> (j)];
+            const juce::Point<float> p { x0 + c * static_cast<float> (point.time), expressionValueToY (point.value, B) };
+
+            const bool pressed = ex.exprPointPressed && ex.exprPointPressedNoteId == note.id && ex.exprPointPressedIndex == j;
+            const bool selected = ex.exprSelectedPointsNoteId == note.id && ex.exprSelectedPoints.count (j) > 0;
+            const bool highlighted = (ex.exprPointDragActive && ex.exprPointDragNoteId == note.id
+                                      && std::abs (j - ex.exprPointDragIndex) < 2)
+                                  || (ex.exprSegmentPressed && ex.exprSegmentPressedNoteId == note.id
+                                      && (j == ex.exprSegmentPressedIndex || j == ex.exprSegmentPressedIndex + 1));
+
+            if (pressed || selected || highlighted)
+                drawExpressionHandles (g, point, p, c, B, laneColour);
+
+            const float e = pressed ? 6.0f : 4.5f;
+            const juce::Rectangle<float> dot (p.x - e, p.y - e, 2.0f * e, 2.0f * e);
+            g.setColour (selected ? kSelectedPoint : laneColour);
+            g.fillEllipse (dot);
+            g.setColour (selected ? kSelectedPointRing : expressionPointOutlineColour (0xCC));
+            g.drawEllipse (dot, selected ? 2.0f : 1.0f);
+
+            if (pressed)
+            {
+                g.setColour (expressionValueLabelColour());
+                g.setFont (VoiceStyle::juraMedium (10.0f));
+                g.drawText (Curves::pointValueLabel (point.value), static_cast<int> (p.x - 15.0f),
+                            static_cast<int> (p.y - 16.0f), 30, 12, juce::Justification::centred, false);
+            }
+        }
+    };
+
     for (const auto& note : noteCache)
     {
         if (! isNoteSelected (note.id))
@@ -116,15 +152,15 @@ void PianoRollEditor::paintExpressionLane (juce::Graphics& g)
 
         if (! samples.empty())
         {
-            auto area = expressionPolyline (samples);
+            const auto line = expressionPolyline (samples);
+            auto area = line;
             area.lineTo (samples.back().x, bottom);
             area.lineTo (samples.front().x, bottom);
             area.closeSubPath();
             g.setColour (laneColour.withAlpha (0.12f * k));
             g.fillPath (area);
-
             g.setColour (laneColour.withAlpha (0.8f * k));
-            g.strokePath (expressionPolyline (samples), juce::PathStrokeType (1.5f));
+            g.strokePath (line, juce::PathStrokeType (1.5f));
         }
 
         // Under each LFO, the curve it replaces; hidden while playing so only what sounds shows.
@@ -148,52 +184,7 @@ void PianoRollEditor::paintExpressionLane (juce::Graphics& g)
         }
 
         if (note.id == focusId)
-        {
-            const auto& ex = expressionPanel;
-
-            for (int j = 0; j < static_cast<int> (curve->size()); ++j)
-            {
-                const auto& point = (*curve)[static_cast<size_t> (j)];
-                const juce::Point<float> p { x0 + c * static_cast<float> (point.time),
-                                             expressionValueToY (point.value, B) };
-
-                const bool pressed = ex.exprPointPressed && ex.exprPointPressedNoteId == note.id
-                                  && ex.exprPointPressedIndex == j;
-                const bool selected = ex.exprSelectedPointsNoteId == note.id && ex.exprSelectedPoints.count (j) > 0;
-                const bool highlighted = (ex.exprPointDragActive && ex.exprPointDragNoteId == note.id
-                                          && std::abs (j - ex.exprPointDragIndex) < 2)
-                                      || (ex.exprSegmentPressed && ex.exprSegmentPressedNoteId == note.id
-                                          && (j == ex.exprSegmentPressedIndex || j == ex.exprSegmentPressedIndex + 1));
-
-                if (point.hasHandles() && (pressed || selected || highlighted))
-                {
-                    if (point.handleInX != 0.0 || point.handleInY != 0.0)
-                        drawExpressionHandle (g, p, { p.x + static_cast<float> (point.handleInX) * c,
-                                                      p.y - expressionValueToHeight (point.handleInY, B) },
-                                              laneColour);
-
-                    if (point.handleOutX != 0.0 || point.handleOutY != 0.0)
-                        drawExpressionHandle (g, p, { p.x + static_cast<float> (point.handleOutX) * c,
-                                                      p.y - expressionValueToHeight (point.handleOutY, B) },
-                                              laneColour);
-                }
-
-                const float e = pressed ? 6.0f : 4.5f;
-                const juce::Rectangle<float> dot (p.x - e, p.y - e, 2.0f * e, 2.0f * e);
-                g.setColour (selected ? kSelectedPoint : laneColour);
-                g.fillEllipse (dot);
-                g.setColour (selected ? kSelectedPointRing : expressionPointOutlineColour (0xCC));
-                g.drawEllipse (dot, selected ? 2.0f : 1.0f);
-
-                if (pressed)
-                {
-                    g.setColour (expressionValueLabelColour());
-                    g.setFont (VoiceStyle::juraMedium (10.0f));
-                    g.drawText (Curves::pointValueLabel (point.value), static_cast<int> (p.x - 15.0f),
-                                static_cast<int> (p.y - 16.0f), 30, 12, juce::Justification::centred, false);
-                }
-            }
-        }
+            drawFocusPoints (note, *curve, x0, c);
 
         g.setColour (laneColour.withAlpha (0.3f * k));
         g.fillRect (static_cast<float> (static_cast<int> (x0)), B.getY(), 1.0f, B.getHeight());
