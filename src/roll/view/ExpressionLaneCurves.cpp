@@ -13,6 +13,22 @@ namespace
 /** Under three samples a curve cannot bend, so a span is never cut into fewer than two steps. */
 constexpr int kMinIntervals = 2;
 constexpr int kMinUsefulIntervals = 3;
+
+/** The span's samples as screen points, the y of each x given by yAt; none for an empty span. */
+template <typename YAt>
+void sampleSpan (const Span& span, std::vector<juce::Point<float>>& out, YAt&& yAt)
+{
+    if (span.isEmpty())
+        return;
+
+    out.reserve (static_cast<size_t> (span.intervals) + 1);
+
+    for (int i = 0; i <= span.intervals; ++i)
+    {
+        const float x = span.xAt (i);
+        out.emplace_back (x, yAt (x));
+    }
+}
 } // namespace
 
 int intervalsForWidth (float width) noexcept
@@ -67,20 +83,11 @@ void sampleNoteCurve (const Note& note, int kind, const RollGeometry& geometry, 
     if (! (c >= 1.0f))
         return;
 
-    const auto span = visibleSpan (x0, x1, body.getX(), body.getRight());
-
-    if (span.isEmpty())
-        return;
-
-    out.reserve (static_cast<size_t> (span.intervals) + 1);
-
-    for (int i = 0; i <= span.intervals; ++i)
-    {
-        const float x = span.xAt (i);
+    sampleSpan (visibleSpan (x0, x1, body.getX(), body.getRight()), out, [&] (float x) {
         const double fraction = static_cast<double> (x - x0) / static_cast<double> (c);
         const double value = soundingValueOfKind (note, kind, note.startBeat + note.lengthBeats * fraction);
-        out.emplace_back (x, ExpressionLaneMaps::expressionValueToY (value, body));
-    }
+        return ExpressionLaneMaps::expressionValueToY (value, body);
+    });
 }
 
 void sampleNoteLfoBase (const Note& note, int kind, const ExprLfo& lfo, const RollGeometry& geometry,
@@ -101,20 +108,11 @@ void sampleNoteLfoBase (const Note& note, int kind, const ExprLfo& lfo, const Ro
     if (! (wa >= 2.0f))
         return;
 
-    const auto span = visibleSpan (xa, xa + wa, body.getX(), body.getRight());
-
-    if (span.isEmpty())
-        return;
-
-    out.reserve (static_cast<size_t> (span.intervals) + 1);
-
-    for (int j = 0; j <= span.intervals; ++j)
-    {
-        const float x = span.xAt (j);
+    sampleSpan (visibleSpan (xa, xa + wa, body.getX(), body.getRight()), out, [&] (float x) {
         const double g = static_cast<double> (x - xa) / static_cast<double> (wa);
         const double t = lfo.startT + (lfo.endT - lfo.startT) * g;
-        out.emplace_back (x, ExpressionLaneMaps::expressionValueToY (evalExpressionCurve (*curve, t), body));
-    }
+        return ExpressionLaneMaps::expressionValueToY (evalExpressionCurve (*curve, t), body);
+    });
 }
 
 void sampleCcLaneCurve (const CcLane& lane, const RollGeometry& geometry, juce::Rectangle<float> body,
@@ -127,18 +125,10 @@ void sampleCcLaneCurve (const CcLane& lane, const RollGeometry& geometry, juce::
 
     const float xa = geometry.beatToX (lane.points.front().time);
     const float xb = geometry.beatToX (lane.points.back().time);
-    const auto span = visibleSpan (xa, xb, body.getX(), body.getRight());
 
-    if (span.isEmpty())
-        return;
-
-    out.reserve (static_cast<size_t> (span.intervals) + 1);
-
-    for (int k = 0; k <= span.intervals; ++k)
-    {
-        const float x = span.xAt (k);
-        out.emplace_back (x, ExpressionLaneMaps::expressionValueToY (lane.valueAt (geometry.xToBeat (x)), body));
-    }
+    sampleSpan (visibleSpan (xa, xb, body.getX(), body.getRight()), out, [&] (float x) {
+        return ExpressionLaneMaps::expressionValueToY (lane.valueAt (geometry.xToBeat (x)), body);
+    });
 }
 
 void sampleCcLfoBase (const CcLane& lane, const CurveLfo& lfo, const RollGeometry& geometry,
@@ -149,17 +139,12 @@ void sampleCcLfoBase (const CcLane& lane, const CurveLfo& lfo, const RollGeometr
     const auto span = visibleSpan (geometry.beatToX (lfo.startT), geometry.beatToX (lfo.endT), body.getX(),
                                    body.getRight());
 
-    if (span.isEmpty() || span.x1 - span.x0 < 2.0f)
+    if (span.x1 - span.x0 < 2.0f)
         return;
 
-    out.reserve (static_cast<size_t> (span.intervals) + 1);
-
-    for (int l = 0; l <= span.intervals; ++l)
-    {
-        const float x = span.xAt (l);
-        const double value = evalExpressionCurve (lane.points, geometry.xToBeat (x));
-        out.emplace_back (x, ExpressionLaneMaps::expressionValueToY (value, body));
-    }
+    sampleSpan (span, out, [&] (float x) {
+        return ExpressionLaneMaps::expressionValueToY (evalExpressionCurve (lane.points, geometry.xToBeat (x)), body);
+    });
 }
 
 PointWindow pointWindow (const CurvePointList& points, double fromBeat, double toBeat) noexcept

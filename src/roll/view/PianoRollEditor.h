@@ -45,6 +45,7 @@
 #include "roll/panels/CustomChord.h"
 #include "roll/view/ExpressionHeaderLayout.h"
 #include "roll/view/ExpressionLaneMaps.h"
+#include "roll/view/ExpressionVelocityLane.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
@@ -431,6 +432,8 @@ public:
     void paintExpressionRuler (juce::Graphics& g);           // PianoRollEditorExpressionRuler.cpp
     void paintVelocityLane (juce::Graphics& g);              // PianoRollEditorVelocityLane.cpp
     void drawVelocityStick (juce::Graphics& g, float x, int value, int noteId, bool selected, bool slice);
+    /** The velocity lane's sticks as this frame draws them, from the note copy. */
+    std::vector<ExpressionVelocityLane::Stick> getVelocitySticks() const;
     /** The note whose velocity a paint stroke at x sets; -1 when none or the panel is closed. */
     int findExpressionBarAt (float x) const;
     /** The note whose velocity stick head lies at (x, y); -1 when none or the panel is closed. */

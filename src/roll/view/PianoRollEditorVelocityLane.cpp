@@ -51,7 +51,7 @@ void PianoRollEditor::paintVelocityLane (juce::Graphics& g)
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (body.toNearestInt());
 
-    for (const auto& stick : ExpressionVelocityLane::sticks (noteCache, velocityLaneInputs (*this)))
+    for (const auto& stick : getVelocitySticks())
         drawVelocityStick (g, stick.x, stick.value, stick.noteId, stick.selected, stick.slice);
 }
 
@@ -98,6 +98,11 @@ void PianoRollEditor::drawVelocityStick (juce::Graphics& g, float x, int value, 
         g.drawText (juce::String (value), static_cast<int> (x - 15.0f), static_cast<int> (y - 16.0f), 30, 12,
                     juce::Justification::centred, false);
     }
+}
+
+std::vector<ExpressionVelocityLane::Stick> PianoRollEditor::getVelocitySticks() const
+{
+    return ExpressionVelocityLane::sticks (noteCache, velocityLaneInputs (*this));
 }
 
 int PianoRollEditor::findExpressionBarAt (float x) const

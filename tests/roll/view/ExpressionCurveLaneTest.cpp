@@ -8,15 +8,8 @@
 
 namespace
 {
-struct CurveLaneTest : ::testing::Test
+struct CurveLaneTest : nvtest::ExpressionPanelTest
 {
-    nvtest::ScopedFrameSettings restore;
-    nvtest::StandaloneRollRig rig;
-    PianoRollEditor& roll = rig.rig.roll;
-    NoteStore& store = rig.ownStore;
-
-    CurveLaneTest() { ThemeStore::get().setSkinIndex (0); }
-
     int addFlatNote (double start, double length, double pressure)
     {
         const int id = store.createNote (60, start, length);

@@ -2,10 +2,28 @@
 
 #include "roll/view/RollPaintTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 namespace nvtest
 {
+/** A 1000 x 600 roll at 100 % on its own store, in the dark skin; the skin and settings the
+    frame reads are put back afterwards. */
+struct ExpressionPanelTest : ::testing::Test
+{
+    ScopedFrameSettings restore;
+    StandaloneRollRig rig;
+    PianoRollEditor& roll = rig.rig.roll;
+    NoteStore& store = rig.ownStore;
+
+    ExpressionPanelTest()
+    {
+        ThemeStore::get().setSkinIndex (0);
+        roll.mousePositionSource = [] { return std::optional<juce::Point<float>>(); };
+    }
+};
+
 /** A roll of 1000 x 600 at 100 % with the EXPRESSION panel fully open on a lane (0 velocity,
     1 pressure, 2 slide, 3 pan, 4 the CC lane `laneId`). The mouse is nowhere over it. */
 inline void openExpressionPanel (PianoRollEditor& roll, int kind, int laneId = -1)

@@ -6,19 +6,8 @@
 
 namespace
 {
-struct ExpressionHeaderTest : ::testing::Test
+struct ExpressionHeaderTest : nvtest::ExpressionPanelTest
 {
-    nvtest::ScopedFrameSettings restore;
-    nvtest::StandaloneRollRig rig;
-    PianoRollEditor& roll = rig.rig.roll;
-    NoteStore& store = rig.ownStore;
-
-    ExpressionHeaderTest()
-    {
-        ThemeStore::get().setSkinIndex (0);
-        roll.mousePositionSource = [] { return std::optional<juce::Point<float>>(); };
-    }
-
     static float titleWidth() { return VoiceStyle::sairaSemiBold (12.5f).getStringWidthFloat ("EXPRESSION") + 4.0f; }
 
     /** How much brighter than the strip's shade a row of the header is over a few pixels. */

@@ -8,18 +8,9 @@ namespace
 {
 namespace Ruler = ExpressionPanelRuler;
 
-struct PanelRulerTest : ::testing::Test
+struct PanelRulerTest : nvtest::ExpressionPanelTest
 {
-    nvtest::ScopedFrameSettings restore;
-    nvtest::StandaloneRollRig rig;
-    PianoRollEditor& roll = rig.rig.roll;
-    NoteStore& store = rig.ownStore;
-
-    PanelRulerTest()
-    {
-        ThemeStore::get().setSkinIndex (0);
-        nvtest::openExpressionPanel (roll, 1);
-    }
+    PanelRulerTest() { nvtest::openExpressionPanel (roll, 1); }
 
     float rulerTop() const { return roll.getExpressionRulerArea().getY(); }
 

@@ -9,18 +9,9 @@ namespace
 const juce::Colour kSelectedStick { 0xFF38BDF8 };
 
 /** A 1000 x 600 roll at 100 % with the panel open on the velocity lane. */
-struct VelocityLaneTest : ::testing::Test
+struct VelocityLaneTest : nvtest::ExpressionPanelTest
 {
-    nvtest::ScopedFrameSettings restore;
-    nvtest::StandaloneRollRig rig;
-    PianoRollEditor& roll = rig.rig.roll;
-    NoteStore& store = rig.ownStore;
-
-    VelocityLaneTest()
-    {
-        ThemeStore::get().setSkinIndex (0);
-        nvtest::openExpressionPanel (roll, 0);
-    }
+    VelocityLaneTest() { nvtest::openExpressionPanel (roll, 0); }
 
     int addNote (double start, int velocity, double length = 1.0)
     {
@@ -46,13 +37,7 @@ struct VelocityLaneTest : ::testing::Test
     std::vector<ExpressionVelocityLane::Stick> sticks()
     {
         roll.syncNoteCache();
-        ExpressionVelocityLane::Inputs in;
-        in.geometry = roll.getGeometry();
-        in.body = roll.getExpressionPanelArea();
-        in.releaseMode = roll.expressionPanel.velocityEditMode == 1;
-        in.focusNoteId = roll.selection.focusNoteId;
-        in.selectedNoteIds = &roll.selection.selectedNoteIds;
-        return ExpressionVelocityLane::sticks (roll.noteCache, in);
+        return roll.getVelocitySticks();
     }
 
     juce::Point<int> headOf (double beat, int velocity) const
