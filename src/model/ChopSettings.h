@@ -46,6 +46,24 @@ struct ChopSettings
         slice is never silenced. Without velocity points, the source velocity. */
     int sliceVelocityAt (int sourceVelocity, double position) const noexcept;
 
+    /** Calls fn (start, end) for every slice playback cuts, as fractions 0..1 of the chop range:
+        the rhythm's ranges in a rhythm mode that has any, else the spans between consecutive
+        slice positions (none with fewer than two). */
+    template <typename Fn>
+    void forEachSlice (Fn&& fn) const
+    {
+        if (mode >= 1 && ! rhythmRanges.empty())
+        {
+            for (const auto& range : rhythmRanges)
+                fn (range.start, range.end);
+
+            return;
+        }
+
+        for (size_t k = 0; k + 1 < slicePositions.size(); ++k)
+            fn (slicePositions[k], slicePositions[k + 1]);
+    }
+
     /** Maps the chop range through a change of the note's span (new time = (time - offset) x scale,
         clamped to 0..1) when neither end is pinned to a pitch point; a pinned range follows its
         points through Note::refitLfosToAnchors instead. The caller checks that the note is chopped. */

@@ -23,6 +23,9 @@
 //   roll/view/PianoRollEditor<Layer>.cpp        one file per further layer of the pass (Notes,
 //                                               CurveOverlays, ExpressionPanel, TopStrip, QuickBar,
 //                                               Overlays, Badges, Playheads, Navigator, ...)
+//   roll/view/PianoRollEditorExpressionPanel.cpp the EXPRESSION panel's header and areas; its
+//                                               ruler and lanes in ...ExpressionRuler,
+//                                               ...VelocityLane, ...ExpressionLane, ...CcLaneEditor
 //   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
 //                                               and of the panels, stamps and brush
 //   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
@@ -68,13 +71,17 @@
 // RollGeometry, RollScale and RollTimeline. A painter reads state and draws; the mouse code changes
 // state and asks for a repaint (repaintRoll); the tick moves time. The painters' decisions that
 // tests check are plain functions too: RollGrid, RollRuler, RollKeyboard, RollTopStrip, RollQuickBar,
-// RollShortcutRows, RollToolHints and RollToolCursors.
+// RollShortcutRows, RollToolHints, RollToolCursors, SnapToolbar and the Expression* files (header
+// layout, lane maps, curves, grid, velocity lane, panel ruler).
 
 #include "model/CcLane.h"
 #include "model/ChordShape.h"
 #include "model/Note.h"
 #include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
+#include "roll/view/ExpressionHeaderLayout.h"
+#include "roll/view/ExpressionLaneMaps.h"
+#include "roll/view/ExpressionVelocityLane.h"
 #include "roll/view/NoteBodyScratch.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
@@ -87,6 +94,7 @@
 #include "roll/view/state/RollCursorState.h"
 #include "roll/view/state/RollDesignState.h"
 #include "roll/view/state/RollDialogs.h"
+#include "roll/view/state/RollExpressionPanelState.h"
 #include "roll/view/state/RollFileDropState.h"
 #include "roll/view/state/RollGamepadState.h"
 #include "roll/view/state/RollGestureState.h"
@@ -136,6 +144,7 @@ class SimplifyRollLink;
 class VisualizerWindows;
 
 class PianoRollEditor : public juce::Component,
+                        public ExpressionLaneMaps,
                         public juce::FileDragAndDropTarget,
                         public juce::SettableTooltipClient,
                         private juce::Timer
@@ -194,6 +203,7 @@ public:
     RollGamepadState gamepad;
     RollPaintState paintState;
     RollCallbacks callbacks;
+    RollExpressionPanelState expressionPanel;
 
     /** The roll's copies of the store's notes and lanes; every painter reads only these. The
         versions are the store's at the copy; -1 forces the first note copy. */
@@ -251,6 +261,11 @@ public:
 
     /** Told each time the grid layer is drawn, directly or into its cached picture. */
     std::function<void()> onGridDrawn;
+
+    /** Where the mouse is, relative to the roll; empty: the real mouse (getMousePositionInRoll). */
+    std::function<std::optional<juce::Point<float>>()> mousePositionSource;
+    /** The mouse over the roll, for painters that show hover; nothing while it is elsewhere. */
+    std::optional<juce::Point<float>> getMousePositionInRoll() const;
 
     //==============================================================================================
     // Overlays, gestures, selection
@@ -869,6 +884,22 @@ public:
     /** True when the badge was drawn (its capture panel may then follow). */
     bool paintRecArmedBadge (juce::Graphics& g);
     void paintExpressionPanel (juce::Graphics& g);           // PianoRollEditorExpressionPanel.cpp
+    /** The panel body below its ruler, and the 18 px ruler between the header strip and it. */
+    juce::Rectangle<float> getExpressionPanelArea() const noexcept;
+    juce::Rectangle<float> getExpressionRulerArea() const noexcept;
+    /** The header strip's tabs and buttons as this frame draws them; presses are tested on it. */
+    ExpressionHeaderLayout getExpressionHeaderLayout() const;
+    void paintExpressionRuler (juce::Graphics& g);           // PianoRollEditorExpressionRuler.cpp
+    void paintVelocityLane (juce::Graphics& g);              // PianoRollEditorVelocityLane.cpp
+    void drawVelocityStick (juce::Graphics& g, float x, int value, int noteId, bool selected, bool slice);
+    /** The velocity lane's sticks as this frame draws them, from the note copy. */
+    std::vector<ExpressionVelocityLane::Stick> getVelocitySticks() const;
+    /** The note whose velocity a paint stroke at x sets; -1 when none or the panel is closed. */
+    int findExpressionBarAt (float x) const;
+    /** The note whose velocity stick head lies at (x, y); -1 when none or the panel is closed. */
+    int findVelocityStickAt (float x, float y) const;
+    void paintExpressionLane (juce::Graphics& g);            // PianoRollEditorExpressionLane.cpp
+    void paintExpressionCurve (juce::Graphics& g);           // PianoRollEditorCcLaneEditor.cpp
     void paintSnapToolbar (juce::Graphics& g);               // PianoRollEditorSnapToolbar.cpp
     void paintShortcutsOverlay (juce::Graphics& g);          // PianoRollEditorShortcutsOverlay.cpp
     /** The scrollbar of both shortcut lists: stores the largest scroll, clamps the scroll and stores
@@ -912,10 +943,6 @@ public:
     /** The crosshair's opacity at a pulse phase 0..1: 0.3 .. 1. */
     static float gamepadCursorAlpha (float phase) noexcept;
 
-    /** Where the mouse is over the roll, for the hover looks the painters draw; tests set
-        mousePositionOverride. */
-    juce::Point<float> getMousePositionInRoll() const;
-    std::optional<juce::Point<float>> mousePositionOverride;
 
     // Layers of the roll's commands (roll/commands/).
     void paintPitchTrace (juce::Graphics& g);                // PianoRollEditorPitchTrace.cpp
@@ -1026,6 +1053,10 @@ private:
     void syncLinkGroupOf (int noteId);
     void startCountInClick (bool accented);
     SpaceKeyForwarder& getSpaceKeyForwarder();
+
+    // The EXPRESSION panel's header strip and the free space it reports.
+    void paintExpressionHeader (juce::Graphics& g, const ExpressionHeaderLayout& layout);
+    void noteExpressionHeaderSpace (const ExpressionHeaderLayout& layout);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

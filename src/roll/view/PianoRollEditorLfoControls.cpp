@@ -130,7 +130,7 @@ void PianoRollEditor::paintLfoControls (juce::Graphics& g, const Note& note, int
 
     const auto shape = buttons->shape;
     curveOverlays.lfoShapeButton = shape;
-    const bool shapeHovered = shape.expanded (3.0f).contains (mouse);
+    const bool shapeHovered = mouse && shape.expanded (3.0f).contains (*mouse);
     buttonPlate (g, shape, colour, shapeHovered);
 
     const auto samples = RollLfoControls::shapeWave (lfo.shapePoints, shape);
@@ -149,7 +149,7 @@ void PianoRollEditor::paintLfoControls (juce::Graphics& g, const Note& note, int
         return;
 
     curveOverlays.lfoFlipButton = flip;
-    const bool flipHovered = flip.expanded (3.0f).contains (mouse);
+    const bool flipHovered = mouse && flip.expanded (3.0f).contains (*mouse);
     buttonPlate (g, flip, colour, flipHovered);
 
     // A double arrow, up and down.

@@ -163,11 +163,3 @@ PianoRollEditor::SelectionBounds PianoRollEditor::getPointSelectionBounds() cons
 
     return bounds;
 }
-
-juce::Point<float> PianoRollEditor::getMousePositionInRoll() const
-{
-    if (mousePositionOverride)
-        return *mousePositionOverride;
-
-    return getMouseXYRelative().toFloat();
-}

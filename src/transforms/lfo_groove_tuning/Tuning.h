@@ -8,6 +8,8 @@
     twelve-tone equal-tempered key it is played on. */
 struct Tuning
 {
+    /** Shown where the tuning is chosen and while pitches snap to it. */
+    juce::String name;
     /** The degree is counted in semitones from a root, rather than from pitch class C. */
     bool rootDependent = true;
     /** Degrees per octave: the modulus of the degree arithmetic. */

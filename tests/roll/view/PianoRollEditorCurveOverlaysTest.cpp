@@ -427,14 +427,14 @@ TEST (PianoRollEditorCurveOverlays, ButtonsLightUpUnderTheMouse)
     auto& roll = rig.roll;
     const int id = rig.add (noteWithLfo());
     editLfo (roll, id, 0);
-    roll.mousePositionOverride = juce::Point<float> (600.0f, 500.0f);
+    roll.mousePositionSource = [p = juce::Point<float> (600.0f, 500.0f)] { return std::optional<juce::Point<float>> (p); };
     const auto away = curveOverlaysAlone (roll);
     const auto shape = roll.curveOverlays.lfoShapeButton;
     const auto flip = roll.curveOverlays.lfoFlipButton;
 
     for (const auto& button : { shape, flip })
     {
-        roll.mousePositionOverride = button.getCentre();
+        roll.mousePositionSource = [p = button.getCentre()] { return std::optional<juce::Point<float>> (p); };
         const auto difference = nvtest::differenceBounds (away, curveOverlaysAlone (roll));
         EXPECT_FALSE (difference.isEmpty());
         EXPECT_TRUE (button.expanded (2.0f).getSmallestIntegerContainer().contains (difference)) << difference.toString();
@@ -522,7 +522,7 @@ TEST (PianoRollEditorCurveOverlays, WritesEditedAndHoveredLfosAndOffersForReview
     roll.lfoEdit.lfoHoverIndex = 0;
     roll.lfoEdit.lfoHoverMode = 2;
     roll.selection.selectedNoteIds = { editedId, hoveredId };
-    roll.mousePositionOverride = juce::Point<float> (0.0f, 0.0f);
+    roll.mousePositionSource = [p = juce::Point<float> (0.0f, 0.0f)] { return std::optional<juce::Point<float>> (p); };
     const auto lfos = nvtest::saveComponentSnapshot (roll, "roll-lfo-edited-and-hovered");
     EXPECT_FALSE (roll.curveOverlays.lfoShapeButton.isEmpty());
 

@@ -368,7 +368,7 @@ TEST (PianoRollEditorPaint, ShadowsOfTheKeyboardAndTheBottomPanelsAndTheShadeBef
     EXPECT_TRUE (nvtest::pixelIs (image, 53, y2, beside));
 
     // The bottom shadow over the 9 px above the grid's bottom, darkest at the bottom, across the
-    // whole width.
+    // whole width. Its last row (y 559) lies under the seam of the expression header strip.
     const auto darkening = [&] (int x, int yy) {
         return 255.0f * (1.0f - image.getPixelAt (x, yy).getFloatRed() / image.getPixelAt (x, 540).getFloatRed());
     };
@@ -377,7 +377,7 @@ TEST (PianoRollEditorPaint, ShadowsOfTheKeyboardAndTheBottomPanelsAndTheShadeBef
     {
         EXPECT_NEAR (darkening (x, 550), 0.0f, 1.5f) << x;
         EXPECT_NEAR (darkening (x, 555), 0x40 * 4.5f / 9.0f, 4.0f) << x;
-        EXPECT_NEAR (darkening (x, 559), 0x40 * 8.5f / 9.0f, 4.0f) << x;
+        EXPECT_NEAR (darkening (x, 558), 0x40 * 7.5f / 9.0f, 4.0f) << x;
     }
 }
 
