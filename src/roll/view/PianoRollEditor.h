@@ -21,6 +21,9 @@
 //   roll/view/PianoRollEditor<Layer>.cpp        one file per further layer of the pass (Notes,
 //                                               CurveOverlays, ExpressionPanel, TopStrip, QuickBar,
 //                                               Overlays, Badges, Playheads, Navigator, ...)
+//   roll/view/PianoRollEditorNotePainter.cpp    one note of the note layer; a chopped note's parts
+//                                               in ...ChopPreview.cpp, the pitch-wheel bands in
+//                                               ...SharedBend.cpp
 //   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
 //                                               and of the panels, stamps and brush
 //   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
@@ -34,11 +37,12 @@
 // scale, selection, gestures, ...); plain functions that tests call directly live in
 // RollGeometry, RollScale and RollTimeline. A painter reads state and draws; the mouse code changes
 // state and asks for a repaint (repaintRoll); the tick moves time. The painters' decisions that
-// tests check are plain functions too: RollGrid, RollRuler and RollKeyboard.
+// tests check are plain functions too: RollGrid, RollRuler, RollKeyboard and RollNotePainting.
 
 #include "model/CcLane.h"
 #include "model/Note.h"
 #include "roll/panels/CustomChord.h"
+#include "roll/view/NotePaintFrame.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
@@ -51,6 +55,7 @@
 #include "roll/view/state/RollGamepadState.h"
 #include "roll/view/state/RollGestureState.h"
 #include "roll/view/state/RollLfoEditState.h"
+#include "roll/view/state/RollNotePaintState.h"
 #include "roll/view/state/RollOverlayState.h"
 #include "roll/view/state/RollPaintState.h"
 #include "roll/view/state/RollPanelHitAreas.h"
@@ -384,6 +389,24 @@ public:
     bool updateCamera();                                     // PianoRollEditorCamera.cpp
     void paintCameraPath (juce::Graphics& g);
     void paintNotes (juce::Graphics& g);                     // PianoRollEditorNotes.cpp
+    /** While a sketch plays in reveal mode, narrows the clip to the grid left of the playhead;
+        true when it did. */
+    bool clipToRevealedArea (juce::Graphics& g);
+    /** One note of the cache: shadow, body, edges, label, LFO marks and point handles; a chopped
+        note as its parts. */
+    void paintNote (juce::Graphics& g, const Note& note, bool selected); // PianoRollEditorNotePainter.cpp
+    void paintNote (juce::Graphics& g, const Note& note, bool selected, const NotePaintFrame& frame);
+    void paintPointHandles (juce::Graphics& g, const Note& note, bool selected);
+    void paintPointHandles (juce::Graphics& g, const Note& note, bool selected, const NotePaintFrame& frame);
+    /** A selected pitch point, or an end of the hovered curve segment. */
+    bool isCellSelected (int noteId, int pointIndex) const noexcept;
+    NotePaintFrame makeNotePaintFrame();
+    /** Paints a chopped note as its cached parts and its handles; false when it has no slices. */
+    bool paintChopPreview (juce::Graphics& g, const Note& note, bool selected, const NotePaintFrame& frame); // PianoRollEditorChopPreview.cpp
+    void paintSharedBendPreviews (juce::Graphics& g, const std::vector<Note>& notes); // PianoRollEditorSharedBend.cpp
+    void paintSharedBendPreview (juce::Graphics& g, const Note& note, const std::vector<Note>& notes);
+    /** The note layer's and note painter's caches and working memory. */
+    RollNotePaintState notePaint;
     void paintCurveOverlays (juce::Graphics& g);             // PianoRollEditorCurveOverlays.cpp
     void clearSegmentButtons();
     void paintPointValueLabels (juce::Graphics& g);
