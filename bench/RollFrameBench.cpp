@@ -1,53 +1,15 @@
 #include "model/NoteStore.h"
 #include "roll/view/PianoRollEditor.h"
+#include "support/FrameEnvironment.h"
 #include "ui/foundation/Settings.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 // One paint pass of the roll's frame (grid, ruler, keyboard and the pass's own shapes) at
 // 1000 x 600: with the grid's picture reused, while scrolling (the grid drawn every frame), and
 // with the compatibility renderer.
 namespace
 {
-/** The GUI framework and a throw-away per-user folder, so the settings the roll reads are the
-    defaults and the real user's files are never touched. */
-struct FrameEnvironment
-{
-    FrameEnvironment()
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~FrameEnvironment() { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("norvalento-bench-home", "");
-    juce::ScopedJuceInitialiser_GUI gui;
-};
-
-FrameEnvironment& environment()
-{
-    static FrameEnvironment env;
-    return env;
-}
-
-/** The environment and the renderer choice, set up before the roll (and with it the settings)
-    exists. */
-struct RendererChoice
-{
-    explicit RendererChoice (bool compatibility)
-    {
-        environment();
-        Settings::get().useSoftwareRenderer = compatibility;
-    }
-
-    ~RendererChoice() { Settings::get().useSoftwareRenderer = false; }
-};
-
 /** The roll and the image it paints into. */
 struct Frame
 {
@@ -64,7 +26,7 @@ struct Frame
         roll.paint (g);
     }
 
-    RendererChoice renderer;
+    nvbench::RendererChoice renderer;
     NoteStore store;
     PianoRollEditor roll { store };
     juce::Image image { juce::Image::ARGB, 1000, 600, true };

@@ -8,6 +8,7 @@
 #include "roll/view/CurveNoteBody.h"
 #include "roll/view/PlainNoteBody.h"
 #include "roll/view/RollNotePainting.h"
+#include "roll/view/ScopedInkClip.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -29,6 +30,8 @@ constexpr float kHaloGrowth = 2.0f;
 constexpr float kLfoMarkMargin = 50.0f;
 constexpr float kLfoMarkThickness = 1.5f;
 constexpr float kCentreLineThickness = 0.8f;
+constexpr float kInkMargin = 3.0f;              // anti-aliasing and the selected halo (2 px)
+constexpr float kShadowReach = 8.0f;            // the shadows lie up to 7 px right of and below the body
 
 /** How a body is filled: the selected underlay and the colour fill, over a path or a rounded
     rectangle. */
@@ -161,11 +164,6 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
         shape.gradientTop = { x, body.rowTop };
         shape.gradientBottom = { x, body.rowTop + body.rowH };
         shape.expressionArea = { x, body.rowTop, w, body.rowH };
-
-        g.setColour (atAlpha (kBlack, 0.22 * d));
-        g.fillPath (curve.path, juce::AffineTransform::translation (2.5f, 2.5f));
-        g.setColour (atAlpha (kBlack, 0.1 * d));
-        g.fillPath (curve.path, juce::AffineTransform::translation (4.0f, 4.0f));
     }
     else if (kind == NoteBodyKind::flatRibbon)
     {
@@ -175,9 +173,6 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
         shape.gradientTop = bounds.getTopLeft();
         shape.gradientBottom = bounds.getBottomLeft();
         shape.expressionArea = { x, body.rowTop, w, body.rowH };
-
-        g.setColour (atAlpha (kBlack, 0.18 * d));
-        g.fillPath (ribbon.path, juce::AffineTransform::translation (2.0f, 2.0f));
     }
     else
     {
@@ -186,7 +181,35 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
         shape.gradientTop = rect.getTopLeft();
         shape.gradientBottom = rect.getBottomLeft();
         shape.expressionArea = rect;
+    }
 
+    // Everything up to the label inks the body, its shadow and halo, and the row.
+    const auto shapeBounds = shape.path != nullptr ? shape.path->getBounds() : shape.rect;
+    const auto ink = juce::Rectangle<float>::leftTopRightBottom (shapeBounds.getX() - kInkMargin,
+                                                                 shapeBounds.getY() - kInkMargin,
+                                                                 shapeBounds.getRight() + kShadowReach,
+                                                                 shapeBounds.getBottom() + kShadowReach)
+                         .getUnion ({ x, body.rowTop, w, body.rowH });
+
+    {
+    ScopedInkClip inkClip (g, ink);
+
+    // 6. The drop shadow.
+    if (kind == NoteBodyKind::curve)
+    {
+        g.setColour (atAlpha (kBlack, 0.22 * d));
+        g.fillPath (curve.path, juce::AffineTransform::translation (2.5f, 2.5f));
+        g.setColour (atAlpha (kBlack, 0.1 * d));
+        g.fillPath (curve.path, juce::AffineTransform::translation (4.0f, 4.0f));
+    }
+    else if (kind == NoteBodyKind::flatRibbon)
+    {
+        g.setColour (atAlpha (kBlack, 0.18 * d));
+        g.fillPath (ribbon.path, juce::AffineTransform::translation (2.0f, 2.0f));
+    }
+    else
+    {
+        const auto rect = shape.rect;
         g.setColour (atAlpha (kBlack, 0.22 * d));
         g.fillRoundedRectangle ({ rect.getX() + 1.0f, rect.getY() + 1.0f, std::max (0.0f, rect.getWidth() + 3.0f),
                                   std::max (0.0f, rect.getHeight() + 3.0f) }, 4.0f);
@@ -304,6 +327,7 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
             g.drawText (getPitchLabel (note.noteNumber), box, juce::Justification::centredLeft, false);
         }
     }
+    }
 
     // 11. LFO marks: the curve each pitch LFO replaces, traced faintly under its wave.
     if (! note.pitchLfos.empty() && ! frame.isPlaying)
@@ -346,6 +370,7 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
                     mark.lineTo (point);
             }
 
+            ScopedInkClip markClip (g, mark.getBounds().expanded (kLfoMarkThickness + 1.0f));
             g.setColour (markColour);
             g.strokePath (mark, juce::PathStrokeType (kLfoMarkThickness, juce::PathStrokeType::mitered,
                                                       juce::PathStrokeType::butt));
@@ -384,6 +409,7 @@ void PianoRollEditor::paintPointHandles (juce::Graphics& g, const Note& note, bo
 
         const juce::Point<float> handle (point.x + (float) hxOffset * w, point.y - (float) hyOffset * rowH);
         const auto dot = juce::Rectangle<float> (kHandleDiameter, kHandleDiameter).withCentre (handle);
+        ScopedInkClip clip (g, dot.getUnion (juce::Rectangle<float> (point, handle)).expanded (2.0f));
 
         g.setColour (kHandleLine);
         g.drawLine ({ point, handle }, 1.0f);

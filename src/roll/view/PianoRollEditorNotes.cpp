@@ -10,7 +10,9 @@
 #include "model/CurveEval.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/PaintTimer.h"
+#include "roll/view/PitchPointSprites.h"
 #include "roll/view/RollNotePainting.h"
+#include "roll/view/ScopedInkClip.h"
 
 using namespace RollNotePainting;
 
@@ -22,6 +24,7 @@ constexpr float kDashPeriod = 8.0f;
 constexpr float kDashLength = 4.0f;
 constexpr int kRepaintMargin = 24;
 constexpr float kPointMargin = 12.0f;
+constexpr float kPointInk = 3.0f;
 constexpr double kLfoPreviewSlack = 0.0001;
 const juce::Colour kPlainBlack = juce::Colours::black;
 const juce::Colour kPlainWhite = juce::Colours::white;
@@ -116,54 +119,7 @@ void paintBodies (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame
 
 //==================================================================================================
 // 5. Pitch points.
-void paintPitchPoint (juce::Graphics& g, float px, float py, const PitchPointLook& look, const PitchPointState& state)
-{
-    const float r = look.radius, d = look.diameter, op = look.opacity;
-    const auto K = look.colour;
-    const auto dark = darkOf (K);
-    const juce::Rectangle<float> dot (px - r, py - r, d, d);
-
-    if (look.highlighted)
-    {
-        if (state.origin)
-        {
-            g.setColour (atAlpha (dark, op));
-            g.drawEllipse (dot, 1.8f);
-            g.setColour (atAlpha (K, op * 0.15));
-            g.fillEllipse (dot);
-            return;
-        }
-
-        g.setColour (atAlpha (kPlainBlack, op * 0.35));
-        g.fillEllipse (dot.translated (1.0f, 1.5f));
-        g.setColour (atAlpha (K, op));
-        g.fillEllipse (dot);
-        g.setColour (atAlpha (dark, op));
-        g.drawEllipse (dot, 1.2f);
-
-        // A large dot gets a glint at its upper left: white, then covered by K but for a crescent.
-        if (d >= 8.0f)
-        {
-            const float gr = 0.55f * r;
-            g.setColour (atAlpha (kPlainWhite, op * 0.45));
-            g.fillEllipse (juce::Rectangle<float> (2.0f * gr, 2.0f * gr).withCentre ({ px - 0.22f * r, py - 0.22f * r }));
-            g.setColour (atAlpha (K, op));
-            g.fillEllipse (juce::Rectangle<float> (2.0f * gr, 2.0f * gr).withCentre ({ px + 0.055f * r, py + 0.055f * r }));
-        }
-
-        g.setColour (atAlpha (dark, op * 0.7));
-        g.drawEllipse (dot, 1.0f);
-        return;
-    }
-
-    const double P = (state.origin ? 0.45 : 0.75) * (state.hovered ? 1.0 : op);
-    g.setColour (atAlpha (kPlainBlack, P * 0.35));
-    g.drawEllipse (dot.translated (0.8f, 0.8f), 1.6f);
-    g.setColour (atAlpha (K, P * 0.55));
-    g.drawEllipse (dot, 1.6f);
-}
-
-void paintPitchPoints (juce::Graphics& g, const PianoRollEditor& roll, const NotePaintFrame& f)
+void paintPitchPoints (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame& f)
 {
     const auto& sel = roll.selection;
     const auto scale = pitchPointScale (f.rowH, roll.view.pitchPointSize, f.currentTool == RollToolState::pointTool);
@@ -191,6 +147,7 @@ void paintPitchPoints (juce::Graphics& g, const PianoRollEditor& roll, const Not
                 && (i == sel.hoverSegmentIndex || i == sel.hoverSegmentIndex + 1);
         };
 
+
         for (int i = 0; i < count; ++i)
         {
             const auto& p = note.pitchPoints[(size_t) i];
@@ -198,7 +155,7 @@ void paintPitchPoints (juce::Graphics& g, const PianoRollEditor& roll, const Not
             const bool segmentEnd = isHoveredSegmentEnd (i);
 
             // a. A dense curve shows every step-th point, and always the ones the user works on.
-            if (step > 1 && i % step != 0 && ! inSelection && ! segmentEnd)
+            if (! isPointOnDenseCurveShown (step, i, inSelection || segmentEnd))
                 continue;
 
             // b. The open LFO dialog rewrites these points; its own preview shows them.
@@ -211,7 +168,6 @@ void paintPitchPoints (juce::Graphics& g, const PianoRollEditor& roll, const Not
                 continue;
 
             const double value = p.isOrigin ? evalPitchCurve (note.pitchPoints, p.time) : p.value;
-            const float py = place.centreY - f.rowH * (float) value;
 
             state.pointSelected = (roll.gestures.pointDragActive && i == roll.gestures.dragPointIndex
                                    && note.id == sel.focusNoteId)
@@ -219,10 +175,15 @@ void paintPitchPoints (juce::Graphics& g, const PianoRollEditor& roll, const Not
             state.hovered = note.id == sel.hoverPointNoteId && i == sel.hoverPointIndex;
             state.origin = p.isOrigin;
 
-            const auto look = lookOfPitchPoint (scale, state);
+            PlacedPitchPoint point;
+            point.x = px;
+            point.y = place.centreY - f.rowH * (float) value;
+            point.look = lookOfPitchPoint (scale, state);
+            point.origin = state.origin;
+            point.hovered = state.hovered;
 
-            if (look.drawn)
-                paintPitchPoint (g, px, py, look, state);
+            if (point.look.drawn)
+                roll.notePaint.pointSprites.draw (g, point);
         }
     }
 }
@@ -279,6 +240,7 @@ void paintEndHandles (juce::Graphics& g, const PianoRollEditor& roll, const Note
         chevron.closeSubPath();
 
         const auto dark = darkOf (H);
+        ScopedInkClip clip (g, chevron.getBounds().expanded (kPointInk));
         g.setColour (atAlpha (kPlainBlack, 0.35 * s));
         g.fillPath (chevron, juce::AffineTransform::translation (1.0f, 1.5f));
         g.setColour (atAlpha (H, s));
@@ -420,6 +382,7 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
 
         dashed.clear();
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, path, kChopDashes, 2);
+        ScopedInkClip clip (g, dashed.getBounds().expanded (1.0f));
         g.setColour (kChopRangeFill);
         g.fillPath (dashed);
     }

@@ -4,6 +4,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/view/RollNotePainting.h"
+#include "roll/view/ScopedInkClip.h"
 #include "roll/view/SharedBendPreview.h"
 #include "ui/foundation/ThemeStore.h"
 
@@ -97,6 +98,7 @@ void paintBand (PianoRollEditor& roll, juce::Graphics& g, const RollGeometry& ge
         band.lineTo (samples[j].x, yOf (samples[j]) + rowH / 2.0f);
 
     band.closeSubPath();
+    ScopedInkClip clip (g, band.getBounds().expanded (2.0f));
 
     g.setColour (colour.withAlpha (kBandAlpha));
     g.fillPath (band);

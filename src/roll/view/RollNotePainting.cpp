@@ -217,6 +217,11 @@ int pitchPointStep (int pointCount) noexcept
     return pointCount <= kMaxDrawnPoints ? 1 : (pointCount + kMaxDrawnPoints - 1) / kMaxDrawnPoints;
 }
 
+bool isPointOnDenseCurveShown (int step, int index, bool selectedOrSegmentEnd) noexcept
+{
+    return step <= 1 || index % step == 0 || selectedOrSegmentEnd;
+}
+
 PitchPointScale pitchPointScale (float rowH, float pitchPointSize, bool pointTool) noexcept
 {
     PitchPointScale s;

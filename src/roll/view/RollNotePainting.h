@@ -135,6 +135,10 @@ void stackForPainting (std::vector<const Note*>& notes);
 /** Every step-th pitch point is drawn on a dense curve, so at most about 800 per note. */
 int pitchPointStep (int pointCount) noexcept;
 
+/** Whether point `index` is considered on a curve drawn at that step: every step-th one, and
+    always one that is selected or ends the hovered segment, since the user is working on it. */
+bool isPointOnDenseCurveShown (int step, int index, bool selectedOrSegmentEnd) noexcept;
+
 /** Sizes of pitch points in one frame: J shrinks them on short rows (0.45..1 of full size),
     fade hides the unremarkable ones below 13 px rows (0 at 7 px and below). */
 struct PitchPointScale
@@ -174,6 +178,16 @@ struct PitchPointLook
 };
 
 PitchPointLook lookOfPitchPoint (const PitchPointScale& scale, const PitchPointState& state) noexcept;
+
+/** A pitch point about to be drawn: where, and how. */
+struct PlacedPitchPoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    PitchPointLook look;
+    bool origin = false;
+    bool hovered = false;
+};
 
 /** Dark C: each of red, green and blue times 2/3, truncated. */
 juce::Colour darkOf (juce::Colour c) noexcept;

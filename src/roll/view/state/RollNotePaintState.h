@@ -4,6 +4,7 @@
 #include "roll/view/ChopPreview.h"
 #include "roll/view/ExpressionGradient.h"
 #include "roll/view/NoteBodyScratch.h"
+#include "roll/view/PitchPointSprites.h"
 #include "roll/view/SharedBendPreview.h"
 
 #include <cstdint>
@@ -36,6 +37,9 @@ struct RollNotePaintState
     SharedBendDrivers bendDrivers;
     std::vector<const Note*> bendCandidates;
     std::vector<juce::Point<float>> bendSamples;
+
+    /** Pictures of pitch points by look and position within a pixel. */
+    PitchPointSprites pointSprites;
 
     /** A path the layer's thin overlays (LFO marks, trails, chop ranges) are built in, so they
         reuse its storage. */
