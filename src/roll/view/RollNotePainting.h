@@ -54,9 +54,9 @@ bool isHorizontallyVisible (float x, float w, juce::Rectangle<float> grid) noexc
     size would be under 7 px (too small to read, so no label). */
 float labelFontSize (float rowH, float uiScale) noexcept;
 
-/** Where a note's label goes: from 8 px into the note (never over the keyboard) to 2 px before its
-    end or 4 px before its first pitch point, whichever comes first; the row less a pixel at the
-    top and bottom. Empty when that is no wider than 18 px at the UI scale. firstPointTime is the
+/** Where a note's label goes: from 8 px into the note (never over the keyboard) to 4 px before
+    its first pitch point (its end, for a note without any), and never past 2 px before its end;
+    the row less a pixel at the top and bottom. Empty when that is no wider than 18 px at the UI scale. firstPointTime is the
     time 0..1 of the first pitch point, negative for a note without any. */
 juce::Rectangle<int> labelBox (float x, float w, float rowTop, float rowH, float keyboardWidth,
                                double firstPointTime, float uiScale) noexcept;
