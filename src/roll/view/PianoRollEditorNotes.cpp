@@ -282,15 +282,16 @@ void paintPreQuantizeOutlines (juce::Graphics& g, const PianoRollEditor& roll, c
 
 //==================================================================================================
 // 8. Notes being recorded from MIDI input, growing as they arrive.
+/** Strokes a trail through its pairs in order; returns how many pairs it read. */
 template <typename YOf>
-void strokeTrail (juce::Graphics& g, juce::Path& path, const RecordingDisplayEntry::Point* points, int rawCount,
+int strokeTrail (juce::Graphics& g, juce::Path& path, const RecordingDisplayEntry::Point* points, int rawCount,
                   float x, float w, YOf yOf, juce::Colour colour, float thickness)
 {
     // The audio thread writes the count while we read: never trust it past the trail's size.
     const int count = clampTrailCount (rawCount, RecordingDisplayEntry::kMaxPoints);
 
     if (count < 2)
-        return;
+        return 0;
 
     path.clear();
     path.startNewSubPath (x + w * points[0].t, yOf (points[0].value));
@@ -300,6 +301,7 @@ void strokeTrail (juce::Graphics& g, juce::Path& path, const RecordingDisplayEnt
 
     g.setColour (colour);
     g.strokePath (path, juce::PathStrokeType (thickness));
+    return count;
 }
 
 void paintRecordingNotes (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame& f,
@@ -335,12 +337,13 @@ void paintRecordingNotes (juce::Graphics& g, PianoRollEditor& roll, const NotePa
 
         const float c = y + rowH / 2.0f;
         auto& path = roll.notePaint.strokeScratch;
-        strokeTrail (g, path, slot.pitchPoints.data(), slot.pitchCount, x, w,
-                     [&] (float v) { return c - rowH * v; }, atAlpha (noteColour, 0.65), 1.5f);
-        strokeTrail (g, path, slot.pressurePoints.data(), slot.pressureCount, x, w,
-                     [&] (float v) { return c - 2.0f * rowH * v; }, atAlpha (kPressureTrail, 0.4), 1.0f);
-        strokeTrail (g, path, slot.slidePoints.data(), slot.slideCount, x, w,
-                     [&] (float v) { return c + 2.0f * rowH * (v - 0.5f); }, atAlpha (kSlideTrail, 0.4), 1.0f);
+        auto& read = roll.notePaint.samples.recordingTrails;
+        read += strokeTrail (g, path, slot.pitchPoints.data(), slot.pitchCount, x, w,
+                             [&] (float v) { return c - rowH * v; }, atAlpha (noteColour, 0.65), 1.5f);
+        read += strokeTrail (g, path, slot.pressurePoints.data(), slot.pressureCount, x, w,
+                             [&] (float v) { return c - 2.0f * rowH * v; }, atAlpha (kPressureTrail, 0.4), 1.0f);
+        read += strokeTrail (g, path, slot.slidePoints.data(), slot.slideCount, x, w,
+                             [&] (float v) { return c + 2.0f * rowH * (v - 0.5f); }, atAlpha (kSlideTrail, 0.4), 1.0f);
     }
 }
 

@@ -50,13 +50,16 @@ struct RollNotePaintState
     std::int64_t exprPitchRangeVersion = -1;
 
     /** How many curve samples the last frame took for the overlays that follow a note's whole
-        length (LFO marks, chop ranges, shared-bend previews). They grow with what is visible, never
-        with a note's full length: tests read them to hold the layer to that. */
+        length (LFO marks, chop ranges, shared-bend previews), and how many pairs it read of the
+        trails of notes being recorded. The first grow with what is visible, never with a note's
+        full length, and the trails never past their size: tests read them to hold the layer to
+        that. */
     struct SampleCounts
     {
         int lfoMarks = 0;
         int chopRanges = 0;
         int sharedBend = 0;
+        int recordingTrails = 0;
     };
 
     SampleCounts samples;
