@@ -30,8 +30,6 @@ constexpr float kHaloGrowth = 2.0f;
 constexpr float kLfoMarkMargin = 50.0f;
 constexpr float kLfoMarkThickness = 1.5f;
 constexpr float kCentreLineThickness = 0.8f;
-constexpr float kInkMargin = 3.0f;              // anti-aliasing and the selected halo (2 px)
-constexpr float kShadowReach = 8.0f;            // the shadows lie up to 7 px right of and below the body
 
 /** How a body is filled: the selected underlay and the colour fill, over a path or a rounded
     rectangle. */
@@ -45,9 +43,9 @@ struct BodyShape
     void fill (juce::Graphics& g) const
     {
         if (path != nullptr)
-            g.fillPath (*path);
+            fillPathInk (g, *path);
         else
-            g.fillRoundedRectangle (rect, kRectCorner);
+            fillRoundedRectangleInk (g, rect, kRectCorner);
     }
 };
 
@@ -183,39 +181,28 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
         shape.expressionArea = rect;
     }
 
-    // Everything up to the label inks the body, its shadow and halo, and the row.
-    const auto shapeBounds = shape.path != nullptr ? shape.path->getBounds() : shape.rect;
-    const auto ink = juce::Rectangle<float>::leftTopRightBottom (shapeBounds.getX() - kInkMargin,
-                                                                 shapeBounds.getY() - kInkMargin,
-                                                                 shapeBounds.getRight() + kShadowReach,
-                                                                 shapeBounds.getBottom() + kShadowReach)
-                         .getUnion ({ x, body.rowTop, w, body.rowH });
-
-    {
-    ScopedInkClip inkClip (g, ink);
-
     // 6. The drop shadow.
     if (kind == NoteBodyKind::curve)
     {
         g.setColour (atAlpha (kBlack, 0.22 * d));
-        g.fillPath (curve.path, juce::AffineTransform::translation (2.5f, 2.5f));
+        fillPathInk (g, curve.path, juce::AffineTransform::translation (2.5f, 2.5f));
         g.setColour (atAlpha (kBlack, 0.1 * d));
-        g.fillPath (curve.path, juce::AffineTransform::translation (4.0f, 4.0f));
+        fillPathInk (g, curve.path, juce::AffineTransform::translation (4.0f, 4.0f));
     }
     else if (kind == NoteBodyKind::flatRibbon)
     {
         g.setColour (atAlpha (kBlack, 0.18 * d));
-        g.fillPath (ribbon.path, juce::AffineTransform::translation (2.0f, 2.0f));
+        fillPathInk (g, ribbon.path, juce::AffineTransform::translation (2.0f, 2.0f));
     }
     else
     {
         const auto rect = shape.rect;
         g.setColour (atAlpha (kBlack, 0.22 * d));
-        g.fillRoundedRectangle ({ rect.getX() + 1.0f, rect.getY() + 1.0f, std::max (0.0f, rect.getWidth() + 3.0f),
-                                  std::max (0.0f, rect.getHeight() + 3.0f) }, 4.0f);
+        fillRoundedRectangleInk (g, { rect.getX() + 1.0f, rect.getY() + 1.0f, std::max (0.0f, rect.getWidth() + 3.0f),
+                                      std::max (0.0f, rect.getHeight() + 3.0f) }, 4.0f);
         g.setColour (atAlpha (kBlack, 0.12 * d));
-        g.fillRoundedRectangle ({ rect.getX() + 1.0f, rect.getY() + 1.0f, std::max (0.0f, rect.getWidth() + 6.0f),
-                                  std::max (0.0f, rect.getHeight() + 6.0f) }, 6.0f);
+        fillRoundedRectangleInk (g, { rect.getX() + 1.0f, rect.getY() + 1.0f, std::max (0.0f, rect.getWidth() + 6.0f),
+                                      std::max (0.0f, rect.getHeight() + 6.0f) }, 6.0f);
     }
 
     // 7. The fill.
@@ -237,7 +224,7 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
         else
         {
             g.setColour (atAlpha (S, 0.3 * d));
-            g.fillRoundedRectangle (shape.rect.expanded (kHaloGrowth), kHaloCorner);
+            fillRoundedRectangleInk (g, shape.rect.expanded (kHaloGrowth), kHaloCorner);
         }
 
         if (coloursByExpression)
@@ -286,15 +273,15 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
                 for (size_t i = 0; i < bands.size(); ++i)
                 {
                     g.setColour (bandColours[i]);
-                    g.fillPath (buildEdgeBandPath (scratch, bands[i].upper, bands[i].fraction, bands[i].cap));
+                    fillPathInk (g, buildEdgeBandPath (scratch, bands[i].upper, bands[i].fraction, bands[i].cap));
                 }
             }
         }
         else
         {
             g.setColour (atAlpha (kWhite, 0.15 * d));
-            g.strokePath (curve.centreLine, juce::PathStrokeType (kCentreLineThickness, juce::PathStrokeType::mitered,
-                                                                  juce::PathStrokeType::butt));
+            strokePathInk (g, curve.centreLine, juce::PathStrokeType (kCentreLineThickness, juce::PathStrokeType::mitered,
+                                                                      juce::PathStrokeType::butt));
         }
     }
     else if (kind == NoteBodyKind::roundedRect)
@@ -326,7 +313,6 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
             g.setColour (note.ghosted ? frame.ghostLabelColour : frame.labelColour);
             g.drawText (getPitchLabel (note.noteNumber), box, juce::Justification::centredLeft, false);
         }
-    }
     }
 
     // 11. LFO marks: the curve each pitch LFO replaces, traced faintly under its wave.
@@ -370,10 +356,9 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
                     mark.lineTo (point);
             }
 
-            ScopedInkClip markClip (g, mark.getBounds().expanded (kLfoMarkThickness + 1.0f));
             g.setColour (markColour);
-            g.strokePath (mark, juce::PathStrokeType (kLfoMarkThickness, juce::PathStrokeType::mitered,
-                                                      juce::PathStrokeType::butt));
+            strokePathInk (g, mark, juce::PathStrokeType (kLfoMarkThickness, juce::PathStrokeType::mitered,
+                                                          juce::PathStrokeType::butt));
         }
     }
 

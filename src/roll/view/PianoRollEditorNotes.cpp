@@ -24,7 +24,7 @@ constexpr float kDashPeriod = 8.0f;
 constexpr float kDashLength = 4.0f;
 constexpr int kRepaintMargin = 24;
 constexpr float kPointMargin = 12.0f;
-constexpr float kPointInk = 3.0f;
+constexpr float kChevronInk = 3.0f;     // the chevron's shadow lies 1.5 px below, its strokes 1 px out
 constexpr double kLfoPreviewSlack = 0.0001;
 const juce::Colour kPlainBlack = juce::Colours::black;
 const juce::Colour kPlainWhite = juce::Colours::white;
@@ -240,7 +240,7 @@ void paintEndHandles (juce::Graphics& g, const PianoRollEditor& roll, const Note
         chevron.closeSubPath();
 
         const auto dark = darkOf (H);
-        ScopedInkClip clip (g, chevron.getBounds().expanded (kPointInk));
+        ScopedInkClip clip (g, chevron.getBounds().expanded (kChevronInk));
         g.setColour (atAlpha (kPlainBlack, 0.35 * s));
         g.fillPath (chevron, juce::AffineTransform::translation (1.0f, 1.5f));
         g.setColour (atAlpha (H, s));
@@ -273,10 +273,11 @@ void paintPreQuantizeOutlines (juce::Graphics& g, const PianoRollEditor& roll, c
         if (now == roll.noteCache.end() || ! wasMovedByPreview (*now, before))
             continue;
 
-        g.drawRoundedRectangle ({ f.geometry.beatToX (before.startBeat),
-                                  f.geometry.pitchToYFractional (before.getExactPitch()) + 1.0f,
-                                  f.pixelsPerBeat * (float) before.lengthBeats, f.rowH - 2.0f },
-                                2.0f, 1.0f);
+        const juce::Rectangle<float> place (f.geometry.beatToX (before.startBeat),
+                                            f.geometry.pitchToYFractional (before.getExactPitch()) + 1.0f,
+                                            f.pixelsPerBeat * (float) before.lengthBeats, f.rowH - 2.0f);
+        ScopedInkClip clip (g, place.expanded (2.0f));
+        g.drawRoundedRectangle (place, 2.0f, 1.0f);
     }
 }
 
@@ -300,7 +301,7 @@ int strokeTrail (juce::Graphics& g, juce::Path& path, const RecordingDisplayEntr
         path.lineTo (x + w * points[i].t, yOf (points[i].value));
 
     g.setColour (colour);
-    g.strokePath (path, juce::PathStrokeType (thickness));
+    strokePathInk (g, path, juce::PathStrokeType (thickness));
     return count;
 }
 
@@ -329,9 +330,12 @@ void paintRecordingNotes (juce::Graphics& g, PianoRollEditor& roll, const NotePa
 
         const juce::Rectangle<float> R (x, y + 1.0f, w, rowH - 2.0f);
         g.setColour (atAlpha (noteColour, 0.45));
-        g.fillRoundedRectangle (R, 2.0f);
-        g.setColour (atAlpha (kRecordingPulse, 0.7 * pulse));
-        g.drawRoundedRectangle (R, 2.0f, 1.5f);
+        fillRoundedRectangleInk (g, R, 2.0f);
+        {
+            ScopedInkClip clip (g, R.expanded (2.0f));
+            g.setColour (atAlpha (kRecordingPulse, 0.7 * pulse));
+            g.drawRoundedRectangle (R, 2.0f, 1.5f);
+        }
         g.setColour (atAlpha (f.accent, 0.3 * pulse + 0.7));
         g.fillRect (juce::Rectangle<float> (x + w - 2.0f, y + 1.0f, 2.0f, rowH - 2.0f));
 
@@ -385,9 +389,8 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
 
         dashed.clear();
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, path, kChopDashes, 2);
-        ScopedInkClip clip (g, dashed.getBounds().expanded (1.0f));
         g.setColour (kChopRangeFill);
-        g.fillPath (dashed);
+        fillPathInk (g, dashed);
     }
 }
 } // namespace

@@ -20,7 +20,7 @@ void fillDashed (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
     juce::Path dashed;
     juce::PathStrokeType (1.0f).createDashedStroke (dashed, path, kDashes, 2);
     g.setColour (colour);
-    g.fillPath (dashed);
+    fillPathInk (g, dashed);
 }
 
 /** One note's band, with the wheel's drivers of the frame. */
@@ -98,10 +98,9 @@ void paintBand (PianoRollEditor& roll, juce::Graphics& g, const RollGeometry& ge
         band.lineTo (samples[j].x, yOf (samples[j]) + rowH / 2.0f);
 
     band.closeSubPath();
-    ScopedInkClip clip (g, band.getBounds().expanded (2.0f));
 
     g.setColour (colour.withAlpha (kBandAlpha));
-    g.fillPath (band);
+    fillPathInk (g, band);
     fillDashed (g, centre, colour.withAlpha (kCentreAlpha));
     fillDashed (g, upper, colour.withAlpha (kEdgeAlpha));
     fillDashed (g, lower, colour.withAlpha (kEdgeAlpha));
