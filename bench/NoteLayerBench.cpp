@@ -125,27 +125,21 @@ struct DenseFrame
     juce::Image image { juce::Image::ARGB, 1400, 850, true };
 };
 
-void BM_RollFrameDenseVisibleNotes (benchmark::State& state)
+/** Paints with the given step of the frame, and counts the notes the layer painted. */
+void runDense (benchmark::State& state, void (DenseFrame::*paintStep)())
 {
     DenseFrame frame;
 
     for (auto _ : state)
-        frame.paint();
+        (frame.*paintStep)();
 
     state.counters["notes"] = static_cast<double> (frame.roll.notePaint.unselectedNotes.size()
                                                    + frame.roll.notePaint.selectedNotes.size());
 }
+
+void BM_RollFrameDenseVisibleNotes (benchmark::State& state) { runDense (state, &DenseFrame::paint); }
 BENCHMARK (BM_RollFrameDenseVisibleNotes)->Unit (benchmark::kMillisecond);
 
-void BM_NoteLayerDenseVisibleNotes (benchmark::State& state)
-{
-    DenseFrame frame;
-
-    for (auto _ : state)
-        frame.paintNoteLayer();
-
-    state.counters["notes"] = static_cast<double> (frame.roll.notePaint.unselectedNotes.size()
-                                                   + frame.roll.notePaint.selectedNotes.size());
-}
+void BM_NoteLayerDenseVisibleNotes (benchmark::State& state) { runDense (state, &DenseFrame::paintNoteLayer); }
 BENCHMARK (BM_NoteLayerDenseVisibleNotes)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -54,12 +54,11 @@ struct NotePlace
     }
 };
 
-//==================================================================================================
-// 2. Dashed lines at each curved note's written pitch, from its first point on.
-void paintBaseLines (juce::Graphics& g, const PianoRollEditor& roll, const NotePaintFrame& f)
+/** Calls fn (note, place) for every note with a pitch curve that is not a ghost and reaches into
+    the grid's columns: the notes whose base lines and points are drawn. */
+template <typename Fn>
+void forEachVisibleCurve (const PianoRollEditor& roll, const NotePaintFrame& f, Fn fn)
 {
-    g.setColour (atAlpha (kBaseLine, kBaseLineAlpha));
-
     for (const auto& note : roll.noteCache)
     {
         if (note.ghosted || note.pitchPoints.empty())
@@ -67,9 +66,18 @@ void paintBaseLines (juce::Graphics& g, const PianoRollEditor& roll, const NoteP
 
         const NotePlace place (f, note);
 
-        if (! isHorizontallyVisible (place.x0, place.w, f.grid))
-            continue;
+        if (isHorizontallyVisible (place.x0, place.w, f.grid))
+            fn (note, place);
+    }
+}
 
+//==================================================================================================
+// 2. Dashed lines at each curved note's written pitch, from its first point on.
+void paintBaseLines (juce::Graphics& g, const PianoRollEditor& roll, const NotePaintFrame& f)
+{
+    g.setColour (atAlpha (kBaseLine, kBaseLineAlpha));
+
+    forEachVisibleCurve (roll, f, [&] (const Note& note, const NotePlace& place) {
         const int y = (int) place.centreY;
         const float firstTime = (float) note.pitchPoints.front().time;
         const float sx = place.x0 + place.w * firstTime;
@@ -79,7 +87,7 @@ void paintBaseLines (juce::Graphics& g, const PianoRollEditor& roll, const NoteP
         for (float o = std::max (std::floor ((f.grid.getX() - sx) / kDashPeriod) * kDashPeriod, 0.0f); o < end;
              o += kDashPeriod)
             g.drawHorizontalLine (y, sx + o, sx + std::min (o + kDashLength, e));
-    }
+    });
 }
 
 //==================================================================================================
@@ -125,16 +133,7 @@ void paintPitchPoints (juce::Graphics& g, PianoRollEditor& roll, const NotePaint
     const auto scale = pitchPointScale (f.rowH, roll.view.pitchPointSize, f.currentTool == RollToolState::pointTool);
     const bool lfoDialogOpen = RollDialogs::isShowing (roll.dialogs.lfoDialog);
 
-    for (const auto& note : roll.noteCache)
-    {
-        if (note.ghosted || note.pitchPoints.empty())
-            continue;
-
-        const NotePlace place (f, note);
-
-        if (! isHorizontallyVisible (place.x0, place.w, f.grid))
-            continue;
-
+    forEachVisibleCurve (roll, f, [&] (const Note& note, const NotePlace& place) {
         PitchPointState state;
         state.noteSelected = roll.isNoteSelected (note.id);
         state.baseColour = pointColourOf (note, f.accent);
@@ -142,20 +141,15 @@ void paintPitchPoints (juce::Graphics& g, PianoRollEditor& roll, const NotePaint
         const bool inLfo = lfoDialogOpen && note.id == sel.lfoDialogNoteId;
         const int count = (int) note.pitchPoints.size();
         const int step = pitchPointStep (count);
-        const auto isHoveredSegmentEnd = [&] (int i) {
-            return note.id == sel.hoverSegmentNoteId && sel.hoverSegmentIndex >= 0
-                && (i == sel.hoverSegmentIndex || i == sel.hoverSegmentIndex + 1);
-        };
-
 
         for (int i = 0; i < count; ++i)
         {
             const auto& p = note.pitchPoints[(size_t) i];
-            const bool inSelection = sel.selectedPoints.contains (note.id, i);
-            const bool segmentEnd = isHoveredSegmentEnd (i);
+            // Selected, or an end of the hovered segment.
+            const bool cellSelected = roll.isCellSelected (note.id, i);
 
             // a. A dense curve shows every step-th point, and always the ones the user works on.
-            if (! isPointOnDenseCurveShown (step, i, inSelection || segmentEnd))
+            if (! isPointOnDenseCurveShown (step, i, cellSelected))
                 continue;
 
             // b. The open LFO dialog rewrites these points; its own preview shows them.
@@ -171,7 +165,7 @@ void paintPitchPoints (juce::Graphics& g, PianoRollEditor& roll, const NotePaint
 
             state.pointSelected = (roll.gestures.pointDragActive && i == roll.gestures.dragPointIndex
                                    && note.id == sel.focusNoteId)
-                               || inSelection || segmentEnd;
+                               || cellSelected;
             state.hovered = note.id == sel.hoverPointNoteId && i == sel.hoverPointIndex;
             state.origin = p.isOrigin;
 
@@ -185,7 +179,7 @@ void paintPitchPoints (juce::Graphics& g, PianoRollEditor& roll, const NotePaint
             if (point.look.drawn)
                 roll.notePaint.pointSprites.draw (g, point);
         }
-    }
+    });
 }
 
 //==================================================================================================

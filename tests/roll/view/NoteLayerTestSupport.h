@@ -3,6 +3,7 @@
 #include "model/CurveEval.h"
 #include "model/CurveLfoRender.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/view/NoteBodyFixtures.h"
 #include "roll/view/RollPaintTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,18 +119,10 @@ inline Note bentNote (int noteNumber, double start, double length, std::initiali
     return n;
 }
 
-/** A sine-like pitch LFO over startT..endT of a note's curve. */
+/** A triangle pitch LFO over startT..endT of a note's own curve. */
 inline CurveLfo wobble (const Note& note, double startT, double endT, double cycles, double depth)
 {
-    CurveLfo lfo;
-    lfo.startT = startT;
-    lfo.endT = endT;
-    lfo.cycles = cycles;
-    lfo.depth = depth;
-    lfo.shapePoints = { CurvePoint (0, 0), CurvePoint (0.25, 1), CurvePoint (0.5, 0), CurvePoint (0.75, -1), CurvePoint (1, 0) };
-    const auto base = note.pitchPoints;
-    lfo.generatedPoints = renderCurveLfo (lfo, [base] (double t) { return evalPitchCurve (base, t); });
-    return lfo;
+    return pitchLfo (startT, endT, cycles, depth, &note.pitchPoints);
 }
 
 inline bool isTransparent (const juce::Image& image, int x, int y)
