@@ -54,6 +54,54 @@ void fillWith (juce::Graphics& g, const BodyShape& shape, juce::Colour colour)
     g.setColour (colour);
     shape.fill (g);
 }
+
+/** Step 11: under each pitch LFO, the note's own curve that the LFO's wave replaces, sampled
+    where the grid shows it. */
+void paintLfoMarks (PianoRollEditor& roll, juce::Graphics& g, const Note& note, const NoteBodyGeometry& body,
+                    const NotePaintFrame& frame)
+{
+    const bool dialogOpen = RollDialogs::isShowing (roll.dialogs.lfoDialog);
+    const auto markColour = lfoMarkColour (note, frame.noteColour);
+    const auto& sel = roll.selection;
+    auto& mark = roll.notePaint.strokeScratch;
+
+    for (size_t i = 0; i < note.pitchLfos.size(); ++i)
+    {
+        if (! lfoMarksShown (frame.isPlaying, dialogOpen, sel.lfoDialogNoteId, sel.lfoDialogLfoIndex, note.id, (int) i))
+            continue;
+
+        const auto& lfo = note.pitchLfos[i];
+        const double lx0 = body.x + lfo.startT * body.w, lx1 = body.x + lfo.endT * body.w;
+
+        if (lx1 < -kLfoMarkMargin || lx0 > frame.geometry.width + kLfoMarkMargin)
+            continue;
+
+        const int steps = lfoMarkSteps (lx1 - lx0);
+        const auto window = visibleSteps (lx0, lx1 - lx0, steps, frame.grid.getX(), frame.grid.getRight());
+        roll.notePaint.samples.lfoMarks += window.count();
+
+        if (window.count() < 2)
+            continue;
+
+        mark.clear();
+
+        for (int j = window.first; j <= window.last; ++j)
+        {
+            const double f = (double) j / steps;
+            const double value = evalPitchCurve (note.pitchPoints, lfo.startT + (lfo.endT - lfo.startT) * f);
+            const juce::Point<float> point ((float) (lx0 + (lx1 - lx0) * f), (float) (body.centreY - value * body.rowH));
+
+            if (j == window.first)
+                mark.startNewSubPath (point);
+            else
+                mark.lineTo (point);
+        }
+
+        g.setColour (markColour);
+        strokePathInk (g, mark, juce::PathStrokeType (kLfoMarkThickness, juce::PathStrokeType::mitered,
+                                                      juce::PathStrokeType::butt));
+    }
+}
 } // namespace
 
 //==================================================================================================
@@ -132,11 +180,11 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
     if (note.hasChop && paintChopPreview (g, note, selected, frame))
         return;
 
-    // 3.
+    // 3. A ghost may vanish while the sketch plays.
     if (isGhostHidden (note.ghosted, frame.isPlaying, frame.hideGhostsDuringPlayback))
         return;
 
-    // 4.
+    // 4. Where the note lies and how strongly it is drawn.
     auto body = NoteBodyGeometry::place (note, x, frame.pixelsPerBeat, frame.rowH, frame.geometry.gridTop,
                                          frame.geometry.scrollY);
     body.w = w;
@@ -146,7 +194,7 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
 
     const float d = bodyAlpha (note.opacity, note.ghosted, frame.scanHasData, isNoteSelected (note.id));
 
-    // 5. The body's shape, and 6. its shadow.
+    // 5. The body's shape.
     const auto source = WidthSource::forNote (note, frame.widthSourceKind);
     const auto kind = chooseNoteBodyKind (note, w, source);
     auto& scratch = notePaint.bodyScratch;
@@ -317,52 +365,9 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
 
     // 11. LFO marks: the curve each pitch LFO replaces, traced faintly under its wave.
     if (! note.pitchLfos.empty() && ! frame.isPlaying)
-    {
-        const bool dialogOpen = RollDialogs::isShowing (dialogs.lfoDialog);
-        const auto markColour = lfoMarkColour (note, frame.noteColour);
-        auto& mark = notePaint.strokeScratch;
+        paintLfoMarks (*this, g, note, body, frame);
 
-        for (size_t i = 0; i < note.pitchLfos.size(); ++i)
-        {
-            if (! lfoMarksShown (frame.isPlaying, dialogOpen, selection.lfoDialogNoteId, selection.lfoDialogLfoIndex,
-                                 note.id, (int) i))
-                continue;
-
-            const auto& lfo = note.pitchLfos[i];
-            const double lx0 = x + lfo.startT * w, lx1 = x + lfo.endT * w;
-
-            if (lx1 < -kLfoMarkMargin || lx0 > frame.geometry.width + kLfoMarkMargin)
-                continue;
-
-            const int steps = lfoMarkSteps (lx1 - lx0);
-            const auto window = visibleSteps (lx0, lx1 - lx0, steps, frame.grid.getX(), frame.grid.getRight());
-            notePaint.samples.lfoMarks += window.count();
-
-            if (window.count() < 2)
-                continue;
-
-            mark.clear();
-
-            for (int j = window.first; j <= window.last; ++j)
-            {
-                const double f = (double) j / steps;
-                const auto point = juce::Point<float> ((float) (lx0 + (lx1 - lx0) * f),
-                                                       (float) (body.centreY - evalPitchCurve (note.pitchPoints,
-                                                                                               lfo.startT + (lfo.endT - lfo.startT) * f)
-                                                                                   * body.rowH));
-                if (j == window.first)
-                    mark.startNewSubPath (point);
-                else
-                    mark.lineTo (point);
-            }
-
-            g.setColour (markColour);
-            strokePathInk (g, mark, juce::PathStrokeType (kLfoMarkThickness, juce::PathStrokeType::mitered,
-                                                          juce::PathStrokeType::butt));
-        }
-    }
-
-    // 12.
+    // 12. Point handles.
     paintPointHandles (g, note, selected, frame);
 }
 

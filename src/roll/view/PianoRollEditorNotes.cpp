@@ -259,12 +259,22 @@ void paintPreQuantizeOutlines (juce::Graphics& g, const PianoRollEditor& roll, c
 
     g.setColour (f.accent.withAlpha (kPreQuantizeAlpha));
 
+    // The cache's notes by id (the first of equal ids first), so that a preview of the whole
+    // sketch finds each of its notes without a scan of the sketch.
+    std::vector<const Note*> byId;
+    byId.reserve (roll.noteCache.size());
+
+    for (const auto& note : roll.noteCache)
+        byId.push_back (&note);
+
+    std::stable_sort (byId.begin(), byId.end(), [] (const Note* a, const Note* b) { return a->id < b->id; });
+
     for (const auto& before : roll.selection.preQuantizeNotes)
     {
-        const auto now = std::find_if (roll.noteCache.begin(), roll.noteCache.end(),
-                                       [&] (const Note& n) { return n.id == before.id; });
+        const auto now = std::lower_bound (byId.begin(), byId.end(), before.id,
+                                           [] (const Note* n, int id) { return n->id < id; });
 
-        if (now == roll.noteCache.end() || ! wasMovedByPreview (*now, before))
+        if (now == byId.end() || (*now)->id != before.id || ! wasMovedByPreview (**now, before))
             continue;
 
         const juce::Rectangle<float> place (f.geometry.beatToX (before.startBeat),
@@ -405,7 +415,8 @@ bool PianoRollEditor::clipToRevealedArea (juce::Graphics& g)
 
 void PianoRollEditor::paintNotes (juce::Graphics& g)
 {
-    // 1.
+    // 1. The layer is timed as a whole and drawn inside the grid, in reveal mode only left of the
+    //    playhead.
     PaintTimer timer (paintState.paintTimes[RollPaintState::notesSection], isPerfHudEnabled(), clocks);
 
     const auto frame = makeNotePaintFrame();
