@@ -9,8 +9,9 @@
 
 // A whole frame of the roll at 1400 x 850 with 2,000 visible notes that all have pitch curves
 // (a share with pitch LFOs, width sources, chops and expression gradients), the grid's picture
-// warm; and the note layer on its own in the same frame. The frame's budget is a quarter of the
-// roll's 33 ms timer period.
+// warm; the note layer on its own in the same frame; and the strip under the playhead that a
+// playing roll repaints on each tick. The frame's budget is a quarter of the roll's 33 ms timer
+// period.
 namespace
 {
 constexpr int kNotes = 2000;
@@ -119,6 +120,16 @@ struct DenseFrame
         roll.paintNotes (g);
     }
 
+    /** What a playing roll repaints on each tick: the 10 px strip under the playhead. */
+    void paintPlayheadStrip()
+    {
+        juce::Graphics g (image);
+        const auto grid = roll.getGridArea();
+        g.reduceClipRegion (juce::Rectangle<float> (roll.beatToX (kBeats / 2.0) - 5.0f, grid.getY(), 10.0f, grid.getHeight())
+                                .getSmallestIntegerContainer());
+        roll.paint (g);
+    }
+
     nvbench::RendererChoice renderer;
     NoteStore store;
     PianoRollEditor roll { store };
@@ -142,4 +153,7 @@ BENCHMARK (BM_RollFrameDenseVisibleNotes)->Unit (benchmark::kMillisecond);
 
 void BM_NoteLayerDenseVisibleNotes (benchmark::State& state) { runDense (state, &DenseFrame::paintNoteLayer); }
 BENCHMARK (BM_NoteLayerDenseVisibleNotes)->Unit (benchmark::kMillisecond);
+
+void BM_RollFrameDensePlayheadStrip (benchmark::State& state) { runDense (state, &DenseFrame::paintPlayheadStrip); }
+BENCHMARK (BM_RollFrameDensePlayheadStrip)->Unit (benchmark::kMillisecond);
 } // namespace
