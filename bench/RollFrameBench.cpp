@@ -1,6 +1,6 @@
 #include "model/NoteStore.h"
 #include "roll/view/PianoRollEditor.h"
-#include "support/GuiBenchEnvironment.h"
+#include "support/FrameEnvironment.h"
 #include "ui/foundation/Settings.h"
 
 #include <benchmark/benchmark.h>
@@ -10,19 +10,6 @@
 // with the compatibility renderer.
 namespace
 {
-/** The environment and the renderer choice, set up before the roll (and with it the settings)
-    exists. */
-struct RendererChoice
-{
-    explicit RendererChoice (bool compatibility)
-    {
-        nvbench::ensureGuiEnvironment();
-        Settings::get().useSoftwareRenderer = compatibility;
-    }
-
-    ~RendererChoice() { Settings::get().useSoftwareRenderer = false; }
-};
-
 /** The roll and the image it paints into. */
 struct Frame
 {
@@ -39,7 +26,7 @@ struct Frame
         roll.paint (g);
     }
 
-    RendererChoice renderer;
+    nvbench::RendererChoice renderer;
     NoteStore store;
     PianoRollEditor roll { store };
     juce::Image image { juce::Image::ARGB, 1000, 600, true };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -15,6 +16,13 @@ public:
     bool insert (int noteId, int pointIndex)        { return entries.insert ({ noteId, pointIndex }).second; }
     bool erase (int noteId, int pointIndex)         { return entries.erase ({ noteId, pointIndex }) > 0; }
     bool contains (int noteId, int pointIndex) const { return entries.count ({ noteId, pointIndex }) > 0; }
+
+    /** Some point of the note is selected. */
+    bool containsNote (int noteId) const
+    {
+        const auto it = entries.lower_bound ({ noteId, std::numeric_limits<int>::min() });
+        return it != entries.end() && it->first == noteId;
+    }
 
     void clear() noexcept                           { entries.clear(); }
     bool empty() const noexcept                     { return entries.empty(); }

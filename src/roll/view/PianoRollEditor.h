@@ -26,6 +26,9 @@
 //   roll/view/PianoRollEditorExpressionPanel.cpp the EXPRESSION panel's header and areas; its
 //                                               ruler and lanes in ...ExpressionRuler,
 //                                               ...VelocityLane, ...ExpressionLane, ...CcLaneEditor
+//   roll/view/PianoRollEditorNotePainter.cpp    one note of the note layer; a chopped note's parts
+//                                               in ...ChopPreview.cpp, the pitch-wheel bands in
+//                                               ...SharedBend.cpp
 //   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
 //                                               and of the panels, stamps and brush
 //   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
@@ -71,8 +74,8 @@
 // RollGeometry, RollScale and RollTimeline. A painter reads state and draws; the mouse code changes
 // state and asks for a repaint (repaintRoll); the tick moves time. The painters' decisions that
 // tests check are plain functions too: RollGrid, RollRuler, RollKeyboard, RollTopStrip, RollQuickBar,
-// RollShortcutRows, RollToolHints, RollToolCursors, SnapToolbar and the Expression* files (header
-// layout, lane maps, curves, grid, velocity lane, panel ruler).
+// RollShortcutRows, RollToolHints, RollToolCursors, RollNotePainting, SnapToolbar and the
+// Expression* files (header layout, lane maps, curves, grid, velocity lane, panel ruler).
 
 #include "model/CcLane.h"
 #include "model/ChordShape.h"
@@ -83,6 +86,7 @@
 #include "roll/view/ExpressionLaneMaps.h"
 #include "roll/view/ExpressionVelocityLane.h"
 #include "roll/view/NoteBodyScratch.h"
+#include "roll/view/NotePaintFrame.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
@@ -100,6 +104,7 @@
 #include "roll/view/state/RollGestureState.h"
 #include "roll/view/state/RollHintState.h"
 #include "roll/view/state/RollLfoEditState.h"
+#include "roll/view/state/RollNotePaintState.h"
 #include "roll/view/state/RollOverlayState.h"
 #include "roll/view/state/RollPaintState.h"
 #include "roll/view/state/RollPanelHitAreas.h"
@@ -860,6 +865,24 @@ public:
     bool updateCamera();                                     // PianoRollEditorCamera.cpp
     void paintCameraPath (juce::Graphics& g);
     void paintNotes (juce::Graphics& g);                     // PianoRollEditorNotes.cpp
+    /** While a sketch plays in reveal mode, narrows the clip to the grid left of the playhead;
+        true when it did. */
+    bool clipToRevealedArea (juce::Graphics& g);
+    /** One note of the cache: shadow, body, edges, label, LFO marks and point handles; a chopped
+        note as its parts. */
+    void paintNote (juce::Graphics& g, const Note& note, bool selected); // PianoRollEditorNotePainter.cpp
+    void paintNote (juce::Graphics& g, const Note& note, bool selected, const NotePaintFrame& frame);
+    void paintPointHandles (juce::Graphics& g, const Note& note, bool selected);
+    void paintPointHandles (juce::Graphics& g, const Note& note, bool selected, const NotePaintFrame& frame);
+    /** A selected pitch point, or an end of the hovered curve segment. */
+    bool isCellSelected (int noteId, int pointIndex) const noexcept;
+    NotePaintFrame makeNotePaintFrame();
+    /** Paints a chopped note as its cached parts and its handles; false when it has no slices. */
+    bool paintChopPreview (juce::Graphics& g, const Note& note, bool selected, const NotePaintFrame& frame); // PianoRollEditorChopPreview.cpp
+    void paintSharedBendPreviews (juce::Graphics& g, const std::vector<Note>& notes); // PianoRollEditorSharedBend.cpp
+    void paintSharedBendPreview (juce::Graphics& g, const Note& note, const std::vector<Note>& notes);
+    /** The note layer's and note painter's caches and working memory. */
+    RollNotePaintState notePaint;
     void paintCurveOverlays (juce::Graphics& g);             // PianoRollEditorCurveOverlays.cpp
     void clearSegmentButtons();
     void paintPointValueLabels (juce::Graphics& g);
@@ -917,9 +940,6 @@ public:
     // swap prompt (PianoRollEditorDropOverlay.cpp, RollDropOverlay).
     RollCurveOverlayState curveOverlays;
     RollSwapPromptState swapPrompt;
-    /** The note body builders' working memory, reused for every note; its lfoTopCache holds the
-        tops of the LFO waves as the note painter and the curve overlays last drew them. */
-    NoteBodyScratch noteBodyScratch;
 
     /** One offer badge over points fromPoint..toPoint of the note (an index outside the points
         stands for the note's start or end); appends its hit area when it draws. */

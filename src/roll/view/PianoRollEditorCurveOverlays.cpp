@@ -248,7 +248,7 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
                 g.fillPath (dashed (bottomEdge, 1.2f));
 
                 // The bracket and the labels sit on the band's top from now on.
-                auto& cache = noteBodyScratch.lfoTopCache;
+                auto& cache = notePaint.bodyScratch.lfoTopCache;
                 const auto [entry, inserted] = cache.emplace (std::make_pair (note.id, j), minTop);
 
                 if (! inserted)

@@ -8,7 +8,7 @@ RollLfoGeometry::Inputs PianoRollEditor::makeLfoGeometryInputs() const
     RollLfoGeometry::Inputs in;
     in.geometry = getGeometry();
     in.noteWidthFactor = view.noteWidthFactor;
-    in.lfoTopCache = &noteBodyScratch.lfoTopCache;
+    in.lfoTopCache = &notePaint.bodyScratch.lfoTopCache;
     in.lfoSpeedEditorBounds = lfoEdit.lfoSpeedEditorBounds;
     return in;
 }

@@ -1,6 +1,6 @@
 #include "roll/view/RollRevealClip.h"
 
-#include <cmath>
+#include "roll/view/RollNotePainting.h"
 
 namespace RollRevealClip
 {
@@ -12,14 +12,13 @@ Result clipOverlaysToRevealedArea (juce::Graphics& g, const RollGeometry& geomet
 
     const auto grid = geometry.getGridArea();
     const int x = juce::roundToInt (grid.getX());
-    const int y = juce::roundToInt (grid.getY());
-    const int height = juce::roundToInt (grid.getHeight());
-    const int width = static_cast<int> (geometry.beatToX (playheadBeat) - static_cast<float> (x));
+    const int width = RollNotePainting::revealClipWidth (revealMode, isPlaying, playheadBeat,
+                                                         geometry.beatToX (playheadBeat), (float) x);
 
     if (width <= 0)
         return Result::nothingRevealed;
 
-    g.reduceClipRegion (x, y, width, height);
+    g.reduceClipRegion (x, juce::roundToInt (grid.getY()), width, juce::roundToInt (grid.getHeight()));
     return Result::clipped;
 }
 } // namespace RollRevealClip

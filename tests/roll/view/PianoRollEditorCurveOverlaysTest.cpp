@@ -249,7 +249,7 @@ TEST (PianoRollEditorCurveOverlays, AnLfoWithoutGeneratedPointsHasNoOverlay)
     EXPECT_EQ (nvtest::drawnBounds (nvtest::curveOverlaysFromTheirOwnBand (roll)), juce::Rectangle<int>());
     EXPECT_TRUE (roll.curveOverlays.lfoShapeButton.isEmpty());
     EXPECT_TRUE (roll.curveOverlays.lfoRangeStartHandle.isEmpty());
-    EXPECT_TRUE (roll.noteBodyScratch.lfoTopCache.empty());
+    EXPECT_TRUE (roll.notePaint.bodyScratch.lfoTopCache.empty());
 }
 
 TEST (PianoRollEditorCurveOverlays, TheCyclesHandleStaysAwayFromTheGridsEdges)
@@ -289,8 +289,8 @@ TEST (PianoRollEditorCurveOverlays, AnEmptyDepthEnvelopeGivesAStraightBracketAtT
     const auto image = nvtest::curveOverlaysFromTheirOwnBand (roll);
 
     // The band's top: a semitone above the flat curve.
-    ASSERT_EQ (roll.noteBodyScratch.lfoTopCache.count ({ id, 0 }), 1u);
-    EXPECT_FLOAT_EQ (roll.noteBodyScratch.lfoTopCache.at ({ id, 0 }), 330.0f);
+    ASSERT_EQ (roll.notePaint.bodyScratch.lfoTopCache.count ({ id, 0 }), 1u);
+    EXPECT_FLOAT_EQ (roll.notePaint.bodyScratch.lfoTopCache.at ({ id, 0 }), 330.0f);
 
     // Dashes of 5 px every 9 px along y 330, in the lighter amber of a bracket over its band.
     const juce::Colour onBand (0xFFFBCB4F);
@@ -334,7 +334,7 @@ TEST (PianoRollEditorCurveOverlays, WhileTheLfoDialogPreviewsTheBandFollowsTheCu
     nvtest::OverlayRig rig;
     auto& roll = rig.roll;
     const int id = rig.add (noteWithLfo());
-    auto& cache = roll.noteBodyScratch.lfoTopCache;
+    auto& cache = roll.notePaint.bodyScratch.lfoTopCache;
     hoverLfo (roll, id, 0);
 
     const auto bandTop = [&]

@@ -64,7 +64,7 @@ inline CurveLfo renderedLfo (double t0, double t1, double cycles = 2.0, double d
 /** A roll on its own store for painting the overlays, at the default view. */
 struct OverlayRig
 {
-    OverlayRig() { roll.noteBodyScratch.lfoTopCache.clear(); }
+    OverlayRig() { roll.notePaint.bodyScratch.lfoTopCache.clear(); }
 
     /** Adds a note to the store and brings the roll's copy up to date; returns its id. */
     int add (Note note)
@@ -128,7 +128,7 @@ inline juce::Image paintAlone (PianoRollEditor& roll, Painter painter, const std
     band they draw (not the note layer's wave) sets where brackets and controls go. */
 inline juce::Image curveOverlaysFromTheirOwnBand (PianoRollEditor& roll)
 {
-    return paintAlone (roll, &PianoRollEditor::paintCurveOverlays, [&roll] { roll.noteBodyScratch.lfoTopCache.clear(); });
+    return paintAlone (roll, &PianoRollEditor::paintCurveOverlays, [&roll] { roll.notePaint.bodyScratch.lfoTopCache.clear(); });
 }
 
 /** A colour as it shows over the layer background. */

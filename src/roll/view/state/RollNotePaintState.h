@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/Note.h"
+#include "roll/view/ChopPreview.h"
+#include "roll/view/ExpressionGradient.h"
+#include "roll/view/NoteBodyScratch.h"
+#include "roll/view/PitchPointSprites.h"
+#include "roll/view/SharedBendPreview.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+/** What the note layer and the note painter keep from frame to frame: their working memory, the
+    chop preview's parts and the pitch range that pitch colouring maps over. Nothing here is a
+    note of the sketch; all of it can be rebuilt from the note copy at any time. */
+struct RollNotePaintState
+{
+    /** The body builders' scratch arrays, and the top edge of every drawn pitch-LFO wave
+        (bodyScratch.lfoTopCache) that the LFO labels are placed above. */
+    NoteBodyScratch bodyScratch;
+
+    /** Parts of each chopped note by note id, valid for one version of the note copy and one
+        horizontal zoom; emptied when either changes. */
+    std::map<int, ChopPreviewEntry> chopPreviewCache;
+    std::int64_t chopPreviewCacheVersion = -1;
+    float chopPreviewCachePixelsPerBeat = -1.0f;
+
+    /** The frame's unselected and selected notes, in painting order. They point into noteCache
+        only during the note layer; kept between frames so the layer does not allocate for them. */
+    std::vector<const Note*> unselectedNotes;
+    std::vector<const Note*> selectedNotes;
+
+    /** The notes that may drive the shared pitch wheel, rebuilt for each frame that draws the
+        shared-bend previews, the few of them that overlap the note being previewed, and its
+        samples (x, played pitch). */
+    SharedBendDrivers bendDrivers;
+    std::vector<const Note*> bendCandidates;
+    std::vector<juce::Point<float>> bendSamples;
+
+    /** Pictures of pitch points by look and position within a pixel. */
+    PitchPointSprites pointSprites;
+
+    /** A path the layer's thin overlays (LFO marks, trails, chop ranges) are built in, so they
+        reuse its storage. */
+    juce::Path strokeScratch;
+
+    /** The sketch's pitch range for pitch colouring, for the note copy's version it was taken at. */
+    ExpressionPitchRange exprPitchRange;
+    std::int64_t exprPitchRangeVersion = -1;
+
+    /** How many curve samples the last frame took for the overlays that follow a note's whole
+        length (LFO marks, chop ranges, shared-bend previews), and how many pairs it read of the
+        trails of notes being recorded. The first grow with what is visible, never with a note's
+        full length, and the trails never past their size: tests read them to hold the layer to
+        that. */
+    struct SampleCounts
+    {
+        int lfoMarks = 0;
+        int chopRanges = 0;
+        int sharedBend = 0;
+        int recordingTrails = 0;
+    };
+
+    SampleCounts samples;
+};
