@@ -8,6 +8,7 @@
 #include "model/CurveEval.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/RollDashes.h"
+#include "roll/view/RollGlyphs.h"
 #include "roll/view/RollNavigator.h"
 #include "roll/view/RollPlayheads.h"
 #include "roll/view/RollTriggerLane.h"
@@ -28,10 +29,7 @@ const juce::Colour kMapEdge { 0xFF1A2438 };
 const juce::Colour kGripDots { 0x40FFFFFF };
 const juce::Colour kDimOutside { 0x40000000 };
 
-juce::String glyph (const char* utf8)
-{
-    return juce::String::fromUTF8 (utf8);
-}
+const juce::String kStar = juce::String::fromUTF8 ("\xe2\x98\x85");
 } // namespace
 
 void PianoRollEditor::updateNavigatorPitchRange()
@@ -234,18 +232,18 @@ void PianoRollEditor::paintNavigatorStrip (juce::Graphics& g)
     // 4. The arrow buttons at both ends of the bar.
     timeMarks.navigatorLeftButton = { keyboard, y, kArrowWidth, h };
     timeMarks.navigatorRightButton = { width - kArrowWidth, y, kArrowWidth, h };
-    g.setFont (VoiceStyle::juraSemiBold (11.0f));
+    const float arrowFontHeight = VoiceStyle::juraSemiBold (11.0f).getHeight();
 
-    const auto drawArrow = [&] (juce::Rectangle<float> button, bool lit, const juce::String& text)
+    const auto drawArrow = [&] (juce::Rectangle<float> button, bool lit, RollGlyphs::Symbol arrow)
     {
         g.setColour (lit ? accent.withAlpha ((juce::uint8) 0x40) : kUnlitButton);
         g.fillRect (button);
         g.setColour (lit ? accent : kUnlitGlyph);
-        g.drawText (text, button.toNearestInt(), juce::Justification::centred, false);
+        RollGlyphs::draw (g, arrow, button.toNearestInt().toFloat(), arrowFontHeight);
     };
 
-    drawArrow (timeMarks.navigatorLeftButton, timeMarks.navigatorArrowState == -1, glyph ("\xe2\x97\x80"));
-    drawArrow (timeMarks.navigatorRightButton, timeMarks.navigatorArrowState == 1, glyph ("\xe2\x96\xb6"));
+    drawArrow (timeMarks.navigatorLeftButton, timeMarks.navigatorArrowState == -1, RollGlyphs::Symbol::leftArrow);
+    drawArrow (timeMarks.navigatorRightButton, timeMarks.navigatorArrowState == 1, RollGlyphs::Symbol::rightArrow);
 
     // 5. The miniature's area, the timeline and the range.
     const juce::Rectangle<float> area (keyboard + kArrowWidth, y + 1.0f, width - keyboard - 2.0f * kArrowWidth, h - 2.0f);
@@ -431,14 +429,18 @@ void PianoRollEditor::paintNavigator (juce::Graphics& g)
                 g.setColour (colour.withAlpha ((juce::uint8) 0x80));
                 g.fillRect (juce::Rectangle<float> ((float) (int) cx, map.getY(), 1.0f, map.getHeight()));
 
-                const auto label = cue.anyKey ? glyph ("\xe2\x98\x85") : getPitchLabel (cue.note);
+                const auto label = cue.anyKey ? kStar : getPitchLabel (cue.note);
                 const float boxWidth = labelFont.getStringWidthFloat (label) + 4.0f * s;
                 const juce::Rectangle<float> box (cx - boxWidth * 0.5f, map.getY() + s, boxWidth, 11.0f * s);
                 g.setColour (colour.withAlpha ((juce::uint8) 0xB2));
                 g.fillRoundedRectangle (box, 2.5f * s);
                 g.setFont (labelFont);
                 g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xCC));
-                g.drawText (label, box, juce::Justification::centred, false);
+
+                if (cue.anyKey)
+                    RollGlyphs::draw (g, RollGlyphs::Symbol::star, box, labelFont.getHeight());
+                else
+                    g.drawText (label, box, juce::Justification::centred, false);
             }
     }
 

@@ -7,6 +7,7 @@
 #include "live/TriggerCueWorkingList.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/RollDashes.h"
+#include "roll/view/RollGlyphs.h"
 #include "roll/view/RollTriggerLane.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
@@ -19,15 +20,12 @@ const juce::Colour kLaneEdge { 0x991E293B };
 const juce::Colour kRulerRange { 0xFFEF4444 };
 const juce::String kReturnGlyph = juce::String::fromUTF8 ("\xe2\x86\xa9");
 
-/** A rounded badge with its text centred. */
-void drawBadge (juce::Graphics& g, juce::Rectangle<float> box, float corner, juce::Colour fill, const juce::Font& font,
-                const juce::String& text, juce::Colour textColour)
+/** A rounded badge, then its text centred in it. */
+void drawBadge (juce::Graphics& g, juce::Rectangle<float> box, float corner, juce::Colour fill, juce::Colour textColour)
 {
     g.setColour (fill);
     g.fillRoundedRectangle (box, corner);
-    g.setFont (font);
     g.setColour (textColour);
-    g.drawText (text, box, juce::Justification::centred, false);
 }
 } // namespace
 
@@ -124,16 +122,19 @@ void PianoRollEditor::paintTriggerLane (juce::Graphics& g)
             const float h = std::min (ruler - 4.0f, 11.0f * s);
             const auto font = VoiceStyle::juraSemiBold (std::min ((h - 3.0f) / s, 8.0f));
             const float w = std::max (font.getStringWidthFloat (kReturnGlyph) + 6.0f * s, 14.0f * s);
-            drawBadge (g, { x - w * 0.5f, top - 1.0f - h, w, h }, 2.5f, c.withAlpha (0.6f), font, kReturnGlyph,
-                       juce::Colours::black.withAlpha (0.85f));
+            const juce::Rectangle<float> box (x - w * 0.5f, top - 1.0f - h, w, h);
+            drawBadge (g, box, 2.5f, c.withAlpha (0.6f), juce::Colours::black.withAlpha (0.85f));
+            RollGlyphs::draw (g, RollGlyphs::Symbol::returnArrow, box, font.getHeight());
         }
 
         const float h = std::min (ruler - 4.0f, 13.0f * s);
         const auto font = VoiceStyle::juraSemiBold (std::min ((h - 4.0f) / s, 9.0f));
         const float w = font.getStringWidthFloat (range->name) + 8.0f * s;
         const float middle = (range->x0 + range->x1) * 0.5f;
-        drawBadge (g, { middle - w * 0.5f, rulerTop + 2.0f, w, h }, 3.0f * s, c.withAlpha ((juce::uint8) 178), font,
-                   range->name, juce::Colours::black.withAlpha ((juce::uint8) 217));
+        const juce::Rectangle<float> box (middle - w * 0.5f, rulerTop + 2.0f, w, h);
+        drawBadge (g, box, 3.0f * s, c.withAlpha ((juce::uint8) 178), juce::Colours::black.withAlpha ((juce::uint8) 217));
+        g.setFont (font);
+        g.drawText (range->name, box, juce::Justification::centred, false);
     }
 
     // 5. A diamond at every cue's start, with its number above it.
