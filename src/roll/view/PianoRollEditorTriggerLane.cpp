@@ -145,12 +145,13 @@ void PianoRollEditor::paintTriggerLane (juce::Graphics& g)
         const float cy = top - u - 1.0f;
         const float d = marker.strength;
 
-        juce::Path leftHalf, rightHalf;
-        leftHalf.addTriangle (x, cy - u, x - u, cy, x, cy + u);
-        rightHalf.addTriangle (x, cy - u, x + u, cy, x, cy + u);
+        // Both halves in one fill: filled one after the other they would leave a darker seam
+        // down the middle of a translucent diamond.
+        juce::Path halves;
+        halves.addTriangle (x, cy - u, x - u, cy, x, cy + u);
+        halves.addTriangle (x, cy - u, x + u, cy, x, cy + u);
         g.setColour (marker.colour.withAlpha (0.9f * d));
-        g.fillPath (leftHalf);
-        g.fillPath (rightHalf);
+        g.fillPath (halves);
 
         juce::Path outline;
         outline.startNewSubPath (x, cy - u);

@@ -4,6 +4,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/RollPaintTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -70,6 +71,24 @@ struct ProcessorRollRig
     NorvalentoAudioProcessor processor;
     RollTestRig rig { processor.noteStore };
 };
+
+/** A pixel of a layer painted over a transparent image, compared as the renderer stores it
+    (premultiplied): faint colours keep little precision once their alpha is divided out again. */
+inline ::testing::AssertionResult tintIs (const juce::Image& image, int x, int y, juce::Colour expected,
+                                          int tolerance = 2)
+{
+    const auto actual = image.getPixelAt (x, y);
+    const auto a = actual.getPixelARGB();
+    const auto b = expected.getPixelARGB();
+    const bool close = std::abs (a.getAlpha() - b.getAlpha()) <= tolerance && std::abs (a.getRed() - b.getRed()) <= tolerance
+                    && std::abs (a.getGreen() - b.getGreen()) <= tolerance && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+
+    if (close)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString (true)
+                                         << ", expected " << expected.toDisplayString (true);
+}
 
 /** A rising pitch curve of two points: 0 at the start, `rise` semitones at the end. */
 inline CurvePointList risingCurve (double rise)
