@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
-scripts/build.sh norvalento_tests norvalento_ubsan norvalento_bench Norvalento_All
+scripts/build.sh norvalento_tests norvalento_ubsan norvalento_asan norvalento_bench Norvalento_All
 
 # The real-time stress tests under ThreadSanitizer and a short run of the plug-in state fuzzer
 # build on their own (only when no filter is given).
