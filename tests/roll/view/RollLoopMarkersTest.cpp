@@ -5,14 +5,6 @@
 
 namespace
 {
-juce::Image paintMarkers (PianoRollEditor& roll)
-{
-    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    juce::Graphics g (image);
-    roll.paintLoopMarkers (g);
-    return image;
-}
-
 RollLoopMarkers::Inputs inputsOf (PianoRollEditor& roll)
 {
     RollLoopMarkers::Inputs in;
@@ -43,7 +35,7 @@ TEST (RollLoopMarkers, AGhostedMarkerDimsNothingAndShowsOnlyAFadedEnd)
     EXPECT_FLOAT_EQ (layout.end.outlineWidth, 1.0f);
 
     // On screen: the accent line at a fifth of its strength, nothing dimmed right of it.
-    const auto image = paintMarkers (roll);
+    const auto image = nvtest::paintLayer (roll, &PianoRollEditor::paintLoopMarkers);
     const int xE = (int) roll.beatToX (16.0);
     const auto accent = ThemeStore::get().getAccent();
     EXPECT_TRUE (nvtest::tintIs (image, xE, 300, accent.withAlpha (0.1f)));
@@ -59,7 +51,7 @@ TEST (RollLoopMarkers, TheAutomaticEndIsTheLastNoteRoundedUpToABar)
 
     // An empty 4/4 sketch ends at beat 16; beyond it the grid is dimmed.
     {
-        const auto image = paintMarkers (roll);
+        const auto image = nvtest::paintLayer (roll, &PianoRollEditor::paintLoopMarkers);
         const auto layout = RollLoopMarkers::compute (inputsOf (roll));
         EXPECT_FLOAT_EQ (layout.end.x, roll.beatToX (16.0));
         EXPECT_FLOAT_EQ (layout.dimmedAfterEnd.getX(), roll.beatToX (16.0));
@@ -114,7 +106,7 @@ TEST (RollLoopMarkers, AWrapStartDimsBeforeItOnlyInsideTheLoop)
     }
 
     roll.tools.loopWrapStart = 20.0;
-    const auto image = paintMarkers (roll);
+    const auto image = nvtest::paintLayer (roll, &PianoRollEditor::paintLoopMarkers);
     EXPECT_EQ (image.getPixelAt ((int) roll.beatToX (2.0), 300).getAlpha(), 0) << "nothing dimmed before it";
     const auto line = image.getPixelAt ((int) roll.beatToX (20.0), 300);
     EXPECT_GT (line.getAlpha(), 0x50) << "its line still stands over the dimming past the end";
@@ -140,7 +132,7 @@ TEST (RollLoopMarkers, WhileThePanelAnimatesTheMarksEndAtTheMovingGridBottom)
         EXPECT_FLOAT_EQ (layout.bandBottom, bottom) << anim;
         EXPECT_FLOAT_EQ (layout.dimmedAfterEnd.getBottom(), bottom) << anim;
 
-        const auto image = paintMarkers (roll);
+        const auto image = nvtest::paintLayer (roll, &PianoRollEditor::paintLoopMarkers);
         const int b = (int) bottom;
         const int xS = (int) roll.beatToX (4.0);
         EXPECT_GT (image.getPixelAt (xS, b - 1).getAlpha(), 0) << anim;

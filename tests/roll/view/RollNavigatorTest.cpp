@@ -18,12 +18,6 @@ Note noteAt (int pitch, double start, double length, CurvePointList points = {},
     return note;
 }
 
-void paintStrip (PianoRollEditor& roll)
-{
-    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    juce::Graphics g (image);
-    roll.paintNavigatorStrip (g);
-}
 } // namespace
 
 TEST (RollNavigator, ThePitchRangeCoversTheNotesCurvesWithThreeRowsToSpare)
@@ -129,7 +123,7 @@ TEST (RollNavigator, TheStripsPictureFollowsNoteChangesAtMostEveryQuarterSecond)
 
     rig.store.createNote (60, 0.0, 2.0);
     roll.syncNoteCache();
-    paintStrip (roll);
+    nvtest::paintLayer (roll, &PianoRollEditor::paintNavigatorStrip);
     ASSERT_TRUE (marks.navigatorImage.isValid());
     EXPECT_EQ (marks.navigatorImage.getWidth(), 1000 - 46 - 36);
     EXPECT_EQ (marks.navigatorImageVersion, roll.noteCacheVersion);
@@ -139,13 +133,13 @@ TEST (RollNavigator, TheStripsPictureFollowsNoteChangesAtMostEveryQuarterSecond)
     rig.store.createNote (60, 4.0, 2.0);
     roll.syncNoteCache();
     rig.clocks.advance (100);
-    paintStrip (roll);
+    nvtest::paintLayer (roll, &PianoRollEditor::paintNavigatorStrip);
     EXPECT_EQ (marks.navigatorImageVersion, drawnVersion);
     rig.clocks.advance (149);
-    paintStrip (roll);
+    nvtest::paintLayer (roll, &PianoRollEditor::paintNavigatorStrip);
     EXPECT_EQ (marks.navigatorImageVersion, drawnVersion);
     rig.clocks.advance (1);
-    paintStrip (roll);
+    nvtest::paintLayer (roll, &PianoRollEditor::paintNavigatorStrip);
     EXPECT_EQ (marks.navigatorImageVersion, roll.noteCacheVersion);
     EXPECT_EQ (marks.navigatorImageTimeMs, rig.clocks.counterMs);
 
@@ -161,15 +155,15 @@ TEST (RollNavigator, TheStripsPictureFollowsNoteChangesAtMostEveryQuarterSecond)
         // A fresh picture, then a note change that the throttle holds back.
         noteChange();
         rig.clocks.advance (250);
-        paintStrip (roll);
+        nvtest::paintLayer (roll, &PianoRollEditor::paintNavigatorStrip);
         noteChange();
         rig.clocks.advance (10);
-        paintStrip (roll);
+        nvtest::paintLayer (roll, &PianoRollEditor::paintNavigatorStrip);
         ASSERT_NE (marks.navigatorImageVersion, roll.noteCacheVersion) << what;
 
         change();
         rig.clocks.advance (10);
-        paintStrip (roll);
+        nvtest::paintLayer (roll, &PianoRollEditor::paintNavigatorStrip);
         EXPECT_EQ (marks.navigatorImageTimeMs, rig.clocks.counterMs) << what;
         EXPECT_EQ (marks.navigatorImageVersion, roll.noteCacheVersion) << what;
     };

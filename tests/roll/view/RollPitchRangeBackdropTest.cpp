@@ -7,19 +7,7 @@ namespace
 {
 juce::Image paintBackdrop (PianoRollEditor& roll)
 {
-    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    juce::Graphics g (image);
-    roll.paintPitchRangeBackdrop (g);
-    return image;
-}
-
-bool isEmpty (const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() != 0)
-                return false;
-    return true;
+    return nvtest::paintLayer (roll, &PianoRollEditor::paintPitchRangeBackdrop);
 }
 } // namespace
 
@@ -32,7 +20,7 @@ TEST (RollPitchRangeBackdrop, TheDefaultViewShowsNothingOutsideThePlayableSpace)
     EXPECT_FALSE (areas.belowShown);
     EXPECT_FALSE (areas.aboveShown);
     EXPECT_FALSE (areas.preRollShown);
-    EXPECT_TRUE (isEmpty (paintBackdrop (roll)));
+    EXPECT_EQ (nvtest::paintedPixels (paintBackdrop (roll)), 0);
 }
 
 TEST (RollPitchRangeBackdrop, BelowPitchZeroIsShadedToTheBottomWithAShadowTwoRowsDeep)
@@ -110,7 +98,7 @@ TEST (RollPitchRangeBackdrop, ThePreRollBeforeBeatZeroIsDimmed)
     for (const float scroll : { 0.0f, 3.0f })
     {
         roll.view.scrollX = scroll;
-        EXPECT_TRUE (isEmpty (paintBackdrop (roll))) << scroll;
+        EXPECT_EQ (nvtest::paintedPixels (paintBackdrop (roll)), 0) << scroll;
     }
 }
 

@@ -8,19 +8,7 @@ namespace
 {
 juce::Image paintPlayheads (PianoRollEditor& roll)
 {
-    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    juce::Graphics g (image);
-    roll.paintPlayhead (g);
-    return image;
-}
-
-int paintedPixels (const juce::Image& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-    return count;
+    return nvtest::paintLayer (roll, &PianoRollEditor::paintPlayhead);
 }
 
 /** The columns of a row that carry paint near x. */
@@ -74,7 +62,7 @@ TEST (RollPlayheads, TheHostsPositionIsADashedLineFromTheLoopStartBarNeverInTheS
     ASSERT_EQ (app.processor.wrapperType, juce::AudioProcessor::wrapperType_Standalone);
     app.processor.transport.hostPlaying = true;
     app.processor.transport.lastHostPpq = 16.0;
-    EXPECT_EQ (paintedPixels (paintPlayheads (app.roll())), 0);
+    EXPECT_EQ (nvtest::paintedPixels (paintPlayheads (app.roll())), 0);
 }
 
 TEST (RollPlayheads, DashedLinesAreThreeQuartersOfThePlayheadThicknessAtLeastOnePixel)
@@ -176,7 +164,7 @@ TEST (RollPlayheads, TwoTriggerVoicesShowTwoColouredHeadsAndNoMainPlayhead)
     EXPECT_GT (paintedColumnsNear (paintPlayheads (roll), roll.beatToX (6.0), y), 0);
     roll.timeline.playbackMode = 1;
     r.processor.transport.startedByTrigger = 1;
-    EXPECT_EQ (paintedPixels (paintPlayheads (roll)), 0);
+    EXPECT_EQ (nvtest::paintedPixels (paintPlayheads (roll)), 0);
     r.processor.transport.startedByTrigger = 0;
     EXPECT_GT (paintedColumnsNear (paintPlayheads (roll), roll.beatToX (6.0), y), 0);
 }
@@ -200,9 +188,9 @@ TEST (RollPlayheads, TheMainPlayheadAndWhereThePlaybackStarted)
 
     // Past the timeline nothing is drawn; before beat 0 neither.
     roll.timeline.playheadBeat = roll.getTimelineLengthBeats() + 1.0;
-    EXPECT_EQ (paintedPixels (paintPlayheads (roll)), 0);
+    EXPECT_EQ (nvtest::paintedPixels (paintPlayheads (roll)), 0);
     roll.timeline.playheadBeat = -0.5;
-    EXPECT_EQ (paintedPixels (paintPlayheads (roll)), 0);
+    EXPECT_EQ (nvtest::paintedPixels (paintPlayheads (roll)), 0);
 
     // With a processor, the beat where playback started is marked 3 on, 5 off at alpha 71.
     nvtest::ProcessorRollRig r;

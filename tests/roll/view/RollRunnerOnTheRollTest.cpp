@@ -6,13 +6,10 @@ namespace
 {
 juce::Image paintRunner (PianoRollEditor& roll)
 {
-    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    juce::Graphics g (image);
-    roll.paintPlayheadRunner (g);
-    return image;
+    return nvtest::paintLayer (roll, &PianoRollEditor::paintPlayheadRunner);
 }
 
-/** The summed red, green and blue of the painted pixels, to tell the figure's colour. */
+/** The summed red and blue of the painted pixels, to tell the figure's colour. */
 juce::Point<double> redAndBlue (const juce::Image& image)
 {
     juce::Point<double> sum;
@@ -21,15 +18,6 @@ juce::Point<double> redAndBlue (const juce::Image& image)
             if (const auto c = image.getPixelAt (x, y); c.getAlpha() > 0)
                 sum += { (double) c.getRed(), (double) c.getBlue() };
     return sum;
-}
-
-bool anyPainted (const juce::Image& image)
-{
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 0)
-                return true;
-    return false;
 }
 } // namespace
 
@@ -118,7 +106,7 @@ TEST (RollRunnerOnTheRoll, NoFigureUnlessSwitchedOnPlayingAndInsideTheFocusNote)
         roll.timeline.isPlaying = c.playing;
         roll.selection.focusNoteId = c.focus;
         roll.timeline.playheadBeat = c.playhead;
-        EXPECT_EQ (anyPainted (paintRunner (roll)), c.drawn) << c.name;
+        EXPECT_EQ (nvtest::paintedPixels (paintRunner (roll)) > 0, c.drawn) << c.name;
     }
 
     // Without a tempo source the figure runs at 120 BPM.

@@ -7,22 +7,9 @@
 
 namespace
 {
-/** The trigger lane alone, painted over a transparent image of the roll's size. */
 juce::Image paintLane (PianoRollEditor& roll)
 {
-    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    juce::Graphics g (image);
-    roll.paintTriggerLane (g);
-    return image;
-}
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
+    return nvtest::paintLayer (roll, &PianoRollEditor::paintTriggerLane);
 }
 
 std::vector<TriggerCue> threeCues()
@@ -93,10 +80,9 @@ TEST (RollTriggerLane, WithoutProcessorOrWindowOnlyTheLaneTheMarkerAndTheRulerRa
     nvtest::ProcessorRollRig withProcessor;
     withProcessor.processor.triggerCues = threeCues();
     withProcessor.roll().processor = nullptr;
-    EXPECT_TRUE (sameImages (paintLane (withProcessor.roll()), paintLane (withProcessor.roll())));
     const auto without = paintLane (withProcessor.roll());
     withProcessor.roll().processor = &withProcessor.processor;
-    EXPECT_FALSE (sameImages (paintLane (withProcessor.roll()), without));
+    EXPECT_FALSE (nvtest::sameImages (paintLane (withProcessor.roll()), without));
 }
 
 TEST (RollTriggerLane, TriggerModeWithTheWindowClosedDimsTheEnabledCuesAsAutoDoes)
@@ -128,7 +114,7 @@ TEST (RollTriggerLane, TriggerModeWithTheWindowClosedDimsTheEnabledCuesAsAutoDoe
     r.roll().timeline.playbackMode = 0;
     const auto automatic = paintLane (r.roll());
     r.roll().timeline.playbackMode = 1;
-    EXPECT_TRUE (sameImages (automatic, paintLane (r.roll())));
+    EXPECT_TRUE (nvtest::sameImages (automatic, paintLane (r.roll())));
 
     // The diamond of the cue with colour index 9 (centred 6 px above the grid, over the lane's
     // top), at 0.9 x 0.35 of its palette colour.

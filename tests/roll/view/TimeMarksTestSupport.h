@@ -72,6 +72,34 @@ struct ProcessorRollRig
     RollTestRig rig { processor.noteStore };
 };
 
+/** One painter of the roll alone, over a transparent image of the roll's size. */
+inline juce::Image paintLayer (PianoRollEditor& roll, void (PianoRollEditor::*painter) (juce::Graphics&))
+{
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    (roll.*painter) (g);
+    return image;
+}
+
+/** How many pixels carry any paint. */
+inline int paintedPixels (const juce::Image& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+    return count;
+}
+
+inline bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
 /** A pixel of a layer painted over a transparent image, compared as the renderer stores it
     (premultiplied): faint colours keep little precision once their alpha is divided out again. */
 inline ::testing::AssertionResult tintIs (const juce::Image& image, int x, int y, juce::Colour expected,
