@@ -300,24 +300,13 @@ void PianoRollEditor::paintNavigatorStrip (juce::Graphics& g)
         g.drawImageAt (timeMarks.navigatorImage, static_cast<int> (area.getX()), static_cast<int> (area.getY()));
 
     // 7. Where the trigger cues start, in TRIGGER playback.
-    if (timeline.playbackMode == 1 && beats > 0)
+    if (timeline.playbackMode == 1)
     {
-        const auto cues = getDrawnTriggerCues();
-
-        if (cues.list != nullptr)
-            for (const auto& cue : *cues.list)
-            {
-                if (! cue.enabled || cue.beat < 0.0 || cue.beat > beats)
-                    continue;
-
-                const float x = area.getX() + static_cast<float> (cue.beat) * area.getWidth() / static_cast<float> (beats);
-
-                if (x < area.getX() || x > area.getRight())
-                    continue;
-
-                g.setColour (RollTriggerLane::cueColour (cue.colorIndex).withAlpha ((juce::uint8) 0x99));
-                g.fillRect (juce::Rectangle<float> ((float) (int) x, area.getY(), 1.0f, area.getHeight()));
-            }
+        for (const auto& mark : RollNavigator::cueMarks (getDrawnTriggerCues().list, area, beats))
+        {
+            g.setColour (RollTriggerLane::cueColour (mark.cue->colorIndex).withAlpha ((juce::uint8) 0x99));
+            g.fillRect (juce::Rectangle<float> ((float) (int) mark.x, area.getY(), 1.0f, area.getHeight()));
+        }
     }
 
     // 8. The host's position while the roll itself stands still.
@@ -409,39 +398,30 @@ void PianoRollEditor::paintNavigator (juce::Graphics& g)
     paintNavigatorNotes (g, map, 0.0, beats, range.low, range.high);
 
     // 8. The trigger cues with their keys, in TRIGGER playback.
-    if (timeline.playbackMode == 1 && beats > 0)
+    if (timeline.playbackMode == 1)
     {
-        const auto cues = getDrawnTriggerCues();
         const auto labelFont = VoiceStyle::juraSemiBold (8.0f);
 
-        if (cues.list != nullptr)
-            for (const auto& cue : *cues.list)
-            {
-                if (! cue.enabled || cue.beat < 0.0 || cue.beat > beats)
-                    continue;
+        for (const auto& mark : RollNavigator::cueMarks (getDrawnTriggerCues().list, map, beats))
+        {
+            const auto& cue = *mark.cue;
+            const auto colour = RollTriggerLane::cueColour (cue.colorIndex);
+            g.setColour (colour.withAlpha ((juce::uint8) 0x80));
+            g.fillRect (juce::Rectangle<float> ((float) (int) mark.x, map.getY(), 1.0f, map.getHeight()));
 
-                const float cx = map.getX() + static_cast<float> (cue.beat) * map.getWidth() / static_cast<float> (beats);
+            const auto label = cue.anyKey ? kStar : getPitchLabel (cue.note);
+            const float boxWidth = labelFont.getStringWidthFloat (label) + 4.0f * s;
+            const juce::Rectangle<float> box (mark.x - boxWidth * 0.5f, map.getY() + s, boxWidth, 11.0f * s);
+            g.setColour (colour.withAlpha ((juce::uint8) 0xB2));
+            g.fillRoundedRectangle (box, 2.5f * s);
+            g.setFont (labelFont);
+            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xCC));
 
-                if (cx < map.getX() || cx > map.getRight())
-                    continue;
-
-                const auto colour = RollTriggerLane::cueColour (cue.colorIndex);
-                g.setColour (colour.withAlpha ((juce::uint8) 0x80));
-                g.fillRect (juce::Rectangle<float> ((float) (int) cx, map.getY(), 1.0f, map.getHeight()));
-
-                const auto label = cue.anyKey ? kStar : getPitchLabel (cue.note);
-                const float boxWidth = labelFont.getStringWidthFloat (label) + 4.0f * s;
-                const juce::Rectangle<float> box (cx - boxWidth * 0.5f, map.getY() + s, boxWidth, 11.0f * s);
-                g.setColour (colour.withAlpha ((juce::uint8) 0xB2));
-                g.fillRoundedRectangle (box, 2.5f * s);
-                g.setFont (labelFont);
-                g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xCC));
-
-                if (cue.anyKey)
-                    RollGlyphs::draw (g, RollGlyphs::Symbol::star, box, labelFont.getHeight());
-                else
-                    g.drawText (label, box, juce::Justification::centred, false);
-            }
+            if (cue.anyKey)
+                RollGlyphs::draw (g, RollGlyphs::Symbol::star, box, labelFont.getHeight());
+            else
+                g.drawText (label, box, juce::Justification::centred, false);
+        }
     }
 
     // 9. The view window; the panel has no zoom buttons to click.

@@ -131,6 +131,30 @@ juce::Rectangle<float> RollNavigator::keepPanelInside (juce::Rectangle<float> pa
     return panel.withPosition (x, y);
 }
 
+std::vector<RollNavigator::CueMark> RollNavigator::cueMarks (const std::vector<TriggerCue>* cues,
+                                                            juce::Rectangle<float> area, int timelineBeats)
+{
+    std::vector<CueMark> marks;
+
+    if (cues == nullptr || timelineBeats <= 0)
+        return marks;
+
+    const auto beats = static_cast<double> (timelineBeats);
+
+    for (const auto& cue : *cues)
+    {
+        if (! cue.enabled || cue.beat < 0.0 || cue.beat > beats)
+            continue;
+
+        const float x = area.getX() + static_cast<float> (cue.beat / beats) * area.getWidth();
+
+        if (x >= area.getX() && x <= area.getRight())
+            marks.push_back ({ &cue, x });
+    }
+
+    return marks;
+}
+
 float RollNavigator::markAngle (bool playing, double playheadBeat) noexcept
 {
     if (! playing)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live/TriggerCue.h"
 #include "model/Note.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -77,6 +78,17 @@ bool pictureNeedsRedraw (bool hasPicture, const PictureKey& drawn, juce::uint32 
     right for the roll's own buttons. */
 juce::Rectangle<float> keepPanelInside (juce::Rectangle<float> panel, float rollWidth, float rollHeight,
                                         float uiScale) noexcept;
+
+/** Where an enabled cue starts on the miniature of the whole timeline. */
+struct CueMark
+{
+    const TriggerCue* cue = nullptr;
+    float x = 0.0f;
+};
+
+/** The enabled cues of the list whose start lies on the timeline (0 .. timelineBeats) and inside the
+    area, in list order; none for a null list or an empty timeline. */
+std::vector<CueMark> cueMarks (const std::vector<TriggerCue>* cues, juce::Rectangle<float> area, int timelineBeats);
 
 /** The strip's target mark turns a quarter turn per beat while the roll plays (radians). */
 float markAngle (bool playing, double playheadBeat) noexcept;

@@ -286,6 +286,15 @@ TEST (RollNavigator, TheStripsHitAreasAndItsTriggerCues)
     EXPECT_TRUE (nvtest::tintIs (image, 48, 54, strip.overlaidWith (juce::Colour (0x18FFFFFF)))) << "the unlit left one";
 
     // In TRIGGER playback the enabled cues' starts, over the whole timeline.
+    const std::vector<TriggerCue> cues { nvtest::makeCue (16.0, 0), nvtest::makeCue (8.0, 1, -1.0, false),
+                                         nvtest::makeCue (-1.0, 2), nvtest::makeCue (64.0, 3), nvtest::makeCue (80.0, 4) };
+    const auto marksOnMap = RollNavigator::cueMarks (&cues, { 100.0f, 0.0f, 640.0f, 20.0f }, 64);
+    ASSERT_EQ (marksOnMap.size(), 2u);
+    EXPECT_EQ (marksOnMap[0].cue, &cues[0]);
+    EXPECT_FLOAT_EQ (marksOnMap[0].x, 260.0f);
+    EXPECT_FLOAT_EQ (marksOnMap[1].x, 740.0f) << "the timeline's last beat is on it";
+    EXPECT_TRUE (RollNavigator::cueMarks (nullptr, { 0.0f, 0.0f, 10.0f, 10.0f }, 64).empty());
+
     const int length = roll.getTimelineLengthBeats();
     const auto cueX = [&] (double beat) { return (int) (64.0f + (float) beat * 918.0f / (float) length); };
     const int y = 62;
