@@ -1,12 +1,13 @@
 # The program's own embedded files (the two recorded metronome clicks and the pictures), reached
 # through "NorvalentoResources.h": namespace NorvalentoResources, a file "name.ext" becomes name_ext
 # and name_extSize. resources/clicks/make_clicks.sh re-authors the clicks;
-# resources/pictures/make_runner_sheet.py draws the play-head runner's frames.
+# resources/pictures/make_runner_sheet.py draws the play-head runner's frames. The fuzzers' own build
+# includes this file too, so paths start from this file's folder.
 
 set(NV_RESOURCE_FILES
-    "${CMAKE_SOURCE_DIR}/resources/clicks/accent_click.wav"
-    "${CMAKE_SOURCE_DIR}/resources/clicks/beat_click.wav"
-    "${CMAKE_SOURCE_DIR}/resources/pictures/runner_sheet.png")
+    "${CMAKE_CURRENT_LIST_DIR}/../resources/clicks/accent_click.wav"
+    "${CMAKE_CURRENT_LIST_DIR}/../resources/clicks/beat_click.wav"
+    "${CMAKE_CURRENT_LIST_DIR}/../resources/pictures/runner_sheet.png")
 
 juce_add_binary_data(norvalento_resources
     HEADER_NAME NorvalentoResources.h

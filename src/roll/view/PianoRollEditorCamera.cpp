@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kFollowPlayHead = 1;
 constexpr int kFollowCameraPath = 2;
 constexpr int kFollowNote = 3;
 /** The vertical scroll of the default view: path values are rows away from it. */

@@ -6,6 +6,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
+#include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/RollDashes.h"
 #include "roll/view/RollGlyphs.h"
@@ -34,10 +35,12 @@ const juce::String kStar = juce::String::fromUTF8 ("\xe2\x98\x85");
 
 void PianoRollEditor::updateNavigatorPitchRange()
 {
-    if (noteCacheVersion == timeMarks.navigatorRangeVersion)
+    const auto version = static_cast<std::int64_t> (noteStore->getVersion());
+
+    if (version == timeMarks.navigatorRangeVersion)
         return;
 
-    timeMarks.navigatorRangeVersion = noteCacheVersion;
+    timeMarks.navigatorRangeVersion = version;
     const auto range = RollNavigator::pitchRange (noteCache, view.scrollY, view.zoomY);
     view.navigatorLowPitch = range.low;
     view.navigatorHighPitch = range.high;
@@ -258,7 +261,7 @@ void PianoRollEditor::paintNavigatorStrip (juce::Graphics& g)
     key.range = range;
     key.beats = beats;
     key.accent = accent.getARGB();
-    key.noteVersion = noteCacheVersion;
+    key.noteVersion = static_cast<std::int64_t> (noteStore->getVersion());
 
     RollNavigator::PictureKey drawn;
     drawn.width = timeMarks.navigatorImageWidth;
