@@ -1,7 +1,8 @@
-# The program's own embedded files (the two recorded metronome clicks and the roll's tool pictures
-# and palette icons), reached through "NorvalentoResources.h": namespace NorvalentoResources, a
-# file "name.ext" becomes name_ext and name_extSize. resources/clicks/make_clicks.sh re-authors the
-# clicks, resources/tools/make_tool_pictures.sh the tool pictures (the icons are hand-written).
+# The program's own embedded files (the two recorded metronome clicks, the roll's tool pictures and
+# palette icons, and the play-head runner's frames), reached through "NorvalentoResources.h":
+# namespace NorvalentoResources, a file "name.ext" becomes name_ext and name_extSize.
+# resources/clicks/make_clicks.sh re-authors the clicks, resources/tools/make_tool_pictures.sh the
+# tool pictures (the icons are hand-written), resources/pictures/make_runner_sheet.py the runner.
 
 # Found from this file, so that the fuzzing build (its own project) takes the same files.
 get_filename_component(NV_RESOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../resources" ABSOLUTE)
@@ -14,6 +15,7 @@ list(SORT NV_TOOL_PICTURES)
 set(NV_RESOURCE_FILES
     "${NV_RESOURCE_DIR}/clicks/accent_click.wav"
     "${NV_RESOURCE_DIR}/clicks/beat_click.wav"
+    "${NV_RESOURCE_DIR}/pictures/runner_sheet.png"
     ${NV_TOOL_PICTURES})
 
 juce_add_binary_data(norvalento_resources

@@ -1,6 +1,7 @@
 # Small builds of the code where arithmetic on odd input could go wrong, with its tests, under a
 # sanitizer: the note model, the note body builders (curves without span) and the expression
-# panel's lane maps and curve sampling (deep zooms and lanes far from the view). The sanitizers
+# panel's lane maps and curve sampling (deep zooms and lanes far from the view), and the play-head
+# runner (before beat 0, on a zero-length note). The sanitizers
 # need no instrumented dependencies, so these link the project's JUCE library as built and compile
 # only the listed sources again; scripts/test.sh builds them and ctest runs them.
 
@@ -15,7 +16,8 @@ set(NV_SANITIZED_SOURCES
     "${NV_SRC}/roll/view/RibbonShaping.cpp"
     "${NV_SRC}/roll/view/RollGeometry.cpp"
     "${NV_SRC}/roll/view/ExpressionLaneMaps.cpp"
-    "${NV_SRC}/roll/view/ExpressionLaneCurves.cpp")
+    "${NV_SRC}/roll/view/ExpressionLaneCurves.cpp"
+    "${NV_SRC}/roll/view/RollRunner.cpp")
 
 set(NV_SANITIZED_TESTS
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/CurveNoteBodyTest.cpp"
@@ -23,13 +25,14 @@ set(NV_SANITIZED_TESTS
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/NoteBodyZeroSpanTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/PlainNoteBodyTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/ExpressionLaneMapsTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/ExpressionLaneCurvesTest.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/ExpressionLaneCurvesTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/RollRunnerTest.cpp")
 
 # One sanitized test binary: its target, the -fsanitize checks, its ctest name and environment.
 function(nv_sanitized_tests target checks test_name environment)
     add_executable(${target} ${NV_ENGINE_SOURCES} ${NV_SANITIZED_SOURCES} ${NV_SANITIZED_TESTS})
     target_include_directories(${target} PRIVATE "${NV_SRC}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}")
-    target_link_libraries(${target} PRIVATE juce_modules GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE juce_modules norvalento_resources GTest::gtest_main)
     target_precompile_headers(${target} PRIVATE
         "${NV_SRC}/pch/EnginePch.h" <juce_graphics/juce_graphics.h> <gtest/gtest.h>)
     target_compile_options(${target} PRIVATE

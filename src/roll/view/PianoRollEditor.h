@@ -118,6 +118,7 @@
 #include "roll/view/state/RollStampPreviewState.h"
 #include "roll/view/state/RollSwapPromptState.h"
 #include "roll/view/state/RollTickState.h"
+#include "roll/view/state/RollTimeMarksState.h"
 #include "roll/view/state/RollTimelineState.h"
 #include "roll/view/state/RollToolState.h"
 #include "roll/view/state/RollTopStripState.h"
@@ -137,6 +138,7 @@ class AudioScan;
 class LFODialog;
 class NoteStore;
 struct RollPress;
+namespace RollTriggerLane { struct Cues; }
 class NorvalentoAudioProcessor;
 class SpaceKeyForwarder;
 
@@ -207,6 +209,8 @@ public:
     RollAudioScanParams scanParams;
     RollGamepadState gamepad;
     RollPaintState paintState;
+    /** Cue lane, loop markers, play heads, navigator, camera path and runner. */
+    RollTimeMarksState timeMarks;
     RollCallbacks callbacks;
     RollExpressionPanelState expressionPanel;
 
@@ -857,9 +861,22 @@ public:
     void paintTopStrip (juce::Graphics& g);                  // PianoRollEditorTopStrip.cpp
     void paintToolButtons (juce::Graphics& g);
     void paintTriggerLane (juce::Graphics& g);               // PianoRollEditorTriggerLane.cpp
+    /** The cues the lane and the navigator draw: the open triggers window's working list in
+        TRIGGER mode, else the processor's. */
+    RollTriggerLane::Cues getDrawnTriggerCues() const noexcept;
     void paintNavigatorStrip (juce::Graphics& g);            // PianoRollEditorNavigator.cpp
     void paintNavigator (juce::Graphics& g);
+    /** Works the navigator's pitch range out again when the notes changed. */
+    void updateNavigatorPitchRange();
+    void paintNavigatorNotes (juce::Graphics& g, juce::Rectangle<float> area, double fromBeat, double toBeat,
+                              int lowPitch, int highPitch);
+    /** Dims the miniature outside the view, frames the view and draws the play head; stores the
+        frame in navigatorViewWindow. */
+    void paintNavigatorWindow (juce::Graphics& g, juce::Rectangle<float> area, double fromBeat, double toBeat,
+                               int lowPitch, int highPitch);
     void paintLoopMarkers (juce::Graphics& g);               // PianoRollEditorLoopMarkers.cpp
+    void drawLoopPennant (juce::Graphics& g, float x, bool pointsRight, float alpha, bool highlighted,
+                          juce::Colour fill, juce::Colour outline, float outlineWidth);
     /** The camera's view update of the preparation; true when it placed the view itself this frame
         (the horizontal clamp is then skipped). */
     bool updateCamera();                                     // PianoRollEditorCamera.cpp
@@ -897,6 +914,10 @@ public:
     void paintPointHighlight (juce::Graphics& g);
     void paintPlayhead (juce::Graphics& g);                  // PianoRollEditorPlayheads.cpp
     void paintPlayheadRunner (juce::Graphics& g);
+    /** Cuts the runner's frames from the embedded sprite sheet, once. */
+    void loadRunnerFrames();
+    /** Recolours the runner's frames when the colour differs from the one they were made for. */
+    void tintRunnerFrames (juce::uint32 colour);
     void paintScanStatus (juce::Graphics& g);                // PianoRollEditorBadges.cpp
     void paintPitchMarkers (juce::Graphics& g);
     void paintLinkAndHelpButtons (juce::Graphics& g);
