@@ -16,5 +16,15 @@ bool PianoRollEditor::releasePanelDrags (const RollPress&)           { return fa
 void PianoRollEditor::releasePanelPressFlags (const RollPress&)      {}
 void PianoRollEditor::releasePanelSliders (const RollPress&)         {}
 void PianoRollEditor::releaseCameraPoint()                           {}
-void PianoRollEditor::releaseCameraHandle()                          {}
 void PianoRollEditor::releaseMidiDragOut()                           {}
+
+void PianoRollEditor::releaseCameraHandle()
+{
+    if (! camera.cameraHandleActive)
+        return;
+
+    camera.cameraHandleActive = false;
+    camera.cameraHandlePoint = -1;
+    camera.cameraHandleWait = false;
+    repaintRoll();
+}

@@ -48,6 +48,8 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     selection.hoverSegmentIndex = -1;
     noteGestures.pointGroupPress = false;
     noteGestures.pointTimeOnly = false;
+    noteGestures.pendingSegmentNoteId = -1;
+    noteGestures.pendingSegmentIndex = -1;
     gestures.highlightSelecting = false;
 
     // 7. The time-rail grip beats the LFO handles, the panels and the tools.
@@ -129,7 +131,8 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
     return gestures.pointDragActive || noteGestures.noteMoveActive || noteGestures.resizeActive
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
         || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
-        || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed;
+        || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed
+        || camera.cameraHandleActive;
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -146,6 +149,8 @@ void PianoRollEditor::resetStaleGesture()
 
     noteGestures.handleDragActive = false;
     noteGestures.handleSideOpen = false;
+    camera.cameraHandleActive = false;
+    camera.cameraHandleWait = false;
 
     gestures.segmentBendActive = false;
     gestures.markerDragActive = false;

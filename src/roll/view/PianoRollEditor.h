@@ -95,6 +95,7 @@
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCurveOverlayState.h"
+#include "roll/view/state/RollCameraState.h"
 #include "roll/view/state/RollCursorState.h"
 #include "roll/view/state/RollDesignState.h"
 #include "roll/view/state/RollDialogs.h"
@@ -208,6 +209,7 @@ public:
     RollDesignState design;
     RollAudioScanParams scanParams;
     RollGamepadState gamepad;
+    RollCameraState camera;
     RollPaintState paintState;
     /** Cue lane, loop markers, play heads, navigator, camera path and runner. */
     RollTimeMarksState timeMarks;
@@ -518,7 +520,7 @@ public:
     /** Whether an end point may be bent: the point before it still lies before 0.999. */
     static bool canFollowPreviousPoint (const Note& note, int index) noexcept;
 
-    // Part 8 services the input uses (roll/commands).
+    // Roll services the input uses (roll/commands).
     double snapToGridDivision (double beat) const noexcept;
     double snapTime (double beat, bool bypass) const noexcept;
     double snapTimeNonNegative (double beat, bool bypass) const noexcept;
@@ -632,15 +634,36 @@ private:
     // The Point tool's press (PointTool, PointDrags, HandleDrags).
     void pressPointTool (const RollPress& press);
     bool pressPointBoxGrips (const RollPress& press);
+    /** The handles, with the camera path tested between a handle that lies on a point and that
+        handle. */
     bool pressPointToolHandle (const RollPress& press);
     bool pressCameraPath (const RollPress& press);
     bool pressPointToolAltOnPoint (const RollPress& press, NoteIndexHit point);
     bool pressEndGripForExtension (const RollPress& press);
     bool pressPointToolSegment (const RollPress& press, NoteIndexHit segment);
     bool pressPointToolEmptyGrid (const RollPress& press);
+    /** The first Bezier handle under the point, in noteCache order (the note and its point). */
+    NoteIndexHit findBezierHandleAt (float x, float y, bool& isInHandle) const noexcept;
+    /** A curve segment under the point, the one under a pitch LFO included. */
+    NoteIndexHit findAnySegmentAt (float x, float y) const noexcept;
+    /** Handle drag of a point: one undo step, focus, the gesture (kind 5); broken first when asked. */
+    void startHandleDrag (const RollPress& press, NoteIndexHit point, bool isInHandle, bool sideOpen,
+                          bool breakHandles);
+    /** A segment bend that starts at the press (Alt): one undo step, the segment and its points
+        selected and broken, and a click that inserts a point should the pointer not move. */
+    void startSegmentBendAtPress (const RollPress& press, NoteIndexHit segment);
+    /** The bend itself: one undo step, the gesture (kind 5), the segment and its points selected
+        (added to the selection, or alone) and broken. */
+    void beginSegmentBend (NoteIndexHit segment, float pressX, float pressY, bool addToSelection);
+    void selectSegmentWithPoints (NoteIndexHit segment);
     /** Point drag of the pressed point: focus, selection, undo, origin values, audition, press
         records. */
     void startPointDrag (const RollPress& press, NoteIndexHit point, bool keepSelection);
+    /** Point drag of the selected points as a group, led by one point of the note. */
+    void startSelectedPointsDrag (const RollPress& press, int noteId, int pointIndex);
+    /** What every point drag does once its point and selection are set. */
+    void beginPointDrag (const RollPress& press, int noteId, int pointIndex, bool groupPress,
+                         bool expressionDefaultsFirst);
     void recordGroupPress();
     /** Note time under x, on the time grid unless unsnapped; 0..1. */
     double pointTimeFromPointer (const Note& note, float x, bool unsnapped) const noexcept;
@@ -689,6 +712,21 @@ private:
     void dragMiddlePoint (const RollPress& press, const Note& note, int index, double t, double value);
     void dragCurveEndPoint (const RollPress& press, const Note& note, int index, double t, double value);
     void dragPointGroup (const RollPress& press, const Note& note, double value);
+    /** The dragged point's index moved (re-sorting, dropped points): the drag and a lone selected
+        point follow it. */
+    void followDraggedPointIndex (int noteId, int oldIndex, int newIndex);
+    /** After a point drag event: the open LFO dialog on the note follows the curve (and its
+        range's ends the dragged point), else the note's LFOs are re-anchored. */
+    void followPointDragWithLfos (int noteId, int pointIndex);
+    /** After a handle or bend event: the open LFO dialog on the note follows the curve, else the
+        note's LFOs are re-anchored. */
+    void followCurveEditWithLfos (int noteId);
+    /** Which end of the open dialog's range a point of its note is: 0 start, 1 end, -1 neither. */
+    static int lfoDialogRangeEndOf (const LFODialog& dialog, const Note& note, int pointIndex) noexcept;
+    /** The change callback the dialog gets after its range followed a dragged point. */
+    std::function<void()> makeLfoDialogChangeCallback (int noteId);
+    /** The handle's new offsets written to the point (and its partner as the pair requires). */
+    void writeDraggedHandle (int noteId, int pointIndex, bool isIn, double hx, double hy, bool moveBoth);
 
     // The release chain (Release and the gestures' files); true ends the chain before the final
     // link sync.
