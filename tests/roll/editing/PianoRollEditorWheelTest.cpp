@@ -191,6 +191,16 @@ TEST_F (PianoRollEditorWheel, AltAndPinchZoomPitchKeepingTheRowUnderThePointer)
 
     // Time stays put under Alt.
     EXPECT_FLOAT_EQ (roll.view.scrollX, 0.0f);
+
+    // Wherever the pointer is on the grid, rounding never hands it the neighbouring row.
+    for (int y = 101; y < 560; ++y)
+    {
+        roll.view.zoomY = 4.4f;
+        roll.view.scrollY = 55.0f;
+        const int rowUnderPointer = roll.yToPitch ((float) y);
+        mouse.wheel (kMiddleX, (float) y, 0.0f, 2.0f, RollMouseDriver::alt());
+        ASSERT_EQ (roll.yToPitch ((float) y), rowUnderPointer) << y;
+    }
 }
 
 TEST_F (PianoRollEditorWheel, APinchZoomsBothWaysAboutThePointer)
