@@ -75,7 +75,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         return;
     }
 
-    // A sideways wheel zooms the other way round, as a sideways swipe to the right zooms in.
+    // A mostly sideways wheel zooms too, with its direction turned round.
     const float zoomAmount = std::abs (wheel.deltaX) >= std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
 
     if (press.ctrl() || press.alt())
