@@ -60,7 +60,8 @@
 //   roll/editing/PianoRollEditorOverlayPresses.cpp  presses on in-canvas panels and overlays
 //   roll/editing/PianoRollEditorPanelDrags.cpp  panel, slider, camera and column drags
 //   roll/editing/PianoRollEditorStripPresses.cpp    top strip, EXPRESSION panel, ruler, keys
-//   roll/editing/PianoRollEditorWheel.cpp       wheel, pinch and scrolling near the edges
+//   roll/editing/PianoRollEditorWheel.cpp       wheel, pinch, the arrow keys' scroll steps, the
+//                                               scroll length, edge scrolling, leaving the roll
 //   roll/commands/PianoRollEditorRollServices.cpp   time grid snapping, bend resolution
 //   roll/commands/PianoRollEditorLfoCommands.cpp    LFO re-anchoring after point edits
 //   roll/panels/PianoRollEditorExpressionDefaults.cpp  expression defaults and previews
@@ -381,6 +382,9 @@ public:
     /** The scrollable timeline's length; grows timelineLengthCache unless the timeline follows
         the content. */
     int getTimelineLengthBeats();
+    /** The timeline's length for the content, play position and view as they are now, without
+        the growth that timelineLengthCache keeps. */
+    int measureTimelineLengthBeats() const;
     double getSongEndBeat() const;
     double getSketchEndBeat() const;
     /** Grid lines per beat, 0 for whole bars: the fixed choice, or one that follows the zoom. */
@@ -502,6 +506,17 @@ public:
     /** Scrolls the view while the pointer is in the 60 px zones inside the grid's edges (Wheel). */
     void autoScrollNearEdges (float x, float y, bool horizontalOnly);
 
+    // The arrow keys' scroll steps and the scroll length (Wheel).
+    /** Moves the rows by a tenth of the visible rows (-1 up, +1 down); idle while the view follows
+        the playing transport. */
+    void scrollPitchBy (int direction);
+    /** Moves time by the beats, up to the scroll length; idle while the view follows the playing
+        transport. */
+    void scrollBeatsBy (double beats);
+    /** How far time scrolls: the timeline's length, never shrinking unless the timeline follows
+        the content, and never short of the last sounding note's end plus 4 beats. */
+    float getScrollLengthBeats();
+
     // Small operations the drags share (DragSupport).
     /** Brings the open LFO dialog's working curve in line with the note's points outside its span
         (the points after the span keep their place counted from the end). */
@@ -541,6 +556,9 @@ public:
     /** One undo step; every note's exact pitch goes onto the pitch division's grid. */
     void conformNotesToPitchDivision();
 
+    /** The Note Design panel's card, centred in the roll. */
+    juce::Rectangle<int> getNoteDesignPanelBounds() const noexcept;
+
     // Panel services the input uses (roll/panels).
     void sendExpressionDefaults (int channel);
     void sendExpressionDefaultsChannel16();
@@ -548,6 +566,22 @@ public:
     void adoptNoteDesign (int noteId);
 
 private:
+    // The wheel's rules, in their order, and the zooms the wheel and the pinch share (Wheel).
+    /** The panel or overlay under a vertical wheel takes it; true when one did. */
+    bool wheelScrollsPanel (float x, float y, float deltaY);
+    /** The Stamp tool's chord wheel: the wheel's amount collects until it makes a step. */
+    void wheelStepsStampChord (float amount, juce::ModifierKeys mods, float y);
+    /** A sounding Stamp chord audition sounds again with the current chord at the row under y. */
+    void revoiceStampAudition (float y);
+    /** Zooms time by the factor keeping the beat under x in place; the wheel also lets the
+        timeline follow the new zoom. */
+    void zoomTimeAbout (float x, float factor, bool refreshTimeline);
+    /** Zooms pitch by the factor keeping the row under y in place. */
+    void zoomPitchAbout (float y, float factor);
+    /** Scrolls time towards the target; past the end it moves only a quarter of the way. */
+    void scrollTimeWithEndResistance (float target);
+    void panByWheel (const juce::MouseWheelDetails& wheel);
+
     // The press frame and its areas, in their order (Press, OverlayPresses, PitchLfoHandles,
     // StripPresses, ToolPresses).
     void finishPress (PressOutcome outcome);
@@ -852,6 +886,21 @@ public:
     void showNoteContextMenu();
     /** The Stamp tool's chord: its family's shape at the chord index, "Single" for an empty family. */
     ChordShape getCurrentStampChord() const;
+    /** The chords of a Stamp family: the six built-in ones, then the user's chords (index 6). */
+    std::vector<ChordShape> getChordFamilyList (int family) const;
+    /** The semitones of the Stamp tool's chord, before its inversion. */
+    std::vector<int> getCurrentStampIntervals() const;
+
+    /** The rows a Stamp chord sounds on from a root row: its intervals inverted, each row kept on
+        the locked scale; with the bass on (and more than one interval) the bass takes the root and
+        the chord moves up an octave. */
+    struct StampChordPitches
+    {
+        std::vector<int> notes;
+        int bass = -1;
+    };
+
+    StampChordPitches getStampChordPitches (int root) const;
 
     //==============================================================================================
     // Repaints
