@@ -8,8 +8,9 @@
 #include "processor/NorvalentoAudioProcessor.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -29,58 +30,101 @@ constexpr const char* kSoundPartAttributes[] = {
 };
 
 constexpr const char* kSoundPartElements[] = { "HostedPlugin", "FxChain", "ParamMappings", "BisModRoutes" };
-constexpr const char* kNotesAndLanes[] = { "Notes", "CCLanes" };
+constexpr const char* kMidiPartElements[] = { "Notes", "CCLanes", "TriggerCues" };
 constexpr const char* kTriggerCuesTag = "TriggerCues";
 constexpr const char* kRoutePrefix = "triggerModRoute";
 constexpr const char* kRouteCurveSuffix = "Curve";
 constexpr const char* kBuiltInPrefix = "bis";
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
+
+bool startsWith (const char* text, const char* prefix) noexcept
+{
+    return std::strncmp (text, prefix, std::strlen (prefix)) == 0;
+}
 
 bool isNamedIn (const juce::String& name, const char* const* first, const char* const* last)
 {
     return std::any_of (first, last, [&name] (const char* candidate) { return name == candidate; });
 }
 
-/** The document of a state block as a tree, read with the state reader's own checks. */
-std::unique_ptr<juce::XmlElement> readTree (const void* data, int sizeInBytes)
+bool isRouteCurveElement (pugi::xml_node element) noexcept
 {
-    const auto document = Codec::readDocument (data, sizeInBytes);
-    return document != nullptr ? Codec::toXmlElement (document->document_element()) : nullptr;
+    const char* tag = element.name();
+    const auto length = std::strlen (tag);
+    const auto suffixLength = std::strlen (kRouteCurveSuffix);
+    return startsWith (tag, kRoutePrefix) && length >= suffixLength
+        && std::strcmp (tag + length - suffixLength, kRouteCurveSuffix) == 0;
 }
 
-bool isRouteCurveElement (const juce::XmlElement& element)
+/** Removes every child element the predicate names (all of them, not only the first). */
+template <typename Predicate>
+void removeChildren (pugi::xml_node root, Predicate matches)
 {
-    const auto& tag = element.getTagName();
-    return tag.startsWith (kRoutePrefix) && tag.endsWith (kRouteCurveSuffix);
+    std::vector<pugi::xml_node> doomed;
+
+    for (const auto child : Codec::childElements (root))
+        if (matches (child))
+            doomed.push_back (child);
+
+    for (const auto child : doomed)
+        root.remove_child (child);
 }
 
-void removeChildrenWhere (juce::XmlElement& root, const std::function<bool (const juce::XmlElement&)>& matches)
+void removeChildrenNamed (pugi::xml_node root, const char* tag)
 {
-    for (auto* child = root.getFirstChildElement(); child != nullptr;)
-    {
-        auto* next = child->getNextElement();
-
-        if (matches (*child))
-            root.removeChildElement (child, true);
-
-        child = next;
-    }
-}
-
-void removeChildrenNamed (juce::XmlElement& root, const char* tag)
-{
-    removeChildrenWhere (root, [tag] (const juce::XmlElement& e) { return e.getTagName() == tag; });
+    removeChildren (root, [tag] (pugi::xml_node e) { return Codec::hasTag (e, tag); });
 }
 
 /** The cues and the route curves are part of the MIDI part like the route attributes: a load
     that keeps the current MIDI part keeps them too, or it would empty the cues and pair the
     current routes with the file's curves. */
-void carryCuesAndRouteCurves (juce::XmlElement& fileRoot, const juce::XmlElement& currentRoot)
+void carryCuesAndRouteCurves (pugi::xml_node fileRoot, pugi::xml_node currentRoot)
 {
-    removeChildrenWhere (fileRoot, isRouteCurveElement);
+    removeChildren (fileRoot, isRouteCurveElement);
 
-    for (const auto* child : currentRoot.getChildIterator())
-        if (child->getTagName() == kTriggerCuesTag || isRouteCurveElement (*child))
-            fileRoot.addChildElement (new juce::XmlElement (*child));
+    for (const auto child : Codec::childElements (currentRoot))
+        if (Codec::hasTag (child, kTriggerCuesTag) || isRouteCurveElement (child))
+            fileRoot.append_copy (child);
+}
+
+void setAttribute (pugi::xml_node element, pugi::xml_attribute from)
+{
+    auto attribute = element.attribute (from.name());
+
+    if (! attribute)
+        attribute = element.append_attribute (from.name());
+
+    attribute.set_value (from.value());
+}
+
+/** Collects the document's text straight into the state block. */
+struct BlockWriter : pugi::xml_writer
+{
+    explicit BlockWriter (juce::MemoryOutputStream& s) : stream (s) {}
+    void write (const void* data, size_t size) override { stream.write (data, size); }
+    juce::MemoryOutputStream& stream;
+};
+
+/** The state container around the document's text on one line: "VC2!", the text's length, the
+    text and a zero byte. */
+juce::MemoryBlock wrap (const pugi::xml_document& document)
+{
+    juce::MemoryOutputStream text;
+    text << kDeclaration;
+    BlockWriter writer (text);
+    document.save (writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+
+    juce::MemoryBlock block;
+
+    {
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt ((int) Codec::kMagic);
+        out.writeInt ((int) text.getDataSize());
+        out.write (text.getData(), text.getDataSize());
+        out.writeByte (0);
+    }
+
+    return block;
 }
 } // namespace
 
@@ -94,55 +138,50 @@ bool NorvalentoAudioProcessor::isStateAttributeOfParts (const juce::String& name
                          || name.startsWith (kBuiltInPrefix));
 }
 
-std::unique_ptr<juce::XmlElement> mergePartialState (const void* fileData, int fileSize, const juce::MemoryBlock& currentState,
-                                                     bool takeMidi, bool takeSound)
+std::optional<juce::MemoryBlock> mergePartialState (const void* fileData, int fileSize, const juce::MemoryBlock& currentState,
+                                                    bool takeMidi, bool takeSound)
 {
-    auto fileRoot = readTree (fileData, fileSize);
+    const auto file = Codec::readDocument (fileData, fileSize);
 
-    if (fileRoot == nullptr)
-        return nullptr;
+    if (file == nullptr)
+        return std::nullopt;
+
+    auto fileRoot = file->document_element();
 
     if (! takeSound)
         for (const auto* tag : kSoundPartElements)
-            removeChildrenNamed (*fileRoot, tag);
+            removeChildrenNamed (fileRoot, tag);
 
     if (! takeMidi)
+        for (const auto* tag : kMidiPartElements)
+            removeChildrenNamed (fileRoot, tag);
+
+    if (const auto current = Codec::readDocument (currentState.getData(), (int) currentState.getSize()))
     {
-        for (const auto* tag : kNotesAndLanes)
-            removeChildrenNamed (*fileRoot, tag);
+        const auto currentRoot = current->document_element();
 
-        removeChildrenNamed (*fileRoot, kTriggerCuesTag);
-    }
+        for (const auto attribute : currentRoot.attributes())
+            if (! NorvalentoAudioProcessor::isStateAttributeOfParts (attribute.name(), takeMidi, takeSound))
+                setAttribute (fileRoot, attribute);
 
-    const auto currentRoot = readTree (currentState.getData(), (int) currentState.getSize());
-
-    if (currentRoot == nullptr)
-        return fileRoot;
-
-    for (int i = 0; i < currentRoot->getNumAttributes(); ++i)
-    {
-        const auto& name = currentRoot->getAttributeName (i);
-
-        if (! NorvalentoAudioProcessor::isStateAttributeOfParts (name, takeMidi, takeSound))
-            fileRoot->setAttribute (name, currentRoot->getAttributeValue (i));
-    }
-
-    if (! takeMidi)
-    {
-        // A route the current document does not have must not come back with the file's
-        // settings: the current route count decides which routes exist.
-        for (int i = fileRoot->getNumAttributes(); --i >= 0;)
+        if (! takeMidi)
         {
-            const auto name = fileRoot->getAttributeName (i);
+            // A route the current document does not have must not come back with the file's
+            // settings: the current route count decides which routes exist.
+            std::vector<pugi::xml_attribute> doomed;
 
-            if (name.startsWith (kRoutePrefix) && ! currentRoot->hasAttribute (name))
-                fileRoot->removeAttribute (name);
+            for (const auto attribute : fileRoot.attributes())
+                if (startsWith (attribute.name(), kRoutePrefix) && ! currentRoot.attribute (attribute.name()))
+                    doomed.push_back (attribute);
+
+            for (const auto attribute : doomed)
+                fileRoot.remove_attribute (attribute);
+
+            carryCuesAndRouteCurves (fileRoot, currentRoot);
         }
-
-        carryCuesAndRouteCurves (*fileRoot, *currentRoot);
     }
 
-    return fileRoot;
+    return wrap (*file);
 }
 
 void NorvalentoAudioProcessor::makeGlobalsOnlyState (const void* data, int sizeInBytes, bool takeMidi, bool takeSound)
@@ -158,13 +197,11 @@ void NorvalentoAudioProcessor::makeGlobalsOnlyState (const void* data, int sizeI
     const auto merged = mergePartialState (data, sizeInBytes, current, takeMidi, takeSound);
 
     // Not a document: the load refuses it and nothing changes.
-    if (merged == nullptr)
+    if (! merged.has_value())
     {
         setStateInformation (data, sizeInBytes);
         return;
     }
 
-    juce::MemoryBlock block;
-    copyXmlToBinary (*merged, block);
-    setStateInformation (block.getData(), (int) block.getSize());
+    setStateInformation (merged->getData(), (int) merged->getSize());
 }

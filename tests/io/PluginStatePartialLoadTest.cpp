@@ -27,7 +27,13 @@ const char* const kCurrentDocument =
 std::unique_ptr<juce::XmlElement> merged (bool takeMidi, bool takeSound)
 {
     const auto file = stateFromXml (kFileDocument);
-    return mergePartialState (file.getData(), (int) file.getSize(), stateFromXml (kCurrentDocument), takeMidi, takeSound);
+    const auto block = mergePartialState (file.getData(), (int) file.getSize(), stateFromXml (kCurrentDocument), takeMidi, takeSound);
+
+    if (! block.has_value())
+        return nullptr;
+
+    const auto document = PluginStateCodec::readDocument (block->getData(), (int) block->getSize());
+    return document != nullptr ? PluginStateCodec::toXmlElement (document->document_element()) : nullptr;
 }
 
 /** "file", "current", "both" when two children of the tag came from different sides, or "" when
