@@ -536,6 +536,16 @@ TEST (EditorTemplates, SaveWritesReadableXmlWithoutTheSketch)
     writeTemplateFile (editor, tmp.file ("T.NVT"));
     EXPECT_TRUE (tmp.file ("T.NVT").existsAsFile());
     EXPECT_TRUE (rig.messageBoxes.empty());
+
+    {
+        const nvtest::ScopedFileSizeLimit diskAlmostFull (256);
+        writeTemplateFile (editor, tmp.file ("Full"));
+    }
+
+    EXPECT_FALSE (tmp.file ("Full.nvt").exists());
+    ASSERT_EQ (rig.messageBoxes.size(), 1u);
+    EXPECT_EQ (rig.messageBoxes[0].title, "Save Template");
+    EXPECT_EQ (rig.messageBoxes[0].text, "Failed to write:\n" + tmp.file ("Full.nvt").getFullPathName());
 }
 
 TEST (EditorTemplates, OpenKeepsTheNotesAndRefusesASketch)
