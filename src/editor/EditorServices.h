@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/DisplayAreas.h"
+#include "platform/HostedWindowHelpers.h"
+#include "platform/WebBrowserSeam.h"
 #include "roll/view/RollClocks.h"
 
 #include <functional>
@@ -16,7 +18,11 @@ struct EditorServices
         loop when delayMs is 0. The editor guards what it schedules, so a call that arrives after the
         editor was deleted does nothing. */
     std::function<void (int delayMs, std::function<void()>)> schedule;
+    /** Where web pages open; the system's browser when null. */
+    WebBrowserSeam* browser = nullptr;
+    /** The windowing system's stacking calls; the platform's own when null. */
+    HostedWindowHelpers* windowHelpers = nullptr;
 
-    /** The framework's displays, clocks and message queue. */
+    /** The framework's displays, clocks, message queue, browser and windowing system. */
     static EditorServices system();
 };

@@ -16,7 +16,8 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
       services (std::move (s)),
       processor (p),
       mixerPanel (p),
-      roll (p.noteStore, *services.clocks)
+      roll (p.noteStore, *services.clocks),
+      keyHandler (p, perfHud, makeKeyActions())
 {
     // 1. Every member holds its default, the voice panel's among them.
     inputRecorder = &processor.recorder;
@@ -69,24 +70,7 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     // 13.
     roll.audioScan = &processor.audioScan;
     roll.callbacks.onOpenMidiSettings = [this] { showMidiSettings(); };
-    roll.callbacks.onReturnToBrowser = [this]
-    {
-        hostedPage.destroyFloatingWindow();
-        hostedPage.showBrowser();
-    };
-    processor.synthHost.onPluginRemoved = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this)]
-    {
-        // The host may remove the plug-in from any thread; only the message thread touches the page.
-        if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager == nullptr
-                                                                              || ! manager->isThisTheMessageThread())
-            return;
-
-        if (auto* editor = safe.getComponent())
-        {
-            editor->hostedPage.destroyFloatingWindow();
-            editor->hostedPage.showBrowser();
-        }
-    };
+    wirePageCallbacks();
     setWantsKeyboardFocus (true);
 
     // 14. The view comes last so that nothing above moves it; the page to reopen is remembered.
@@ -293,13 +277,6 @@ void NorvalentoAudioProcessorEditor::wirePages()
     builtInSynthPanel.setSource (processor.builtInSynth);
     builtInSynthPanel.midiOutputEnabled = processor.midiOutputEnabled.load();
     builtInSamplerPanel.setSource (processor.builtInSampler);
-    builtInShell.onParametersChanged = [this]
-    {
-        paramStrip.refreshParamNames();
-
-        if (detachedSynthWindow != nullptr)
-            detachedSynthWindow->repaint();
-    };
 
     mixerPanel.setSize (fxMixerPanelWidth(), mixerPanel.getPreferredHeight());
     addChildComponent (mixerPanel);
@@ -325,9 +302,8 @@ void NorvalentoAudioProcessorEditor::wirePages()
         });
 
     paramStrip.setProcessor (&processor);
-    paramStrip.onMixer = [this] { setMixerPanelOpen (! Settings::get().mixerPanelOpen); };
 
-    smartZOrderListener = std::make_unique<SmartZOrderListener>();
+    smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
     addChildComponent (paramStrip);
 
@@ -408,10 +384,4 @@ void NorvalentoAudioProcessorEditor::closeModeOnboarding()
     }
 
     repaint();
-}
-
-//==================================================================================================
-void NorvalentoAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff111827));
 }

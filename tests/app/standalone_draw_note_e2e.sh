@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# As a person would: the standalone app in a real window under a virtual display; choose the
-# Pencil, drag one note on the grid, quit through the window's close button; the state the app
-# saved on quit must hold that note. A screenshot of the window before quitting goes to the test
-# output.
+# As a person would: the standalone app in a real window under a virtual display; answer the
+# first-run question of how notes leave the app (MPE), choose the Pencil, drag one note on the
+# grid, quit through the window's close button; the state the app saved on quit must hold that
+# note. Screenshots of the question and of the window before quitting go to the test output.
 #
 # Arguments: the app, the test binary (it reads the saved state back), the test output folder.
 # The roll's place in the window's content and the drag, in roll pixels, can be set from outside:
 #   NV_E2E_ROLL_ORIGIN="x,y"   top-left of the roll inside the window's content (default 0,0)
 #   NV_E2E_DRAG="x0,y0,x1,y1"  the drag in roll pixels (default 400,300,500,260)
 #   NV_E2E_ROLL_SIZE="w,h"     the roll's size in the window (read by the check; default 1000,600)
+#   NV_E2E_MODE_CARD="x,y"     where the output-mode question's MPE card is clicked, in the window's
+#                              content (default: the card's middle in a 1400 x 850 window)
 set -u
 app="$1"
 tests="$2"
@@ -48,6 +50,27 @@ IFS=, read -r roll_x roll_y <<< "${NV_E2E_ROLL_ORIGIN:-0,0}"
 IFS=, read -r x0 y0 x1 y1 <<< "${NV_E2E_DRAG:-400,300,500,260}"
 to_screen_x() { echo $(( X + roll_x + $1 )); }
 to_screen_y() { echo $(( Y + title_bar + roll_y + $1 )); }
+
+# The output-mode question covers the window 600 ms after it opens, dimming the roll round its
+# card. Answer it on the MPE card; once it has gone the roll shows brighter again where it was
+# dimmed, which proves that the question was visible.
+IFS=, read -r card_x card_y <<< "${NV_E2E_MODE_CARD:-531,477}"
+probe_x=$(( X + WIDTH / 2 )); probe_y=$(( Y + title_bar + 110 ))
+pixel() { import -display "$display" -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -1; }
+brightness() { local h=${1#\#}; echo $(( 16#${h:0:2} + 16#${h:2:2} + 16#${h:4:2} )); }
+import -display "$display" -window root "$out/standalone-output-mode-question.png" 2>/dev/null
+dimmed=$(pixel "$probe_x" "$probe_y")
+[ -n "$dimmed" ] || { echo "no pixel could be read: ImageMagick's import is missing"; kill -9 "$app_pid"; exit 1; }
+xdotool mousemove $(( X + card_x )) $(( Y + title_bar + card_y )) click 1
+after=""
+for _ in $(seq 50); do
+    after=$(pixel "$probe_x" "$probe_y")
+    [ "$after" != "$dimmed" ] && break
+    sleep 0.1
+done
+if [ "$(brightness "$after")" -le "$(brightness "$dimmed")" ]; then
+    echo "the output-mode question was not seen to close (pixel $dimmed, then $after)"; kill -9 "$app_pid"; exit 1
+fi
 
 # The Pencil: its key, typed into the roll once a click on the grid gave it the focus.
 xdotool mousemove "$(to_screen_x "$x0")" "$(to_screen_y "$y0")" key v
