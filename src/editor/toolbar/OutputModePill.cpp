@@ -22,7 +22,7 @@ OutputModePill::OutputModePill()
     setMouseClickGrabsKeyboardFocus (false);
 }
 
-std::vector<OutputModePill::Piece> OutputModePill::getPieces() const
+std::vector<OutputModePill::TextRun> OutputModePill::getTextRuns() const
 {
     const auto range = [] (int semitones) { return juce::String (semitones) + "st"; };
 
@@ -30,7 +30,7 @@ std::vector<OutputModePill::Piece> OutputModePill::getPieces() const
         return { { "PW: ", 1.0f }, { range (bendRange), 1.0f } };
 
     if (wheelRange > 0)
-        return { { "PW: ", kWheelPieceAlpha }, { range (wheelRange), kWheelPieceAlpha },
+        return { { "PW: ", kWheelRunAlpha }, { range (wheelRange), kWheelRunAlpha },
                  { "   MPE: ", 1.0f }, { range (bendRange), 1.0f } };
 
     return { { "MPE: ", 1.0f }, { range (bendRange), 1.0f } };
@@ -40,8 +40,8 @@ juce::String OutputModePill::getText() const
 {
     juce::String text;
 
-    for (const auto& piece : getPieces())
-        text += piece.text;
+    for (const auto& run : getTextRuns())
+        text += run.text;
 
     return text;
 }
@@ -70,23 +70,23 @@ void OutputModePill::paint (juce::Graphics& g)
 
     const auto font = VoiceStyle::sairaSemiBold (kFontSize);
     const float hoverAlpha = hovered ? 1.0f : kTextAlpha;
-    const auto pieces = getPieces();
+    const auto runs = getTextRuns();
     const float c = juce::jmax (w - 1.0f, 0.0f), d = juce::jmax (h - 1.0f, 0.0f);
 
     float total = 0.0f;
 
-    for (const auto& piece : pieces)
-        total += font.getStringWidthFloat (piece.text);
+    for (const auto& run : runs)
+        total += font.getStringWidthFloat (run.text);
 
-    // The run is centred as a whole; each piece keeps its own opacity.
+    // The line is centred as a whole; each run keeps its own opacity.
     float x = c / 2.0f + 0.5f - total / 2.0f;
     g.setFont (font);
 
-    for (const auto& piece : pieces)
+    for (const auto& run : runs)
     {
-        const float width = font.getStringWidthFloat (piece.text);
-        g.setColour (colour.withAlpha ((juce::uint8) juce::roundToInt (hoverAlpha * piece.alpha * 255.0f)));
-        g.drawText (piece.text, (int) x, 0, (int) (width + 1.0f), (int) d, juce::Justification::centredLeft, true);
+        const float width = font.getStringWidthFloat (run.text);
+        g.setColour (colour.withAlpha ((juce::uint8) juce::roundToInt (hoverAlpha * run.alpha * 255.0f)));
+        g.drawText (run.text, (int) x, 0, (int) (width + 1.0f), (int) d, juce::Justification::centredLeft, true);
         x += width;
     }
 }

@@ -14,7 +14,7 @@ public:
     OutputModePill();
 
     /** One run of the pill's text with its own opacity (times the hover opacity). */
-    struct Piece
+    struct TextRun
     {
         juce::String text;
         float alpha = 1.0f;
@@ -23,13 +23,13 @@ public:
     /** The green of pitch-wheel mode; MPE mode takes the skin's accent. */
     static constexpr juce::uint32 kPitchWheelColour = 0xFF22C55E;
     /** The wheel range in MPE mode is shown dimmer than the mode's own range. */
-    static constexpr float kWheelPieceAlpha = 0.62f;
+    static constexpr float kWheelRunAlpha = 0.62f;
 
     /** "PW: " and "12st" in pitch-wheel mode; "PW: ", "2st", "   MPE: ", "48st" in MPE mode with a
         manager wheel range above 0 (the first two dimmer); else "MPE: " and "48st". */
-    std::vector<Piece> getPieces() const;
+    std::vector<TextRun> getTextRuns() const;
 
-    /** The pieces joined: "PW: 12st", "PW: 2st   MPE: 48st" or "MPE: 48st". */
+    /** The runs joined: "PW: 12st", "PW: 2st   MPE: 48st" or "MPE: 48st". */
     juce::String getText() const;
 
     /** The text's width in pixels in the layout's font (Jura SemiBold 13 at the UI scale). */

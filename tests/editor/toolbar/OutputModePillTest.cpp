@@ -64,21 +64,21 @@ float brightestIn (const juce::Image& image, int x0, int x1)
 }
 } // namespace
 
-TEST (OutputModePill, PiecesCarryTheirOwnOpacity)
+TEST (OutputModePill, TextRunsCarryTheirOwnOpacity)
 {
     OutputModePill pill;
     pill.bendRange = 48;
     pill.wheelRange = 2;
-    const auto pieces = pill.getPieces();
-    ASSERT_EQ (pieces.size(), 4u);
-    EXPECT_EQ (pieces[0].text, "PW: ");
-    EXPECT_EQ (pieces[1].text, "2st");
-    EXPECT_EQ (pieces[2].text, "   MPE: ");
-    EXPECT_EQ (pieces[3].text, "48st");
-    EXPECT_FLOAT_EQ (pieces[0].alpha, 0.62f);
-    EXPECT_FLOAT_EQ (pieces[1].alpha, 0.62f);
-    EXPECT_FLOAT_EQ (pieces[2].alpha, 1.0f);
-    EXPECT_FLOAT_EQ (pieces[3].alpha, 1.0f);
+    const auto runs = pill.getTextRuns();
+    ASSERT_EQ (runs.size(), 4u);
+    EXPECT_EQ (runs[0].text, "PW: ");
+    EXPECT_EQ (runs[1].text, "2st");
+    EXPECT_EQ (runs[2].text, "   MPE: ");
+    EXPECT_EQ (runs[3].text, "48st");
+    EXPECT_FLOAT_EQ (runs[0].alpha, 0.62f);
+    EXPECT_FLOAT_EQ (runs[1].alpha, 0.62f);
+    EXPECT_FLOAT_EQ (runs[2].alpha, 1.0f);
+    EXPECT_FLOAT_EQ (runs[3].alpha, 1.0f);
 }
 
 TEST (OutputModePill, PaintsPitchWheelInGreenAndMpeInTheAccent)
@@ -126,7 +126,7 @@ TEST (OutputModePill, WheelRangeIsDimmerThanTheModesRange)
     pill.setSize (width, 24);
     const auto image = pill.createComponentSnapshot (pill.getLocalBounds());
 
-    // "PW: 2st" fills the left part of the run, "MPE: 48st" the right part.
+    // "PW: 2st" fills the left half of the line, "MPE: 48st" the right half.
     const float left = brightestIn (image, 12, width / 2 - 20);
     const float right = brightestIn (image, width / 2 + 10, width - 12);
     EXPECT_LT (left, right * 0.8f);
