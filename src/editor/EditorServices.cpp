@@ -16,6 +16,8 @@ EditorServices EditorServices::system()
         else
             juce::Timer::callAfterDelay (delayMs, std::move (call));
     };
+    services.browser = &WebBrowserSeam::system();
+    services.windowHelpers = &HostedWindowHelpers::forThisPlatform();
     return services;
 }
 

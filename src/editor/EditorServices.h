@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/DisplayAreas.h"
+#include "platform/HostedWindowHelpers.h"
+#include "platform/WebBrowserSeam.h"
 #include "roll/view/RollClocks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -23,6 +25,10 @@ struct EditorServices
         loop when delayMs is 0. The editor guards what it schedules, so a call that arrives after the
         editor was deleted does nothing. */
     std::function<void (int delayMs, std::function<void()>)> schedule;
+    /** Where web pages open; the system's browser when null. */
+    WebBrowserSeam* browser = nullptr;
+    /** The windowing system's stacking calls; the platform's own when null. */
+    HostedWindowHelpers* windowHelpers = nullptr;
 
     /** Shows a file chooser (kept alive by the caller) without waiting; the completion later gets
         the chosen file, an empty one when the user cancelled. */
@@ -32,7 +38,7 @@ struct EditorServices
     std::function<void (juce::MessageBoxIconType, const juce::String& title, const juce::String& text, juce::Component*)>
         showMessageBox = showAlertBox;
 
-    /** The framework's displays, clocks and message queue. */
+    /** The framework's displays, clocks, message queue, browser and windowing system. */
     static EditorServices system();
 
     static void launchNativeChooser (DescribedFileChooser& chooser, ChooserCompletion completion);

@@ -17,7 +17,8 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
       services (std::move (s)),
       processor (p),
       mixerPanel (p),
-      roll (p.noteStore, *services.clocks)
+      roll (p.noteStore, *services.clocks),
+      keyHandler (p, perfHud, makeKeyActions())
 {
     // 1. Every member holds its default, the voice panel's among them.
     inputRecorder = &processor.recorder;
@@ -74,24 +75,7 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     roll.callbacks.onExportToFile = [this] (int kind) { kind == 1 ? exportMpeMidi() : exportMidi(); };
     roll.callbacks.onExportAudio = [this] { audioExport.showExportAudioDialog(); };
     roll.callbacks.onSaveSketch = [this] { saveSketch(); };
-    roll.callbacks.onReturnToBrowser = [this]
-    {
-        hostedPage.destroyFloatingWindow();
-        hostedPage.showBrowser();
-    };
-    processor.synthHost.onPluginRemoved = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this)]
-    {
-        // The host may remove the plug-in from any thread; only the message thread touches the page.
-        if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager == nullptr
-                                                                              || ! manager->isThisTheMessageThread())
-            return;
-
-        if (auto* editor = safe.getComponent())
-        {
-            editor->hostedPage.destroyFloatingWindow();
-            editor->hostedPage.showBrowser();
-        }
-    };
+    wirePageCallbacks();
     setWantsKeyboardFocus (true);
 
     // 14. The view comes last so that nothing above moves it; the page to reopen is remembered.
@@ -282,13 +266,6 @@ void NorvalentoAudioProcessorEditor::wirePages()
     builtInSynthPanel.setSource (processor.builtInSynth);
     builtInSynthPanel.midiOutputEnabled = processor.midiOutputEnabled.load();
     builtInSamplerPanel.setSource (processor.builtInSampler);
-    builtInShell.onParametersChanged = [this]
-    {
-        paramStrip.refreshParamNames();
-
-        if (detachedSynthWindow != nullptr)
-            detachedSynthWindow->repaint();
-    };
 
     mixerPanel.setSize (fxMixerPanelWidth(), mixerPanel.getPreferredHeight());
     addChildComponent (mixerPanel);
@@ -314,9 +291,8 @@ void NorvalentoAudioProcessorEditor::wirePages()
         });
 
     paramStrip.setProcessor (&processor);
-    paramStrip.onMixer = [this] { setMixerPanelOpen (! Settings::get().mixerPanelOpen); };
 
-    smartZOrderListener = std::make_unique<SmartZOrderListener>();
+    smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
     addChildComponent (paramStrip);
 
@@ -397,10 +373,4 @@ void NorvalentoAudioProcessorEditor::closeModeOnboarding()
     }
 
     repaint();
-}
-
-//==================================================================================================
-void NorvalentoAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff111827));
 }

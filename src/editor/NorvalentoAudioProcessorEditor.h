@@ -19,6 +19,11 @@
 //   editor/NorvalentoAudioProcessorEditorExport.cpp    the audio export's window (AudioExportOwner),
 //                                                      message boxes and the replace question
 //   editor/TemplateCommands.cpp                        the template commands (free functions)
+//   editor/NorvalentoAudioProcessorEditorBackground.cpp paint, the logo's mouse, and what is drawn
+//                                                      over the children (bevel, overlay, notices)
+//   editor/NorvalentoAudioProcessorEditorWiring.cpp    the callbacks of the pages, the mixer panel,
+//                                                      the strip, the synth host and the status slot
+//   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the floating synth window behind the editor
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
@@ -27,18 +32,19 @@
 // replace. State is grouped by concern in plain structs under editor/state/. The toolbar widgets
 // (editor/toolbar/) and the status bar hold only display state that the editor writes.
 
+#include "editor/EditorKeyHandler.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorOnlineTick.h"
 #include "editor/EditorServices.h"
 #include "editor/NewsStore.h"
 #include "editor/OnlineServices.h"
+#include "editor/PerfOverlay.h"
 #include "editor/StatusBar.h"
 #include "editor/UpdateBanner.h"
 #include "editor/WhatsNewDialog.h"
 #include "editor/audioexport/AudioExportFlow.h"
 #include "editor/audioexport/AudioExportOwner.h"
 #include "editor/state/EditorFullscreenState.h"
-#include "editor/state/EditorPerfHudState.h"
 #include "editor/state/EditorTickState.h"
 #include "editor/state/SynthQuickStartPaneState.h"
 #include "editor/toolbar/BpmDisplay.h"
@@ -102,7 +108,15 @@ public:
     class SmartZOrderListener : public juce::MouseListener
     {
     public:
-        SmartZOrderListener() = default;
+        explicit SmartZOrderListener (NorvalentoAudioProcessorEditor& editorToWatch) : editor (editorToWatch) {}
+
+        /** Puts the floating synth window behind the editor's outermost window. */
+        void mouseEnter (const juce::MouseEvent&) override;
+        /** Hands the floating window back to the synth page, which keeps it on top. */
+        void mouseExit (const juce::MouseEvent&) override;
+
+    private:
+        NorvalentoAudioProcessorEditor& editor;
     };
 
     /** Keeps the standalone application's audio device choice when it changes. */
@@ -129,7 +143,11 @@ public:
     // Component and timer
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     /** The editor tick (NorvalentoAudioProcessorEditorTimer.cpp). */
     void timerCallback() override;
 
@@ -158,6 +176,26 @@ public:
     void redockSynthWindow();
     /** Moves the controls the strip and the built-in shell share to whichever of the two shows. */
     void syncShellStripControls();
+
+    //==============================================================================================
+    // Background (NorvalentoAudioProcessorEditorBackground.cpp)
+
+    /** Fills the fill rectangle with the toolbar's vertical gradient over the gradient rectangle. */
+    void paintToolbarBand (juce::Graphics& g, juce::Rectangle<float> fill, juce::Rectangle<float> gradient) const;
+    /** A visible widget's drop shadow: its cut-corner shape 2 pixels lower. */
+    void paintWidgetShadow (juce::Graphics& g, const juce::Component& widget) const;
+    /** One separator line of the transport cluster's backdrop, when its body is over 22 high. */
+    void paintClusterSeparator (juce::Graphics& g, float x) const;
+    /** The quick-start pane over the editor while it is open. */
+    void paintSynthCompatibilityPanel (juce::Graphics& g);
+
+    //==============================================================================================
+    // Wiring (NorvalentoAudioProcessorEditorWiring.cpp)
+
+    /** Places the status bar in the roll's status slot (statusStripRect). */
+    void layoutStatusBar();
+    /** The MPE guide's close: out of its slot, deleted on a later turn; the hosted editor returns. */
+    void closeMpeGuide();
 
     //==============================================================================================
     // Dialogs and start-up (NorvalentoAudioProcessorEditor.cpp)
@@ -263,7 +301,7 @@ public:
     //==============================================================================================
     // Members, in construction order.
 
-    EditorPerfHudState perfHud;                                            // 1
+    PerfHudState perfHud;                                                  // 1
     int currentPage = 0;                                                   // 2
     SynthQuickStartPaneState quickStartPane;                               // 3
     // 4: the processor, above.
@@ -286,6 +324,8 @@ public:
     juce::Rectangle<float> transportClusterRect;                           // 9
     std::unique_ptr<juce::Drawable> logoDrawable;                          // 10
     juce::uint32 logoAccentColour = 0, logoTextColour = 0, logoBackgroundColour = 0;
+    /** How often the logo was made: once, and again on each skin change. */
+    int logoBuildCount = 0;
     OutputModePill outputModePill;                                         // 11
     StatusBar statusBar;                                                   // 12
     juce::Rectangle<int> statusStripRect;                                  // 13
@@ -325,6 +365,8 @@ public:
         start-up delay, so it is made with the editor. */
     EditorOnlineTick onlineTick { MillisecondClock::system(), NewsStore::getInstance(),
                                   OnlineServices::getInstance(), Settings::get() };
+    /** F10, c, F11, Escape and the space bar. */
+    EditorKeyHandler keyHandler;
     /** The offline render and its cards. Declared last so that it goes first: its destructor
         cancels and joins a running render and gives the processor back while everything the
         render's callbacks reach (the roll, the pages) still exists. */
@@ -334,6 +376,10 @@ private:
     // Construction steps that stand apart.
     void wireToolbar();
     void wirePages();
+    void wirePageCallbacks();
+    EditorKeyHandler::Actions makeKeyActions();
+    WebBrowserSeam& browser() const;
+    HostedWindowHelpers& windowHelpers() const;
     void postStartupSizeTask (juce::Point<int> size);
     void scheduleGuarded (int delayMs, std::function<void (NorvalentoAudioProcessorEditor&)> task);
     void applyDefaultTemplateOnce();

@@ -97,6 +97,11 @@ void NorvalentoAudioProcessorEditor::resized()
 
     roll.setBounds (layout.roll);
     statusBar.setBounds (layout.statusBar);
+
+    // Once the roll has reported its status slot, the bar sits there instead.
+    if (! statusStripRect.isEmpty())
+        layoutStatusBar();
+
     statusBar.toFront (false);
 
     // The status bar rises above the roll and the pages, never above what covers the whole editor.

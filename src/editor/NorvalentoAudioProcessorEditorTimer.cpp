@@ -4,11 +4,15 @@
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
+#include "editor/PerfTimer.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
 
 void NorvalentoAudioProcessorEditor::timerCallback()
 {
+    // What the interface costs, timed on every tick whether or not the overlay shows it.
+    PerfTimer tickTimer (processor.perf.perfUiTickPeakMs);
+
     // A hosted plug-in or an effect may have changed its latency: the host hears of it.
     processor.refreshReportedLatency();
 

@@ -32,6 +32,8 @@ struct XlibCalls
     decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
     decltype (&::XSendEvent) sendEvent = nullptr;
     decltype (&::XKeysymToKeycode) keysymToKeycode = nullptr;
+    decltype (&::XReconfigureWMWindow) reconfigureWMWindow = nullptr;
+    decltype (&::XDefaultScreen) defaultScreen = nullptr;
 
     bool load()
     {
@@ -47,7 +49,8 @@ struct XlibCalls
             && bind (flush, "XFlush") && bind (sync, "XSync") && bind (getInputFocus, "XGetInputFocus")
             && bind (internAtom, "XInternAtom") && bind (getWindowProperty, "XGetWindowProperty")
             && bind (setErrorHandler, "XSetErrorHandler") && bind (sendEvent, "XSendEvent")
-            && bind (keysymToKeycode, "XKeysymToKeycode");
+            && bind (keysymToKeycode, "XKeysymToKeycode") && bind (reconfigureWMWindow, "XReconfigureWMWindow")
+            && bind (defaultScreen, "XDefaultScreen");
     }
 
     /** Loads the library and opens a connection of our own to the default display; null (with

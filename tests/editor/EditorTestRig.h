@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "editor/OnlineTestSupport.h"
 #include "processor/FakeMidiPorts.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/FakeDisplayAreas.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace nvtest
@@ -106,7 +108,13 @@ struct EditorTestRig
         EditorServices s;
         s.displays = realDisplays ? &DisplayAreas::system() : static_cast<DisplayAreas*> (&displays);
         s.clocks = &clocks;
-        s.schedule = [this] (int delayMs, std::function<void()> call) { scheduled.push_back ({ delayMs, std::move (call) }); };
+        s.schedule = [this] (int delayMs, std::function<void()> call)
+        {
+            const std::lock_guard<std::mutex> lock (scheduledLock);
+            scheduled.push_back ({ delayMs, std::move (call) });
+        };
+        s.browser = &browser;
+        s.windowHelpers = windowHelpers != nullptr ? windowHelpers : nullWindowHelpers.get();
         // No dialog opens: launches and boxes are recorded, and the test answers the choosers.
         s.launchChooser = [this] (DescribedFileChooser& chooser, EditorServices::ChooserCompletion complete)
         { chooserLaunches.push_back ({ chooser.description, std::move (complete) }); };
@@ -129,10 +137,14 @@ struct EditorTestRig
     {
         std::vector<Scheduled> due, later;
 
-        for (auto& s : scheduled)
-            (s.delayMs <= maxDelayMs ? due : later).push_back (std::move (s));
+        {
+            const std::lock_guard<std::mutex> lock (scheduledLock);
 
-        scheduled = std::move (later);
+            for (auto& s : scheduled)
+                (s.delayMs <= maxDelayMs ? due : later).push_back (std::move (s));
+
+            scheduled = std::move (later);
+        }
 
         for (auto& s : due)
             s.call();
@@ -156,6 +168,13 @@ struct EditorTestRig
     /** Window tests under a real display use the system's displays instead of the fake ones. */
     bool realDisplays = false;
     FakeRollClocks clocks;
+    /** Pages the editor opens are written down here; no browser starts. */
+    RecordingBrowser browser;
+    /** The windowing system the editor sees: none unless a test gives its own. */
+    HostedWindowHelpers* windowHelpers = nullptr;
+    std::unique_ptr<HostedWindowHelpers> nullWindowHelpers = HostedWindowHelpers::createNull();
+    /** Another thread may post (a synth host removing its plug-in there). */
+    std::mutex scheduledLock;
     std::vector<Scheduled> scheduled;
     std::vector<MessageBox> messageBoxes;
     std::vector<ChooserLaunch> chooserLaunches;
