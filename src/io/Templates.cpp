@@ -98,15 +98,9 @@ bool applyTemplate (NorvalentoAudioProcessorEditor& editor, const juce::File& fi
     editor.repaint();
 
     if (! silent)
-    {
-        auto& notices = editor.roll.notices;
-        notices.bannerActive = true;
-        notices.bannerAlpha = 1.0f;
-        notices.bannerLine1 = "Template applied: " + file.getFileNameWithoutExtension();
-        notices.bannerLine2 = keptNotes == 0 ? juce::String ("Settings loaded")
-                                             : juce::String (keptNotes) + " existing note(s) kept - only settings changed";
-        editor.roll.repaintRoll();
-    }
+        editor.roll.showBanner ("Template applied: " + file.getFileNameWithoutExtension(),
+                                keptNotes == 0 ? juce::String ("Settings loaded")
+                                               : juce::String (keptNotes) + " existing note(s) kept - only settings changed");
 
     return true;
 }

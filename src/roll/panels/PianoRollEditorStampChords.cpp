@@ -26,3 +26,8 @@ ChordShape PianoRollEditor::getCurrentStampChord() const
     const int index = std::max (0, std::min (stamp.stampChordIndex, static_cast<int> (shapes->size()) - 1));
     return (*shapes)[(size_t) index];
 }
+
+std::vector<int> PianoRollEditor::getCurrentStampIntervals() const
+{
+    return getCurrentStampChord().intervals;
+}
