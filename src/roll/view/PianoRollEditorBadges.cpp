@@ -33,6 +33,19 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
     g.drawText (text, area.toNearestInt(), justification, true);
 }
 
+/** A marker at the keyboard's edge: a thin bar into the grid and an outlined dot on the edge. */
+void drawPitchMarker (juce::Graphics& g, float edge, float y, juce::Colour bar, float barLength, juce::Colour dot,
+                      float outlineAlpha)
+{
+    g.setColour (bar);
+    g.fillRect (edge, y - 0.75f, barLength, 1.5f);
+    const juce::Rectangle<float> disc (edge - 10.0f, y - 4.0f, 8.0f, 8.0f);
+    g.setColour (dot);
+    g.fillEllipse (disc);
+    g.setColour (juce::Colours::black.withAlpha (outlineAlpha));
+    g.drawEllipse (disc, 1.0f);
+}
+
 /** The chain-link icon: a bar and two open links, on a 24-unit grid of unit u from (ox, oy). */
 juce::Path chainLinkPath (float ox, float oy, float u)
 {
@@ -164,13 +177,7 @@ void PianoRollEditor::paintPitchMarkers (juce::Graphics& g)
                 g.fillEllipse (edge - 9.0f, rowCentreY (second) - 3.0f, 6.0f, 6.0f);
             }
 
-            g.setColour (kVoiceBar);
-            g.fillRect (edge, y - 0.75f, 26.0f, 1.5f);
-            const juce::Rectangle<float> dot (edge - 10.0f, y - 4.0f, 8.0f, 8.0f);
-            g.setColour (kVoiceGreen);
-            g.fillEllipse (dot);
-            g.setColour (juce::Colours::black.withAlpha (0.5f));
-            g.drawEllipse (dot, 1.0f);
+            drawPitchMarker (g, edge, y, kVoiceBar, 26.0f, kVoiceGreen, 0.5f);
         }
     }
 
@@ -195,13 +202,7 @@ void PianoRollEditor::paintPitchMarkers (juce::Graphics& g)
         if (! visible (y))
             continue;
 
-        g.setColour (accent.withAlpha (0.3f));
-        g.fillRect (edge, y - 0.75f, 22.0f, 1.5f);
-        const juce::Rectangle<float> dot (edge - 10.0f, y - 4.0f, 8.0f, 8.0f);
-        g.setColour (accent);
-        g.fillEllipse (dot);
-        g.setColour (juce::Colours::black.withAlpha (0.55f));
-        g.drawEllipse (dot, 1.0f);
+        drawPitchMarker (g, edge, y, accent.withAlpha (0.3f), 22.0f, accent, 0.55f);
     }
 }
 
