@@ -61,6 +61,7 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     // 10. The roll watches the processor; the processor takes the recording preference.
     roll.processor = &processor;
     roll.playbackEnabled = &processor.outputEnabled;
+    roll.pluginDisabledFlag = &processor.pluginDisabled;
     roll.timeMarks.tempoSource = &processor.tempoBpm;
     processor.midiTakeRecorder.captureHighSample.store (settings.mpeHighSampleRecording);
     const bool firstEditorOfProcessor = ! processor.editorOpened.exchange (true);

@@ -205,7 +205,7 @@ void NorvalentoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     if (quickStartPane.open)
         paintSynthCompatibilityPanel (g);
 
-    if (audioExport.renderInProgress.load())
+    if (audioExport.renderInProgress)
         paintRenderingNotice (g, W, H);
 }
 

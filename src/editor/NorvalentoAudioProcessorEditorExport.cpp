@@ -53,12 +53,7 @@ void NorvalentoAudioProcessorEditor::restoreHostedWindow()
 
 void NorvalentoAudioProcessorEditor::showBanner (const juce::String& title, const juce::String& subtitle)
 {
-    auto& notices = roll.notices;
-    notices.bannerActive = true;
-    notices.bannerAlpha = 1.0f;
-    notices.bannerLine1 = title;
-    notices.bannerLine2 = subtitle;
-    roll.repaintRoll();
+    roll.showBanner (title, subtitle);
 }
 
 bool NorvalentoAudioProcessorEditor::saveFileSafely (const juce::File& source, const juce::File& target)

@@ -29,10 +29,11 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepPlayState();
     stepPlayheadStrip();
 
-    // The status line, and the roll's animated overlay picture (also while the roll's own timer
-    // is stopped).
+    // The status line, the roll's animated overlay picture and its banner's fade (also while the
+    // roll's own timer is stopped).
     stepStatusLine();
     roll.advanceAnimationFrame();
+    roll.fadeBanner();
 
     // What the audio thread recorded.
     stepDrainRecordedNotes();

@@ -34,6 +34,7 @@ struct XlibCalls
     decltype (&::XKeysymToKeycode) keysymToKeycode = nullptr;
     decltype (&::XReconfigureWMWindow) reconfigureWMWindow = nullptr;
     decltype (&::XDefaultScreen) defaultScreen = nullptr;
+    decltype (&::XQueryKeymap) queryKeymap = nullptr;
 
     bool load()
     {
@@ -50,7 +51,7 @@ struct XlibCalls
             && bind (internAtom, "XInternAtom") && bind (getWindowProperty, "XGetWindowProperty")
             && bind (setErrorHandler, "XSetErrorHandler") && bind (sendEvent, "XSendEvent")
             && bind (keysymToKeycode, "XKeysymToKeycode") && bind (reconfigureWMWindow, "XReconfigureWMWindow")
-            && bind (defaultScreen, "XDefaultScreen");
+            && bind (defaultScreen, "XDefaultScreen") && bind (queryKeymap, "XQueryKeymap");
     }
 
     /** Loads the library and opens a connection of our own to the default display; null (with

@@ -191,6 +191,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
 
+    /** The host's bypass: the block is silent and pluginDisabled is raised until processBlock runs
+        again. */
+    // audio thread: no allocation, no waiting
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override { return kTailSeconds; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -498,6 +504,8 @@ public:
 
     // Requests and values the audio block shares with the interface.
     std::atomic<bool> processingSuspended { false };
+    /** True while the host bypasses the plug-in; the roll shows its disabled overlay meanwhile. */
+    std::atomic<bool> pluginDisabled { false };
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> effectivePlaying { false };
     std::atomic<double>& tempoBpm = transport.tempoBpm;

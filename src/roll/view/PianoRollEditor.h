@@ -11,7 +11,12 @@
 //   roll/view/PianoRollEditorHolds.cpp          the tick's held menu, long press and count-in
 //   roll/view/PianoRollEditorServices.cpp       theme grid, time signature, expression panel
 //                                               animation, status text, selection bounds
-//   roll/view/PianoRollEditorPitchDivision.cpp  notes conformed to a new pitch division
+//   roll/view/PianoRollEditorPitchDivision.cpp  the question after a new pitch division, and
+//                                               the notes conformed to it
+//   roll/view/PianoRollEditorTuning.cpp         the active tuning and notes snapped to it
+//   roll/view/PianoRollEditorTakeFinishing.cpp  a recorded take's clean-up (RollSubsystems: the
+//                                               take tools, tunings and arpeggiator it calls)
+//   roll/view/PianoRollEditorBanner.cpp         the banner and its fade (PitchText: typed pitches)
 //   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures (artwork: ToolArtwork)
 //   roll/view/PianoRollEditorHints.cpp          the hint line and readouts the editor's tick polls
 //   roll/view/PianoRollEditorPaint.cpp          the paint pass: preparation, the layer order (its
@@ -31,8 +36,9 @@
 //                                               ...SharedBend.cpp
 //   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
 //                                               and of the panels, stamps and brush
-//   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
-//   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take
+//   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
+//   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take (RollPerformTake)
+//   roll/view/PianoRollEditorBadges.cpp         buttons, badges, markers and notices (RollNotices)
 //   roll/editing/PianoRollEditorInput.cpp       hover, double-click and keys
 //   roll/editing/PianoRollEditorPress.cpp       the press dispatch: every area in its order
 //   roll/editing/PianoRollEditorDrag.cpp        the drag: common steps, then the armed gesture
@@ -93,6 +99,7 @@
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
 #include "roll/view/RollLfoGeometry.h"
+#include "roll/view/RollStampChord.h"
 #include "roll/view/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
@@ -134,6 +141,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -144,7 +152,9 @@ class NoteStore;
 struct RollPress;
 namespace RollTriggerLane { struct Cues; }
 class NorvalentoAudioProcessor;
+class RollSubsystems;
 class SpaceKeyForwarder;
+class SpaceKeyState;
 
 /** The piano-roll canvas: one component that paints the whole roll and every in-canvas panel and
     overlay itself and handles all input over them. Its only children are transient dialogs.
@@ -280,6 +290,23 @@ public:
     std::function<std::optional<juce::Point<float>>()> mousePositionSource;
     /** The mouse over the roll, for painters that show hover; nothing while it is elsewhere. */
     std::optional<juce::Point<float>> getMousePositionInRoll() const;
+
+    /** The subsystems the roll hands takes, tunings and arpeggios to; null: the standard ones. */
+    RollSubsystems* subsystems = nullptr;
+    RollSubsystems& getSubsystems() const noexcept;
+
+    /** Where the Stamp tool's hold reads the physical space key; null: the platform's own. */
+    SpaceKeyState* spaceKeyState = nullptr;
+    SpaceKeyState& getSpaceKeyState() const;
+
+    /** The modifier keys and mouse buttons held now; empty: the last ones the roll's events
+        carried. */
+    std::function<juce::ModifierKeys()> modifierKeysSource;
+    juce::ModifierKeys getModifierKeys() const;
+
+    /** A uniform choice among count (> 0) items; empty: the framework's shared generator. */
+    std::function<int (int count)> randomIndexSource;
+    int randomIndex (int count) const;
 
     //==============================================================================================
     // Overlays, gestures, selection
@@ -846,6 +873,37 @@ public:
     juce::String getJoinLengthLabel() const;
 
     //==============================================================================================
+    // Banners (PianoRollEditorBanner.cpp), tunings and takes (PianoRollEditorPitchDivision.cpp,
+    // PianoRollEditorTuning.cpp, PianoRollEditorTakeFinishing.cpp), notices (PianoRollEditorBadges.cpp)
+
+    /** The two-line notice in the middle of the roll; replaces one that is shown. */
+    void showBanner (const juce::String& title, const juce::String& detail);
+    void showStuckNotesBanner();
+    void showMaxPolyphonyBanner();
+    void showOutputDisabledBanner();
+    void showPauseDawBanner();
+    /** One step of the banner's rise and fade; the editor window's tick runs it. */
+    void fadeBanner();
+
+    /** Retunes the notes to the active tuning while tuning snap is on in 12-TET. */
+    void snapNoteToTuning (const std::set<int>& ids);
+    /** Asks whether the notes follow the pitch grid the caller just changed (none: no question). */
+    void setPitchDivision();
+    /** Copies the tuning at activeTuningIndex into activeTuning, or clears hasActiveTuning. */
+    void loadActiveTuning();
+    /** Cleans the note as a recorded take and stores it; the number of LFOs captured, 0 for a
+        note that is not in the store. */
+    int finishRecordedTake (int id, bool voiceTake, bool detectLfos);
+
+    /** The y of a fractional pitch's row centre. */
+    float rowCentreY (double pitch) const noexcept;
+    /** One banner line: a shadow, then the line in white, in a width-wide line centred on centreX. */
+    void drawBannerLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, float centreX,
+                         float top, float width, float alpha);
+    /** Keeps the key's note settings dialog inside the roll after its height changed. */
+    void refitCustomNoteSettingsDialog (int newHeight);
+
+    //==============================================================================================
     // Timer (PianoRollEditorTimer.cpp, PianoRollEditorHolds.cpp)
 
     /** Starts (or re-times) the tick; gestures and animations the tick drives call it. */
@@ -908,11 +966,7 @@ public:
     /** The rows a Stamp chord sounds on from a root row: its intervals inverted, each row kept on
         the locked scale; with the bass on (and more than one interval) the bass takes the root and
         the chord moves up an octave. */
-    struct StampChordPitches
-    {
-        std::vector<int> notes;
-        int bass = -1;
-    };
+    using StampChordPitches = RollStampChord::Chord;
 
     StampChordPitches getStampChordPitches (int root) const;
 
@@ -1185,6 +1239,10 @@ private:
     void stepStampPreview();
     /** The Perform take's steps; true when the take recorded this tick and the tick ends here. */
     bool stepPerformRecording();
+    /** Stores the take that just wrapped as a note, when it is long enough. */
+    void storePerformTake();
+    /** The sampled pitch as a bend of the preview note, and the wheel's expression. */
+    void sendPerformPreview (double pitch);
     /** True while the built-in instrument sounds any key. */
     bool stepBuiltInKeys();
     /** True when the tick ends here (an audio scan imports). */
