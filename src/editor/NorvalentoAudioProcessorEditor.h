@@ -14,6 +14,11 @@
 //   editor/NorvalentoAudioProcessorEditorTimer.cpp     the 33 ms tick, step by step
 //   editor/NorvalentoAudioProcessorEditorPlayhead.cpp  the tick's playing state and play head
 //   editor/NorvalentoAudioProcessorEditorTakeDrain.cpp the tick's recorded notes and controller takes
+//   editor/NorvalentoAudioProcessorEditorFileMenu.cpp  the File menu and the flows behind it: New
+//                                                      Workspace, Scan Audio, image overlay, support
+//   editor/NorvalentoAudioProcessorEditorMenus.cpp     the Settings, record-options and synth-tab menus
+//   editor/NorvalentoAudioProcessorEditorAudioSettings.cpp  the standalone device's saver and the
+//                                                      framework window's Options button
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
@@ -27,6 +32,7 @@
 #include "editor/EditorServices.h"
 #include "editor/NewsStore.h"
 #include "editor/OnlineServices.h"
+#include "editor/StandaloneAudioSettings.h"
 #include "editor/StatusBar.h"
 #include "editor/UpdateBanner.h"
 #include "editor/WhatsNewDialog.h"
@@ -58,6 +64,7 @@
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/BuiltInSynthShell.h"
 #include "live/RoutingDialog.h"
+#include "model/CcLane.h"
 #include "platform/MillisecondClock.h"
 #include "platform/WebBrowserSeam.h"
 #include "roll/view/PianoRollEditor.h"
@@ -71,6 +78,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class InputRecorder;
 class NorvalentoAudioProcessor;
@@ -95,12 +104,28 @@ public:
         SmartZOrderListener() = default;
     };
 
-    /** Keeps the standalone application's audio device choice when it changes. */
+    /** Keeps the standalone application's audio device choice: every change the device manager
+        reports is written to the standalone property file at once, not only when the program ends.
+        It stops listening when detached or destroyed, so the device manager never calls a saver
+        that is gone. */
     class DeviceStateSaver : public juce::ChangeListener
     {
     public:
-        DeviceStateSaver() = default;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+        DeviceStateSaver();
+        ~DeviceStateSaver() override;
+
+        /** Listens to this device manager (and no other) from now on. */
+        void attach (juce::AudioDeviceManager& deviceManager);
+        void detach();
+        bool isAttached() const noexcept { return attachedTo != nullptr; }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+        /** Where the holder whose state is written is found: the standalone window's. */
+        std::function<std::optional<StandaloneHolderAccess>()> findHolder;
+
+    private:
+        juce::AudioDeviceManager* attachedTo = nullptr;
     };
 
     static constexpr int kTickIntervalMs = 33;
@@ -165,6 +190,41 @@ public:
     /** Standalone application only: hides the framework window's own options button. */
     void hideStandaloneOptionsButton();
     bool isStandalone() const noexcept;
+
+    //==============================================================================================
+    // Toolbar menus (...FileMenu.cpp, ...Menus.cpp). Each show function builds its menu and shows it
+    // asynchronously at its button; the completion holds a safe pointer and does nothing once the
+    // editor is gone. Tests read the built menus and call the handlers.
+
+    void showFileMenu();
+    juce::PopupMenu buildFileMenu() const;
+    void handleFileMenuResult (int result);
+    /** The Scan Audio chooser's completion: asks "Scan Audio?" for a file, nothing otherwise. */
+    void confirmScanAudio (const juce::File& chosen);
+    /** The "Scan Audio?" answer: closes the question, and on yes scans the path at the tempo. */
+    void startAudioScan (bool confirmed, const juce::String& path, double tempoBpm);
+    /** The Import Image chooser's completion: the picture under the grid, at the view's left edge. */
+    void applyOverlayImage (const juce::File& chosen);
+    /** Asks "New Workspace?". */
+    void confirmNewWorkspace();
+    /** The "New Workspace?" answer: closes the question, and on yes empties the document. */
+    void resetWorkspace (bool confirmed);
+    /** The support page with the version, the system and the wrapper as its query. */
+    static juce::URL makeSupportPageUrl (juce::SystemStats::OperatingSystemType system, bool standalone);
+    /** The name the support page gets for the operating system. */
+    static juce::String supportPageSystemName (juce::SystemStats::OperatingSystemType system);
+
+    void showSettingsMenu();
+    juce::PopupMenu buildSettingsMenu() const;
+    void handleSettingsMenuResult (int result);
+    void showRecordOptionsMenu();
+    /** Notes, the recording settings and one entry per lane of the copy, armed ones ticked. */
+    juce::PopupMenu buildRecordOptionsMenu (const std::vector<CcLane>& lanes) const;
+    void handleRecordOptionsResult (int result, const std::vector<CcLane>& lanes);
+    /** Only while a hosted synth is loaded. */
+    void showSynthTabMenu();
+    static juce::PopupMenu buildSynthTabMenu (const juce::String& pluginName);
+    void unloadHostedSynth (int result);
 
     //==============================================================================================
     // Voice (voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp)
@@ -259,10 +319,20 @@ public:
         start-up delay, so it is made with the editor. */
     EditorOnlineTick onlineTick { MillisecondClock::system(), NewsStore::getInstance(),
                                   OnlineServices::getInstance(), Settings::get() };
+    /** Where the File menu's support page opens and whose news it counts as unseen; tests put
+        their own here. */
+    WebBrowserSeam* browser = &WebBrowserSeam::system();
+    NewsStore* newsStore = &NewsStore::getInstance();
 
 private:
     // Construction steps that stand apart.
     void wireToolbar();
+    /** The File, Settings, record-options and synth-tab menus on their buttons. */
+    void wireMenus();
+    /** Standalone only: the device saver on the standalone device manager. */
+    void attachDeviceStateSaver();
+    /** When the roll is hidden, shows page 0. */
+    void showRollPage();
     void wirePages();
     void postStartupSizeTask (juce::Point<int> size);
     void scheduleGuarded (int delayMs, std::function<void (NorvalentoAudioProcessorEditor&)> task);

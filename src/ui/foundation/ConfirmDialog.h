@@ -19,6 +19,9 @@ public:
 
     std::function<void (bool)> onResult;
 
+    const juce::String& getTitle() const noexcept   { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
+
     juce::Rectangle<float> getCardBounds() const;
     juce::Rectangle<float> getConfirmButtonBounds() const;
     juce::Rectangle<float> getCancelButtonBounds() const;
