@@ -3,6 +3,7 @@
 
 #include "editor/EditorTestRig.h"
 #include "editor/StandaloneAudioSettings.h"
+#include "support/ComponentSnapshot.h"
 #include "support/MessageQueue.h"
 #include "support/ScopedIgnoreXErrors.h"
 #include "ui/foundation/LookAndFeels.h"
@@ -300,9 +301,14 @@ TEST (StandaloneAudioSettingsX11, TheWindowsOptionsButtonGoesAndTheDialogOpensAt
     auto* selector = dynamic_cast<juce::AudioDeviceSelectorComponent*> (dialog->getContentComponent());
     ASSERT_NE (selector, nullptr);
     const auto expected = audioSettingsDialogSize (1.0f, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea);
-    EXPECT_EQ (selector->getWidth(), expected.x);
-    EXPECT_EQ (selector->getHeight(), expected.y);
+    // The framework's selector fits its height to its rows, and the window manager may widen the
+    // window a little past the width it was given.
+    EXPECT_GE (selector->getWidth(), expected.x);
+    EXPECT_LT (selector->getWidth(), expected.x + 20);
+    EXPECT_LE (selector->getHeight(), expected.y);
     EXPECT_EQ (&selector->getLookAndFeel(), static_cast<juce::LookAndFeel*> (&audioSettingsLookAndFeel()));
+    const auto snapshot = nvtest::saveComponentSnapshot (*dialog, "standalone-audio-settings");
+    EXPECT_EQ (snapshot.getPixelAt (snapshot.getWidth() / 2, snapshot.getHeight() - 4), juce::Colour (0xFF0A0A10));
 
     dialog->exitModalState (0);
     nvtest::dispatchPendingMessages();
