@@ -7,6 +7,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
 #include "editor/MakerWebsite.h"
+#include "editor/TemplateCommands.h"
 #include "model/NoteStore.h"
 #include "processor/BuildVersion.h"
 #include "processor/NorvalentoAudioProcessor.h"
@@ -58,18 +59,6 @@ juce::File knownFolderOrNothing (juce::File::SpecialLocationType type)
     return folder.isDirectory() ? folder : juce::File();
 }
 
-/** Launches a chooser that only the launch and its completion own: it goes with the completion. */
-void launchOwnedChooser (FileChooserPtr chooser, SafeEditor safe,
-                         void (NorvalentoAudioProcessorEditor::*completion) (const juce::File&))
-{
-    auto* raw = chooser.get();
-    raw->launch ([chooser = std::move (chooser), safe, completion] (const juce::FileChooser& closed)
-    {
-        if (auto* editor = safe.getComponent())
-            (editor->*completion) (closed.getResult());
-    });
-}
-
 /** A file that a chooser's completion may act on: a path that names no folder. */
 bool isUsableChoice (const juce::File& chosen)
 {
@@ -113,6 +102,18 @@ juce::PopupMenu NorvalentoAudioProcessorEditor::buildFileMenu() const
     return menu;
 }
 
+void NorvalentoAudioProcessorEditor::launchOwnedChooser (FileChooserPtr chooser,
+                                                         void (NorvalentoAudioProcessorEditor::*completion) (const juce::File&))
+{
+    // Only the launch and the completion own this chooser: it goes with the completion.
+    auto& dialog = *chooser;
+    services.launchChooser (dialog, [chooser = std::move (chooser), safe = SafeEditor (this), completion] (const juce::File& chosen)
+    {
+        if (auto* editor = safe.getComponent())
+            (editor->*completion) (chosen);
+    });
+}
+
 void NorvalentoAudioProcessorEditor::showFileMenu()
 {
     buildFileMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&fileButton),
@@ -129,6 +130,13 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
 
     switch (result)
     {
+        case importItem:       importMidiFile(); break;
+        case mergeItem:        mergeMidiFile(); break;
+        case openSketchItem:   openSketch(); break;
+        case saveSketchItem:   saveSketch(); break;
+        case openTemplateItem: openTemplate (*this); break;
+        case saveTemplateItem: saveTemplate (*this); break;
+
         case undoItem:
         case redoItem:
         {
@@ -147,7 +155,7 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
         case scanAudioItem:
             launchOwnedChooser (makeFileChooser ("SCAN AUDIO (Spectrogram)", knownFolderOrNothing (juce::File::userMusicDirectory),
                                                  "*.wav;*.mp3;*.ogg;*.flac;*.aiff;*.aif", FileChooserModes::openFile),
-                                SafeEditor (this), &NorvalentoAudioProcessorEditor::confirmScanAudio);
+                                &NorvalentoAudioProcessorEditor::confirmScanAudio);
             break;
 
         case clearScanItem:
@@ -158,7 +166,7 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
         case importImageItem:
             launchOwnedChooser (makeFileChooser ("Import Image for Overlay", knownFolderOrNothing (juce::File::userDesktopDirectory),
                                                  "*.png;*.jpg;*.jpeg;*.bmp;*.gif", FileChooserModes::openFile),
-                                SafeEditor (this), &NorvalentoAudioProcessorEditor::applyOverlayImage);
+                                &NorvalentoAudioProcessorEditor::applyOverlayImage);
             break;
 
         case clearImageItem:

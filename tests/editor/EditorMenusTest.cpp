@@ -333,6 +333,58 @@ TEST (EditorFileMenu, TheSupportPageCarriesVersionSystemAndWrapper)
     EXPECT_TRUE (browser.opened[0].endsWith ("&wrap=plugin"));
 }
 
+TEST (EditorFileMenu, ItemsLaunchTheirChoosers)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+
+    struct Case
+    {
+        int id;
+        const char* title;
+        const char* patterns;
+        int flags;
+    };
+
+    const Case cases[] = {
+        { 1, "Import MIDI / MPE File", "*.mid;*.midi;*.mpe", FileChooserModes::openFile },
+        { 13, "Merge MIDI / MPE File", "*.mid;*.midi;*.mpe", FileChooserModes::openFile },
+        { 20, "Open Sketch", "*.nv", FileChooserModes::openFile },
+        { 21, "Save Sketch", "*.nv", FileChooserModes::saveFileAskingToReplace },
+        { 26, "Open Template", "*.nvt", FileChooserModes::openFile },
+        { 27, "Save Template", "*.nvt", FileChooserModes::saveFileAskingToReplace },
+        { 7, "SCAN AUDIO (Spectrogram)", "*.wav;*.mp3;*.ogg;*.flac;*.aiff;*.aif", FileChooserModes::openFile },
+        { 10, "Import Image for Overlay", "*.png;*.jpg;*.jpeg;*.bmp;*.gif", FileChooserModes::openFile },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = rig.chooserLaunches.size();
+        editor.handleFileMenuResult (c.id);
+        ASSERT_EQ (rig.chooserLaunches.size(), before + 1) << c.id;
+        const auto& description = rig.chooserLaunches.back().description;
+        EXPECT_EQ (description.title, c.title) << c.id;
+        EXPECT_EQ (description.patterns, c.patterns) << c.id;
+        EXPECT_EQ (description.flags, c.flags) << c.id;
+    }
+
+    // The Scan Audio and Import Image choosers hand their file on.
+    nvtest::TempFolder temp;
+    rig.chooserLaunches[rig.chooserLaunches.size() - 2].complete (temp.file ("loop.wav"));
+    ASSERT_NE (editor.confirmDialog, nullptr);
+    EXPECT_EQ (editor.confirmDialog->getTitle(), "Scan Audio?");
+    editor.confirmDialog->onResult (false);
+
+    rig.chooserLaunches.back().complete (writePng (temp.file ("ref.png"), 2, 2));
+    EXPECT_TRUE (editor.roll.image.hasBackgroundImage);
+
+    // A chooser that closes after the editor did changes nothing.
+    editor.handleFileMenuResult (7);
+    auto late = std::move (rig.chooserLaunches.back().complete);
+    rig.close();
+    late (temp.file ("late.wav"));
+}
+
 TEST (EditorFileMenu, HelpAndExportShowTheRollFirst)
 {
     EditorTestRig rig;

@@ -67,6 +67,7 @@
 //   roll/panels/PianoRollEditorPenDesign.cpp    the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp    files dragged onto the roll
 //   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
+//   roll/commands/PianoRollEditorMidiExport.cpp the sketch as a MIDI or MPE MIDI file
 //   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
 //   roll/view/PianoRollEditorMenuRequests.cpp   what the editor's menus open and reset in the roll
 //
@@ -138,6 +139,7 @@
 
 class AudioScan;
 class LFODialog;
+namespace juce { class MidiMessageSequence; }
 class NoteStore;
 struct RollPress;
 namespace RollTriggerLane { struct Cues; }
@@ -794,6 +796,18 @@ public:
     void syncCcLanes();
     /** Makes sure the hosted-plugin parameter has its CC lane and shows it in the expression panel. */
     void addParameterLane (int parameterIndex, const juce::String& name);
+
+    //==============================================================================================
+    // MIDI files of the sketch (roll/commands/PianoRollEditorMidiExport.cpp): the store's notes and
+    // lanes, the processor's tempo and modes and the roll's meter, written to a new file in the
+    // temporary folder.
+
+    /** Path of the Standard MIDI file, "" when the sketch has no notes or writing failed. */
+    juce::String exportMidiFile() const;
+    /** Path of the MPE MIDI file, "" as for exportMidiFile. */
+    juce::String exportMpeMidiFile() const;
+    /** Appends the store's CC lanes as file events. */
+    void appendCcLaneEvents (juce::MidiMessageSequence& seq) const;
 
     //==============================================================================================
     // Services (PianoRollEditorServices.cpp)
