@@ -254,9 +254,10 @@ TEST_F (PluginStateInstrumentSettings, AFileThatDoesNotLoadKeepsThePreviousSampl
     m.setRootNote (50);
     m.setLoopMode (2);
 
-    // A pipe would block the message thread on opening: it is skipped like a missing file (mended).
+    // A pipe or a device would block the message thread on opening: skipped like a missing file
+    // (mended).
     for (const auto& path : { deleted.getFullPathName(), temp.folder().getFullPathName(), notAudio.getFullPathName(),
-                              fifo.getFullPathName(), juce::String ("relative.wav") })
+                              fifo.getFullPathName(), juce::String ("/dev/zero"), juce::String ("relative.wav") })
     {
         load (*processor, nvtest::stateFromXml ("<Norvalento bisSmpLevel=\"0\" bisSmpFile=\"" + path
                                                 + "\" bisSmpRoot=\"70\" bisSmpLoopMode=\"1\"/>"));
