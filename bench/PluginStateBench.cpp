@@ -3,9 +3,14 @@
 // 512 points, through getStateInformation and setStateInformation as a host calls them, and as a
 // sketch file: written through the safe writer, and opened keeping the current synth or notes.
 // Each reports its speed in bytes of document per second, next to a plain copy of the same bytes.
+// The built-in instruments' section is timed apart, written and read with every setting off its
+// default and three routes, to show its share of a whole save and load.
 
+#include "fuzz/PluginStateSeeds.h"
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateInstruments.h"
 #include "io/PluginStateNotes.h"
+#include "io/PluginStateWriter.h"
 #include "io/SafeFileWrite.h"
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
@@ -117,6 +122,44 @@ void BM_PreParseCheckOfLargeState (benchmark::State& state)
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
 }
 BENCHMARK (BM_PreParseCheckOfLargeState)->Unit (benchmark::kMillisecond);
+
+/** The instruments' attributes and routes element, as a save writes them. */
+void BM_SaveInstrumentSection (benchmark::State& state)
+{
+    NorvalentoAudioProcessor processor;
+    fillInstrumentSeedDocument (processor);
+    juce::MemoryBlock block;
+
+    for (auto _ : state)
+    {
+        PluginStateWriter writer (block);
+        writer.startElement (PluginStateCodec::kRootTag);
+        PluginStateInstruments::writeAttributes (writer, processor);
+        PluginStateInstruments::writeModRoutes (writer, processor.builtInSynth);
+        writer.finish();
+        benchmark::DoNotOptimize (block.getData());
+    }
+}
+BENCHMARK (BM_SaveInstrumentSection)->Unit (benchmark::kMicrosecond);
+
+/** The instruments' part of a load, from an already parsed document (no sample file). */
+void BM_LoadInstrumentSection (benchmark::State& state)
+{
+    NorvalentoAudioProcessor source;
+    fillInstrumentSeedDocument (source);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    const auto document = PluginStateCodec::readDocument (block.getData(), (int) block.getSize());
+    NorvalentoAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        PluginStateInstruments::read (document->document_element(), processor);
+        benchmark::DoNotOptimize (processor.builtInSynth.getWave());
+    }
+}
+BENCHMARK (BM_LoadInstrumentSection)->Unit (benchmark::kMicrosecond);
+
 /** A sketch file: the state's bytes through a temporary sibling moved over the target. */
 void BM_SaveLargeSketchFile (benchmark::State& state)
 {

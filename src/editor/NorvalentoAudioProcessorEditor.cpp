@@ -57,6 +57,7 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     // 8, 9. Toolbar widgets, the status bar and the output-mode pill.
     addChildComponent (updateBanner);
     wireToolbar();
+    wireMenus();
 
     // 10. The roll watches the processor; the processor takes the recording preference.
     roll.processor = &processor;
@@ -86,6 +87,8 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     const bool reopenSynthPage = processor.uiTab == 1;
 
     // 15. Standalone application only.
+    attachDeviceStateSaver();
+
     if (isStandalone())
     {
         GamepadManager::getInstance().start();
@@ -130,6 +133,7 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     // to go.
 
     // 4.
+    deviceStateSaver.detach();
     auto& gamepad = GamepadManager::getInstance();
     gamepad.onState = nullptr;
     gamepad.stop();
@@ -189,11 +193,18 @@ void NorvalentoAudioProcessorEditor::hideStandaloneOptionsButton()
         return;
 
     // The framework's standalone window has its own "Options" button in the title bar; audio and
-    // MIDI settings live in the editor's menus instead.
+    // MIDI settings live in the editor's Settings menu instead.
     if (auto* window = getTopLevelComponent())
+    {
         for (auto* child : window->getChildren())
+        {
             if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Options")
+            {
                 button->setVisible (false);
+                return;
+            }
+        }
+    }
 }
 
 void NorvalentoAudioProcessorEditor::applyDefaultTemplateOnce()

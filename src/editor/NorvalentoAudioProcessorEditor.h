@@ -24,6 +24,11 @@
 //   editor/NorvalentoAudioProcessorEditorWiring.cpp    the callbacks of the pages, the mixer panel,
 //                                                      the strip, the synth host and the status slot
 //   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the floating synth window behind the editor
+//   editor/NorvalentoAudioProcessorEditorFileMenu.cpp  the File menu and the flows behind it: New
+//                                                      Workspace, Scan Audio, image overlay, support
+//   editor/NorvalentoAudioProcessorEditorMenus.cpp     the Settings, record-options and synth-tab menus
+//   editor/NorvalentoAudioProcessorEditorAudioSettings.cpp  the standalone device's saver and the
+//                                                      framework window's Options button
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
@@ -39,6 +44,7 @@
 #include "editor/NewsStore.h"
 #include "editor/OnlineServices.h"
 #include "editor/PerfOverlay.h"
+#include "editor/StandaloneAudioSettings.h"
 #include "editor/StatusBar.h"
 #include "editor/UpdateBanner.h"
 #include "editor/WhatsNewDialog.h"
@@ -70,6 +76,7 @@
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/BuiltInSynthShell.h"
 #include "live/RoutingDialog.h"
+#include "model/CcLane.h"
 #include "platform/MillisecondClock.h"
 #include "platform/WebBrowserSeam.h"
 #include "roll/view/PianoRollEditor.h"
@@ -86,6 +93,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class InputRecorder;
 class NorvalentoAudioProcessor;
@@ -119,12 +127,28 @@ public:
         NorvalentoAudioProcessorEditor& editor;
     };
 
-    /** Keeps the standalone application's audio device choice when it changes. */
+    /** Keeps the standalone application's audio device choice: every change the device manager
+        reports is written to the standalone property file at once, not only when the program ends.
+        It stops listening when detached or destroyed, so the device manager never calls a saver
+        that is gone. */
     class DeviceStateSaver : public juce::ChangeListener
     {
     public:
-        DeviceStateSaver() = default;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+        DeviceStateSaver();
+        ~DeviceStateSaver() override;
+
+        /** Listens to this device manager (and no other) from now on. */
+        void attach (juce::AudioDeviceManager& deviceManager);
+        void detach();
+        bool isAttached() const noexcept { return attachedTo != nullptr; }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+        /** Where the holder whose state is written is found: the standalone window's. */
+        std::function<std::optional<StandaloneHolderAccess>()> findHolder;
+
+    private:
+        juce::AudioDeviceManager* attachedTo = nullptr;
     };
 
     static constexpr int kTickIntervalMs = 33;
@@ -213,6 +237,41 @@ public:
     /** Standalone application only: hides the framework window's own options button. */
     void hideStandaloneOptionsButton();
     bool isStandalone() const noexcept;
+
+    //==============================================================================================
+    // Toolbar menus (...FileMenu.cpp, ...Menus.cpp). Each show function builds its menu and shows it
+    // asynchronously at its button; the completion holds a safe pointer and does nothing once the
+    // editor is gone. Tests read the built menus and call the handlers.
+
+    void showFileMenu();
+    juce::PopupMenu buildFileMenu() const;
+    void handleFileMenuResult (int result);
+    /** The Scan Audio chooser's completion: asks "Scan Audio?" for a file, nothing otherwise. */
+    void confirmScanAudio (const juce::File& chosen);
+    /** The "Scan Audio?" answer: closes the question, and on yes scans the path at the tempo. */
+    void startAudioScan (bool confirmed, const juce::String& path, double tempoBpm);
+    /** The Import Image chooser's completion: the picture under the grid, at the view's left edge. */
+    void applyOverlayImage (const juce::File& chosen);
+    /** Asks "New Workspace?". */
+    void confirmNewWorkspace();
+    /** The "New Workspace?" answer: closes the question, and on yes empties the document. */
+    void resetWorkspace (bool confirmed);
+    /** The support page with the version, the system and the wrapper as its query. */
+    static juce::URL makeSupportPageUrl (juce::SystemStats::OperatingSystemType system, bool standalone);
+    /** The name the support page gets for the operating system. */
+    static juce::String supportPageSystemName (juce::SystemStats::OperatingSystemType system);
+
+    void showSettingsMenu();
+    juce::PopupMenu buildSettingsMenu() const;
+    void handleSettingsMenuResult (int result);
+    void showRecordOptionsMenu();
+    /** Notes, the recording settings and one entry per lane of the copy, armed ones ticked. */
+    juce::PopupMenu buildRecordOptionsMenu (const std::vector<CcLane>& lanes) const;
+    void handleRecordOptionsResult (int result, const std::vector<CcLane>& lanes);
+    /** Only while a hosted synth is loaded. */
+    void showSynthTabMenu();
+    static juce::PopupMenu buildSynthTabMenu (const juce::String& pluginName);
+    void unloadHostedSynth (int result);
 
     //==============================================================================================
     // Sketch files, import, merge and export (NorvalentoAudioProcessorEditorFiles.cpp). Each
@@ -367,6 +426,8 @@ public:
                                   OnlineServices::getInstance(), Settings::get() };
     /** F10, c, F11, Escape and the space bar. */
     EditorKeyHandler keyHandler;
+    /** Whose news the File menu counts as unseen; tests put their own here. */
+    NewsStore* newsStore = &NewsStore::getInstance();
     /** The offline render and its cards. Declared last so that it goes first: its destructor
         cancels and joins a running render and gives the processor back while everything the
         render's callbacks reach (the roll, the pages) still exists. */
@@ -375,6 +436,14 @@ public:
 private:
     // Construction steps that stand apart.
     void wireToolbar();
+    /** The File, Settings, record-options and synth-tab menus on their buttons. */
+    void wireMenus();
+    /** Standalone only: the device saver on the standalone device manager. */
+    void attachDeviceStateSaver();
+    /** When the roll is hidden, shows page 0. */
+    void showRollPage();
+    /** A chooser that only its launch and its completion own (Scan Audio, Import Image). */
+    void launchOwnedChooser (FileChooserPtr chooser, void (NorvalentoAudioProcessorEditor::*completion) (const juce::File&));
     void wirePages();
     void wirePageCallbacks();
     EditorKeyHandler::Actions makeKeyActions();

@@ -76,6 +76,7 @@
 //   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
 //   roll/commands/PianoRollEditorMidiExport.cpp the sketch as a MIDI or MPE MIDI file
 //   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
+//   roll/view/PianoRollEditorMenuRequests.cpp   what the editor's menus open and reset in the roll
 //
 // State is grouped by concern in plain structs under roll/view/state/ (view, timeline, tools,
 // scale, selection, gestures, ...); plain functions that tests call directly live in
@@ -243,6 +244,17 @@ public:
     void openVisualizer();
     void closeAllVisualizers();
     int getVisualizerCount() const noexcept;
+
+    // What the editor's menus ask of the roll (PianoRollEditorMenuRequests.cpp); the caller
+    // repaints.
+    /** Opens the help overlay and restarts the tick that animates it. */
+    void showHelpOverlay();
+    /** Opens the shortcut sheet ready to customise: no key capture, no message, list at the top. */
+    void showShortcutEditor();
+    /** The store's groove values into the roll's groove, after an undo or redo. */
+    void pullGrooveFromStore();
+    /** Removes the overlay picture and its animation. */
+    void clearImageOverlay();
 
     /** The live simplify of curves and lanes (made on first use) and its floating panel: the
         panel shows what a start returned, and every change of it previews at once. */
