@@ -259,3 +259,9 @@ QuickStartPaneLayout computeMpeCompatPaneLayout (juce::Rectangle<int> area, floa
     out.contentBottom = out.button.getY() - 16.0f * s;
     return out;
 }
+
+juce::Rectangle<int> fullscreenFitBounds (juce::Rectangle<int> displayArea) noexcept
+{
+    const auto grown = [] (int size) { return size > 0 ? size + 2 : 0; };
+    return { displayArea.getX() - 1, displayArea.getY() - 1, grown (displayArea.getWidth()), grown (displayArea.getHeight()) };
+}

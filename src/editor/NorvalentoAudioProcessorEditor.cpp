@@ -131,6 +131,8 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     processor.resetTriggerPlayState();
 
     // 2.
+    closeToolbarCallOuts();
+
     if (smartZOrderListener != nullptr)
         removeMouseListener (smartZOrderListener.get());
 
@@ -282,6 +284,8 @@ void NorvalentoAudioProcessorEditor::wireToolbar()
 
     metronomeButton.on = processor.metronome.metronomeOn.load();
     addAndMakeVisible (metronomeButton);
+
+    wireToolbarActions();
 }
 
 void NorvalentoAudioProcessorEditor::wirePages()

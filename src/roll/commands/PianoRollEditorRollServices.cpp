@@ -3,6 +3,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 
 #include <cmath>
+#include <mutex>
 
 // The time grid that presses and drags snap to, and the bend resolution of auditions.
 
@@ -53,4 +54,16 @@ void PianoRollEditor::dismissConfirmDialog()
 
     // The card may be dismissing itself from its own button: it goes once that call returned.
     postAsync ([dialog] {});
+}
+
+//==================================================================================================
+void PianoRollEditor::pullGrooveFromStore()
+{
+    // The store keeps a mirror of the groove so that it undoes together with the notes.
+    const std::lock_guard<std::mutex> lock (noteStore->mutex);
+    auto& groove = tools.grooveSettings;
+    groove.enabled = noteStore->grooveActive;
+    groove.stepsPerBeat = noteStore->grooveStepsPerBeat;
+    groove.swing = noteStore->grooveSwing;
+    groove.tighten = noteStore->grooveTighten;
 }

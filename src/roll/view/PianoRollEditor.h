@@ -66,6 +66,8 @@
 //   roll/panels/PianoRollEditorExpressionDefaults.cpp  expression defaults and previews
 //   roll/panels/PianoRollEditorPenDesign.cpp    the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp    files dragged onto the roll
+//   roll/editing/PianoRollEditorPlayRequest.cpp the toolbar's play request and its start beat
+//   roll/panels/PianoRollEditorStretchMidi.cpp  the Stretch MIDI panel's tempo fields and result
 //   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
 //   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
 //
@@ -811,6 +813,30 @@ public:
     void beginCountIn (double startBeat, bool startsHost);
     /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
     static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
+
+    //==============================================================================================
+    // The toolbar's play request (editing/PianoRollEditorPlayRequest.cpp), the groove read back
+    // after undo (commands/PianoRollEditorRollServices.cpp) and the Stretch MIDI panel's tempo
+    // fields (panels/PianoRollEditorStretchMidi.cpp)
+
+    /** The Play button's request: the output-disabled banner while playback is off; else stops a
+        running own transport, cancels a running count-in, or starts playback at the ruler range
+        or the marker after a count-in when one is wanted. */
+    void requestPlay();
+    /** Where a play request starts: the ruler range's start when it holds a range, else the
+        marker; moved back by the follow offset while following. */
+    double getPlayStartBeat() const;
+    /** Copies the store's groove mirror into the roll's groove, after an undo or a redo. */
+    void pullGrooveFromStore();
+    /** The Stretch MIDI panel's end: 0 cancels; 1 stretches; 2 stretches and sets the tempo. The
+        panel closes and its fields go in every case. */
+    void applyStretchMidi (int action);
+
+    /** Called by the Stretch MIDI panel with the tempo the take was recorded at, the tempo it was
+        performed at and whether the tempo is to be set too. */
+    std::function<void (double fromBpm, double toBpm, bool setTempo)> onStretchMidiApply;
+    /** The panel's "from" and "to" fields, owned while it is open. */
+    std::unique_ptr<juce::TextEditor> stretchFromField, stretchToField;
 
     //==============================================================================================
     // Cursors and pictures (PianoRollEditorCursors.cpp)

@@ -35,6 +35,7 @@ public:
     static juce::Font juraMedium (float size);
     static juce::Font juraSemiBold (float size);
     static juce::Font juraBold (float size);
+    static juce::Font sairaRegular (float size);
     static juce::Font sairaSemiBold (float size);
     static juce::Font sairaBold (float size);
 

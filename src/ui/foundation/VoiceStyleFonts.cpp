@@ -67,6 +67,13 @@ juce::Font VoiceStyle::juraBold (float size)
     return makeScaledFont (typeface, size, 1.0f);
 }
 
+juce::Font VoiceStyle::sairaRegular (float size)
+{
+    static const auto typeface = loadTypeface (NorvalentoFonts::sairasemicondensedlatin400normal_woff,
+                                               NorvalentoFonts::sairasemicondensedlatin400normal_woffSize);
+    return makeScaledFont (typeface, size, sairaSizeFactor);
+}
+
 juce::Font VoiceStyle::sairaSemiBold (float size)
 {
     static const auto typeface = loadTypeface (NorvalentoFonts::sairasemicondensedlatin600normal_woff,
