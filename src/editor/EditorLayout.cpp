@@ -1,5 +1,7 @@
 #include "editor/EditorLayout.h"
 
+#include "editor/toolbar/BpmDisplay.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,15 +39,7 @@ int tempoDisplayWidth (double shownTempo, float uiScale)
     if (isWholeTempo (shownTempo))
         return scaled (92, uiScale);
 
-    auto text = juce::String (shownTempo, 4);
-
-    while (text.endsWithChar ('0'))
-        text = text.dropLastCharacters (1);
-
-    if (text.endsWithChar ('.'))
-        text = text.dropLastCharacters (1);
-
-    return scaled ((float) std::max (92, 80 + 4 * text.length()), uiScale);
+    return scaled ((float) std::max (92, 80 + 4 * BpmDisplay::formatBpm (shownTempo).length()), uiScale);
 }
 
 EditorLayout computeEditorLayout (const EditorLayoutInput& in)

@@ -279,6 +279,8 @@ public:
         void mouseEnter (const juce::MouseEvent&) override;
         void mouseExit (const juce::MouseEvent&) override;
 
+        const juce::Component& getWidget() const noexcept { return widget; }
+
     private:
         NorvalentoAudioProcessorEditor& editor;
         juce::Component& widget;

@@ -3,6 +3,7 @@
 
 #include "editor/toolbar/BpmDisplay.h"
 
+#include "editor/EditorLayout.h"
 #include "ui/foundation/VoiceStyle.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ BpmDisplay::~BpmDisplay()
 //==================================================================================================
 juce::String BpmDisplay::formatBpm (double bpm)
 {
-    if (std::abs (bpm - std::round (bpm)) <= 0.0005)
+    if (isWholeTempo (bpm))
         return juce::String (juce::roundToInt (bpm));
 
     auto text = juce::String (bpm, 4);
@@ -72,7 +73,7 @@ float BpmDisplay::fontSizeFor (double bpm)
     if (formatBpm (bpm).length() > 5)
         return 12.0f;
 
-    return std::abs (bpm - std::round (bpm)) > 0.0005 ? 13.0f : 14.0f;
+    return isWholeTempo (bpm) ? 14.0f : 13.0f;
 }
 
 juce::String BpmDisplay::editText (double bpm)
