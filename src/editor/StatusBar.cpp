@@ -5,35 +5,6 @@
 
 #include <algorithm>
 
-namespace
-{
-/** The font, or the system's sans-serif face at its height when the font cannot draw every
-    character of the text: a badge may be a symbol that the interface's faces do not carry. A
-    character a face lacks comes out as the face's "missing" box, the same outline that a
-    private-use character no face carries gets. */
-juce::Font withGlyphFallback (const juce::Font& font, const juce::String& text)
-{
-    auto* typeface = font.getTypefacePtr().get();
-
-    if (typeface == nullptr)
-        return font;
-
-    juce::Path missing;
-    typeface->getOutlineForGlyph (0x10FFFD, missing);
-
-    for (const auto c : text)
-    {
-        juce::Path outline;
-        typeface->getOutlineForGlyph ((int) c, outline);
-
-        if (c > 0x7F && outline.toString() == missing.toString())
-            return juce::Font (font.getHeight());
-    }
-
-    return font;
-}
-} // namespace
-
 StatusBar::StatusBar()
 {
     setInterceptsMouseClicks (false, false);
@@ -125,7 +96,7 @@ void StatusBar::paint (juce::Graphics& g)
     else if (badge.isNotEmpty())
     {
         const int badgeRight = std::min (W, (int) (20.0f * s + 6.0f));
-        g.setFont (withGlyphFallback (VoiceStyle::juraMedium (13.0f), badge));
+        g.setFont (VoiceStyle::withGlyphFallback (VoiceStyle::juraMedium (13.0f), badge));
         g.setColour (theme.getSecondaryTextColour().withAlpha (fade));
         g.drawText (badge, juce::Rectangle<int> (6, 0, badgeRight, H), juce::Justification::centred, true);
         start = badgeRight;

@@ -1,5 +1,6 @@
 #include "editor/EditorTestRig.h"
 #include "editor/toolbar/ToolbarMouse.h"
+#include "support/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -432,5 +433,47 @@ TEST (EditorTempoStretch, TheMenuOpensTheRollsPanelWhoseFieldsCallTheStretch)
     roll.applyStretchMidi (2);
     EXPECT_EQ (roll.notices.statusMessage, "Stretch needs two tempos above 1 BPM");
     EXPECT_FALSE (roll.panels.stretchPanelOpen);
+    EXPECT_DOUBLE_EQ (findNote (rig.processor.noteStore.copyNotes(), note)->startBeat, 6.0);
+}
+
+TEST (EditorTempoStretch, ThePanelIsDrawnOverTheRollAndItsButtonsEndIt)
+{
+    EditorTestRig rig;
+    rig.processor.outputModeChosen = true;
+    auto& editor = rig.open();
+    auto& roll = editor.roll;
+    const int note = addNote (rig.processor.noteStore, 8.0, 2.0);
+    roll.mousePositionSource = [] { return std::optional<juce::Point<float>>(); };
+
+    editor.openStretchMidiPanel();
+    const auto image = nvtest::saveComponentSnapshot (roll, "stretch-midi-panel");
+    const auto& panel = roll.stretchPanel;
+    EXPECT_EQ (panel.panel.getWidth(), 360.0f);
+    EXPECT_EQ (panel.panel.getCentre(), roll.getLocalBounds().toFloat().getCentre());
+    EXPECT_EQ (roll.stretchFromField->getBounds(), panel.fromRow.toNearestInt());
+    EXPECT_EQ (roll.stretchToField->getBounds().getY(), (int) panel.panel.getY() + 184);
+
+    // A press inside the panel but on nothing is taken and changes nothing.
+    const auto pressAt = [&roll] (juce::Point<float> at)
+    {
+        roll.mouseDown (ToolbarMouse::event (roll, at, ToolbarMouse::left()));
+        roll.mouseUp (ToolbarMouse::event (roll, at, ToolbarMouse::left()));
+    };
+
+    pressAt (panel.panel.getTopLeft() + juce::Point<float> (30.0f, 60.0f));
+    EXPECT_TRUE (roll.panels.stretchPanelOpen);
+
+    roll.stretchToField->setText ("90");
+    pressAt (panel.buttons[1].getCentre());
+    EXPECT_FALSE (roll.panels.stretchPanelOpen);
+    EXPECT_DOUBLE_EQ (findNote (rig.processor.noteStore.copyNotes(), note)->startBeat, 6.0);
+
+    // A press outside the panel closes it without stretching.
+    editor.openStretchMidiPanel();
+    roll.createComponentSnapshot (roll.getLocalBounds());
+    roll.stretchToField->setText ("60");
+    pressAt ({ 3.0f, 3.0f });
+    EXPECT_FALSE (roll.panels.stretchPanelOpen);
+    EXPECT_EQ (roll.stretchToField, nullptr);
     EXPECT_DOUBLE_EQ (findNote (rig.processor.noteStore.copyNotes(), note)->startBeat, 6.0);
 }

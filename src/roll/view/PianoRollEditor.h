@@ -67,7 +67,7 @@
 //   roll/panels/PianoRollEditorPenDesign.cpp    the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp    files dragged onto the roll
 //   roll/editing/PianoRollEditorPlayRequest.cpp the toolbar's play request and its start beat
-//   roll/panels/PianoRollEditorStretchMidi.cpp  the Stretch MIDI panel's tempo fields and result
+//   roll/panels/PianoRollEditorStretchMidi.cpp  the Stretch MIDI panel: painter, presses, result
 //   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
 //   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
 //
@@ -837,6 +837,9 @@ public:
     std::function<void (double fromBpm, double toBpm, bool setTempo)> onStretchMidiApply;
     /** The panel's "from" and "to" fields, owned while it is open. */
     std::unique_ptr<juce::TextEditor> stretchFromField, stretchToField;
+    RollStretchPanelState stretchPanel;
+    /** Every press while the panel is open: its buttons, nothing inside it, a close outside. */
+    PressOutcome pressStretchMidiPanel (const RollPress& press);
 
     //==============================================================================================
     // Cursors and pictures (PianoRollEditorCursors.cpp)

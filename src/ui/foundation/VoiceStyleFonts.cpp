@@ -87,3 +87,27 @@ juce::Font VoiceStyle::sairaBold (float size)
                                                NorvalentoFonts::sairasemicondensedlatin700normal_woffSize);
     return makeScaledFont (typeface, size, sairaSizeFactor);
 }
+
+juce::Font VoiceStyle::withGlyphFallback (const juce::Font& font, const juce::String& text)
+{
+    auto* typeface = font.getTypefacePtr().get();
+
+    if (typeface == nullptr)
+        return font;
+
+    // A character the face lacks comes out as the face's "missing" box: the same outline as a
+    // private-use character that no face carries.
+    juce::Path missing;
+    typeface->getOutlineForGlyph (0x10FFFD, missing);
+
+    for (const auto c : text)
+    {
+        juce::Path outline;
+        typeface->getOutlineForGlyph ((int) c, outline);
+
+        if (c > 0x7F && outline.toString() == missing.toString())
+            return juce::Font (font.getHeight());
+    }
+
+    return font;
+}
