@@ -3,12 +3,19 @@
 #include "platform/DisplayAreas.h"
 #include "roll/view/RollClocks.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 
+class DescribedFileChooser;
+
 /** What the editor window takes from its surroundings, injected so that tests choose the displays,
-    drive time and run deferred calls by hand. None is owned. */
+    drive time, run deferred calls by hand and answer the file dialogs and message boxes. None is
+    owned. */
 struct EditorServices
 {
+    using ChooserCompletion = std::function<void (const juce::File& chosen)>;
+
     DisplayAreas* displays = nullptr;
     /** The editor's and its roll's clocks. */
     RollClocks* clocks = nullptr;
@@ -17,6 +24,18 @@ struct EditorServices
         editor was deleted does nothing. */
     std::function<void (int delayMs, std::function<void()>)> schedule;
 
+    /** Shows a file chooser (kept alive by the caller) without waiting; the completion later gets
+        the chosen file, an empty one when the user cancelled. */
+    std::function<void (DescribedFileChooser&, ChooserCompletion)> launchChooser = launchNativeChooser;
+
+    /** An asynchronous message box with its single default button, over the component. */
+    std::function<void (juce::MessageBoxIconType, const juce::String& title, const juce::String& text, juce::Component*)>
+        showMessageBox = showAlertBox;
+
     /** The framework's displays, clocks and message queue. */
     static EditorServices system();
+
+    static void launchNativeChooser (DescribedFileChooser& chooser, ChooserCompletion completion);
+    static void showAlertBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text,
+                              juce::Component* associated);
 };

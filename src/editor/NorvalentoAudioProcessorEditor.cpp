@@ -2,6 +2,7 @@
 
 #include "editor/OnlineServices.h"
 #include "processor/BuildVersion.h"
+#include "editor/TemplateCommands.h"
 #include "io/Templates.h"
 #include "live/GamepadManager.h"
 #include "processor/NorvalentoAudioProcessor.h"
@@ -69,6 +70,10 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     // 13.
     roll.audioScan = &processor.audioScan;
     roll.callbacks.onOpenMidiSettings = [this] { showMidiSettings(); };
+    // The roll's Export panel: its file and audio buttons and its save button.
+    roll.callbacks.onExportToFile = [this] (int kind) { kind == 1 ? exportMpeMidi() : exportMidi(); };
+    roll.callbacks.onExportAudio = [this] { audioExport.showExportAudioDialog(); };
+    roll.callbacks.onSaveSketch = [this] { saveSketch(); };
     roll.callbacks.onReturnToBrowser = [this]
     {
         hostedPage.destroyFloatingWindow();
@@ -138,8 +143,8 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
 
     stopTimer();
 
-    // 3.
-    stopAudioExport();
+    // 3. A running render is cancelled and joined by the audio export itself, the first member
+    // to go.
 
     // 4.
     auto& gamepad = GamepadManager::getInstance();
@@ -221,22 +226,6 @@ void NorvalentoAudioProcessorEditor::applyDefaultTemplateOnce()
 
     if (file.existsAsFile())
         applyTemplate (*this, file, true);
-}
-
-void NorvalentoAudioProcessorEditor::stopAudioExport()
-{
-    audioExport.renderCancelRequested.store (true);
-
-    if (audioExport.renderThread != nullptr)
-        audioExport.renderThread->stopThread (-1);
-
-    if (audioExport.renderInProgress.load() || audioExport.outputDisabledByRender)
-    {
-        processor.outputEnabled.store (audioExport.savedOutputEnabled);
-        processor.renderInProgress.store (false);
-        audioExport.renderInProgress.store (false);
-        audioExport.outputDisabledByRender = false;
-    }
 }
 
 //==================================================================================================

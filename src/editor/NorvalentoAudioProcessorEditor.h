@@ -14,6 +14,11 @@
 //   editor/NorvalentoAudioProcessorEditorTimer.cpp     the 33 ms tick, step by step
 //   editor/NorvalentoAudioProcessorEditorPlayhead.cpp  the tick's playing state and play head
 //   editor/NorvalentoAudioProcessorEditorTakeDrain.cpp the tick's recorded notes and controller takes
+//   editor/NorvalentoAudioProcessorEditorFiles.cpp     sketch files, import, merge and the MIDI
+//                                                      exports: the commands and their completions
+//   editor/NorvalentoAudioProcessorEditorExport.cpp    the audio export's window (AudioExportOwner),
+//                                                      message boxes and the replace question
+//   editor/TemplateCommands.cpp                        the template commands (free functions)
 //   editor/NorvalentoAudioProcessorEditorToolbar.cpp   the toolbar's actions, hover hints and the
 //                                                      tick's toolbar states
 //   editor/NorvalentoAudioProcessorEditorTempo.cpp     the metronome popup and the MIDI stretch
@@ -33,7 +38,8 @@
 #include "editor/StatusBar.h"
 #include "editor/UpdateBanner.h"
 #include "editor/WhatsNewDialog.h"
-#include "editor/state/EditorAudioExportState.h"
+#include "editor/audioexport/AudioExportFlow.h"
+#include "editor/audioexport/AudioExportOwner.h"
 #include "editor/state/EditorFullscreenState.h"
 #include "editor/state/EditorPerfHudState.h"
 #include "editor/state/EditorTickState.h"
@@ -67,6 +73,7 @@
 #include "platform/WebBrowserSeam.h"
 #include "roll/view/PianoRollEditor.h"
 #include "ui/foundation/ConfirmDialog.h"
+#include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/ModeOnboardingDialog.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/SketchOpenDialog.h"
@@ -75,7 +82,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class InputRecorder;
 class NorvalentoAudioProcessor;
@@ -86,7 +95,8 @@ class VoiceEngine;
 
     Members are declared in construction order and torn down in reverse. Message thread only. */
 class NorvalentoAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       public juce::Timer
+                                       public juce::Timer,
+                                       public AudioExportOwner
 {
 public:
     using OutputModePill = ::OutputModePill;
@@ -172,6 +182,62 @@ public:
     bool isStandalone() const noexcept;
 
     //==============================================================================================
+    // Sketch files, import, merge and export (NorvalentoAudioProcessorEditorFiles.cpp). Each
+    // command launches its chooser in openFileChooser or saveFileChooser; the completion gets the
+    // chosen file (empty when the user cancelled) and does the work. Completions hold a safe
+    // pointer to the editor and do nothing once it is gone.
+
+    static constexpr const char* kMidiSaveFailedText =
+        "Norvalento could not save the MIDI file. Check the folder permissions and free space.";
+
+    void openSketch();
+    void saveSketch();
+    void importMidiFile();
+    void mergeMidiFile();
+    void exportMidi();
+    void exportMpeMidi();
+    /** Writes the notes as an MPE JSON file; no menu item or key offers it. */
+    void exportMpeJson();
+
+    /** Reads the sketch and asks what to take from it (the sketch-open dialog). */
+    void readSketchFile (const juce::File& chosen);
+    /** The sketch-open dialog's answer: 0 cancel, 1 everything, 2 MIDI only, 3 synth only. */
+    void applySketchOpenChoice (int choice, const juce::MemoryBlock& bytes, const juce::File& file);
+    void writeSketchFile (const juce::File& chosen);
+    void importNotesFromFile (const juce::File& chosen);
+    void mergeNotesFromFile (const juce::File& chosen);
+    /** Completion of Export MIDI (mpe false) and Export MPE MIDI (mpe true). */
+    void writeMidiExport (const juce::File& chosen, bool mpe);
+    void writeMpeJsonFile (const juce::File& chosen);
+
+    /** Puts the chooser into its slot (deleting the one there) and launches it; the completion
+        runs only while the editor exists. */
+    void launchFileChooser (FileChooserPtr& slot, FileChooserPtr chooser,
+                            std::function<void (NorvalentoAudioProcessorEditor&, const juce::File&)> completion);
+
+    /** Runs write at once, unless the extension rule turned the chosen file into another one that
+        exists already: nobody has agreed to replace that one, so the replace question comes
+        first and write runs only on yes. */
+    void writeUnlessReplaceRefused (const juce::File& chosen, const juce::File& target, std::function<void()> write);
+
+    //==============================================================================================
+    // The audio export's window (NorvalentoAudioProcessorEditorExport.cpp)
+
+    juce::Component& getExportCardParent() override { return *this; }
+    double getSongEndBeat() override;
+    std::optional<juce::Range<double>> getSelectionTimeRange() override;
+    void setEditorEnabledForRender (bool enabled) override;
+    void hideHostedWindow() override;
+    void restoreHostedWindow() override;
+    void showBanner (const juce::String& title, const juce::String& subtitle) override;
+    bool saveFileSafely (const juce::File& source, const juce::File& target) override;
+    /** The replace question over the whole editor, the hosted window hidden while it asks. */
+    void askToReplace (const juce::File& target, std::function<void (bool)> onAnswer) override;
+    /** Through the services, over the editor. */
+    void showMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override;
+    void launchChooser (DescribedFileChooser& chooser, std::function<void (const juce::File&)> onChosen) override;
+
+    //==============================================================================================
     // Voice (voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp)
 
     /** Reads a voice preset (root "NVVoicePreset") into the panel state; false when the file is no
@@ -192,78 +258,6 @@ public:
     void writeRollViewToProcessor();
     /** Roll to processor: the designs, gradients and per-key note settings. */
     void writeRollListsToProcessor();
-
-    //==============================================================================================
-    // Links and services
-
-    const EditorServices services;
-    NorvalentoAudioProcessor& processor;
-
-    //==============================================================================================
-    // Members, in construction order.
-
-    EditorPerfHudState perfHud;                                            // 1
-    int currentPage = 0;                                                   // 2
-    SynthQuickStartPaneState quickStartPane;                               // 3
-    // 4: the processor, above.
-    FxMixerPanel mixerPanel;                                               // 5
-    SynthTabButton synthTab;                                               // 6
-    FileButton fileButton;
-    UndoRedoButton undoButton, redoButton;
-    SettingsButton settingsButton;
-    FullscreenButton fullscreenButton;
-    MixerNavButton mixerButton;
-    EditorTickState tickState;                                             // 7
-    FollowButton followButton;                                             // 8
-    RevealButton revealButton;
-    RecordButton recordButton;
-    MicButton micButton;
-    PlayButton playButton;
-    SoundButton soundButton;
-    BpmDisplay bpmDisplay;
-    MetronomeButton metronomeButton;
-    juce::Rectangle<float> transportClusterRect;                           // 9
-    std::unique_ptr<juce::Drawable> logoDrawable;                          // 10
-    juce::uint32 logoAccentColour = 0, logoTextColour = 0, logoBackgroundColour = 0;
-    OutputModePill outputModePill;                                         // 11
-    StatusBar statusBar;                                                   // 12
-    juce::Rectangle<int> statusStripRect;                                  // 13
-    juce::String hoverHint;                                                // 14
-    juce::OwnedArray<juce::MouseListener> hoverHintListeners;
-    std::unique_ptr<SmartZOrderListener> smartZOrderListener;              // 15
-    EditorAudioExportState audioExport;                                    // 16
-    std::unique_ptr<juce::Component> exportOptionsModal;                   // 17
-    std::unique_ptr<juce::Component> renderProgressModal;
-    std::unique_ptr<WhatsNewDialog> whatsNewDialog;
-    juce::uint32 openTimeMs = 0;                                           // 18
-    juce::Rectangle<float> logoHitRect;                                    // 19
-    bool logoHovered = false;
-    PianoRollEditor roll;                                                  // 20
-    HostedPluginEditor hostedPage;                                         // 21
-    BuiltInSynthPanel builtInSynthPanel;                                   // 22
-    BuiltInSamplerPanel builtInSamplerPanel;
-    BuiltInSynthShell builtInShell { builtInSynthPanel, builtInSamplerPanel };
-    std::unique_ptr<juce::Component> detachedSynthWindow;                  // 23
-    std::unique_ptr<juce::Component> detachedSynthContent;
-    ParamMappingStrip paramStrip;                                          // 24
-    EditorFullscreenState fullscreen;                                      // 25
-    InputRecorder* inputRecorder = nullptr;                                // 26
-    VoiceEngine* voiceEngine = nullptr;
-    VoiceProfile voiceProfile;
-    VoicePanelState voicePanel;                                            // 27
-    DeviceStateSaver deviceStateSaver;                           // 28
-    std::unique_ptr<juce::FileChooser> saveVoicePresetChooser;             // 29
-    std::unique_ptr<juce::Component> voiceSettingsWindow;
-    std::unique_ptr<RoutingDialog> routingDialog;
-    std::unique_ptr<ModeOnboardingDialog> modeOnboardingDialog;
-    std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
-    std::unique_ptr<SketchOpenDialog> sketchOpenDialog;
-    std::unique_ptr<ConfirmDialog> confirmDialog;
-    UpdateBanner updateBanner { OnlineServices::getInstance(), WebBrowserSeam::system() }; // 30
-    /** News fetch, banner reveal and the What's New start-up rule; its opening time starts the
-        start-up delay, so it is made with the editor. */
-    EditorOnlineTick onlineTick { MillisecondClock::system(), NewsStore::getInstance(),
-                                  OnlineServices::getInstance(), Settings::get() };
 
     //==============================================================================================
     // Toolbar actions (NorvalentoAudioProcessorEditorToolbar.cpp). Each writes the widget's state
@@ -332,6 +326,82 @@ public:
     std::unique_ptr<GlassCallOutLookAndFeel> callOutLookAndFeel;
     juce::Component::SafePointer<juce::CallOutBox> metronomeCallOut;
 
+    //==============================================================================================
+    // Links and services
+
+    const EditorServices services;
+    NorvalentoAudioProcessor& processor;
+
+    //==============================================================================================
+    // Members, in construction order.
+
+    EditorPerfHudState perfHud;                                            // 1
+    int currentPage = 0;                                                   // 2
+    SynthQuickStartPaneState quickStartPane;                               // 3
+    // 4: the processor, above.
+    FxMixerPanel mixerPanel;                                               // 5
+    SynthTabButton synthTab;                                               // 6
+    FileButton fileButton;
+    UndoRedoButton undoButton, redoButton;
+    SettingsButton settingsButton;
+    FullscreenButton fullscreenButton;
+    MixerNavButton mixerButton;
+    EditorTickState tickState;                                             // 7
+    FollowButton followButton;                                             // 8
+    RevealButton revealButton;
+    RecordButton recordButton;
+    MicButton micButton;
+    PlayButton playButton;
+    SoundButton soundButton;
+    BpmDisplay bpmDisplay;
+    MetronomeButton metronomeButton;
+    juce::Rectangle<float> transportClusterRect;                           // 9
+    std::unique_ptr<juce::Drawable> logoDrawable;                          // 10
+    juce::uint32 logoAccentColour = 0, logoTextColour = 0, logoBackgroundColour = 0;
+    OutputModePill outputModePill;                                         // 11
+    StatusBar statusBar;                                                   // 12
+    juce::Rectangle<int> statusStripRect;                                  // 13
+    juce::String hoverHint;                                                // 14
+    juce::OwnedArray<juce::MouseListener> hoverHintListeners;
+    std::unique_ptr<SmartZOrderListener> smartZOrderListener;              // 15
+    // 16, 17: the audio export, last of all.
+    std::unique_ptr<WhatsNewDialog> whatsNewDialog;
+    juce::uint32 openTimeMs = 0;                                           // 18
+    juce::Rectangle<float> logoHitRect;                                    // 19
+    bool logoHovered = false;
+    PianoRollEditor roll;                                                  // 20
+    HostedPluginEditor hostedPage;                                         // 21
+    BuiltInSynthPanel builtInSynthPanel;                                   // 22
+    BuiltInSamplerPanel builtInSamplerPanel;
+    BuiltInSynthShell builtInShell { builtInSynthPanel, builtInSamplerPanel };
+    std::unique_ptr<juce::Component> detachedSynthWindow;                  // 23
+    std::unique_ptr<juce::Component> detachedSynthContent;
+    ParamMappingStrip paramStrip;                                          // 24
+    EditorFullscreenState fullscreen;                                      // 25
+    InputRecorder* inputRecorder = nullptr;                                // 26
+    VoiceEngine* voiceEngine = nullptr;
+    VoiceProfile voiceProfile;
+    VoicePanelState voicePanel;                                            // 27
+    DeviceStateSaver deviceStateSaver;                           // 28
+    std::unique_ptr<juce::FileChooser> saveVoicePresetChooser;             // 29
+    std::unique_ptr<juce::Component> voiceSettingsWindow;
+    std::unique_ptr<RoutingDialog> routingDialog;
+    std::unique_ptr<ModeOnboardingDialog> modeOnboardingDialog;
+    std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
+    std::unique_ptr<SketchOpenDialog> sketchOpenDialog;
+    std::unique_ptr<ConfirmDialog> confirmDialog;
+    /** The file choosers: open-type commands use the first, save-type ones the second. */
+    FileChooserPtr openFileChooser, saveFileChooser;
+    UpdateBanner updateBanner { OnlineServices::getInstance(), WebBrowserSeam::system() }; // 30
+    /** News fetch, banner reveal and the What's New start-up rule; its opening time starts the
+        start-up delay, so it is made with the editor. */
+    EditorOnlineTick onlineTick { MillisecondClock::system(), NewsStore::getInstance(),
+                                  OnlineServices::getInstance(), Settings::get() };
+    /** The offline render and its cards. Declared last so that it goes first: its destructor
+        cancels and joins a running render and gives the processor back while everything the
+        render's callbacks reach (the roll, the pages) still exists. */
+    AudioExportFlow audioExport { *this, processor };
+
 private:
     // Construction steps that stand apart.
     void wireToolbar();
@@ -344,8 +414,9 @@ private:
     void applyDefaultTemplateOnce();
     void startVoice (bool firstEditorOfProcessor);
 
-    // Destruction steps.
-    void stopAudioExport();
+    /** Import (replaceNotes) and Merge: the file's notes, limited to what the sketch can hold,
+        added in one undo step. */
+    void addNotesFromFile (const juce::File& chosen, bool replaceNotes);
 
     /** Adds a full-window dialog as the topmost child with the focus. */
     void showFullWindowDialog (juce::Component& dialog);

@@ -208,6 +208,17 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Loads a sketch file's document, taking from it only the parts asked for and the rest from
+        the current document (io/PluginStatePartialLoad.cpp). The MIDI part is the notes, CC lanes,
+        trigger cues and route curves with the loop, trigger, groove and route attributes; the sound
+        part the hosted synth, effects, mappings and built-in routes with the output and "bis"
+        attributes. Both true is a plain setStateInformation; anything that is no document changes
+        nothing. The part left out keeps the current values, cues and route curves included. */
+    void makeGlobalsOnlyState (const void* data, int sizeInBytes, bool takeMidi, bool takeSound);
+
+    /** True when the root attribute belongs to one of the parts asked for. */
+    static bool isStateAttributeOfParts (const juce::String& name, bool midiPart, bool soundPart);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================================

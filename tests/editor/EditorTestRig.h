@@ -6,6 +6,7 @@
 #include "support/FakeDisplayAreas.h"
 #include "support/FakeRollClocks.h"
 #include "support/TempUserFolder.h"
+#include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/Settings.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,8 @@ public:
     {
         auto& s = Settings::get();
         saved = { s.mixerPanelOpen, s.mixerPanelX, s.mixerPanelY, s.showSynthQuickStart, s.timeSnapping,
-                  s.pitchSnapping, s.useSoftwareRenderer, s.uiScale.load(), s.uiScalePlugin.load() };
+                  s.pitchSnapping, s.useSoftwareRenderer, s.uiScale.load(), s.uiScalePlugin.load(),
+                  s.lastBrowseDirectory };
         s.mixerPanelOpen = false;
         s.mixerPanelX = s.mixerPanelY = -1;
         s.showSynthQuickStart = true;
@@ -47,6 +49,7 @@ public:
         s.useSoftwareRenderer = saved.software;
         s.uiScale = saved.scale;
         s.uiScalePlugin = saved.pluginScale;
+        s.lastBrowseDirectory = saved.browseFolder;
     }
 
     ScopedEditorSettings (const ScopedEditorSettings&) = delete;
@@ -61,6 +64,7 @@ private:
         int mixerX, mixerY;
         bool quickStart, timeSnap, pitchSnap, software;
         int scale, pluginScale;
+        juce::String browseFolder;
     } saved;
 };
 
@@ -72,6 +76,18 @@ struct EditorTestRig
     {
         int delayMs;
         std::function<void()> call;
+    };
+
+    struct MessageBox
+    {
+        juce::MessageBoxIconType icon;
+        juce::String title, text;
+    };
+
+    struct ChooserLaunch
+    {
+        FileChooserDescription description;
+        EditorServices::ChooserCompletion complete;
     };
 
     enum class Wrapper { plugin, standalone };
@@ -91,6 +107,11 @@ struct EditorTestRig
         s.displays = realDisplays ? &DisplayAreas::system() : static_cast<DisplayAreas*> (&displays);
         s.clocks = &clocks;
         s.schedule = [this] (int delayMs, std::function<void()> call) { scheduled.push_back ({ delayMs, std::move (call) }); };
+        // No dialog opens: launches and boxes are recorded, and the test answers the choosers.
+        s.launchChooser = [this] (DescribedFileChooser& chooser, EditorServices::ChooserCompletion complete)
+        { chooserLaunches.push_back ({ chooser.description, std::move (complete) }); };
+        s.showMessageBox = [this] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, juce::Component*)
+        { messageBoxes.push_back ({ icon, title, text }); };
         return s;
     }
 
@@ -136,6 +157,8 @@ struct EditorTestRig
     bool realDisplays = false;
     FakeRollClocks clocks;
     std::vector<Scheduled> scheduled;
+    std::vector<MessageBox> messageBoxes;
+    std::vector<ChooserLaunch> chooserLaunches;
     std::unique_ptr<NorvalentoAudioProcessorEditor> editor;
 };
 } // namespace nvtest

@@ -1,11 +1,13 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "ui/foundation/Settings.h"
 
 #include <cmath>
 #include <mutex>
 
-// The time grid that presses and drags snap to, and the bend resolution of auditions.
+// The time grid that presses and drags snap to, the bend resolution of auditions and the cards
+// the input tests before their painters come.
 
 double PianoRollEditor::snapToGridDivision (double beat) const noexcept
 {
@@ -54,6 +56,14 @@ void PianoRollEditor::dismissConfirmDialog()
 
     // The card may be dismissing itself from its own button: it goes once that call returned.
     postAsync ([dialog] {});
+}
+
+juce::Rectangle<int> PianoRollEditor::getNoteDesignPanelBounds() const noexcept
+{
+    const float s = Settings::get().getUiScale();
+    const int w = static_cast<int> (420.0f * s);
+    const int h = std::min (getHeight() - 20, static_cast<int> (480.0f * s));
+    return { getWidth() / 2 - w / 2, getHeight() / 2 - h / 2, w, h };
 }
 
 //==================================================================================================

@@ -5,7 +5,6 @@
 // read and start the tick (startTick) for what it drives.
 
 void PianoRollEditor::mouseMove (const juce::MouseEvent&) {}
-void PianoRollEditor::mouseExit (const juce::MouseEvent&) {}
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent&) {}
 bool PianoRollEditor::keyPressed (const juce::KeyPress&) { return false; }
 bool PianoRollEditor::keyStateChanged (bool) { return false; }

@@ -1,10 +1,394 @@
 #include "roll/view/PianoRollEditor.h"
 
-// The wheel, pinch zoom and the view's own scrolling while a drag nears the grid's edges.
+#include "processor/NorvalentoAudioProcessor.h"
+#include "roll/editing/RollPress.h"
+#include "roll/view/RollTimeline.h"
+#include "ui/foundation/Settings.h"
 
-void PianoRollEditor::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) {}
-void PianoRollEditor::mouseMagnify (const juce::MouseEvent&, float) {}
+#include <cmath>
 
+// The wheel, pinch zoom, the arrow keys' scroll steps, the scroll length and the view's own
+// scrolling while a drag nears the grid's edges.
+
+namespace
+{
+/** Wheel amounts below this are noise from the device. */
+constexpr float kWheelDeadZone = 0.001f;
+/** Wheel movement the Stamp tool collects before it steps its chord: a notched wheel steps at
+    every notch, a trackpad after a short swipe. */
+constexpr float kStampWheelStep = 0.15f;
+constexpr int kChordFamilyCount = ChordShape::kCustomFamilyIndex + 1;
+/** Each wheel unit zooms by 30 %. */
+constexpr float kZoomPerWheelUnit = 0.3f;
+constexpr float kLowestZoomY = 0.5f;
+constexpr float kHighestZoomY = 8.0f;
+/** Past the timeline's end the view moves only this share of the step: the end is felt. */
+constexpr float kEndResistance = 0.25f;
+
+bool isMoving (float delta) noexcept { return std::abs (delta) > kWheelDeadZone; }
+
+/** A trackpad's small steps grow with their size and the user's speed; a notched wheel's are
+    taken as they come. */
+float wheelStep (float delta, bool smooth, float speed) noexcept
+{
+    if (! smooth)
+        return delta;
+
+    const float size = std::abs (delta);
+    return std::copysign ((size * 15.0f + 1.0f) * size * speed, delta);
+}
+
+/** The pointer's share of the grid's width, 0..1. */
+float shareOfGridWidth (const juce::Rectangle<float>& grid, float x) noexcept
+{
+    return grid.getWidth() > 0.0f ? juce::jlimit (0.0f, 1.0f, (x - grid.getX()) / grid.getWidth()) : 0.0f;
+}
+
+int wrapIndex (int index, int count) noexcept
+{
+    return ((index % count) + count) % count;
+}
+} // namespace
+
+//==================================================================================================
+void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (! isMoving (wheel.deltaX) && ! isMoving (wheel.deltaY))
+        return;
+
+    const auto press = RollPress::fromEvent (e);
+    const bool vertical = isMoving (wheel.deltaY);
+
+    // A panel or overlay under the pointer scrolls itself and the view stays.
+    if (vertical && wheelScrollsPanel (press.x, press.y, wheel.deltaY))
+    {
+        repaintRoll();
+        return;
+    }
+
+    const float amount = vertical ? wheel.deltaY : (press.shift() ? wheel.deltaX : 0.0f);
+
+    if (tools.currentTool == RollToolState::stampTool && isMoving (amount) && ! press.alt())
+    {
+        wheelStepsStampChord (amount, press.mods, press.y);
+        repaintRoll();
+        return;
+    }
+
+    // A mostly sideways wheel zooms too, with its direction turned round.
+    const float zoomAmount = std::abs (wheel.deltaX) >= std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+
+    if (press.ctrl() || press.alt())
+    {
+        if (! isMoving (zoomAmount))
+            return;
+
+        if (press.ctrl())
+            zoomTimeAbout (press.x, zoomAmount * kZoomPerWheelUnit + 1.0f, true);
+        else
+            zoomPitchAbout (press.y, zoomAmount * kZoomPerWheelUnit + 1.0f);
+    }
+    else if (press.shift())
+    {
+        scrollTimeWithEndResistance (view.scrollX - getVisibleBeats() * 0.08f * wheel.deltaY);
+    }
+    else
+    {
+        panByWheel (wheel);
+    }
+
+    repaintRoll();
+}
+
+bool PianoRollEditor::wheelScrollsPanel (float x, float y, float deltaY)
+{
+    if (panels.shortcutsPanelOpen)
+    {
+        shortcuts.shortcutsScroll = juce::jlimit (0.0f, std::max (0.0f, shortcuts.shortcutsMaxScroll),
+                                                  shortcuts.shortcutsScroll - deltaY * 80.0f);
+        return true;
+    }
+
+    const float step = deltaY * 60.0f;
+    const float uiScale = Settings::get().getUiScale();
+
+    if (panels.noteDesignPanelOpen && getNoteDesignPanelBounds().toFloat().contains (x, y))
+    {
+        panels.noteDesignScroll = std::max (0.0f, panels.noteDesignScroll - step);
+        return true;
+    }
+
+    if (panels.designPanelOpen)
+    {
+        panels.designPanelScroll = std::max (0.0f, panels.designPanelScroll - step);
+        return true;
+    }
+
+    if (panels.preferencesPanelOpen)
+    {
+        panels.preferencesScroll = juce::jlimit (0.0f, std::max (0.0f, panels.preferencesMaxScroll),
+                                                 panels.preferencesScroll - uiScale * 60.0f * deltaY);
+        return true;
+    }
+
+    if (tools.currentTool == RollToolState::stampTool && stamp.stampPatternsTab
+        && ! stamp.patternListBounds.isEmpty() && stamp.patternListBounds.contains (x, y))
+    {
+        stamp.patternScroll = std::max (0.0f, stamp.patternScroll - uiScale * 128.0f * 0.46875f * deltaY);
+        return true;
+    }
+
+    if (panels.tuningSnapPanelOpen && panels.tuningSnapListBounds.contains (x, y))
+    {
+        panels.tuningSnapScroll = std::max (0.0f, panels.tuningSnapScroll - step);
+        return true;
+    }
+
+    // While a Perform take records, the wheel plays the chosen expression instead of moving the view.
+    if (tools.currentTool == RollToolState::performTool && perform.performRecording && perform.performExprMode != 0)
+    {
+        perform.performExprValue = juce::jlimit (0.0, 1.0, perform.performExprValue + 0.15 * deltaY);
+        return true;
+    }
+
+    return false;
+}
+
+//==================================================================================================
+void PianoRollEditor::wheelStepsStampChord (float amount, juce::ModifierKeys mods, float y)
+{
+    stamp.stampWheelAccumulator += amount;
+
+    if (std::abs (stamp.stampWheelAccumulator) < kStampWheelStep)
+        return;
+
+    stamp.stampWheelAccumulator = 0.0f;
+    const int step = amount > 0.0f ? 1 : -1;
+
+    if (mods.isCtrlDown())
+    {
+        stamp.stampChordType = wrapIndex (stamp.stampChordType + step, kChordFamilyCount);
+        const auto chords = getChordFamilyList (stamp.stampChordType);
+
+        // An empty family (no chords of the user's yet) is shown, and the next step moves on.
+        if (chords.empty())
+            return;
+
+        stamp.stampChordIndex = juce::jlimit (0, static_cast<int> (chords.size()) - 1, stamp.stampChordIndex);
+    }
+    else if (! mods.isShiftDown())
+    {
+        const auto chords = getChordFamilyList (stamp.stampChordType);
+
+        if (chords.empty())
+            return;
+
+        stamp.stampChordIndex = wrapIndex (stamp.stampChordIndex + step, static_cast<int> (chords.size()));
+    }
+
+    // An inversion turns over at most every interval but the lowest.
+    const int highestInversion = std::max (0, static_cast<int> (getCurrentStampIntervals().size()) - 1);
+    const int inversion = stamp.stampInversion + (mods.isShiftDown() && ! mods.isCtrlDown() ? step : 0);
+    stamp.stampInversion = juce::jlimit (0, highestInversion, inversion);
+
+    revoiceStampAudition (y);
+}
+
+void PianoRollEditor::revoiceStampAudition (float y)
+{
+    if (processor == nullptr || ! stamp.chordPreviewSounding || stamp.previewNotes.empty() || stamp.previewRoot < 0)
+        return;
+
+    constexpr int kLowestChannel = 2;
+    constexpr int kHighestChannel = 15;
+    constexpr int kMissingChannel = 16;
+    constexpr juce::uint8 kVelocity = 100;
+
+    bool bassStopped = stamp.bassNote < 0 || stamp.bassChannel < 0;
+
+    for (size_t i = 0; i < stamp.previewNotes.size(); ++i)
+    {
+        const int channel = i < stamp.previewChannels.size() ? stamp.previewChannels[i] : kMissingChannel;
+        const int note = stamp.previewNotes[i];
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (juce::jlimit (1, 16, channel), note, (juce::uint8) 0));
+        bassStopped = bassStopped || (note == stamp.bassNote && channel == stamp.bassChannel);
+    }
+
+    // A bass that sounds beside the chord's list would otherwise hang.
+    if (! bassStopped)
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (stamp.bassChannel, stamp.bassNote, (juce::uint8) 0));
+
+    stamp.previewNotes.clear();
+    stamp.previewChannels.clear();
+    stamp.bassNote = stamp.bassChannel = -1;
+
+    const int root = yToPitch (y);
+    stamp.previewRoot = root;
+    const auto pitches = getStampChordPitches (root);
+
+    const auto sound = [this] (int note, int channel)
+    {
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+        sendExpressionDefaults (channel);
+        processor->pushPreviewMidi (juce::MidiMessage::noteOn (channel, note, kVelocity));
+    };
+
+    int channel = kLowestChannel;
+
+    for (const int note : pitches.notes)
+    {
+        sound (note, channel);
+        stamp.previewNotes.push_back (note);
+        stamp.previewChannels.push_back (channel);
+        channel = std::min (channel + 1, kHighestChannel);
+    }
+
+    if (pitches.bass >= 0)
+    {
+        sound (pitches.bass, channel);
+        stamp.bassNote = pitches.bass;
+        stamp.bassChannel = channel;
+    }
+}
+
+//==================================================================================================
+void PianoRollEditor::zoomTimeAbout (float x, float factor, bool refreshTimeline)
+{
+    const auto grid = getGridArea();
+    const double beatUnderPointer = xToBeat (x);
+    const auto timelineBeats = static_cast<float> (view.visibleBeats);
+
+    view.zoomX = juce::jlimit (1.0f, std::max (timelineBeats, 128.0f), view.zoomX * factor);
+
+    if (refreshTimeline)
+        view.visibleBeats = getTimelineLengthBeats();
+
+    const float span = getVisibleBeats();
+    const float scroll = static_cast<float> (beatUnderPointer) - shareOfGridWidth (grid, x) * span;
+    view.scrollX = clampScrollBeat (scroll, std::max (0.0f, static_cast<float> (view.visibleBeats) - span));
+}
+
+void PianoRollEditor::zoomPitchAbout (float y, float factor)
+{
+    // The exact place under the pointer stays, not just its row's top edge: put on an edge, the
+    // pointer could read the neighbouring row after rounding, and the grid would jump by up to a
+    // row at every step.
+    const float shareOfHeight = (y - static_cast<float> (view.gridTop)) / static_cast<float> (getHeight() - view.gridTop);
+    const float rowsFromTop = shareOfHeight * getVisibleRowCount() + view.scrollY;
+
+    view.zoomY = juce::jlimit (kLowestZoomY, kHighestZoomY, view.zoomY * factor);
+    view.scrollY = clampScrollPitch (rowsFromTop - shareOfHeight * getVisibleRowCount());
+}
+
+void PianoRollEditor::scrollTimeWithEndResistance (float target)
+{
+    const float lastScroll = std::max (0.0f, static_cast<float> (view.visibleBeats) - getVisibleBeats());
+
+    if (target > lastScroll && target > view.scrollX)
+    {
+        const float from = std::max (lastScroll, view.scrollX);
+        view.scrollX = from + (target - from) * kEndResistance;
+        return;
+    }
+
+    view.scrollX = clampScrollBeat (target, lastScroll);
+}
+
+void PianoRollEditor::panByWheel (const juce::MouseWheelDetails& wheel)
+{
+    const float speed = Settings::get().trackpadScrollSpeed;
+    const bool sideways = isMoving (wheel.deltaX);
+
+    if (sideways)
+    {
+        const float step = wheelStep (wheel.deltaX, wheel.isSmooth, speed);
+        scrollTimeWithEndResistance (view.scrollX - getVisibleBeats() * 0.06f * step);
+    }
+
+    if (isMoving (wheel.deltaY))
+    {
+        // A diagonal swipe moves the rows a little further, so both axes feel alike.
+        const float share = sideways ? 0.12f : 0.1f;
+        const float step = wheelStep (wheel.deltaY, wheel.isSmooth, speed);
+        view.scrollY = clampScrollPitch (view.scrollY - getVisibleRowCount() * share * step);
+    }
+}
+
+//==================================================================================================
+void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
+{
+    // A broken factor from the platform must not wreck the view.
+    if (! std::isfinite (scaleFactor) || scaleFactor <= 0.0f)
+        return;
+
+    const auto press = RollPress::fromEvent (e);
+    zoomTimeAbout (press.x, scaleFactor, false);
+    zoomPitchAbout (press.y, scaleFactor);
+    repaintRoll();
+}
+
+//==================================================================================================
+void PianoRollEditor::scrollPitchBy (int direction)
+{
+    // While the view follows the play head, it is not the user's to move.
+    if (tools.followMode != 0 && timeline.isPlaying)
+        return;
+
+    view.scrollY = clampScrollPitch (view.scrollY + static_cast<float> (direction) * 0.1f * getVisibleRowCount());
+    repaintRoll();
+}
+
+void PianoRollEditor::scrollBeatsBy (double beats)
+{
+    if (tools.followMode != 0 && timeline.isPlaying)
+        return;
+
+    const float highest = getScrollLengthBeats() - static_cast<float> (view.visibleBeats) / view.zoomX;
+    view.scrollX = clampScrollBeat (view.scrollX + static_cast<float> (beats), highest);
+    repaintRoll();
+}
+
+float PianoRollEditor::getScrollLengthBeats()
+{
+    int length = measureTimelineLengthBeats();
+
+    // Deleting the last notes must not pull the end of the scroll range away from under the view.
+    if (! Settings::get().isAutoExpandTimeline())
+    {
+        view.scrollLengthMax = std::max (view.scrollLengthMax, length);
+        length = view.scrollLengthMax;
+    }
+
+    double lastSoundingEnd = 0.0;
+
+    for (const auto& note : noteCache)
+        if (! note.ghosted)
+            lastSoundingEnd = std::max (lastSoundingEnd, note.startBeat + note.lengthBeats);
+
+    return static_cast<float> (std::max (static_cast<double> (length), lastSoundingEnd + 4.0));
+}
+
+//==================================================================================================
+void PianoRollEditor::mouseExit (const juce::MouseEvent&)
+{
+    if (tools.currentTool != RollToolState::performTool)
+        return;
+
+    if (perform.performHoverRow != RollPerformState::kNoHover)
+    {
+        const auto top = static_cast<int> (pitchToY (perform.performHoverRow) - 2.0f);
+        const auto height = static_cast<int> (getRowHeight()) + 5;
+        repaintRoll ({ view.keyboardWidth, top, getWidth() - view.keyboardWidth, height });
+    }
+
+    if (perform.performHoverPos.x != RollPerformState::kNoHover)
+        repaintRoll ({ perform.performHoverPos.x + 8, perform.performHoverPos.y - 20, 220, 42 });
+
+    perform.performHoverRow = RollPerformState::kNoHover;
+    perform.performHoverPos = { RollPerformState::kNoHover, RollPerformState::kNoHover };
+}
+
+//==================================================================================================
 void PianoRollEditor::autoScrollNearEdges (float x, float y, bool horizontalOnly)
 {
     // The deeper the pointer goes into a 60 px zone inside an edge (or past it), the faster the

@@ -1,28 +1,55 @@
-// The Stamp tool's current chord, read from its family and chord index.
+// The Stamp tool's chord families and its current chord, read from its family and chord index.
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "roll/panels/StampChordFamilies.h"
+
+std::vector<ChordShape> PianoRollEditor::getChordFamilyList (int family) const
+{
+    if (family != ChordShape::kCustomFamilyIndex)
+        return ChordShape::getBuiltInFamily (family).shapes;
+
+    std::vector<ChordShape> custom;
+    custom.reserve (customChords.size());
+
+    for (const auto& chord : customChords)
+        custom.push_back ({ chord.name, chord.intervals });
+
+    return custom;
+}
+
 ChordShape PianoRollEditor::getCurrentStampChord() const
 {
-    std::vector<ChordShape> custom;
-    const std::vector<ChordShape>* shapes = nullptr;
-
-    if (stamp.stampChordType == ChordShape::kCustomFamilyIndex)
-    {
-        for (const auto& chord : customChords)
-            custom.push_back ({ chord.name, chord.intervals });
-
-        shapes = &custom;
-    }
-    else
-    {
-        shapes = &ChordShape::getBuiltInFamily (stamp.stampChordType).shapes;
-    }
+    const auto shapes = getChordFamilyList (stamp.stampChordType);
 
     // An empty family (only "Custom" can be) places the single note.
-    if (shapes->empty())
+    if (shapes.empty())
         return ChordShape::getBuiltInFamily (0).shapes.front();
 
-    const int index = std::max (0, std::min (stamp.stampChordIndex, static_cast<int> (shapes->size()) - 1));
-    return (*shapes)[(size_t) index];
+    const int index = std::max (0, std::min (stamp.stampChordIndex, static_cast<int> (shapes.size()) - 1));
+    return shapes[(size_t) index];
+}
+
+std::vector<int> PianoRollEditor::getCurrentStampIntervals() const
+{
+    return getCurrentStampChord().intervals;
+}
+
+PianoRollEditor::StampChordPitches PianoRollEditor::getStampChordPitches (int root) const
+{
+    const auto intervals = applyChordInversion (getCurrentStampIntervals(), stamp.stampInversion);
+    StampChordPitches pitches;
+
+    if (stamp.stampAddBass && intervals.size() > 1)
+    {
+        pitches.bass = snapPitchToScale (juce::jlimit (0, 127, root));
+        root += 12;
+    }
+
+    pitches.notes.reserve (intervals.size());
+
+    for (const int interval : intervals)
+        pitches.notes.push_back (snapPitchToScale (juce::jlimit (0, 127, root + interval)));
+
+    return pitches;
 }

@@ -60,7 +60,8 @@
 //   roll/editing/PianoRollEditorOverlayPresses.cpp  presses on in-canvas panels and overlays
 //   roll/editing/PianoRollEditorPanelDrags.cpp  panel, slider, camera and column drags
 //   roll/editing/PianoRollEditorStripPresses.cpp    top strip, EXPRESSION panel, ruler, keys
-//   roll/editing/PianoRollEditorWheel.cpp       wheel, pinch and scrolling near the edges
+//   roll/editing/PianoRollEditorWheel.cpp       wheel, pinch, the arrow keys' scroll steps, the
+//                                               scroll length, edge scrolling, leaving the roll
 //   roll/commands/PianoRollEditorRollServices.cpp   time grid snapping, bend resolution
 //   roll/commands/PianoRollEditorLfoCommands.cpp    LFO re-anchoring after point edits
 //   roll/panels/PianoRollEditorExpressionDefaults.cpp  expression defaults and previews
@@ -69,6 +70,7 @@
 //   roll/editing/PianoRollEditorPlayRequest.cpp the toolbar's play request and its start beat
 //   roll/panels/PianoRollEditorStretchMidi.cpp  the Stretch MIDI panel: painter, presses, result
 //   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
+//   roll/commands/PianoRollEditorMidiExport.cpp the sketch as a MIDI or MPE MIDI file
 //   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
 //
 // State is grouped by concern in plain structs under roll/view/state/ (view, timeline, tools,
@@ -139,6 +141,7 @@
 
 class AudioScan;
 class LFODialog;
+namespace juce { class MidiMessageSequence; }
 class NoteStore;
 struct RollPress;
 namespace RollTriggerLane { struct Cues; }
@@ -383,6 +386,9 @@ public:
     /** The scrollable timeline's length; grows timelineLengthCache unless the timeline follows
         the content. */
     int getTimelineLengthBeats();
+    /** The timeline's length for the content, play position and view as they are now, without
+        the growth that timelineLengthCache keeps. */
+    int measureTimelineLengthBeats() const;
     double getSongEndBeat() const;
     double getSketchEndBeat() const;
     /** Grid lines per beat, 0 for whole bars: the fixed choice, or one that follows the zoom. */
@@ -504,6 +510,17 @@ public:
     /** Scrolls the view while the pointer is in the 60 px zones inside the grid's edges (Wheel). */
     void autoScrollNearEdges (float x, float y, bool horizontalOnly);
 
+    // The arrow keys' scroll steps and the scroll length (Wheel).
+    /** Moves the rows by a tenth of the visible rows (-1 up, +1 down); idle while the view follows
+        the playing transport. */
+    void scrollPitchBy (int direction);
+    /** Moves time by the beats, up to the scroll length; idle while the view follows the playing
+        transport. */
+    void scrollBeatsBy (double beats);
+    /** How far time scrolls: the timeline's length, never shrinking unless the timeline follows
+        the content, and never short of the last sounding note's end plus 4 beats. */
+    float getScrollLengthBeats();
+
     // Small operations the drags share (DragSupport).
     /** Brings the open LFO dialog's working curve in line with the note's points outside its span
         (the points after the span keep their place counted from the end). */
@@ -543,6 +560,9 @@ public:
     /** One undo step; every note's exact pitch goes onto the pitch division's grid. */
     void conformNotesToPitchDivision();
 
+    /** The Note Design panel's card, centred in the roll. */
+    juce::Rectangle<int> getNoteDesignPanelBounds() const noexcept;
+
     // Panel services the input uses (roll/panels).
     void sendExpressionDefaults (int channel);
     void sendExpressionDefaultsChannel16();
@@ -550,6 +570,22 @@ public:
     void adoptNoteDesign (int noteId);
 
 private:
+    // The wheel's rules, in their order, and the zooms the wheel and the pinch share (Wheel).
+    /** The panel or overlay under a vertical wheel takes it; true when one did. */
+    bool wheelScrollsPanel (float x, float y, float deltaY);
+    /** The Stamp tool's chord wheel: the wheel's amount collects until it makes a step. */
+    void wheelStepsStampChord (float amount, juce::ModifierKeys mods, float y);
+    /** A sounding Stamp chord audition sounds again with the current chord at the row under y. */
+    void revoiceStampAudition (float y);
+    /** Zooms time by the factor keeping the beat under x in place; the wheel also lets the
+        timeline follow the new zoom. */
+    void zoomTimeAbout (float x, float factor, bool refreshTimeline);
+    /** Zooms pitch by the factor keeping the row under y in place. */
+    void zoomPitchAbout (float y, float factor);
+    /** Scrolls time towards the target; past the end it moves only a quarter of the way. */
+    void scrollTimeWithEndResistance (float target);
+    void panByWheel (const juce::MouseWheelDetails& wheel);
+
     // The press frame and its areas, in their order (Press, OverlayPresses, PitchLfoHandles,
     // StripPresses, ToolPresses).
     void finishPress (PressOutcome outcome);
@@ -786,6 +822,18 @@ public:
     void addParameterLane (int parameterIndex, const juce::String& name);
 
     //==============================================================================================
+    // MIDI files of the sketch (roll/commands/PianoRollEditorMidiExport.cpp): the store's notes and
+    // lanes, the processor's tempo and modes and the roll's meter, written to a new file in the
+    // temporary folder.
+
+    /** Path of the Standard MIDI file, "" when the sketch has no notes or writing failed. */
+    juce::String exportMidiFile() const;
+    /** Path of the MPE MIDI file, "" as for exportMidiFile. */
+    juce::String exportMpeMidiFile() const;
+    /** Appends the store's CC lanes as file events. */
+    void appendCcLaneEvents (juce::MidiMessageSequence& seq) const;
+
+    //==============================================================================================
     // Services (PianoRollEditorServices.cpp)
 
     void applyThemeGridSettings();
@@ -881,6 +929,21 @@ public:
     void showNoteContextMenu();
     /** The Stamp tool's chord: its family's shape at the chord index, "Single" for an empty family. */
     ChordShape getCurrentStampChord() const;
+    /** The chords of a Stamp family: the six built-in ones, then the user's chords (index 6). */
+    std::vector<ChordShape> getChordFamilyList (int family) const;
+    /** The semitones of the Stamp tool's chord, before its inversion. */
+    std::vector<int> getCurrentStampIntervals() const;
+
+    /** The rows a Stamp chord sounds on from a root row: its intervals inverted, each row kept on
+        the locked scale; with the bass on (and more than one interval) the bass takes the root and
+        the chord moves up an octave. */
+    struct StampChordPitches
+    {
+        std::vector<int> notes;
+        int bass = -1;
+    };
+
+    StampChordPitches getStampChordPitches (int root) const;
 
     //==============================================================================================
     // Repaints

@@ -122,6 +122,17 @@ double PianoRollEditor::getSketchEndBeat() const
 
 int PianoRollEditor::getTimelineLengthBeats()
 {
+    const int length = measureTimelineLengthBeats();
+
+    if (Settings::get().isAutoExpandTimeline())
+        return length;
+
+    view.timelineLengthCache = std::max (view.timelineLengthCache, length);
+    return view.timelineLengthCache;
+}
+
+int PianoRollEditor::measureTimelineLengthBeats() const
+{
     RollTimeline::LengthInputs in;
     in.beatsPerBar = getBeatsPerBar();
     in.contentEndBeat = RollTimeline::latestNoteEnd (noteCache);
@@ -141,13 +152,7 @@ int PianoRollEditor::getTimelineLengthBeats()
             in.playPositionBeat = processor->transport.lastHostPpq.load() - getLoopStartBeat();
     }
 
-    const int length = RollTimeline::timelineLengthBeats (in);
-
-    if (Settings::get().isAutoExpandTimeline())
-        return length;
-
-    view.timelineLengthCache = std::max (view.timelineLengthCache, length);
-    return view.timelineLengthCache;
+    return RollTimeline::timelineLengthBeats (in);
 }
 
 int PianoRollEditor::getGridDivisionsPerBeat() const noexcept

@@ -10,8 +10,9 @@
 namespace nvtest
 {
 /** Sends the roll real juce::MouseEvents through its mouse callbacks, as a person with one mouse
-    would: a press, drags with the button held, a release, with modifier keys, click counts and a
-    test clock that moves between events. Desktop's main mouse source needs no display. */
+    would: a press, drags with the button held, a release, wheels and pinches, with modifier keys,
+    click counts and a test clock that moves between events. Desktop's main mouse source needs no
+    display. */
 class RollMouseDriver
 {
 public:
@@ -59,6 +60,26 @@ public:
     {
         press (x, y, keys, clicks);
         release (x, y);
+    }
+
+    /** A wheel event at (x, y): notched unless smooth (a trackpad), with the keys of `keys` held. */
+    void wheel (float x, float y, float deltaX, float deltaY, juce::ModifierKeys keys = {}, bool smooth = false)
+    {
+        juce::MouseWheelDetails details;
+        details.deltaX = deltaX;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = smooth;
+        details.isInertial = false;
+        tick();
+        roll.mouseWheelMove (makeEvent (x, y, keys), details);
+    }
+
+    /** A trackpad pinch at (x, y) by the scale factor. */
+    void pinch (float x, float y, float scaleFactor)
+    {
+        tick();
+        roll.mouseMagnify (makeEvent (x, y, {}), scaleFactor);
     }
 
     /** Press, one drag to the end point, release there. */

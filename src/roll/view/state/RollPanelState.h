@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <array>
 
@@ -39,6 +39,17 @@ struct RollPanelState
     bool promptOverlayOpen = false;
     /** The card that names and tags the selection before it becomes a pattern stamp. */
     bool saveAsPatternOpen = false;
+
+    // Scroll of the panels' lists, in pixels; the wheel keeps them at or above 0 and their
+    // painters keep them within their content.
+    float noteDesignScroll = 0.0f;
+    float designPanelScroll = 0.0f;
+    float preferencesScroll = 0.0f;
+    /** Set by the User Preferences painter: 0 while its content fits. */
+    float preferencesMaxScroll = 0.0f;
+    float tuningSnapScroll = 0.0f;
+    /** The Tuning Snap list as its painter last drew it; empty while not shown. */
+    juce::Rectangle<float> tuningSnapListBounds;
 
     /** True while a panel that hides the editor window's floating controls is open: every panel
         above except Link, the capture panel and the prompt veil. */

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
+#include <limits>
 #include <vector>
 
 /** The Perform tool's take: the mouse's pitch sampled on every tick while the roll plays. */
@@ -21,4 +24,9 @@ struct RollPerformState
     double performExprValue = 0.0;
     /** The note sounding on channel 16 for the live preview; -1 none. */
     int performNoteNumber = -1;
+
+    /** The hovered row and the pointer of its readout; kNoHover while none. */
+    static constexpr int kNoHover = std::numeric_limits<int>::min();
+    int performHoverRow = kNoHover;
+    juce::Point<int> performHoverPos { kNoHover, kNoHover };
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <vector>
 
@@ -57,4 +57,10 @@ struct RollStampPreviewState
     /** The pattern browser's search text and scroll. */
     juce::String patternSearchText;
     float patternScroll = 0.0f;
+    /** The Stamp panel shows its Patterns tab (else its Chords tab). */
+    bool stampPatternsTab = false;
+    /** The pattern list as its painter last drew it; empty while not shown. */
+    juce::Rectangle<float> patternListBounds;
+    /** Wheel movement collected towards the next chord, family or inversion step. */
+    float stampWheelAccumulator = 0.0f;
 };

@@ -42,6 +42,9 @@ struct RollViewState
     /** The scrollable timeline only grows while the roll lives (unless the timeline follows the
         content), so deleting notes never yanks the view. */
     int timelineLengthCache = 64;
+    /** The largest scroll length handed out; it holds the scroll range while the timeline may not
+        shrink. */
+    int scrollLengthMax = 0;
 
     // The bottom EXPRESSION panel.
     bool expressionPanelOpen = false;
