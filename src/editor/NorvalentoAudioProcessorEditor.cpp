@@ -124,6 +124,8 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     processor.resetTriggerPlayState();
 
     // 2.
+    closeToolbarCallOuts();
+
     if (smartZOrderListener != nullptr)
         removeMouseListener (smartZOrderListener.get());
 
@@ -267,6 +269,8 @@ void NorvalentoAudioProcessorEditor::wireToolbar()
 
     metronomeButton.on = processor.metronome.metronomeOn.load();
     addAndMakeVisible (metronomeButton);
+
+    wireToolbarActions();
 }
 
 void NorvalentoAudioProcessorEditor::wirePages()

@@ -29,6 +29,9 @@
 //   editor/NorvalentoAudioProcessorEditorMenus.cpp     the Settings, record-options and synth-tab menus
 //   editor/NorvalentoAudioProcessorEditorAudioSettings.cpp  the standalone device's saver and the
 //                                                      framework window's Options button
+//   editor/NorvalentoAudioProcessorEditorToolbar.cpp   the toolbar's actions, hover hints and the
+//                                                      tick's toolbar states
+//   editor/NorvalentoAudioProcessorEditorTempo.cpp     the metronome popup and the MIDI stretch
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
@@ -57,7 +60,9 @@
 #include "editor/toolbar/FileButton.h"
 #include "editor/toolbar/FollowButton.h"
 #include "editor/toolbar/FullscreenButton.h"
+#include "editor/toolbar/GlassCallOutLookAndFeel.h"
 #include "editor/toolbar/MetronomeButton.h"
+#include "editor/toolbar/MetronomeVolumePopup.h"
 #include "editor/toolbar/MicButton.h"
 #include "editor/toolbar/MixerNavButton.h"
 #include "editor/toolbar/OutputModePill.h"
@@ -352,6 +357,73 @@ public:
     void writeRollListsToProcessor();
 
     //==============================================================================================
+    // Toolbar actions (NorvalentoAudioProcessorEditorToolbar.cpp). Each writes the widget's state
+    // at once, so that the new look does not wait for the tick.
+
+    /** Shows its hint in the status bar while the pointer is over its widget (not its children). */
+    class HL : public juce::MouseListener
+    {
+    public:
+        HL (NorvalentoAudioProcessorEditor& owner, juce::Component& widget, const juce::String& hint);
+        ~HL() override;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+        const juce::Component& getWidget() const noexcept { return widget; }
+
+    private:
+        NorvalentoAudioProcessorEditor& editor;
+        juce::Component& widget;
+        const juce::String hint;
+    };
+
+    /** Off (following mode 0, no note followed) from any following mode; mode 1 from off. */
+    void toggleFollow();
+    void toggleReveal();
+    /** Arms or disarms MIDI recording; the roll takes the keyboard focus. */
+    void toggleRecordArmed();
+    void toggleOutputMuted();
+    void toggleMetronome();
+    /** Undo (or redo) when there is anything to; nothing is repainted otherwise. */
+    void undoOrRedo (bool redo);
+    /** The roll's play toggle: starts the own transport at the beat, or stops it. A start with
+        recording armed freezes the play range at the song end; a stop lets it go. */
+    void togglePlayFromRoll (double startBeat);
+
+    /** Copies the voice input and voice take flags into the microphone button. */
+    void refreshMicButton();
+    /** Switches voice input; with openSettings also shows the voice settings. */
+    void setMicEnabled (bool on, bool openSettings);
+    /** Opens, or brings to front, the voice settings. */
+    void showVoiceSettings();
+
+    /** Live voice input is on. */
+    bool voiceInputEnabled = false;
+    /** A voice take is being recorded. */
+    bool voiceTakeRecording = false;
+    /** A voice take is armed: playback started now records until the song end. */
+    bool voiceRecordArmed = false;
+
+    //==============================================================================================
+    // Metronome popup and MIDI stretch (NorvalentoAudioProcessorEditorTempo.cpp)
+
+    /** The metronome's volume popup, read from the processor and writing to it. */
+    std::unique_ptr<MetronomeVolumePopup> makeMetronomePopup();
+    /** Shows the popup in a call-out pointing at the metronome button. */
+    void showMetronomePopup();
+    /** Switches to the roll and opens its Stretch MIDI panel, both tempos at the current one. */
+    void openStretchMidiPanel();
+    /** Re-times the whole sketch by toBpm / fromBpm in one undo step (trigger cues and the loop
+        end follow, outside the undo); with setTempo the tempo follows too, or in a plug-in the
+        user is asked to set the host's. Nothing for equal tempos. */
+    void stretchMidiToBpm (double fromBpm, double toBpm, bool setTempo);
+
+    /** The call-outs' look, made with the first popup. */
+    std::unique_ptr<GlassCallOutLookAndFeel> callOutLookAndFeel;
+    juce::Component::SafePointer<juce::CallOutBox> metronomeCallOut;
+
+    //==============================================================================================
     // Links and services
 
     const EditorServices services;
@@ -444,6 +516,9 @@ private:
     void showRollPage();
     /** A chooser that only its launch and its completion own (Scan Audio, Import Image). */
     void launchOwnedChooser (FileChooserPtr chooser, void (NorvalentoAudioProcessorEditor::*completion) (const juce::File&));
+    void wireToolbarActions();
+    void attachHoverHints();
+    void closeToolbarCallOuts();
     void wirePages();
     void wirePageCallbacks();
     EditorKeyHandler::Actions makeKeyActions();
@@ -466,6 +541,8 @@ private:
     void stepFollowAndReveal();
     void stepTempoDisplay();
     void stepOutputModePill();
+    /** Undo and Redo, Record, Sound: what the store and the processor say now. */
+    void stepToolbarState();
     void stepDocumentReload();
     void stepDocumentWriteBack();
     void stepPlayState();

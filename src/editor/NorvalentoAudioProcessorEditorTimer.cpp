@@ -20,6 +20,7 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepFollowAndReveal();
     stepTempoDisplay();
     stepOutputModePill();
+    stepToolbarState();
 
     // The document's view fields: a loaded state into the roll, the roll's view back out.
     stepDocumentReload();
@@ -125,7 +126,8 @@ void NorvalentoAudioProcessorEditor::stepDocumentReload()
                 return;
 
             if (const auto display = editor.services.displays->findDisplayFor (window->getBounds()))
-                window->setBounds (display->totalArea.expanded (1));
+                if (const auto fit = fullscreenFitBounds (display->totalArea); window->getBounds() != fit)
+                    window->setBounds (fit);
         });
 }
 

@@ -193,6 +193,6 @@ EditorKeyHandler::Actions NorvalentoAudioProcessorEditor::makeKeyActions()
     actions.toggleFullscreen = [this] { toggleFullscreen(); };
     actions.isFullscreen = [this] { return isFullscreen(); };
     actions.forwardSpaceToHost = [this] { SpaceKeyForwarder::forThisPlatform().forwardSpaceToTopLevel (*this); };
-    actions.requestPlay = [this] { processor.togglePlayback (roll.tools.markerBeat); };
+    actions.requestPlay = [this] { roll.requestPlay(); };
     return actions;
 }

@@ -4,6 +4,7 @@
 #include "ui/foundation/Settings.h"
 
 #include <cmath>
+#include <mutex>
 
 // The time grid that presses and drags snap to, the bend resolution of auditions and the cards
 // the input tests before their painters come.

@@ -73,6 +73,8 @@
 //   roll/panels/PianoRollEditorExpressionDefaults.cpp  expression defaults and previews
 //   roll/panels/PianoRollEditorPenDesign.cpp    the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp    files dragged onto the roll
+//   roll/editing/PianoRollEditorPlayRequest.cpp the toolbar's play request and its start beat
+//   roll/panels/PianoRollEditorStretchMidi.cpp  the Stretch MIDI panel: painter, presses, result
 //   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
 //   roll/commands/PianoRollEditorMidiExport.cpp the sketch as a MIDI or MPE MIDI file
 //   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
@@ -929,6 +931,31 @@ public:
     void beginCountIn (double startBeat, bool startsHost);
     /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
     static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
+
+    //==============================================================================================
+    // The toolbar's play request (editing/PianoRollEditorPlayRequest.cpp), the groove read back
+    // after undo (commands/PianoRollEditorRollServices.cpp) and the Stretch MIDI panel's tempo
+    // fields (panels/PianoRollEditorStretchMidi.cpp)
+
+    /** The Play button's request: the output-disabled banner while playback is off; else stops a
+        running own transport, cancels a running count-in, or starts playback at the ruler range
+        or the marker after a count-in when one is wanted. */
+    void requestPlay();
+    /** Where a play request starts: the ruler range's start when it holds a range, else the
+        marker; moved back by the follow offset while following. */
+    double getPlayStartBeat() const;
+    /** The Stretch MIDI panel's end: 0 cancels; 1 stretches; 2 stretches and sets the tempo. The
+        panel closes and its fields go in every case. */
+    void applyStretchMidi (int action);
+
+    /** Called by the Stretch MIDI panel with the tempo the take was recorded at, the tempo it was
+        performed at and whether the tempo is to be set too. */
+    std::function<void (double fromBpm, double toBpm, bool setTempo)> onStretchMidiApply;
+    /** The panel's "from" and "to" fields, owned while it is open. */
+    std::unique_ptr<juce::TextEditor> stretchFromField, stretchToField;
+    RollStretchPanelState stretchPanel;
+    /** Every press while the panel is open: its buttons, nothing inside it, a close outside. */
+    PressOutcome pressStretchMidiPanel (const RollPress& press);
 
     //==============================================================================================
     // Cursors and pictures (PianoRollEditorCursors.cpp)
