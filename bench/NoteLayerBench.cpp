@@ -1,7 +1,6 @@
-#include "model/CurveEval.h"
-#include "model/CurveLfoRender.h"
 #include "model/NoteStore.h"
 #include "roll/view/PianoRollEditor.h"
+#include "support/DenseRollView.h"
 #include "support/FrameEnvironment.h"
 #include "ui/foundation/Settings.h"
 
@@ -14,94 +13,17 @@
 // period.
 namespace
 {
-constexpr int kNotes = 2000;
-constexpr int kRows = 36;
-constexpr double kBeats = 64.0;
-constexpr int kLowestPitch = 40;
-
-/** The sketch: notes side by side in 36 rows over 64 beats, each with a small bend of three or
-    four points; every tenth with a pitch LFO, every tenth a pressure-width ribbon, every
-    twentieth chopped, every tenth coloured by pressure or pitch. */
-std::vector<Note> denseVisibleSketch()
-{
-    juce::Random random (24);
-    std::vector<Note> notes;
-    const int perRow = kNotes / kRows + 1;
-    const double slot = kBeats / perRow;
-
-    for (int i = 0; i < kNotes; ++i)
-    {
-        Note n;
-        n.noteNumber = kLowestPitch + i % kRows;
-        n.startBeat = (i / kRows) * slot + random.nextDouble() * 0.2 * slot;
-        n.lengthBeats = slot * (0.6 + 0.35 * random.nextDouble());
-        n.velocity = 40 + random.nextInt (80);
-
-        const double bend = random.nextDouble() * 2.0 - 1.0;
-        n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.4, bend), CurvePoint (1.0, bend * 0.5) };
-        n.pitchPoints[1].handleInX = -0.1;
-        n.pitchPoints[1].handleOutX = 0.1;
-
-        if (i % 3 == 0)
-            n.pitchPoints.insert (n.pitchPoints.begin() + 2, CurvePoint (0.7, -bend * 0.5));
-
-        if (i % 10 == 1)
-        {
-            CurveLfo lfo;
-            lfo.startT = 0.3;
-            lfo.endT = 0.9;
-            lfo.cycles = 3.0;
-            lfo.depth = 0.5;
-            lfo.shapePoints = { CurvePoint (0, 0), CurvePoint (0.25, 1), CurvePoint (0.5, 0), CurvePoint (0.75, -1),
-                                CurvePoint (1, 0) };
-            const auto base = n.pitchPoints;
-            lfo.generatedPoints = renderCurveLfo (lfo, [base] (double t) { return evalPitchCurve (base, t); });
-            n.pitchLfos.push_back (lfo);
-        }
-
-        if (i % 10 == 2)
-        {
-            n.pressurePoints = { CurvePoint (0.0, 0.2), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.4) };
-            n.pressureEdited = true;
-        }
-
-        if (i % 20 == 3)
-        {
-            n.hasChop = true;
-            n.chop.rangeStart = 0.1;
-            n.chop.rangeEnd = 0.9;
-            n.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
-            n.chop.gap = 0.2;
-        }
-
-        if (i % 10 == 4)
-        {
-            n.exprColourMode = i % 20 == 4 ? 4 : 3;
-            n.pressurePoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
-        }
-
-        notes.push_back (std::move (n));
-    }
-
-    return notes;
-}
-
 /** The roll showing the whole sketch, painted twice so the grid's picture is warm. */
 struct DenseFrame
 {
     DenseFrame() : renderer (false)
     {
         Settings::get().assignWidthSrc = 1;
-        store.replaceAllNotes (denseVisibleSketch());
+        store.replaceAllNotes (nvtest::denseVisibleSketch());
         roll.setSize (1400, 850);
         roll.onRepaintRequest = [] (juce::Rectangle<int>) {};
         paint();
-
-        // All 64 beats and 36 rows (from the lowest pitch up) on screen.
-        roll.view.zoomX = static_cast<float> (roll.view.visibleBeats) / static_cast<float> (kBeats);
-        roll.view.scrollX = 0.0f;
-        roll.view.zoomY = 128.0f / (kRows + 2.0f);
-        roll.view.scrollY = 127.0f - (kLowestPitch + kRows + 0.5f);
+        nvtest::showWholeDenseVisibleSketch (roll);
         paint();
         paint();
     }
@@ -125,7 +47,7 @@ struct DenseFrame
     {
         juce::Graphics g (image);
         const auto grid = roll.getGridArea();
-        g.reduceClipRegion (juce::Rectangle<float> (roll.beatToX (kBeats / 2.0) - 5.0f, grid.getY(), 10.0f, grid.getHeight())
+        g.reduceClipRegion (juce::Rectangle<float> (roll.beatToX (nvtest::kDenseVisibleBeats / 2.0) - 5.0f, grid.getY(), 10.0f, grid.getHeight())
                                 .getSmallestIntegerContainer());
         roll.paint (g);
     }

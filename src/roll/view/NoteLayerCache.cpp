@@ -39,12 +39,12 @@ void addLfoShape (LookHash& h, const Lfo& lfo) noexcept
     addPoints (h, lfo.generatedPoints);
 }
 
-void addRect (juce::RectangleList<int>& damage, juce::Rectangle<int> r, juce::Rectangle<int> area)
+void addRect (std::vector<juce::Rectangle<int>>& damage, juce::Rectangle<int> r, juce::Rectangle<int> area)
 {
     r = r.getIntersection (area);
 
     if (! r.isEmpty())
-        damage.add (r);
+        damage.push_back (r);
 }
 
 std::int64_t pixelsOf (const juce::RectangleList<int>& list) noexcept
@@ -188,7 +188,8 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
     matched.assign ((size_t) previousCount, -1);
     dirty.clear();
 
-    juce::RectangleList<int> damage;
+    damaged.clear();
+    auto& damage = damaged;
     bool indexed = false;
     int lastClean = -1;
 
@@ -271,27 +272,28 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
         stats.itemsMeasured = (int) dirty.size();
     }
 
-    if (damage.isEmpty())
+    if (damaged.empty())
         return true;
 
-    damage.consolidate();
-    const auto damaged = pixelsOf (damage);
+    const auto region = damageRegion (area);
+    const auto redrawn = pixelsOf (region);
+    const auto areaPixels = (std::int64_t) area.getWidth() * area.getHeight();
 
-    if (damaged * 100 > (std::int64_t) area.getWidth() * area.getHeight() * kRedrawAllAreaPercent)
+    if (redrawn * 100 > areaPixels * kRedrawAllAreaPercent)
         return false;
 
-    for (const auto& r : damage)
+    for (const auto& r : region)
         picture.clear (r - area.getPosition());
 
     juce::LowLevelGraphicsSoftwareRenderer renderer (picture);
     renderer.setOrigin (-area.getPosition());
     juce::Graphics g (renderer);
-    g.reduceClipRegion (damage);
-    const auto damageBounds = damage.getBounds();
+    g.reduceClipRegion (region);
+    const auto damageBounds = region.getBounds();
 
     for (const auto& item : items)
     {
-        if (! item.ink.intersects (damageBounds) || ! damage.intersectsRectangle (item.ink))
+        if (! item.ink.intersects (damageBounds) || ! region.intersectsRectangle (item.ink))
             continue;
 
         juce::Graphics::ScopedSaveState saved (g);
@@ -299,6 +301,59 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
         ++stats.itemsDrawn;
     }
 
-    stats.pixelsRedrawn = damaged;
+    stats.pixelsRedrawn = redrawn;
     return true;
+}
+
+juce::RectangleList<int> NoteLayerCache::damageRegion (juce::Rectangle<int> area)
+{
+    juce::RectangleList<int> region;
+
+    // A few rectangles are merged exactly; merging one by one costs the square of their number,
+    // so many are gathered on a grid of tiles instead, which redraws a little more.
+    if (damaged.size() <= kExactDamageRects)
+    {
+        for (const auto& r : damaged)
+            region.add (r);
+
+        region.consolidate();
+        return region;
+    }
+
+    const int columns = (area.getWidth() + kDamageTile - 1) / kDamageTile;
+    const int rows = (area.getHeight() + kDamageTile - 1) / kDamageTile;
+    damagedTiles.assign ((size_t) (columns * rows), 0);
+
+    for (const auto& r : damaged)
+    {
+        const auto local = r - area.getPosition();
+
+        for (int ty = local.getY() / kDamageTile; ty <= (local.getBottom() - 1) / kDamageTile; ++ty)
+            for (int tx = local.getX() / kDamageTile; tx <= (local.getRight() - 1) / kDamageTile; ++tx)
+                damagedTiles[(size_t) (ty * columns + tx)] = 1;
+    }
+
+    for (int ty = 0; ty < rows; ++ty)
+    {
+        for (int tx = 0; tx < columns;)
+        {
+            if (damagedTiles[(size_t) (ty * columns + tx)] == 0)
+            {
+                ++tx;
+                continue;
+            }
+
+            const int first = tx;
+
+            while (tx < columns && damagedTiles[(size_t) (ty * columns + tx)] != 0)
+                ++tx;
+
+            region.addWithoutMerging (juce::Rectangle<int> (first * kDamageTile, ty * kDamageTile,
+                                                            (tx - first) * kDamageTile, kDamageTile)
+                                          .getIntersection (area.withZeroOrigin())
+                                      + area.getPosition());
+        }
+    }
+
+    return region;
 }

@@ -93,6 +93,11 @@ private:
     void redrawAll (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
     /** Returns false when the damage is large enough to redraw everything instead. */
     bool redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
+    /** The damaged rectangles gathered into a region of the area. */
+    juce::RectangleList<int> damageRegion (juce::Rectangle<int> area);
+
+    static constexpr size_t kExactDamageRects = 16;
+    static constexpr int kDamageTile = 32;
 
     juce::Image picture;
     juce::Rectangle<int> pictureArea;
@@ -102,6 +107,8 @@ private:
     std::unordered_map<std::uint64_t, int> previousIndex;
     std::vector<int> matched;
     std::vector<int> dirty;
+    std::vector<juce::Rectangle<int>> damaged;
+    std::vector<std::uint8_t> damagedTiles;
     UpdateStats stats;
 };
 
