@@ -282,23 +282,48 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
     if (redrawn * 100 > areaPixels * kRedrawAllAreaPercent)
         return false;
 
+    // The damaged pixels are drawn into a scratch picture under a clip a little wider than the
+    // damage and then copied: a shape cut by a clip rounds its antialiasing along the clip's edge
+    // differently, and this way no edge of a clip falls on a pixel that is kept.
+    if (! scratch.isValid() || scratch.getWidth() != picture.getWidth() || scratch.getHeight() != picture.getHeight())
+        scratch = juce::Image (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), false);
+
+    juce::RectangleList<int> clip;
+
     for (const auto& r : region)
-        picture.clear (r - area.getPosition());
+        clip.add (r.expanded (kClipMargin).getIntersection (area));
 
-    juce::LowLevelGraphicsSoftwareRenderer renderer (picture);
-    renderer.setOrigin (-area.getPosition());
-    juce::Graphics g (renderer);
-    g.reduceClipRegion (region);
-    const auto damageBounds = region.getBounds();
+    for (const auto& r : clip)
+        scratch.clear (r - area.getPosition());
 
-    for (const auto& item : items)
     {
-        if (! item.ink.intersects (damageBounds) || ! region.intersectsRectangle (item.ink))
-            continue;
+        juce::LowLevelGraphicsSoftwareRenderer renderer (scratch);
+        renderer.setOrigin (-area.getPosition());
+        juce::Graphics g (renderer);
+        g.reduceClipRegion (clip);
+        const auto damageBounds = region.getBounds();
 
-        juce::Graphics::ScopedSaveState saved (g);
-        painter.paintItem (g, item, false);
-        ++stats.itemsDrawn;
+        for (const auto& item : items)
+        {
+            if (! item.ink.intersects (damageBounds) || ! region.intersectsRectangle (item.ink))
+                continue;
+
+            juce::Graphics::ScopedSaveState saved (g);
+            painter.paintItem (g, item, false);
+            ++stats.itemsDrawn;
+        }
+    }
+
+    const juce::Image::BitmapData from (scratch, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
+
+    for (const auto& r : region)
+    {
+        const auto local = r - area.getPosition();
+
+        for (int y = local.getY(); y < local.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (local.getX(), y), from.getPixelPointer (local.getX(), y),
+                         (size_t) local.getWidth() * (size_t) from.pixelStride);
     }
 
     stats.pixelsRedrawn = redrawn;

@@ -98,8 +98,10 @@ private:
 
     static constexpr size_t kExactDamageRects = 16;
     static constexpr int kDamageTile = 32;
+    /** How far beyond the damage the clip of a redraw reaches. */
+    static constexpr int kClipMargin = 4;
 
-    juce::Image picture;
+    juce::Image picture, scratch;
     juce::Rectangle<int> pictureArea;
     bool valid = false;
 

@@ -490,6 +490,13 @@ std::uint64_t bodyFrameKey (const PianoRollEditor& roll, const NotePaintFrame& f
     h.add (geo.width).add (geo.height).add (geo.keyboardWidth).add (geo.gridTop).add (geo.zoomX).add (geo.zoomY)
         .add (geo.scrollX).add (geo.scrollY).add (geo.visibleBeats);
     h.add (roll.scale.pitchDivisions).add (roll.view.noteWidthFactor);
+
+    // The labels' texts.
+    h.add (roll.scale.scaleRoot).add (roll.scale.scaleMode).add (roll.scale.nameRowsByDegree);
+
+    for (const auto& [key, label] : roll.scale.keyLabels)
+        h.add (key).add ((std::uint64_t) label.name.hashCode64());
+
     h.add (RollDialogs::isShowing (roll.dialogs.lfoDialog)).add (roll.selection.lfoDialogNoteId)
         .add (roll.selection.lfoDialogLfoIndex);
     // The parts of a chopped note carry id 0.

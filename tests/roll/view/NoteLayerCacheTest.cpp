@@ -5,6 +5,7 @@
 #include "voice/AudioScan.h"
 
 #include <functional>
+#include <map>
 
 // The note layer's picture: a frame drawn from it matches the layer drawn straight onto the frame,
 // and every change of what a note looks like (an edit, the view, the selection, the hover, the
@@ -54,10 +55,8 @@ Difference differenceOf (const juce::Image& a, const juce::Image& b)
 }
 
 /** Composing the layer before laying it over the frame rounds each blend once more than drawing
-    every shape straight onto the frame, and a shape redrawn under the clip of a damaged region
-    rounds its antialiasing along the clip's edge a little differently: a few levels of 255 at
-    most (measured: 6 on the dense sketch in another theme, 4 in the first), never a visible
-    change. A pixel left stale by a redraw differs by a whole colour. */
+    every shape straight onto the frame: a few levels of 255 at most (measured: 6 on the dense
+    sketch in another theme, 4 in the first), never a visible change. */
 constexpr int kBlendTolerance = 6;
 
 /** The dense sketch of the frame benchmark, all of it on screen, with a note selected. */
@@ -89,11 +88,14 @@ struct DenseRig
         return image;
     }
 
-    /** The same frame from a picture drawn whole. */
-    juce::Image wholeFrame()
+    /** The note layer alone, over transparency. */
+    juce::Image layer() { return rig.paintLayer(); }
+
+    /** The note layer alone from a picture drawn whole. */
+    juce::Image wholeLayer()
     {
         roll.notePaint.layerCache.invalidate();
-        return frame();
+        return layer();
     }
 
     const Note& note (int id) const { return rig.cached (id); }
@@ -183,12 +185,119 @@ TEST (NoteLayerCache, EveryChangeOfLookRedrawsAsTheLayerWouldDrawIt)
             EXPECT_LT (stats.pixelsRedrawn, 60000) << "only around the change";
         }
 
-        // What a picture drawn whole shows, and what the layer draws straight onto the frame.
-        const auto d = differenceOf (dense.wholeFrame(), cached);
-        EXPECT_LE (d.largest, kBlendTolerance) << d.where.toString();
-        const auto direct = differenceOf (dense.directFrame(), cached);
-        EXPECT_LE (direct.largest, kBlendTolerance);
+        // Exactly what a picture drawn whole shows...
+        const auto kept = dense.layer();
+        const auto d = differenceOf (dense.wholeLayer(), kept);
+        EXPECT_EQ (d.pixels, 0) << d.where.toString();
+
+        // ...and what the layer draws straight onto the frame.
+        EXPECT_LE (differenceOf (dense.directFrame(), dense.frame()).largest, kBlendTolerance);
 
         dense.roll.audioScan = nullptr;
     }
+}
+
+namespace
+{
+/** Items that are plain rectangles of a colour: the key is the colour and place. */
+struct Square
+{
+    std::uint64_t id;
+    juce::Rectangle<int> place;
+    juce::uint32 colour;
+};
+
+struct SquarePainter final : NoteLayerItemPainter
+{
+    void paintItem (juce::Graphics& g, const NoteLayerItem& item, bool measuring) override
+    {
+        const auto& s = squares[(size_t) byKey.at (item.key)];
+        g.setColour (juce::Colour (s.colour));
+        g.fillRect (s.place.toFloat().translated (0.5f, 0.25f));
+        drawn += measuring ? 0 : 1;
+    }
+
+    std::vector<Square> squares;
+    std::map<std::uint64_t, size_t> byKey;
+    int drawn = 0;
+};
+
+/** The cache's picture of the squares listed, as laid over a transparent image. */
+juce::Image composed (NoteLayerCache& cache, SquarePainter& painter, juce::Rectangle<int> area)
+{
+    auto& items = cache.beginFrame();
+    painter.byKey.clear();
+
+    for (size_t i = 0; i < painter.squares.size(); ++i)
+    {
+        const auto& square = painter.squares[i];
+        NoteLayerItem item;
+        item.id = square.id;
+        item.key = LookHash().add (square.place.toFloat()).add (square.colour).add ((std::uint64_t) i).get();
+        painter.byKey[item.key] = i;
+        items.push_back (item);
+    }
+
+    cache.update (area, painter);
+    juce::Image image (juce::Image::ARGB, 120, 90, true);
+    juce::Graphics g (image);
+    cache.paint (g);
+    return image;
+}
+} // namespace
+
+TEST (NoteLayerCache, ReorderedRemovedAndDuplicateItemsComposeAsAFreshPicture)
+{
+    const juce::Rectangle<int> area (10, 5, 100, 80);
+    const std::vector<Square> start = { { 1, { 20, 20, 30, 30 }, 0xFFDC2626 },
+                                        { 2, { 35, 30, 30, 30 }, 0x802563EB },
+                                        { 3, { 70, 10, 20, 20 }, 0xFF16A34A },
+                                        { 4, { 15, 60, 10, 10 }, 0xFFFBBF24 },
+                                        { 5, { 80, 60, 10, 10 }, 0xFF94A3B8 } };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (std::vector<Square>&)> change;
+    };
+
+    const Case cases[] = {
+        { "two overlapping squares swap places in the order", [] (auto& s) { std::swap (s[0], s[1]); } },
+        { "a square removed", [] (auto& s) { s.erase (s.begin() + 2); } },
+        { "a square moved", [] (auto& s) { s[3].place.translate (40, -10); } },
+        { "two squares by one id", [] (auto& s) { s[4].id = s[3].id; } },
+        { "a square added below the others", [] (auto& s) { s.insert (s.begin(), { 9, { 10, 5, 100, 80 }, 0x40000000 }); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        NoteLayerCache cache;
+        SquarePainter painter;
+        painter.squares = start;
+        composed (cache, painter, area);
+
+        c.change (painter.squares);
+        const auto updated = composed (cache, painter, area);
+
+        NoteLayerCache fresh;
+        const auto expected = composed (fresh, painter, area);
+        EXPECT_EQ (differenceOf (updated, expected).largest, 0);
+    }
+
+    // Nothing changed: nothing is drawn again, the picture is laid over as it was.
+    NoteLayerCache cache;
+    SquarePainter painter;
+    painter.squares = start;
+    const auto first = composed (cache, painter, area);
+    painter.drawn = 0;
+    const auto second = composed (cache, painter, area);
+    EXPECT_EQ (painter.drawn, 0);
+    EXPECT_EQ (differenceOf (first, second).pixels, 0);
+
+    // One small square moved: only the squares under its old and new place are drawn again.
+    painter.squares[3].place.translate (0, 8);
+    composed (cache, painter, area);
+    EXPECT_FALSE (cache.lastUpdate().redrewAll);
+    EXPECT_EQ (cache.lastUpdate().itemsDrawn, 1);
 }
