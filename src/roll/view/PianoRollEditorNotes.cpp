@@ -39,6 +39,7 @@ const juce::Colour kPressureTrail { 0xFFF472B6 };
 const juce::Colour kSlideTrail { 0xFF60A5FA };
 const juce::Colour kChopRangeFill { 0x40FBBF24 };
 const float kChopDashes[] = { 4.0f, 3.0f };
+constexpr double kChopRangeInk = 2.0;    // the dashes' stroke and antialiasing beyond the range
 
 juce::Rectangle<int> wholePixels (juce::Rectangle<float> r) noexcept
 {
@@ -392,6 +393,9 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
 {
     auto& path = roll.notePaint.strokeScratch;
     juce::Path dashed;
+    // A playing roll repaints a strip under the playhead: a range that lies wholly beside what is
+    // repainted would only be drawn to be clipped away.
+    const auto repainted = g.getClipBounds().toDouble().expanded (kChopRangeInk, 0.0);
 
     for (const auto& note : roll.noteCache)
     {
@@ -401,6 +405,10 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
         const NotePlace place (f, note);
         const double rs = note.chop.rangeStart, k = note.chop.rangeEnd - note.chop.rangeStart;
         const double x0 = place.x0 + place.w * rs, span = k * place.w;
+
+        if (std::max (x0, x0 + span) < repainted.getX() || std::min (x0, x0 + span) > repainted.getRight())
+            continue;
+
         const int steps = chopRangeSteps (span);
         const auto window = visibleSteps (x0, span, steps, f.grid.getX(), f.grid.getRight());
         roll.notePaint.samples.chopRanges += window.count();
