@@ -122,32 +122,55 @@ void NoteLayerCache::invalidate() noexcept
     valid = false;
 }
 
-void NoteLayerCache::update (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
+bool NoteLayerCache::update (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
 {
     stats = {};
+    bool usePicture = true;
+    bool redrewForChange = false;
 
     if (area.isEmpty())
     {
         valid = false;
-        items.swap (previous);
-        return;
+        usePicture = false;
     }
-
-    if (! valid || area != pictureArea)
+    else if (! picture.isValid() || area != pictureArea)
     {
         if (! picture.isValid() || picture.getWidth() != area.getWidth() || picture.getHeight() != area.getHeight())
             picture = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
 
         pictureArea = area;
         redrawAll (area, painter);
+        redrewForChange = true;
     }
-    else if (! redrawDamaged (area, painter))
+    else
     {
-        redrawAll (area, painter);
+        const bool fewChanged = compareWithPrevious (area);
+
+        if (! fewChanged && previousRedrewForChange)
+        {
+            // Most of it moved again, as in every frame of a scroll or a zoom: drawing it into the
+            // picture first would only add a copy. It is drawn once more when the view settles.
+            usePicture = false;
+            valid = false;
+            redrewForChange = true;
+        }
+        else if (! fewChanged || ! valid || ! redrawDamaged (area, painter))
+        {
+            redrawAll (area, painter);
+            redrewForChange = ! fewChanged;
+        }
     }
 
-    valid = true;
+    if (usePicture)
+        valid = true;
+    else
+        for (auto& item : items)
+            item.ink = {};
+
+    stats.drewDirectly = ! usePicture;
+    previousRedrewForChange = redrewForChange;
     items.swap (previous);
+    return usePicture;
 }
 
 void NoteLayerCache::paint (juce::Graphics& g) const
@@ -181,7 +204,7 @@ void NoteLayerCache::redrawAll (juce::Rectangle<int> area, NoteLayerItemPainter&
     stats.pixelsRedrawn = (std::int64_t) area.getWidth() * area.getHeight();
 }
 
-bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
+bool NoteLayerCache::compareWithPrevious (juce::Rectangle<int> area)
 {
     const int count = (int) items.size();
     const int previousCount = (int) previous.size();
@@ -253,6 +276,11 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
         if (matched[(size_t) p] < 0)
             addRect (damage, previous[(size_t) p].ink, area);
 
+    return true;
+}
+
+bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
+{
     if (! dirty.empty())
     {
         InkBoundsRecorder measurer (area);
@@ -266,7 +294,7 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
                 painter.paintItem (g, item, true);
             }
             item.ink = measurer.takeInk();
-            addRect (damage, item.ink, area);
+            addRect (damaged, item.ink, area);
         }
 
         stats.itemsMeasured = (int) dirty.size();

@@ -63,8 +63,10 @@ public:
     std::vector<NoteLayerItem>& beginFrame();
 
     /** Brings the picture of `area` (the grid, whole pixels, roll coordinates) up to date with the
-        listed items. */
-    void update (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
+        listed items. False when the layer should rather be drawn straight onto the frame this
+        time: in the second and later frames in a row in which most items changed (a scroll, a
+        zoom), where a picture would be drawn only to be thrown away. */
+    bool update (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
 
     /** Lays the picture over the frame, under g's clip. */
     void paint (juce::Graphics& g) const;
@@ -76,6 +78,8 @@ public:
     struct UpdateStats
     {
         bool redrewAll = false;
+        /** The picture was left alone: the layer is to be drawn straight onto the frame. */
+        bool drewDirectly = false;
         int itemsDrawn = 0;
         int itemsMeasured = 0;
         /** Damaged pixels redrawn (the whole area when everything was). */
@@ -91,6 +95,10 @@ public:
 
 private:
     void redrawAll (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
+    /** Matches the items with the last frame's: keeps the ink of the unchanged ones, lists the
+        changed ones and the pixels they and the vanished ones inked. False when too many changed,
+        or the order or the names do not allow telling what changed. */
+    bool compareWithPrevious (juce::Rectangle<int> area);
     /** Returns false when the damage is large enough to redraw everything instead. */
     bool redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
     /** The damaged rectangles gathered into a region of the area. */
@@ -104,6 +112,7 @@ private:
     juce::Image picture, scratch;
     juce::Rectangle<int> pictureArea;
     bool valid = false;
+    bool previousRedrewForChange = false;
 
     std::vector<NoteLayerItem> items, previous;
     std::unordered_map<std::uint64_t, int> previousIndex;

@@ -755,17 +755,19 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
         //    while they look the same.
         auto& cache = notePaint.layerCache;
 
+        bool fromPicture = false;
+
         if (cache.enabled)
         {
             NoteLayerComposer composer (*this, frame);
             composer.list (cache.beginFrame());
-            cache.update (gridClip, composer);
+            fromPicture = cache.update (gridClip, composer);
+        }
+
+        if (fromPicture)
             cache.paint (g);
-        }
         else
-        {
             paintNoteLayerDirectly (g, *this, frame);
-        }
 
         // 8. Live: drawn every frame.
         if (processor != nullptr && processor->midiTakeRecorder.recordMidiNotes.load())

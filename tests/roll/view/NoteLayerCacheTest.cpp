@@ -209,6 +209,8 @@ struct Square
 
 struct SquarePainter final : NoteLayerItemPainter
 {
+    explicit SquarePainter (std::vector<Square> list) : squares (std::move (list)) {}
+
     void paintItem (juce::Graphics& g, const NoteLayerItem& item, bool measuring) override
     {
         const auto& s = squares[(size_t) byKey.at (item.key)];
@@ -238,10 +240,23 @@ juce::Image composed (NoteLayerCache& cache, SquarePainter& painter, juce::Recta
         items.push_back (item);
     }
 
-    cache.update (area, painter);
+    const auto listed = items;
     juce::Image image (juce::Image::ARGB, 120, 90, true);
     juce::Graphics g (image);
-    cache.paint (g);
+
+    // As the note layer does: from the picture, or straight onto the frame when the cache says so.
+    if (cache.update (area, painter))
+    {
+        cache.paint (g);
+    }
+    else
+    {
+        g.reduceClipRegion (area);
+
+        for (const auto& item : listed)
+            painter.paintItem (g, item, false);
+    }
+
     return image;
 }
 } // namespace
@@ -273,8 +288,7 @@ TEST (NoteLayerCache, ReorderedRemovedAndDuplicateItemsComposeAsAFreshPicture)
     {
         SCOPED_TRACE (c.name);
         NoteLayerCache cache;
-        SquarePainter painter;
-        painter.squares = start;
+        SquarePainter painter (start);
         composed (cache, painter, area);
 
         c.change (painter.squares);
@@ -287,8 +301,7 @@ TEST (NoteLayerCache, ReorderedRemovedAndDuplicateItemsComposeAsAFreshPicture)
 
     // Nothing changed: nothing is drawn again, the picture is laid over as it was.
     NoteLayerCache cache;
-    SquarePainter painter;
-    painter.squares = start;
+    SquarePainter painter (start);
     const auto first = composed (cache, painter, area);
     painter.drawn = 0;
     const auto second = composed (cache, painter, area);
@@ -300,4 +313,23 @@ TEST (NoteLayerCache, ReorderedRemovedAndDuplicateItemsComposeAsAFreshPicture)
     composed (cache, painter, area);
     EXPECT_FALSE (cache.lastUpdate().redrewAll);
     EXPECT_EQ (cache.lastUpdate().itemsDrawn, 1);
+
+    // Everything moves frame after frame, as in a scroll: the first such frame redraws the
+    // picture, the next ones draw straight onto the frame, and once still the picture is redrawn
+    // and kept. Every one of them shows what a fresh picture shows.
+    const bool expectDirect[] = { false, true, true, false, false };
+    const int moves[] = { 3, 3, 3, 0, 0 };
+
+    for (size_t frame = 0; frame < std::size (moves); ++frame)
+    {
+        for (auto& square : painter.squares)
+            square.place.translate (moves[frame], 0);
+
+        const auto image = composed (cache, painter, area);
+        EXPECT_EQ (cache.lastUpdate().drewDirectly, expectDirect[frame]) << frame;
+
+        NoteLayerCache fresh;
+        SquarePainter freshPainter (painter.squares);
+        EXPECT_EQ (differenceOf (image, composed (fresh, freshPainter, area)).largest, 0) << frame;
+    }
 }
