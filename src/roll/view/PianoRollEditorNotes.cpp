@@ -631,6 +631,7 @@ public:
                 break;
             case Kind::body:
                 roll.paintNote (g, *it.note, it.selected, frame);
+                keepLfoTops (*it.note);
                 break;
             case Kind::points:
                 forEachDrawnPoint (roll, frame, points, *it.note, NotePlace (frame, *it.note),
@@ -649,7 +650,51 @@ public:
             roll.notePaint.samples = counted;
     }
 
+    /** The body builder notes the top of each pitch LFO's wave while it draws, and the curve
+        overlay lifts it to its band's top after; a body taken from the picture is not built, so
+        the tops it noted when it was are put back for every frame, as if it had been. */
+    void restoreLfoTops()
+    {
+        auto& np = roll.notePaint;
+        int withLfos = 0;
+
+        for (const auto* list : { &np.unselectedNotes, &np.selectedNotes })
+        {
+            for (const auto* note : *list)
+            {
+                if (note->pitchLfos.empty())
+                    continue;
+
+                ++withLfos;
+
+                if (const auto found = np.bodyLfoTops.find (note->id); found != np.bodyLfoTops.end())
+                    for (const auto& [index, top] : found->second)
+                        np.bodyScratch.storeLfoTop (note->id, index, top);
+            }
+        }
+
+        // Notes long gone are dropped now and then, not on every frame.
+        if (np.bodyLfoTops.size() > (size_t) (2 * withLfos + kLfoTopsSlack))
+            np.bodyLfoTops.clear();
+    }
+
 private:
+    static constexpr int kLfoTopsSlack = 64;
+
+    void keepLfoTops (const Note& note)
+    {
+        if (note.pitchLfos.empty())
+            return;
+
+        auto& np = roll.notePaint;
+        auto& tops = np.bodyLfoTops[note.id];
+        tops.clear();
+
+        for (int i = 0; i < (int) note.pitchLfos.size(); ++i)
+            if (const auto found = np.bodyScratch.lfoTopCache.find ({ note.id, i }); found != np.bodyScratch.lfoTopCache.end())
+                tops.emplace_back (i, found->second);
+    }
+
     NoteLayerItem item (Kind kind, const Note& note, std::uint64_t key) const noexcept
     {
         NoteLayerItem it;
@@ -762,6 +807,7 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
             NoteLayerComposer composer (*this, frame);
             composer.list (cache.beginFrame());
             fromPicture = cache.update (gridClip, composer);
+            composer.restoreLfoTops();
         }
 
         if (fromPicture)

@@ -333,3 +333,23 @@ TEST (NoteLayerCache, ReorderedRemovedAndDuplicateItemsComposeAsAFreshPicture)
         EXPECT_EQ (differenceOf (image, composed (fresh, freshPainter, area)).largest, 0) << frame;
     }
 }
+
+TEST (NoteLayerCache, BodiesFromThePictureStillGiveTheTopsOfTheirLfoWaves)
+{
+    DenseRig dense;
+    dense.frame();
+    auto& tops = dense.roll.notePaint.bodyScratch.lfoTopCache;
+    const auto built = tops;
+    ASSERT_GT (built.size(), 100u) << "every tenth note has a pitch LFO";
+
+    // Another painter lifts a top, or the cache is emptied when full: the next frame, whose
+    // bodies all come from the picture, puts back what the bodies were built with.
+    tops.begin()->second -= 40.0f;
+    dense.frame();
+    EXPECT_EQ (dense.roll.notePaint.layerCache.lastUpdate().itemsDrawn, 0);
+    EXPECT_EQ (tops, built);
+
+    tops.clear();
+    dense.frame();
+    EXPECT_EQ (tops, built);
+}

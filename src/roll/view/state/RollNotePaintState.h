@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 /** What the note layer and the note painter keep from frame to frame: their working memory, the
@@ -48,6 +50,10 @@ struct RollNotePaintState
 
     /** The layer's picture of everything it draws from the notes and the view. */
     NoteLayerCache layerCache;
+
+    /** The LFO tops (index of the pitch LFO, top edge) each note's body noted when it was last
+        built for the layer's picture, by note id. */
+    std::unordered_map<int, std::vector<std::pair<int, float>>> bodyLfoTops;
 
     /** noteLookFingerprint of each note of noteCache, for the copy (version and storage) it was
         taken of. */
