@@ -1,6 +1,7 @@
 #include "roll/view/InkBoundsRecorder.h"
 #include "roll/view/NoteLayerCache.h"
 #include "roll/view/NoteLayerTestSupport.h"
+#include "support/ComponentSnapshot.h"
 #include "support/DenseRollView.h"
 #include "voice/AudioScan.h"
 
@@ -121,6 +122,8 @@ TEST (NoteLayerCache, TheDenseFrameFromThePictureMatchesTheLayerDrawnStraightOnt
 
     const auto d = differenceOf (direct, first);
     EXPECT_LE (d.largest, kBlendTolerance);
+    nvtest::saveImageSnapshot (first, "note-layer-dense-from-picture");
+    nvtest::saveImageSnapshot (direct, "note-layer-dense-drawn-directly");
     EXPECT_GT (nvtest::paintedPixels (first, dense.roll.getGridArea().toNearestInt()), 100000) << "the notes are drawn";
 }
 
