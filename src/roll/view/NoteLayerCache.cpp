@@ -212,7 +212,6 @@ bool NoteLayerCache::compareWithPrevious (juce::Rectangle<int> area)
     dirty.clear();
 
     damaged.clear();
-    auto& damage = damaged;
     bool indexed = false;
     int lastClean = -1;
 
@@ -265,7 +264,7 @@ bool NoteLayerCache::compareWithPrevious (juce::Rectangle<int> area)
             dirty.push_back (i);
 
             if (p >= 0)
-                addRect (damage, previous[(size_t) p].ink, area);
+                addRect (damaged, previous[(size_t) p].ink, area);
         }
     }
 
@@ -274,7 +273,7 @@ bool NoteLayerCache::compareWithPrevious (juce::Rectangle<int> area)
 
     for (int p = 0; p < previousCount; ++p)
         if (matched[(size_t) p] < 0)
-            addRect (damage, previous[(size_t) p].ink, area);
+            addRect (damaged, previous[(size_t) p].ink, area);
 
     return true;
 }
@@ -303,7 +302,8 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
     if (damaged.empty())
         return true;
 
-    const auto region = damageRegion (area);
+    juce::RectangleList<int> region, clip;
+    gatherDamage (area, region, clip);
     const auto redrawn = pixelsOf (region);
     const auto areaPixels = (std::int64_t) area.getWidth() * area.getHeight();
 
@@ -315,11 +315,6 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
     // differently, and this way no edge of a clip falls on a pixel that is kept.
     if (! scratch.isValid() || scratch.getWidth() != picture.getWidth() || scratch.getHeight() != picture.getHeight())
         scratch = juce::Image (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), false);
-
-    juce::RectangleList<int> clip;
-
-    for (const auto& r : region)
-        clip.add (r.expanded (kClipMargin).getIntersection (area));
 
     for (const auto& r : clip)
         scratch.clear (r - area.getPosition());
@@ -358,23 +353,28 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
     return true;
 }
 
-juce::RectangleList<int> NoteLayerCache::damageRegion (juce::Rectangle<int> area)
+void NoteLayerCache::gatherDamage (juce::Rectangle<int> area, juce::RectangleList<int>& region,
+                                   juce::RectangleList<int>& clip)
 {
-    juce::RectangleList<int> region;
-
     // A few rectangles are merged exactly; merging one by one costs the square of their number,
-    // so many are gathered on a grid of tiles instead, which redraws a little more.
+    // so many are gathered on a grid of tiles instead, which redraws a little more. The lists'
+    // rectangles never overlap, or a shape would be blended twice where they do.
     if (damaged.size() <= kExactDamageRects)
     {
         for (const auto& r : damaged)
             region.add (r);
 
         region.consolidate();
-        return region;
+
+        for (const auto& r : region)
+            clip.add (r.expanded (kClipMargin).getIntersection (area));
+
+        return;
     }
 
     const int columns = (area.getWidth() + kDamageTile - 1) / kDamageTile;
     const int rows = (area.getHeight() + kDamageTile - 1) / kDamageTile;
+    const auto cell = [columns] (int tx, int ty) { return (size_t) (ty * columns + tx); };
     damagedTiles.assign ((size_t) (columns * rows), 0);
 
     for (const auto& r : damaged)
@@ -383,30 +383,42 @@ juce::RectangleList<int> NoteLayerCache::damageRegion (juce::Rectangle<int> area
 
         for (int ty = local.getY() / kDamageTile; ty <= (local.getBottom() - 1) / kDamageTile; ++ty)
             for (int tx = local.getX() / kDamageTile; tx <= (local.getRight() - 1) / kDamageTile; ++tx)
-                damagedTiles[(size_t) (ty * columns + tx)] = 1;
+                damagedTiles[cell (tx, ty)] = kDamagedTile;
     }
 
+    // The clip reaches one tile further, far more than any clip edge's rounding.
     for (int ty = 0; ty < rows; ++ty)
-    {
-        for (int tx = 0; tx < columns;)
+        for (int tx = 0; tx < columns; ++tx)
+            if (damagedTiles[cell (tx, ty)] == kDamagedTile)
+                for (int ny = std::max (0, ty - 1); ny <= std::min (rows - 1, ty + 1); ++ny)
+                    for (int nx = std::max (0, tx - 1); nx <= std::min (columns - 1, tx + 1); ++nx)
+                        if (damagedTiles[cell (nx, ny)] == 0)
+                            damagedTiles[cell (nx, ny)] = kClipTile;
+
+    const auto addRuns = [&] (juce::RectangleList<int>& list, std::uint8_t least) {
+        for (int ty = 0; ty < rows; ++ty)
         {
-            if (damagedTiles[(size_t) (ty * columns + tx)] == 0)
+            for (int tx = 0; tx < columns;)
             {
-                ++tx;
-                continue;
+                if (damagedTiles[cell (tx, ty)] < least)
+                {
+                    ++tx;
+                    continue;
+                }
+
+                const int first = tx;
+
+                while (tx < columns && damagedTiles[cell (tx, ty)] >= least)
+                    ++tx;
+
+                list.addWithoutMerging (juce::Rectangle<int> (first * kDamageTile, ty * kDamageTile,
+                                                              (tx - first) * kDamageTile, kDamageTile)
+                                            .getIntersection (area.withZeroOrigin())
+                                        + area.getPosition());
             }
-
-            const int first = tx;
-
-            while (tx < columns && damagedTiles[(size_t) (ty * columns + tx)] != 0)
-                ++tx;
-
-            region.addWithoutMerging (juce::Rectangle<int> (first * kDamageTile, ty * kDamageTile,
-                                                            (tx - first) * kDamageTile, kDamageTile)
-                                          .getIntersection (area.withZeroOrigin())
-                                      + area.getPosition());
         }
-    }
+    };
 
-    return region;
+    addRuns (region, kDamagedTile);
+    addRuns (clip, kClipTile);
 }

@@ -101,11 +101,13 @@ private:
     bool compareWithPrevious (juce::Rectangle<int> area);
     /** Returns false when the damage is large enough to redraw everything instead. */
     bool redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
-    /** The damaged rectangles gathered into a region of the area. */
-    juce::RectangleList<int> damageRegion (juce::Rectangle<int> area);
+    /** The damaged rectangles gathered into a region of the area, and the clip to redraw it under:
+        the region and a margin around it. */
+    void gatherDamage (juce::Rectangle<int> area, juce::RectangleList<int>& region, juce::RectangleList<int>& clip);
 
     static constexpr size_t kExactDamageRects = 16;
     static constexpr int kDamageTile = 32;
+    static constexpr std::uint8_t kClipTile = 1, kDamagedTile = 2;
     /** How far beyond the damage the clip of a redraw reaches. */
     static constexpr int kClipMargin = 4;
 

@@ -136,9 +136,12 @@ TEST (NoteLayerCache, EveryChangeOfLookRedrawsAsTheLayerWouldDrawIt)
     {
         const char* name;
         std::function<void (DenseRig&)> change;
-        /** A change near one note redraws only around it. */
-        bool local;
+        /** A change near a few notes redraws only around them, at most this many pixels (0: a
+            change everywhere, which redraws everything). */
+        std::int64_t mostPixels;
     };
+
+    constexpr std::int64_t kAroundOneNote = 60000;
 
     const auto editFirst = [] (DenseRig& d, std::function<void (Note&)> edit) {
         auto note = d.note (d.firstId);
@@ -148,25 +151,31 @@ TEST (NoteLayerCache, EveryChangeOfLookRedrawsAsTheLayerWouldDrawIt)
     };
 
     const Case cases[] = {
-        { "a point of a note moved", [&] (DenseRig& d) { editFirst (d, [] (Note& n) { n.pitchPoints[1].value += 0.7; }); }, true },
-        { "a note moved", [&] (DenseRig& d) { editFirst (d, [] (Note& n) { n.startBeat += 0.4; }); }, true },
-        { "a note recoloured", [&] (DenseRig& d) { editFirst (d, [] (Note& n) { n.hasCustomColours = true; n.colourA = n.colourB = 0xFFDC2626; }); }, true },
-        { "a note selected", [] (DenseRig& d) { d.roll.selection.selectedNoteIds.insert (d.firstId); }, true },
-        { "a point hovered", [] (DenseRig& d) { d.roll.selection.hoverPointNoteId = d.firstId; d.roll.selection.hoverPointIndex = 1; }, true },
+        { "a point of a note moved", [&] (DenseRig& d) { editFirst (d, [] (Note& n) { n.pitchPoints[1].value += 0.7; }); }, kAroundOneNote },
+        { "a note moved", [&] (DenseRig& d) { editFirst (d, [] (Note& n) { n.startBeat += 0.4; }); }, kAroundOneNote },
+        { "a note recoloured", [&] (DenseRig& d) { editFirst (d, [] (Note& n) { n.hasCustomColours = true; n.colourA = n.colourB = 0xFFDC2626; }); }, kAroundOneNote },
+        { "a note selected", [] (DenseRig& d) { d.roll.selection.selectedNoteIds.insert (d.firstId); }, kAroundOneNote },
+        { "a point hovered", [] (DenseRig& d) { d.roll.selection.hoverPointNoteId = d.firstId; d.roll.selection.hoverPointIndex = 1; }, kAroundOneNote },
         { "a selected note under the Pencil shows handles",
           [] (DenseRig& d) {
               d.roll.selection.selectedPoints.insert (d.firstId, 1);
               d.roll.tools.currentTool = RollToolState::pencilTool;
           },
-          true },
-        { "a note added", [] (DenseRig& d) { d.rig.add (nvtest::bentNote (50, 3.0, 2.0, { { 0.0, 0.0 }, { 1.0, 2.0 } })); }, true },
-        { "a note deleted", [] (DenseRig& d) { d.rig.processor.noteStore.removeNote (d.firstId); d.roll.syncNoteCache(); }, true },
-        { "zoomed in", [] (DenseRig& d) { d.roll.view.zoomX *= 1.25f; }, false },
-        { "scrolled up", [] (DenseRig& d) { d.roll.view.scrollY -= 1.5f; }, false },
-        { "another theme", [] (DenseRig&) { ThemeStore::get().setSkinIndex (ThemeStore::get().getSkinIndex() == 0 ? 1 : 0); }, false },
-        { "playing hides the LFO marks", [] (DenseRig& d) { d.roll.timeline.isPlaying = true; }, false },
-        { "scanned audio dims the unselected notes", [&] (DenseRig& d) { d.roll.audioScan = &scan; }, false },
-        { "Clean UI", [] (DenseRig& d) { d.roll.tools.cleanUi = true; }, false },
+          kAroundOneNote },
+        { "a note added", [] (DenseRig& d) { d.rig.add (nvtest::bentNote (50, 3.0, 2.0, { { 0.0, 0.0 }, { 1.0, 2.0 } })); }, kAroundOneNote },
+        { "every hundredth note selected",
+          [] (DenseRig& d) {
+              for (size_t i = 0; i < d.roll.noteCache.size(); i += 100)
+                  d.roll.selection.selectedNoteIds.insert (d.roll.noteCache[i].id);
+          },
+          400000 },
+        { "a note deleted", [] (DenseRig& d) { d.rig.processor.noteStore.removeNote (d.firstId); d.roll.syncNoteCache(); }, kAroundOneNote },
+        { "zoomed in", [] (DenseRig& d) { d.roll.view.zoomX *= 1.25f; }, 0 },
+        { "scrolled up", [] (DenseRig& d) { d.roll.view.scrollY -= 1.5f; }, 0 },
+        { "another theme", [] (DenseRig&) { ThemeStore::get().setSkinIndex (ThemeStore::get().getSkinIndex() == 0 ? 1 : 0); }, 0 },
+        { "playing hides the LFO marks", [] (DenseRig& d) { d.roll.timeline.isPlaying = true; }, 0 },
+        { "scanned audio dims the unselected notes", [&] (DenseRig& d) { d.roll.audioScan = &scan; }, 0 },
+        { "Clean UI", [] (DenseRig& d) { d.roll.tools.cleanUi = true; }, 0 },
     };
 
     for (const auto& c : cases)
@@ -181,11 +190,11 @@ TEST (NoteLayerCache, EveryChangeOfLookRedrawsAsTheLayerWouldDrawIt)
         const auto stats = dense.roll.notePaint.layerCache.lastUpdate();
 
         EXPECT_GT (differenceOf (before, cached).pixels, 0) << "the change shows";
-        EXPECT_EQ (stats.redrewAll, ! c.local);
+        EXPECT_EQ (stats.redrewAll, c.mostPixels == 0);
 
-        if (c.local)
+        if (c.mostPixels > 0)
         {
-            EXPECT_LT (stats.pixelsRedrawn, 60000) << "only around the change";
+            EXPECT_LT (stats.pixelsRedrawn, c.mostPixels) << "only around the change";
         }
 
         // Exactly what a picture drawn whole shows...
