@@ -34,6 +34,9 @@
 //   roll/view/PianoRollEditorNotePainter.cpp    one note of the note layer; a chopped note's parts
 //                                               in ...ChopPreview.cpp, the pitch-wheel bands in
 //                                               ...SharedBend.cpp
+//   roll/view/NoteLayerCache.cpp                the note layer's picture, redrawn only where an
+//                                               item's look changed (its ink measured by
+//                                               InkBoundsRecorder.cpp)
 //   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
 //                                               and of the panels, stamps and brush
 //   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
