@@ -1,10 +1,17 @@
 // Saving and loading the plug-in state of a large sketch: 2,000 notes with dense curves (a pitch
 // curve of 64 points, expression curves of 32, an LFO of 128 generated points) and 16 CC lanes of
-// 512 points, through getStateInformation and setStateInformation as a host calls them. Each
-// reports its speed in bytes of document per second, next to a plain copy of the same bytes.
+// 512 points, through getStateInformation and setStateInformation as a host calls them, and as a
+// sketch file: written through the safe writer, and opened keeping the current synth or notes.
+// Each reports its speed in bytes of document per second, next to a plain copy of the same bytes.
+// The built-in instruments' section is timed apart, written and read with every setting off its
+// default and three routes, to show its share of a whole save and load.
 
+#include "fuzz/PluginStateSeeds.h"
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateInstruments.h"
 #include "io/PluginStateNotes.h"
+#include "io/PluginStateWriter.h"
+#include "io/SafeFileWrite.h"
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/DenseSketch.h"
@@ -115,4 +122,77 @@ void BM_PreParseCheckOfLargeState (benchmark::State& state)
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
 }
 BENCHMARK (BM_PreParseCheckOfLargeState)->Unit (benchmark::kMillisecond);
+
+/** The instruments' attributes and routes element, as a save writes them. */
+void BM_SaveInstrumentSection (benchmark::State& state)
+{
+    NorvalentoAudioProcessor processor;
+    fillInstrumentSeedDocument (processor);
+    juce::MemoryBlock block;
+
+    for (auto _ : state)
+    {
+        PluginStateWriter writer (block);
+        writer.startElement (PluginStateCodec::kRootTag);
+        PluginStateInstruments::writeAttributes (writer, processor);
+        PluginStateInstruments::writeModRoutes (writer, processor.builtInSynth);
+        writer.finish();
+        benchmark::DoNotOptimize (block.getData());
+    }
+}
+BENCHMARK (BM_SaveInstrumentSection)->Unit (benchmark::kMicrosecond);
+
+/** The instruments' part of a load, from an already parsed document (no sample file). */
+void BM_LoadInstrumentSection (benchmark::State& state)
+{
+    NorvalentoAudioProcessor source;
+    fillInstrumentSeedDocument (source);
+    juce::MemoryBlock block;
+    source.getStateInformation (block);
+    const auto document = PluginStateCodec::readDocument (block.getData(), (int) block.getSize());
+    NorvalentoAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        PluginStateInstruments::read (document->document_element(), processor);
+        benchmark::DoNotOptimize (processor.builtInSynth.getWave());
+    }
+}
+BENCHMARK (BM_LoadInstrumentSection)->Unit (benchmark::kMicrosecond);
+
+/** A sketch file: the state's bytes through a temporary sibling moved over the target. */
+void BM_SaveLargeSketchFile (benchmark::State& state)
+{
+    const auto& block = largeState();
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nv-bench-" + juce::Uuid().toString());
+    const auto target = folder.getChildFile ("dense.nv");
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (saveFileSafely (target, block.getData(), block.getSize()));
+
+    folder.deleteRecursively();
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
+}
+BENCHMARK (BM_SaveLargeSketchFile)->Unit (benchmark::kMillisecond);
+
+/** Opening the sketch file partly. arg 0: "MIDI only", the file's notes into a processor with no
+    sketch; arg 1: "Synth only", the file's set-up while the processor's own dense notes stay. */
+void BM_OpenLargeSketchPartly (benchmark::State& state)
+{
+    const auto& block = largeState();
+    const bool midiOnly = state.range (0) == 0;
+    NorvalentoAudioProcessor processor;
+
+    if (! midiOnly)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    for (auto _ : state)
+    {
+        processor.makeGlobalsOnlyState (block.getData(), (int) block.getSize(), midiOnly, ! midiOnly);
+        benchmark::DoNotOptimize (processor.noteStore.getVersion());
+    }
+
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
+}
+BENCHMARK (BM_OpenLargeSketchPartly)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -18,6 +18,7 @@ set(NV_FONT_FILES
     "${NV_JURA_DIR}/Jura-Medium.otf"
     "${NV_JURA_DIR}/Jura-SemiBold.otf"
     "${NV_JURA_DIR}/Jura-Bold.otf"
+    "${NV_SAIRA_DIR}/files/saira-semi-condensed-latin-400-normal.woff"
     "${NV_SAIRA_DIR}/files/saira-semi-condensed-latin-600-normal.woff"
     "${NV_SAIRA_DIR}/files/saira-semi-condensed-latin-700-normal.woff")
 set(NV_JURA_LICENCE "/usr/share/doc/fonts-jura/copyright")

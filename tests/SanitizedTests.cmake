@@ -1,9 +1,9 @@
 # Small builds of the code where arithmetic on odd input could go wrong, with its tests, under a
 # sanitizer: the note model, the note body builders (curves without span) and the expression
 # panel's lane maps and curve sampling (deep zooms and lanes far from the view), and the play-head
-# runner (before beat 0, on a zero-length note). The sanitizers
-# need no instrumented dependencies, so these link the project's JUCE library as built and compile
-# only the listed sources again; scripts/test.sh builds them and ctest runs them.
+# runner (before beat 0, on a zero-length note), and the typed pitch reader (texts of any length).
+# The sanitizers need no instrumented dependencies, so these link the project's JUCE library as
+# built and compile only the listed sources again; scripts/test.sh builds them and ctest runs them.
 
 set(NV_SANITIZED_SOURCES
     "${NV_SRC}/roll/view/CurveNoteBody.cpp"
@@ -17,7 +17,8 @@ set(NV_SANITIZED_SOURCES
     "${NV_SRC}/roll/view/RollGeometry.cpp"
     "${NV_SRC}/roll/view/ExpressionLaneMaps.cpp"
     "${NV_SRC}/roll/view/ExpressionLaneCurves.cpp"
-    "${NV_SRC}/roll/view/RollRunner.cpp")
+    "${NV_SRC}/roll/view/RollRunner.cpp"
+    "${NV_SRC}/roll/view/PitchText.cpp")
 
 set(NV_SANITIZED_TESTS
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/CurveNoteBodyTest.cpp"
@@ -26,7 +27,8 @@ set(NV_SANITIZED_TESTS
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/PlainNoteBodyTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/ExpressionLaneMapsTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/ExpressionLaneCurvesTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/RollRunnerTest.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/RollRunnerTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/PitchTextTest.cpp")
 
 # One sanitized test binary: its target, the -fsanitize checks, its ctest name and environment.
 function(nv_sanitized_tests target checks test_name environment)

@@ -1,5 +1,7 @@
 #include "editor/EditorLayout.h"
 
+#include "editor/toolbar/BpmDisplay.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,15 +39,7 @@ int tempoDisplayWidth (double shownTempo, float uiScale)
     if (isWholeTempo (shownTempo))
         return scaled (92, uiScale);
 
-    auto text = juce::String (shownTempo, 4);
-
-    while (text.endsWithChar ('0'))
-        text = text.dropLastCharacters (1);
-
-    if (text.endsWithChar ('.'))
-        text = text.dropLastCharacters (1);
-
-    return scaled ((float) std::max (92, 80 + 4 * text.length()), uiScale);
+    return scaled ((float) std::max (92, 80 + 4 * BpmDisplay::formatBpm (shownTempo).length()), uiScale);
 }
 
 EditorLayout computeEditorLayout (const EditorLayoutInput& in)
@@ -258,4 +252,10 @@ QuickStartPaneLayout computeMpeCompatPaneLayout (juce::Rectangle<int> area, floa
     out.checkLabel = { x0 + p, out.checkBox.getY() - 4.0f, std::max (0.0f, 200.0f * s), 16.0f * s + 8.0f };
     out.contentBottom = out.button.getY() - 16.0f * s;
     return out;
+}
+
+juce::Rectangle<int> fullscreenFitBounds (juce::Rectangle<int> displayArea) noexcept
+{
+    const auto grown = [] (int size) { return size > 0 ? size + 2 : 0; };
+    return { displayArea.getX() - 1, displayArea.getY() - 1, grown (displayArea.getWidth()), grown (displayArea.getHeight()) };
 }

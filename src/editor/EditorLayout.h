@@ -131,6 +131,10 @@ juce::Point<int> fittedEditorSize (const HostedFitInput& in) noexcept;
     large as the display. */
 juce::Rectangle<int> fullscreenRestoreBounds (juce::Rectangle<int> remembered, juce::Rectangle<int> userArea) noexcept;
 
+/** Where a fullscreen window goes on a display: its whole area grown by one pixel on every side,
+    so that no sliver of the desktop shows at the edges; a width or height of 0 or less stays 0. */
+juce::Rectangle<int> fullscreenFitBounds (juce::Rectangle<int> displayArea) noexcept;
+
 //==================================================================================================
 // The synth page's quick-start pane
 

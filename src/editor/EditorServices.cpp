@@ -1,5 +1,7 @@
 #include "editor/EditorServices.h"
 
+#include "ui/foundation/FileChoosers.h"
+
 #include <juce_events/juce_events.h>
 
 EditorServices EditorServices::system()
@@ -14,5 +16,18 @@ EditorServices EditorServices::system()
         else
             juce::Timer::callAfterDelay (delayMs, std::move (call));
     };
+    services.browser = &WebBrowserSeam::system();
+    services.windowHelpers = &HostedWindowHelpers::forThisPlatform();
     return services;
+}
+
+void EditorServices::launchNativeChooser (DescribedFileChooser& chooser, ChooserCompletion completion)
+{
+    chooser.launch ([done = std::move (completion)] (const juce::FileChooser& finished) { done (finished.getResult()); });
+}
+
+void EditorServices::showAlertBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text,
+                                   juce::Component* associated)
+{
+    juce::AlertWindow::showMessageBoxAsync (icon, title, text, {}, associated);
 }

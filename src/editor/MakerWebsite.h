@@ -14,10 +14,13 @@ struct MakerWebsite
     std::array<const char*, 2> trustedDomains;
     const char* downloadPage;
     const char* supportPage;
+    /** The product's own page, opened by a click on the logo. */
+    const char* productPage;
 };
 
 inline constexpr MakerWebsite kMakerWebsite {
     { "norvalento.example", "norvalento-audio.example" },
     "https://norvalento.example/download",
     "https://norvalento.example/support",
+    "https://norvalento.example/",
 };

@@ -2,6 +2,7 @@
 
 #include "editor/OnlineServices.h"
 #include "processor/BuildVersion.h"
+#include "editor/TemplateCommands.h"
 #include "io/Templates.h"
 #include "live/GamepadManager.h"
 #include "processor/NorvalentoAudioProcessor.h"
@@ -16,7 +17,8 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
       services (std::move (s)),
       processor (p),
       mixerPanel (p),
-      roll (p.noteStore, *services.clocks)
+      roll (p.noteStore, *services.clocks),
+      keyHandler (p, perfHud, makeKeyActions())
 {
     // 1. Every member holds its default, the voice panel's among them.
     inputRecorder = &processor.recorder;
@@ -55,10 +57,12 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     // 8, 9. Toolbar widgets, the status bar and the output-mode pill.
     addChildComponent (updateBanner);
     wireToolbar();
+    wireMenus();
 
     // 10. The roll watches the processor; the processor takes the recording preference.
     roll.processor = &processor;
     roll.playbackEnabled = &processor.outputEnabled;
+    roll.pluginDisabledFlag = &processor.pluginDisabled;
     roll.timeMarks.tempoSource = &processor.tempoBpm;
     processor.midiTakeRecorder.captureHighSample.store (settings.mpeHighSampleRecording);
     const bool firstEditorOfProcessor = ! processor.editorOpened.exchange (true);
@@ -69,24 +73,11 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     // 13.
     roll.audioScan = &processor.audioScan;
     roll.callbacks.onOpenMidiSettings = [this] { showMidiSettings(); };
-    roll.callbacks.onReturnToBrowser = [this]
-    {
-        hostedPage.destroyFloatingWindow();
-        hostedPage.showBrowser();
-    };
-    processor.synthHost.onPluginRemoved = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this)]
-    {
-        // The host may remove the plug-in from any thread; only the message thread touches the page.
-        if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager == nullptr
-                                                                              || ! manager->isThisTheMessageThread())
-            return;
-
-        if (auto* editor = safe.getComponent())
-        {
-            editor->hostedPage.destroyFloatingWindow();
-            editor->hostedPage.showBrowser();
-        }
-    };
+    // The roll's Export panel: its file and audio buttons and its save button.
+    roll.callbacks.onExportToFile = [this] (int kind) { kind == 1 ? exportMpeMidi() : exportMidi(); };
+    roll.callbacks.onExportAudio = [this] { audioExport.showExportAudioDialog(); };
+    roll.callbacks.onSaveSketch = [this] { saveSketch(); };
+    wirePageCallbacks();
     setWantsKeyboardFocus (true);
 
     // 14. The view comes last so that nothing above moves it; the page to reopen is remembered.
@@ -96,6 +87,8 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     const bool reopenSynthPage = processor.uiTab == 1;
 
     // 15. Standalone application only.
+    attachDeviceStateSaver();
+
     if (isStandalone())
     {
         GamepadManager::getInstance().start();
@@ -131,15 +124,18 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     processor.resetTriggerPlayState();
 
     // 2.
+    closeToolbarCallOuts();
+
     if (smartZOrderListener != nullptr)
         removeMouseListener (smartZOrderListener.get());
 
     stopTimer();
 
-    // 3.
-    stopAudioExport();
+    // 3. A running render is cancelled and joined by the audio export itself, the first member
+    // to go.
 
     // 4.
+    deviceStateSaver.detach();
     auto& gamepad = GamepadManager::getInstance();
     gamepad.onState = nullptr;
     gamepad.stop();
@@ -199,11 +195,18 @@ void NorvalentoAudioProcessorEditor::hideStandaloneOptionsButton()
         return;
 
     // The framework's standalone window has its own "Options" button in the title bar; audio and
-    // MIDI settings live in the editor's menus instead.
+    // MIDI settings live in the editor's Settings menu instead.
     if (auto* window = getTopLevelComponent())
+    {
         for (auto* child : window->getChildren())
+        {
             if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Options")
+            {
                 button->setVisible (false);
+                return;
+            }
+        }
+    }
 }
 
 void NorvalentoAudioProcessorEditor::applyDefaultTemplateOnce()
@@ -219,22 +222,6 @@ void NorvalentoAudioProcessorEditor::applyDefaultTemplateOnce()
 
     if (file.existsAsFile())
         applyTemplate (*this, file, true);
-}
-
-void NorvalentoAudioProcessorEditor::stopAudioExport()
-{
-    audioExport.renderCancelRequested.store (true);
-
-    if (audioExport.renderThread != nullptr)
-        audioExport.renderThread->stopThread (-1);
-
-    if (audioExport.renderInProgress.load() || audioExport.outputDisabledByRender)
-    {
-        processor.outputEnabled.store (audioExport.savedOutputEnabled);
-        processor.renderInProgress.store (false);
-        audioExport.renderInProgress.store (false);
-        audioExport.outputDisabledByRender = false;
-    }
 }
 
 //==================================================================================================
@@ -282,6 +269,8 @@ void NorvalentoAudioProcessorEditor::wireToolbar()
 
     metronomeButton.on = processor.metronome.metronomeOn.load();
     addAndMakeVisible (metronomeButton);
+
+    wireToolbarActions();
 }
 
 void NorvalentoAudioProcessorEditor::wirePages()
@@ -293,13 +282,6 @@ void NorvalentoAudioProcessorEditor::wirePages()
     builtInSynthPanel.setSource (processor.builtInSynth);
     builtInSynthPanel.midiOutputEnabled = processor.midiOutputEnabled.load();
     builtInSamplerPanel.setSource (processor.builtInSampler);
-    builtInShell.onParametersChanged = [this]
-    {
-        paramStrip.refreshParamNames();
-
-        if (detachedSynthWindow != nullptr)
-            detachedSynthWindow->repaint();
-    };
 
     mixerPanel.setSize (fxMixerPanelWidth(), mixerPanel.getPreferredHeight());
     addChildComponent (mixerPanel);
@@ -325,9 +307,8 @@ void NorvalentoAudioProcessorEditor::wirePages()
         });
 
     paramStrip.setProcessor (&processor);
-    paramStrip.onMixer = [this] { setMixerPanelOpen (! Settings::get().mixerPanelOpen); };
 
-    smartZOrderListener = std::make_unique<SmartZOrderListener>();
+    smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
     addChildComponent (paramStrip);
 
@@ -408,10 +389,4 @@ void NorvalentoAudioProcessorEditor::closeModeOnboarding()
     }
 
     repaint();
-}
-
-//==================================================================================================
-void NorvalentoAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff111827));
 }

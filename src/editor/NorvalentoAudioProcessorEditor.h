@@ -14,6 +14,24 @@
 //   editor/NorvalentoAudioProcessorEditorTimer.cpp     the 33 ms tick, step by step
 //   editor/NorvalentoAudioProcessorEditorPlayhead.cpp  the tick's playing state and play head
 //   editor/NorvalentoAudioProcessorEditorTakeDrain.cpp the tick's recorded notes and controller takes
+//   editor/NorvalentoAudioProcessorEditorFiles.cpp     sketch files, import, merge and the MIDI
+//                                                      exports: the commands and their completions
+//   editor/NorvalentoAudioProcessorEditorExport.cpp    the audio export's window (AudioExportOwner),
+//                                                      message boxes and the replace question
+//   editor/TemplateCommands.cpp                        the template commands (free functions)
+//   editor/NorvalentoAudioProcessorEditorBackground.cpp paint, the logo's mouse, and what is drawn
+//                                                      over the children (bevel, overlay, notices)
+//   editor/NorvalentoAudioProcessorEditorWiring.cpp    the callbacks of the pages, the mixer panel,
+//                                                      the strip, the synth host and the status slot
+//   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the floating synth window behind the editor
+//   editor/NorvalentoAudioProcessorEditorFileMenu.cpp  the File menu and the flows behind it: New
+//                                                      Workspace, Scan Audio, image overlay, support
+//   editor/NorvalentoAudioProcessorEditorMenus.cpp     the Settings, record-options and synth-tab menus
+//   editor/NorvalentoAudioProcessorEditorAudioSettings.cpp  the standalone device's saver and the
+//                                                      framework window's Options button
+//   editor/NorvalentoAudioProcessorEditorToolbar.cpp   the toolbar's actions, hover hints and the
+//                                                      tick's toolbar states
+//   editor/NorvalentoAudioProcessorEditorTempo.cpp     the metronome popup and the MIDI stretch
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
@@ -22,24 +40,29 @@
 // replace. State is grouped by concern in plain structs under editor/state/. The toolbar widgets
 // (editor/toolbar/) and the status bar hold only display state that the editor writes.
 
+#include "editor/EditorKeyHandler.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorOnlineTick.h"
 #include "editor/EditorServices.h"
 #include "editor/NewsStore.h"
 #include "editor/OnlineServices.h"
+#include "editor/PerfOverlay.h"
+#include "editor/StandaloneAudioSettings.h"
 #include "editor/StatusBar.h"
 #include "editor/UpdateBanner.h"
 #include "editor/WhatsNewDialog.h"
-#include "editor/state/EditorAudioExportState.h"
+#include "editor/audioexport/AudioExportFlow.h"
+#include "editor/audioexport/AudioExportOwner.h"
 #include "editor/state/EditorFullscreenState.h"
-#include "editor/state/EditorPerfHudState.h"
 #include "editor/state/EditorTickState.h"
 #include "editor/state/SynthQuickStartPaneState.h"
 #include "editor/toolbar/BpmDisplay.h"
 #include "editor/toolbar/FileButton.h"
 #include "editor/toolbar/FollowButton.h"
 #include "editor/toolbar/FullscreenButton.h"
+#include "editor/toolbar/GlassCallOutLookAndFeel.h"
 #include "editor/toolbar/MetronomeButton.h"
+#include "editor/toolbar/MetronomeVolumePopup.h"
 #include "editor/toolbar/MicButton.h"
 #include "editor/toolbar/MixerNavButton.h"
 #include "editor/toolbar/OutputModePill.h"
@@ -58,10 +81,12 @@
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/BuiltInSynthShell.h"
 #include "live/RoutingDialog.h"
+#include "model/CcLane.h"
 #include "platform/MillisecondClock.h"
 #include "platform/WebBrowserSeam.h"
 #include "roll/view/PianoRollEditor.h"
 #include "ui/foundation/ConfirmDialog.h"
+#include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/ModeOnboardingDialog.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/SketchOpenDialog.h"
@@ -70,7 +95,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class InputRecorder;
 class NorvalentoAudioProcessor;
@@ -81,7 +109,8 @@ class VoiceEngine;
 
     Members are declared in construction order and torn down in reverse. Message thread only. */
 class NorvalentoAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                       public juce::Timer
+                                       public juce::Timer,
+                                       public AudioExportOwner
 {
 public:
     using OutputModePill = ::OutputModePill;
@@ -92,15 +121,39 @@ public:
     class SmartZOrderListener : public juce::MouseListener
     {
     public:
-        SmartZOrderListener() = default;
+        explicit SmartZOrderListener (NorvalentoAudioProcessorEditor& editorToWatch) : editor (editorToWatch) {}
+
+        /** Puts the floating synth window behind the editor's outermost window. */
+        void mouseEnter (const juce::MouseEvent&) override;
+        /** Hands the floating window back to the synth page, which keeps it on top. */
+        void mouseExit (const juce::MouseEvent&) override;
+
+    private:
+        NorvalentoAudioProcessorEditor& editor;
     };
 
-    /** Keeps the standalone application's audio device choice when it changes. */
+    /** Keeps the standalone application's audio device choice: every change the device manager
+        reports is written to the standalone property file at once, not only when the program ends.
+        It stops listening when detached or destroyed, so the device manager never calls a saver
+        that is gone. */
     class DeviceStateSaver : public juce::ChangeListener
     {
     public:
-        DeviceStateSaver() = default;
-        void changeListenerCallback (juce::ChangeBroadcaster*) override {}
+        DeviceStateSaver();
+        ~DeviceStateSaver() override;
+
+        /** Listens to this device manager (and no other) from now on. */
+        void attach (juce::AudioDeviceManager& deviceManager);
+        void detach();
+        bool isAttached() const noexcept { return attachedTo != nullptr; }
+
+        void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+        /** Where the holder whose state is written is found: the standalone window's. */
+        std::function<std::optional<StandaloneHolderAccess>()> findHolder;
+
+    private:
+        juce::AudioDeviceManager* attachedTo = nullptr;
     };
 
     static constexpr int kTickIntervalMs = 33;
@@ -119,7 +172,11 @@ public:
     // Component and timer
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     /** The editor tick (NorvalentoAudioProcessorEditorTimer.cpp). */
     void timerCallback() override;
 
@@ -150,6 +207,26 @@ public:
     void syncShellStripControls();
 
     //==============================================================================================
+    // Background (NorvalentoAudioProcessorEditorBackground.cpp)
+
+    /** Fills the fill rectangle with the toolbar's vertical gradient over the gradient rectangle. */
+    void paintToolbarBand (juce::Graphics& g, juce::Rectangle<float> fill, juce::Rectangle<float> gradient) const;
+    /** A visible widget's drop shadow: its cut-corner shape 2 pixels lower. */
+    void paintWidgetShadow (juce::Graphics& g, const juce::Component& widget) const;
+    /** One separator line of the transport cluster's backdrop, when its body is over 22 high. */
+    void paintClusterSeparator (juce::Graphics& g, float x) const;
+    /** The quick-start pane over the editor while it is open. */
+    void paintSynthCompatibilityPanel (juce::Graphics& g);
+
+    //==============================================================================================
+    // Wiring (NorvalentoAudioProcessorEditorWiring.cpp)
+
+    /** Places the status bar in the roll's status slot (statusStripRect). */
+    void layoutStatusBar();
+    /** The MPE guide's close: out of its slot, deleted on a later turn; the hosted editor returns. */
+    void closeMpeGuide();
+
+    //==============================================================================================
     // Dialogs and start-up (NorvalentoAudioProcessorEditor.cpp)
 
     /** Opens the What's New dialog on its News tab when preferNews; one at a time. */
@@ -165,6 +242,97 @@ public:
     /** Standalone application only: hides the framework window's own options button. */
     void hideStandaloneOptionsButton();
     bool isStandalone() const noexcept;
+
+    //==============================================================================================
+    // Toolbar menus (...FileMenu.cpp, ...Menus.cpp). Each show function builds its menu and shows it
+    // asynchronously at its button; the completion holds a safe pointer and does nothing once the
+    // editor is gone. Tests read the built menus and call the handlers.
+
+    void showFileMenu();
+    juce::PopupMenu buildFileMenu() const;
+    void handleFileMenuResult (int result);
+    /** The Scan Audio chooser's completion: asks "Scan Audio?" for a file, nothing otherwise. */
+    void confirmScanAudio (const juce::File& chosen);
+    /** The "Scan Audio?" answer: closes the question, and on yes scans the path at the tempo. */
+    void startAudioScan (bool confirmed, const juce::String& path, double tempoBpm);
+    /** The Import Image chooser's completion: the picture under the grid, at the view's left edge. */
+    void applyOverlayImage (const juce::File& chosen);
+    /** Asks "New Workspace?". */
+    void confirmNewWorkspace();
+    /** The "New Workspace?" answer: closes the question, and on yes empties the document. */
+    void resetWorkspace (bool confirmed);
+    /** The support page with the version, the system and the wrapper as its query. */
+    static juce::URL makeSupportPageUrl (juce::SystemStats::OperatingSystemType system, bool standalone);
+    /** The name the support page gets for the operating system. */
+    static juce::String supportPageSystemName (juce::SystemStats::OperatingSystemType system);
+
+    void showSettingsMenu();
+    juce::PopupMenu buildSettingsMenu() const;
+    void handleSettingsMenuResult (int result);
+    void showRecordOptionsMenu();
+    /** Notes, the recording settings and one entry per lane of the copy, armed ones ticked. */
+    juce::PopupMenu buildRecordOptionsMenu (const std::vector<CcLane>& lanes) const;
+    void handleRecordOptionsResult (int result, const std::vector<CcLane>& lanes);
+    /** Only while a hosted synth is loaded. */
+    void showSynthTabMenu();
+    static juce::PopupMenu buildSynthTabMenu (const juce::String& pluginName);
+    void unloadHostedSynth (int result);
+
+    //==============================================================================================
+    // Sketch files, import, merge and export (NorvalentoAudioProcessorEditorFiles.cpp). Each
+    // command launches its chooser in openFileChooser or saveFileChooser; the completion gets the
+    // chosen file (empty when the user cancelled) and does the work. Completions hold a safe
+    // pointer to the editor and do nothing once it is gone.
+
+    static constexpr const char* kMidiSaveFailedText =
+        "Norvalento could not save the MIDI file. Check the folder permissions and free space.";
+
+    void openSketch();
+    void saveSketch();
+    void importMidiFile();
+    void mergeMidiFile();
+    void exportMidi();
+    void exportMpeMidi();
+    /** Writes the notes as an MPE JSON file; no menu item or key offers it. */
+    void exportMpeJson();
+
+    /** Reads the sketch and asks what to take from it (the sketch-open dialog). */
+    void readSketchFile (const juce::File& chosen);
+    /** The sketch-open dialog's answer: 0 cancel, 1 everything, 2 MIDI only, 3 synth only. */
+    void applySketchOpenChoice (int choice, const juce::MemoryBlock& bytes, const juce::File& file);
+    void writeSketchFile (const juce::File& chosen);
+    void importNotesFromFile (const juce::File& chosen);
+    void mergeNotesFromFile (const juce::File& chosen);
+    /** Completion of Export MIDI (mpe false) and Export MPE MIDI (mpe true). */
+    void writeMidiExport (const juce::File& chosen, bool mpe);
+    void writeMpeJsonFile (const juce::File& chosen);
+
+    /** Puts the chooser into its slot (deleting the one there) and launches it; the completion
+        runs only while the editor exists. */
+    void launchFileChooser (FileChooserPtr& slot, FileChooserPtr chooser,
+                            std::function<void (NorvalentoAudioProcessorEditor&, const juce::File&)> completion);
+
+    /** Runs write at once, unless the extension rule turned the chosen file into another one that
+        exists already: nobody has agreed to replace that one, so the replace question comes
+        first and write runs only on yes. */
+    void writeUnlessReplaceRefused (const juce::File& chosen, const juce::File& target, std::function<void()> write);
+
+    //==============================================================================================
+    // The audio export's window (NorvalentoAudioProcessorEditorExport.cpp)
+
+    juce::Component& getExportCardParent() override { return *this; }
+    double getSongEndBeat() override;
+    std::optional<juce::Range<double>> getSelectionTimeRange() override;
+    void setEditorEnabledForRender (bool enabled) override;
+    void hideHostedWindow() override;
+    void restoreHostedWindow() override;
+    void showBanner (const juce::String& title, const juce::String& subtitle) override;
+    bool saveFileSafely (const juce::File& source, const juce::File& target) override;
+    /** The replace question over the whole editor, the hosted window hidden while it asks. */
+    void askToReplace (const juce::File& target, std::function<void (bool)> onAnswer) override;
+    /** Through the services, over the editor. */
+    void showMessageBox (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text) override;
+    void launchChooser (DescribedFileChooser& chooser, std::function<void (const juce::File&)> onChosen) override;
 
     //==============================================================================================
     // Voice (voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp)
@@ -189,6 +357,73 @@ public:
     void writeRollListsToProcessor();
 
     //==============================================================================================
+    // Toolbar actions (NorvalentoAudioProcessorEditorToolbar.cpp). Each writes the widget's state
+    // at once, so that the new look does not wait for the tick.
+
+    /** Shows its hint in the status bar while the pointer is over its widget (not its children). */
+    class HL : public juce::MouseListener
+    {
+    public:
+        HL (NorvalentoAudioProcessorEditor& owner, juce::Component& widget, const juce::String& hint);
+        ~HL() override;
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+
+        const juce::Component& getWidget() const noexcept { return widget; }
+
+    private:
+        NorvalentoAudioProcessorEditor& editor;
+        juce::Component& widget;
+        const juce::String hint;
+    };
+
+    /** Off (following mode 0, no note followed) from any following mode; mode 1 from off. */
+    void toggleFollow();
+    void toggleReveal();
+    /** Arms or disarms MIDI recording; the roll takes the keyboard focus. */
+    void toggleRecordArmed();
+    void toggleOutputMuted();
+    void toggleMetronome();
+    /** Undo (or redo) when there is anything to; nothing is repainted otherwise. */
+    void undoOrRedo (bool redo);
+    /** The roll's play toggle: starts the own transport at the beat, or stops it. A start with
+        recording armed freezes the play range at the song end; a stop lets it go. */
+    void togglePlayFromRoll (double startBeat);
+
+    /** Copies the voice input and voice take flags into the microphone button. */
+    void refreshMicButton();
+    /** Switches voice input; with openSettings also shows the voice settings. */
+    void setMicEnabled (bool on, bool openSettings);
+    /** Opens, or brings to front, the voice settings. */
+    void showVoiceSettings();
+
+    /** Live voice input is on. */
+    bool voiceInputEnabled = false;
+    /** A voice take is being recorded. */
+    bool voiceTakeRecording = false;
+    /** A voice take is armed: playback started now records until the song end. */
+    bool voiceRecordArmed = false;
+
+    //==============================================================================================
+    // Metronome popup and MIDI stretch (NorvalentoAudioProcessorEditorTempo.cpp)
+
+    /** The metronome's volume popup, read from the processor and writing to it. */
+    std::unique_ptr<MetronomeVolumePopup> makeMetronomePopup();
+    /** Shows the popup in a call-out pointing at the metronome button. */
+    void showMetronomePopup();
+    /** Switches to the roll and opens its Stretch MIDI panel, both tempos at the current one. */
+    void openStretchMidiPanel();
+    /** Re-times the whole sketch by toBpm / fromBpm in one undo step (trigger cues and the loop
+        end follow, outside the undo); with setTempo the tempo follows too, or in a plug-in the
+        user is asked to set the host's. Nothing for equal tempos. */
+    void stretchMidiToBpm (double fromBpm, double toBpm, bool setTempo);
+
+    /** The call-outs' look, made with the first popup. */
+    std::unique_ptr<GlassCallOutLookAndFeel> callOutLookAndFeel;
+    juce::Component::SafePointer<juce::CallOutBox> metronomeCallOut;
+
+    //==============================================================================================
     // Links and services
 
     const EditorServices services;
@@ -197,7 +432,7 @@ public:
     //==============================================================================================
     // Members, in construction order.
 
-    EditorPerfHudState perfHud;                                            // 1
+    PerfHudState perfHud;                                                  // 1
     int currentPage = 0;                                                   // 2
     SynthQuickStartPaneState quickStartPane;                               // 3
     // 4: the processor, above.
@@ -220,15 +455,15 @@ public:
     juce::Rectangle<float> transportClusterRect;                           // 9
     std::unique_ptr<juce::Drawable> logoDrawable;                          // 10
     juce::uint32 logoAccentColour = 0, logoTextColour = 0, logoBackgroundColour = 0;
+    /** How often the logo was made: once, and again on each skin change. */
+    int logoBuildCount = 0;
     OutputModePill outputModePill;                                         // 11
     StatusBar statusBar;                                                   // 12
     juce::Rectangle<int> statusStripRect;                                  // 13
     juce::String hoverHint;                                                // 14
     juce::OwnedArray<juce::MouseListener> hoverHintListeners;
     std::unique_ptr<SmartZOrderListener> smartZOrderListener;              // 15
-    EditorAudioExportState audioExport;                                    // 16
-    std::unique_ptr<juce::Component> exportOptionsModal;                   // 17
-    std::unique_ptr<juce::Component> renderProgressModal;
+    // 16, 17: the audio export, last of all.
     std::unique_ptr<WhatsNewDialog> whatsNewDialog;
     juce::uint32 openTimeMs = 0;                                           // 18
     juce::Rectangle<float> logoHitRect;                                    // 19
@@ -254,23 +489,49 @@ public:
     std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
     std::unique_ptr<SketchOpenDialog> sketchOpenDialog;
     std::unique_ptr<ConfirmDialog> confirmDialog;
+    /** The file choosers: open-type commands use the first, save-type ones the second. */
+    FileChooserPtr openFileChooser, saveFileChooser;
     UpdateBanner updateBanner { OnlineServices::getInstance(), WebBrowserSeam::system() }; // 30
     /** News fetch, banner reveal and the What's New start-up rule; its opening time starts the
         start-up delay, so it is made with the editor. */
     EditorOnlineTick onlineTick { MillisecondClock::system(), NewsStore::getInstance(),
                                   OnlineServices::getInstance(), Settings::get() };
+    /** F10, c, F11, Escape and the space bar. */
+    EditorKeyHandler keyHandler;
+    /** Whose news the File menu counts as unseen; tests put their own here. */
+    NewsStore* newsStore = &NewsStore::getInstance();
+    /** The offline render and its cards. Declared last so that it goes first: its destructor
+        cancels and joins a running render and gives the processor back while everything the
+        render's callbacks reach (the roll, the pages) still exists. */
+    AudioExportFlow audioExport { *this, processor };
 
 private:
     // Construction steps that stand apart.
     void wireToolbar();
+    /** The File, Settings, record-options and synth-tab menus on their buttons. */
+    void wireMenus();
+    /** Standalone only: the device saver on the standalone device manager. */
+    void attachDeviceStateSaver();
+    /** When the roll is hidden, shows page 0. */
+    void showRollPage();
+    /** A chooser that only its launch and its completion own (Scan Audio, Import Image). */
+    void launchOwnedChooser (FileChooserPtr chooser, void (NorvalentoAudioProcessorEditor::*completion) (const juce::File&));
+    void wireToolbarActions();
+    void attachHoverHints();
+    void closeToolbarCallOuts();
     void wirePages();
+    void wirePageCallbacks();
+    EditorKeyHandler::Actions makeKeyActions();
+    WebBrowserSeam& browser() const;
+    HostedWindowHelpers& windowHelpers() const;
     void postStartupSizeTask (juce::Point<int> size);
     void scheduleGuarded (int delayMs, std::function<void (NorvalentoAudioProcessorEditor&)> task);
     void applyDefaultTemplateOnce();
     void startVoice (bool firstEditorOfProcessor);
 
-    // Destruction steps.
-    void stopAudioExport();
+    /** Import (replaceNotes) and Merge: the file's notes, limited to what the sketch can hold,
+        added in one undo step. */
+    void addNotesFromFile (const juce::File& chosen, bool replaceNotes);
 
     /** Adds a full-window dialog as the topmost child with the focus. */
     void showFullWindowDialog (juce::Component& dialog);
@@ -280,6 +541,8 @@ private:
     void stepFollowAndReveal();
     void stepTempoDisplay();
     void stepOutputModePill();
+    /** Undo and Redo, Record, Sound: what the store and the processor say now. */
+    void stepToolbarState();
     void stepDocumentReload();
     void stepDocumentWriteBack();
     void stepPlayState();

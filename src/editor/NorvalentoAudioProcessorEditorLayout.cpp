@@ -41,7 +41,7 @@ void NorvalentoAudioProcessorEditor::resized()
 
     // 1. Open full-window dialogs keep covering the whole editor.
     const std::initializer_list<juce::Component*> overlays {
-        routingDialog.get(), exportOptionsModal.get(), renderProgressModal.get(), whatsNewDialog.get(),
+        routingDialog.get(), whatsNewDialog.get(),
         sketchOpenDialog.get(), confirmDialog.get(), modeOnboardingDialog.get(), mpeGuideDialog.get(),
         quickStartPane.clickCatcher.get()
     };
@@ -49,6 +49,8 @@ void NorvalentoAudioProcessorEditor::resized()
     for (auto* overlay : overlays)
         if (overlay != nullptr)
             overlay->setBounds (0, 0, W, H);
+
+    audioExport.layoutCards();
 
     // 2. The saved size is the last piano-roll size: the synth page and fullscreen sizes are
     // the window's business of the moment, not the sketch's.
@@ -95,6 +97,11 @@ void NorvalentoAudioProcessorEditor::resized()
 
     roll.setBounds (layout.roll);
     statusBar.setBounds (layout.statusBar);
+
+    // Once the roll has reported its status slot, the bar sits there instead.
+    if (! statusStripRect.isEmpty())
+        layoutStatusBar();
+
     statusBar.toFront (false);
 
     // The status bar rises above the roll and the pages, never above what covers the whole editor.

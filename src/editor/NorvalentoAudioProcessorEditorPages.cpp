@@ -3,6 +3,8 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
+#include "ui/foundation/ThemeStore.h"
+#include "ui/foundation/VoiceStyle.h"
 
 namespace
 {
@@ -185,4 +187,44 @@ void NorvalentoAudioProcessorEditor::redockSynthWindow()
 
 void NorvalentoAudioProcessorEditor::syncShellStripControls()
 {
+}
+
+//==================================================================================================
+void NorvalentoAudioProcessorEditor::paintSynthCompatibilityPanel (juce::Graphics& g)
+{
+    // The pane's frame, its button and its check box where the click handler finds them; the
+    // guidance text comes with the synth browser.
+    const float s = Settings::get().getUiScale();
+    const auto pane = computeMpeCompatPaneLayout (getLocalBounds(), s);
+    const auto accent = ThemeStore::get().getAccent();
+
+    g.fillAll (juce::Colours::black.withAlpha (0.82f));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF0F0F14), pane.pane.getY(),
+                                                       juce::Colour (0xFF0A0A10), pane.pane.getBottom()));
+    g.fillRoundedRectangle (pane.pane, 4.0f);
+    g.setColour (juce::Colour (0xFF3A3A48));
+    g.drawRoundedRectangle (pane.pane.translated (0.5f, 0.5f).withSizeKeepingCentre (pane.pane.getWidth() - 1.0f,
+                                                                                      pane.pane.getHeight() - 1.0f),
+                            4.0f, 1.0f);
+
+    g.setColour (juce::Colours::white);
+    g.setFont (VoiceStyle::juraBold (22.0f));
+    g.drawText ("Synth Section", pane.pane.withTrimmedTop (32.0f * s).withHeight (26.0f * s).toNearestInt(),
+                juce::Justification::centred, true);
+
+    g.setColour (accent.withAlpha (0.88f));
+    g.fillRoundedRectangle (pane.button, 4.0f);
+    g.setColour (juce::Colour (0xFF07070B));
+    g.setFont (VoiceStyle::juraSemiBold (14.0f));
+    g.drawText ("Got it", pane.button.toNearestInt(), juce::Justification::centred, false);
+
+    const bool ticked = quickStartPane.dontShowAgain;
+    g.setColour (ticked ? accent : juce::Colour (0xFF1A1A22));
+    g.fillRoundedRectangle (pane.checkBox, 3.0f);
+    g.setColour (ticked ? accent : juce::Colour (0xFF3A3A48));
+    g.drawRoundedRectangle (pane.checkBox.reduced (0.5f), 3.0f, 1.0f);
+    g.setColour (juce::Colour (0xFFCBD5E1).withAlpha (0.8f));
+    g.setFont (VoiceStyle::juraMedium (12.0f));
+    g.drawText ("Don't show again", juce::Rectangle<float> (pane.checkBox.getX() + 24.0f * s, pane.checkBox.getY(), 200.0f * s, 16.0f * s).toNearestInt(),
+                juce::Justification::centredLeft, true);
 }

@@ -4,11 +4,15 @@
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
+#include "editor/PerfTimer.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
 
 void NorvalentoAudioProcessorEditor::timerCallback()
 {
+    // What the interface costs, timed on every tick whether or not the overlay shows it.
+    PerfTimer tickTimer (processor.perf.perfUiTickPeakMs);
+
     // A hosted plug-in or an effect may have changed its latency: the host hears of it.
     processor.refreshReportedLatency();
 
@@ -16,6 +20,7 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepFollowAndReveal();
     stepTempoDisplay();
     stepOutputModePill();
+    stepToolbarState();
 
     // The document's view fields: a loaded state into the roll, the roll's view back out.
     stepDocumentReload();
@@ -25,10 +30,11 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepPlayState();
     stepPlayheadStrip();
 
-    // The status line, and the roll's animated overlay picture (also while the roll's own timer
-    // is stopped).
+    // The status line, the roll's animated overlay picture and its banner's fade (also while the
+    // roll's own timer is stopped).
     stepStatusLine();
     roll.advanceAnimationFrame();
+    roll.fadeBanner();
 
     // What the audio thread recorded.
     stepDrainRecordedNotes();
@@ -120,7 +126,8 @@ void NorvalentoAudioProcessorEditor::stepDocumentReload()
                 return;
 
             if (const auto display = editor.services.displays->findDisplayFor (window->getBounds()))
-                window->setBounds (display->totalArea.expanded (1));
+                if (const auto fit = fullscreenFitBounds (display->totalArea); window->getBounds() != fit)
+                    window->setBounds (fit);
         });
 }
 

@@ -230,7 +230,7 @@ void Oscilloscope::drawSliderRow (juce::Graphics& g, float x0, float y, float ro
 
     for (int i = 0; i < count; ++i)
     {
-        const auto& spec = xyz ? xyzSpecs[i] : xySpecs[i];
+        const auto& entry = xyz ? xyzSpecs[i] : xySpecs[i];
         const juce::Rectangle<float> slider (x0 + (float) i * (width + gap), y, width, 14.0f * s);
 
         if (xyz)
@@ -238,7 +238,7 @@ void Oscilloscope::drawSliderRow (juce::Graphics& g, float x0, float y, float ro
         else
             layout.xySliders[(size_t) i] = slider;
 
-        const float f = juce::jlimit (0.0f, 1.0f, (spec.shown - spec.minimum) / (spec.maximum - spec.minimum));
+        const float f = juce::jlimit (0.0f, 1.0f, (entry.shown - entry.minimum) / (entry.maximum - entry.minimum));
         const float travel = width - 4.0f * s;
 
         g.setColour (juce::Colour (0x15ffffff));
@@ -250,7 +250,7 @@ void Oscilloscope::drawSliderRow (juce::Graphics& g, float x0, float y, float ro
 
         g.setColour (juce::Colour (0xbbffffff));
         g.setFont (font);
-        g.drawText (juce::String (spec.name) + " " + juce::String (spec.shown, 1) + spec.unit, slider,
+        g.drawText (juce::String (entry.name) + " " + juce::String (entry.shown, 1) + entry.unit, slider,
                     juce::Justification::centred, false);
     }
 }

@@ -52,9 +52,9 @@ juce::String reportLine (const juce::String& label, float value)
 }
 } // namespace
 
-juce::String formatPerfLine (const juce::String& label, float value)
+juce::String formatPerfLine (const juce::String& label, float value, const juce::String& suffix)
 {
-    return label + " " + fixed (value, 2) + " ms\n";
+    return label + " " + fixed (value, 2) + " ms" + suffix + "\n";
 }
 
 juce::String buildPerfOverlayText (const PerfFigures& f, float fps)

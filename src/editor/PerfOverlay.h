@@ -19,8 +19,8 @@ struct PerfHudState
 /** Paints over this many milliseconds make one FPS figure. */
 constexpr double kPerfFpsWindowMs = 500.0;
 
-/** label + " " + the value with 2 decimals + " ms" + a newline. */
-juce::String formatPerfLine (const juce::String& label, float value);
+/** label + " " + the value with 2 decimals + " ms" + the suffix + a newline. */
+juce::String formatPerfLine (const juce::String& label, float value, const juce::String& suffix = {});
 
 /** The overlay's 24 lines (the last without a newline). */
 juce::String buildPerfOverlayText (const PerfFigures& figures, float fps);

@@ -2,8 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The status line over the roll's status slot: a badge, a text and an icon, fading in and out.
-    Clicks pass through it to whatever lies behind. */
+/** The status line over the roll's status slot: one message at a time, a text led by a small icon
+    or a short badge, fading in and out. A text "label | rest" shows the label in bold accent with
+    a colon, then the rest. The editor's tick says what is wanted; the bar only shows it. Clicks
+    pass through it to whatever lies behind. */
 class StatusBar : public juce::Component
 {
 public:
@@ -16,6 +18,13 @@ public:
     void clearMessage();
     /** One tick of the fade: in by 0.1 while a message is wanted, out by 0.06 otherwise. */
     void tickFade();
+
+    void paint (juce::Graphics& g) override;
+
+    /** Splits "label | rest" at its first bar: the label without trailing blanks followed by ":",
+        the rest without leading blanks. False (nothing split) when there is no bar or the text
+        begins with it. */
+    static bool splitLabel (const juce::String& message, juce::String& label, juce::String& rest);
 
     juce::String badge;
     juce::String text;

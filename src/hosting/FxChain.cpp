@@ -32,6 +32,25 @@ void FxChain::releaseResources()
     prepared = false;
 }
 
+void FxChain::unloadSlot (int slotIndex)
+{
+    if (slotIndex < 0 || slotIndex >= kNumSlots)
+        return;
+
+    std::unique_ptr<juce::AudioPluginInstance> removed;
+
+    {
+        const SlotSpinLock::ScopedLock lock (slotLock);
+        auto& slot = slots[(size_t) slotIndex];
+        removed = std::move (slot.plugin);
+        slot.bypassed.store (false);
+        slot.mixLevel.store (1.0f);
+    }
+
+    // A plug-in's destructor may take long; the audio thread must not wait for it.
+    removed.reset();
+}
+
 bool FxChain::anySlotReceivesMidi() const
 {
     for (const auto& slot : slots)

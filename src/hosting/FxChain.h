@@ -32,6 +32,10 @@ public:
         slot lock. */
     void releaseResources();
 
+    /** Takes slot 0..3's plug-in out under the slot lock and deletes it after the lock is given
+        back; the slot's bypass and mix return to their defaults. Other indices do nothing. */
+    void unloadSlot (int slotIndex);
+
     /** True when a slot that is not bypassed holds a plug-in that takes MIDI. */
     bool anySlotReceivesMidi() const;
 

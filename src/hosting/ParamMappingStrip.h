@@ -25,6 +25,8 @@ public:
     /** The synth the strip names, a note about it and its compatibility tier 0..3. */
     void setSynthInfo (const juce::String& name, const juce::String& note, int tier);
     const juce::String& getSynthName() const noexcept { return synthName; }
+    const juce::String& getSynthNote() const noexcept { return synthNote; }
+    int getSynthTier() const noexcept { return synthTier; }
 
     /** The synth page lives in a window of its own. */
     bool detached = false;

@@ -60,14 +60,36 @@ void SynthHost::removePluginNode()
         return;
 
     withdrawAudioGraph();
-    graph.removeNode (pluginNode->nodeID);
+    pluginLoaded = false;
+    RemovedPlugin removed = std::move (pluginNode);
     pluginNode = nullptr;
+    graph.removeNode (removed->nodeID);
 
     if (graphPrepared)
         audioGraph.store (&graph, std::memory_order_release);
 
+    // The callback may keep the node: the plug-in then lives until its holder lets go.
     if (onPluginRemoved)
-        onPluginRemoved();
+        onPluginRemoved (std::move (removed));
+}
+
+void SynthHost::hostPlugin (std::unique_ptr<juce::AudioProcessor> plugin, const juce::String& name,
+                            const juce::String& filePath)
+{
+    removePluginNode();
+
+    if (plugin == nullptr)
+        return;
+
+    withdrawAudioGraph();
+    pluginNode = graph.addNode (std::move (plugin));
+    pluginName = name;
+    pluginFilePath = filePath;
+    ++generation;
+    pluginLoaded = pluginNode != nullptr;
+
+    if (graphPrepared)
+        audioGraph.store (&graph, std::memory_order_release);
 }
 
 std::unique_ptr<juce::AudioProcessorEditor> SynthHost::createPluginEditor()

@@ -37,8 +37,18 @@ public:
     /** The hosted plug-in's own editor, made now; null without a plug-in or when it has none. */
     std::unique_ptr<juce::AudioProcessorEditor> createPluginEditor();
 
-    /** Called on the removing thread after the plug-in's node left the graph. */
-    std::function<void()> onPluginRemoved;
+    /** The node of a plug-in that left the graph. Whoever holds it keeps the plug-in alive: a
+        removal on another thread hands it to the message thread, so that no editor of the plug-in
+        outlives it. */
+    using RemovedPlugin = juce::AudioProcessorGraph::Node::Ptr;
+
+    /** Called on the removing thread after the plug-in's node left the graph, with that node; the
+        plug-in is deleted when the last holder lets go of it. */
+    std::function<void (RemovedPlugin)> onPluginRemoved;
+
+    /** Puts a created plug-in into the graph as the hosted instrument, in place of one already
+        there: the last step of loading one. */
+    void hostPlugin (std::unique_ptr<juce::AudioProcessor> plugin, const juce::String& name, const juce::String& filePath);
 
     /** The play head handed to the hosted plug-in at the next processBlock. */
     void setPlayHead (juce::AudioPlayHead* playHead) noexcept;

@@ -4,6 +4,7 @@
 #include "io/SafeFileWrite.h"
 #include "model/NoteStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -357,8 +358,9 @@ MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& stor
     if (chosen == juce::File())
         return result;
 
-    result.file = hasMpeExtension (chosen) ? chosen : chosen.withFileExtension (kExtension);
-    result.written = writeTextFileSafely (result.file, sketchToJsonText (store.copyNotes(), loop));
+    result.file = withForcedExtension (chosen, kExtension);
+    const auto text = sketchToJsonText (store.copyNotes(), loop);
+    result.written = saveFileSafely (result.file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 
     if (! result.written)
     {
@@ -402,4 +404,44 @@ void readMpeExpressionPoints (const juce::var& noteObject, const juce::Identifie
         point.handlesBroken = readFlag (object->getProperty ("broken"));
         points.push_back (point);
     }
+}
+
+namespace
+{
+bool isFinitePoint (const CurvePoint& p) noexcept
+{
+    return std::isfinite (p.time) && std::isfinite (p.value) && std::isfinite (p.handleInX)
+        && std::isfinite (p.handleInY) && std::isfinite (p.handleOutX) && std::isfinite (p.handleOutY);
+}
+
+bool holdsOnlyFiniteNumbers (const Note& note)
+{
+    if (! std::isfinite (note.startBeat) || ! std::isfinite (note.lengthBeats) || ! std::isfinite (note.microPitch))
+        return false;
+
+    for (const auto* points : { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints })
+        if (! std::all_of (points->begin(), points->end(), isFinitePoint))
+            return false;
+
+    return true;
+}
+} // namespace
+
+std::vector<Note> limitImportedNotes (std::vector<Note> notes)
+{
+    // The engine indexes its tables by note number and velocity, and the roll lays notes out by
+    // start and length: a hand-edited file must not reach the store with values outside them.
+    notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const Note& n) { return ! holdsOnlyFiniteNumbers (n); }),
+                 notes.end());
+
+    for (auto& note : notes)
+    {
+        note.noteNumber = juce::jlimit (0, 127, note.noteNumber);
+        note.velocity = juce::jlimit (1, 127, note.velocity);
+        note.releaseVelocity = juce::jlimit (0, 127, note.releaseVelocity);
+        note.startBeat = std::max (0.0, note.startBeat);
+        note.lengthBeats = std::max (NoteStore::kMinNoteLength, note.lengthBeats);
+    }
+
+    return notes;
 }

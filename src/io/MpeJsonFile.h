@@ -49,6 +49,12 @@ MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& stor
     gives an empty list. */
 std::vector<Note> readMpeJson (const juce::File& file);
 
+/** The notes of a file made fit for the sketch, in file order, before Import or Merge adds them:
+    note numbers 0..127, velocities 1..127, release velocities 0..127, starts at 0 or later and
+    lengths of at least NoteStore::kMinNoteLength. A note holding a number that is not finite (in
+    its times, pitch or any curve point) is left out: nothing could place or play it. */
+std::vector<Note> limitImportedNotes (std::vector<Note> notes);
+
 /** Appends the expression points kept under the key ("pressurePoints", "slidePoints" or
     "panPoints") of a note object: each object element in array order, its handles and broken
     flag only when present. Elements that are not objects, and a key that is missing or not an

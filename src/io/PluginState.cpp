@@ -7,6 +7,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateInstruments.h"
 #include "io/PluginStateLanes.h"
 #include "io/PluginStateLists.h"
 #include "io/PluginStateNotes.h"
@@ -42,7 +43,7 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     PluginStateSettings::writeTransportAndTriggers (writer, *this);
     PluginStateSettings::writeGridAndDisplay (writer, *this);
-    // The built-in synth and sampler write their attributes here.
+    PluginStateInstruments::writeAttributes (writer, *this);
     PluginStateSettings::writeToolsAndPorts (writer, *this);
     PluginStateSettings::writeColourFlags (writer, *this);
     PluginStateSettings::writeTuneSnap (writer, *this);
@@ -66,7 +67,7 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     if (const auto theme = ThemeStore::get().saveToXml())
         writer.writeElement (*theme);
 
-    // The built-in synth and sampler write "BisModRoutes" here.
+    PluginStateInstruments::writeModRoutes (writer, builtInSynth);
     PluginStateLists::writeSavedDesigns (writer, savedDesigns);
     PluginStateLists::writeSavedExprGrads (writer, savedExprGradients);
     PluginStateLanes::write (writer, noteStore.shareCcLanes());
@@ -123,7 +124,7 @@ void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeIn
         ThemeStore::get().loadFromXml (*Codec::toXmlElement (theme));
 
     PluginStateSettings::readGridAndDisplay (root, *this);
-    // The built-in synth and sampler read their attributes here.
+    PluginStateInstruments::read (root, *this);
 
     if (const auto designs = Codec::findChild (root, PluginStateLists::kSavedDesignsTag))
         savedDesigns = PluginStateLists::savedDesignsFromXml (designs);

@@ -2,8 +2,26 @@
 
 #include <juce_core/juce_core.h>
 
-/** Writes the text as UTF-8 to a temporary file beside the target and moves it over the target.
-    Every write is checked and the data synced before the move, so a full disk or a failing
-    device neither truncates the previous file nor passes for success: on false the target is as
-    it was and no temporary file is left behind. */
-bool writeTextFileSafely (const juce::File& target, const juce::String& text);
+#include <cstddef>
+
+/** Puts a finished file at the place the user chose so that the chosen file ends up either the
+    complete new file or exactly as it was.
+
+    The content goes to a temporary sibling of the target (the target's name, ".tmp-" and 32
+    hexadecimal digits) through a checked stream: every write, the final flush and the file's size
+    are checked, so a full disk or a write the system cut short fails here instead of passing for
+    success. Only then does the sibling replace the target in one file-system operation. On false
+    the target is untouched and no temporary file is left behind.
+
+    A missing parent folder is created with its parents. A target that is a folder, or whose
+    parent is a file, fails. Blocks the calling thread for the copy; reports nothing itself. */
+bool saveFileSafely (const juce::File& source, const juce::File& target);
+
+/** The same for content held in memory (a sketch's bytes, a template's text). */
+bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes);
+
+/** The name a save-type command writes to: the chosen file when its extension (the text from the
+    last dot of its name) equals the command's, compared without regard to case; otherwise the
+    chosen file with the command's extension replacing its own, or appended when it has none.
+    extension: with or without its leading dot (".nv", "mid"). */
+juce::File withForcedExtension (const juce::File& chosen, const juce::String& extension);

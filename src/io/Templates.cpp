@@ -1,15 +1,16 @@
 #include "io/Templates.h"
 
-#include "editor/NorvalentoAudioProcessorEditor.h"
 #include "io/PluginStateCodec.h"
 #include "platform/KnownFolders.h"
-#include "processor/NorvalentoAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
 /** Parts of the document that belong to the sketch, not to its set-up: a template never carries
     them and never replaces them. */
 constexpr const char* kSketchParts[] = { "Notes", "TriggerCues", "CCLanes" };
+constexpr const char* kNotesTag = "Notes";
 
 std::unique_ptr<juce::XmlElement> readTemplateDocument (const juce::File& file)
 {
@@ -35,6 +36,12 @@ std::unique_ptr<juce::XmlElement> readTemplateDocument (const juce::File& file)
     return document;
 }
 
+std::unique_ptr<juce::XmlElement> readStateTree (const juce::MemoryBlock& state)
+{
+    const auto document = PluginStateCodec::readDocument (state.getData(), (int) state.getSize());
+    return document != nullptr ? PluginStateCodec::toXmlElement (document->document_element()) : nullptr;
+}
+
 juce::XmlElement* findExactChild (juce::XmlElement& parent, const char* tag)
 {
     for (auto* child : parent.getChildIterator())
@@ -52,61 +59,51 @@ juce::File getTemplatesFolder()
     return folder;
 }
 
-bool applyTemplate (NorvalentoAudioProcessorEditor& editor, const juce::File& file, bool silent)
+std::optional<juce::String> makeTemplateText (const juce::MemoryBlock& stateBytes)
+{
+    const auto document = readStateTree (stateBytes);
+
+    if (document == nullptr)
+        return std::nullopt;
+
+    for (const auto* part : kSketchParts)
+        while (auto* child = findExactChild (*document, part))
+            document->removeChildElement (child, true);
+
+    document->setAttribute ("isTemplate", 1);
+    return document->toString();
+}
+
+std::optional<TemplateApplication> mergeTemplateWithState (const juce::File& file, const juce::MemoryBlock& currentState)
 {
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return false;
+        return std::nullopt;
 
     auto document = readTemplateDocument (file);
 
     if (document == nullptr)
-        return false;
+        return std::nullopt;
 
-    auto& processor = editor.processor;
-    juce::MemoryBlock current;
-    processor.getStateInformation (current);
-
-    int keptNotes = 0;
+    TemplateApplication application;
 
     // The sketch itself stays: the current notes, cues and lanes replace whatever the file holds.
-    if (const auto currentDocument = PluginStateCodec::readDocument (current.getData(), (int) current.getSize()))
+    if (const auto current = readStateTree (currentState))
     {
-        const auto currentRoot = currentDocument->document_element();
-
         for (const auto* part : kSketchParts)
         {
             if (auto* fromTemplate = findExactChild (*document, part))
                 document->removeChildElement (fromTemplate, true);
 
-            if (const auto kept = PluginStateCodec::findChild (currentRoot, part))
+            if (auto* kept = findExactChild (*current, part))
             {
-                auto copy = PluginStateCodec::toXmlElement (kept);
+                if (juce::String (part) == kNotesTag)
+                    application.keptNoteCount = kept->getNumChildElements();
 
-                if (juce::String (part) == "Notes")
-                    keptNotes = copy->getNumChildElements();
-
-                document->addChildElement (copy.release());
+                document->addChildElement (new juce::XmlElement (*kept));
             }
         }
     }
 
-    juce::MemoryBlock wrapped;
-    juce::AudioProcessor::copyXmlToBinary (*document, wrapped);
-    processor.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
-
-    editor.roll.repaintRoll();
-    editor.repaint();
-
-    if (! silent)
-    {
-        auto& notices = editor.roll.notices;
-        notices.bannerActive = true;
-        notices.bannerAlpha = 1.0f;
-        notices.bannerLine1 = "Template applied: " + file.getFileNameWithoutExtension();
-        notices.bannerLine2 = keptNotes == 0 ? juce::String ("Settings loaded")
-                                             : juce::String (keptNotes) + " existing note(s) kept - only settings changed";
-        editor.roll.repaintRoll();
-    }
-
-    return true;
+    juce::AudioProcessor::copyXmlToBinary (*document, application.state);
+    return application;
 }

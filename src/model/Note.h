@@ -54,7 +54,8 @@ struct Note
     std::vector<ExprLfo> exprLfos;
     bool hasChop = false;
     ChopSettings chop;
-    /** Set on notes recorded from expressive MIDI input. */
+    /** Set on recorded takes: notes recorded from expressive MIDI input, and notes cleaned as a
+        take (voice, Perform). */
     bool recordedExpression = false;
 
     static constexpr double kMinCurveLength = 0.0001;

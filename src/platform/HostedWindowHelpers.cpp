@@ -31,6 +31,20 @@ std::unique_ptr<HostedWindowHelpers> HostedWindowHelpers::createNull()
 }
 
 //==============================================================================
+bool HostedWindowHelpers::lowerWindowBelow (WindowHandle, WindowHandle)
+{
+    return false;
+}
+
+HostedWindowHelpers::WindowHandle HostedWindowHelpers::getNativeWindowOf (const juce::Component& component)
+{
+    if (auto* peer = component.getPeer())
+        return reinterpret_cast<WindowHandle> (peer->getNativeHandle());
+
+    return 0;
+}
+
+//==============================================================================
 HostedWindowHelpers::WindowHandle HostedWindowHelpers::findChildAt (WindowHandle peerWindow,
                                                                     juce::Point<int> screenTopLeft)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +61,15 @@ public:
 
     /** The window holding the keyboard focus, or 0. */
     virtual WindowHandle getFocusedWindow() = 0;
+
+    /** Puts the window directly behind the reference window in the stacking order, without
+        moving, resizing or activating it; a window manager may refuse. False when nothing could
+        be asked. */
+    virtual bool lowerWindowBelow (WindowHandle window, WindowHandle reference);
+
+    /** The native window that shows the component (its desktop peer's), or 0 when the component
+        is on no desktop window. */
+    virtual WindowHandle getNativeWindowOf (const juce::Component& component);
 
     //==============================================================================
     // The matching rules.

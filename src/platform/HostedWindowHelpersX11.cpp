@@ -35,6 +35,24 @@ public:
         return ! trap.sawError();
     }
 
+    bool lowerWindowBelow (WindowHandle window, WindowHandle reference) override
+    {
+        if (window == 0 || reference == 0 || window == reference)
+            return false;
+
+        // Through the window manager when one runs (top-level windows are its frames' children
+        // there and cannot be restacked directly); directly otherwise.
+        ::XWindowChanges changes {};
+        changes.sibling = static_cast<::Window> (reference);
+        changes.stack_mode = Below;
+
+        ScopedXErrorTrap trap (calls, display);
+        const auto sent = calls.reconfigureWMWindow (display, static_cast<::Window> (window), calls.defaultScreen (display),
+                                                     CWSibling | CWStackMode, &changes);
+        calls.flush (display);
+        return sent != 0 && ! trap.sawError();
+    }
+
     WindowHandle getRootAncestor (WindowHandle window) override
     {
         ScopedXErrorTrap trap (calls, display);

@@ -32,6 +32,9 @@ struct XlibCalls
     decltype (&::XSetErrorHandler) setErrorHandler = nullptr;
     decltype (&::XSendEvent) sendEvent = nullptr;
     decltype (&::XKeysymToKeycode) keysymToKeycode = nullptr;
+    decltype (&::XReconfigureWMWindow) reconfigureWMWindow = nullptr;
+    decltype (&::XDefaultScreen) defaultScreen = nullptr;
+    decltype (&::XQueryKeymap) queryKeymap = nullptr;
 
     bool load()
     {
@@ -47,7 +50,8 @@ struct XlibCalls
             && bind (flush, "XFlush") && bind (sync, "XSync") && bind (getInputFocus, "XGetInputFocus")
             && bind (internAtom, "XInternAtom") && bind (getWindowProperty, "XGetWindowProperty")
             && bind (setErrorHandler, "XSetErrorHandler") && bind (sendEvent, "XSendEvent")
-            && bind (keysymToKeycode, "XKeysymToKeycode");
+            && bind (keysymToKeycode, "XKeysymToKeycode") && bind (reconfigureWMWindow, "XReconfigureWMWindow")
+            && bind (defaultScreen, "XDefaultScreen") && bind (queryKeymap, "XQueryKeymap");
     }
 
     /** Loads the library and opens a connection of our own to the default display; null (with

@@ -191,6 +191,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
 
+    /** The host's bypass: the block is silent and pluginDisabled is raised until processBlock runs
+        again. */
+    // audio thread: no allocation, no waiting
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override { return kTailSeconds; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -208,6 +214,17 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** Loads a sketch file's document, taking from it only the parts asked for and the rest from
+        the current document (io/PluginStatePartialLoad.cpp). The MIDI part is the notes, CC lanes,
+        trigger cues and route curves with the loop, trigger, groove and route attributes; the sound
+        part the hosted synth, effects, mappings and built-in routes with the output and "bis"
+        attributes. Both true is a plain setStateInformation; anything that is no document changes
+        nothing. The part left out keeps the current values, cues and route curves included. */
+    void makeGlobalsOnlyState (const void* data, int sizeInBytes, bool takeMidi, bool takeSound);
+
+    /** True when the root attribute belongs to one of the parts asked for. */
+    static bool isStateAttributeOfParts (const juce::String& name, bool midiPart, bool soundPart);
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================================
@@ -487,6 +504,8 @@ public:
 
     // Requests and values the audio block shares with the interface.
     std::atomic<bool> processingSuspended { false };
+    /** True while the host bypasses the plug-in; the roll shows its disabled overlay meanwhile. */
+    std::atomic<bool> pluginDisabled { false };
     std::atomic<bool> panicRequested { false };
     std::atomic<bool> effectivePlaying { false };
     std::atomic<double>& tempoBpm = transport.tempoBpm;

@@ -52,6 +52,7 @@ void NorvalentoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 {
     BlockPerfScope perfScope (perf, buffer, currentSampleRate);
     ++blockCounter;
+    pluginDisabled.store (false);
 
     // The snapshot stays held until the guard goes at the end of the call.
     auto snapshot = noteStore.acquireSnapshot();
@@ -107,6 +108,14 @@ void NorvalentoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
     processLockedBlock (buffer, midi, snapshot.get());
     processorLock.exit();
+}
+
+// audio thread: no allocation, no waiting
+void NorvalentoAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // An instrument bypassed by its host is silent; the host's own MIDI passes as it came.
+    pluginDisabled.store (true);
+    buffer.clear();
 }
 
 // audio thread: no allocation, no waiting

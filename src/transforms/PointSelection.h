@@ -24,6 +24,15 @@ public:
         return it != entries.end() && it->first == noteId;
     }
 
+    /** Calls fn (pointIndex) for each selected point of the note, in order. */
+    template <typename Fn>
+    void forEachPointOf (int noteId, Fn fn) const
+    {
+        for (auto it = entries.lower_bound ({ noteId, std::numeric_limits<int>::min() });
+             it != entries.end() && it->first == noteId; ++it)
+            fn (it->second);
+    }
+
     void clear() noexcept                           { entries.clear(); }
     bool empty() const noexcept                     { return entries.empty(); }
     int size() const noexcept                       { return static_cast<int> (entries.size()); }

@@ -35,6 +35,25 @@ public:
 
     /** The decoded and analysed audio is held. */
     bool hasData() const noexcept                  { return isPlayable(); }
+    bool hasAudio() const noexcept                 { return hasData(); }
+
+    /** Removes the scanned audio and what the roll shows of it (message thread, while the audio
+        thread does not render the scan). */
+    void clear();
+
+    /** What the last startImport asked for. */
+    struct ImportRequest
+    {
+        juce::String path;
+        double tempoBpm = 0.0;
+        double startOffsetBeats = 0.0;
+    };
+
+    /** Imports an audio file and analyses it at the sketch's tempo, from a start offset in beats.
+        The import and its analysis are not built yet: the request is kept and the progress set to
+        its first step. */
+    void startImport (const juce::String& path, double tempoBpm, double startOffsetBeats);
+    const ImportRequest& getImportRequest() const noexcept { return importRequest; }
 
     /** The end of the imported audio in sketch beats; 0 without data. */
     double getEndBeat() const noexcept             { return endBeat.load(); }
@@ -57,7 +76,11 @@ public:
     std::atomic<double> endBeat { 0.0 };
     std::atomic<double> centrePitch { 0.0 };
 
+    /** The progress an import starts from. */
+    static constexpr float kImportStartProgress = 0.01f;
+
 private:
+    ImportRequest importRequest;
     juce::AudioBuffer<float> importedAudio;
     std::atomic<bool> playable { false };
 

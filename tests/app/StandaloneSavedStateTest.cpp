@@ -1,13 +1,12 @@
+#include "editor/EditorTestRig.h"
 #include "model/NoteStore.h"
-#include "processor/NorvalentoAudioProcessor.h"
-#include "roll/view/PianoRollEditor.h"
 
 #include <gtest/gtest.h>
 
 // The check of the end-to-end drawing run (tests/app/standalone_draw_note_e2e.sh): the state the
 // standalone app saved on quit, read back through the plug-in state document, holds the one note
-// the run dragged, at the pitch and start under the drag's end. Without the run's settings file
-// there is nothing to check.
+// the run dragged, at the pitch and start under the drag's end as an editor opened on that state
+// sees them. Without the run's settings file there is nothing to check.
 
 namespace
 {
@@ -44,27 +43,27 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
     juce::MemoryBlock state;
     ASSERT_TRUE (state.fromBase64Encoding (stateText)) << "no saved plug-in state";
 
-    NorvalentoAudioProcessor processor;
+    nvtest::EditorTestRig rig;
+    auto& processor = rig.processor;
     processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     const auto notes = processor.noteStore.copyNotes();
     ASSERT_EQ (notes.size(), 1u);
 
-    // Where the drag ended, on a roll of the window's size with the view the state saved.
+    // Where the drag ended, on the roll of an editor of the saved window size, with the view,
+    // grid and snapping the state brings.
     const auto drag = numbersFromEnvironment ("NV_E2E_DRAG", { 400, 300, 500, 260 });
     const auto size = numbersFromEnvironment ("NV_E2E_ROLL_SIZE", { 1000, 600 });
     ASSERT_EQ (drag.size(), 4u);
     ASSERT_EQ (size.size(), 2u);
 
-    PianoRollEditor roll (processor.noteStore);
-    roll.setSize (size[0], size[1]);
-    roll.view.zoomX = processor.viewZoomX;
-    roll.view.zoomY = processor.viewZoomY;
-    roll.view.scrollX = processor.viewScrollX;
-    roll.view.scrollY = processor.viewScrollY;
+    auto& roll = rig.open().roll;
+    EXPECT_EQ (roll.getWidth(), size[0]);
+    EXPECT_EQ (roll.getHeight(), size[1]);
 
     const auto x = static_cast<float> (drag[2]);
     const auto y = static_cast<float> (drag[3]);
     EXPECT_EQ (notes.front().noteNumber, roll.yToPitch (y));
-    EXPECT_NEAR (notes.front().startBeat, std::max (0.0, roll.snapTime (roll.xToBeat (x), false)), 1e-6);
+    EXPECT_NEAR (notes.front().startBeat, std::max (0.0, roll.snapTime (roll.xToBeat (x), false)), 1e-6)
+        << "the beat under the drag's end: " << roll.xToBeat (x) << ", one pixel further: " << roll.xToBeat (x + 1.0f);
 }

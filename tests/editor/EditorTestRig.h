@@ -1,17 +1,20 @@
 #pragma once
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "editor/OnlineTestSupport.h"
 #include "processor/FakeMidiPorts.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/FakeDisplayAreas.h"
 #include "support/FakeRollClocks.h"
 #include "support/TempUserFolder.h"
+#include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace nvtest
@@ -25,7 +28,8 @@ public:
     {
         auto& s = Settings::get();
         saved = { s.mixerPanelOpen, s.mixerPanelX, s.mixerPanelY, s.showSynthQuickStart, s.timeSnapping,
-                  s.pitchSnapping, s.useSoftwareRenderer, s.uiScale.load(), s.uiScalePlugin.load() };
+                  s.pitchSnapping, s.useSoftwareRenderer, s.uiScale.load(), s.uiScalePlugin.load(),
+                  s.lastBrowseDirectory };
         s.mixerPanelOpen = false;
         s.mixerPanelX = s.mixerPanelY = -1;
         s.showSynthQuickStart = true;
@@ -47,6 +51,7 @@ public:
         s.useSoftwareRenderer = saved.software;
         s.uiScale = saved.scale;
         s.uiScalePlugin = saved.pluginScale;
+        s.lastBrowseDirectory = saved.browseFolder;
     }
 
     ScopedEditorSettings (const ScopedEditorSettings&) = delete;
@@ -61,6 +66,7 @@ private:
         int mixerX, mixerY;
         bool quickStart, timeSnap, pitchSnap, software;
         int scale, pluginScale;
+        juce::String browseFolder;
     } saved;
 };
 
@@ -72,6 +78,18 @@ struct EditorTestRig
     {
         int delayMs;
         std::function<void()> call;
+    };
+
+    struct MessageBox
+    {
+        juce::MessageBoxIconType icon;
+        juce::String title, text;
+    };
+
+    struct ChooserLaunch
+    {
+        FileChooserDescription description;
+        EditorServices::ChooserCompletion complete;
     };
 
     enum class Wrapper { plugin, standalone };
@@ -90,7 +108,18 @@ struct EditorTestRig
         EditorServices s;
         s.displays = realDisplays ? &DisplayAreas::system() : static_cast<DisplayAreas*> (&displays);
         s.clocks = &clocks;
-        s.schedule = [this] (int delayMs, std::function<void()> call) { scheduled.push_back ({ delayMs, std::move (call) }); };
+        s.schedule = [this] (int delayMs, std::function<void()> call)
+        {
+            const std::lock_guard<std::mutex> lock (scheduledLock);
+            scheduled.push_back ({ delayMs, std::move (call) });
+        };
+        s.browser = &browser;
+        s.windowHelpers = windowHelpers != nullptr ? windowHelpers : nullWindowHelpers.get();
+        // No dialog opens: launches and boxes are recorded, and the test answers the choosers.
+        s.launchChooser = [this] (DescribedFileChooser& chooser, EditorServices::ChooserCompletion complete)
+        { chooserLaunches.push_back ({ chooser.description, std::move (complete) }); };
+        s.showMessageBox = [this] (juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text, juce::Component*)
+        { messageBoxes.push_back ({ icon, title, text }); };
         return s;
     }
 
@@ -108,10 +137,14 @@ struct EditorTestRig
     {
         std::vector<Scheduled> due, later;
 
-        for (auto& s : scheduled)
-            (s.delayMs <= maxDelayMs ? due : later).push_back (std::move (s));
+        {
+            const std::lock_guard<std::mutex> lock (scheduledLock);
 
-        scheduled = std::move (later);
+            for (auto& s : scheduled)
+                (s.delayMs <= maxDelayMs ? due : later).push_back (std::move (s));
+
+            scheduled = std::move (later);
+        }
 
         for (auto& s : due)
             s.call();
@@ -135,7 +168,16 @@ struct EditorTestRig
     /** Window tests under a real display use the system's displays instead of the fake ones. */
     bool realDisplays = false;
     FakeRollClocks clocks;
+    /** Pages the editor opens are written down here; no browser starts. */
+    RecordingBrowser browser;
+    /** The windowing system the editor sees: none unless a test gives its own. */
+    HostedWindowHelpers* windowHelpers = nullptr;
+    std::unique_ptr<HostedWindowHelpers> nullWindowHelpers = HostedWindowHelpers::createNull();
+    /** Another thread may post (a synth host removing its plug-in there). */
+    std::mutex scheduledLock;
     std::vector<Scheduled> scheduled;
+    std::vector<MessageBox> messageBoxes;
+    std::vector<ChooserLaunch> chooserLaunches;
     std::unique_ptr<NorvalentoAudioProcessorEditor> editor;
 };
 } // namespace nvtest

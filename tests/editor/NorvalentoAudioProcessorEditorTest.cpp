@@ -1,5 +1,6 @@
 #include "editor/EditorTestRig.h"
 
+#include "editor/TemplateCommands.h"
 #include "io/Templates.h"
 #include "support/ComponentSnapshot.h"
 #include "voice/calibration/VoicePresetFolder.h"

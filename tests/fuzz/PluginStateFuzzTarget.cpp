@@ -78,6 +78,14 @@ void writeSeeds (const juce::File& folder)
         writeSeed (folder, "rich.state", block);
     }
 
+    {
+        NorvalentoAudioProcessor instruments;
+        nvtest::fillInstrumentSeedDocument (instruments);
+        juce::MemoryBlock block;
+        instruments.getStateInformation (block);
+        writeSeed (folder, "instruments.state", block);
+    }
+
     // Older forms and edge cases a saved state of today never holds.
     const auto documents = nvtest::seedDocumentForms();
 

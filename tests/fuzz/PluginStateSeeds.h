@@ -54,6 +54,77 @@ inline void fillRichSeedDocument (NorvalentoAudioProcessor& p)
     p.instanceName = "Seed";
 }
 
+/** The seed "instruments": every setting of the built-in synth and sampler away from its
+    default, three routes (one switched off), the macros and the switches. */
+inline void fillInstrumentSeedDocument (NorvalentoAudioProcessor& p)
+{
+    auto& s = p.builtInSynth;
+    s.setWave (3);
+    s.setOctave (-2);
+    s.setSemitones (7);
+    s.setUnison (5);
+    s.setDetune (33.5);
+    s.setLevelDb (-12.25f);
+    s.setAttack (0.25);
+    s.setHold (0.125);
+    s.setDecay (0.75);
+    s.setSustain (0.4);
+    s.setRelease (1.5);
+    s.setFilterOn (false);
+    s.setFilterType (3);
+    s.setFilterCutoff (1234.5);
+    s.setFilterResonance (0.3);
+    s.setFilterDrive (0.6);
+    s.setPhase (0.1);
+    s.setPhaseRandom (0.2);
+    s.setTune (432.0);
+    s.setWidth (0.7);
+    s.setBlend (0.9);
+    s.setPressureToCutoff (0.55);
+    s.setSlideToCutoff (0.45);
+    s.setFilterMix (0.8);
+    s.setGlide (0.05);
+    s.setPan (-0.25);
+    s.setFilterEnvAmount (-2.5);
+    s.setFilterEnvAttack (0.01);
+    s.setFilterEnvDecay (0.3);
+    s.setFilterEnvSustain (0.2);
+    s.setFilterEnvRelease (0.4);
+    s.setVelocityAmount (0.6);
+    s.setVelocityToCutoff (1.5);
+    s.setPressureCurve (2.0);
+    s.setSlideCurve (0.5);
+    s.setVelocityCurve (3.0);
+    s.setReleaseCurve (2.5);
+
+    for (int i = 0; i < BuiltInSynth::kNumMacros; ++i)
+        s.setMacro (i, 0.1 + 0.2 * i);
+
+    s.addModRoute (SynthModRoute::macro2, SynthModRoute::cutoffTarget, 0.5, false);
+    s.addModRoute (SynthModRoute::pressureSource, SynthModRoute::levelTarget, -0.75, true);
+    s.setModRouteEnabled (s.addModRoute (SynthModRoute::filterEnvelopeSource, SynthModRoute::widthTarget, 0.25, false), false);
+
+    auto& m = p.builtInSampler;
+    m.setOctave (1);
+    m.setSemitones (-5);
+    m.setLevelDb (-3.5f);
+    m.setInterpolation (0);
+    m.setAttack (0.02);
+    m.setHold (0.03);
+    m.setDecay (0.4);
+    m.setSustain (0.6);
+    m.setRelease (0.7);
+    m.setFilterOn (false);
+    m.setFilterType (2);
+    m.setFilterCutoff (5000.0);
+    m.setFilterResonance (0.25);
+    m.setFilterDrive (0.35);
+    m.setFilterMix (0.45);
+
+    p.useBuiltInSynth = false;
+    p.useSamplerMode = true;
+}
+
 /** Root elements of older forms and edge cases, as text (without the declaration). */
 inline std::vector<const char*> seedDocumentForms()
 {
@@ -71,6 +142,10 @@ inline std::vector<const char*> seedDocumentForms()
         "<ParamMappings><Slot index=\"5\" hostedParam=\"2\" name=\"Drive\" value=\"0.5\"/></ParamMappings>"
         "<CCLanes><CCLane><CCP t=\"1\" v=\"0.5\"/><CCLFO><CSP t=\"0\"/></CCLFO></CCLane></CCLanes>"
         "<Theme skinIndex=\"2\" customBg=\"-16777216\"/></Norvalento>",
+        "<Norvalento useSamplerMode=\"1\" bisWave=\"7\" bisOct=\"9\" bisUnison=\"0\" bisLevel=\"-70\" bisFiltType=\"12\""
+        " bisTune=\"nan\" bisMacro3=\"5\" bisSmpLevel=\"-3\" bisSmpFile=\"/nonexistent/take.wav\" bisSmpRoot=\"300\""
+        " bisSmpLoopMode=\"4\" bisSmpInterp=\"9\" bisSmpFiltType=\"-1\"><BisModRoutes><R s=\"1\" t=\"2\" d=\"0.5\" b=\"1\""
+        " e=\"0\"/><R s=\"1\" t=\"2\" d=\"-2\"/><R s=\"99\" t=\"0\"/><Q s=\"3\" t=\"3\"/></BisModRoutes></Norvalento>",
     };
 }
 } // namespace nvtest

@@ -127,6 +127,7 @@ inline std::vector<StateCorpusEntry> stateCorpus()
         { "default", [] (NorvalentoAudioProcessor&) {} },
         { "rich-document", fillRichDocument },
         { "rich-seed", fillRichSeedDocument },
+        { "instruments", fillInstrumentSeedDocument },
         { "awkward-texts", fillAwkwardTexts },
         { "fully-featured-notes", [] (NorvalentoAudioProcessor& p) {
               for (int i = 0; i < 3; ++i)

@@ -84,7 +84,7 @@ TEST_F (PluginStateDocument, DocumentKeepsItsTopLevelOrder)
 
     EXPECT_EQ (children.joinIntoString (","),
                "HostedPlugin,ParamMappings,VoiceRoutes,Notes,triggerModRoute0Curve,triggerModRoute1Curve,"
-               "TriggerCues,Theme,SavedDesigns,SavedExprGrads,CCLanes,CustomNoteSettings");
+               "TriggerCues,Theme,BisModRoutes,SavedDesigns,SavedExprGrads,CCLanes,CustomNoteSettings");
 
     EXPECT_EQ (document->getAttributeName (0), "version");
     EXPECT_EQ (document->getStringAttribute ("version"), "0.9.9.5");
@@ -105,7 +105,8 @@ TEST_F (PluginStateDocument, DocumentKeepsItsTopLevelOrder)
         return -1;
     };
     EXPECT_LT (indexOf ("triggerModRoute1BndCue"), indexOf ("gridTuningOn"));
-    EXPECT_LT (indexOf ("spaceBarDAW"), indexOf ("uiTool"));
+    EXPECT_EQ (indexOf ("spaceBarDAW") + 1, indexOf ("useBuiltInSynth"));
+    EXPECT_LT (indexOf ("bisSmpFiltMix"), indexOf ("uiTool"));
     EXPECT_LT (indexOf ("uiKbOctave"), indexOf ("autoColor"));
     EXPECT_LT (indexOf ("exprPitchGlobal"), indexOf ("tuneSnapOn"));
 }

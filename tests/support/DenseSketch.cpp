@@ -1,5 +1,8 @@
 #include "support/DenseSketch.h"
 
+#include "model/CurveEval.h"
+#include "model/CurveLfoRender.h"
+
 #include <cmath>
 
 namespace nvtest
@@ -63,4 +66,70 @@ void fillDenseSketchWithLanes (NoteStore& store)
 
     store.replaceCcLanes (std::move (lanes));
 }
+
+std::vector<Note> denseVisibleSketch()
+{
+    juce::Random random (24);
+    std::vector<Note> notes;
+    const int perRow = kDenseNotes / kDenseVisibleRows + 1;
+    const double slot = kDenseVisibleBeats / perRow;
+
+    for (int i = 0; i < kDenseNotes; ++i)
+    {
+        Note n;
+        n.noteNumber = kDenseVisibleLowestPitch + i % kDenseVisibleRows;
+        n.startBeat = (i / kDenseVisibleRows) * slot + random.nextDouble() * 0.2 * slot;
+        n.lengthBeats = slot * (0.6 + 0.35 * random.nextDouble());
+        n.velocity = 40 + random.nextInt (80);
+
+        const double bend = random.nextDouble() * 2.0 - 1.0;
+        n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.4, bend), CurvePoint (1.0, bend * 0.5) };
+        n.pitchPoints[1].handleInX = -0.1;
+        n.pitchPoints[1].handleOutX = 0.1;
+
+        if (i % 3 == 0)
+            n.pitchPoints.insert (n.pitchPoints.begin() + 2, CurvePoint (0.7, -bend * 0.5));
+
+        if (i % 10 == 1)
+        {
+            CurveLfo lfo;
+            lfo.startT = 0.3;
+            lfo.endT = 0.9;
+            lfo.cycles = 3.0;
+            lfo.depth = 0.5;
+            lfo.shapePoints = { CurvePoint (0, 0), CurvePoint (0.25, 1), CurvePoint (0.5, 0), CurvePoint (0.75, -1),
+                                CurvePoint (1, 0) };
+            const auto base = n.pitchPoints;
+            lfo.generatedPoints = renderCurveLfo (lfo, [base] (double t) { return evalPitchCurve (base, t); });
+            n.pitchLfos.push_back (lfo);
+        }
+
+        if (i % 10 == 2)
+        {
+            n.pressurePoints = { CurvePoint (0.0, 0.2), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.4) };
+            n.pressureEdited = true;
+        }
+
+        if (i % 20 == 3)
+        {
+            n.hasChop = true;
+            n.chop.rangeStart = 0.1;
+            n.chop.rangeEnd = 0.9;
+            n.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+            n.chop.gap = 0.2;
+        }
+
+        if (i % 10 == 4)
+        {
+            n.exprColourMode = i % 20 == 4 ? 4 : 3;
+            n.pressurePoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+        }
+
+        notes.push_back (std::move (n));
+    }
+
+    return notes;
+}
+
+
 } // namespace nvtest

@@ -25,6 +25,16 @@ void fillDenseSketch (NoteStore& store, int density = 1);
 constexpr int kDenseLanes = 16;
 constexpr int kPointsPerDenseLane = 512;
 
+constexpr int kDenseVisibleRows = 36;
+constexpr double kDenseVisibleBeats = 64.0;
+constexpr int kDenseVisibleLowestPitch = 40;
+
+/** The sketch a whole roll frame is measured on: 2,000 notes side by side in 36 rows (from pitch
+    40 up) over 64 beats, each with a small bend of three or four points; every tenth with a pitch
+    LFO, every tenth a pressure-width ribbon, every twentieth chopped, every tenth coloured by
+    pressure or pitch. */
+std::vector<Note> denseVisibleSketch();
+
 /** The dense sketch and sixteen CC lanes of 512 points: a plug-in state of about 60 MB. */
 void fillDenseSketchWithLanes (NoteStore& store);
 } // namespace nvtest

@@ -4,6 +4,7 @@
 #include "editor/audioexport/AudioExportTexts.h"
 #include "editor/audioexport/RenderResultPanel.h"
 #include "io/OfflineAudioRender.h"
+#include "io/SafeFileWrite.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
 
@@ -71,8 +72,7 @@ void AudioExportFlow::copyRenderedAudioTo (const juce::File& chosen, const juce:
 
     Settings::get().setLastBrowseDirectory (chosen);
 
-    const juce::String extension = isFlac ? kFlacExtension : kWavExtension;
-    const auto target = chosen.getFileExtension().equalsIgnoreCase ("." + extension) ? chosen : chosen.withFileExtension (extension);
+    const auto target = withForcedExtension (chosen, isFlac ? kFlacExtension : kWavExtension);
 
     const auto copy = [self = juce::WeakReference<AudioExportFlow> (this), renderedFile, target]
     {

@@ -4,11 +4,14 @@
 
 #include <functional>
 
-/** The toolbar's File menu button. */
+/** The toolbar's File menu button, in the panel look. Any button's press opens the menu. */
 class FileButton : public ToolbarWidget
 {
 public:
     FileButton() : ToolbarWidget ("File menu") {}
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
 
     juce::String text { "FILE" };
     std::function<void()> onClick;

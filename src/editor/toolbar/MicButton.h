@@ -4,11 +4,18 @@
 
 #include <functional>
 
-/** The transport's voice-input button. */
+/** The transport's voice-input button: a microphone, green while voice input is on and red while
+    a voice take records. It fires on a release inside: the right button opens the settings. */
 class MicButton : public ToolbarWidget
 {
 public:
     MicButton() : ToolbarWidget ("Voice / audio recording - click to enable, right-click for settings") {}
+
+    void paint (juce::Graphics& g) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    /** The icon's colour for the current state and hover. */
+    juce::Colour getIconColour() const noexcept;
 
     /** Voice input is on. */
     bool active = false;

@@ -5,7 +5,7 @@
 #include <functional>
 
 /** The tab that switches between the piano roll and the synth page; its label names the page it
-    leads to. */
+    leads to. A right press opens its menu at once; any other button switches on a release inside. */
 class SynthTabButton : public ToolbarWidget
 {
 public:
@@ -18,6 +18,13 @@ public:
     }
 
     const juce::String& getLabelText() const noexcept { return labelText; }
+
+    /** The label, two spaces and a small down-pointing triangle. */
+    juce::String getShownText() const;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
 
     std::function<void()> onClick;
     std::function<void()> onRightClick;

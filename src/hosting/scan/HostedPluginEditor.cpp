@@ -1,10 +1,13 @@
 #include "hosting/scan/HostedPluginEditor.h"
 
+#include "editor/EditorWindowHooks.h"
+
 HostedPluginEditor::~HostedPluginEditor()
 {
     // The hosted editor belongs to the plug-in: it goes before the page it sits in.
     destroyFloatingWindow();
     hostedEditorView.reset();
+    releaseWindowHooks();
 }
 
 void HostedPluginEditor::setNameList (const juce::StringArray& names)
@@ -30,6 +33,11 @@ void HostedPluginEditor::setHostedEditor (std::unique_ptr<juce::Component> edito
     editorHidden = false;
     addAndMakeVisible (*hostedEditorView);
     resized();
+
+    // The window that shows the hosted editor gets wheel turns and keys passed on to it.
+    releaseWindowHooks();
+    hookedWindow = windowHelpers->getNativeWindowOf (*this);
+    installEditorWindowHooks (hookedWindow);
 }
 
 void HostedPluginEditor::hideFloatingEditor()
@@ -73,8 +81,30 @@ void HostedPluginEditor::showBrowser()
     hostedEditorView.reset();
     pluginName.clear();
     editorHidden = false;
+    releaseWindowHooks();
     rebuildSynthList();
     repaint();
+}
+
+void HostedPluginEditor::releaseWindowHooks()
+{
+    if (hookedWindow == 0)
+        return;
+
+    removeEditorWindowHooks (hookedWindow);
+    hookedWindow = 0;
+}
+
+void HostedPluginEditor::keepFloatingOnTop()
+{
+    if (floatingWindow == nullptr || ! isFloating || ! floatLowered
+        || juce::Component::getCurrentlyModalComponent() != nullptr)
+        return;
+
+    if (const auto window = windowHelpers->getNativeWindowOf (*floatingWindow))
+        windowHelpers->raiseWindow (window);
+
+    floatLowered = false;
 }
 
 void HostedPluginEditor::rebuildSynthList()

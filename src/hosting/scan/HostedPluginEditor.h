@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HostedWindowHelpers.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -35,10 +37,17 @@ public:
     /** Deletes the floating window and its content host, keeping its bounds for next time. */
     void destroyFloatingWindow();
 
-    /** Drops the hosted editor view and the plug-in's name and shows the browser list. */
+    /** Drops the hosted editor view and the plug-in's name, shows the browser list and gives up the
+        page's window-hook registration. */
     void showBrowser();
     void rebuildSynthList();
 
+    /** Puts a floating window that the editor's z-order listener lowered back on top (no move, no
+        resize, no activation), unless a modal component is shown; clears floatLowered then. */
+    void keepFloatingOnTop();
+
+    /** The native window registered for the window hooks while a hosted editor shows, or 0. */
+    HostedWindowHelpers::WindowHandle getHookedWindow() const noexcept { return hookedWindow; }
     void setScanner (PluginScanner* scannerToUse) noexcept { scanner = scannerToUse; }
     PluginScanner* getScanner() const noexcept { return scanner; }
 
@@ -51,7 +60,11 @@ public:
     std::unique_ptr<juce::Component> floatingWindow;
     juce::Rectangle<int> lastFloatingBounds;
 
-    std::function<juce::Component*()> editorFactory;
+    /** The windowing system's calls; the platform's own unless the owner gives others. */
+    HostedWindowHelpers* windowHelpers = &HostedWindowHelpers::forThisPlatform();
+
+    /** Makes the hosted plug-in's editor component, or null when there is none. */
+    std::function<std::unique_ptr<juce::Component>()> editorFactory;
     std::function<void (bool detached)> onDetachedChanged;
     std::function<void()> onBuiltInSynthRequest;
     std::function<void()> onNewSynthRequest;
@@ -63,6 +76,9 @@ private:
     juce::StringArray nameList;
     PluginScanner* scanner = nullptr;
     bool editorHidden = false;
+    HostedWindowHelpers::WindowHandle hookedWindow = 0;
+
+    void releaseWindowHooks();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostedPluginEditor)
 };

@@ -4,6 +4,7 @@
 #include "ui/foundation/Settings.h"
 
 #include <cmath>
+#include <mutex>
 
 // The time grid that presses and drags snap to, the bend resolution of auditions and the cards
 // the input tests before their painters come.
@@ -41,8 +42,10 @@ double PianoRollEditor::snapTimeNonNegative (double beat, bool bypass) const noe
 
 double PianoRollEditor::getBendUnitsPerSemitone() const noexcept
 {
-    const int range = processor != nullptr ? processor->mpePitchBendRange.load() : 48;
-    return 8192.0 / juce::jlimit (1, 96, range);
+    // A range below one semitone is no range: the processor's own fallback stands in.
+    constexpr int kFallbackBendRange = 48;
+    const int range = processor != nullptr ? processor->mpePitchBendRange.load() : kFallbackBendRange;
+    return 8192.0 / (range >= 1 ? range : kFallbackBendRange);
 }
 
 void PianoRollEditor::dismissConfirmDialog()

@@ -34,13 +34,7 @@ void PianoRollEditor::insertPitchPoint (int noteId, double t, double value)
 
 void PianoRollEditor::snapNoteToTuningIfActive (int noteId)
 {
-    // An equal division of its own already is the tuning; and without a loaded tuning there is
-    // nothing to conform to.
-    if (! scale.tuningSnapEnabled || isPitchDivisionActive() || ! scale.hasActiveTuning)
-        return;
-
-    noteStore->applyTuningToNote (noteId, scale.activeTuning, noteStore->copyNotes(), scale.tuningRefHz,
-                                  getTuningRootOverride());
+    snapNoteToTuning ({ noteId });
 }
 
 int PianoRollEditor::getTuningRootOverride() const noexcept

@@ -37,19 +37,6 @@ std::vector<int> PianoRollEditor::getCurrentStampIntervals() const
 
 PianoRollEditor::StampChordPitches PianoRollEditor::getStampChordPitches (int root) const
 {
-    const auto intervals = applyChordInversion (getCurrentStampIntervals(), stamp.stampInversion);
-    StampChordPitches pitches;
-
-    if (stamp.stampAddBass && intervals.size() > 1)
-    {
-        pitches.bass = snapPitchToScale (juce::jlimit (0, 127, root));
-        root += 12;
-    }
-
-    pitches.notes.reserve (intervals.size());
-
-    for (const int interval : intervals)
-        pitches.notes.push_back (snapPitchToScale (juce::jlimit (0, 127, root + interval)));
-
-    return pitches;
+    return RollStampChord::buildChord (root, applyChordInversion (getCurrentStampIntervals(), stamp.stampInversion),
+                                       stamp.stampAddBass, [this] (int pitch) { return snapPitchToScale (pitch); });
 }

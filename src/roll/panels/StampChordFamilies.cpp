@@ -15,6 +15,8 @@ juce::String getChordFamilyName (int family)
 
 std::vector<int> applyChordInversion (std::vector<int> intervals, int n)
 {
+    std::sort (intervals.begin(), intervals.end());
+
     if (intervals.empty())
         return intervals;
 

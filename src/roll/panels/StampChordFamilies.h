@@ -7,6 +7,6 @@
 /** The Stamp tool's seven chord families: the six built-in ones and "Custom" (index 6). */
 juce::String getChordFamilyName (int family);
 
-/** The chord turned over n times: each time its lowest interval goes up an octave and the
-    intervals are sorted again. */
+/** The intervals inverted n times: each inversion raises the lowest interval by an octave and
+    sorts them again. A negative n inverts nothing. */
 std::vector<int> applyChordInversion (std::vector<int> intervals, int n);

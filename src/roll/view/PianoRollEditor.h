@@ -11,7 +11,12 @@
 //   roll/view/PianoRollEditorHolds.cpp          the tick's held menu, long press and count-in
 //   roll/view/PianoRollEditorServices.cpp       theme grid, time signature, expression panel
 //                                               animation, status text, selection bounds
-//   roll/view/PianoRollEditorPitchDivision.cpp  notes conformed to a new pitch division
+//   roll/view/PianoRollEditorPitchDivision.cpp  the question after a new pitch division, and
+//                                               the notes conformed to it
+//   roll/view/PianoRollEditorTuning.cpp         the active tuning and notes snapped to it
+//   roll/view/PianoRollEditorTakeFinishing.cpp  a recorded take's clean-up (RollSubsystems: the
+//                                               take tools, tunings and arpeggiator it calls)
+//   roll/view/PianoRollEditorBanner.cpp         the banner and its fade (PitchText: typed pitches)
 //   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures (artwork: ToolArtwork)
 //   roll/view/PianoRollEditorHints.cpp          the hint line and readouts the editor's tick polls
 //   roll/view/PianoRollEditorPaint.cpp          the paint pass: preparation, the layer order (its
@@ -29,10 +34,14 @@
 //   roll/view/PianoRollEditorNotePainter.cpp    one note of the note layer; a chopped note's parts
 //                                               in ...ChopPreview.cpp, the pitch-wheel bands in
 //                                               ...SharedBend.cpp
+//   roll/view/NoteLayerCache.cpp                the note layer's picture, redrawn only where an
+//                                               item's look changed (its ink measured by
+//                                               InkBoundsRecorder.cpp)
 //   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
 //                                               and of the panels, stamps and brush
-//   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview
-//   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take
+//   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
+//   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take (RollPerformTake)
+//   roll/view/PianoRollEditorBadges.cpp         buttons, badges, markers and notices (RollNotices)
 //   roll/editing/PianoRollEditorInput.cpp       hover, double-click and keys
 //   roll/editing/PianoRollEditorPress.cpp       the press dispatch: every area in its order
 //   roll/editing/PianoRollEditorDrag.cpp        the drag: common steps, then the armed gesture
@@ -67,8 +76,12 @@
 //   roll/panels/PianoRollEditorExpressionDefaults.cpp  expression defaults and previews
 //   roll/panels/PianoRollEditorPenDesign.cpp    the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp    files dragged onto the roll
+//   roll/editing/PianoRollEditorPlayRequest.cpp the toolbar's play request and its start beat
+//   roll/panels/PianoRollEditorStretchMidi.cpp  the Stretch MIDI panel: painter, presses, result
 //   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
+//   roll/commands/PianoRollEditorMidiExport.cpp the sketch as a MIDI or MPE MIDI file
 //   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
+//   roll/view/PianoRollEditorMenuRequests.cpp   what the editor's menus open and reset in the roll
 //
 // State is grouped by concern in plain structs under roll/view/state/ (view, timeline, tools,
 // scale, selection, gestures, ...); plain functions that tests call directly live in
@@ -92,6 +105,7 @@
 #include "roll/view/RollGeometry.h"
 #include "roll/view/RollKeyboard.h"
 #include "roll/view/RollLfoGeometry.h"
+#include "roll/view/RollStampChord.h"
 #include "roll/view/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
@@ -133,16 +147,20 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 class AudioScan;
 class LFODialog;
+namespace juce { class MidiMessageSequence; }
 class NoteStore;
 struct RollPress;
 namespace RollTriggerLane { struct Cues; }
 class NorvalentoAudioProcessor;
+class RollSubsystems;
 class SpaceKeyForwarder;
+class SpaceKeyState;
 
 /** The piano-roll canvas: one component that paints the whole roll and every in-canvas panel and
     overlay itself and handles all input over them. Its only children are transient dialogs.
@@ -232,6 +250,17 @@ public:
     void closeAllVisualizers();
     int getVisualizerCount() const noexcept;
 
+    // What the editor's menus ask of the roll (PianoRollEditorMenuRequests.cpp); the caller
+    // repaints.
+    /** Opens the help overlay and restarts the tick that animates it. */
+    void showHelpOverlay();
+    /** Opens the shortcut sheet ready to customise: no key capture, no message, list at the top. */
+    void showShortcutEditor();
+    /** The store's groove values into the roll's groove, after an undo or redo. */
+    void pullGrooveFromStore();
+    /** Removes the overlay picture and its animation. */
+    void clearImageOverlay();
+
     /** The live simplify of curves and lanes (made on first use) and its floating panel: the
         panel shows what a start returned, and every change of it previews at once. */
     LiveSimplify& getLiveSimplify();
@@ -278,6 +307,23 @@ public:
     std::function<std::optional<juce::Point<float>>()> mousePositionSource;
     /** The mouse over the roll, for painters that show hover; nothing while it is elsewhere. */
     std::optional<juce::Point<float>> getMousePositionInRoll() const;
+
+    /** The subsystems the roll hands takes, tunings and arpeggios to; null: the standard ones. */
+    RollSubsystems* subsystems = nullptr;
+    RollSubsystems& getSubsystems() const noexcept;
+
+    /** Where the Stamp tool's hold reads the physical space key; null: the platform's own. */
+    SpaceKeyState* spaceKeyState = nullptr;
+    SpaceKeyState& getSpaceKeyState() const;
+
+    /** The modifier keys and mouse buttons held now; empty: the last ones the roll's events
+        carried. */
+    std::function<juce::ModifierKeys()> modifierKeysSource;
+    juce::ModifierKeys getModifierKeys() const;
+
+    /** A uniform choice among count (> 0) items; empty: the framework's shared generator. */
+    std::function<int (int count)> randomIndexSource;
+    int randomIndex (int count) const;
 
     //==============================================================================================
     // Overlays, gestures, selection
@@ -818,6 +864,18 @@ public:
     void addParameterLane (int parameterIndex, const juce::String& name);
 
     //==============================================================================================
+    // MIDI files of the sketch (roll/commands/PianoRollEditorMidiExport.cpp): the store's notes and
+    // lanes, the processor's tempo and modes and the roll's meter, written to a new file in the
+    // temporary folder.
+
+    /** Path of the Standard MIDI file, "" when the sketch has no notes or writing failed. */
+    juce::String exportMidiFile() const;
+    /** Path of the MPE MIDI file, "" as for exportMidiFile. */
+    juce::String exportMpeMidiFile() const;
+    /** Appends the store's CC lanes as file events. */
+    void appendCcLaneEvents (juce::MidiMessageSequence& seq) const;
+
+    //==============================================================================================
     // Services (PianoRollEditorServices.cpp)
 
     void applyThemeGridSettings();
@@ -830,6 +888,37 @@ public:
     void stepExpressionPanelAnimation();
     bool isPerfHudEnabled() const noexcept;
     juce::String getJoinLengthLabel() const;
+
+    //==============================================================================================
+    // Banners (PianoRollEditorBanner.cpp), tunings and takes (PianoRollEditorPitchDivision.cpp,
+    // PianoRollEditorTuning.cpp, PianoRollEditorTakeFinishing.cpp), notices (PianoRollEditorBadges.cpp)
+
+    /** The two-line notice in the middle of the roll; replaces one that is shown. */
+    void showBanner (const juce::String& title, const juce::String& detail);
+    void showStuckNotesBanner();
+    void showMaxPolyphonyBanner();
+    void showOutputDisabledBanner();
+    void showPauseDawBanner();
+    /** One step of the banner's rise and fade; the editor window's tick runs it. */
+    void fadeBanner();
+
+    /** Retunes the notes to the active tuning while tuning snap is on in 12-TET. */
+    void snapNoteToTuning (const std::set<int>& ids);
+    /** Asks whether the notes follow the pitch grid the caller just changed (none: no question). */
+    void setPitchDivision();
+    /** Copies the tuning at activeTuningIndex into activeTuning, or clears hasActiveTuning. */
+    void loadActiveTuning();
+    /** Cleans the note as a recorded take and stores it; the number of LFOs captured, 0 for a
+        note that is not in the store. */
+    int finishRecordedTake (int id, bool voiceTake, bool detectLfos);
+
+    /** The y of a fractional pitch's row centre. */
+    float rowCentreY (double pitch) const noexcept;
+    /** One banner line: a shadow, then the line in white, in a width-wide line centred on centreX. */
+    void drawBannerLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, float centreX,
+                         float top, float width, float alpha);
+    /** Keeps the key's note settings dialog inside the roll after its height changed. */
+    void refitCustomNoteSettingsDialog (int newHeight);
 
     //==============================================================================================
     // Timer (PianoRollEditorTimer.cpp, PianoRollEditorHolds.cpp)
@@ -845,6 +934,31 @@ public:
     void beginCountIn (double startBeat, bool startsHost);
     /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
     static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
+
+    //==============================================================================================
+    // The toolbar's play request (editing/PianoRollEditorPlayRequest.cpp), the groove read back
+    // after undo (commands/PianoRollEditorRollServices.cpp) and the Stretch MIDI panel's tempo
+    // fields (panels/PianoRollEditorStretchMidi.cpp)
+
+    /** The Play button's request: the output-disabled banner while playback is off; else stops a
+        running own transport, cancels a running count-in, or starts playback at the ruler range
+        or the marker after a count-in when one is wanted. */
+    void requestPlay();
+    /** Where a play request starts: the ruler range's start when it holds a range, else the
+        marker; moved back by the follow offset while following. */
+    double getPlayStartBeat() const;
+    /** The Stretch MIDI panel's end: 0 cancels; 1 stretches; 2 stretches and sets the tempo. The
+        panel closes and its fields go in every case. */
+    void applyStretchMidi (int action);
+
+    /** Called by the Stretch MIDI panel with the tempo the take was recorded at, the tempo it was
+        performed at and whether the tempo is to be set too. */
+    std::function<void (double fromBpm, double toBpm, bool setTempo)> onStretchMidiApply;
+    /** The panel's "from" and "to" fields, owned while it is open. */
+    std::unique_ptr<juce::TextEditor> stretchFromField, stretchToField;
+    RollStretchPanelState stretchPanel;
+    /** Every press while the panel is open: its buttons, nothing inside it, a close outside. */
+    PressOutcome pressStretchMidiPanel (const RollPress& press);
 
     //==============================================================================================
     // Cursors and pictures (PianoRollEditorCursors.cpp)
@@ -894,11 +1008,7 @@ public:
     /** The rows a Stamp chord sounds on from a root row: its intervals inverted, each row kept on
         the locked scale; with the bass on (and more than one interval) the bass takes the root and
         the chord moves up an octave. */
-    struct StampChordPitches
-    {
-        std::vector<int> notes;
-        int bass = -1;
-    };
+    using StampChordPitches = RollStampChord::Chord;
 
     StampChordPitches getStampChordPitches (int root) const;
 
@@ -1171,6 +1281,10 @@ private:
     void stepStampPreview();
     /** The Perform take's steps; true when the take recorded this tick and the tick ends here. */
     bool stepPerformRecording();
+    /** Stores the take that just wrapped as a note, when it is long enough. */
+    void storePerformTake();
+    /** The sampled pitch as a bend of the preview note, and the wheel's expression. */
+    void sendPerformPreview (double pitch);
     /** True while the built-in instrument sounds any key. */
     bool stepBuiltInKeys();
     /** True when the tick ends here (an audio scan imports). */

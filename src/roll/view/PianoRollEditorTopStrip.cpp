@@ -7,7 +7,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
-#include "roll/commands/SvgArcPath.h"
+#include "hosting/scan/SvgArcPath.h"
 #include "roll/view/RollTopStrip.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
@@ -235,24 +235,7 @@ void paintGear (juce::Graphics& g, juce::Rectangle<float> button, float s)
     g.setColour (kButtonOutline);
     g.drawRoundedRectangle (button, kCorner, 0.8f);
 
-    static const juce::Point<float> points[] { { 14.33f, 4.136f }, { 17.649f, 6.051f }, { 19.979f, 10.084f },
-                                               { 19.979f, 13.915f }, { 17.649f, 17.948f }, { 14.33f, 19.863f },
-                                               { 9.671f, 19.863f }, { 6.351f, 17.948f }, { 4.021f, 13.915f },
-                                               { 4.021f, 10.084f }, { 6.35f, 6.051f }, { 9.669f, 4.136f } };
-    juce::Path gear;
-    juce::Point<float> from { 9.671f, 4.136f };
-    gear.startNewSubPath (from);
-    bool sweep = true;
-
-    for (const auto& to : points)
-    {
-        addSvgArcToPath (gear, from.x, from.y, to.x, to.y, 2.34f, sweep);
-        sweep = ! sweep;
-        from = to;
-    }
-
-    gear.closeSubPath();
-    gear.addEllipse (9.0f, 9.0f, 6.0f, 6.0f);
+    auto gear = makeGearIconPath();
 
     const float k = 22.0f * s * 0.7f / 24.0f;
     gear.applyTransform (unitSquare (button, 24.0f, k));

@@ -121,19 +121,19 @@ std::vector<Row> buildRows (const KeyBindings& bindings)
     std::vector<Row> rows;
     rows.reserve (rowTable().size());
 
-    for (const auto& spec : rowTable())
+    for (const auto& entry : rowTable())
     {
         juce::String key;
 
-        switch (spec.source)
+        switch (entry.source)
         {
-            case KeySource::literal:       key = spec.key; break;
-            case KeySource::keyOf:         key = bindings.getKeyLetter (spec.action); break;
-            case KeySource::bindingTextOf: key = bindings.getBindingText (spec.action); break;
-            case KeySource::keyOfPoint:    key = bindings.getKeyLetter (spec.action) + " (Point)"; break;
+            case KeySource::literal:       key = entry.key; break;
+            case KeySource::keyOf:         key = bindings.getKeyLetter (entry.action); break;
+            case KeySource::bindingTextOf: key = bindings.getBindingText (entry.action); break;
+            case KeySource::keyOfPoint:    key = bindings.getKeyLetter (entry.action) + " (Point)"; break;
         }
 
-        rows.push_back ({ key, spec.description, spec.category });
+        rows.push_back ({ key, entry.description, entry.category });
     }
 
     return rows;

@@ -19,6 +19,12 @@ public:
 
     std::function<void (bool)> onResult;
 
+    const juce::String& getTitle() const noexcept         { return title; }
+    const juce::String& getMessage() const noexcept       { return message; }
+    const juce::String& getConfirmText() const noexcept   { return confirmText; }
+    const juce::String& getCancelText() const noexcept    { return cancelText; }
+    bool isDestructive() const noexcept                   { return destructive; }
+
     juce::Rectangle<float> getCardBounds() const;
     juce::Rectangle<float> getConfirmButtonBounds() const;
     juce::Rectangle<float> getCancelButtonBounds() const;

@@ -1,5 +1,6 @@
 #include "ui/foundation/Settings.h"
 
+#include "io/SafeFileWrite.h"
 #include "platform/KnownFolders.h"
 #include "ui/foundation/KeyBindings.h"
 
@@ -9,7 +10,6 @@
 namespace
 {
 constexpr int headerHeightAt100Percent = 26;
-constexpr int settingsWriteBufferBytes = 16 * 1024;
 constexpr int currentSchemaVersion = 1;
 constexpr const char* unreadableFileKeptAs = "settings.json.bad";
 
@@ -72,22 +72,7 @@ juce::var themeMapToJson (const std::map<juce::String, float>& map)
 // interrupted write leaves the previous file as it was.
 void writeReplacing (const juce::File& target, const juce::String& text)
 {
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-
-    {
-        juce::FileOutputStream out (temp.getFile(), settingsWriteBufferBytes);
-
-        if (! out.openedOk())
-            return;
-
-        written = out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-
-    if (written)
-        temp.overwriteTargetFileWithTemporary();  // up to five tries, 100 ms apart
+    saveFileSafely (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 } // namespace
 

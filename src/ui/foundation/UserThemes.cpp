@@ -1,5 +1,6 @@
 #include "ui/foundation/UserThemes.h"
 
+#include "io/SafeFileWrite.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 
@@ -131,24 +132,8 @@ bool writeUserThemeFile (const UserThemeEntry& entry)
     const auto text = juce::JSON::toString (juce::var (object.release()), true);
     const juce::File target (entry.filePath);
 
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temp.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        if (! out.writeText (text, false, false, "\r\n"))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temp.overwriteTargetFileWithTemporary();  // up to five tries, 100 ms apart
+    const auto lines = text.replace ("\r\n", "\n").replace ("\n", "\r\n");
+    return saveFileSafely (target, lines.toRawUTF8(), lines.getNumBytesAsUTF8());
 }
 
 //==============================================================================

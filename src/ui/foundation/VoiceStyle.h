@@ -35,8 +35,13 @@ public:
     static juce::Font juraMedium (float size);
     static juce::Font juraSemiBold (float size);
     static juce::Font juraBold (float size);
+    static juce::Font sairaRegular (float size);
     static juce::Font sairaSemiBold (float size);
     static juce::Font sairaBold (float size);
+
+    /** The font, or the system's sans-serif face at its height when the font lacks a character
+        of the text (a symbol the interface's faces do not carry would show as a box). */
+    static juce::Font withGlyphFallback (const juce::Font& font, const juce::String& text);
 
     /** Saira SemiCondensed sits smaller on its body than Jura: its sizes are raised by this. */
     static constexpr float sairaSizeFactor = 1.14f;

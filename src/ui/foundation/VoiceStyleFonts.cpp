@@ -67,6 +67,13 @@ juce::Font VoiceStyle::juraBold (float size)
     return makeScaledFont (typeface, size, 1.0f);
 }
 
+juce::Font VoiceStyle::sairaRegular (float size)
+{
+    static const auto typeface = loadTypeface (NorvalentoFonts::sairasemicondensedlatin400normal_woff,
+                                               NorvalentoFonts::sairasemicondensedlatin400normal_woffSize);
+    return makeScaledFont (typeface, size, sairaSizeFactor);
+}
+
 juce::Font VoiceStyle::sairaSemiBold (float size)
 {
     static const auto typeface = loadTypeface (NorvalentoFonts::sairasemicondensedlatin600normal_woff,
@@ -79,4 +86,28 @@ juce::Font VoiceStyle::sairaBold (float size)
     static const auto typeface = loadTypeface (NorvalentoFonts::sairasemicondensedlatin700normal_woff,
                                                NorvalentoFonts::sairasemicondensedlatin700normal_woffSize);
     return makeScaledFont (typeface, size, sairaSizeFactor);
+}
+
+juce::Font VoiceStyle::withGlyphFallback (const juce::Font& font, const juce::String& text)
+{
+    auto* typeface = font.getTypefacePtr().get();
+
+    if (typeface == nullptr)
+        return font;
+
+    // A character the face lacks comes out as the face's "missing" box: the same outline as a
+    // private-use character that no face carries.
+    juce::Path missing;
+    typeface->getOutlineForGlyph (0x10FFFD, missing);
+
+    for (const auto c : text)
+    {
+        juce::Path outline;
+        typeface->getOutlineForGlyph ((int) c, outline);
+
+        if (c > 0x7F && outline.toString() == missing.toString())
+            return juce::Font (font.getHeight());
+    }
+
+    return font;
 }

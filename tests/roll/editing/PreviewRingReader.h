@@ -23,6 +23,18 @@ public:
         return texts;
     }
 
+    /** Every waiting message as its bytes in hex ("BF 4A 3F"), oldest first; the ring is empty
+        afterwards. */
+    std::vector<std::string> drainBytes()
+    {
+        std::vector<std::string> texts;
+        processor.previewMidiRing.drain ([&texts] (const juce::MidiMessage& m, juce::int64)
+        {
+            texts.push_back (juce::String::toHexString (m.getRawData(), m.getRawDataSize()).toUpperCase().toStdString());
+        });
+        return texts;
+    }
+
     static std::string describe (const juce::MidiMessage& m)
     {
         const auto channel = std::to_string (m.getChannel()) + " ";

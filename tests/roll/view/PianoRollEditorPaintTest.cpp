@@ -168,7 +168,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
         { 57, "paintFileDropOverlay" }, { 58, "paintUserPreferences" }, { 59, "paintCameraSettings" },
         { 60, "paintScanAudioDialog" }, { 61, "paintNavigator" }, { 62, "paintLinkPanel" },
         { 63, "paintSynthSwapPrompt" }, { 64, "paintLinkMergeRow" }, { 65, "paintRecArmedBadge" },
-        { 67, "paintMpeDefaultsPanel" }, { 68, "paintRecordingPanel" }, { 69, "paintTuningSnapPanel" },
+        { 66, "paintCaptureLanesPanel" }, { 67, "paintMpeDefaultsPanel" }, { 68, "paintRecordingPanel" }, { 69, "paintTuningSnapPanel" },
         { 70, "paintSetPitchPanel" }, { 71, "paintStretchMidiPanel" }, { 72, "paintPlaybackSettings" },
     };
 

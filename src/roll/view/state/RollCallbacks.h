@@ -14,7 +14,9 @@ struct RollCallbacks
     /** The status slot moved (a rectangle in the roll's coordinates). */
     std::function<void (juce::Rectangle<int>)> onStatusSlotChanged;
     std::function<void()> onSongEndReached;
-    std::function<void (int format)> onExportMidi;
+    /** The Export panel's file export: 1 an MPE MIDI file, any other kind a Standard MIDI file. */
+    std::function<void (int kind)> onExportToFile;
+    /** The Export panel's audio export and its sketch save. */
     std::function<void()> onExportAudio;
     std::function<void()> onSaveSketch;
     std::function<void()> onReturnToBrowser;

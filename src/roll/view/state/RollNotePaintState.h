@@ -4,11 +4,14 @@
 #include "roll/view/ChopPreview.h"
 #include "roll/view/ExpressionGradient.h"
 #include "roll/view/NoteBodyScratch.h"
+#include "roll/view/NoteLayerCache.h"
 #include "roll/view/PitchPointSprites.h"
 #include "roll/view/SharedBendPreview.h"
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 /** What the note layer and the note painter keep from frame to frame: their working memory, the
@@ -44,6 +47,19 @@ struct RollNotePaintState
     /** A path the layer's thin overlays (LFO marks, trails, chop ranges) are built in, so they
         reuse its storage. */
     juce::Path strokeScratch;
+
+    /** The layer's picture of everything it draws from the notes and the view. */
+    NoteLayerCache layerCache;
+
+    /** The LFO tops (index of the pitch LFO, top edge) each note's body noted when it was last
+        built for the layer's picture, by note id. */
+    std::unordered_map<int, std::vector<std::pair<int, float>>> bodyLfoTops;
+
+    /** noteLookFingerprint of each note of noteCache, for the copy (version and storage) it was
+        taken of. */
+    std::vector<std::uint64_t> noteFingerprints;
+    std::int64_t noteFingerprintsVersion = -1;
+    const Note* noteFingerprintsOf = nullptr;
 
     /** The sketch's pitch range for pitch colouring, for the note copy's version it was taken at. */
     ExpressionPitchRange exprPitchRange;

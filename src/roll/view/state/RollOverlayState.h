@@ -32,12 +32,23 @@ struct RollImageOverlayState
     juce::uint32 backgroundFrameLastMs = 0;
 };
 
-/** The two-line banner other parts of the program report through, and the short status text. */
+/** The two-line banner other parts of the program report through, the short status text, and the
+    hit areas of the buttons and boxes drawn with the notices. */
 struct RollNoticeState
 {
     bool bannerActive = false;
+    /** 1 when shown, falling to 0 as it fades. */
     float bannerAlpha = 0.0f;
+    /** How far in pixels the banner has risen above its resting place. */
+    float bannerRise = 0.0f;
     juce::String bannerLine1, bannerLine2;
+
+    /** Stored every frame, also while the buttons are hidden under the help overlay. */
+    juce::Rectangle<float> linkButtonRect, helpButtonRect;
+    /** The cancel button of the scan progress box; empty while the box is not drawn. */
+    juce::Rectangle<float> scanCancelRect;
+    /** Empty while the computer-keyboard warning is hidden. */
+    juce::Rectangle<float> keyboardWarningRect;
 
     /** Shown until the millisecond counter reaches statusMessageUntilMs. */
     juce::String statusMessage;

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 class NorvalentoAudioProcessor;
@@ -55,4 +56,12 @@ struct RollCapturePanelState
         captureCloseRect = {};
         captureItems.clear();
     }
+};
+
+/** The Stretch MIDI panel's hit areas, in the roll's pixels, stored by its painter. */
+struct RollStretchPanelState
+{
+    juce::Rectangle<float> panel, closeButton, fromRow, toRow;
+    /** Cancel, Stretch, Stretch and set the tempo. */
+    std::array<juce::Rectangle<float>, 3> buttons;
 };

@@ -1,4 +1,4 @@
-#include "roll/commands/SvgArcPath.h"
+#include "hosting/scan/SvgArcPath.h"
 
 #include <cmath>
 
@@ -35,4 +35,29 @@ void addSvgArcToPath (juce::Path& path, float startX, float startY, float endX, 
     const double c2x = endX + handle * std::sin (endAngle);
     const double c2y = endY - handle * std::cos (endAngle);
     path.cubicTo ((float) c1x, (float) c1y, (float) c2x, (float) c2y, endX, endY);
+}
+
+juce::Path makeGearIconPath()
+{
+    static const juce::Point<float> arcEnds[] { { 14.33f, 4.136f },  { 17.649f, 6.051f }, { 19.979f, 10.084f },
+                                                { 19.979f, 13.915f }, { 17.649f, 17.948f }, { 14.33f, 19.863f },
+                                                { 9.671f, 19.863f },  { 6.351f, 17.948f },  { 4.021f, 13.915f },
+                                                { 4.021f, 10.084f },  { 6.35f, 6.051f },    { 9.669f, 4.136f } };
+    constexpr float toothRadius = 2.34f;
+
+    juce::Path gear;
+    juce::Point<float> from { 9.671f, 4.136f };
+    gear.startNewSubPath (from);
+    bool sweep = true;
+
+    for (const auto& to : arcEnds)
+    {
+        addSvgArcToPath (gear, from.x, from.y, to.x, to.y, toothRadius, sweep);
+        sweep = ! sweep;
+        from = to;
+    }
+
+    gear.closeSubPath();
+    gear.addEllipse (9.0f, 9.0f, 6.0f, 6.0f);
+    return gear;
 }

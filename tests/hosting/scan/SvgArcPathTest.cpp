@@ -1,4 +1,4 @@
-#include "roll/commands/SvgArcPath.h"
+#include "hosting/scan/SvgArcPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,266 @@
+// Sketch files, import, merge and the MIDI exports. Each command launches its chooser; the work
+// happens in the completion, on the message thread, when the user has chosen. The open-type
+// completions take an existing file only; every completion that got a file remembers its folder,
+// where the next of these choosers starts.
+
+#include "editor/NorvalentoAudioProcessorEditor.h"
+
+#include "io/MpeJsonFile.h"
+#include "io/SafeFileWrite.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "ui/foundation/RemoveChildAndDeleteAsync.h"
+#include "ui/foundation/Settings.h"
+
+namespace
+{
+constexpr const char* kSketchExtension = ".nv";
+constexpr const char* kMidiExtension = ".mid";
+
+using Editor = NorvalentoAudioProcessorEditor;
+
+juce::File startFolder()
+{
+    return Settings::get().getLastBrowseDirectory();
+}
+
+void rememberFolderOf (const juce::File& chosen)
+{
+    Settings::get().setLastBrowseDirectory (chosen);
+}
+} // namespace
+
+//==================================================================================================
+// The commands
+
+void NorvalentoAudioProcessorEditor::launchFileChooser (FileChooserPtr& slot, FileChooserPtr chooser,
+                                                        std::function<void (Editor&, const juce::File&)> completion)
+{
+    slot = std::move (chooser);
+
+    services.launchChooser (*slot, [safe = juce::Component::SafePointer<Editor> (this),
+                                    completion = std::move (completion)] (const juce::File& chosen)
+    {
+        if (auto* editor = safe.getComponent())
+            completion (*editor, chosen);
+    });
+}
+
+void NorvalentoAudioProcessorEditor::openSketch()
+{
+    launchFileChooser (openFileChooser, makeFileChooser ("Open Sketch", startFolder(), "*.nv", FileChooserModes::openFile),
+                       [] (Editor& e, const juce::File& f) { e.readSketchFile (f); });
+}
+
+void NorvalentoAudioProcessorEditor::saveSketch()
+{
+    launchFileChooser (saveFileChooser,
+                       makeFileChooser ("Save Sketch", startFolder(), "*.nv", FileChooserModes::saveFileAskingToReplace),
+                       [] (Editor& e, const juce::File& f) { e.writeSketchFile (f); });
+}
+
+void NorvalentoAudioProcessorEditor::importMidiFile()
+{
+    launchFileChooser (openFileChooser, makeImportMidiChooser (startFolder()),
+                       [] (Editor& e, const juce::File& f) { e.importNotesFromFile (f); });
+}
+
+void NorvalentoAudioProcessorEditor::mergeMidiFile()
+{
+    launchFileChooser (openFileChooser, makeMergeMidiChooser (startFolder()),
+                       [] (Editor& e, const juce::File& f) { e.mergeNotesFromFile (f); });
+}
+
+void NorvalentoAudioProcessorEditor::exportMidi()
+{
+    launchFileChooser (saveFileChooser, makeExportMidiChooser (startFolder()),
+                       [] (Editor& e, const juce::File& f) { e.writeMidiExport (f, false); });
+}
+
+void NorvalentoAudioProcessorEditor::exportMpeMidi()
+{
+    launchFileChooser (saveFileChooser, makeExportMpeMidiChooser (startFolder()),
+                       [] (Editor& e, const juce::File& f) { e.writeMidiExport (f, true); });
+}
+
+void NorvalentoAudioProcessorEditor::exportMpeJson()
+{
+    launchFileChooser (saveFileChooser, makeExportMpeChooser (startFolder()),
+                       [] (Editor& e, const juce::File& f) { e.writeMpeJsonFile (f); });
+}
+
+//==================================================================================================
+// Sketch files
+
+void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
+{
+    if (! chosen.existsAsFile())
+        return;
+
+    rememberFolderOf (chosen);
+
+    juce::MemoryBlock bytes;
+
+    if (! chosen.loadFileAsData (bytes))
+    {
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch", "Failed to read file:\n" + chosen.getFullPathName());
+        return;
+    }
+
+    hostedPage.hideFloatingEditor();
+
+    // A second sketch opened while the question about the first is up replaces it and its bytes.
+    if (sketchOpenDialog != nullptr)
+        removeChildComponent (sketchOpenDialog.get());
+
+    sketchOpenDialog = std::make_unique<SketchOpenDialog> (chosen.getFileNameWithoutExtension());
+    sketchOpenDialog->onResult = [safe = juce::Component::SafePointer<Editor> (this), bytes, chosen] (int choice)
+    {
+        if (auto* editor = safe.getComponent())
+            editor->applySketchOpenChoice (choice, bytes, chosen);
+    };
+
+    showFullWindowDialog (*sketchOpenDialog);
+}
+
+void NorvalentoAudioProcessorEditor::applySketchOpenChoice (int choice, const juce::MemoryBlock& bytes, const juce::File&)
+{
+    // The answer comes from inside the dialog: it goes on a later turn.
+    removeChildAndDeleteAsync (sketchOpenDialog, roll.postAsync);
+    hostedPage.restoreFloatingEditor();
+
+    const bool everything = choice == SketchOpenDialog::answerEverything;
+    const bool midiOnly = choice == SketchOpenDialog::answerMidiOnly;
+    const bool synthOnly = choice == SketchOpenDialog::answerSynthOnly;
+
+    if (! (everything || midiOnly || synthOnly))
+        return;
+
+    processor.noteStore.pushUndo();
+    processor.makeGlobalsOnlyState (bytes.getData(), (int) bytes.getSize(), everything || midiOnly, everything || synthOnly);
+    roll.repaintRoll();
+    repaint();
+}
+
+void NorvalentoAudioProcessorEditor::writeSketchFile (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    rememberFolderOf (chosen);
+    const auto target = withForcedExtension (chosen, kSketchExtension);
+
+    writeUnlessReplaceRefused (chosen, target, [safe = juce::Component::SafePointer<Editor> (this), target]
+    {
+        auto* editor = safe.getComponent();
+
+        if (editor == nullptr)
+            return;
+
+        juce::MemoryBlock bytes;
+        editor->processor.getStateInformation (bytes);
+
+        if (! ::saveFileSafely (target, bytes.getData(), bytes.getSize()))
+            editor->showMessageBox (juce::MessageBoxIconType::WarningIcon, "Save Sketch",
+                                    "Failed to save sketch to:\n" + target.getFullPathName());
+    });
+}
+
+void NorvalentoAudioProcessorEditor::writeUnlessReplaceRefused (const juce::File& chosen, const juce::File& target,
+                                                                std::function<void()> write)
+{
+    // The chooser asked about the name the user chose; the name the extension rule made of it has
+    // not been asked about.
+    if (target != chosen && target.exists())
+    {
+        askToReplace (target, [write = std::move (write)] (bool replace)
+        {
+            if (replace)
+                write();
+        });
+        return;
+    }
+
+    write();
+}
+
+//==================================================================================================
+// Import and Merge
+
+void NorvalentoAudioProcessorEditor::importNotesFromFile (const juce::File& chosen)
+{
+    addNotesFromFile (chosen, true);
+}
+
+void NorvalentoAudioProcessorEditor::mergeNotesFromFile (const juce::File& chosen)
+{
+    addNotesFromFile (chosen, false);
+}
+
+void NorvalentoAudioProcessorEditor::addNotesFromFile (const juce::File& chosen, bool replaceNotes)
+{
+    if (! chosen.existsAsFile())
+        return;
+
+    rememberFolderOf (chosen);
+    auto notes = limitImportedNotes (readMpeJson (chosen));
+
+    if (notes.empty())
+    {
+        showMessageBox (juce::MessageBoxIconType::InfoIcon, replaceNotes ? "Import" : "Merge",
+                        "No notes found in: " + chosen.getFileName());
+        return;
+    }
+
+    // One undo step and one publication, however many notes the file holds. The lanes and cues
+    // stay as they are.
+    auto& store = processor.noteStore;
+    store.pushUndo();
+    store.beginBatch();
+
+    if (replaceNotes)
+        store.clearNotes();
+
+    for (auto& note : notes)
+        store.addNoteWithData (std::move (note));
+
+    store.endBatch();
+
+    roll.syncNoteCache();
+    roll.repaintRoll();
+    repaint();
+}
+
+//==================================================================================================
+// Exports
+
+void NorvalentoAudioProcessorEditor::writeMidiExport (const juce::File& chosen, bool mpe)
+{
+    if (chosen == juce::File())
+        return;
+
+    rememberFolderOf (chosen);
+    const auto target = withForcedExtension (chosen, kMidiExtension);
+
+    // The roll writes a file of its own first; only a complete one is put at the chosen place.
+    const auto writtenPath = mpe ? roll.exportMpeMidiFile() : roll.exportMidiFile();
+    const juce::File written = writtenPath.isNotEmpty() ? juce::File (writtenPath) : juce::File();
+
+    if (written.existsAsFile() && ::saveFileSafely (written, target))
+        return;
+
+    showMessageBox (juce::MessageBoxIconType::WarningIcon, mpe ? "Export MPE MIDI" : "Export MIDI", kMidiSaveFailedText);
+}
+
+void NorvalentoAudioProcessorEditor::writeMpeJsonFile (const juce::File& chosen)
+{
+    if (chosen == juce::File())
+        return;
+
+    rememberFolderOf (chosen);
+
+    const MpeJsonLoop loop { processor.loopEndBeat, processor.loopEndManual, processor.loopCount.load() };
+    const auto result = writeMpeJson (chosen, processor.noteStore, loop);
+
+    if (result.failed())
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, result.warningTitle, result.warningText);
+}

@@ -1,0 +1,198 @@
+// What the editor does when the components it owns call it: the docked mixer panel, the
+// parameter-mapping strip, the synth page, the roll's status slot, the synth host's removal of its
+// plug-in and the MPE guide's close.
+
+#include "editor/NorvalentoAudioProcessorEditor.h"
+
+#include "platform/SpaceKeyForwarder.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "ui/foundation/RemoveChildAndDeleteAsync.h"
+#include "ui/foundation/Settings.h"
+
+namespace
+{
+/** The size the synth page's window-size control gives the editor, and the limits with it. */
+constexpr int kSynthWindowWidth = 900, kSynthWindowHeight = 700;
+constexpr int kSynthWindowMinWidth = 600, kSynthWindowMinHeight = 400;
+constexpr int kSynthWindowMaxWidth = 2000, kSynthWindowMaxHeight = 1200;
+
+constexpr int kStatusBarHeight = 22;
+constexpr int kStatusBarMinWidth = 100;
+
+void rememberMixerPlace (juce::Point<int> place)
+{
+    auto& settings = Settings::get();
+    settings.mixerPanelX = place.x;
+    settings.mixerPanelY = place.y;
+}
+} // namespace
+
+void NorvalentoAudioProcessorEditor::wirePageCallbacks()
+{
+    // The docked mixer panel. A drag moves the panel's remembered place on every step but writes
+    // the settings file once, when the drag ends.
+    mixerPanel.onClose = [this]
+    {
+        auto& settings = Settings::get();
+        settings.mixerPanelOpen = false;
+        settings.save();
+        layoutMixerPanel();
+        mixerPanel.setVisible (false);
+        mixerButton.repaint();
+    };
+    mixerPanel.onSynthAreaClick = [this] { showPage (1); };
+    mixerPanel.onMoved = [] (juce::Point<int> place) { rememberMixerPlace (place); };
+    mixerPanel.onMoveEnded = [] (juce::Point<int> place)
+    {
+        rememberMixerPlace (place);
+        Settings::get().save();
+    };
+
+    // The parameter-mapping strip.
+    paramStrip.onMixer = [this] { setMixerPanelOpen (! Settings::get().mixerPanelOpen); };
+    paramStrip.onWindowSize = [this]
+    {
+        if (hostedPage.onWindowSize)
+            hostedPage.onWindowSize();
+    };
+
+    // The synth page.
+    hostedPage.windowHelpers = &windowHelpers();
+    hostedPage.onWindowSize = [this]
+    {
+        setResizeLimits (kSynthWindowMinWidth, kSynthWindowMinHeight, kSynthWindowMaxWidth, kSynthWindowMaxHeight);
+        setSize (kSynthWindowWidth, kSynthWindowHeight);
+    };
+    hostedPage.editorFactory = [this]() -> std::unique_ptr<juce::Component>
+    {
+        auto& host = processor.synthHost;
+
+        if (! host.isPluginLoaded())
+            return nullptr;
+
+        hostedPage.setPluginName (host.getPluginName());
+        return host.createPluginEditor();
+    };
+    hostedPage.onDetachedChanged = [this] (bool detached)
+    {
+        paramStrip.detached = detached;
+        paramStrip.resized();
+        paramStrip.repaint();
+
+        // Docked again: the editor grows around the page once the page has its place back.
+        if (! detached)
+            scheduleGuarded (0, [] (auto& editor) { editor.fitToHostedEditor(); });
+    };
+    hostedPage.onNewSynthRequest = [this]
+    {
+        if (paramStrip.onNewSynth)
+            paramStrip.onNewSynth();
+    };
+
+    // The built-in instruments.
+    builtInShell.onParametersChanged = [this]
+    {
+        paramStrip.refreshParamNames();
+
+        if (detachedSynthWindow != nullptr)
+            detachedSynthWindow->repaint();
+    };
+
+    // The roll.
+    roll.callbacks.onStatusSlotChanged = [this] (juce::Rectangle<int> slot)
+    {
+        statusStripRect = slot;
+        layoutStatusBar();
+    };
+    roll.callbacks.onReturnToBrowser = [this]
+    {
+        hostedPage.destroyFloatingWindow();
+        hostedPage.showBrowser();
+    };
+
+    // The synth host may remove its plug-in on any thread. The synth page must drop the plug-in's
+    // editor first, on the message thread: a removal elsewhere hands the removed node to a posted
+    // step, which keeps the plug-in alive until the page has let go of its editor.
+    processor.synthHost.onPluginRemoved = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this),
+                                           schedule = services.schedule] (SynthHost::RemovedPlugin removed)
+    {
+        auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (manager == nullptr)
+            return;
+
+        const auto dropHostedEditor = [safe]
+        {
+            if (auto* editor = safe.getComponent())
+            {
+                editor->hostedPage.destroyFloatingWindow();
+                editor->hostedPage.showBrowser();
+            }
+        };
+
+        if (manager->isThisTheMessageThread())
+        {
+            dropHostedEditor();
+            return;
+        }
+
+        schedule (0, [dropHostedEditor, removed]() mutable
+        {
+            dropHostedEditor();
+            removed = nullptr;
+        });
+    };
+}
+
+//==================================================================================================
+void NorvalentoAudioProcessorEditor::layoutStatusBar()
+{
+    const auto& slot = statusStripRect;
+
+    if (slot.getWidth() < 1 || slot.getHeight() < 1)
+    {
+        statusBar.setVisible (false);
+        return;
+    }
+
+    const float f = (float) juce::jlimit (100, 200, Settings::get().getUiScalePercent()) / 100.0f;
+    const int h = (int) ((float) kStatusBarHeight * f);
+    const int w = std::max (slot.getWidth(), (int) ((float) kStatusBarMinWidth * f));
+    statusBar.setBounds (roll.getX() + slot.getX(), roll.getY() + slot.getY() + (slot.getHeight() - h) / 2, w, h);
+    statusBar.setVisible (true);
+}
+
+void NorvalentoAudioProcessorEditor::closeMpeGuide()
+{
+    removeChildAndDeleteAsync (mpeGuideDialog, roll.postAsync);
+    hostedPage.restoreFloatingEditor();
+}
+
+//==================================================================================================
+WebBrowserSeam& NorvalentoAudioProcessorEditor::browser() const
+{
+    return services.browser != nullptr ? *services.browser : WebBrowserSeam::system();
+}
+
+HostedWindowHelpers& NorvalentoAudioProcessorEditor::windowHelpers() const
+{
+    return services.windowHelpers != nullptr ? *services.windowHelpers : HostedWindowHelpers::forThisPlatform();
+}
+
+EditorKeyHandler::Actions NorvalentoAudioProcessorEditor::makeKeyActions()
+{
+    EditorKeyHandler::Actions actions;
+    actions.resetPaintSections = [this] { roll.paintState.paintTimes.fill (0.0f); };
+    actions.buildPerfReport = [this]
+    {
+        return buildPerfReport (PerfFigures::capture (processor, roll.paintState.paintTimes, getWidth(), getHeight()));
+    };
+    actions.copyToClipboard = &EditorKeyHandler::copyToSystemClipboard;
+    actions.showStatusMessage = [this] (const juce::String& text, int durationMs) { roll.showStatusMessage (text, durationMs); };
+    actions.repaintEditor = [this] { repaint(); };
+    actions.toggleFullscreen = [this] { toggleFullscreen(); };
+    actions.isFullscreen = [this] { return isFullscreen(); };
+    actions.forwardSpaceToHost = [this] { SpaceKeyForwarder::forThisPlatform().forwardSpaceToTopLevel (*this); };
+    actions.requestPlay = [this] { roll.requestPlay(); };
+    return actions;
+}

@@ -1,0 +1,38 @@
+// While the pointer is inside the editor, a floating synth window stands directly behind the
+// editor's outermost window instead of covering the editor the user works in; when the pointer
+// leaves, the synth page puts it back on top. A preference keeps it on top throughout.
+
+#include "editor/NorvalentoAudioProcessorEditor.h"
+
+#include "ui/foundation/Settings.h"
+
+void NorvalentoAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::MouseEvent&)
+{
+    auto& page = editor.hostedPage;
+
+    if (! page.isFloating || page.floatingWindow == nullptr || page.floatLowered || Settings::get().detachedSynthOnTop
+        || juce::Component::getCurrentlyModalComponent() != nullptr)
+        return;
+
+    auto& helpers = editor.windowHelpers();
+    const auto floating = helpers.getNativeWindowOf (*page.floatingWindow);
+
+    if (floating == 0)
+        return;
+
+    const auto* outermost = page.getTopLevelComponent();
+    const auto editorWindow = outermost != nullptr ? helpers.getNativeWindowOf (*outermost) : 0;
+    const auto root = editorWindow != 0 ? helpers.getRootAncestor (editorWindow) : 0;
+
+    if (root == 0)
+        return;
+
+    helpers.lowerWindowBelow (floating, root);
+    page.floatLowered = true;
+}
+
+void NorvalentoAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)
+{
+    if (editor.hostedPage.isFloating)
+        editor.hostedPage.keepFloatingOnTop();
+}

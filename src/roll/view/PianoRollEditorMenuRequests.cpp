@@ -1,0 +1,45 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "model/NoteStore.h"
+
+#include <mutex>
+
+// What the editor window's menus ask of the roll: its help overlay and shortcut editor, the
+// store's groove after an undo or redo, and the removal of the overlay picture.
+
+void PianoRollEditor::showHelpOverlay()
+{
+    panels.helpOverlayOpen = true;
+    // The overlay fades in and animates from the roll's tick, which may have stopped while idle.
+    startTick();
+}
+
+void PianoRollEditor::showShortcutEditor()
+{
+    panels.shortcutsPanelOpen = true;
+    shortcuts.shortcutsCustomizing = true;
+    shortcuts.capturingKey = false;
+    shortcuts.captureActionId = -1;
+    shortcuts.capturingAltKey = false;
+    shortcuts.customizeMessage = {};
+    shortcuts.shortcutsScroll = 0.0f;
+}
+
+void PianoRollEditor::pullGrooveFromStore()
+{
+    auto& groove = tools.grooveSettings;
+    const std::lock_guard<std::mutex> lock (noteStore->mutex);
+    groove.enabled = noteStore->grooveActive;
+    groove.stepsPerBeat = noteStore->grooveStepsPerBeat;
+    groove.swing = noteStore->grooveSwing;
+    groove.tighten = noteStore->grooveTighten;
+}
+
+void PianoRollEditor::clearImageOverlay()
+{
+    image.hasBackgroundImage = false;
+    image.backgroundImage = {};
+    image.backgroundImageFrames.clear();
+    image.backgroundFrameIndex = 0;
+    image.backgroundFrameElapsedMs = 0.0;
+}

@@ -1,0 +1,58 @@
+// A recorded take cleaned before it stays in the sketch: its wobble captured as LFOs, its points
+// thinned and its curve levelled onto the pitch grid.
+
+#include "roll/view/PianoRollEditor.h"
+
+#include "model/NoteStore.h"
+#include "roll/view/RollSubsystems.h"
+#include "ui/foundation/Settings.h"
+
+namespace
+{
+// A voice wobbles wider and slower than a drawn or performed line; its detection asks for more.
+const LfoDetectSettings kVoiceTakeDetection { 0.2, 4, 0.3, 3.0, 3, 0.12, 0.55 };
+const LfoDetectSettings kDrawnTakeDetection { 0.12, 3, 0.3, 3.0, 3, 0.08, 0.55 };
+
+constexpr double kTakeTolerance = 0.25;
+constexpr float kFullStrength = 0.999f;
+/** A drawn take's points within this share of a grid step of a level go onto it; a voice keeps
+    its intonation. */
+constexpr double kDrawnSnapWindow = 0.35;
+} // namespace
+
+int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos)
+{
+    const Note* stored = noteStore->findNote (id);
+
+    if (stored == nullptr)
+        return 0;
+
+    Note take = *stored;
+    take.recordedExpression = true;
+
+    auto& services = getSubsystems();
+    const auto& settings = Settings::get();
+    int captured = 0;
+
+    if (detectLfos && settings.isRecordCaptureLfos())
+        captured = services.detectLfos (take, voiceTake ? kVoiceTakeDetection : kDrawnTakeDetection);
+
+    const int mode = settings.getRecordSimplifyMode();
+    const float strength = settings.getRecordSimplifyStrength();
+    services.simplifyTake (take, mode, kTakeTolerance, strength, settings.getRecordSimplifyStrengthExpr(), captured > 0);
+
+    if (mode == 0 && strength >= kFullStrength)
+    {
+        TakePolishSettings polish;
+        polish.snapWindow = voiceTake ? 0.0 : kDrawnSnapWindow;
+        polish.levelStep = getPitchStepSemitones();
+        services.polishTake (take, kTakeTolerance, polish);
+    }
+
+    noteStore->replaceNote (id, take);
+
+    if (captured > 0)
+        reanchorNoteLfos (id);
+
+    return std::max (0, captured);
+}

@@ -1,0 +1,41 @@
+#include "roll/view/RollSubsystems.h"
+
+#include "transforms/Arpeggiator.h"
+#include "transforms/lfo_groove_tuning/TuningLists.h"
+#include "voice/RecordSimplify.h"
+
+int RollSubsystems::detectLfos (Note& take, const LfoDetectSettings& settings)
+{
+    return LFODetect::run (take, settings);
+}
+
+void RollSubsystems::simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,
+                                   bool lfosCaptured)
+{
+    RecordSimplify (take, 0, mode, tolerance, strength, expressionStrength, lfosCaptured);
+}
+
+void RollSubsystems::polishTake (Note& take, double tolerance, const TakePolishSettings& settings)
+{
+    TakePolish (take, tolerance, settings);
+}
+
+std::vector<Tuning> RollSubsystems::listTunings()
+{
+    auto tunings = buildPresetTunings();
+    auto custom = loadCustomTunings();
+    tunings.insert (tunings.end(), custom.begin(), custom.end());
+    return tunings;
+}
+
+std::vector<Note> RollSubsystems::arpeggiate (const std::vector<Note>& notes, double stepBeats, int feel, double gate,
+                                              int pattern, int seed)
+{
+    return arpeggiateNotes (notes, stepBeats, feel, gate, pattern, seed);
+}
+
+RollSubsystems& RollSubsystems::standard()
+{
+    static RollSubsystems subsystems;
+    return subsystems;
+}

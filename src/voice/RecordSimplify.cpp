@@ -1,0 +1,5 @@
+#include "voice/RecordSimplify.h"
+
+void RecordSimplify (Note&, int, int, double, double, double, bool)
+{
+}

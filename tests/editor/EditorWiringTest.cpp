@@ -1,0 +1,205 @@
+#include "editor/EditorTestRig.h"
+
+#include "support/ComponentSnapshot.h"
+
+#include <thread>
+
+namespace
+{
+using nvtest::EditorTestRig;
+
+/** A hosted plug-in that tells when it is deleted, with an editor that tells whether it outlived
+    the plug-in. */
+struct PluginLife
+{
+    bool pluginDeleted = false;
+    bool editorDeletedAfterPlugin = false;
+    bool editorDeleted = false;
+};
+
+class TinyPlugin final : public juce::AudioProcessor
+{
+public:
+    explicit TinyPlugin (PluginLife& lifeToTell) : life (lifeToTell) {}
+    ~TinyPlugin() override { life.pluginDeleted = true; }
+
+    class Editor final : public juce::AudioProcessorEditor
+    {
+    public:
+        Editor (TinyPlugin& p) : AudioProcessorEditor (p), life (p.life) { setSize (300, 200); }
+
+        ~Editor() override
+        {
+            life.editorDeleted = true;
+            life.editorDeletedAfterPlugin = life.pluginDeleted;
+        }
+
+        PluginLife& life;
+    };
+
+    const juce::String getName() const override                       { return "Tiny"; }
+    void prepareToPlay (double, int) override                         {}
+    void releaseResources() override                                  {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override                      { return 0.0; }
+    bool acceptsMidi() const override                                 { return true; }
+    bool producesMidi() const override                                { return false; }
+    juce::AudioProcessorEditor* createEditor() override               { return new Editor (*this); }
+    bool hasEditor() const override                                   { return true; }
+    int getNumPrograms() override                                     { return 1; }
+    int getCurrentProgram() override                                  { return 0; }
+    void setCurrentProgram (int) override                             {}
+    const juce::String getProgramName (int) override                  { return {}; }
+    void changeProgramName (int, const juce::String&) override        {}
+    void getStateInformation (juce::MemoryBlock&) override            {}
+    void setStateInformation (const void*, int) override              {}
+
+    PluginLife& life;
+};
+
+bool settingsFileWritten()
+{
+    return getSettingsFile().existsAsFile();
+}
+} // namespace
+
+TEST (EditorWiring, MixerDragKeepsItsPlaceAndSavesOnceAtTheEnd)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    getSettingsFile().deleteFile();
+
+    editor.mixerPanel.onMoved ({ 300, 120 });
+    editor.mixerPanel.onMoved ({ 320, 140 });
+    EXPECT_EQ (Settings::get().mixerPanelX, 320);
+    EXPECT_EQ (Settings::get().mixerPanelY, 140);
+    EXPECT_FALSE (settingsFileWritten());
+
+    editor.mixerPanel.onMoveEnded ({ 330, 150 });
+    EXPECT_EQ (Settings::get().mixerPanelX, 330);
+    EXPECT_EQ (Settings::get().mixerPanelY, 150);
+    EXPECT_TRUE (settingsFileWritten());
+}
+
+TEST (EditorWiring, MixerCloseBoxHidesAndUnlightsTheButton)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    editor.setMixerPanelOpen (true);
+    ASSERT_TRUE (editor.mixerPanel.isVisible());
+    ASSERT_TRUE (editor.mixerButton.isOn());
+    getSettingsFile().deleteFile();
+
+    editor.mixerPanel.onClose();
+    EXPECT_FALSE (editor.mixerPanel.isVisible());
+    EXPECT_FALSE (Settings::get().mixerPanelOpen);
+    EXPECT_FALSE (editor.mixerButton.isOn());
+    EXPECT_TRUE (settingsFileWritten());
+
+    // The strip's mixer control and a click on the panel's synth area.
+    editor.paramStrip.onMixer();
+    EXPECT_TRUE (editor.mixerPanel.isVisible());
+    editor.mixerPanel.onSynthAreaClick();
+    EXPECT_EQ (editor.currentPage, 1);
+}
+
+TEST (EditorWiring, StatusBarSitsInTheRollsSlot)
+{
+    EditorTestRig rig (150);
+    auto& editor = rig.open();
+    const auto roll = editor.roll.getBounds();
+
+    editor.roll.callbacks.onStatusSlotChanged ({ 200, 500, 40, 60 });
+    EXPECT_TRUE (editor.statusBar.isVisible());
+    EXPECT_EQ (editor.statusBar.getBounds(), juce::Rectangle<int> (roll.getX() + 200, roll.getY() + 500 + (60 - 33) / 2, 150, 33));
+
+    // A wider slot keeps its width; the layout pass leaves the bar in the slot.
+    editor.roll.callbacks.onStatusSlotChanged ({ 200, 500, 400, 33 });
+    editor.resized();
+    EXPECT_EQ (editor.statusBar.getBounds(), juce::Rectangle<int> (roll.getX() + 200, roll.getY() + 500, 400, 33));
+
+    editor.roll.callbacks.onStatusSlotChanged ({ 200, 500, 400, 0 });
+    EXPECT_FALSE (editor.statusBar.isVisible());
+}
+
+TEST (EditorWiring, SynthPageGetsTheHostedEditorOnlyWithAPlugin)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    editor.hostedPage.setPluginName ("Kept");
+    EXPECT_EQ (editor.hostedPage.editorFactory(), nullptr);
+    EXPECT_EQ (editor.hostedPage.getPluginName(), "Kept");
+
+    PluginLife life;
+    rig.processor.synthHost.hostPlugin (std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3");
+    auto view = editor.hostedPage.editorFactory();
+    EXPECT_NE (view, nullptr);
+    EXPECT_EQ (editor.hostedPage.getPluginName(), "Tiny");
+    view.reset();
+
+    // The window-size control: the strip runs the page's callback, which sizes the editor.
+    editor.paramStrip.onWindowSize();
+    EXPECT_EQ (editor.getWidth(), 900);
+    EXPECT_EQ (editor.getHeight(), 700);
+    EXPECT_EQ (editor.getConstrainer()->getMaximumWidth(), 2000);
+    EXPECT_EQ (editor.getConstrainer()->getMaximumHeight(), 1200);
+
+    // Docked back: the strip learns it and the editor fits itself on a later turn.
+    editor.hostedPage.onDetachedChanged (true);
+    EXPECT_TRUE (editor.paramStrip.detached);
+    editor.hostedPage.onDetachedChanged (false);
+    EXPECT_FALSE (editor.paramStrip.detached);
+    rig.processor.synthHost.unloadPlugin();
+}
+
+TEST (EditorWiring, APluginRemovedOnAnotherThreadOutlivesItsEditor)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    rig.runScheduled();
+    PluginLife life;
+    rig.processor.synthHost.hostPlugin (std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3");
+    editor.showPage (1);
+    ASSERT_TRUE (editor.hostedPage.hasHostedEditor());
+
+    std::thread remover ([&] { rig.processor.synthHost.unloadPlugin(); });
+    remover.join();
+
+    // Nothing touched the page off the message thread, and the plug-in waits for it.
+    EXPECT_TRUE (editor.hostedPage.hasHostedEditor());
+    EXPECT_FALSE (life.pluginDeleted);
+
+    rig.runScheduled (0);
+    EXPECT_FALSE (editor.hostedPage.hasHostedEditor());
+    EXPECT_EQ (editor.hostedPage.getPluginName(), "");
+    EXPECT_TRUE (life.editorDeleted);
+    EXPECT_FALSE (life.editorDeletedAfterPlugin);
+    EXPECT_TRUE (life.pluginDeleted);
+}
+
+TEST (EditorWiring, APluginRemovedOnTheMessageThreadGoesAtOnce)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    rig.runScheduled();
+    PluginLife life;
+    rig.processor.synthHost.hostPlugin (std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3");
+    editor.showPage (1);
+    ASSERT_TRUE (editor.hostedPage.hasHostedEditor());
+
+    rig.processor.synthHost.unloadPlugin();
+    EXPECT_FALSE (editor.hostedPage.hasHostedEditor());
+    EXPECT_TRUE (life.pluginDeleted);
+    EXPECT_FALSE (life.editorDeletedAfterPlugin);
+}
+
+TEST (EditorWiring, ARemovalAfterTheEditorClosedFreesThePlugin)
+{
+    EditorTestRig rig;
+    rig.open();
+    PluginLife life;
+    rig.processor.synthHost.hostPlugin (std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3");
+    rig.close();
+    rig.processor.synthHost.unloadPlugin();
+    EXPECT_TRUE (life.pluginDeleted);
+}
