@@ -40,7 +40,10 @@ add_custom_command(
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_norvalento_fonts/JuceLibraryCode/BinaryData1.cpp"
     APPEND DEPENDS ${NV_FONT_FILES})
 
-target_link_libraries(norvalento_app PRIVATE norvalento_fonts)
+# A build of only part of the program (the ThreadSanitizer one) links the data where it needs it.
+if(TARGET norvalento_app)
+    target_link_libraries(norvalento_app PRIVATE norvalento_fonts)
+endif()
 
 foreach(target Norvalento_Standalone Norvalento_VST3)
     if(NOT TARGET ${target})

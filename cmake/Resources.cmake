@@ -28,4 +28,7 @@ add_custom_command(
     OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/juce_binarydata_norvalento_resources/JuceLibraryCode/BinaryData1.cpp"
     APPEND DEPENDS ${NV_RESOURCE_FILES})
 
-target_link_libraries(norvalento_app PRIVATE norvalento_resources)
+# A build of only part of the program (the ThreadSanitizer one) links the data where it needs it.
+if(TARGET norvalento_app)
+    target_link_libraries(norvalento_app PRIVATE norvalento_resources)
+endif()

@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh norvalento_tests norvalento_ubsan norvalento_asan norvalento_bench Norvalento_All
 
-# The real-time stress tests under ThreadSanitizer and a short run of the plug-in state fuzzer
-# build on their own (only when no filter is given).
+# The engine and its threads under ThreadSanitizer and a short run of the fuzzers build on their
+# own (only when no filter is given).
 if [ $# -eq 0 ]; then
     scripts/tsan.sh
     scripts/fuzz.sh

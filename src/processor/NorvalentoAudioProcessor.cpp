@@ -1,6 +1,5 @@
 #include "processor/NorvalentoAudioProcessor.h"
 
-#include "editor/NorvalentoAudioProcessorEditor.h"
 #include "editor/OnlineServices.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/VoiceRoutes.h"
@@ -402,9 +401,4 @@ MappableParameter* NorvalentoAudioProcessor::getMappedParameter (int index) cons
 std::unique_ptr<juce::XmlElement> NorvalentoAudioProcessor::makeStateRootXml() const
 {
     return std::make_unique<juce::XmlElement> (kStateRootTag);
-}
-
-juce::AudioProcessorEditor* NorvalentoAudioProcessor::createEditor()
-{
-    return new NorvalentoAudioProcessorEditor (*this);
 }

@@ -78,6 +78,18 @@ TEST (EditorWindow, SizeLimitsFollowTheDisplays)
     EXPECT_EQ (rig.editor->getConstrainer()->getMaximumHeight(), 1440 + 64);
 }
 
+TEST (NorvalentoAudioProcessorEditor, OpensAtDefaultSize)
+{
+    NorvalentoAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1400);
+    EXPECT_EQ (editor->getHeight(), 850);
+
+    auto image = nvtest::saveComponentSnapshot (*editor, "editor-default");
+    EXPECT_EQ (image.getWidth(), 1400);
+}
+
 //==================================================================================================
 // Layout through the editor
 

@@ -1,8 +1,6 @@
 #include "editor/OnlineServices.h"
 
-#include "editor/MakerWebsite.h"
 #include "editor/OnlineTestSupport.h"
-#include "editor/UpdateBanner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +8,7 @@
 #include <regex>
 
 using nvtest::LoopbackHttpServer;
-
-namespace
-{
-juce::String updateAnswer (const juce::String& latest, const juce::String& url = {})
-{
-    juce::DynamicObject::Ptr answer (new juce::DynamicObject());
-    answer->setProperty ("latest", latest);
-
-    if (url.isNotEmpty())
-        answer->setProperty ("url", url);
-
-    return juce::JSON::toString (juce::var (answer.get()));
-}
-} // namespace
+using nvtest::updateAnswer;
 
 //==============================================================================
 TEST (ParseDottedVersion, ReadsFieldsAsTheCLibraryDoesAndSaturates)
@@ -63,53 +48,6 @@ TEST (UpdateCheck, NewerVersionsRaiseTheFlagAndOthersDoNot)
         EXPECT_EQ (services->isUpdateAvailable(), c.newer) << c.latest;
         EXPECT_EQ (services->getLatestVersion(), c.latest);  // kept for the title either way
     }
-}
-
-TEST (UpdateCheck, ANewerVersionWithoutAddressOpensTheFixedPage)
-{
-    nvtest::OnlineFixture online;
-    online.server.setReply ("/update", LoopbackHttpServer::text (updateAnswer ("0.9.10")));
-    auto services = online.makeServices();
-
-    startUpdateCheck (*services);
-    services->waitForJobs();
-
-    ASSERT_TRUE (services->isUpdateAvailable());
-    UpdateBanner banner (*services, online.browser);
-    EXPECT_EQ (banner.getTitleText(), "Update available: v0.9.10");
-
-    banner.pointerPressed();
-    EXPECT_EQ (online.browser.opened, juce::StringArray (kMakerWebsite.downloadPage));
-}
-
-TEST (UpdateCheck, OnlyTrustedAddressesAreKept)
-{
-    struct Case { const char* url; const char* kept; };
-    const Case cases[] = {
-        { "https://norvalento.example/get", "https://norvalento.example/get" },
-        { "http://norvalento.example/get", "" },
-        { "https://norvalento.example.evil.example/get", "" },
-    };
-
-    for (const auto& c : cases)
-    {
-        nvtest::OnlineFixture online;
-        auto services = online.makeServices();
-        services->takeUpdateAnswer (updateAnswer ("2.0", c.url));
-        EXPECT_EQ (services->getUpdateUrl(), c.kept) << c.url;
-
-        UpdateBanner banner (*services, online.browser);
-        EXPECT_EQ (banner.getAddressToOpen(), juce::String (c.kept).isNotEmpty() ? c.kept : kMakerWebsite.downloadPage);
-    }
-
-    // An answer without "latest" still sets the address, and leaves version and flag alone.
-    nvtest::OnlineFixture online;
-    auto services = online.makeServices();
-    services->takeUpdateAnswer (updateAnswer ("3.0", "https://norvalento.example/a"));
-    services->takeUpdateAnswer ("{\"url\": \"https://norvalento-audio.example/b\"}");
-    EXPECT_EQ (services->getLatestVersion(), "3.0");
-    EXPECT_EQ (services->getUpdateUrl(), "https://norvalento-audio.example/b");
-    EXPECT_TRUE (services->isUpdateAvailable());
 }
 
 TEST (UpdateCheck, RunsOncePerProcessAndIgnoresAnOversizedAnswer)

@@ -81,6 +81,18 @@ inline juce::String notesDocument (const juce::Array<juce::var>& versions)
     return juce::JSON::toString (juce::var (document.get()), true);
 }
 
+/** The update service's answer: the newest version and, when given, where to get it. */
+inline juce::String updateAnswer (const juce::String& latest, const juce::String& url = {})
+{
+    juce::DynamicObject::Ptr answer (new juce::DynamicObject());
+    answer->setProperty ("latest", latest);
+
+    if (url.isNotEmpty())
+        answer->setProperty ("url", url);
+
+    return juce::JSON::toString (juce::var (answer.get()));
+}
+
 /** A temporary user folder, fresh preferences in it, a clock the test moves and a loopback
     server; stores and services built against them. */
 struct OnlineFixture

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+using nvtest::LoopbackHttpServer;
+using nvtest::updateAnswer;
+
 TEST (UpdateBanner, WideBannerShowsTitleHintAndButton)
 {
     nvtest::OnlineFixture online;
@@ -63,4 +66,54 @@ TEST (UpdateBanner, TitleWithoutAVersion)
     auto services = online.makeServices();
     UpdateBanner banner (*services, online.browser);
     EXPECT_EQ (banner.getTitleText(), "Update available");
+}
+
+//==============================================================================
+// The address the banner opens after an update check
+
+TEST (UpdateCheck, ANewerVersionWithoutAddressOpensTheFixedPage)
+{
+    nvtest::OnlineFixture online;
+    online.server.setReply ("/update", LoopbackHttpServer::text (updateAnswer ("0.9.10")));
+    auto services = online.makeServices();
+
+    startUpdateCheck (*services);
+    services->waitForJobs();
+
+    ASSERT_TRUE (services->isUpdateAvailable());
+    UpdateBanner banner (*services, online.browser);
+    EXPECT_EQ (banner.getTitleText(), "Update available: v0.9.10");
+
+    banner.pointerPressed();
+    EXPECT_EQ (online.browser.opened, juce::StringArray (kMakerWebsite.downloadPage));
+}
+
+TEST (UpdateCheck, OnlyTrustedAddressesAreKept)
+{
+    struct Case { const char* url; const char* kept; };
+    const Case cases[] = {
+        { "https://norvalento.example/get", "https://norvalento.example/get" },
+        { "http://norvalento.example/get", "" },
+        { "https://norvalento.example.evil.example/get", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        nvtest::OnlineFixture online;
+        auto services = online.makeServices();
+        services->takeUpdateAnswer (updateAnswer ("2.0", c.url));
+        EXPECT_EQ (services->getUpdateUrl(), c.kept) << c.url;
+
+        UpdateBanner banner (*services, online.browser);
+        EXPECT_EQ (banner.getAddressToOpen(), juce::String (c.kept).isNotEmpty() ? c.kept : kMakerWebsite.downloadPage);
+    }
+
+    // An answer without "latest" still sets the address, and leaves version and flag alone.
+    nvtest::OnlineFixture online;
+    auto services = online.makeServices();
+    services->takeUpdateAnswer (updateAnswer ("3.0", "https://norvalento.example/a"));
+    services->takeUpdateAnswer ("{\"url\": \"https://norvalento-audio.example/b\"}");
+    EXPECT_EQ (services->getLatestVersion(), "3.0");
+    EXPECT_EQ (services->getUpdateUrl(), "https://norvalento-audio.example/b");
+    EXPECT_TRUE (services->isUpdateAvailable());
 }

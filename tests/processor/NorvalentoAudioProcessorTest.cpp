@@ -1,8 +1,6 @@
 #include "processor/InstanceRegistry.h"
 #include "processor/NorvalentoAudioProcessor.h"
-#include "editor/NorvalentoAudioProcessorEditor.h"
 #include "support/AllocationCounter.h"
-#include "support/ComponentSnapshot.h"
 #include "support/LockWaitCounter.h"
 #include "support/ProcessorDriver.h"
 
@@ -347,16 +345,4 @@ TEST (NorvalentoAudioProcessor, ProcessBlockAllocatesNothingAndNeverWaits)
     processor.processBlock (audio, midi);
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (waits.count(), 0u);
-}
-
-TEST (NorvalentoAudioProcessorEditor, OpensAtDefaultSize)
-{
-    NorvalentoAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1400);
-    EXPECT_EQ (editor->getHeight(), 850);
-
-    auto image = nvtest::saveComponentSnapshot (*editor, "editor-default");
-    EXPECT_EQ (image.getWidth(), 1400);
 }
