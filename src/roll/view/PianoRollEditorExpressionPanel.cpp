@@ -174,12 +174,19 @@ void PianoRollEditor::paintExpressionPanel (juce::Graphics& g)
                 0, static_cast<int> (std::floor (body.getY())) - kLaneLabelSpill, getWidth(), getHeight())
                 .getIntersection (getLocalBounds());
 
-            expressionPanel.lanePicture.paint (g, area, expressionLaneBodyKey(), [this] (juce::Graphics& lane) {
+            const auto paintLane = [this] (juce::Graphics& lane) {
                 if (view.expressionLaneKind == 4)
                     paintExpressionCurve (lane);
                 else
                     paintExpressionLane (lane);
-            });
+            };
+
+            // The compatibility renderer draws everything directly, as it does the grid.
+            if (Settings::get().isUseSoftwareRenderer())
+                paintLane (g);
+            else
+                expressionPanel.lanePicture.paint (g, area, expressionLaneBodyKey(), paintLane);
+
             break;
         }
         default: break;
