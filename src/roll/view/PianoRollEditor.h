@@ -89,7 +89,8 @@
 // state and asks for a repaint (repaintRoll); the tick moves time. The painters' decisions that
 // tests check are plain functions too: RollGrid, RollRuler, RollKeyboard, RollTopStrip, RollQuickBar,
 // RollShortcutRows, RollToolHints, RollToolCursors, RollNotePainting, SnapToolbar and the
-// Expression* files (header layout, lane maps, curves, grid, velocity lane, panel ruler).
+// Expression* files (header layout, lane maps, curves, grid, velocity lane, panel ruler, and the
+// lane body's picture that ExpressionLanePicture keeps).
 
 #include "model/CcLane.h"
 #include "model/ChordShape.h"
@@ -1125,6 +1126,8 @@ public:
     /** True when the badge was drawn (its capture panel may then follow). */
     bool paintRecArmedBadge (juce::Graphics& g);
     void paintExpressionPanel (juce::Graphics& g);           // PianoRollEditorExpressionPanel.cpp
+    /** Everything the pressure, slide, pan and CC lane bodies show, hashed: their picture's key. */
+    std::uint64_t expressionLaneBodyKey() const;
     /** The panel body below its ruler, and the 18 px ruler between the header strip and it. */
     juce::Rectangle<float> getExpressionPanelArea() const noexcept;
     juce::Rectangle<float> getExpressionRulerArea() const noexcept;

@@ -6,12 +6,15 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "model/NoteStore.h"
 #include "roll/view/ExpressionPanelPainting.h"
+#include "roll/view/NoteLayerCache.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
 #include <array>
+#include <cmath>
 
 namespace
 {
@@ -25,6 +28,9 @@ const juce::Colour kLockAmber { 0xFFF59E0B };
 
 /** The panel counts as visible from the first frame of opening to the last of closing. */
 constexpr float kVisibleAnimation = 0.001f;
+
+/** How far above the lane body its value labels may reach. */
+constexpr int kLaneLabelSpill = 8;
 
 juce::Colour curveTabColour (int kind)
 {
@@ -159,10 +165,97 @@ void PianoRollEditor::paintExpressionPanel (juce::Graphics& g)
         case 0:  paintVelocityLane (g); break;
         case 1:
         case 2:
-        case 3:  paintExpressionLane (g); break;
-        case 4:  paintExpressionCurve (g); break;
+        case 3:
+        case 4:
+        {
+            // The body and what its labels may spill above it, down to the roll's bottom.
+            const auto body = getExpressionPanelArea();
+            const auto area = juce::Rectangle<int>::leftTopRightBottom (
+                0, static_cast<int> (std::floor (body.getY())) - kLaneLabelSpill, getWidth(), getHeight())
+                .getIntersection (getLocalBounds());
+
+            const auto paintLane = [this] (juce::Graphics& lane) {
+                if (view.expressionLaneKind == 4)
+                    paintExpressionCurve (lane);
+                else
+                    paintExpressionLane (lane);
+            };
+
+            // The compatibility renderer draws everything directly, as it does the grid.
+            if (Settings::get().isUseSoftwareRenderer())
+                paintLane (g);
+            else
+                expressionPanel.lanePicture.paint (g, area, expressionLaneBodyKey(), paintLane);
+
+            break;
+        }
         default: break;
     }
+}
+
+std::uint64_t PianoRollEditor::expressionLaneBodyKey() const
+{
+    // Everything the pressure, slide, pan and CC lane painters read.
+    const auto& themes = ThemeStore::get();
+    const auto geometry = getGeometry();
+    const auto& ex = expressionPanel;
+    LookHash h;
+
+    h.add (view.expressionLaneKind).add (view.expressionLaneIndex).add (getExpressionPanelArea())
+        .add (getWidth()).add (getHeight()).add (view.tripletGrid).add (timeline.timeSigNumerator)
+        .add (timeline.timeSigDenominator).add (timeline.isPlaying).add (Settings::get().getUiScale());
+    h.add (geometry.width).add (geometry.height).add (geometry.keyboardWidth).add (geometry.gridTop)
+        .add (geometry.zoomX).add (geometry.scrollX).add (geometry.visibleBeats);
+    h.add (themes.getSkinIndex()).add (themes.getBackground()).add (themes.getBorderColour())
+        .add (themes.getBackgroundContrastShade()).add (themes.isCurrentSkinLight())
+        .add (pressureLaneColour()).add (slideLaneColour()).add (panLaneColour());
+
+    // The notes and lanes through their copies' versions, and what is shown of them.
+    h.add (noteCacheVersion).add (static_cast<int> (noteCache.size())).add (ccLaneCacheVersion)
+        .add (static_cast<int> (ccLaneCache.size()));
+    h.add (selection.focusNoteId).add (static_cast<int> (selection.selectedNoteIds.size()));
+
+    for (const int id : selection.selectedNoteIds)
+        h.add (id);
+
+    const auto addPoints = [&h] (const std::set<int>& points) {
+        h.add (static_cast<int> (points.size()));
+
+        for (const int index : points)
+            h.add (index);
+    };
+
+    h.add (ex.exprPointPressed).add (ex.exprPointPressedNoteId).add (ex.exprPointPressedIndex)
+        .add (ex.exprSelectedPointsNoteId).add (ex.exprPointDragActive).add (ex.exprPointDragNoteId)
+        .add (ex.exprPointDragIndex).add (ex.exprSegmentPressed).add (ex.exprSegmentPressedNoteId)
+        .add (ex.exprSegmentPressedIndex).add (ex.exprLassoActive);
+    addPoints (ex.exprSelectedPoints);
+
+    for (const float v : ex.exprLassoRect)
+        h.add (v);
+
+    h.add (ex.ccPointPressed).add (ex.ccPointPressedLaneId).add (ex.ccPointPressedIndex)
+        .add (ex.ccSelectedPointsLaneId).add (ex.ccPointDragActive).add (ex.ccPointDragLaneId)
+        .add (ex.ccPointDragIndex).add (ex.ccSegmentPressed).add (ex.ccSegmentPressedLaneId)
+        .add (ex.ccSegmentPressedIndex).add (ex.ccLassoActive);
+    addPoints (ex.ccSelectedPoints);
+
+    for (const float v : ex.ccLassoRect)
+        h.add (v);
+
+    // The range selection's note is read from the store, which may be ahead of the copies.
+    h.add (ex.exprRangeSelectionShown);
+
+    if (ex.exprRangeSelectionShown)
+    {
+        h.add (ex.exprRangeSelectionNoteId).add (ex.exprRangeSelectionFractions[0])
+            .add (ex.exprRangeSelectionFractions[1]);
+
+        if (const auto* note = noteStore->findNote (ex.exprRangeSelectionNoteId))
+            h.add (note->startBeat).add (note->lengthBeats);
+    }
+
+    return h.get();
 }
 
 void PianoRollEditor::paintExpressionHeader (juce::Graphics& g, const ExpressionHeaderLayout& layout)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roll/view/ExpressionLanePicture.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -96,4 +98,7 @@ struct RollExpressionPanelState
     juce::Rectangle<float> timeSnapItemBounds;
     juce::Rectangle<float> pitchSnapItemBounds;
     juce::Rectangle<float> scaleLockItemBounds;
+
+    /** The pressure, slide, pan or CC lane's body, kept while nothing it shows changes. */
+    ExpressionLanePicture lanePicture;
 };
