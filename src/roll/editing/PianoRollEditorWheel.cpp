@@ -226,18 +226,11 @@ void PianoRollEditor::revoiceStampAudition (float y)
     stamp.previewRoot = root;
     const auto pitches = getStampChordPitches (root);
 
-    const auto sound = [this] (int note, int channel)
-    {
-        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (channel, 8192));
-        sendExpressionDefaults (channel);
-        processor->pushPreviewMidi (juce::MidiMessage::noteOn (channel, note, kVelocity));
-    };
-
     int channel = kLowestChannel;
 
     for (const int note : pitches.notes)
     {
-        sound (note, channel);
+        startPreviewNote (note, channel, kVelocity);
         stamp.previewNotes.push_back (note);
         stamp.previewChannels.push_back (channel);
         channel = std::min (channel + 1, kHighestChannel);
@@ -245,7 +238,7 @@ void PianoRollEditor::revoiceStampAudition (float y)
 
     if (pitches.bass >= 0)
     {
-        sound (pitches.bass, channel);
+        startPreviewNote (pitches.bass, channel, kVelocity);
         stamp.bassNote = pitches.bass;
         stamp.bassChannel = channel;
     }

@@ -37,6 +37,16 @@ void PianoRollEditor::sendExpressionDefaultsChannel16()
     sendExpressionDefaults (16);
 }
 
+void PianoRollEditor::startPreviewNote (int note, int channel, juce::uint8 velocity)
+{
+    if (processor == nullptr)
+        return;
+
+    processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+    sendExpressionDefaults (channel);
+    processor->pushPreviewMidi (juce::MidiMessage::noteOn (channel, note, velocity));
+}
+
 void PianoRollEditor::previewNoteExpressionAt (int noteId, double t)
 {
     if (processor == nullptr)

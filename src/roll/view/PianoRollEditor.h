@@ -609,6 +609,9 @@ public:
     // Panel services the input uses (roll/panels).
     void sendExpressionDefaults (int channel);
     void sendExpressionDefaultsChannel16();
+    /** Sounds a preview note on its own channel: the wheel centred, the expression defaults, then
+        the note-on. */
+    void startPreviewNote (int note, int channel, juce::uint8 velocity);
     void previewNoteExpressionAt (int noteId, double t);
     void adoptNoteDesign (int noteId);
 

@@ -67,9 +67,7 @@ private:
     {
         channel = clampChannel (channel);
         stopped.erase (std::remove (stopped.begin(), stopped.end(), std::make_pair (note, channel)), stopped.end());
-        send (juce::MidiMessage::pitchWheel (channel, 8192));
-        roll.sendExpressionDefaults (channel);
-        send (juce::MidiMessage::noteOn (channel, note & 0x7F, (juce::uint8) kPreviewVelocity));
+        roll.startPreviewNote (note & 0x7F, channel, (juce::uint8) kPreviewVelocity);
     }
 
     void noteOff (int note, int channel)
