@@ -16,25 +16,6 @@ const juce::Colour kAmber { 0xFFF59E0B };
 constexpr float kZone = 22.0f;
 constexpr float kLinkIconSize = 11.0f;
 
-/** A closed chain in the 24-unit design box. */
-juce::Path makeLinkedIcon()
-{
-    juce::Path p;
-    p.startNewSubPath (9.0f, 17.0f);
-    p.lineTo (7.0f, 17.0f);
-    p.cubicTo (4.239f, 17.0f, 2.0f, 14.761f, 2.0f, 12.0f);
-    p.cubicTo (2.0f, 9.239f, 4.239f, 7.0f, 7.0f, 7.0f);
-    p.lineTo (9.0f, 7.0f);
-    p.startNewSubPath (15.0f, 7.0f);
-    p.lineTo (17.0f, 7.0f);
-    p.cubicTo (19.761f, 7.0f, 22.0f, 9.239f, 22.0f, 12.0f);
-    p.cubicTo (22.0f, 14.761f, 19.761f, 17.0f, 17.0f, 17.0f);
-    p.lineTo (15.0f, 17.0f);
-    p.startNewSubPath (8.0f, 12.0f);
-    p.lineTo (16.0f, 12.0f);
-    return p;
-}
-
 /** The chain broken apart, with four ticks at the break. */
 juce::Path makeUnlinkedIcon()
 {
@@ -134,6 +115,6 @@ void BpmDisplay::paint (juce::Graphics& g)
 
     // 6.
     const juce::Rectangle<float> iconBox (x0 + R + 3.0f, H / 2.0f + 0.5f - kLinkIconSize / 2.0f, kLinkIconSize, kLinkIconSize);
-    ToolbarLook::strokeIconInRect (g, dawLinked ? makeLinkedIcon() : makeUnlinkedIcon(), iconBox, kLinkIconSize,
+    ToolbarLook::strokeIconInRect (g, dawLinked ? VoiceStyle::makeLinkPath() : makeUnlinkedIcon(), iconBox, kLinkIconSize,
                                    (dawLinked ? play : kAmber).withAlpha (0.85f));
 }

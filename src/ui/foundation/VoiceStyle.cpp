@@ -103,7 +103,7 @@ void VoiceStyle::drawCloseIcon (juce::Graphics& g, juce::Rectangle<float> area, 
     drawIcon (g, "M18 6 L6 18 M6 6 L18 18", crossArea, hovered ? juce::Colours::white : closeCrossColour, 2.0f);
 }
 
-void VoiceStyle::drawCurveGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+juce::Path VoiceStyle::makeLinkPath()
 {
     juce::Path link;
 
@@ -121,8 +121,12 @@ void VoiceStyle::drawCurveGlyph (juce::Graphics& g, juce::Rectangle<float> area,
     link.cubicTo (19.7615f, 7.0f, 22.0f, 9.2385f, 22.0f, 12.0f);
     link.cubicTo (22.0f, 14.7615f, 19.7615f, 17.0f, 17.0f, 17.0f);
     link.lineTo (15.0f, 17.0f);
+    return link;
+}
 
-    strokeOnIconGrid (g, std::move (link), area, colour, 2.0f);
+void VoiceStyle::drawCurveGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    strokeOnIconGrid (g, makeLinkPath(), area, colour, 2.0f);
 }
 
 //==============================================================================

@@ -57,6 +57,9 @@ public:
 
     /** The chain-link icon. */
     static void drawCurveGlyph (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);
+    /** The closed chain of two links and a bar, in the 24-unit icon box: the curve glyph and the
+        tempo display's link toggle draw it. */
+    static juce::Path makeLinkPath();
 
     //==============================================================================
     /** The dark card behind buttons, combo boxes, tick boxes and list rows. Selected, it is
