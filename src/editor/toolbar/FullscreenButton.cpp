@@ -1,6 +1,6 @@
 #include "editor/toolbar/FullscreenButton.h"
 
-#include "editor/toolbar/ToolbarPanelLook.h"
+#include "editor/toolbar/ToolbarLook.h"
 #include "ui/foundation/VoiceStyle.h"
 
 namespace
@@ -14,9 +14,7 @@ void FullscreenButton::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
 
-    ToolbarPanelLook look;
-    look.hovered = hovered;
-    look.paint (g, w, h);
+    ToolbarLook::paintPanel (g, w, h, hovered);
 
     const float c = juce::jmax (w - 1.0f, 0.0f), d = juce::jmax (h - 1.0f, 0.0f);
     const float side = juce::jmin (c, d) * 0.54f;

@@ -1,6 +1,6 @@
 #include "editor/toolbar/MixerNavButton.h"
 
-#include "editor/toolbar/ToolbarPanelLook.h"
+#include "editor/toolbar/ToolbarLook.h"
 #include "ui/foundation/ThemeStore.h"
 
 namespace
@@ -20,16 +20,10 @@ void MixerNavButton::paint (juce::Graphics& g)
     const bool on = isOn && isOn();
     const auto accent = ThemeStore::get().getAccent();
 
-    ToolbarPanelLook look;
-    look.hovered = hovered;
-
     if (on)
-    {
-        look.border = accent.withAlpha (kOnBorderAlpha);
-        look.borderWidth = kOnBorderWidth;
-    }
-
-    look.paint (g, w, h);
+        ToolbarLook::paintPanel (g, w, h, hovered, accent.withAlpha (kOnBorderAlpha), kOnBorderWidth);
+    else
+        ToolbarLook::paintPanel (g, w, h, hovered);
 
     const auto icon = on ? accent : (hovered ? kIconHovered : kIconIdle);
     const float c = juce::jmax (w - 1.0f, 0.0f), d = juce::jmax (h - 1.0f, 0.0f);

@@ -1,6 +1,6 @@
 #include "editor/toolbar/OutputModePill.h"
 
-#include "editor/toolbar/ToolbarPanelLook.h"
+#include "editor/toolbar/ToolbarLook.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -61,12 +61,8 @@ void OutputModePill::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const auto colour = getModeColour();
 
-    ToolbarPanelLook look;
-    look.hovered = hovered;
-    look.sheenTrim = kSheenTrim;
-    look.border = colour.withAlpha ((juce::uint8) juce::roundToInt ((hovered ? kBorderAlphaHovered : kBorderAlpha) * 255.0f));
-    look.borderWidth = kBorderWidth;
-    look.paint (g, w, h);
+    const auto border = colour.withAlpha ((juce::uint8) juce::roundToInt ((hovered ? kBorderAlphaHovered : kBorderAlpha) * 255.0f));
+    ToolbarLook::paintPanel (g, w, h, hovered, border, kBorderWidth, kSheenTrim);
 
     const auto font = VoiceStyle::sairaSemiBold (kFontSize);
     const float hoverAlpha = hovered ? 1.0f : kTextAlpha;

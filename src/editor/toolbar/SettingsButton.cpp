@@ -1,6 +1,6 @@
 #include "editor/toolbar/SettingsButton.h"
 
-#include "editor/toolbar/ToolbarPanelLook.h"
+#include "editor/toolbar/ToolbarLook.h"
 #include "hosting/scan/SvgArcPath.h"
 
 namespace
@@ -14,9 +14,7 @@ void SettingsButton::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
 
-    ToolbarPanelLook look;
-    look.hovered = hovered;
-    look.paint (g, w, h);
+    ToolbarLook::paintPanel (g, w, h, hovered);
 
     // The 24-unit design box, scaled to 58 % of the button and centred in it.
     const float c = juce::jmax (w - 1.0f, 0.0f), d = juce::jmax (h - 1.0f, 0.0f);

@@ -20,7 +20,8 @@ juce::uint8 truncatedChannel (float value) noexcept
 
 juce::Path panelOutline (float w, float h)
 {
-    return VoiceStyle::makeCutCornerPath ({ 0.5f, 0.5f, w - 1.0f, h - 1.0f }, kCornerRadius, kCornerCut);
+    return VoiceStyle::makeCutCornerPath ({ 0.5f, 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f) },
+                                         kCornerRadius, kCornerCut);
 }
 
 void fillPanel (juce::Graphics& g, const juce::Path& outline, float h, juce::Colour top, juce::Colour bottom)
@@ -41,11 +42,12 @@ void strokePanelBorder (juce::Graphics& g, const juce::Path& outline, juce::Colo
     g.strokePath (outline, juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
-void paintPanel (juce::Graphics& g, float w, float h, bool hovered, juce::Colour border, float borderWidth)
+void paintPanel (juce::Graphics& g, float w, float h, bool hovered, juce::Colour border, float borderWidth,
+                 float sheenTrim)
 {
     const auto outline = panelOutline (w, h);
     fillPanel (g, outline, h, juce::Colour (hovered ? kPanelTopHot : kPanelTop), juce::Colour (kPanelBottom));
-    paintPanelSheen (g, w, 10.0f);
+    paintPanelSheen (g, w, sheenTrim);
     strokePanelBorder (g, outline, border, borderWidth);
 }
 

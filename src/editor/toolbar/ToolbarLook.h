@@ -33,8 +33,9 @@ void paintPanelSheen (juce::Graphics& g, float w, float widthLess);
 /** The outline stroked with mitred joins and flat ends. */
 void strokePanelBorder (juce::Graphics& g, const juce::Path& outline, juce::Colour colour, float width);
 
-/** Outline, gradient (hot top when hovered), sheen of w - 10 and border, in one call. */
-void paintPanel (juce::Graphics& g, float w, float h, bool hovered, juce::Colour border, float borderWidth);
+/** Outline, gradient (hot top when hovered), sheen of w - sheenTrim and border, in one call. */
+void paintPanel (juce::Graphics& g, float w, float h, bool hovered, juce::Colour border = juce::Colour (kPanelBorder),
+                 float borderWidth = 0.8f, float sheenTrim = 10.0f);
 
 //==================================================================================================
 // Colour arithmetic of the transport icons and the pair.
