@@ -67,13 +67,6 @@ juce::var themeMapToJson (const std::map<juce::String, float>& map)
 
     return juce::var (object.get());
 }
-
-// Writes the whole text beside the target and moves it over the target, so a failed or
-// interrupted write leaves the previous file as it was.
-void writeReplacing (const juce::File& target, const juce::String& text)
-{
-    saveFileSafely (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
-}
 } // namespace
 
 //==============================================================================
@@ -362,7 +355,9 @@ void Settings::save()
     if (auto modifiers = keys.gesturesToJson(); modifiers->getProperties().size() > 0)
         set ("modifiers", modifiers.get());
 
-    writeReplacing (target, juce::JSON::toString (juce::var (root.get()), true, 15));
+    // Written beside the target and moved over it: a failed write leaves the previous file as it was.
+    const auto text = juce::JSON::toString (juce::var (root.get()), true, 15);
+    saveFileSafely (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 //==============================================================================
