@@ -1,6 +1,6 @@
-#include "roll/view/CurveNoteBody.h"
-#include "roll/view/ExpressionGradient.h"
-#include "roll/view/PlainNoteBody.h"
+#include "roll/view/notes/CurveNoteBody.h"
+#include "roll/view/notes/ExpressionGradient.h"
+#include "roll/view/notes/PlainNoteBody.h"
 
 #include "support/DenseSketch.h"
 

@@ -6,28 +6,28 @@
 # built and compile only the listed sources again; scripts/test.sh builds them and ctest runs them.
 
 set(NV_SANITIZED_SOURCES
-    "${NV_SRC}/roll/view/CurveNoteBody.cpp"
-    "${NV_SRC}/roll/view/ExpressionGradient.cpp"
-    "${NV_SRC}/roll/view/ExpressionGradientMap.cpp"
+    "${NV_SRC}/roll/view/notes/CurveNoteBody.cpp"
+    "${NV_SRC}/roll/view/notes/ExpressionGradient.cpp"
+    "${NV_SRC}/roll/view/notes/ExpressionGradientMap.cpp"
     "${NV_SRC}/transforms/GradientPresets.cpp"
-    "${NV_SRC}/roll/view/NoteBodyGeometry.cpp"
-    "${NV_SRC}/roll/view/NoteBodyScratch.cpp"
-    "${NV_SRC}/roll/view/PlainNoteBody.cpp"
-    "${NV_SRC}/roll/view/RibbonShaping.cpp"
+    "${NV_SRC}/roll/view/notes/NoteBodyGeometry.cpp"
+    "${NV_SRC}/roll/view/notes/NoteBodyScratch.cpp"
+    "${NV_SRC}/roll/view/notes/PlainNoteBody.cpp"
+    "${NV_SRC}/roll/view/notes/RibbonShaping.cpp"
     "${NV_SRC}/roll/view/RollGeometry.cpp"
-    "${NV_SRC}/roll/view/ExpressionLaneMaps.cpp"
-    "${NV_SRC}/roll/view/ExpressionLaneCurves.cpp"
-    "${NV_SRC}/roll/view/RollRunner.cpp"
+    "${NV_SRC}/roll/view/panel/ExpressionLaneMaps.cpp"
+    "${NV_SRC}/roll/view/panel/ExpressionLaneCurves.cpp"
+    "${NV_SRC}/roll/view/overlays/RollRunner.cpp"
     "${NV_SRC}/roll/view/PitchText.cpp")
 
 set(NV_SANITIZED_TESTS
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/CurveNoteBodyTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/ExpressionGradientTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/NoteBodyZeroSpanTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/PlainNoteBodyTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/ExpressionLaneMapsTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/ExpressionLaneCurvesTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/RollRunnerTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/notes/CurveNoteBodyTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/notes/ExpressionGradientTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/notes/NoteBodyZeroSpanTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/notes/PlainNoteBodyTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/panel/ExpressionLaneMapsTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/panel/ExpressionLaneCurvesTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/overlays/RollRunnerTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/PitchTextTest.cpp")
 
 # One sanitized test binary: its target, the -fsanitize checks, its ctest name and environment.

@@ -2,86 +2,86 @@
 
 // PianoRollEditor is one class by name and many files by concern. Where things live:
 //
-//   roll/view/PianoRollEditor.cpp               construction, overlays and gestures, key labels,
-//                                               repaint routing
-//   roll/view/PianoRollEditorGeometry.cpp       beats, pitches and pixels; timeline, song and
-//                                               sketch ends; scale, names, keyboard width
-//   roll/view/PianoRollEditorCache.cpp          note and lane copies of the store, parameter lanes
-//   roll/view/PianoRollEditorTimer.cpp          the 33 ms tick, step by step
-//   roll/view/PianoRollEditorHolds.cpp          the tick's held menu, long press and count-in
-//   roll/view/PianoRollEditorServices.cpp       theme grid, time signature, expression panel
-//                                               animation, status text, selection bounds
-//   roll/view/PianoRollEditorPitchDivision.cpp  the question after a new pitch division, and
-//                                               the notes conformed to it
-//   roll/view/PianoRollEditorTuning.cpp         the active tuning and notes snapped to it
-//   roll/view/PianoRollEditorTakeFinishing.cpp  a recorded take's clean-up (RollSubsystems: the
-//                                               take tools, tunings and arpeggiator it calls)
-//   roll/view/PianoRollEditorBanner.cpp         the banner and its fade (PitchText: typed pitches)
-//   roll/view/PianoRollEditorCursors.cpp        tool cursors and pictures (artwork: ToolArtwork)
-//   roll/view/PianoRollEditorHints.cpp          the hint line and readouts the editor's tick polls
-//   roll/view/PianoRollEditorPaint.cpp          the paint pass: preparation, the layer order (its
-//                                               step table names every layer's painter and file)
-//                                               and the shapes the pass draws itself
-//   roll/view/PianoRollEditorGrid.cpp           the grid layer and its cached picture
-//   roll/view/PianoRollEditorRuler.cpp          the time ruler
-//   roll/view/PianoRollEditorKeyboard.cpp       the keyboard column
-//   roll/view/PianoRollEditor<Layer>.cpp        one file per further layer of the pass (Notes,
-//                                               CurveOverlays, ExpressionPanel, TopStrip, QuickBar,
-//                                               Overlays, Badges, Playheads, Navigator, ...)
-//   roll/view/PianoRollEditorExpressionPanel.cpp the EXPRESSION panel's header and areas; its
-//                                               ruler and lanes in ...ExpressionRuler,
-//                                               ...VelocityLane, ...ExpressionLane, ...CcLaneEditor
-//   roll/view/PianoRollEditorNotePainter.cpp    one note of the note layer; a chopped note's parts
-//                                               in ...ChopPreview.cpp, the pitch-wheel bands in
-//                                               ...SharedBend.cpp
-//   roll/view/NoteLayerCache.cpp                the note layer's picture, redrawn only where an
-//                                               item's look changed (its ink measured by
-//                                               InkBoundsRecorder.cpp)
-//   roll/commands/, roll/panels/                the layers and in-canvas panels of the commands
-//                                               and of the panels, stamps and brush
-//   roll/view/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
-//   roll/view/PianoRollEditorPerform.cpp        the tick's Perform take (RollPerformTake)
-//   roll/view/PianoRollEditorBadges.cpp         buttons, badges, markers and notices (RollNotices)
-//   roll/editing/PianoRollEditorInput.cpp       hover, double-click and keys
-//   roll/editing/PianoRollEditorPress.cpp       the press dispatch: every area in its order
-//   roll/editing/PianoRollEditorDrag.cpp        the drag: common steps, then the armed gesture
-//   roll/editing/PianoRollEditorRelease.cpp     the release chain and the final link sync
-//   roll/editing/PianoRollEditorHitTests.cpp    what lies under a point: notes, points, segments
-//   roll/editing/PianoRollEditorInputGeometry.cpp  pixels to pitches, pitch snapping
-//                                               (RollInputMath: small value maps)
-//   roll/editing/PianoRollEditorNoteDefaults.cpp   gesture kind, a new note's defaults, bends
-//   roll/editing/PianoRollEditorEditOps.cpp     shared edits: point insertion, tuning, cursor
-//   roll/editing/PianoRollEditorAudition.cpp    the pressed note sounding on channel 16
-//   roll/editing/PianoRollEditorPencil.cpp      the shared note press and the drawn note
-//   roll/editing/PianoRollEditorNoteDrags.cpp   presses on a note body, note moves
-//   roll/editing/PianoRollEditorNoteEdges.cpp   start trims, end resizes, end grips
-//   roll/editing/PianoRollEditorDragSupport.cpp small operations the drags share: the LFO
-//                                               dialog's curve, EDO moves, the fine residue, lane
-//                                               points that follow notes
-//   roll/editing/PianoRollEditorPointTool.cpp   the Point tool's press
-//   roll/editing/PianoRollEditorPointDrags.cpp  pitch-point presses and drags, point clicks
-//   roll/editing/PianoRollEditorHandleDrags.cpp Bezier handles and segment bends
-//   roll/editing/PianoRollEditorBoxSelect.cpp   box selection, group moves, the cut line
-//   roll/editing/PianoRollEditorSelectionGeometry.cpp  slicing along a line, notes in a box, the
-//                                               selection boxes' grips
-//   roll/editing/PianoRollEditorPitchLfoHandles.cpp  pitch-LFO presses on notes
-//   roll/editing/PianoRollEditorToolPresses.cpp the grid press per tool; other tools' gestures
-//   roll/editing/PianoRollEditorOverlayPresses.cpp  presses on in-canvas panels and overlays
-//   roll/editing/PianoRollEditorPanelDrags.cpp  panel, slider, camera and column drags
-//   roll/editing/PianoRollEditorStripPresses.cpp    top strip, EXPRESSION panel, ruler, keys
-//   roll/editing/PianoRollEditorWheel.cpp       wheel, pinch, the arrow keys' scroll steps, the
-//                                               scroll length, edge scrolling, leaving the roll
-//   roll/commands/PianoRollEditorRollServices.cpp   time grid snapping, bend resolution
-//   roll/commands/PianoRollEditorLfoCommands.cpp    LFO re-anchoring after point edits
-//   roll/panels/PianoRollEditorExpressionDefaults.cpp  expression defaults and previews
-//   roll/panels/PianoRollEditorPenDesign.cpp    the pen design taken from a note
-//   roll/editing/PianoRollEditorFileDrop.cpp    files dragged onto the roll
-//   roll/editing/PianoRollEditorPlayRequest.cpp the toolbar's play request and its start beat
-//   roll/panels/PianoRollEditorStretchMidi.cpp  the Stretch MIDI panel: painter, presses, result
-//   roll/commands/PianoRollEditorNoteMenu.cpp   the note context menu
-//   roll/commands/PianoRollEditorMidiExport.cpp the sketch as a MIDI or MPE MIDI file
-//   roll/panels/PianoRollEditorCustomChords.cpp the user's chords
-//   roll/view/PianoRollEditorMenuRequests.cpp   what the editor's menus open and reset in the roll
+//   roll/view/PianoRollEditor.cpp                        construction, overlays and gestures, key labels,
+//                                                        repaint routing
+//   roll/view/PianoRollEditorGeometry.cpp                beats, pitches and pixels; timeline, song and
+//                                                        sketch ends; scale, names, keyboard width
+//   roll/view/PianoRollEditorCache.cpp                   note and lane copies of the store, parameter lanes
+//   roll/view/PianoRollEditorTimer.cpp                   the 33 ms tick, step by step
+//   roll/view/PianoRollEditorHolds.cpp                   the tick's held menu, long press and count-in
+//   roll/view/PianoRollEditorServices.cpp                theme grid, time signature, expression panel
+//                                                        animation, status text, selection bounds
+//   roll/view/frame/PianoRollEditorPitchDivision.cpp     the question after a new pitch division, and
+//                                                        the notes conformed to it
+//   roll/view/PianoRollEditorTuning.cpp                  the active tuning and notes snapped to it
+//   roll/view/overlays/PianoRollEditorTakeFinishing.cpp  a recorded take's clean-up (RollSubsystems: the
+//                                                        take tools, tunings and arpeggiator it calls)
+//   roll/view/overlays/PianoRollEditorBanner.cpp         the banner and its fade (PitchText: typed pitches)
+//   roll/view/frame/PianoRollEditorCursors.cpp           tool cursors and pictures (artwork: ToolArtwork)
+//   roll/view/frame/PianoRollEditorHints.cpp             the hint line and readouts the editor's tick polls
+//   roll/view/PianoRollEditorPaint.cpp                   the paint pass: preparation, the layer order (its
+//                                                        step table names every layer's painter and file)
+//                                                        and the shapes the pass draws itself
+//   roll/view/frame/PianoRollEditorGrid.cpp              the grid layer and its cached picture
+//   roll/view/frame/PianoRollEditorRuler.cpp             the time ruler
+//   roll/view/frame/PianoRollEditorKeyboard.cpp          the keyboard column
+//   roll/view/*/PianoRollEditor<Layer>.cpp               one file per further layer of the pass (Notes,
+//                                                        CurveOverlays, ExpressionPanel, TopStrip, QuickBar,
+//                                                        Overlays, Badges, Playheads, Navigator, ...)
+//   roll/view/panel/PianoRollEditorExpressionPanel.cpp   the EXPRESSION panel's header and areas; its
+//                                                        ruler and lanes in ...ExpressionRuler,
+//                                                        ...VelocityLane, ...ExpressionLane, ...CcLaneEditor
+//   roll/view/notes/PianoRollEditorNotePainter.cpp       one note of the note layer; a chopped note's parts
+//                                                        in ...ChopPreview.cpp, the pitch-wheel bands in
+//                                                        ...SharedBend.cpp
+//   roll/view/notes/NoteLayerCache.cpp                   the note layer's picture, redrawn only where an
+//                                                        item's look changed (its ink measured by
+//                                                        InkBoundsRecorder.cpp)
+//   roll/commands/,                                      roll/panels/                the layers and in-canvas panels of the commands
+//                                                        and of the panels, stamps and brush
+//   roll/view/overlays/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
+//   roll/view/overlays/PianoRollEditorPerform.cpp        the tick's Perform take (RollPerformTake)
+//   roll/view/overlays/PianoRollEditorBadges.cpp         buttons, badges, markers and notices (RollNotices)
+//   roll/editing/PianoRollEditorInput.cpp                hover, double-click and keys
+//   roll/editing/PianoRollEditorPress.cpp                the press dispatch: every area in its order
+//   roll/editing/PianoRollEditorDrag.cpp                 the drag: common steps, then the armed gesture
+//   roll/editing/PianoRollEditorRelease.cpp              the release chain and the final link sync
+//   roll/editing/PianoRollEditorHitTests.cpp             what lies under a point: notes, points, segments
+//   roll/editing/PianoRollEditorInputGeometry.cpp        pixels to pitches, pitch snapping
+//                                                        (RollInputMath: small value maps)
+//   roll/editing/PianoRollEditorNoteDefaults.cpp         gesture kind, a new note's defaults, bends
+//   roll/editing/PianoRollEditorEditOps.cpp              shared edits: point insertion, tuning, cursor
+//   roll/editing/PianoRollEditorAudition.cpp             the pressed note sounding on channel 16
+//   roll/editing/PianoRollEditorPencil.cpp               the shared note press and the drawn note
+//   roll/editing/PianoRollEditorNoteDrags.cpp            presses on a note body, note moves
+//   roll/editing/PianoRollEditorNoteEdges.cpp            start trims, end resizes, end grips
+//   roll/editing/PianoRollEditorDragSupport.cpp          small operations the drags share: the LFO
+//                                                        dialog's curve, EDO moves, the fine residue, lane
+//                                                        points that follow notes
+//   roll/editing/PianoRollEditorPointTool.cpp            the Point tool's press
+//   roll/editing/PianoRollEditorPointDrags.cpp           pitch-point presses and drags, point clicks
+//   roll/editing/PianoRollEditorHandleDrags.cpp          Bezier handles and segment bends
+//   roll/editing/PianoRollEditorBoxSelect.cpp            box selection, group moves, the cut line
+//   roll/editing/PianoRollEditorSelectionGeometry.cpp    slicing along a line, notes in a box, the
+//                                                        selection boxes' grips
+//   roll/editing/PianoRollEditorPitchLfoHandles.cpp      pitch-LFO presses on notes
+//   roll/editing/PianoRollEditorToolPresses.cpp          the grid press per tool; other tools' gestures
+//   roll/editing/PianoRollEditorOverlayPresses.cpp       presses on in-canvas panels and overlays
+//   roll/editing/PianoRollEditorPanelDrags.cpp           panel, slider, camera and column drags
+//   roll/editing/PianoRollEditorStripPresses.cpp         top strip, EXPRESSION panel, ruler, keys
+//   roll/editing/PianoRollEditorWheel.cpp                wheel, pinch, the arrow keys' scroll steps, the
+//                                                        scroll length, edge scrolling, leaving the roll
+//   roll/commands/PianoRollEditorRollServices.cpp        time grid snapping, bend resolution
+//   roll/commands/PianoRollEditorLfoCommands.cpp         LFO re-anchoring after point edits
+//   roll/panels/PianoRollEditorExpressionDefaults.cpp    expression defaults and previews
+//   roll/panels/PianoRollEditorPenDesign.cpp             the pen design taken from a note
+//   roll/editing/PianoRollEditorFileDrop.cpp             files dragged onto the roll
+//   roll/editing/PianoRollEditorPlayRequest.cpp          the toolbar's play request and its start beat
+//   roll/panels/PianoRollEditorStretchMidi.cpp           the Stretch MIDI panel: painter, presses, result
+//   roll/commands/PianoRollEditorNoteMenu.cpp            the note context menu
+//   roll/commands/PianoRollEditorMidiExport.cpp          the sketch as a MIDI or MPE MIDI file
+//   roll/panels/PianoRollEditorCustomChords.cpp          the user's chords
+//   roll/view/PianoRollEditorMenuRequests.cpp            what the editor's menus open and reset in the roll
 //
 // State is grouped by concern in plain structs under roll/view/state/ (view, timeline, tools,
 // scale, selection, gestures, ...); plain functions that tests call directly live in
@@ -97,17 +97,17 @@
 #include "model/Note.h"
 #include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
-#include "roll/view/ExpressionHeaderLayout.h"
-#include "roll/view/ExpressionLaneMaps.h"
-#include "roll/view/ExpressionVelocityLane.h"
-#include "roll/view/NoteBodyScratch.h"
-#include "roll/view/NotePaintFrame.h"
+#include "roll/view/panel/ExpressionHeaderLayout.h"
+#include "roll/view/panel/ExpressionLaneMaps.h"
+#include "roll/view/panel/ExpressionVelocityLane.h"
+#include "roll/view/notes/NoteBodyScratch.h"
+#include "roll/view/notes/NotePaintFrame.h"
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
-#include "roll/view/RollKeyboard.h"
-#include "roll/view/RollLfoGeometry.h"
-#include "roll/view/RollStampChord.h"
-#include "roll/view/ToolArtwork.h"
+#include "roll/view/frame/RollKeyboard.h"
+#include "roll/view/overlays/RollLfoGeometry.h"
+#include "roll/view/overlays/RollStampChord.h"
+#include "roll/view/frame/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCurveOverlayState.h"

@@ -1,4 +1,4 @@
-#include "roll/view/RollOverlayFixtures.h"
+#include "roll/view/overlays/RollOverlayFixtures.h"
 #include "support/TempFolder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roll/view/ExpressionLanePicture.h"
+#include "roll/view/panel/ExpressionLanePicture.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roll/view/GamepadCursor.h"
+#include "roll/view/overlays/GamepadCursor.h"
 
 /** Game-controller editing over the roll: its cursor, edit mode and box selection. */
 struct RollGamepadState

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "model/Note.h"
-#include "roll/view/ChopPreview.h"
-#include "roll/view/ExpressionGradient.h"
-#include "roll/view/NoteBodyScratch.h"
-#include "roll/view/NoteLayerCache.h"
-#include "roll/view/PitchPointSprites.h"
-#include "roll/view/SharedBendPreview.h"
+#include "roll/view/notes/ChopPreview.h"
+#include "roll/view/notes/ExpressionGradient.h"
+#include "roll/view/notes/NoteBodyScratch.h"
+#include "roll/view/notes/NoteLayerCache.h"
+#include "roll/view/notes/PitchPointSprites.h"
+#include "roll/view/notes/SharedBendPreview.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,0 @@
-#include "roll/view/NoteBodyScratch.h"
-
-void NoteBodyScratch::storeLfoTop (int noteId, int lfoIndex, float top)
-{
-    lfoTopCache[{ noteId, lfoIndex }] = top;
-
-    if (lfoTopCache.size() > kLfoTopCacheLimit)
-        lfoTopCache.clear();
-}

@@ -1,0 +1,68 @@
+// The time ruler above the grid: bar numbers of the host's timeline, beat numbers between them when
+// there is room, and short subdivision ticks along its bottom edge.
+
+#include "roll/view/PianoRollEditor.h"
+
+#include "roll/view/frame/RollRuler.h"
+#include "ui/foundation/Settings.h"
+#include "ui/foundation/ThemeStore.h"
+#include "ui/foundation/VoiceStyle.h"
+
+namespace
+{
+const juce::Colour kRulerText { 0xFF94A3B8 };
+} // namespace
+
+void PianoRollEditor::paintTimeRuler (juce::Graphics& g)
+{
+    const auto& themes = ThemeStore::get();
+    const float s = Settings::get().getUiScale();
+    const int width = getWidth();
+    const int rulerTop = view.gridTop - view.rulerHeight;
+
+    g.setColour (themes.getBackground());
+    g.fillRect (0, rulerTop, width, view.rulerHeight);
+
+    if (width > view.keyboardWidth)
+    {
+        g.setColour (themes.getTonedGridLineDimmer());
+        g.fillRect (view.keyboardWidth, view.gridTop - 1, width - view.keyboardWidth, 1);
+    }
+
+    RollRuler::Inputs in;
+    in.geometry = getGeometry();
+    in.timelineLength = getTimelineLengthBeats();
+    in.tripletGrid = view.tripletGrid;
+    in.timeSigNumerator = timeline.timeSigNumerator;
+    in.timeSigDenominator = timeline.timeSigDenominator;
+    in.loopStartBar = timeline.loopStartBar;
+    in.divisions = getGridDivisionsPerBeat();
+    in.uiScale = s;
+
+    for (const auto& mark : RollRuler::subdivisionTicks (in))
+    {
+        g.setColour (kRulerText.withAlpha (mark.alpha));
+        g.fillRect (static_cast<int> (mark.x), view.gridTop - 1 - mark.height, 1, mark.height);
+    }
+
+    // Numbers are centred in a box 40 px wide (times the UI scale), clear of the ticks below.
+    const auto labelBox = [&] (float x) {
+        return juce::Rectangle<int> (static_cast<int> (x - 20.0f * s), rulerTop, static_cast<int> (40.0f * s),
+                                     view.rulerHeight - static_cast<int> (5.0f * s));
+    };
+
+    if (const float fade = RollRuler::beatNumberFade (in); fade > 0.0f)
+    {
+        g.setFont (VoiceStyle::juraMedium (9.0f));
+        g.setColour (kRulerText.withAlpha (0.55f * fade));
+
+        for (const auto& label : RollRuler::beatNumbers (in))
+            g.drawText (label.text, labelBox (label.x), juce::Justification::centred, true);
+    }
+
+    g.setFont (VoiceStyle::juraSemiBold (10.0f));
+    g.setColour (kRulerText);
+
+    for (const auto& label : RollRuler::barNumbers (in))
+        g.drawText (label.text, labelBox (label.x), juce::Justification::centred, true);
+}

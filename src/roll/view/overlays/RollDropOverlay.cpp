@@ -1,0 +1,71 @@
+#include "roll/view/overlays/RollDropOverlay.h"
+
+namespace RollDropOverlay
+{
+namespace
+{
+constexpr float kPromptWidth = 420.0f;
+constexpr float kRestoreHeight = 190.0f;
+constexpr float kSwapHeight = 240.0f;
+constexpr float kButtonWidth = 120.0f;
+constexpr float kButtonHeight = 36.0f;
+constexpr float kButtonTopAboveBottom = 54.0f;
+} // namespace
+
+bool showsNotePreview (const RollFileDropState& drop) noexcept
+{
+    return drop.dropPreviewValid && ! drop.dropPreviewNotes.empty();
+}
+
+std::vector<juce::Rectangle<float>> previewNoteBoxes (const RollGeometry& geometry, const RollFileDropState& drop)
+{
+    std::vector<juce::Rectangle<float>> boxes;
+    boxes.reserve (drop.dropPreviewNotes.size());
+
+    const float rowH = geometry.getRowHeight();
+    const float pixelsPerBeat = geometry.getPixelsPerBeat();
+
+    for (const auto& note : drop.dropPreviewNotes)
+    {
+        const int pitch = RollFileDropState::landingPitch (note, drop.dropPreviewPitchShift);
+        const float x = geometry.beatToX (drop.dropPreviewStartBeat + note.startBeat);
+        boxes.emplace_back (x + 2.0f, geometry.pitchToY (pitch) + 2.0f,
+                            pixelsPerBeat * static_cast<float> (note.lengthBeats) - 4.0f, rowH - 4.0f);
+    }
+
+    return boxes;
+}
+
+juce::String noteCountLabel (int count)
+{
+    return juce::String (count) + " notes";
+}
+
+juce::Rectangle<float> noteCountLabelBox (const RollFileDropState& drop) noexcept
+{
+    return { static_cast<float> (drop.dropMouseX + 14), static_cast<float> (drop.dropMouseY - 28), 80.0f, 22.0f };
+}
+
+SwapPromptLayout layoutSwapPrompt (float width, float height, bool restoreMode) noexcept
+{
+    const float boxHeight = restoreMode ? kRestoreHeight : kSwapHeight;
+
+    SwapPromptLayout layout;
+    layout.box = { (width - kPromptWidth) * 0.5f, (height - boxHeight) * 0.5f, kPromptWidth, boxHeight };
+
+    const float buttonTop = layout.box.getBottom() - kButtonTopAboveBottom;
+    layout.cancel = { layout.box.getX() + 146.0f, buttonTop, kButtonWidth, kButtonHeight };
+    layout.confirm = { layout.box.getX() + 278.0f, buttonTop, kButtonWidth, kButtonHeight };
+    return layout;
+}
+
+juce::String swapPromptTitle (bool restoreMode, const juce::String& peerName)
+{
+    return restoreMode ? juce::String ("Restore Your Synth") : "Swap to " + peerName + "'s Synth";
+}
+
+juce::String swapPromptConfirmLabel (bool restoreMode)
+{
+    return restoreMode ? "Restore" : "Swap Synth";
+}
+} // namespace RollDropOverlay
