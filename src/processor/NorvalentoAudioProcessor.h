@@ -242,8 +242,22 @@ public:
     bool isAudioStalledForMidiInput() const noexcept { return hardwareMidiIn.isAudioStalledForMidiInput(); }
     bool openMidiOutput (const juce::String& name) { return midiBridge.openOutput (name); }
 
-    /** A note preview from the interface (message thread). */
-    void pushPreviewMidi (const juce::MidiMessage& message) { previewMidiRing.push (message); }
+    /** Preview-ring slots kept for the messages that end a sound: a release's centred wheel,
+        note-off, All Sound Off and All Notes Off, and the note-off of an audition restarted just
+        before it. A drag that floods the ring with bends never crowds out its release. */
+    static constexpr int kPreviewSlotsKeptForEnds = 5;
+
+    /** A note preview from the interface (message thread); false when it found no room. Note-offs,
+        All Sound Off and All Notes Off may use the slots kept for ends; other messages leave them. */
+    bool pushPreviewMidi (const juce::MidiMessage& message)
+    {
+        const bool endsSound = message.isNoteOff() || message.isAllSoundOff() || message.isAllNotesOff();
+        return previewMidiRing.pushLeavingFree (message, endsSound ? 0 : kPreviewSlotsKeptForEnds);
+    }
+
+    /** A preview message that ends a sound and must arrive although it is not a note-off (the
+        release's centred wheel); it may use the slots kept for ends. */
+    bool pushPreviewEnd (const juce::MidiMessage& message) { return previewMidiRing.push (message); }
 
     /** Live MIDI from the voice engine, stamped now (voice analysis thread). */
     void pushLiveMidi (const juce::MidiMessage& message) { liveMidiRing.push (message, juce::Time::getHighResolutionTicks()); }

@@ -148,6 +148,8 @@ struct RollPressState
         pressure, slide and pan values. The pitch announced last is RollSelectionState's
         auditionPitchA, which the keyboard column lights. */
     int auditionNote = -1;
+    /** The audition's note-on found room in the preview ring: only then does it need a note-off. */
+    bool auditionNoteQueued = false;
     std::array<double, 3> auditionExpression { 1.0, 0.5, 0.5 };
 
     /** The selected notes' box with its grips is shown for the Pencil. */
