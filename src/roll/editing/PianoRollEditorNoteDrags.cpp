@@ -71,12 +71,17 @@ void PianoRollEditor::pressOnNote (const RollPress& press, int noteId)
 
     // The Pencil draws its next notes like the note last pressed.
     tools.noteLength = std::max (kShortestDrawnNote, note.lengthBeats);
-    adoptNoteDesign (noteId);
 
-    if (pressResizeFromBody (press, note))
-        return;
+    if (! pressResizeFromBody (press, note))
+        startNoteMove (press, note);
 
-    startNoteMove (press, note);
+    // After the gesture's undo entry: the notes the pen's design recolours get their colours back
+    // with the press's undo. A resize starts each event from its notes at the press, which now
+    // carry those colours.
+    if (adoptNoteDesign (noteId))
+        for (auto& [id, atPress] : noteGestures.resizePressNotes)
+            if (const auto* recoloured = findCachedNote (id))
+                atPress = *recoloured;
 }
 
 bool PianoRollEditor::pressAddPitchPointsOnNote (const RollPress& press, int noteId)

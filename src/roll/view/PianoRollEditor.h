@@ -613,7 +613,9 @@ public:
         the note-on. */
     void startPreviewNote (int note, int channel, juce::uint8 velocity);
     void previewNoteExpressionAt (int noteId, double t);
-    void adoptNoteDesign (int noteId);
+    /** The pen takes the pressed note's design; true when notes of the default design were
+        recoloured to follow it. */
+    bool adoptNoteDesign (int noteId);
 
 private:
     // The wheel's rules, in their order, and the zooms the wheel and the pinch share (Wheel).

@@ -331,4 +331,44 @@ TEST_F (PianoRollEditorNoteDrags, APointAddingClickAddsOneSnappedPointAsItsOwnUn
     mouse.release (xAt (2.37) + 5.0f, yAt (62));
     EXPECT_TRUE (notes().front().pitchPoints.empty());
 }
+
+TEST_F (PianoRollEditorNoteDrags, UndoingAPressOnACustomColouredNoteGivesTheFollowersTheirColoursBack)
+{
+    constexpr juce::uint32 followerColour = 0xFF112233;
+    constexpr juce::uint32 customA = 0xFFAA0000, customB = 0xFF550000;
+    const int custom = addNote (60, 2.0, 1.0);
+    store().setCustomColours (custom, customA, customB);
+
+    std::vector<int> followers;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int id = addNote (64 + i, 4.0, 1.0);
+        store().setCustomColours (id, followerColour, followerColour);
+        store().setDesignDefault (id, true);
+        followers.push_back (id);
+    }
+
+    roll.syncNoteCache();
+    const auto versionBefore = store().getVersion();
+
+    // The press makes the custom colours the pen's: the notes of the default design follow, in
+    // one publication.
+    mouse.press (xAt (2.5), yAt (60));
+    EXPECT_EQ (store().getVersion(), versionBefore + 1);
+    mouse.release (xAt (2.5), yAt (60));
+
+    for (const int id : followers)
+        EXPECT_EQ (noteWithId (notes(), id).colourA, customA);
+
+    store().undo();
+
+    for (const int id : followers)
+    {
+        EXPECT_EQ (noteWithId (notes(), id).colourA, followerColour);
+        EXPECT_TRUE (noteWithId (notes(), id).designDefault);
+    }
+
+    EXPECT_EQ (noteWithId (notes(), custom).colourA, customA);
+}
 } // namespace nvtest
