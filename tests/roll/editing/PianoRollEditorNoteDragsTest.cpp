@@ -332,6 +332,43 @@ TEST_F (PianoRollEditorNoteDrags, APointAddingClickAddsOneSnappedPointAsItsOwnUn
     EXPECT_TRUE (notes().front().pitchPoints.empty());
 }
 
+//==================================================================================================
+TEST_F (PianoRollEditorNoteDrags, AGroupDraggedPastBeatZeroStopsTogetherAndKeepsItsShape)
+{
+    const int early = addNote (60, 1.0, 1.0);
+    const int late = addNote (62, 3.0, 1.0);
+    roll.selection.focusNoteId = late;
+    roll.selection.selectedNoteIds = { early, late };
+
+    // Two beats left: the earlier note would need beat -1.
+    mouse.dragFromTo (xAt (3.5), yAt (62), xAt (1.5), yAt (62));
+
+    EXPECT_DOUBLE_EQ (noteWithId (notes(), early).startBeat, 0.0);
+    EXPECT_DOUBLE_EQ (noteWithId (notes(), late).startBeat, 2.0);
+}
+
+TEST_F (PianoRollEditorNoteDrags, ACurvedBodyAtTheTopKeyBendsNoHigher)
+{
+    // Scrolled as far up as the view goes, so the drag above the top key moves no view.
+    roll.view.scrollY = -6.25f;
+    const float row127 = roll.pitchToY (127) + 10.0f;
+    addNote (127, 2.0, 1.0, flatThreePointCurve());
+
+    mouse.press (xAt (2.25), row127);
+    ASSERT_TRUE (roll.noteGestures.segmentDragActive);
+    preview.drain();
+
+    // Three rows up from the top key: the segment stays at 127, and so does what sounds.
+    mouse.drag (xAt (2.25), row127 - 60.0f);
+    expectPitchPoints (notes().front(), { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
+    EXPECT_EQ (preview.drain(), (std::vector<std::string> { "wheel 16 8192" }));
+
+    // Down it bends as before.
+    mouse.drag (xAt (2.25), row127 + 40.0f);
+    expectPitchPoints (notes().front(), { { 0.0, -2.0 }, { 0.5, -2.0 }, { 1.0, 0.0 } });
+    mouse.release (xAt (2.25), row127 + 40.0f);
+}
+
 TEST_F (PianoRollEditorNoteDrags, UndoingAPressOnACustomColouredNoteGivesTheFollowersTheirColoursBack)
 {
     constexpr juce::uint32 followerColour = 0xFF112233;
