@@ -38,7 +38,17 @@ bool PianoRollEditor::pressBoxSelectOnEmptyGrid (const RollPress& press)
 }
 
 bool PianoRollEditor::pressPointBoxGrips (const RollPress&)        { return false; }
-bool PianoRollEditor::pressPointToolEmptyGrid (const RollPress&)   { return false; }
+
+bool PianoRollEditor::pressPointToolEmptyGrid (const RollPress& press)
+{
+    // The Point tool's box ("Drag: Highlight") selects points; with Shift it adds to them.
+    if (! press.shift())
+        selection.selectedPoints.clear();
+
+    selection.selectedSegments.clear();
+    startBoxSelection (press, false);
+    return true;
+}
 
 //==================================================================================================
 juce::Point<float> PianoRollEditor::getBoxAnchorOnScreen() const noexcept
