@@ -339,17 +339,8 @@ void NorvalentoAudioProcessorEditor::showWhatsNew (bool preferNews)
 
 void NorvalentoAudioProcessorEditor::showMidiSettings()
 {
-    if (routingDialog != nullptr)
-        return;
-
-    routingDialog = std::make_unique<RoutingDialog>();
-    routingDialog->onClose = [this] { closeRoutingDialog(); };
-    showFullWindowDialog (*routingDialog);
-}
-
-void NorvalentoAudioProcessorEditor::closeRoutingDialog()
-{
-    removeChildAndDeleteAsync (routingDialog, roll.postAsync);
+    // The MIDI Settings panel (ports and routing) is not built yet. An empty stand-in over the
+    // window would only take the next click, so nothing opens.
 }
 
 void NorvalentoAudioProcessorEditor::showModeOnboarding()

@@ -80,7 +80,6 @@
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/BuiltInSynthShell.h"
-#include "live/RoutingDialog.h"
 #include "model/CcLane.h"
 #include "platform/MillisecondClock.h"
 #include "platform/WebBrowserSeam.h"
@@ -231,7 +230,7 @@ public:
 
     /** Opens the What's New dialog on its News tab when preferNews; one at a time. */
     void showWhatsNew (bool preferNews);
-    /** Opens the MIDI Settings panel; once open, a second call changes nothing. */
+    /** The MIDI Settings panel: opens nothing until it is built. */
     void showMidiSettings();
     /** The first-run output-mode choice, shown unless a mode was chosen or a state restored. */
     void showModeOnboarding();
@@ -484,7 +483,6 @@ public:
     DeviceStateSaver deviceStateSaver;                           // 28
     std::unique_ptr<juce::FileChooser> saveVoicePresetChooser;             // 29
     std::unique_ptr<juce::Component> voiceSettingsWindow;
-    std::unique_ptr<RoutingDialog> routingDialog;
     std::unique_ptr<ModeOnboardingDialog> modeOnboardingDialog;
     std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
     std::unique_ptr<SketchOpenDialog> sketchOpenDialog;
@@ -535,7 +533,6 @@ private:
 
     /** Adds a full-window dialog as the topmost child with the focus. */
     void showFullWindowDialog (juce::Component& dialog);
-    void closeRoutingDialog();
 
     // Steps of the tick, in their order (NorvalentoAudioProcessorEditorTimer.cpp).
     void stepFollowAndReveal();

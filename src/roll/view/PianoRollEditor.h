@@ -253,8 +253,6 @@ public:
 
     // What the editor's menus ask of the roll (PianoRollEditorMenuRequests.cpp); the caller
     // repaints.
-    /** Opens the help overlay and restarts the tick that animates it. */
-    void showHelpOverlay();
     /** Opens the shortcut sheet ready to customise: no key capture, no message, list at the top. */
     void showShortcutEditor();
     /** The store's groove values into the roll's groove, after an undo or redo. */
@@ -515,7 +513,6 @@ public:
     void colourNoteFromLane (int noteId, int row);
     /** The 14-bit bend of the note's micro-pitch plus its curve at note time t. */
     int previewBendForPoint (const Note& note, double t) const noexcept;
-    void showRecordingSettings();
     /** The bend range of the current output mode in semitones; 48 without a processor. */
     int getOutputBendRange() const noexcept;
 
