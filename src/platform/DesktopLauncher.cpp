@@ -11,6 +11,7 @@
 #include <system_error>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -112,8 +113,14 @@ bool startOpener (const juce::String& argument)
     // Nothing to read: the opener must never wait on the program's input.
     ::posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
-    // The calling thread may have signals blocked or handled (audio and message threads do); the
-    // opener starts with the defaults.
+   #ifdef __GLIBC__
+    #if __GLIBC_PREREQ (2, 34)
+    // The browser it starts has no business with the host's files, sockets and devices.
+    ::posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1);
+    #endif
+   #endif
+
+    // Signals the calling thread blocks or handles would otherwise carry over into the opener.
     sigset_t noSignals, allSignals;
     sigemptyset (&noSignals);
     sigfillset (&allSignals);
