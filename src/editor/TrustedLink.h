@@ -6,6 +6,5 @@
     sub-domain of one. The host ends at the first "/", "?" or "#", user information and a port
     are left out, and a host with any character other than a-z, 0-9, "." and "-" is refused, as
     is an address with a backslash before its path (browsers and encoders disagree on where its
-    host is). Letter case does not matter; callers keep the address as
-    received. */
+    host is). Letter case does not matter; callers keep the address as received. */
 bool isTrustedLinkUrl (const juce::String& address);
