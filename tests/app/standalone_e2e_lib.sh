@@ -43,7 +43,15 @@ e2e_start() {
     [ -n "$window" ] || { echo "no window named Norvalento appeared"; kill -9 "$app_pid"; exit 1; }
     sleep 1
 
-    eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
+    # The window may be mapped at a placeholder size first and grow to the editor's 1400 x 850 a
+    # moment later on a busy machine; the clicks need its final place.
+    for _ in $(seq 50); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
+        [ "$WIDTH" -ge 1400 ] && [ "$HEIGHT" -ge 850 ] && break
+        sleep 0.2
+    done
+    [ "$WIDTH" -ge 1400 ] && [ "$HEIGHT" -ge 850 ] \
+        || { echo "the window is ${WIDTH}x${HEIGHT}, smaller than the editor's 1400x850"; kill -9 "$app_pid"; exit 1; }
     IFS=, read -r e2e_roll_x e2e_roll_y <<< "${NV_E2E_ROLL_ORIGIN:-0,0}"
 }
 
