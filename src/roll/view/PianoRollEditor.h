@@ -105,7 +105,7 @@
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/frame/RollKeyboard.h"
-#include "roll/view/overlays/RollLfoGeometry.h"
+#include "roll/editing/RollLfoGeometry.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/frame/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
@@ -1159,7 +1159,7 @@ public:
     void paintSynthSwapPrompt (juce::Graphics& g);
 
     // The curve overlays and pitch LFO controls (PianoRollEditorCurveOverlays.cpp,
-    // PianoRollEditorLfoControls.cpp, RollLfoGeometry, RollLfoControls, RollPointBadges), the
+    // PianoRollEditorLfoControls.cpp, RollLfoControls, RollPointBadges), the
     // editing overlays (PianoRollEditorOverlays.cpp, RollEditOverlays) and the drop overlay and
     // swap prompt (PianoRollEditorDropOverlay.cpp, RollDropOverlay).
     RollCurveOverlayState curveOverlays;
@@ -1169,7 +1169,8 @@ public:
         stands for the note's start or end); appends its hit area when it draws. */
     void paintLfoOfferBadge (juce::Graphics& g, const Note& note, int fromPoint, int toPoint);
 
-    // Where a note's pitch LFO sits on screen, for the painters and the mouse code alike.
+    // Where a note's pitch LFO sits on screen, for the painters and the mouse code alike
+    // (roll/editing/PianoRollEditorLfoGeometry.cpp, RollLfoGeometry).
     RollLfoGeometry::Inputs makeLfoGeometryInputs() const;
     std::optional<RollLfoGeometry::Peak> getLfoPeakPosition (const Note& note, int lfoIndex) const;
     std::optional<RollLfoGeometry::ScreenRange> getLfoScreenRange (const Note& note, int lfoIndex) const;

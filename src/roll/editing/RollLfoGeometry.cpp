@@ -1,4 +1,4 @@
-#include "roll/view/overlays/RollLfoGeometry.h"
+#include "roll/editing/RollLfoGeometry.h"
 
 #include "model/CurveEval.h"
 
