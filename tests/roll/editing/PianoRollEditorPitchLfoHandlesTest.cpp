@@ -387,6 +387,103 @@ TEST_F (PianoRollEditorPitchLfoHandles, ASpeedPointBetweenNeighboursAHundredthAp
     expectOneUndoStepBackTo (id, before);
 }
 
+TEST_F (PianoRollEditorPitchLfoHandles, APointLfoOrNoteRemovedDuringADragEndsItWithoutAChange)
+{
+    const CurvePointList two { { 0.0, 1.0 }, { 1.0, 1.0 } };
+    const CurvePointList three { { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } };
+
+    enum class Gone { depthPoint, speedPoint, lfo, note };
+
+    struct Case
+    {
+        const char* what;
+        Gone gone;
+    };
+
+    // Each drag is pressed, then (an undo, a linked instance) takes away what it drags.
+    const Case cases[] = {
+        { "the dragged depth point", Gone::depthPoint },
+        { "the dragged speed point", Gone::speedPoint },
+        { "the LFO whose line was pressed", Gone::lfo },
+        { "the note of the badge pressed", Gone::note },
+    };
+
+    for (const auto& c : cases)
+    {
+        startAfresh();
+        const int id = addNoteWithLfo (three, three);
+        roll.lfoEdit.lfoSpeedEditorNoteId = id;
+        roll.lfoEdit.lfoSpeedEditorIndex = 0;
+
+        if (c.gone == Gone::note)
+            roll.selection.focusNoteId = id;  // its badge answers; the LFO is not yet active
+        else
+            activate (id);
+
+        paintFrame();
+
+        const auto lane = roll.lfoEdit.lfoSpeedEditorBounds;
+        const auto badge = *roll.getLfoBadgePosition (cached (id), 0);
+        juce::Point<float> at;
+
+        switch (c.gone)
+        {
+            case Gone::depthPoint: at = depthPoint (id, 2); break;
+            case Gone::speedPoint: at = { lane.getRight(), lane.getY() }; break;
+            case Gone::lfo:        at = { xAt (2.5), std::round (roll.getLfoScreenRange (cached (id), 0)->y) }; break;
+            case Gone::note:       at = { badge.x, badge.yTop + 5.0f }; break;
+        }
+
+        mouse.press (at.x, at.y);
+
+        switch (c.gone)
+        {
+            case Gone::depthPoint:
+                ASSERT_EQ (roll.lfoEdit.lfoDragDepthPoint, 2) << c.what;
+                store().setPitchLfoDepthPoints (id, 0, two);
+                break;
+            case Gone::speedPoint:
+                ASSERT_EQ (roll.lfoEdit.lfoDragSpeedPoint, 2) << c.what;
+                store().setPitchLfoEnvelopePoints (id, 0, two);
+                break;
+            case Gone::lfo:
+                ASSERT_EQ (roll.lfoEdit.lfoDragNoteId, id) << c.what;
+                store().removePitchLfo (id, 0);
+                break;
+            case Gone::note:
+                ASSERT_EQ (roll.lfoEdit.lfoDragNoteId, id) << c.what;
+                store().removeNote (id);
+                break;
+        }
+
+        roll.syncNoteCache();
+        const auto left = notes();
+
+        mouse.drag (at.x - 60.0f, at.y - 40.0f);
+        mouse.drag (at.x - 80.0f, at.y - 60.0f);
+        mouse.release (at.x - 80.0f, at.y - 60.0f);
+
+        const auto after = notes();
+        ASSERT_EQ (after.size(), left.size()) << c.what;
+
+        if (! after.empty())
+        {
+            const auto& was = noteWithId (left, id);
+            const auto& now = noteWithId (after, id);
+            ASSERT_EQ (now.pitchLfos.size(), was.pitchLfos.size()) << c.what;
+
+            if (! now.pitchLfos.empty())
+                expectSameLfo (now.pitchLfos[0], was.pitchLfos[0]);
+        }
+
+        EXPECT_FALSE (roll.lfoEdit.lfoDragNoteId >= 0 || roll.lfoEdit.lfoDragDepthPoint >= 0 || roll.lfoEdit.lfoDragSpeedPoint >= 0)
+            << c.what << ": the drag has ended";
+
+        if (c.gone == Gone::note)
+            EXPECT_EQ (roll.lfoEdit.lfoEditNoteId, -1) << "a vanished LFO does not become the active one";
+    }
+}
+
 TEST_F (PianoRollEditorPitchLfoHandles, ARightClickOnOneOfTwoEnvelopeOrSpeedPointsChangesNothing)
 {
     const CurvePointList two { { 0.0, 1.0 }, { 1.0, 1.0 } };
