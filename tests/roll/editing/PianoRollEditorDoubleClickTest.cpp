@@ -43,6 +43,29 @@ TEST_F (PianoRollEditorDoubleClick, APointItAddedSurvivesADoubleClickWithinHalfA
     EXPECT_EQ (stored (id).pitchPoints.size(), 2u) << "half a second later it goes";
 }
 
+TEST_F (PianoRollEditorDoubleClick, AddingOrDeletingAPitchPointIsOneUndoStep)
+{
+    const int id = addFocusedNote ({ { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
+    const auto expectAsBefore = [&]
+    {
+        expectPitchPoints (stored (id), { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
+        EXPECT_FALSE (store().canUndo());
+    };
+
+    // The double-click alone, without the presses of its clicks: only what it adds is recorded.
+    mouse.doubleClickEvent (xAt (1.5), yAt (60.5));
+    ASSERT_EQ (stored (id).pitchPoints.size(), 4u) << "a point added";
+    store().undo();
+    expectAsBefore();
+
+    roll.syncNoteCache();
+    clocks.advance (1000);
+    mouse.doubleClickEvent (xAt (2.0), yAt (61));
+    ASSERT_EQ (stored (id).pitchPoints.size(), 2u) << "the middle point deleted";
+    store().undo();
+    expectAsBefore();
+}
+
 TEST_F (PianoRollEditorDoubleClick, TheNewPointSitsOnTheCurveWithPitchSnapAtThePointerWithCtrlAndOnTheLockedScale)
 {
     struct Case
@@ -134,7 +157,7 @@ TEST_F (PianoRollEditorDoubleClick, TenPixelsPastTheActiveLfosEndAddsADepthPoint
     roll.selection.focusNoteId = id;
     snapshotOf (roll);
 
-    // At the line's height: the clicks fall in the ring around its last point and keep it active.
+    // At the line's height: the clicks grab its last point, 10 px off, and keep the LFO active.
     const float y = std::round (roll.getLfoEnvelopeY (*roll.findCachedNote (id), 0, 446.0f));
     mouse.doubleClick (446.0f + 10.0f, y);
 
@@ -144,6 +167,15 @@ TEST_F (PianoRollEditorDoubleClick, TenPixelsPastTheActiveLfosEndAddsADepthPoint
     EXPECT_NEAR (0.25 + 0.5 * depth[1].time, 0.75 - 0.0001, 1e-12);
     EXPECT_DOUBLE_EQ (depth[1].value, 1.0);
     EXPECT_TRUE (stored (id).pitchPoints.empty()) << "no pitch point as well";
+
+    // The point is one undo step of its own (the clicks before it grabbed the last point without
+    // moving it).
+    store().undo();
+    const auto undone = stored (id).pitchLfos.at (0).depthPoints;
+    ASSERT_EQ (undone.size(), 2u);
+    EXPECT_DOUBLE_EQ (undone[0].time, 0.0);
+    EXPECT_DOUBLE_EQ (undone[1].time, 1.0);
+    EXPECT_DOUBLE_EQ (undone[1].value, 1.0);
 }
 
 TEST_F (PianoRollEditorDoubleClick, AnLfosBadgeOpensTheLfoDialogOnIt)
