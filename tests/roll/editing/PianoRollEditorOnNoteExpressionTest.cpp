@@ -118,6 +118,37 @@ TEST_F (PianoRollEditorOnNoteExpression, APressOnAPointDragsItAndSoundsTheNoteWi
     EXPECT_EQ (preview.drain().back(), "cc 16 123 0") << "the release silences the audition";
 }
 
+TEST_F (PianoRollEditorOnNoteExpression, ANoteRemovedDuringItsPointDragEndsTheDragWithoutAChange)
+{
+    for (const auto& curve : kCurves)
+    {
+        startAfresh (curve);
+        const int id = addNoteWithCurve (curve, { { 0.0, 0.2 }, { 0.5, 0.6 }, { 1.0, 0.2 } });
+        const int other = addNote (64, 4.0, 2.0);
+        (store().*curve.setPoints) (other, { { 0.0, 0.3 }, { 1.0, 0.3 } });
+        roll.syncNoteCache();
+        roll.selection.focusNoteId = id;
+
+        mouse.press (bandX (0.5), bandY (0.6));
+        ASSERT_NE (roll.gestures.editGestureKind, 0) << curve.name;
+
+        // An undo or a linked instance takes the note away under the drag.
+        store().removeNote (id);
+        roll.syncNoteCache();
+
+        mouse.drag (bandX (0.8), bandY (0.9));
+        mouse.release (bandX (0.8), bandY (0.9));
+
+        ASSERT_EQ (notes().size(), 1u) << curve.name;
+        EXPECT_EQ (curveOf (curve, other).size(), 2u) << curve.name << ": no other note's curve is touched";
+        EXPECT_DOUBLE_EQ (curveOf (curve, other)[1].value, 0.3) << curve.name;
+        EXPECT_FALSE (roll.onNoteExpression.pan.lanePointDragActive || roll.onNoteExpression.pressure.lanePointDragActive
+                      || roll.onNoteExpression.slide.lanePointDragActive)
+            << curve.name;
+        EXPECT_EQ (roll.gestures.editGestureKind, 0) << curve.name;
+    }
+}
+
 TEST_F (PianoRollEditorOnNoteExpression, ADoubleClickDeletesAPointButNeverTheFirstAndLeavesAtLeastTwo)
 {
     struct Case
