@@ -549,6 +549,19 @@ TEST_F (PianoRollEditorPitchLfoHandles, AltOnTheLineAddsADepthPointWithoutChangi
     expectOneUndoStepBackTo (id, before);
 }
 
+TEST_F (PianoRollEditorPitchLfoHandles, APitchPointUnderThePressBeatsTheActiveLfoWhichStaysActive)
+{
+    // A pitch point of the note, away from the LFO: without it the press would deactivate the LFO.
+    const int id = addNoteWithLfo ({}, {}, 1.0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+    activate (id);
+    mouse.press (xAt (1.0), yAt (60));
+    EXPECT_TRUE (roll.gestures.pointDragActive);
+    EXPECT_EQ (roll.gestures.dragPointIndex, 0);
+    EXPECT_EQ (roll.lfoEdit.lfoEditNoteId, id);
+    mouse.release (xAt (1.0), yAt (60));
+    EXPECT_EQ (roll.lfoEdit.lfoEditNoteId, id);
+}
+
 TEST_F (PianoRollEditorPitchLfoHandles, APressAwayDeactivatesOnEmptyGridKeepsItForAnotherLineAndGoesOnFromAnEndGrip)
 {
     // Empty grid: only deactivated, no note drawn.
