@@ -549,6 +549,76 @@ TEST_F (PianoRollEditorPitchLfoHandles, AltOnTheLineAddsADepthPointWithoutChangi
     expectOneUndoStepBackTo (id, before);
 }
 
+TEST_F (PianoRollEditorPitchLfoHandles, ADepthPointsHandlesArePulledMirroredLimitedBrokenAndCleared)
+{
+    struct Case
+    {
+        const char* what;
+        double handle;                 // the middle point's handles at the press, either side (0: none)
+        float pressDx;                 // the press, right of the point (pixels)
+        juce::ModifierKeys keys;
+        juce::ModifierKeys::Flags button;
+        float toDx, toDy;              // the drag, from the point (pixels)
+        CurvePoint expected;           // its handles and broken flag after the release
+    };
+
+    const auto handles = [] (double inX, double inY, double outX, double outY, bool broken = false)
+    {
+        CurvePoint p (0.5, 0.5);
+        p.handleInX = inX;
+        p.handleInY = inY;
+        p.handleOutX = outX;
+        p.handleOutY = outY;
+        p.handlesBroken = broken;
+        return p;
+    };
+
+    const auto middle = juce::ModifierKeys::middleButtonModifier;
+    const auto left = juce::ModifierKeys::leftButtonModifier;
+
+    // The span is 200 px and a semitone (the depth) 20 px: 20 px right is 0.1, 10 px up is 0.5.
+    const Case cases[] = {
+        { "the middle button pulls a corner's handles out; the other mirrors the dragged one",
+          0.0, 0.0f, {}, middle, 20.0f, -10.0f, handles (-0.1, -0.5, 0.1, 0.5) },
+        { "a handle reaches no further than its end of the span", 0.0, 0.0f, {}, middle, 150.0f, 0.0f,
+          handles (-0.5, 0.0, 0.5, 0.0) },
+        { "the outgoing handle, the incoming mirrors it", 0.05, 10.0f, {}, left, 20.0f, 10.0f,
+          handles (-0.1, 0.5, 0.1, -0.5) },
+        { "Alt breaks the pair: the outgoing stays", 0.05, -10.0f, RollMouseDriver::alt(), left, -20.0f, -10.0f,
+          handles (-0.1, 0.5, 0.05, 0.0, true) },
+        { "the right button clears both", 0.05, 10.0f, {}, kRight, 30.0f, 0.0f, handles (0.0, 0.0, 0.0, 0.0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        startAfresh();
+        const int id = addNoteWithLfo (points ({ { 0.0, 1.0 }, handles (-c.handle, 0.0, c.handle, 0.0), { 1.0, 1.0 } }));
+        activate (id);
+        const auto before = lfoOf (id);
+        const auto p = depthPoint (id, 1);
+
+        mouse.press (p.x + c.pressDx, p.y, c.keys, 1, c.button);
+        mouse.drag (p.x + c.toDx, p.y + c.toDy);
+        mouse.release (p.x + c.toDx, p.y + c.toDy);
+
+        // The pointer moves in whole pixels from a point that lies between them: heights agree
+        // to half a pixel (0.025 of the depth).
+        const auto after = lfoOf (id).depthPoints.at (1);
+        EXPECT_NEAR (after.handleInX, c.expected.handleInX, 1e-6) << c.what;
+        EXPECT_NEAR (after.handleInY, c.expected.handleInY, 0.026) << c.what;
+        EXPECT_NEAR (after.handleOutX, c.expected.handleOutX, 1e-6) << c.what;
+        EXPECT_NEAR (after.handleOutY, c.expected.handleOutY, 0.026) << c.what;
+
+        if (! after.handlesBroken)
+            EXPECT_DOUBLE_EQ (after.handleInY, -after.handleOutY) << c.what << ": mirrored exactly";
+
+        EXPECT_EQ (after.handlesBroken, c.expected.handlesBroken) << c.what;
+        EXPECT_DOUBLE_EQ (after.time, 0.5) << c.what << ": the point stays";
+        EXPECT_DOUBLE_EQ (after.value, 0.5) << c.what;
+        expectOneUndoStepBackTo (id, before);
+    }
+}
+
 TEST_F (PianoRollEditorPitchLfoHandles, APitchPointUnderThePressBeatsTheActiveLfoWhichStaysActive)
 {
     // A pitch point of the note, away from the LFO: without it the press would deactivate the LFO.
