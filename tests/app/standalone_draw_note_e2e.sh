@@ -8,6 +8,8 @@
 # Besides the settings of standalone_e2e_lib.sh, the drag, in roll pixels, can be set from outside:
 #   NV_E2E_DRAG="x0,y0,x1,y1"  the drag in roll pixels (default 400,300,500,260)
 #   NV_E2E_ROLL_SIZE="w,h"     the roll's size in the window (read by the check; default 1000,600)
+#   NV_E2E_DOUBLE_CLICK="dx"   after drawing, double-click the note dx roll pixels right of the
+#                              drag's end (its middle); the check then expects NV_E2E_POINTS points
 set -u
 app="$1"
 tests="$2"
@@ -31,6 +33,12 @@ for i in $(seq 1 $steps); do
 done
 xdotool mouseup 1
 sleep 0.5
+
+# A double-click on the drawn note's middle adds a pitch point to it.
+if [ -n "${NV_E2E_DOUBLE_CLICK:-}" ]; then
+    xdotool mousemove "$(to_screen_x $(( x1 + NV_E2E_DOUBLE_CLICK )))" "$(to_screen_y "$y1")" click --repeat 2 --delay 120 1
+    sleep 0.5
+fi
 
 import -display "$display" -window root "$out/standalone-draw-note.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
