@@ -938,6 +938,8 @@ public:
     void beginCountIn (double startBeat, bool startsHost);
     /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
     static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
+    /** When beat n of the running count-in is due (beat 0 is the accented click). */
+    juce::int64 countInDueMs (int beat) const noexcept;
 
     //==============================================================================================
     // The toolbar's play request (editing/PianoRollEditorPlayRequest.cpp), the groove read back
