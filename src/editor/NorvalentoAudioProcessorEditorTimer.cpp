@@ -28,6 +28,7 @@ void NorvalentoAudioProcessorEditor::timerCallback()
 
     // Playing state and the play head.
     stepPlayState();
+    stepStatusChip();
     stepPlayheadStrip();
 
     // The status line, the roll's animated overlay picture and its banner's fade (also while the
