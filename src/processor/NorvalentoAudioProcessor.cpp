@@ -208,10 +208,8 @@ void NorvalentoAudioProcessor::prepareMidiGenerator (double sampleRate, int host
 
 void NorvalentoAudioProcessor::prepareAudioBlockScratch()
 {
-    for (auto* list : { &expandedSketchNotes, &polyPlayNotes, &cuePlayNotes, &mergedCueNotes })
+    for (auto* list : { &polyPlayNotes, &cuePlayNotes, &mergedCueNotes })
         list->reserve ((size_t) kWorkingListReserve);
-
-    expandedSketchBuilt = false;
 
     // Only grows: a buffer already this large keeps its storage.
     for (auto* buffer : { &outMidi, &fxMidi, &passThroughMidi })

@@ -463,8 +463,7 @@ public:
 
 private:
     // Working lists and MIDI buffers of the audio block, sized in prepareToPlay.
-    std::vector<Note> expandedSketchNotes, polyPlayNotes, cuePlayNotes, mergedCueNotes;
-    bool expandedSketchBuilt = false;
+    std::vector<Note> polyPlayNotes, cuePlayNotes, mergedCueNotes;
     juce::MidiBuffer outMidi, fxMidi, passThroughMidi;
 
     // Note-offs of the voices a prepare or a release took from the engine, for the next block
@@ -473,7 +472,6 @@ private:
 
     // The processor lock's audio-side bookkeeping and the block's note lists.
     std::int32_t blockCounter = 0;
-    std::uint64_t lastNoteVersion = 0;
     bool suspendNoticed = false;
     KeySet previewNotes;   // note numbers of sounding channel-16 previews
     std::array<float, 16> channelBend {};
@@ -483,8 +481,6 @@ private:
     std::array<int, kMaxCcLaneEvents> ccLaneEventSamples {};
     // Previews a cue learn may read without taking them from their ring.
     std::array<juce::MidiMessage, 32> pendingPreviews {};
-    // The end of the latest note of the snapshot, for a mono cue that stops after its notes.
-    std::optional<double> snapshotLastNoteEnd;
 
 public:
     /** Hardware messages moved into one block at most; the rest wait for the next block. */
