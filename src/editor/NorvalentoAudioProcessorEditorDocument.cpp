@@ -58,6 +58,9 @@ void NorvalentoAudioProcessorEditor::copyDocumentIntoRoll()
     view.zoomY = p.viewZoomY;
     view.scrollX = p.viewScrollX;
     view.scrollY = p.viewScrollY;
+    // The zoom is a fraction of the timeline it was saved over: without that timeline the first
+    // paint would zoom in again, and every opening would save a larger zoom.
+    roll.restoreTimelineLength (p.viewTimelineBeats);
     tools.joinLen = p.joinLen;
     tools.joinRand = p.joinRand;
     tools.joinRMin = p.joinRMin;
@@ -125,6 +128,7 @@ void NorvalentoAudioProcessorEditor::writeRollViewToProcessor()
     p.viewScrollY = view.scrollY;
     p.viewZoomX = view.zoomX;
     p.viewZoomY = view.zoomY;
+    p.viewTimelineBeats = view.visibleBeats;
     p.joinLen = tools.joinLen;
     p.joinRand = tools.joinRand;
     p.joinRMin = tools.joinRMin;

@@ -124,6 +124,7 @@ void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeIn
         ThemeStore::get().loadFromXml (*Codec::toXmlElement (theme));
 
     PluginStateSettings::readGridAndDisplay (root, *this);
+    viewTimelineBeats = 0; // the loaded view was left over a timeline no window here has shown
     PluginStateInstruments::read (root, *this);
 
     if (const auto designs = Codec::findChild (root, PluginStateLists::kSavedDesignsTag))

@@ -415,6 +415,9 @@ public:
     float playheadOpacity = 1.0f, playheadThickness = 2.0f;
     bool spaceBarDAW = false;
     float viewScrollX = 0.0f, viewScrollY = 55.0f, viewZoomX = 2.0f, viewZoomY = 5.12f;
+    // The timeline length viewZoomX was left over while the processor lives, so that a window
+    // opened again shows the same span; 0 when no window has shown this document. Not saved.
+    int viewTimelineBeats = 0;
     double joinLen = 0.5;
     bool joinRand = false;
     double joinRMin = 0.01, joinRMax = 1.0;

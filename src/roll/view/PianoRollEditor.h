@@ -432,6 +432,10 @@ public:
     /** The timeline's length for the content, play position and view as they are now, without
         the growth that timelineLengthCache keeps. */
     int measureTimelineLengthBeats() const;
+    /** Puts back the timeline a saved view was left over (its zoom is a fraction of it), or, when
+        that length is not known (0), the one its notes and view measure now: the paint pass then
+        finds no growth to make up for and shows the view as it was saved. */
+    void restoreTimelineLength (int savedLengthBeats);
     double getSongEndBeat() const;
     double getSketchEndBeat() const;
     /** Grid lines per beat, 0 for whole bars: the fixed choice, or one that follows the zoom. */
