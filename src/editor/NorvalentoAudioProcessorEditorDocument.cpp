@@ -1,7 +1,9 @@
 // The document's view fields between the processor and the roll. The processor keeps them with the
 // sketch (the host saves them); the roll works on its own copies. A new editor and every state load
 // copy them into the roll; the tick and the editor's close write them back, so a save always holds
-// what the user sees. Fields the audio thread reads are stored atomically.
+// what the user sees. Fields the audio thread reads are stored atomically. Both directions run with
+// the fields held against a state load on another thread (NorvalentoAudioProcessor::
+// takeLoadedDocument).
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 

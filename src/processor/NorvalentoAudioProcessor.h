@@ -44,8 +44,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -293,6 +295,30 @@ public:
     /** Moves "_undo_guard" inside one gesture so the host records a change (after a state load). */
     void nudgeUndoGuard();
 
+    //==============================================================================================
+    // The document's plain fields between a state load or save, which runs on whatever thread
+    // calls it (the host's own, or the message thread), and the editor that mirrors them on the
+    // message thread. A load or save holds the fields for its whole run. The editor's tick only
+    // tries them and never waits; a loaded document is taken into the editor before the editor
+    // writes anything back, so the tick never overwrites what a load brought. The audio thread
+    // never takes part.
+
+    /** The editor's tick: when a load finished since the last call, runs copyIn (the loaded
+        fields into the editor) and returns true. Does nothing while a load or save runs. */
+    bool takeLoadedDocument (const std::function<void()>& copyIn);
+
+    /** The editor: runs writeBack (its view into the fields) and returns true, unless a loaded
+        document still waits to be taken in. With wait false (the tick) nothing is written while a
+        load or save runs; with wait true (opening or closing the editor) it waits for the end. */
+    bool writeDocumentBack (const std::function<void()>& writeBack, bool wait);
+
+    /** The editor's opening: runs copyIn with the fields held, after a running load or save. */
+    void readDocument (const std::function<void()>& copyIn);
+
+    /** The song end the loaded document implies, as the roll derives it, for the audio block: a
+        document plays the same whether or not a window ever opens. */
+    void deriveSongEndFromDocument();
+
     // Mapping of the 128 host parameters (message thread), kept by parameterMapping.
     void setParameterMapping (int index, int hostedParamIndex, const juce::String& name, int fxSlot);
     void clearParameterMapping (int index) override;
@@ -329,6 +355,7 @@ public:
     VoiceBusClient voiceBus;
     std::atomic<bool> stateRestored { false };      // set by every accepted state load, never cleared
     std::atomic<bool> stateReloadPending { false }; // set at the end of every accepted state load
+    std::recursive_mutex documentMutex; // held by a state load or save (see takeLoadedDocument)
     // Flags that span editors (never saved, never cleared): the first editor loads the default
     // voice preset, the default template is considered once, and the output-mode choice is
     // offered until one is made.
