@@ -30,7 +30,7 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
 
     // 3, 4. The document's loop, scale, look and view into the roll; the snap switches from the
     // preferences, remembered as the last saved ones.
-    copyDocumentIntoRoll();
+    processor.readDocument ([this] { copyDocumentIntoRoll(); });
     const auto& settings = Settings::get();
     roll.timeline.timeSnapEnabled = tickState.lastSavedTimeSnapping = settings.timeSnapping;
     roll.timeline.pitchSnapEnabled = tickState.lastSavedPitchSnapping = settings.pitchSnapping;
@@ -140,9 +140,13 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     gamepad.onState = nullptr;
     gamepad.stop();
 
-    // 6, 7. What the roll shows goes back into the document.
-    writeRollViewToProcessor();
-    writeRollListsToProcessor();
+    // 6, 7. What the roll shows goes back into the document, unless a load brought another
+    // document the roll has not shown yet.
+    processor.writeDocumentBack ([this]
+    {
+        writeRollViewToProcessor();
+        writeRollListsToProcessor();
+    }, true);
 
     // 8.
     processor.synthHost.onPluginRemoved = nullptr;

@@ -466,6 +466,8 @@ public:
     std::unique_ptr<WhatsNewDialog> whatsNewDialog;
     juce::uint32 openTimeMs = 0;                                           // 18
     juce::Rectangle<float> logoHitRect;                                    // 19
+    /** Where the status chip was last painted; empty while it does not fit. */
+    juce::Rectangle<float> statusChipBounds;
     bool logoHovered = false;
     PianoRollEditor roll;                                                  // 20
     HostedPluginEditor hostedPage;                                         // 21
@@ -543,6 +545,8 @@ private:
     void stepDocumentReload();
     void stepDocumentWriteBack();
     void stepPlayState();
+    /** The header's status chip follows both transports, whatever else repaints. */
+    void stepStatusChip();
     void stepPlayheadStrip();
     void stepDrainRecordedNotes();
     void stepDrainRecordedEvents();

@@ -474,6 +474,10 @@ public:
     /** The timeline's length for the content, play position and view as they are now, without
         the growth that timelineLengthCache keeps. */
     int measureTimelineLengthBeats() const;
+    /** Puts back the timeline a saved view was left over (its zoom is a fraction of it), or, when
+        that length is not known (0), the one its notes and view measure now: the paint pass then
+        finds no growth to make up for and shows the view as it was saved. */
+    void restoreTimelineLength (int savedLengthBeats);
     double getSongEndBeat() const;
     double getSketchEndBeat() const;
     /** Grid lines per beat, 0 for whole bars: the fixed choice, or one that follows the zoom. */
@@ -1026,6 +1030,8 @@ public:
     void beginCountIn (double startBeat, bool startsHost);
     /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
     static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
+    /** When beat n of the running count-in is due (beat 0 is the accented click). */
+    juce::int64 countInDueMs (int beat) const noexcept;
 
     //==============================================================================================
     // The toolbar's play request (editing/PianoRollEditorPlayRequest.cpp), the groove read back
