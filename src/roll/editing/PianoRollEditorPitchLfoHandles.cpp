@@ -8,7 +8,6 @@
 PianoRollEditor::PressOutcome PianoRollEditor::pressActivePitchLfo (const RollPress&) { return PressOutcome::passed; }
 
 bool PianoRollEditor::pressPitchLfoMenu (const RollPress&)         { return false; }
-bool PianoRollEditor::pressAddLfoButton (const RollPress&)         { return false; }
 bool PianoRollEditor::pressLfoBadgeOrEnvelope (const RollPress&)   { return false; }
 bool PianoRollEditor::pressPitchLfoBody (const RollPress&)         { return false; }
 

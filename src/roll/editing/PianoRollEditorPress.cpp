@@ -136,7 +136,9 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
         || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
         || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed
-        || camera.cameraHandleActive;
+        || camera.cameraHandleActive || camera.cameraPointIndex >= 0 || gestures.cutDragActive
+        || selectionEdit.isAnyActive() || smallDrags.isAnyActive() || shortcuts.shortcutsThumbDragging
+        || recordingPanel.simplifySliderDrag >= 0 || recordingPanel.recordingPanelMove;
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -174,4 +176,14 @@ void PianoRollEditor::resetStaleGesture()
     gestures.longPressActive = false;
     noteGestures.pendingExtensionNoteId = -1;
     resetCurvedBodyAndCopies();
+
+    // The selection's gestures, the Cut line and the small drags of panels, LFO depth, keyboard
+    // width and camera.
+    selectionEdit = {};
+    gestures.cutDragActive = false;
+    smallDrags = {};
+    camera.cameraPointIndex = -1;
+    shortcuts.shortcutsThumbDragging = false;
+    recordingPanel.simplifySliderDrag = -1;
+    recordingPanel.recordingPanelMove = false;
 }

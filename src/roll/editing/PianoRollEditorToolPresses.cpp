@@ -12,8 +12,14 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     if (! getGridArea().contains (press.x, press.y))
         return PressOutcome::passed;
 
-    if (const auto outcome = pressToolEntry (press); outcome != PressOutcome::passed)
-        return outcome;
+    // The Pencil in the pressure, slide or pan layer draws that curve, before anything else.
+    if (tools.currentTool == RollToolState::pencilTool && tools.toolSubState != kPitchLayer && ! press.right()
+        && ! press.middle())
+        return pressExpressionLayer (press);
+
+    for (auto step : { &PianoRollEditor::pressToolEntry, &PianoRollEditor::pressModifierPresses })
+        if (const auto outcome = (this->*step) (press); outcome != PressOutcome::passed)
+            return outcome;
 
     if (press.right())
         return pressRightButtonInGrid (press);
@@ -21,9 +27,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     switch (tools.currentTool)
     {
         case RollToolState::pencilTool:
-            if (tools.toolSubState != kPitchLayer && ! press.middle())
-                return pressExpressionLayer (press);
-
             pressNote (press);
             return PressOutcome::handled;
 
@@ -59,8 +62,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     }
 }
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressToolEntry (const RollPress&) { return PressOutcome::passed; }
-
 PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const RollPress&)
 {
     // The right button in the grid erases or opens menus; nothing of the left-button tools runs.
@@ -68,11 +69,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const Rol
 }
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionLayer (const RollPress&) { return PressOutcome::handled; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressSelectOrCutTool (const RollPress&) { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress&)       { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress&)       { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressPerformTool (const RollPress&)     { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressCameraTool (const RollPress&)      { return PressOutcome::handled; }
 
 bool PianoRollEditor::dragPanelAndToolGestures (const RollPress&) { return false; }
 
