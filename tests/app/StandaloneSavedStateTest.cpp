@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
-// The check of the end-to-end drawing run (tests/app/standalone_draw_note_e2e.sh): the state the
-// standalone app saved on quit, read back through the plug-in state document, holds the one note
-// the run dragged, at the pitch and start under the drag's end as an editor opened on that state
-// sees them. Without the run's settings file there is nothing to check.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+// The checks of the end-to-end runs (tests/app/standalone_*_e2e.sh): the state the standalone
+// app saved on quit, read back through the plug-in state document, holds the notes the run drew,
+// at the pitches and starts under the pointer as an editor opened on that state sees them. Without
+// the run's settings file there is nothing to check.
 
 namespace
 {
@@ -23,6 +27,35 @@ std::vector<int> numbersFromEnvironment (const char* name, std::vector<int> fall
 
     return numbers;
 }
+
+/** The plug-in state the run's app saved on quit, loaded into the rig's processor; false (with a
+    failure) when there is none. */
+bool loadSavedState (nvtest::EditorTestRig& rig, const juce::File& settingsFile)
+{
+    const auto settings = juce::parseXML (settingsFile);
+
+    if (settings == nullptr)
+    {
+        ADD_FAILURE() << "the settings file is not XML";
+        return false;
+    }
+
+    juce::String stateText;
+    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == "filterState")
+            stateText = value->getStringAttribute ("val");
+
+    juce::MemoryBlock state;
+
+    if (! state.fromBase64Encoding (stateText) || state.isEmpty())
+    {
+        ADD_FAILURE() << "no saved plug-in state";
+        return false;
+    }
+
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    return true;
+}
 } // namespace
 
 TEST (StandaloneSavedState, HoldsTheDraggedNote)
@@ -32,20 +65,9 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
     if (! settingsFile.existsAsFile())
         GTEST_SKIP() << "run by standalone_draw_note_e2e.sh";
 
-    const auto settings = juce::parseXML (settingsFile);
-    ASSERT_NE (settings, nullptr);
-
-    juce::String stateText;
-    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-        if (value->getStringAttribute ("name") == "filterState")
-            stateText = value->getStringAttribute ("val");
-
-    juce::MemoryBlock state;
-    ASSERT_TRUE (state.fromBase64Encoding (stateText)) << "no saved plug-in state";
-
     nvtest::EditorTestRig rig;
+    ASSERT_TRUE (loadSavedState (rig, settingsFile));
     auto& processor = rig.processor;
-    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 
     const auto notes = processor.noteStore.copyNotes();
     ASSERT_EQ (notes.size(), 1u);
@@ -66,4 +88,45 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
     EXPECT_EQ (notes.front().noteNumber, roll.yToPitch (y));
     EXPECT_NEAR (notes.front().startBeat, std::max (0.0, roll.snapTime (roll.xToBeat (x), false)), 1e-6)
         << "the beat under the drag's end: " << roll.xToBeat (x) << ", one pixel further: " << roll.xToBeat (x + 1.0f);
+}
+
+TEST (StandaloneSavedState, HoldsTheCopiedNotes)
+{
+    const juce::File settingsFile (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}));
+
+    if (! settingsFile.existsAsFile())
+        GTEST_SKIP() << "run by standalone_copy_notes_e2e.sh";
+
+    nvtest::EditorTestRig rig;
+    ASSERT_TRUE (loadSavedState (rig, settingsFile));
+
+    const auto clicks = numbersFromEnvironment ("NV_E2E_NOTES", { 400, 300, 520, 300 });
+    const auto copy = numbersFromEnvironment ("NV_E2E_COPY", { 420, 300, 504, 300 });
+    ASSERT_EQ (clicks.size(), 4u);
+    ASSERT_EQ (copy.size(), 4u);
+
+    // The notes under the clicks and the copies' move, as an editor on the saved state sees them.
+    auto& roll = rig.open().roll;
+    const auto f = [] (int v) { return static_cast<float> (v); };
+    const double moved = roll.snapToGridDivision (roll.xToBeat (f (copy[2])) - roll.xToBeat (f (copy[0])));
+    EXPECT_DOUBLE_EQ (moved, 2.0) << "the run's drag is meant as two beats";
+
+    std::vector<std::pair<double, int>> expected;
+
+    for (size_t i = 0; i < 4; i += 2)
+    {
+        const double start = std::max (0.0, roll.snapTime (roll.xToBeat (f (clicks[i])), false));
+        const int pitch = roll.yToPitch (f (clicks[i + 1]));
+        expected.emplace_back (start, pitch);
+        expected.emplace_back (start + moved, pitch);
+    }
+
+    std::vector<std::pair<double, int>> saved;
+
+    for (const auto& note : rig.processor.noteStore.copyNotes())
+        saved.emplace_back (note.startBeat, note.noteNumber);
+
+    std::sort (expected.begin(), expected.end());
+    std::sort (saved.begin(), saved.end());
+    EXPECT_EQ (saved, expected);
 }
