@@ -1,13 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
-// The transform dialogs the roll's presses open over a range of pitch points. The dialogs
-// themselves are not opened from here yet: each request is kept, so that what the press asked for
-// is known.
-
-void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
-{
-    lastLfoDialogOpening = { noteId, firstPoint, lastPoint, lastLfoDialogOpening.count + 1 };
-}
+// The Chop dialog the roll's presses open over a range of pitch points. The dialog itself is not
+// opened from here yet: each request is kept, so that what the press asked for is known.
 
 void PianoRollEditor::openChopDialog (int firstPoint, int lastPoint)
 {

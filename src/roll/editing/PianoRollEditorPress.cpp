@@ -138,7 +138,8 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
         || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed
         || camera.cameraHandleActive || camera.cameraPointIndex >= 0 || gestures.cutDragActive
         || selectionEdit.isAnyActive() || smallDrags.isAnyActive() || shortcuts.shortcutsThumbDragging
-        || recordingPanel.simplifySliderDrag >= 0 || recordingPanel.recordingPanelMove;
+        || recordingPanel.simplifySliderDrag >= 0 || recordingPanel.recordingPanelMove
+        || isPitchLfoGestureActive() || isLanePointDragActive();
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -176,6 +177,10 @@ void PianoRollEditor::resetStaleGesture()
     gestures.longPressActive = false;
     noteGestures.pendingExtensionNoteId = -1;
     resetCurvedBodyAndCopies();
+
+    // A pitch LFO drag or an expression point drag would take the next drag before the tools.
+    endPitchLfoGestures();
+    endLanePointDrag();
 
     // The selection's gestures, the Cut line and the small drags of panels, LFO depth, keyboard
     // width and camera.

@@ -42,6 +42,7 @@ void PianoRollEditor::runReleaseChain (const RollPress& press)
                              || selectionEdit.groupMove || camera.cameraPointIndex >= 0;
 
     releaseAuditions();
+    releaseLanePointDrag();
     releasePanelPressFlags (press);
     releaseStampAndPerform (press);
     releasePanelSliders (press);

@@ -4,7 +4,7 @@
 
 // The press in the grid for the current tool, and the gestures of the tools other than the
 // note tools' shared press: tool entry (notices, selection-box grips, gesture-modifier clicks),
-// the right button, the Pencil's expression layers, Select, Cut, Brush, Stamp, Perform, Camera.
+// the right button, Select, Cut, Brush, Stamp, Perform, Camera.
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press)
 {
@@ -12,9 +12,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     if (! getGridArea().contains (press.x, press.y))
         return PressOutcome::passed;
 
-    // The Pencil in the pressure, slide or pan layer draws that curve, before anything else.
-    if (tools.currentTool == RollToolState::pencilTool && tools.toolSubState != kPitchLayer && ! press.right()
-        && ! press.middle())
+    // The Pencil drawing pan, pressure or slide on the notes takes its presses before anything
+    // else of the tools (OnNoteExpression).
+    const bool drawsExpression = tools.currentTool == RollToolState::pencilTool && tools.toolSubState != kPitchLayer;
+
+    if (drawsExpression && ! press.right() && ! press.middle())
         return pressExpressionLayer (press);
 
     for (auto step : { &PianoRollEditor::pressToolEntry, &PianoRollEditor::pressModifierPresses })
@@ -68,7 +70,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const Rol
     return PressOutcome::handled;
 }
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionLayer (const RollPress&) { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress&)       { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress&)       { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressPerformTool (const RollPress&)     { return PressOutcome::passed; }

@@ -134,16 +134,20 @@ TEST_F (PianoRollEditorModifierPresses, TheSelectionButtonsOpenTheirDialogsOverT
     EXPECT_EQ (roll.lastChopDialogOpening.firstPoint, 1);
     EXPECT_EQ (roll.lastChopDialogOpening.lastPoint, 2);
     press (roll.curveOverlays.lfoSegmentButton);
-    EXPECT_EQ (roll.lastLfoDialogOpening.noteId, three);
-    EXPECT_EQ (roll.lastLfoDialogOpening.firstPoint, 1);
-    EXPECT_EQ (roll.lastLfoDialogOpening.lastPoint, 2);
+    EXPECT_TRUE (roll.lfoDialogRequest.open);
+    EXPECT_EQ (roll.lfoDialogRequest.noteId, three);
+    EXPECT_EQ (roll.lfoDialogRequest.firstPoint, 1);
+    EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 2);
 
     // No segment: the focused note's curve gets its ends first.
     roll.selection.selectedSegments.clear();
     focus (onePoint);
+    roll.lfoDialogRequest = {};
     press (roll.curveOverlays.lfoSegmentButton);
-    EXPECT_EQ (roll.lastLfoDialogOpening.noteId, onePoint);
-    EXPECT_EQ (roll.lastLfoDialogOpening.count, 2);
+    EXPECT_TRUE (roll.lfoDialogRequest.open);
+    EXPECT_EQ (roll.lfoDialogRequest.noteId, onePoint);
+    EXPECT_EQ (roll.lfoDialogRequest.firstPoint, 0);
+    EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 1);
     EXPECT_EQ (noteWithId (notes(), onePoint).pitchPoints.size(), 2u);
     EXPECT_EQ (notes().size(), 2u) << "the buttons draw nothing";
 }
