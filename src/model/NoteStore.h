@@ -330,6 +330,9 @@ public:
     /** Copies the note onto the other members of its link group, which keep their own id, note
         number and start. */
     void propagateToLinkGroup (int id);
+    /** Frees the notes from their link groups, in one publication; a group left with a single
+        member frees that one too, since a group of one links nothing. Unknown ids are skipped. */
+    void breakLinkGroups (const std::vector<int>& ids);
 
     // Pitch points
     struct PitchPointMove

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 // The checks of the end-to-end runs (tests/app/standalone_*_e2e.sh): the state the standalone app
 // saved on quit, read back through the plug-in state document. The drawing run's holds the one
 // note it dragged, at the pitch and start under the drag's end as an editor opened on that state
 // sees them, with the pitch points a double-click on it added when the run made one; the
-// painted-controls run's holds no note and a view its wheel moved. Without a run's settings file
-// there is nothing to check.
+// painted-controls run's holds no note and a view its wheel moved; the copying run's holds the
+// notes it drew and their copies. Without a run's settings file there is nothing to check.
 
 namespace
 {
@@ -127,4 +131,46 @@ TEST (StandaloneSavedState, HoldsNoNoteAndTheWheeledView)
     EXPECT_TRUE (roll.quickBar.quickBarButtonBounds[0].contains (point ("NV_E2E_QUICK_BAR").toFloat()));
     EXPECT_TRUE (roll.notices.helpButtonRect.contains (point ("NV_E2E_HELP_BUTTON").toFloat()));
     EXPECT_TRUE (editor.settingsButton.getBounds().contains (point ("NV_E2E_SETTINGS_BUTTON")));
+}
+
+TEST (StandaloneSavedState, HoldsTheCopiedNotes)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_copy_notes_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto clicks = numbersFromEnvironment ("NV_E2E_NOTES", { 400, 300, 520, 300 });
+    const auto copy = numbersFromEnvironment ("NV_E2E_COPY", { 420, 300, 504, 300 });
+    ASSERT_EQ (clicks.size(), 4u);
+    ASSERT_EQ (copy.size(), 4u);
+
+    // The notes under the clicks and the copies' move, as an editor on the saved state sees them.
+    auto& roll = rig.open().roll;
+    const auto f = [] (int v) { return static_cast<float> (v); };
+    const double moved = roll.snapToGridDivision (roll.xToBeat (f (copy[2])) - roll.xToBeat (f (copy[0])));
+    EXPECT_DOUBLE_EQ (moved, 2.0) << "the run's drag is meant as two beats";
+
+    std::vector<std::pair<double, int>> expected;
+
+    for (size_t i = 0; i < 4; i += 2)
+    {
+        const double start = std::max (0.0, roll.snapTime (roll.xToBeat (f (clicks[i])), false));
+        const int pitch = roll.yToPitch (f (clicks[i + 1]));
+        expected.emplace_back (start, pitch);
+        expected.emplace_back (start + moved, pitch);
+    }
+
+    std::vector<std::pair<double, int>> saved;
+
+    for (const auto& note : rig.processor.noteStore.copyNotes())
+        saved.emplace_back (note.startBeat, note.noteNumber);
+
+    std::sort (expected.begin(), expected.end());
+    std::sort (saved.begin(), saved.end());
+    EXPECT_EQ (saved, expected);
 }

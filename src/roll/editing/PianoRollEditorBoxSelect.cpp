@@ -4,8 +4,7 @@
 
 #include <iterator>
 
-// Selecting notes or pitch points in a box, moving the selection as a group with its transform
-// box, and the Cut tool's slice line.
+// Selecting notes or pitch points in a box.
 //
 // The box: a Pencil press on empty grid with the highlight-select modifier selects notes, the
 // same modifier with the right button selects pitch points only (amber), and the Point tool's box
@@ -36,8 +35,6 @@ bool PianoRollEditor::pressBoxSelectOnEmptyGrid (const RollPress& press)
     startBoxSelection (press, false);
     return true;
 }
-
-bool PianoRollEditor::pressPointBoxGrips (const RollPress&)        { return false; }
 
 bool PianoRollEditor::pressPointToolEmptyGrid (const RollPress& press)
 {
@@ -173,7 +170,3 @@ bool PianoRollEditor::releaseBoxSelection (const RollPress& press)
     repaintRoll();
     return true;
 }
-
-//==================================================================================================
-bool PianoRollEditor::dragCutLine (const RollPress&)               { return false; }
-void PianoRollEditor::releaseGroupMoveAndTransforms()              {}

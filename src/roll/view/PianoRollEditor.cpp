@@ -56,7 +56,8 @@ bool PianoRollEditor::isAnyOverlayOpen() const noexcept
 bool PianoRollEditor::isGestureActive() const noexcept
 {
     return gestures.isAnyActive() || noteGestures.newNoteDragActive || noteGestures.noteMoveActive
-        || noteGestures.resizeActive || noteGestures.handleDragActive;
+        || noteGestures.resizeActive || noteGestures.handleDragActive || selectionEdit.isAnyActive()
+        || smallDrags.lfoDepthNoteId >= 0;
 }
 
 bool PianoRollEditor::isNoteSelected (int noteId) const noexcept

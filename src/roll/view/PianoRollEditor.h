@@ -62,7 +62,15 @@
 //   roll/editing/PianoRollEditorPointTool.cpp            the Point tool's press
 //   roll/editing/PianoRollEditorPointDrags.cpp           pitch-point presses and drags, point clicks
 //   roll/editing/PianoRollEditorHandleDrags.cpp          Bezier handles and segment bends
-//   roll/editing/PianoRollEditorBoxSelect.cpp            box selection, group moves, the cut line
+//   roll/editing/PianoRollEditorBoxSelect.cpp            box selection
+//   roll/editing/PianoRollEditorToolEntry.cpp            the tool region's first tests: notices, the
+//                                                        selection boxes' grips; the Camera press
+//   roll/editing/PianoRollEditorSelectionTransforms.cpp  the selection scaled by its boxes' grips
+//   roll/editing/PianoRollEditorGroupMove.cpp            the selected notes moved or copied together
+//   roll/editing/PianoRollEditorModifierPresses.cpp      handle breaks, added points, the selection's
+//                                                        LFO and Chop buttons, link badges, smart copies
+//   roll/editing/PianoRollEditorSelectAndCut.cpp         the Select press, the Cut line
+//   roll/editing/PianoRollEditorLfoDepth.cpp             a pitch LFO added by its button, its depth
 //   roll/editing/PianoRollEditorSelectionGeometry.cpp    slicing along a line, notes in a box, the
 //                                                        selection boxes' grips
 //   roll/editing/PianoRollEditorPitchLfoHandles.cpp      pitch-LFO presses on notes and their releases
@@ -78,6 +86,7 @@
 //                                                        scroll length, edge scrolling, leaving the roll
 //   roll/commands/PianoRollEditorRollServices.cpp        time grid snapping, bend resolution
 //   roll/commands/PianoRollEditorLfoCommands.cpp         LFO re-anchoring after point edits
+//   roll/commands/PianoRollEditorTransformDialogs.cpp    the LFO and Chop dialogs over point ranges
 //   roll/panels/PianoRollEditorExpressionDefaults.cpp    expression defaults and previews
 //   roll/panels/PianoRollEditorPenDesign.cpp             the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp             files dragged onto the roll
@@ -135,9 +144,12 @@
 #include "roll/view/state/RollPerformState.h"
 #include "roll/view/state/RollPressState.h"
 #include "roll/view/state/RollQuickBarState.h"
+#include "roll/view/state/RollRecordingPanelState.h"
 #include "roll/view/state/RollScaleState.h"
+#include "roll/view/state/RollSelectionEditState.h"
 #include "roll/view/state/RollSelectionState.h"
 #include "roll/view/state/RollShortcutsState.h"
+#include "roll/view/state/RollSmallDragState.h"
 #include "roll/view/state/RollStampPreviewState.h"
 #include "roll/view/state/RollSwapPromptState.h"
 #include "roll/view/state/RollTickState.h"
@@ -242,6 +254,9 @@ public:
     RollTimeMarksState timeMarks;
     RollCallbacks callbacks;
     RollExpressionPanelState expressionPanel;
+    RollSelectionEditState selectionEdit;
+    RollSmallDragState smallDrags;
+    RollRecordingPanelState recordingPanel;
 
     /** The roll's copies of the store's notes and lanes; every painter reads only these. The
         versions are the store's at the copy; -1 forces the first note copy. */
@@ -363,6 +378,10 @@ public:
         carried. */
     std::function<juce::ModifierKeys()> modifierKeysSource;
     juce::ModifierKeys getModifierKeys() const;
+
+    /** Asks an OK/Cancel question; the answer (true for the first button) comes later on the
+        message thread. Empty: the framework's asynchronous alert. */
+    std::function<void (const juce::MessageBoxOptions&, std::function<void (bool)>)> askOkCancel;
 
     /** A uniform choice among count (> 0) items; empty: the framework's shared generator. */
     std::function<int (int count)> randomIndexSource;
@@ -627,6 +646,9 @@ public:
     void startPressAudition (int noteNumber, double bendSemitones, int expressionNoteId, double expressionTime);
     void sendAuditionBend (double semitonesAboveAuditionNote);
     void endPressAudition();
+    /** Sounds the selected notes that play at the beat under x, each on its own channel, when more
+        than one is selected. */
+    void auditionSelectedNotesAt (float x);
     /** The audition's bend for the pressed note at note time t, read from its points as straight
         segments. */
     static double pressBendFromPoints (const Note& note, double t) noexcept;
@@ -669,6 +691,23 @@ public:
     double snapTimeNonNegative (double beat, bool bypass) const noexcept;
     double getBendUnitsPerSemitone() const noexcept;
     void reanchorNoteLfos (int noteId);
+    /** Ends an edit of the note's points: its LFOs drawn anew over the moved points, the store
+        published and the roll's copy refreshed. */
+    void finishPointDrag (int noteId);
+    /** The Chop dialog over a range of the selected notes' points (-1, -1: the whole notes). Until
+        that dialog opens from here, each opening is recorded. */
+    void openChopDialog (int firstPoint, int lastPoint);
+
+    struct DialogOpening
+    {
+        int noteId = -1;
+        int firstPoint = -1;
+        int lastPoint = -1;
+        /** How many times the dialog was asked for. */
+        int count = 0;
+    };
+
+    DialogOpening lastChopDialogOpening;
     /** The LFO dialog while it is open (in its slot and visible), else null. */
     LFODialog* getOpenLfoDialog() const noexcept;
     /** The open LFO dialog when it edits this note, else null. */
@@ -769,6 +808,52 @@ private:
     PressOutcome pressPerformTool (const RollPress& press);
     PressOutcome pressCameraTool (const RollPress& press);
 
+    // The tool region's first tests (ToolEntry): the notices outside the playable area, the grips
+    // of the selection boxes and a press on the selected notes with the transform box shown.
+    bool pressOutsidePlayableArea (const RollPress& press);
+    bool pressTransformBoxNotes (const RollPress& press);
+    /** Whether a selected note claims a press at its end (or right of its curve), which then
+        resizes it rather than moving the group. */
+    bool isNoteEndClaimingPress (const Note& note, const RollPress& press) const;
+
+    // Scaling the selection by its boxes (SelectionTransforms).
+    void startSelectionBoxTransform (const RollPress& press, int grip);
+    void startPointBoxTransform (const RollPress& press, int grip);
+    bool dragSelectionBoxTransform (const RollPress& press);
+    bool dragPointBoxTransform (const RollPress& press);
+    /** The pointer as a beat and a pitch, read relative to the grip the press grabbed at (beat,
+        pitch). */
+    std::pair<double, double> pointerRelativeToGrip (const RollPress& press, double gripBeat, double gripPitch) const;
+
+    // The group move of the selected notes (GroupMove).
+    void startGroupMove (const RollPress& press, int pressedNoteId, bool duplicateOnDrag);
+    bool dragGroupMove (const RollPress& press);
+    /** Copies of the selected notes take the group move's place; the sources stay. */
+    void duplicateGroupMoveNotes();
+
+    // Presses with a modifier, the selection's buttons, link badges and linked copies
+    // (ModifierPresses).
+    PressOutcome pressModifierPresses (const RollPress& press);
+    bool pressHandleBreak (const RollPress& press);
+    bool pressAddPointChain (const RollPress& press);
+    void addPointNoteAtPointer (const RollPress& press, double beat);
+    void addPointToFocusedNote (const RollPress& press, const Note& note, double beat);
+    bool pressSelectionButtons (const RollPress& press);
+    bool pressLinkBadge (const RollPress& press);
+    bool pressLinkedDuplicate (const RollPress& press);
+    bool dragAddedPoint (const RollPress& press);
+    /** "Unlink": the notes that are still there leave their link groups in one undo step. */
+    void unlinkSmartCopies (const std::vector<int>& ids);
+
+    // The Cut line (SelectAndCut).
+    /** The pointer on the Cut line's grid: x on the time grid unless Alt, y on a row's centre with
+        Shift. */
+    juce::Point<float> cutLinePointAt (const RollPress& press) const;
+    bool releaseCutLine (const RollPress& press);
+
+    // A pitch LFO added by its button, and its depth (LfoDepth).
+    bool releaseLfoDepth();
+
     // The shared note press of the note tools, step by step; true ends the press (Pencil,
     // PitchLfoHandles, HandleDrags, PointDrags, PointTool, NoteEdges, BoxSelect, NoteDrags).
     void pressNote (const RollPress& press);
@@ -853,6 +938,8 @@ private:
     bool dragPanelAndToolGestures (const RollPress& press);
     bool dragPitchLfoHandles (const RollPress& press);
     bool dragLanePoint (const RollPress& press);
+    /** The selection's gestures: its boxes' grips, the group move and an added point's handles. */
+    bool dragSelectionGestures (const RollPress& press);
     bool dragBoxSelection (const RollPress& press);
     /** The box's anchor on screen for the current view. */
     juce::Point<float> getBoxAnchorOnScreen() const noexcept;

@@ -207,9 +207,11 @@ TEST_F (PianoRollEditorPointDrags, TheBendRangeStopsASinglePointAndAGroup)
     for (const int i : { 1, 2, 3 })
         roll.selection.selectedPoints.insert (id, i);
 
-    mouse.press (xOf (0.5), yOf (0.0));
-    mouse.drag (xOf (0.5), yOf (3.0));
-    mouse.release (xOf (0.5), yOf (3.0));
+    // The first of the three: the middle one lies under the centre grip of their box, which moves
+    // them as a box instead.
+    mouse.press (xOf (0.25), yOf (0.0));
+    mouse.drag (xOf (0.25), yOf (3.0));
+    mouse.release (xOf (0.25), yOf (3.0));
     expectCurve (note(), { { 0.0, 0.0 }, { 0.25, 2.0 }, { 0.5, 2.0 }, { 0.75, 2.0 }, { 1.0, 0.0 } }, "group");
 }
 
