@@ -62,6 +62,13 @@ public:
         release (x, y);
     }
 
+    /** A move to (x, y) with no button held (a hover), with the keys of `keys` held. */
+    void move (float x, float y, juce::ModifierKeys keys = {})
+    {
+        tick();
+        roll.mouseMove (makeEvent (x, y, keys));
+    }
+
     /** A wheel event at (x, y): notched unless smooth (a trackpad), with the keys of `keys` held. */
     void wheel (float x, float y, float deltaX, float deltaY, juce::ModifierKeys keys = {}, bool smooth = false)
     {
