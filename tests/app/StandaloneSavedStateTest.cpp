@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-// The check of the end-to-end drawing run (tests/app/standalone_draw_note_e2e.sh): the state the
-// standalone app saved on quit, read back through the plug-in state document, holds the one note
-// the run dragged, at the pitch and start under the drag's end as an editor opened on that state
-// sees them. Without the run's settings file there is nothing to check.
+// The checks of the end-to-end runs (tests/app/standalone_*_e2e.sh): the state the standalone app
+// saved on quit, read back through the plug-in state document. The drawing run's note lies at the
+// pitch and start under the drag's end as an editor opened on that state sees them; the velocity
+// run's two notes are at full velocity. Without a run's settings file there is nothing to check.
 
 namespace
 {
@@ -23,6 +23,19 @@ std::vector<int> numbersFromEnvironment (const char* name, std::vector<int> fall
 
     return numbers;
 }
+
+/** The plug-in state inside the settings file the app saved, as a base-64 "filterState" value. */
+juce::MemoryBlock savedPluginState (const juce::File& settingsFile)
+{
+    juce::MemoryBlock state;
+
+    if (const auto settings = juce::parseXML (settingsFile))
+        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "filterState")
+                state.fromBase64Encoding (value->getStringAttribute ("val"));
+
+    return state;
+}
 } // namespace
 
 TEST (StandaloneSavedState, HoldsTheDraggedNote)
@@ -32,16 +45,8 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
     if (! settingsFile.existsAsFile())
         GTEST_SKIP() << "run by standalone_draw_note_e2e.sh";
 
-    const auto settings = juce::parseXML (settingsFile);
-    ASSERT_NE (settings, nullptr);
-
-    juce::String stateText;
-    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-        if (value->getStringAttribute ("name") == "filterState")
-            stateText = value->getStringAttribute ("val");
-
-    juce::MemoryBlock state;
-    ASSERT_TRUE (state.fromBase64Encoding (stateText)) << "no saved plug-in state";
+    const auto state = savedPluginState (settingsFile);
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig;
     auto& processor = rig.processor;
@@ -66,4 +71,24 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
     EXPECT_EQ (notes.front().noteNumber, roll.yToPitch (y));
     EXPECT_NEAR (notes.front().startBeat, std::max (0.0, roll.snapTime (roll.xToBeat (x), false)), 1e-6)
         << "the beat under the drag's end: " << roll.xToBeat (x) << ", one pixel further: " << roll.xToBeat (x + 1.0f);
+}
+
+TEST (StandaloneSavedVelocities, HoldBothPaintedNotesAtFullVelocity)
+{
+    const juce::File settingsFile (juce::SystemStats::getEnvironmentVariable ("NV_E2E_VELOCITY_SETTINGS", {}));
+
+    if (! settingsFile.existsAsFile())
+        GTEST_SKIP() << "run by standalone_velocity_paint_e2e.sh";
+
+    const auto state = savedPluginState (settingsFile);
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto notes = rig.processor.noteStore.copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+
+    for (const auto& note : notes)
+        EXPECT_EQ (note.velocity, 127) << "the note at beat " << note.startBeat;
 }
