@@ -84,7 +84,7 @@ e2e_answer_output_mode() {
 }
 
 # A press at the first roll point, a drag to the second in `steps` small moves as a hand would,
-# a release. Extra xdotool key names (e.g. shift) are held throughout.
+# a release.
 e2e_stroke() {
     local x0="$1" y0="$2" x1="$3" y1="$4" steps="$5"
     xdotool mousemove "$(to_screen_x "$x0")" "$(to_screen_y "$y0")" mousedown 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # As a person would: in the standalone app under a virtual display, draw two notes with the
-# Pencil, select both, open the EXPRESSION panel by its title, paint along the top of the Velocity
+# Pencil, box-select both, open the EXPRESSION panel by its title, paint along the top of the Velocity
 # lane over both notes' bars, quit; the state saved on quit must hold both notes at velocity 127.
 # Screenshots of the question and of the window before quitting go to the test output.
 #
@@ -25,8 +25,11 @@ sleep 0.3
 e2e_stroke 600 300 680 300 8
 sleep 0.3
 
-# Shift adds the first note to the selection: the lane paints the selected notes.
-xdotool mousemove "$(to_screen_x 440)" "$(to_screen_y 300)" keydown shift click 1 keyup shift
+# A drawn note stays the only one selected, and with a selection the lane paints only the
+# selected notes: a Ctrl box round both selects the two.
+xdotool keydown ctrl
+e2e_stroke 340 260 760 340 12
+xdotool keyup ctrl
 sleep 0.3
 
 # The panel opens by its title at the strip's left end (the strip is the roll's bottom 40 px
