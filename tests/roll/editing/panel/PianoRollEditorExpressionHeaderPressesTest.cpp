@@ -6,13 +6,13 @@
 
 namespace nvtest
 {
-class PianoRollEditorExpressionPanelInput : public ExpressionEditingFixture
+class PianoRollEditorExpressionHeaderPresses : public ExpressionEditingFixture
 {
 public:
     static constexpr float W = 846.0f;
 };
 
-TEST_F (PianoRollEditorExpressionPanelInput, APressBetweenTwoTabsChangesNothingAndDrawsNothing)
+TEST_F (PianoRollEditorExpressionHeaderPresses, APressBetweenTwoTabsChangesNothingAndDrawsNothing)
 {
     const auto layout = roll.getExpressionHeaderLayout();
     const float gapX = layout.curveTabs[0].getRight() + 2.0f;
@@ -29,7 +29,7 @@ TEST_F (PianoRollEditorExpressionPanelInput, APressBetweenTwoTabsChangesNothingA
     EXPECT_GT (repaintCount, 0);
 }
 
-TEST_F (PianoRollEditorExpressionPanelInput, TheLaneButtonsSitWhereTheShownLaneHasThem)
+TEST_F (PianoRollEditorExpressionHeaderPresses, TheLaneButtonsSitWhereTheShownLaneHasThem)
 {
     const int laneId = addLane ({ CurvePoint (0.0, 0.5) });
     auto& ex = roll.expressionPanel;
@@ -69,7 +69,7 @@ TEST_F (PianoRollEditorExpressionPanelInput, TheLaneButtonsSitWhereTheShownLaneH
     EXPECT_EQ (ex.velocityEditMode, 0);
 }
 
-TEST_F (PianoRollEditorExpressionPanelInput, SimpOpensTheLanesSimplify)
+TEST_F (PianoRollEditorExpressionHeaderPresses, SimpOpensTheLanesSimplify)
 {
     const int laneId = addLane ({ CurvePoint (0.0, 0.1), CurvePoint (1.0, 0.9), CurvePoint (2.0, 0.2),
                                   CurvePoint (3.0, 0.8), CurvePoint (4.0, 0.3) });
@@ -79,7 +79,7 @@ TEST_F (PianoRollEditorExpressionPanelInput, SimpOpensTheLanesSimplify)
     EXPECT_NE (roll.dialogs.simplifyDialog, nullptr);
 }
 
-TEST_F (PianoRollEditorExpressionPanelInput, LaneTabsShowALaneAndThePlusAddsOne)
+TEST_F (PianoRollEditorExpressionHeaderPresses, LaneTabsShowALaneAndThePlusAddsOne)
 {
     const int first = addLane ({ CurvePoint (0.0, 0.5) });
     const int second = addLane ({ CurvePoint (0.0, 0.5) });
@@ -109,13 +109,13 @@ TEST_F (PianoRollEditorExpressionPanelInput, LaneTabsShowALaneAndThePlusAddsOne)
     EXPECT_EQ (roll.view.expressionLaneIndex, lanes.back().id);
 }
 
-TEST_F (PianoRollEditorExpressionPanelInput, TheTitleClosesThePanel)
+TEST_F (PianoRollEditorExpressionHeaderPresses, TheTitleClosesThePanel)
 {
     mouse.click (20.0f, headerMiddle());
     EXPECT_FALSE (roll.view.expressionPanelOpen);
 }
 
-TEST_F (PianoRollEditorExpressionPanelInput, WithThePanelClosedTheSnapToolbarTakesThePress)
+TEST_F (PianoRollEditorExpressionHeaderPresses, WithThePanelClosedTheSnapToolbarTakesThePress)
 {
     roll.view.expressionPanelOpen = false;
     roll.view.expressionPanelAnim = 0.0f;
@@ -151,7 +151,7 @@ TEST_F (PianoRollEditorExpressionPanelInput, WithThePanelClosedTheSnapToolbarTak
 //==================================================================================================
 // The ruler.
 
-TEST_F (PianoRollEditorExpressionPanelInput, TheCcRulerSelectsPointsInARangeAndPlacesThePasteCursor)
+TEST_F (PianoRollEditorExpressionHeaderPresses, TheCcRulerSelectsPointsInARangeAndPlacesThePasteCursor)
 {
     const int laneId = addLane ({ CurvePoint (1.0, 0.5), CurvePoint (2.0, 0.5), CurvePoint (3.0, 0.5) });
     openPanel (4, laneId);
@@ -186,7 +186,7 @@ TEST_F (PianoRollEditorExpressionPanelInput, TheCcRulerSelectsPointsInARangeAndP
     EXPECT_FALSE (ex.ccRangeSelectionShown);
 }
 
-TEST_F (PianoRollEditorExpressionPanelInput, TheCurveRulerSelectsTheFocusedNotesPointsInARange)
+TEST_F (PianoRollEditorExpressionHeaderPresses, TheCurveRulerSelectsTheFocusedNotesPointsInARange)
 {
     const int id = addNote (60, 1.0, 4.0);
     store().setSlidePoints (id, { CurvePoint (0.0, 0.5), CurvePoint (0.3, 0.2), CurvePoint (0.6, 0.8), CurvePoint (1.0, 0.5) });
