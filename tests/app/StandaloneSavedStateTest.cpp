@@ -5,8 +5,9 @@
 
 // The checks of the end-to-end runs (tests/app/standalone_*_e2e.sh): the state the standalone app
 // saved on quit, read back through the plug-in state document. The drawing run's note lies at the
-// pitch and start under the drag's end as an editor opened on that state sees them; the velocity
-// run's two notes are at full velocity. Without a run's settings file there is nothing to check.
+// pitch and start under the drag's end as an editor opened on that state sees them, with the pitch
+// points a double-click on it added when the run made one; the velocity run's two notes are at
+// full velocity. Without a run's settings file there is nothing to check.
 
 namespace
 {
@@ -71,6 +72,17 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
     EXPECT_EQ (notes.front().noteNumber, roll.yToPitch (y));
     EXPECT_NEAR (notes.front().startBeat, std::max (0.0, roll.snapTime (roll.xToBeat (x), false)), 1e-6)
         << "the beat under the drag's end: " << roll.xToBeat (x) << ", one pixel further: " << roll.xToBeat (x + 1.0f);
+
+    // After a double-click on the note's middle: its curve's start, the new point and its end.
+    const auto expectedPoints = juce::SystemStats::getEnvironmentVariable ("NV_E2E_POINTS", {});
+
+    if (expectedPoints.isNotEmpty())
+    {
+        const auto& points = notes.front().pitchPoints;
+        ASSERT_EQ (static_cast<int> (points.size()), expectedPoints.getIntValue());
+        EXPECT_GT (points[1].time, 0.0);
+        EXPECT_LT (points[1].time, 1.0);
+    }
 }
 
 TEST (StandaloneSavedVelocities, HoldBothPaintedNotesAtFullVelocity)

@@ -8,6 +8,8 @@
 # Besides the settings of standalone_e2e_common.sh:
 #   NV_E2E_DRAG="x0,y0,x1,y1"  the drag in roll pixels (default 400,300,500,260)
 #   NV_E2E_ROLL_SIZE="w,h"     the roll's size in the window (read by the check; default 1000,600)
+#   NV_E2E_DOUBLE_CLICK="dx"   after drawing, double-click the note dx roll pixels right of the
+#                              drag's end (its middle); the check then expects NV_E2E_POINTS points
 set -u
 app="$1"
 tests="$2"
@@ -25,6 +27,12 @@ xdotool mousemove "$(to_screen_x "$x0")" "$(to_screen_y "$y0")" key v
 # One note: press, drag in small steps as a hand would, release.
 e2e_stroke "$x0" "$y0" "$x1" "$y1" 10
 sleep 0.5
+
+# A double-click on the drawn note's middle adds a pitch point to it.
+if [ -n "${NV_E2E_DOUBLE_CLICK:-}" ]; then
+    xdotool mousemove "$(to_screen_x $(( x1 + NV_E2E_DOUBLE_CLICK )))" "$(to_screen_y "$y1")" click --repeat 2 --delay 120 1
+    sleep 0.5
+fi
 
 import -display "$display" -window root "$out/standalone-draw-note.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"

@@ -24,7 +24,8 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (dragLfoDepthOrKeyboardWidth (press))
         return;
 
-    for (auto step : { &PianoRollEditor::dragExpressionPanel, &PianoRollEditor::dragPanelAndToolGestures,
+    for (auto step : { &PianoRollEditor::dragPitchLfoHandles, &PianoRollEditor::dragLanePoint,
+                       &PianoRollEditor::dragExpressionPanel, &PianoRollEditor::dragPanelAndToolGestures,
                        &PianoRollEditor::dragBoxSelection,
                        &PianoRollEditor::dragNewNote,
                        &PianoRollEditor::dragCameraPoint, &PianoRollEditor::dragCutLine,
