@@ -12,7 +12,8 @@
 // note it dragged, at the pitch and start under the drag's end as an editor opened on that state
 // sees them, with the pitch points a double-click on it added when the run made one; the
 // painted-controls run's holds no note and a view its wheel moved; the copying run's holds the
-// notes it drew and their copies. Without a run's settings file there is nothing to check.
+// notes it drew and their copies; the velocity run's two notes are at full velocity. Without a
+// run's settings file there is nothing to check.
 
 namespace
 {
@@ -173,4 +174,22 @@ TEST (StandaloneSavedState, HoldsTheCopiedNotes)
     std::sort (expected.begin(), expected.end());
     std::sort (saved.begin(), saved.end());
     EXPECT_EQ (saved, expected);
+}
+
+TEST (StandaloneSavedVelocities, HoldBothPaintedNotesAtFullVelocity)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_velocity_paint_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto notes = rig.processor.noteStore.copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+
+    for (const auto& note : notes)
+        EXPECT_EQ (note.velocity, 127) << "the note at beat " << note.startBeat;
 }

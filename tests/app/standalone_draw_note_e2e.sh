@@ -21,18 +21,9 @@ e2e_start "$app"
 IFS=, read -r x0 y0 x1 y1 <<< "${NV_E2E_DRAG:-400,300,500,260}"
 e2e_answer_output_mode_question "$out"
 
-# The Pencil: its key, typed into the roll once a click on the grid gave it the focus.
-xdotool mousemove "$(to_screen_x "$x0")" "$(to_screen_y "$y0")" key v
-
-# One note: press, drag in small steps as a hand would, release.
-xdotool mousemove "$(to_screen_x "$x0")" "$(to_screen_y "$y0")" mousedown 1
-steps=10
-for i in $(seq 1 $steps); do
-    xdotool mousemove "$(to_screen_x $(( x0 + (x1 - x0) * i / steps )))" "$(to_screen_y $(( y0 + (y1 - y0) * i / steps )))"
-    sleep 0.03
-done
-xdotool mouseup 1
-sleep 0.5
+e2e_choose_pencil "$x0" "$y0"
+e2e_drag "$x0" "$y0" "$x1" "$y1"
+sleep 0.2
 
 # A double-click on the drawn note's middle adds a pitch point to it.
 if [ -n "${NV_E2E_DOUBLE_CLICK:-}" ]; then

@@ -1,6 +1,6 @@
 # Shared steps of the standalone end-to-end runs, sourced by them: a virtual display, the app in
 # a fresh home folder, its window, the first-run output-mode question, the roll's pixels on the
-# screen, a normal quit and the settings file the app saved.
+# screen, clicks and drags as a hand makes them, a normal quit and the settings file the app saved.
 #
 # The roll's place in the window's content can be set from outside:
 #   NV_E2E_ROLL_ORIGIN="x,y"   top-left of the roll inside the window's content (default 0,0)
@@ -92,6 +92,32 @@ e2e_answer_output_mode_question() {
         sleep 0.1
     done
     [ -n "$gone" ] || { echo "the output-mode question did not close"; kill -9 "$app_pid"; exit 1; }
+}
+
+# e2e_choose_pencil X Y: the Pencil's key, typed into the roll once a click there gave it the focus.
+e2e_choose_pencil() {
+    xdotool mousemove "$(to_screen_x "$1")" "$(to_screen_y "$2")" key v
+}
+
+# e2e_click X Y: a press and a release in place, in roll pixels.
+e2e_click() {
+    xdotool mousemove "$(to_screen_x "$1")" "$(to_screen_y "$2")" click 1
+    sleep 0.3
+}
+
+# e2e_drag X0 Y0 X1 Y1 [KEY] [STEPS]: press, drag in STEPS small moves (10 by default) as a hand
+# would, release, in roll pixels, with the key (ctrl, shift, alt) held throughout when one is named.
+e2e_drag() {
+    local x0=$1 y0=$2 x1=$3 y1=$4 key=${5:-} steps=${6:-10}
+    [ -n "$key" ] && xdotool keydown "$key"
+    xdotool mousemove "$(to_screen_x "$x0")" "$(to_screen_y "$y0")" mousedown 1
+    for i in $(seq 1 "$steps"); do
+        xdotool mousemove "$(to_screen_x $(( x0 + (x1 - x0) * i / steps )))" "$(to_screen_y $(( y0 + (y1 - y0) * i / steps )))"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    [ -n "$key" ] && xdotool keyup "$key"
+    sleep 0.3
 }
 
 # Quits through the window's close button, which saves the state first; sets settings to the

@@ -73,6 +73,10 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     if (isStaleGestureActive())
         resetStaleGesture();
 
+    // Likewise a drag of the EXPRESSION panel: a velocity stroke must not paint under a note press.
+    if (expressionPanel.isAnyDragActive())
+        endExpressionPanelDrags();
+
     // 12 .. 20. Overlays and panels, topmost first.
     for (auto step : { &PianoRollEditor::pressSelectionActionBar, &PianoRollEditor::pressSaveAsPatternOverlay,
                        &PianoRollEditor::pressNavigatorDock, &PianoRollEditor::pressStampPatternChip,

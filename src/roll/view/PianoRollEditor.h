@@ -351,6 +351,11 @@ public:
         guards what it posts, so a call that arrives after the roll was deleted does nothing. */
     std::function<void (std::function<void()>)> postAsync;
 
+    /** Shows a roll menu and later hands its result to the callback (0 when dismissed); empty:
+        the framework shows it asynchronously. Tests replace it to read the items and choose. */
+    std::function<void (juce::PopupMenu menu, const juce::PopupMenu::Options& options,
+                        std::function<void (int)> onResult)> menuPresenter;
+
     /** Where a count-in sends the host its space key; null: the platform's own. */
     SpaceKeyForwarder* spaceKeyForwarder = nullptr;
 
@@ -1047,6 +1052,42 @@ public:
     void addParameterLane (int parameterIndex, const juce::String& name);
 
     //==============================================================================================
+    // Menus and dialogs the EXPRESSION panel opens (roll/commands/PianoRollEditorLaneMenus.cpp,
+    // PianoRollEditorExpressionServices.cpp); the snapping menu (editing/PianoRollEditorSnappingMenu.cpp).
+
+    /** Shows a menu at a screen point (a 1 x 1 area, the roll as its target), at least
+        minimumWidth wide; the chosen item reaches onResult later on the message thread, and
+        nothing runs when the menu is dismissed or the roll is gone. */
+    void showRollMenu (juce::PopupMenu menu, juce::Point<int> screenPosition, std::function<void (int)> onResult,
+                       int minimumWidth = 0);
+    /** One CC lane's own menu (learn, controller, channel, delete). */
+    void showLaneMenu (int laneId, juce::Point<int> screenPosition);
+    /** What a new lane drives: the chosen controller code reaches onLaneChosen (-99 to learn,
+        -1000 - k for plug-in parameter k, -1 pitch bend, -2 channel pressure). */
+    void showAddLaneMenu (juce::Point<int> screenPosition, std::function<void (int)> onLaneChosen);
+    /** The add-lane menu's answer from the panel's "+": adds (or, for a plug-in parameter, finds)
+        the lane and shows it; -99 adds a lane that learns from the next controller message. */
+    void addLaneFromChoice (int code);
+    void showPointLfoMenu (int laneId, int lfoIndex, juce::Point<int> screenPosition);
+    void showNoteLfoMenu (int noteId, int lfoIndex, juce::Point<int> screenPosition);
+    /** The LFO generator over points first..last of a CC lane. */
+    void applyLfoToPoints (int laneId, int firstIndex, int lastIndex);
+    /** The LFO generator over points first..last of a note's curve (1 pressure, 2 slide, 3 pan). */
+    void openExprLfoDialog (int noteId, int curveKind, int firstIndex, int lastIndex);
+    /** The live simplify of the shown CC lane, or of the shown curve of the selected notes. */
+    void openCcLaneSimplify();
+    void openExpressionSimplify();
+    void openScaleHighlightDialog();
+    /** After a curve edit of the note: the roll's copies follow the store and the note's LFOs are
+        drawn anew on their points. */
+    void finishPointDrag (int noteId);
+
+    /** Time Snapping, Pitch Snapping and the Tuning Snap panel, at a screen point. */
+    void showSnappingMenu (juce::Point<int> screenPosition);
+    juce::PopupMenu buildSnappingMenu() const;
+    void handleSnappingMenuResult (int result);
+
+    //==============================================================================================
     // MIDI files of the sketch (roll/commands/PianoRollEditorMidiExport.cpp): the store's notes and
     // lanes, the processor's tempo and modes and the roll's meter, written to a new file in the
     // temporary folder.
@@ -1487,6 +1528,73 @@ private:
     // The EXPRESSION panel's header strip and the free space it reports.
     void paintExpressionHeader (juce::Graphics& g, const ExpressionHeaderLayout& layout);
     void noteExpressionHeaderSpace (const ExpressionHeaderLayout& layout);
+
+    // The EXPRESSION panel's editing (roll/editing/panel/): the header and its ruler
+    // (...ExpressionHeaderPresses.cpp), the CC lane (...CcLaneEdits.cpp), the notes' pressure,
+    // slide and pan curves (...CurveEdits.cpp) and the velocities (...VelocityEdits.cpp); its
+    // hover in roll/editing/hover/PianoRollEditorExpressionHover.cpp.
+    PressOutcome pressExpressionHeader (const RollPress& press);
+    PressOutcome pressExpressionHeaderClosed (const RollPress& press);
+    PressOutcome pressExpressionRuler (const RollPress& press);
+    PressOutcome pressCcLane (const RollPress& press);
+    PressOutcome pressExpressionCurve (const RollPress& press);
+    PressOutcome pressVelocityLane (const RollPress& press);
+    bool dragExpressionPanel (const RollPress& press);
+    /** Ends every panel drag at once, for a press that finds one still running (its release was
+        lost); the roll's copies follow the store. */
+    void endExpressionPanelDrags();
+    bool dragExpressionRuler (const RollPress& press);
+    bool dragCcLane (const RollPress& press);
+    bool dragExpressionCurve (const RollPress& press);
+    void dragVelocityLane (const RollPress& press);
+    bool releaseExpressionRuler();
+    /** Ends the curves' box selection, and unless boxOnly their point, group and handle drags. */
+    bool releaseExpressionCurve (bool boxOnly);
+    /** Sets the note's velocity (or release velocity) from the pointer's height; the first change
+        of a stroke records its undo step. */
+    void paintVelocityAt (int noteId, float y);
+
+    // CC lane steps (CcLaneEdits).
+    void showCcPointMenu (const CcLane& lane, juce::Point<int> screenPosition);
+    void deleteCcPoint (int laneId, int index);
+    void startCcHandleDrag (const RollPress& press, int laneId, int pointIndex, bool isIn, bool create, bool breakHandles);
+    void dragCcHandle (const RollPress& press);
+    void dragCcSegment (const RollPress& press);
+    void dragCcPoint (const RollPress& press);
+    void dragCcPoints (const RollPress& press);
+    /** The pointer as a lane beat and value, snapped unless Alt or the panel's Snap says no. */
+    std::pair<double, double> ccBeatAndValueAt (const RollPress& press) const;
+    /** Moves the LFOs anchored on the lane's points with them and draws every LFO anew. */
+    void followCcPointsWithLfos (int laneId, const std::vector<int>& movedIndices);
+    /** Draws the lane's LFOs anew and copies the lanes, at most every 16 ms unless forced. */
+    void refreshCcLaneDrag (int laneId, bool force);
+    /** The roll's copy of the store's lanes, taken now (in-place edits do not move the version). */
+    void recopyCcLanes();
+    const CcLane* findCachedCcLane (int laneId) const noexcept;
+
+    // Note curve steps (CurveEdits).
+    void showCurvePointMenu (int noteId, int curveKind, juce::Point<int> screenPosition);
+    void startCurveHandleDrag (const RollPress& press, int noteId, int pointIndex, bool isIn, bool create,
+                               bool breakHandles);
+    void dragCurveHandle (const RollPress& press);
+    void dragCurveSegment (const RollPress& press);
+    void dragCurvePoint (const RollPress& press);
+    void dragCurvePoints (const RollPress& press);
+    /** The shown curve of the note (1 pressure, 2 slide, 3 pan) replaced by the points. */
+    void storeCurve (int noteId, int curveKind, const CurvePointList& points);
+    /** The pointer as a time of the note (0..1) and a value, limited to the body's height;
+        snapped when asked and the panel's Snap is on without Alt. */
+    std::pair<double, double> curveTimeAndValueAt (const RollPress& press, const Note& note, bool snap) const;
+    /** finishPointDrag at most every 16 ms during a drag. */
+    void refreshCurveDrag (int noteId);
+
+    // Hover (ExpressionHover).
+    bool hoverExpressionPanel (const RollPress& press);
+    bool hoverExpressionHeader (const RollPress& press);
+    bool hoverExpressionBody (const RollPress& press);
+    bool hoverExpressionCurveOf (const Note& note, const RollPress& press);
+    /** Sets the cursor and the hint line's canvas text and repaints: the pointer is claimed. */
+    bool claimExpressionHover (const juce::MouseCursor& hoverCursor, const juce::String& hint);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };
