@@ -26,9 +26,3 @@ void PianoRollEditor::openExpressionSimplify()
     if (const auto opening = getLiveSimplify().startExpressionSimplify (ids))
         openSimplifyPanel (*opening);
 }
-
-void PianoRollEditor::finishPointDrag (int noteId)
-{
-    reanchorNoteLfos (noteId);
-    syncNoteCache();
-}

@@ -57,13 +57,16 @@ void PianoRollEditor::startGroupMove (const RollPress& press, int pressedNoteId,
         {
             const double t = note->lengthBeats > 0.0 ? (xToBeat (press.x) - note->startBeat) / note->lengthBeats : 0.0;
 
-            if (noteGestures.auditionNote >= 0)
+            if (noteGestures.auditionNote >= 0 && noteGestures.auditionNoteQueued)
                 processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
 
             processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel, previewBendForPoint (*note, t)));
             sendExpressionDefaultsChannel16();
-            processor->pushPreviewMidi (juce::MidiMessage::noteOn (kAuditionChannel, note->noteNumber, kAuditionVelocity));
             noteGestures.auditionNote = note->noteNumber;
+
+            // The release sends a note-off only for a note-on the ring took.
+            noteGestures.auditionNoteQueued =
+                processor->pushPreviewMidi (juce::MidiMessage::noteOn (kAuditionChannel, note->noteNumber, kAuditionVelocity));
         }
 
     setMouseCursor (cursors.moveCursor);

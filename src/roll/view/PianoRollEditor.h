@@ -1078,9 +1078,6 @@ public:
     void openCcLaneSimplify();
     void openExpressionSimplify();
     void openScaleHighlightDialog();
-    /** After a curve edit of the note: the roll's copies follow the store and the note's LFOs are
-        drawn anew on their points. */
-    void finishPointDrag (int noteId);
 
     /** Time Snapping, Pitch Snapping and the Tuning Snap panel, at a screen point. */
     void showSnappingMenu (juce::Point<int> screenPosition);

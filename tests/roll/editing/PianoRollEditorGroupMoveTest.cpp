@@ -126,6 +126,6 @@ TEST_F (PianoRollEditorGroupMove, APencilMoveOfOneNoteSoundsItOnChannel16WithIts
 
     mouse.release (xAt (0.5), yAt (63));
     const auto released = preview.drain();
-    EXPECT_NE (std::find (released.begin(), released.end(), "off 16 60"), released.end());
+    EXPECT_NE (std::find (released.begin(), released.end(), "off 16 60"), released.end()) << ::testing::PrintToString (released);
 }
 } // namespace nvtest
