@@ -59,4 +59,27 @@ float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point
 
 /** "Delete 3 points", "Copy value (64)" and the like: a count with "point" or "points". */
 juce::String pointCount (int count);
+
+/** A handle pulled from a point without handles waits until the pointer is this far away. */
+constexpr float kPullStartPx = 8.0f;
+
+/** Follows the pointer for a handle drag (a CC lane's or a curve's): a handle drawn out of a bare
+    point waits for a clear pull, then takes the side the pointer is on, flipping as it crosses
+    the press. False while it still waits. */
+template <typename HandleDrag>
+bool followHandlePull (HandleDrag& handle, juce::Point<float> pointer) noexcept
+{
+    if (handle.create && ! handle.pulledClear)
+    {
+        if (pointer.getDistanceFrom (handle.press) < kPullStartPx)
+            return false;
+
+        handle.pulledClear = true;
+    }
+
+    if (handle.create)
+        handle.isIn = handle.press.x > pointer.x;
+
+    return true;
+}
 } // namespace ExpressionPointEdits

@@ -24,8 +24,6 @@ constexpr float kHitPx = 10.0f;
 constexpr float kCurveReachPx = 12.0f;
 /** Presses just outside the body still edit the lane. */
 constexpr float kBodySlackPx = 12.0f;
-/** A handle pulled from a point without handles waits until the pointer is this far away. */
-constexpr float kPullStartPx = 8.0f;
 /** Handle and segment drags draw LFOs and copy the lanes at most this often. */
 constexpr juce::uint32 kDragRefreshMs = 16;
 constexpr int kHighlightSelectGesture = 0;
@@ -430,18 +428,8 @@ void PianoRollEditor::dragCcHandle (const RollPress& press)
     auto& h = expressionPanel.ccHandle;
     const juce::Point<float> pointer { press.x, press.y };
 
-    // A handle drawn out of a bare point waits for a clear pull, then takes the side the pointer
-    // is on, flipping as it crosses the press.
-    if (h.create && ! h.pulledClear)
-    {
-        if (pointer.getDistanceFrom (h.press) < kPullStartPx)
-            return;
-
-        h.pulledClear = true;
-    }
-
-    if (h.create)
-        h.isIn = h.press.x > press.x;
+    if (! ExpressionPointEdits::followHandlePull (h, pointer))
+        return;
 
     auto* lane = noteStore->findCcLane (h.ownerId);
 

@@ -21,7 +21,6 @@ namespace
 constexpr float kOnPointPx = 7.0f;
 constexpr float kHitPx = 10.0f;
 constexpr float kCurveReachPx = 12.0f;
-constexpr float kPullStartPx = 8.0f;
 constexpr juce::uint32 kDragRefreshMs = 16;
 /** A note no wider than this on screen has no curve to edit. */
 constexpr float kMinNoteWidthPx = 1.0f;
@@ -618,16 +617,8 @@ void PianoRollEditor::dragCurveHandle (const RollPress& press)
     auto& h = expressionPanel.curveHandle;
     const juce::Point<float> pointer { press.x, press.y };
 
-    if (h.create && ! h.pulledClear)
-    {
-        if (pointer.getDistanceFrom (h.press) < kPullStartPx)
-            return;
-
-        h.pulledClear = true;
-    }
-
-    if (h.create)
-        h.isIn = h.press.x > press.x;
+    if (! ExpressionPointEdits::followHandlePull (h, pointer))
+        return;
 
     const auto* note = findCachedNote (h.ownerId) != nullptr ? noteStore->findNote (h.ownerId) : nullptr;
     const auto* curve = note != nullptr ? shownCurve (*note, h.curveKind) : nullptr;
