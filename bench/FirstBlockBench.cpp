@@ -1,4 +1,5 @@
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/PlayingHost.h"
 #include "support/GuiBenchEnvironment.h"
 
 #include <benchmark/benchmark.h>
@@ -68,22 +69,6 @@ void fillSketch (NoteStore& store, double offsetBeats)
     store.endBatch();
 }
 
-class PlayingHost : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (ppq);
-        info.setBpm (kTempo);
-        info.setIsPlaying (true);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        return info;
-    }
-
-    double ppq = 0.0;
-};
-
 /** A processor playing along a host, block by block. */
 struct PlayingProcessor
 {
@@ -113,7 +98,7 @@ struct PlayingProcessor
     }
 
     NorvalentoAudioProcessor processor;
-    PlayingHost host;
+    nvbench::PlayingHost host { kTempo };
     juce::AudioBuffer<float> audio { 2, kBlockSize };
     juce::MidiBuffer midi;
 };
