@@ -134,6 +134,18 @@ float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point
     return p.getDistanceFrom (a + ab * t);
 }
 
+std::set<int> indicesInside (const std::vector<juce::Point<float>>& positions, juce::Rectangle<float> box)
+{
+    std::set<int> inside;
+
+    for (size_t i = 0; i < positions.size(); ++i)
+        if (box.getX() <= positions[i].x && positions[i].x <= box.getRight() && box.getY() <= positions[i].y
+            && positions[i].y <= box.getBottom())
+            inside.insert (static_cast<int> (i));
+
+    return inside;
+}
+
 juce::String pointCount (int count)
 {
     return juce::String (count) + (count == 1 ? " point" : " points");

@@ -57,6 +57,9 @@ void clearHandles (CurvePoint& point) noexcept;
 /** Distance from p to the segment a..b (the projection kept on the segment). */
 float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b) noexcept;
 
+/** The indices of the positions inside the lasso's box, its edges included. */
+std::set<int> indicesInside (const std::vector<juce::Point<float>>& positions, juce::Rectangle<float> box);
+
 /** "Delete 3 points", "Copy value (64)" and the like: a count with "point" or "points". */
 juce::String pointCount (int count);
 

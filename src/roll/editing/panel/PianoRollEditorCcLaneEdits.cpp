@@ -406,14 +406,7 @@ bool PianoRollEditor::dragCcLane (const RollPress& press)
         ex.ccSelectedPointsLaneId = view.expressionLaneIndex;
 
         if (const auto* lane = findCachedCcLane (view.expressionLaneIndex))
-        {
-            const auto positions = pointPositions (*this, *lane, getExpressionPanelArea());
-
-            for (size_t i = 0; i < positions.size(); ++i)
-                if (box.getX() <= positions[i].x && positions[i].x <= box.getRight() && box.getY() <= positions[i].y
-                    && positions[i].y <= box.getBottom())
-                    ex.ccSelectedPoints.insert (static_cast<int> (i));
-        }
+            ex.ccSelectedPoints = indicesInside (pointPositions (*this, *lane, getExpressionPanelArea()), box);
 
         repaintRoll();
     }

@@ -531,13 +531,8 @@ bool PianoRollEditor::dragExpressionCurve (const RollPress& press)
                 std::max (ex.exprLassoRect[0], press.x), std::max (ex.exprLassoRect[1], press.y));
             const auto positions = pointPositions (*curve, spanOf (*this, *focus), getExpressionPanelArea());
 
-            ex.exprSelectedPoints.clear();
+            ex.exprSelectedPoints = indicesInside (positions, box);
             ex.exprSelectedPointsNoteId = focus->id;
-
-            for (size_t i = 0; i < positions.size(); ++i)
-                if (box.getX() <= positions[i].x && positions[i].x <= box.getRight() && box.getY() <= positions[i].y
-                    && positions[i].y <= box.getBottom())
-                    ex.exprSelectedPoints.insert (static_cast<int> (i));
         }
 
         repaintRoll();
