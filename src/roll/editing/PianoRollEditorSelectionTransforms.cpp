@@ -170,18 +170,7 @@ void PianoRollEditor::startPointBoxTransform (const RollPress& press, int grip)
     noteStore->pushUndo();
 
     // An automatic end point holds the value the curve ends on; moved, it keeps its own.
-    bool wroteOrigin = false;
-
-    for (const auto& [id, index] : selection.selectedPoints)
-        if (const auto* note = findCachedNote (id); note != nullptr && index >= 0
-            && index < static_cast<int> (note->pitchPoints.size()) && note->pitchPoints[(size_t) index].isOrigin)
-        {
-            noteStore->setPitchPointValue (id, index, evalPitchCurve (note->pitchPoints, note->pitchPoints[(size_t) index].time));
-            wroteOrigin = true;
-        }
-
-    if (wroteOrigin)
-        syncNoteCache();
+    pinSelectedOriginPoints();
 
     auto& s = selectionEdit;
     s.pointBoxTransform = true;

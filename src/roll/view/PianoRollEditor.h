@@ -928,6 +928,9 @@ private:
     void beginPointDrag (const RollPress& press, int noteId, int pointIndex, bool groupPress,
                          bool expressionDefaultsFirst);
     void recordGroupPress();
+    /** The selected points that follow their curve's end (origin points) take the value they show,
+        so a drag that grabs them moves what the musician sees. */
+    void pinSelectedOriginPoints();
     /** Note time under x, on the time grid unless unsnapped; 0..1. */
     double pointTimeFromPointer (const Note& note, float x, bool unsnapped) const noexcept;
     /** Semitones from the note's row centre to y, on the pitch grid and the locked scale unless
