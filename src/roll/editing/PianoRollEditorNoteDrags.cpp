@@ -195,6 +195,7 @@ void PianoRollEditor::prepareCurvedBodyDrag (const RollPress& press, const Note&
     g.segmentNoteStart = note.startBeat;
     g.segmentNoteLength = note.lengthBeats;
     g.segmentPressPoints.clear();
+    g.segmentPressNote = note;
 
     for (const auto& p : points)
         g.segmentPressPoints.emplace_back (note.startBeat + note.lengthBeats * p.time, p.value);

@@ -122,6 +122,7 @@
 #include "roll/editing/RollLfoGeometry.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/frame/ToolArtwork.h"
+#include "roll/view/state/RollAroundGridState.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCurveOverlayState.h"
@@ -257,6 +258,9 @@ public:
     RollSelectionEditState selectionEdit;
     RollSmallDragState smallDrags;
     RollRecordingPanelState recordingPanel;
+    /** Ruler, key column, middle-button and right-button gestures (editing/PianoRollEditorRuler,
+        ...Keys, ...MiddleButton, ...RightButton, ...HeldMenus). */
+    RollAroundGridState aroundGrid;
 
     /** The roll's copies of the store's notes and lanes; every painter reads only these. The
         versions are the store's at the copy; -1 forces the first note copy. */
@@ -301,6 +305,49 @@ public:
     };
 
     NoteMenuRequest noteMenuRequest;
+
+    /** The pitch-point menu's request, filled by showPointContextMenu. */
+    struct PointMenuRequest
+    {
+        int noteId = -1;
+        int pointIndex = -1;
+        float x = 0.0f;
+        float y = 0.0f;
+        bool open = false;
+    };
+
+    PointMenuRequest pointMenuRequest;
+
+    /** The selection menu's items that open another concern's dialog or command (arpeggiate,
+        strum, join, tune, set pitch, design, unison, flips, stretch, pattern, conversion): the
+        item last chosen and its target note, until those open from here. */
+    struct SelectionCommandRequest
+    {
+        int item = 0;
+        int targetNoteId = -1;
+        int count = 0;
+    };
+
+    SelectionCommandRequest selectionCommandRequest;
+    void showPointContextMenu (int noteId, int pointIndex, float x, float y);
+
+    /** The editor window's and the roll's ticks: a right-button hold of 250 ms on a note or a
+        pitch point opens its menu (once, whichever tick sees it first). */
+    void openHeldContextMenus();
+    /** The editor window's tick: a curved note's body held still for 1300 ms stops bending its
+        segment, and the drag moves the whole note. */
+    void handleLongPress();
+
+    /** The note settings of one key row (right button on the keys), placed by the press. */
+    void openCustomNoteSettings (int midiNote, float x, float y);
+
+    /** The middle button's zoom steps (k: the relative change) about the press point, and the
+        pan step measured anew from the pointer. */
+    void zoomX (float k);
+    void zoomY (float k);
+    void rebasePanStep (float x, float y);
+    /** Shows the horizontal or vertical zoom cursor for 450 ms; the tick puts the previous back. */
+    void showZoomCursor (bool horizontal);
 
     /** The pitch LFO menu's request ("Edit LFO", "Bake LFO to Points", "Delete LFO"), filled by
         showPitchLfoMenu. */
@@ -801,6 +848,22 @@ private:
     PressOutcome pressExpressionResizeEdge (const RollPress& press);
     PressOutcome pressExpressionPanel (const RollPress& press);
     PressOutcome pressLowerAreas (const RollPress& press);
+    // The lower areas in their order (Ruler, Keys, MiddleButton).
+    PressOutcome pressMiddleButton (const RollPress& press);
+    PressOutcome pressGhostPaint (const RollPress& press);
+    PressOutcome pressToolButtons (const RollPress& press);
+    PressOutcome pressRuler (const RollPress& press);
+    PressOutcome pressKeyboardColumn (const RollPress& press);
+    bool pressCueMarker (const RollPress& press);
+    /** The drags of the ruler, the keys, the middle button, ghost painting and the right button's
+        erases. */
+    bool dragAroundGrid (const RollPress& press);
+    bool dragRuler (const RollPress& press);
+    bool dragViewPan (const RollPress& press);
+    bool dragGhostPaint (const RollPress& press);
+    bool dragRightErase (const RollPress& press);
+    /** The keys' preview moves to the row: the old note off, the wheel centred, the new note on. */
+    void sendKeyPreview (int row);
     PressOutcome pressTool (const RollPress& press);
 
     // The grid press per tool (ToolPresses).
@@ -1503,7 +1566,6 @@ private:
     void stepOtherInstances();
     void stepLinkNotice();
     void stepHelpAnimation();
-    void stepHeldMenu();
     void stepLongPress();
     void stepCountIn();
     /** The stamp chord preview's steps. */

@@ -44,7 +44,7 @@ void PianoRollEditor::timerCallback()
     stepOtherInstances();
     stepLinkNotice();
     stepHelpAnimation();
-    stepHeldMenu();
+    openHeldContextMenus();
     stepLongPress();
     stepStampPreview();
     stepCountIn();
