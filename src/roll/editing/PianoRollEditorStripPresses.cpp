@@ -9,8 +9,3 @@
 PianoRollEditor::PressOutcome PianoRollEditor::pressTopStrip (const RollPress&)             { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressPlaybackModeBox (const RollPress&)      { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionResizeEdge (const RollPress&) { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressLowerAreas (const RollPress&)           { return PressOutcome::passed; }
-
-bool PianoRollEditor::releaseRulerAndErase (const RollPress&)                               { return false; }
-void PianoRollEditor::releaseRulerRange (const RollPress&)                                  {}
-bool PianoRollEditor::releaseViewPan (const RollPress&)                                     { return false; }

@@ -64,12 +64,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     }
 }
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const RollPress&)
-{
-    // The right button in the grid erases or opens menus; nothing of the left-button tools runs.
-    return PressOutcome::handled;
-}
-
 PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress&)       { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress&)       { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressPerformTool (const RollPress&)     { return PressOutcome::passed; }
@@ -80,6 +74,3 @@ bool PianoRollEditor::releaseScanTraceStroke (const RollPress&) { return false; 
 bool PianoRollEditor::releaseMergeDrag (const RollPress&)       { return false; }
 void PianoRollEditor::releaseStampAndPerform (const RollPress&) {}
 bool PianoRollEditor::releaseBrushStroke (const RollPress&)     { return false; }
-bool PianoRollEditor::releaseGhostPainting (const RollPress&)   { return false; }
-bool PianoRollEditor::releaseContextMenus (const RollPress&)    { return false; }
-void PianoRollEditor::releaseExpressionErase()                  {}

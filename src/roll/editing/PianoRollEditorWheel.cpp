@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "roll/view/RollTimeline.h"
 #include "ui/foundation/Settings.h"
@@ -20,8 +21,8 @@ constexpr float kStampWheelStep = 0.15f;
 constexpr int kChordFamilyCount = ChordShape::kCustomFamilyIndex + 1;
 /** Each wheel unit zooms by 30 %. */
 constexpr float kZoomPerWheelUnit = 0.3f;
-constexpr float kLowestZoomY = 0.5f;
-constexpr float kHighestZoomY = 8.0f;
+using RollInputMath::kLowestZoomY;
+using RollInputMath::kHighestZoomY;
 /** Past the timeline's end the view moves only this share of the step: the end is felt. */
 constexpr float kEndResistance = 0.25f;
 

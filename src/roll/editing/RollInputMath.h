@@ -8,6 +8,10 @@
 /** Small value maps of the roll's input, plain functions of their arguments. */
 namespace RollInputMath
 {
+/** The vertical zoom's range, the same for the wheel, the pinch and the middle-button drag. */
+constexpr float kLowestZoomY = 0.5f;
+constexpr float kHighestZoomY = 8.0f;
+
 /** A value near a whole number of at least 1 lands on it: an LFO depth dragged to 2.95 semitones
     is meant as 3. */
 inline double snapNearWholeNumber (double x) noexcept
