@@ -143,7 +143,9 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
         || camera.cameraHandleActive || camera.cameraPointIndex >= 0 || gestures.cutDragActive
         || selectionEdit.isAnyActive() || smallDrags.isAnyActive() || shortcuts.shortcutsThumbDragging
         || recordingPanel.simplifySliderDrag >= 0 || recordingPanel.recordingPanelMove
-        || isPitchLfoGestureActive() || isLanePointDragActive();
+        || isPitchLfoGestureActive() || isLanePointDragActive() || aroundGrid.panningView || aroundGrid.ghostPaintActive
+        || aroundGrid.selectingRulerRange || aroundGrid.draggingCueMarker || aroundGrid.rightEraseDrag
+        || aroundGrid.isAnyEraseDrag();
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -195,4 +197,16 @@ void PianoRollEditor::resetStaleGesture()
     shortcuts.shortcutsThumbDragging = false;
     recordingPanel.simplifySliderDrag = -1;
     recordingPanel.recordingPanelMove = false;
+
+    // A pan, a ghost-painting stroke, a ruler range or cue drag and the right button's erases
+    // would otherwise take the next drag before every tool.
+    aroundGrid.panningView = false;
+    aroundGrid.ghostPaintActive = false;
+    aroundGrid.ghostPaintedIds.clear();
+    aroundGrid.selectingRulerRange = false;
+    aroundGrid.draggingCueMarker = false;
+    aroundGrid.rightEraseDrag = false;
+    aroundGrid.slideEraseDrag = false;
+    aroundGrid.panEraseDrag = false;
+    aroundGrid.pressureEraseDrag = false;
 }
