@@ -1,17 +1,17 @@
-#include "platform/SpaceKeyState.h"
+#include "platform/PhysicalKeyState.h"
 
 namespace
 {
-class NullSpaceKeyState final : public SpaceKeyState
+class NullPhysicalKeyState final : public PhysicalKeyState
 {
 public:
-    bool isSpaceKeyDown() override { return false; }
+    bool isKeyDown (int) override { return false; }
 };
 } // namespace
 
-SpaceKeyState& SpaceKeyState::forThisPlatform()
+PhysicalKeyState& PhysicalKeyState::forThisPlatform()
 {
-    static const std::unique_ptr<SpaceKeyState> state = []
+    static const std::unique_ptr<PhysicalKeyState> state = []
     {
         auto platformState = createX11();
         return platformState != nullptr ? std::move (platformState) : createNull();
@@ -20,7 +20,7 @@ SpaceKeyState& SpaceKeyState::forThisPlatform()
     return *state;
 }
 
-std::unique_ptr<SpaceKeyState> SpaceKeyState::createNull()
+std::unique_ptr<PhysicalKeyState> PhysicalKeyState::createNull()
 {
-    return std::make_unique<NullSpaceKeyState>();
+    return std::make_unique<NullPhysicalKeyState>();
 }

@@ -2,23 +2,29 @@
 
 #include <memory>
 
-/** Whether the space key is physically held down now, asked of the windowing system rather than
-    taken from key events: a plug-in window gets no key-up when the host takes the focus, and a
-    hold-to-preview must still end when the key is let go. */
-class SpaceKeyState
+/** Whether a key is physically held down now, asked of the windowing system rather than taken
+    from key events: a plug-in window gets no key-up when the host takes the focus, and a held
+    note or a hold-to-preview must still end when the key is let go.
+
+    Keys are named by the framework's key codes (juce::KeyPress): a character key by its
+    character, a special key by its code with the framework's extended-key flag. */
+class PhysicalKeyState
 {
 public:
-    virtual ~SpaceKeyState() = default;
+    virtual ~PhysicalKeyState() = default;
 
-    virtual bool isSpaceKeyDown() = 0;
+    /** True while the key is down; false for a key the keyboard layout does not have. */
+    virtual bool isKeyDown (int keyCode) = 0;
 
-    /** The state of the windowing system this process runs on, or one that always reports the key
-        up when there is none (headless runs). */
-    static SpaceKeyState& forThisPlatform();
+    bool isSpaceKeyDown() { return isKeyDown (' '); }
 
-    /** A state that always reports the key up. */
-    static std::unique_ptr<SpaceKeyState> createNull();
+    /** The state of the windowing system this process runs on, or one that always reports the
+        keys up when there is none (headless runs). */
+    static PhysicalKeyState& forThisPlatform();
+
+    /** A state that always reports the keys up. */
+    static std::unique_ptr<PhysicalKeyState> createNull();
 
     /** The X11 key map, or nullptr when no X display can be opened. */
-    static std::unique_ptr<SpaceKeyState> createX11();
+    static std::unique_ptr<PhysicalKeyState> createX11();
 };

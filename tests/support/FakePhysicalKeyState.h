@@ -1,20 +1,30 @@
 #pragma once
 
-#include "platform/SpaceKeyState.h"
+#include "platform/PhysicalKeyState.h"
+
+#include <set>
 
 namespace nvtest
 {
-/** The physical space key as the test holds it. */
-class FakeSpaceKeyState final : public SpaceKeyState
+/** The physical keys as the test holds them, by key code. */
+class FakePhysicalKeyState final : public PhysicalKeyState
 {
 public:
-    bool down = false;
+    std::set<int> down;
     int reads = 0;
 
-    bool isSpaceKeyDown() override
+    bool isKeyDown (int keyCode) override
     {
         ++reads;
-        return down;
+        return down.count (keyCode) > 0;
+    }
+
+    void setSpaceDown (bool isDown)
+    {
+        if (isDown)
+            down.insert (' ');
+        else
+            down.erase (' ');
     }
 };
 } // namespace nvtest
