@@ -1,12 +1,8 @@
 #include "roll/view/PianoRollEditor.h"
 
-// Hover, double-click and the keys. The press, drag and release live in their own files
-// (PianoRollEditorPress, Drag, Release); the handlers here set the hover members the painters
-// read and start the tick (startTick) for what it drives.
+// Hover and double-click. The press, drag and release live in their own files
+// (PianoRollEditorPress, Drag, Release), the keys in keys/; the handlers here set the hover
+// members the painters read and start the tick (startTick) for what it drives.
 
 void PianoRollEditor::mouseMove (const juce::MouseEvent&) {}
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent&) {}
-bool PianoRollEditor::keyPressed (const juce::KeyPress&) { return false; }
-bool PianoRollEditor::keyStateChanged (bool) { return false; }
-void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys&) {}
-void PianoRollEditor::focusLost (FocusChangeType) {}

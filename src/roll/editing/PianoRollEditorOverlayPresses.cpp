@@ -27,13 +27,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressPreferencesPanels (const Rol
 PianoRollEditor::PressOutcome PianoRollEditor::pressLinkPanels (const RollPress&)              { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressExportStrip (const RollPress&)             { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressThemePanel (const RollPress&)              { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressShortcutOverlayButton (const RollPress&)   { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressKeyboardChip (const RollPress&)            { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressScanImportChip (const RollPress&)          { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressScanPanel (const RollPress&)               { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressImagePanel (const RollPress&)              { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressNoteDesignPanel (const RollPress&)         { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressShortcutOverlay (const RollPress&)         { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressHelpAndLinkButtons (const RollPress&)      { return PressOutcome::passed; }
 
 //==================================================================================================

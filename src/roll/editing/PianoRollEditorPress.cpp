@@ -136,7 +136,7 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
         || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
         || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed
-        || camera.cameraHandleActive;
+        || camera.cameraHandleActive || shortcuts.shortcutsThumbDragging;
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -157,6 +157,7 @@ void PianoRollEditor::resetStaleGesture()
     camera.cameraHandleWait = false;
 
     gestures.segmentBendActive = false;
+    shortcuts.shortcutsThumbDragging = false;
     gestures.markerDragActive = false;
     gestures.loopStartDragActive = false;
     gestures.loopEndDragActive = false;
