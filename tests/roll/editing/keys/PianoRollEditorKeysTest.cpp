@@ -1,6 +1,9 @@
 #include "roll/editing/keys/RollKeysFixture.h"
+#include "transforms/ChopDialog.h"
 #include "transforms/RampDialog.h"
+#include "transforms/StrumDialog.h"
 #include "transforms/TuneDialog.h"
+#include "transforms/UnisonDialog.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 #include "ui/foundation/UserThemes.h"
 
@@ -23,6 +26,19 @@ public:
         roll.addAndMakeVisible (shown);
         slot = std::move (dialog);
         return shown;
+    }
+
+    /** A dialog whose cancel notes its name and closes it, as the dialogs' own cancels do. */
+    template <typename Dialog>
+    void openCancelling (std::unique_ptr<juce::Component>& slot, const char* name, std::vector<juce::String>& cancelled)
+    {
+        int unused = 0;
+        auto& dialog = openDialog<Dialog> (slot, unused);
+        dialog.onCancel = [&cancelled, &dialog, name]
+        {
+            cancelled.push_back (name);
+            dialog.setVisible (false);
+        };
     }
 };
 
@@ -140,6 +156,27 @@ TEST_F (PianoRollEditorKeys, EscapeClosesPanelsFirstThenCancelsADialogThenStopsA
     EXPECT_TRUE (escape());
     EXPECT_TRUE (processor.panicRequested.load());
     EXPECT_EQ (rampCancels, 1);
+}
+
+TEST_F (PianoRollEditorKeys, EscapeCancelsTheOpenDialogsOneByOneInTheirOrder)
+{
+    // Each cancel closes its own dialog, as the dialogs do; they were opened in another order.
+    std::vector<juce::String> cancelled;
+
+    openCancelling<TuneDialog> (roll.dialogs.tuneDialog, "Tune", cancelled);
+    openCancelling<ChopDialog> (roll.dialogs.chopDialog, "Chop", cancelled);
+    openCancelling<LFODialog> (roll.dialogs.lfoDialog, "LFO", cancelled);
+    openCancelling<UnisonDialog> (roll.dialogs.unisonDialog, "Unison", cancelled);
+    openCancelling<StrumDialog> (roll.dialogs.strumDialog, "Strum", cancelled);
+    openCancelling<RampDialog> (roll.dialogs.rampDialog, "Ramp", cancelled);
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE (escape());
+
+    EXPECT_EQ (cancelled, (std::vector<juce::String> { "LFO", "Ramp", "Strum", "Chop", "Unison", "Tune" }));
+    EXPECT_FALSE (processor.panicRequested.load());
+    EXPECT_TRUE (escape());
+    EXPECT_TRUE (processor.panicRequested.load());
 }
 
 TEST_F (PianoRollEditorKeys, StopAllForgetsThePreviewsWithoutNoteOffsAndWithoutAProcessorEscapeIsUnused)
