@@ -26,6 +26,7 @@ list(APPEND NV_ENGINE_ONLY_SOURCES
     "${NV_SRC}/hosting/SynthHost.cpp"
     "${NV_SRC}/hosting/scan/PluginScanner.cpp"
     "${NV_SRC}/live/TriggerModRoute.cpp"
+    "${NV_SRC}/platform/DesktopLauncher.cpp"
     "${NV_SRC}/platform/KnownFolders.cpp"
     "${NV_SRC}/platform/MidiPorts.cpp"
     "${NV_SRC}/platform/MillisecondClock.cpp"
@@ -45,7 +46,8 @@ list(APPEND NV_ENGINE_ONLY_SOURCES
     "${NV_SRC}/editor/UntrustedJson.cpp")
 
 # The audio export's render thread runs against the live processor; its job reports to the
-# export's panels, which come along with the file chooser and the typefaces they use.
+# export's panels, which come along with the file chooser, the typefaces and the desktop opener
+# they use.
 file(GLOB NV_ENGINE_ONLY_EXPORT_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/editor/audioexport/*.cpp")
 list(APPEND NV_ENGINE_ONLY_SOURCES ${NV_ENGINE_ONLY_EXPORT_SOURCES}
     "${NV_SRC}/ui/foundation/FileChoosers.cpp"

@@ -2,6 +2,7 @@
 
 #include "editor/JobThreads.h"
 #include "editor/ServiceRequest.h"
+#include "editor/TrustedLink.h"
 #include "platform/MillisecondClock.h"
 
 #include <juce_core/juce_core.h>
@@ -153,9 +154,3 @@ juce::File getReleaseNotesCacheFile();
 void setLastSeenWhatsNewVersion (Settings& settings, const juce::String& version);
 void setLastSeenWhatsNewVersion (const juce::String& version);
 
-/** The link test: true only for an https address whose host is one of the maker's domains or a
-    sub-domain of one. The host ends at the first "/", "?", "#" or "\" (where a browser ends
-    it), user information and a port are left out, and a host with any character other than
-    a-z, 0-9, "." and "-" is refused. Letter case does not matter; callers keep the address as
-    received. */
-bool isTrustedLinkUrl (const juce::String& address);

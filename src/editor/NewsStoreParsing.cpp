@@ -30,9 +30,11 @@ bool isHostCharacter (juce::juce_wchar c)
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-// The host as a browser would find it: the authority ends at the first "/", "?", "#" or "\"
-// (browsers treat a backslash like a slash in web addresses); user information before the last
-// "@" and a port after the first ":" are not part of it.
+// The host: the authority ends at the first "/", "?" or "#"; user information before the last
+// "@" and a port after the first ":" are not part of it. An authority with a backslash has no
+// host: a browser reads the backslash as a slash, while the same address with the backslash
+// encoded (as it is when it leaves the program) puts the host after the "@", so the two
+// readings could name different hosts.
 juce::String hostOf (const juce::String& lowerCaseAddress)
 {
     const int schemeEnd = lowerCaseAddress.indexOf ("://");
@@ -41,10 +43,13 @@ juce::String hostOf (const juce::String& lowerCaseAddress)
         return {};
 
     auto authority = lowerCaseAddress.substring (schemeEnd + 3);
-    const int end = authority.indexOfAnyOf ("/?#\\");
+    const int end = authority.indexOfAnyOf ("/?#");
 
     if (end >= 0)
         authority = authority.substring (0, end);
+
+    if (authority.containsChar ('\\'))
+        return {};
 
     if (const int at = authority.lastIndexOfChar ('@'); at >= 0)
         authority = authority.substring (at + 1);

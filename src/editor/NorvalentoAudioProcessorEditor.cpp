@@ -333,7 +333,8 @@ void NorvalentoAudioProcessorEditor::showWhatsNew (bool preferNews)
     if (whatsNewDialog != nullptr)
         return;
 
-    whatsNewDialog = std::make_unique<WhatsNewDialog> (preferNews, kBuildVersion);
+    whatsNewDialog = std::make_unique<WhatsNewDialog> (preferNews, kBuildVersion,
+                                                      WhatsNewDialog::Services { NewsStore::getInstance(), Settings::get(), browser() });
     whatsNewDialog->onClose = [this] { removeChildAndDeleteAsync (whatsNewDialog, roll.postAsync); };
     showFullWindowDialog (*whatsNewDialog);
 }

@@ -491,7 +491,7 @@ public:
     std::unique_ptr<ConfirmDialog> confirmDialog;
     /** The file choosers: open-type commands use the first, save-type ones the second. */
     FileChooserPtr openFileChooser, saveFileChooser;
-    UpdateBanner updateBanner { OnlineServices::getInstance(), WebBrowserSeam::system() }; // 30
+    UpdateBanner updateBanner { OnlineServices::getInstance(), browser() }; // 30
     /** News fetch, banner reveal and the What's New start-up rule; its opening time starts the
         start-up delay, so it is made with the editor. */
     EditorOnlineTick onlineTick { MillisecondClock::system(), NewsStore::getInstance(),

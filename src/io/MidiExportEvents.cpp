@@ -1,6 +1,7 @@
 #include "io/MidiExportEvents.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -105,7 +106,68 @@ void MidiExportEvents::appendBend (juce::MidiMessageSequence& seq, int channel, 
 void MidiExportEvents::finish (juce::MidiMessageSequence& seq)
 {
     seq.sort();
-    seq.updateMatchedPairs();
+
+    // A reader pairs a note-off with the key's open note-on: one that finds none is a stray, and
+    // a second note-on on a sounding key is a fault to most synths. Overlapping notes of one
+    // channel and key (chromatic chains crossing, notes sharing a member channel) give both.
+    struct KeyState
+    {
+        bool sounding = false;
+        int offsToDrop = 0;
+    };
+
+    std::array<std::array<KeyState, 128>, 16> keys {};
+    juce::MidiMessageSequence paired;
+    double lastTime = 0.0;
+
+    for (const auto* holder : seq)
+    {
+        const auto& message = holder->message;
+        lastTime = std::max (lastTime, message.getTimeStamp());
+
+        if (! message.isNoteOnOrOff())
+        {
+            paired.addEvent (message);
+            continue;
+        }
+
+        const int channel = message.getChannel();
+        auto& key = keys[(size_t) (channel - 1)][(size_t) message.getNoteNumber()];
+
+        if (message.isNoteOn())
+        {
+            if (key.sounding)
+            {
+                paired.addEvent (juce::MidiMessage::noteOff (channel, message.getNoteNumber()).withTimeStamp (message.getTimeStamp()));
+                ++key.offsToDrop;
+            }
+
+            key.sounding = true;
+        }
+        else if (key.offsToDrop > 0)
+        {
+            --key.offsToDrop;
+            continue;
+        }
+        else if (! key.sounding)
+        {
+            continue;
+        }
+        else
+        {
+            key.sounding = false;
+        }
+
+        paired.addEvent (message);
+    }
+
+    for (int channel = 1; channel <= 16; ++channel)
+        for (int note = 0; note < 128; ++note)
+            if (keys[(size_t) (channel - 1)][(size_t) note].sounding)
+                paired.addEvent (juce::MidiMessage::noteOff (channel, note).withTimeStamp (lastTime));
+
+    paired.updateMatchedPairs();
+    seq.swapWith (paired);
 }
 
 juce::MidiFile MidiExportEvents::toMidiFile (const juce::MidiMessageSequence& seq)

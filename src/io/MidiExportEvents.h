@@ -57,8 +57,12 @@ struct MidiExportEvents
 
     static void appendBend (juce::MidiMessageSequence& seq, int channel, int value, double tick);
 
-    /** Sorts by time, keeping the order of equal times, and pairs every note-on with its note-off
-        (a note-on met again before its note-off gets a note-off inserted just before it). */
+    /** Sorts by time, keeping the order of equal times, and pairs every note-on with exactly one
+        note-off of its channel and key. A key struck again while it sounds gets a note-off of
+        velocity 0 just before the new note-on, and it then sounds until the last of the
+        overlapping notes ends: the note-offs of the notes cut short that way are dropped. A
+        note-off of a key that does not sound is dropped, and a key still sounding at the end is
+        released at the time of the last event. */
     static void finish (juce::MidiMessageSequence& seq);
 
     /** The sequence as the only track of a file at 480 ticks per quarter note. */

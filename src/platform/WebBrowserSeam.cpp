@@ -1,5 +1,8 @@
 #include "platform/WebBrowserSeam.h"
 
+#include "editor/TrustedLink.h"
+#include "platform/DesktopLauncher.h"
+
 namespace
 {
 class SystemWebBrowser final : public WebBrowserSeam
@@ -7,7 +10,7 @@ class SystemWebBrowser final : public WebBrowserSeam
 public:
     bool openUrl (const juce::String& address) override
     {
-        return juce::URL (address).launchInDefaultBrowser();
+        return DesktopLauncher::openWebAddress (address, isTrustedLinkUrl);
     }
 };
 } // namespace

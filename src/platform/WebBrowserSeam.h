@@ -12,9 +12,11 @@ class WebBrowserSeam
 public:
     virtual ~WebBrowserSeam() = default;
 
-    /** Asks the system to show the address; false when no browser could be started. */
+    /** Asks the system to show the address; false when it was refused or no browser could be
+        started. */
     virtual bool openUrl (const juce::String& address) = 0;
 
-    /** The system's default browser (juce::URL::launchInDefaultBrowser). */
+    /** The system's default browser, through DesktopLauncher::openWebAddress: only addresses that
+        pass the link test (isTrustedLinkUrl) leave the program, encoded, and no shell sees them. */
     static WebBrowserSeam& system();
 };

@@ -33,10 +33,15 @@ if [ "$shown" -ne 1 ]; then
     echo "no window named Norvalento appeared"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1
 fi
 
-# The editor window opens at the document's size, 1400 x 850, inside the standalone's frame.
-geometry=$(DISPLAY="$display" xdotool search --name '^Norvalento$' getwindowgeometry 2>/dev/null \
-           | sed -n 's/^ *Geometry: \([0-9]*\)x\([0-9]*\)$/\1 \2/p' | sort -n -r | head -n 1)
-read -r width height <<<"${geometry:-0 0}"
+# The editor window opens at the document's size, 1400 x 850, inside the standalone's frame. The
+# window may be mapped at a placeholder size first and grow a moment later on a busy machine.
+for _ in $(seq 50); do
+    geometry=$(DISPLAY="$display" xdotool search --name '^Norvalento$' getwindowgeometry 2>/dev/null \
+               | sed -n 's/^ *Geometry: \([0-9]*\)x\([0-9]*\)$/\1 \2/p' | sort -n -r | head -n 1)
+    read -r width height <<<"${geometry:-0 0}"
+    [ "$width" -ge 1400 ] && [ "$height" -ge 850 ] && break
+    sleep 0.2
+done
 if [ "$width" -lt 1400 ] || [ "$height" -lt 850 ]; then
     echo "the window is ${width}x${height}, smaller than the editor's 1400x850"
     kill -9 "$app_pid"; exit 1

@@ -30,6 +30,10 @@ TEST (IsTrustedLinkUrl, AcceptsOnlyHttpsOnTheMakersDomains)
         { "https://evil.example?.norvalento.example", false },
         { "https://evil.example\\.norvalento.example", false },
         { "https://evil.example\\@norvalento.example", false },
+        // ... and from the same address once its backslash is encoded:
+        { "https://norvalento.example\\@evil.example/", false },
+        { "https://norvalento.example\\news", false },
+        { "https://norvalento.example/news\\item", true },
         { "https://norvalento.example%2F.evil.example/", false },
         { "https://norvalento.example /", false },
         { "https://[::1].norvalento.example/", false },

@@ -10,8 +10,8 @@
 
 using namespace nvtest;
 
-// One exported file of each kind, with the note-ons, note-offs and bends this test's parser finds
-// in it, written to the build's test output (or to the folder NV_MIDI_EXPORT_SAMPLES names). A
+// One exported file of each kind for each of two sketches, with the note-ons, note-offs and bends
+// this test's parser finds in it, written to the build's test output (or to the folder NV_MIDI_EXPORT_SAMPLES names). A
 // third-party reader checks the same files against these listings
 // (tests/io/check_midi_export_with_mido.py, run by ctest, which gives its own folder so that the
 // plain run of this test in parallel never rewrites a file it is reading).
@@ -80,6 +80,47 @@ MidiExportInputs richSketch()
     return inputs;
 }
 
+/** Notes that meet on one channel and key, on a triplet grid in 5/4: two chromatic chains that
+    cross, a note inside another of its key and one overlapping that one's end, the slices of a
+    curved chop over a held note of the same key, and eighteen overlapping notes of one key, more
+    than there are member channels, so that the MPE export shares channels at the rotation
+    position. */
+MidiExportInputs crossingSketch()
+{
+    std::vector<Note> notes;
+
+    auto rising = plainNote (1, 60, 0.0, 2.0);
+    rising.pitchPoints = { { 0.0, 0.0 }, { 1.0, 3.0 } };
+    notes.push_back (rising);
+
+    auto falling = plainNote (2, 63, 1.0 / 3.0, 2.0);
+    falling.pitchPoints = { { 0.0, 0.0 }, { 1.0, -3.0 } };
+    notes.push_back (falling);
+
+    notes.push_back (plainNote (3, 64, 3.0, 2.0));
+    notes.push_back (plainNote (4, 64, 3.0 + 2.0 / 3.0, 0.5));
+    notes.push_back (plainNote (5, 64, 4.5, 1.0));
+
+    auto chopped = plainNote (6, 67, 6.0, 3.0);
+    chopped.hasChop = true;
+    chopped.chop.rangeStart = 0.0;
+    chopped.chop.rangeEnd = 1.0;
+    chopped.chop.slicePositions = { 0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0 };
+    chopped.chop.gap = 0.2;
+    chopped.pitchPoints = { { 0.0, 0.0 }, { 1.0, 1.0 } };
+    notes.push_back (chopped);
+    notes.push_back (plainNote (7, 67, 6.0 + 1.0 / 3.0, 2.0));
+
+    for (int i = 0; i < 18; ++i)
+        notes.push_back (plainNote (10 + i, 48, 10.0 + i / 3.0, 8.0));
+
+    MidiExportInputs inputs;
+    inputs.notes = expandNotesForExport (notes);
+    inputs.tempoBpm = 133.0;
+    inputs.timeSignature = { 5, 4 };
+    return inputs;
+}
+
 /** One line per note-on, note-off and bend: "tick on|off|bend channel data...". */
 juce::String listingOf (const std::vector<SmfEvent>& track)
 {
@@ -106,14 +147,20 @@ TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
     const auto folder = named.isNotEmpty() ? juce::File (named) : testOutputFolder().getChildFile ("midi-export");
     ASSERT_TRUE (folder.createDirectory());
 
-    auto pitchWheel = richSketch();
-    pitchWheel.midiOutputMode = 1;
-    pitchWheel.monoBendRange = 24;
+    auto inPitchWheelMode = [] (MidiExportInputs inputs)
+    {
+        inputs.midiOutputMode = 1;
+        inputs.monoBendRange = 24;
+        return inputs;
+    };
 
     const struct { const char* name; juce::MidiMessageSequence seq; } kinds[] = {
-        { "standard", StandardMidiExport::buildSequence (pitchWheel) },
+        { "standard", StandardMidiExport::buildSequence (inPitchWheelMode (richSketch())) },
         { "mpe", MpeMidiExport::buildSequence (richSketch()) },
         { "mpe_mode_standard", StandardMidiExport::buildSequence (richSketch()) },
+        { "crossing_standard", StandardMidiExport::buildSequence (inPitchWheelMode (crossingSketch())) },
+        { "crossing_mpe", MpeMidiExport::buildSequence (crossingSketch()) },
+        { "crossing_mpe_mode_standard", StandardMidiExport::buildSequence (crossingSketch()) },
     };
 
     for (const auto& kind : kinds)
@@ -124,6 +171,9 @@ TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
 
         const auto contents = readSmfFile (file);
         ASSERT_EQ (contents.tracks.size(), 1u);
+
+        // Every note-off closes a note-on of its channel and key, and nothing is left sounding.
+        EXPECT_EQ (notePairingFaults (contents.tracks[0]), std::vector<std::string>());
 
         const auto listing = listingOf (contents.tracks[0]);
         EXPECT_GT (listing.length(), 100);

@@ -317,4 +317,38 @@ std::vector<SmfNote> notesOf (const std::vector<SmfEvent>& track)
 
     return notes;
 }
+
+std::vector<std::string> notePairingFaults (const std::vector<SmfEvent>& track)
+{
+    std::vector<std::string> faults;
+    bool sounding[16][128] {};
+
+    auto where = [] (const SmfEvent& e)
+    {
+        return "tick " + std::to_string (e.tick) + " channel " + std::to_string (channelOf (e)) + " key "
+               + std::to_string (e.bytes[1]);
+    };
+
+    for (const auto& e : track)
+    {
+        if (! isNoteOn (e) && ! isNoteOff (e))
+            continue;
+
+        auto& key = sounding[channelOf (e) - 1][e.bytes[1]];
+
+        if (isNoteOn (e) && key)
+            faults.push_back ("note-on of a sounding key at " + where (e));
+        else if (isNoteOff (e) && ! key)
+            faults.push_back ("stray note-off at " + where (e));
+
+        key = isNoteOn (e);
+    }
+
+    for (int channel = 0; channel < 16; ++channel)
+        for (int note = 0; note < 128; ++note)
+            if (sounding[channel][note])
+                faults.push_back ("channel " + std::to_string (channel + 1) + " key " + std::to_string (note) + " left sounding");
+
+    return faults;
+}
 } // namespace nvtest

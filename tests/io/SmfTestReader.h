@@ -67,4 +67,9 @@ struct SmfNote
     int velocity = 0;
 };
 std::vector<SmfNote> notesOf (const std::vector<SmfEvent>& track);
+
+/** What a reader that keeps one open note per channel and key finds wrong with a track's notes,
+    one line each: a note-off of a key that is not sounding, a note-on of a key that already
+    sounds, a key still sounding at the end. Empty when every note-on has its one note-off. */
+std::vector<std::string> notePairingFaults (const std::vector<SmfEvent>& track);
 } // namespace nvtest

@@ -150,15 +150,48 @@ TEST (StandardMidiExportMpeMode, ACurvedNoteShorterThanOneSampleIsStillExported)
 TEST (StandardMidiExport, TouchingSamePitchNotesStoredLateFirstGetANoteOffInsertedBeforeTheLaterNoteOn)
 {
     // The later note (2..3) comes first in the store: at tick 960 its note-on is appended before
-    // the earlier note's note-off, and pairing closes the earlier note just before it.
+    // the earlier note's note-off, and pairing closes the earlier note just before it. That note's
+    // own note-off would then close nothing and is dropped.
     for (int mode : { 0, kPitchWheelMode })
     {
         SCOPED_TRACE (mode);
         auto inputs = inputsWith ({ plainNote (1, 60, 2.0, 1.0), plainNote (2, 60, 0.0, 2.0) });
         inputs.midiOutputMode = mode;
+        const auto track = standardTrack (inputs);
 
-        EXPECT_EQ (noteEventsAt (standardTrack (inputs), 960),
-                   (std::vector<std::string> { "80 3C 00", "90 3C 64", "80 3C 00" }));
+        EXPECT_EQ (noteEventsAt (track, 960), (std::vector<std::string> { "80 3C 00", "90 3C 64" }));
+        EXPECT_EQ (noteEventsAt (track, 1440), (std::vector<std::string> { "80 3C 00" }));
+        EXPECT_EQ (notePairingFaults (track), std::vector<std::string>());
+    }
+}
+
+TEST (StandardMidiExport, OverlappingNotesOfOneKeyRetriggerAndSoundUntilTheLastOneEnds)
+{
+    // Each row: two notes of key 60 on channel 1, and the notes the file then holds as
+    // (on tick, off tick). A key struck again while it sounds is closed just before; a key never
+    // gets a second note-off, and the later of the two ends closes it.
+    const struct
+    {
+        double startA, lengthA, startB, lengthB;
+        std::vector<std::pair<int, int>> notes;
+    } cases[] = {
+        { 0.0, 2.0, 1.0, 2.0, { { 0, 480 }, { 480, 1440 } } },   // B starts inside A and outlasts it
+        { 0.0, 4.0, 1.0, 1.0, { { 0, 480 }, { 480, 1920 } } },   // B lies inside A
+        { 1.0, 1.0, 1.0, 2.0, { { 480, 480 }, { 480, 1440 } } }, // both start together
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.startB);
+        const auto track = standardTrack (inputsWith ({ plainNote (1, 60, c.startA, c.lengthA),
+                                                        plainNote (2, 60, c.startB, c.lengthB) }));
+        std::vector<std::pair<int, int>> found;
+
+        for (const auto& note : notesOf (track))
+            found.emplace_back (note.onTick, note.offTick);
+
+        EXPECT_EQ (found, c.notes);
+        EXPECT_EQ (notePairingFaults (track), std::vector<std::string>());
     }
 }
 

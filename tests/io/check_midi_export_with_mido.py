@@ -3,11 +3,12 @@
 
 Usage: check_midi_export_with_mido.py TEST_BINARY FOLDER
 
-Runs the test that writes one Standard, one MPE and one MPE-mode Standard file into FOLDER (an
-absolute path), each
-with a listing of the note-ons, note-offs and bends the tests' own parser found in it. Each file
-must be read without a warning or an error, be format 1 with one track at 480 ticks per quarter
-note, and give the same listing.
+Runs the test that writes one Standard, one MPE and one MPE-mode Standard file of each of its
+sketches into FOLDER (an absolute path), each with a listing of the note-ons, note-offs and bends
+the tests' own parser found in it. Each file must be read without a warning or an error, be
+format 1 with one track at 480 ticks per quarter note, and give the same listing; and every
+note-off must close a note-on of its channel and key that is still open, no note-on may strike a
+key that already sounds, and no note may be left open at the end.
 """
 
 import os
@@ -17,7 +18,8 @@ import warnings
 
 import mido
 
-KINDS = ("standard", "mpe", "mpe_mode_standard")
+KINDS = ("standard", "mpe", "mpe_mode_standard",
+         "crossing_standard", "crossing_mpe", "crossing_mpe_mode_standard")
 
 
 def listing_of(track):
@@ -35,6 +37,32 @@ def listing_of(track):
             lines.append(f"{tick} bend {message.channel + 1} {message.pitch + 8192}")
 
     return lines
+
+
+def pairing_problems(track):
+    sounding = set()
+    problems = []
+    tick = 0
+
+    for message in track:
+        tick += message.time
+
+        if message.type not in ("note_on", "note_off"):
+            continue
+
+        key = (message.channel + 1, message.note)
+
+        if message.type == "note_on" and message.velocity > 0:
+            if key in sounding:
+                problems.append(f"tick {tick}: note-on of sounding key {key}")
+            sounding.add(key)
+        elif key in sounding:
+            sounding.remove(key)
+        else:
+            problems.append(f"tick {tick}: stray note-off {key}")
+
+    problems.extend(f"key {key} left open" for key in sorted(sounding))
+    return problems
 
 
 def check(folder, kind):
@@ -56,6 +84,11 @@ def check(folder, kind):
 
     with open(os.path.join(folder, kind + ".txt"), encoding="utf-8") as f:
         expected = f.read().split("\n")[:-1]
+
+    pairing = pairing_problems(midi.tracks[0])
+
+    if pairing:
+        problems.append(f"{len(pairing)} unpaired: " + "; ".join(pairing[:5]))
 
     found = listing_of(midi.tracks[0])
 

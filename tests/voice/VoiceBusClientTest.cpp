@@ -10,14 +10,16 @@
 
 namespace
 {
-// The last bus letter: nothing else in the tests uses it.
-constexpr int kTestBus = 7;
+// The last two bus letters: nothing else in the tests uses them, and each test takes its own,
+// since ctest runs the tests of this file at the same time.
+constexpr int kReadingBus = 7;
+constexpr int kForeignBus = 6;
 
 /** The companion send plug-in's side of the bus, as far as the reader relies on it. */
 class FakeSender
 {
 public:
-    FakeSender()
+    explicit FakeSender (int busIndex) : bus (busIndex)
     {
         const int handle = ::shm_open (name().toRawUTF8(), O_RDWR | O_CREAT, 0600);
         if (handle < 0)
@@ -38,7 +40,8 @@ public:
         ::shm_unlink (name().toRawUTF8());
     }
 
-    static juce::String name() { return "/" + VoiceBusClient::busName (kTestBus); }
+    static juce::String name (int busIndex) { return "/" + VoiceBusClient::busName (busIndex); }
+    juce::String name() const { return name (bus); }
 
     bool isMapped() const { return block != nullptr; }
     void setMagic (std::uint32_t magic) { std::memcpy (block, &magic, 4); }
@@ -55,13 +58,14 @@ public:
     }
 
 private:
+    int bus;
     std::uint8_t* block = nullptr;
 };
 } // namespace
 
 TEST (VoiceBusClient, ReadsWhatTheSenderWroteOldestFirst)
 {
-    ::shm_unlink (FakeSender::name().toRawUTF8());
+    ::shm_unlink (FakeSender::name (kReadingBus).toRawUTF8());
     VoiceBusClient client (0x1234);
     EXPECT_EQ (client.getReaderId(), 0x1235u);
 
@@ -69,9 +73,9 @@ TEST (VoiceBusClient, ReadsWhatTheSenderWroteOldestFirst)
     EXPECT_EQ (client.available(), 0); // closed
     EXPECT_EQ (client.read (out, 64), 0);
 
-    ASSERT_TRUE (client.open (kTestBus));
-    EXPECT_EQ (client.getBusIndex(), kTestBus);
-    FakeSender sender;
+    ASSERT_TRUE (client.open (kReadingBus));
+    EXPECT_EQ (client.getBusIndex(), kReadingBus);
+    FakeSender sender (kReadingBus);
     ASSERT_TRUE (sender.isMapped());
 
     sender.write (40);
@@ -102,14 +106,14 @@ TEST (VoiceBusClient, ReadsWhatTheSenderWroteOldestFirst)
 
 TEST (VoiceBusClient, LeavesABlockWithAnotherMagicAlone)
 {
-    ::shm_unlink (FakeSender::name().toRawUTF8());
-    FakeSender sender;
+    ::shm_unlink (FakeSender::name (kForeignBus).toRawUTF8());
+    FakeSender sender (kForeignBus);
     ASSERT_TRUE (sender.isMapped());
     sender.setMagic (0x41424344);
     sender.write (10);
 
     VoiceBusClient client (2);
-    EXPECT_TRUE (client.open (kTestBus)); // mapped, but not ours
+    EXPECT_TRUE (client.open (kForeignBus)); // mapped, but not ours
     EXPECT_TRUE (client.isDisabled());
     EXPECT_EQ (client.available(), 0);
     float out[10];

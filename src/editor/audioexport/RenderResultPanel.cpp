@@ -1,5 +1,6 @@
 #include "editor/audioexport/RenderResultPanel.h"
 
+#include "platform/DesktopLauncher.h"
 #include "ui/foundation/VoiceStyle.h"
 
 namespace
@@ -27,7 +28,7 @@ RenderResultPanel::RenderResultPanel (const juce::File& renderedFile, const juce
                                       const juce::String& size, const juce::String& format, const juce::String& info)
     : file (renderedFile), durationText (duration), sizeText (size), description (format), infoText (info)
 {
-    revealFile = [] (const juce::File& f) { f.revealToUser(); };
+    revealFile = [] (const juce::File& f) { DesktopLauncher::showInFileBrowser (f); };
     dragFileOut = [this] (const juce::File& f)
     {
         juce::DragAndDropContainer::performExternalDragDropOfFiles ({ f.getFullPathName() }, false, this);

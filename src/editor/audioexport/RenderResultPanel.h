@@ -22,8 +22,9 @@ public:
     /** "SAVE AS...". */
     std::function<void()> onSaveAs;
 
-    /** Seams for what leaves the program; by default the system's file browser with the file
-        selected, and an external drag of the file's path (never a move). */
+    /** Seams for what leaves the program; by default the system's file browser showing the
+        file's folder (DesktopLauncher, no shell), and an external drag of the file's path (never a
+        move). */
     std::function<void (const juce::File&)> revealFile;
     std::function<void (const juce::File&)> dragFileOut;
 

@@ -1,5 +1,6 @@
 #include "editor/audioexport/AudioExportTestRig.h"
 #include "io/AudioFileTestSupport.h"
+#include "support/FakeDesktopOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -335,4 +336,28 @@ TEST (AudioExportFlow, ResultWindowTextsAndAFailedResult)
 
     EXPECT_EQ (rig.owner.resultWindows.size(), 1u);
     EXPECT_TRUE (rig.tmp.folder().isDirectory());
+}
+
+TEST (AudioExportFlow, ShowInFolderHandsTheFolderOverAsOneArgumentWhateverItsName)
+{
+    AudioExportRig rig;
+    FakeDesktopOpener opener;
+
+    for (const auto* name : { "$(touch P)", "a\"; touch P; \"b", "`touch P`", "it's \\ $HOME" })
+    {
+        SCOPED_TRACE (name);
+        const auto folder = opener.workFolder().getChildFile (name);
+        ASSERT_TRUE (folder.createDirectory());
+        const auto file = folder.getChildFile ("take.wav");
+        ASSERT_TRUE (file.replaceWithText ("RIFF"));
+
+        rig.owner.resultWindows.clear();
+        rig.flow->renderInProgress = true;
+        rig.flow->showRenderResult (true, file, 1.0, "24-bit 48kHz WAV", true);
+        ASSERT_EQ (rig.owner.resultWindows.size(), 1u);
+        rig.owner.resultWindows[0]->getShowInFolderButton().onClick();
+
+        EXPECT_EQ (opener.takeCalls(), std::vector<juce::StringArray> { juce::StringArray (folder.getFullPathName()) });
+        EXPECT_FALSE (opener.markerExists());
+    }
 }
