@@ -136,7 +136,8 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
         || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
         || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed
-        || camera.cameraHandleActive || shortcuts.shortcutsThumbDragging;
+        || camera.cameraHandleActive || isPitchLfoGestureActive() || isLanePointDragActive()
+        || shortcuts.shortcutsThumbDragging;
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -175,4 +176,8 @@ void PianoRollEditor::resetStaleGesture()
     gestures.longPressActive = false;
     noteGestures.pendingExtensionNoteId = -1;
     resetCurvedBodyAndCopies();
+
+    // A pitch LFO drag or an expression point drag would take the next drag before the tools.
+    endPitchLfoGestures();
+    endLanePointDrag();
 }

@@ -92,8 +92,3 @@ bool PianoRollEditor::releaseKeyboardAndSelectionAuditions()
 
     return sounded;
 }
-
-void PianoRollEditor::showPitchModeNotice()
-{
-    showBanner ("Switch to Pitch mode to place notes", "Press Alt+1 or click the Pitch lane button");
-}
