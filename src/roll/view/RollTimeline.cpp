@@ -15,36 +15,23 @@ double RollTimeline::latestNoteEnd (const std::vector<Note>& notes) noexcept
 
 namespace
 {
-double writtenEnd (const std::vector<Note>& notes, double beatsPerBar) noexcept
+std::optional<double> latestEndOf (const std::vector<Note>& notes) noexcept
 {
     if (notes.empty())
-        return 4.0 * beatsPerBar;
+        return std::nullopt;
 
-    return std::ceil (RollTimeline::latestNoteEnd (notes) / beatsPerBar) * beatsPerBar;
+    return RollTimeline::latestNoteEnd (notes);
 }
 } // namespace
 
 double RollTimeline::sketchEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept
 {
-    if (in.hasManualLoopEnd && in.manualLoopEndBeat > 0.0)
-        return in.manualLoopEndBeat;
-
-    return writtenEnd (notes, in.beatsPerBar);
+    return SongEnd::sketchEndBeat (latestEndOf (notes), in);
 }
 
 double RollTimeline::songEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept
 {
-    if (in.loopMarkerGhosted)
-        return kUnboundedSongEnd;
-
-    if (in.hasManualLoopEnd && in.manualLoopEndBeat > 0.0)
-        return in.manualLoopEndBeat;
-
-    // A take being recorded keeps playing to the range it was started over.
-    if (in.playingWhileRecording && in.playRangeEndBeat > 0.0)
-        return in.playRangeEndBeat;
-
-    return writtenEnd (notes, in.beatsPerBar);
+    return SongEnd::songEndBeat (latestEndOf (notes), in);
 }
 
 int RollTimeline::timelineLengthBeats (const LengthInputs& in) noexcept
