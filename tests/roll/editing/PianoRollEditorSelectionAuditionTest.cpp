@@ -68,9 +68,11 @@ TEST_F (PianoRollEditorSelectionAudition, OneNoteIsSilentTenSoundTheirFirstEight
         expected.insert (expected.end(), more.begin(), more.end());
     }
 
-    // Forty messages meet a ring of 32 slots (31 waiting at most): the rest are dropped, as the
-    // audio thread would drop them between two blocks.
-    constexpr size_t ringHolds = decltype (processor.previewMidiRing)::kCapacity - 1;
+    // Forty messages meet a ring of 32 slots (31 waiting at most, of which the last five are kept
+    // for messages that end a sound): the rest are dropped, as the audio thread would drop them
+    // between two blocks.
+    constexpr size_t ringHolds = decltype (processor.previewMidiRing)::kCapacity - 1
+                               - NorvalentoAudioProcessor::kPreviewSlotsKeptForEnds;
     expected.resize (ringHolds);
     EXPECT_EQ (preview.drain(), expected);
 

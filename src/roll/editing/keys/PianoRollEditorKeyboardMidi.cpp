@@ -222,7 +222,7 @@ void PianoRollEditor::focusLost (FocusChangeType)
         {
             const int channel = juce::jlimit (1, 16, i < st.previewChannels.size() ? st.previewChannels[i] : kPreviewDefaultChannel);
             processor->pushPreviewMidi (juce::MidiMessage::noteOff (channel, st.previewNotes[i] & 0x7F, (juce::uint8) 0));
-            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+            processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (channel, 8192));
         }
     }
 
@@ -243,18 +243,19 @@ void PianoRollEditor::focusLost (FocusChangeType)
     {
         const int channel = juce::jlimit (1, 16, st.bassChannel);
         processor->pushPreviewMidi (juce::MidiMessage::noteOff (channel, st.bassNote & 0x7F, (juce::uint8) 0));
-        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+        processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (channel, 8192));
     }
 
     st.bassNote = st.bassChannel = -1;
 
     // 17. While nothing plays, every member channel is cleared in case a note-off went missing.
+    // The centred wheels end sounds too: they may use the ring's slots kept for ends.
     if (processor != nullptr && ! processor->transport.hostPlaying.load() && ! processor->transport.transportPlaying.load())
     {
         for (int channel = kFirstKeyChannel; channel <= kLastKeyChannel; ++channel)
         {
             processor->pushPreviewMidi (juce::MidiMessage::controllerEvent (channel, kAllNotesOffController, 0));
-            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (channel, 8192));
+            processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (channel, 8192));
         }
     }
 
