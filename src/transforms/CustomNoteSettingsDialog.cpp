@@ -2,14 +2,12 @@
 
 #include "ui/foundation/Settings.h"
 
-CustomNoteSettingsDialog::CustomNoteSettingsDialog (int note, const juce::String& title, const juce::String& initialName,
-                                                    bool initialColourOn, juce::uint32 initialColour)
-    : midiNote (note), label (title), name (initialName), colourOn (initialColourOn), colour (initialColour)
+CustomNoteSettingsDialog::CustomNoteSettingsDialog (int note, const juce::String& label, const juce::String& keyName,
+                                                    bool overrideColour, juce::uint32 keyColour)
+    : midiNote (note), keyLabel (label), name (keyName), colourOverride (overrideColour), colour (keyColour)
 {
     addAndMakeVisible (closeButton);
 
-    // The owner deletes the dialog in this callback's reach: it must post the deletion, never
-    // delete at once (the button's own click is still running).
     closeButton.onClick = [this]
     {
         if (onClose)
@@ -24,9 +22,10 @@ float CustomNoteSettingsDialog::layoutScale()
     return static_cast<float> (juce::jlimit (100, 200, Settings::get().getUiScalePercent())) / 100.0f;
 }
 
-int CustomNoteSettingsDialog::scaledHeight (bool on)
+int CustomNoteSettingsDialog::scaledHeight (bool withColour)
 {
-    return juce::roundToInt ((on ? 260.0f : 190.0f) * layoutScale());
+    const int height = withColour ? kHeightWithColour : kHeightWithoutColour;
+    return juce::roundToInt (static_cast<float> (height) * layoutScale());
 }
 
 void CustomNoteSettingsDialog::paint (juce::Graphics& g)
@@ -34,7 +33,7 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     g.fillAll (juce::Colour (0xFF1E293B));
     g.setColour (juce::Colours::white);
     g.setFont (juce::Font (14.0f * layoutScale(), juce::Font::bold));
-    g.drawText (label, getLocalBounds().reduced (10).removeFromTop (juce::roundToInt (24.0f * layoutScale())),
+    g.drawText (keyLabel, getLocalBounds().reduced (10).removeFromTop (juce::roundToInt (24.0f * layoutScale())),
                 juce::Justification::centredLeft);
 }
 

@@ -105,13 +105,12 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressKeyboardColumn (const RollPr
 
 void PianoRollEditor::sendKeyPreview (int row)
 {
-    auto& sounding = aroundGrid.keyPreviewNote;
+    auto& sounding = keyNotes.keyPreviewNote;
 
     if (sounding >= 0 && sounding != row)
         processor->pushPreviewMidi (juce::MidiMessage::noteOff (kPreviewChannel, sounding, static_cast<juce::uint8> (0)));
 
     sounding = row;
-    selection.auditionPitchC = row;
     processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kPreviewChannel, kCentredWheel));
     processor->pushPreviewMidi (juce::MidiMessage::noteOn (kPreviewChannel, row, kKeyPreviewVelocity));
 }
@@ -132,7 +131,7 @@ bool PianoRollEditor::dragAroundGrid (const RollPress& press)
     if (dragRuler (press) || dragViewPan (press) || dragGhostPaint (press) || dragRightErase (press))
         return true;
 
-    if (aroundGrid.keyPreviewNote < 0)
+    if (keyNotes.keyPreviewNote < 0)
         return false;
 
     if (processor != nullptr && press.x < static_cast<float> (view.keyboardWidth))
@@ -140,26 +139,12 @@ bool PianoRollEditor::dragAroundGrid (const RollPress& press)
         const int row = yToPitch (press.y);
 
         // Staying on one row sends nothing.
-        if (row >= 0 && row <= 127 && row != aroundGrid.keyPreviewNote)
+        if (row >= 0 && row <= 127 && row != keyNotes.keyPreviewNote)
         {
             sendKeyPreview (row);
             repaintRoll();
         }
     }
 
-    return true;
-}
-
-bool PianoRollEditor::releaseKeyboardAndSelectionAuditions()
-{
-    const int sounding = aroundGrid.keyPreviewNote;
-
-    if (sounding < 0 || processor == nullptr)
-        return false;
-
-    processor->pushPreviewMidi (juce::MidiMessage::noteOff (kPreviewChannel, sounding, static_cast<juce::uint8> (0)));
-    aroundGrid.keyPreviewNote = -1;
-    selection.auditionPitchC = -1;
-    repaintRoll();
     return true;
 }

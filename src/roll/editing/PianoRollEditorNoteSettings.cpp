@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr float kDialogWidth = 300.0f;
 constexpr float kGapRightOfKeys = 4.0f;
 constexpr float kBottomMargin = 4.0f;
 
@@ -46,13 +45,14 @@ void PianoRollEditor::openCustomNoteSettings (int midiNote, float, float y)
             removeChildAndDeleteAsync (safeThis->dialogs.customNoteSettingsDialog, safeThis->postAsync);
     };
 
-    dialog->onResize = [safeThis] (bool colourOn)
+    // The dialog keeps its x, width and top, limited as when it opened.
+    dialog->onResize = [safeThis] (int height)
     {
         if (safeThis != nullptr)
-            safeThis->refitCustomNoteSettingsDialog (CustomNoteSettingsDialog::scaledHeight (colourOn));
+            safeThis->refitCustomNoteSettingsDialog (height);
     };
 
-    const float width = kDialogWidth * CustomNoteSettingsDialog::layoutScale();
+    const float width = static_cast<float> (CustomNoteSettingsDialog::kWidth) * CustomNoteSettingsDialog::layoutScale();
     const float height = static_cast<float> (CustomNoteSettingsDialog::scaledHeight (current.autoColour));
     const float gridTop = static_cast<float> (view.gridTop);
     float top = y - height / 2.0f;

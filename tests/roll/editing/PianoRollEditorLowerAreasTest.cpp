@@ -68,7 +68,7 @@ TEST_F (PianoRollEditorLowerAreas, DraggingDownTheKeysEndsEachNoteBeforeTheNext)
     mouse.drag (keyX, yAt (58));
     mouse.drag (keyX, yAt (58) - 5.0f);
     mouse.drag (keyX, yAt (57));
-    EXPECT_EQ (roll.aroundGrid.keyPreviewNote, 57);
+    EXPECT_EQ (roll.keyNotes.keyPreviewNote, 57);
     mouse.release (keyX, yAt (57));
 
     EXPECT_EQ (preview.drain(), (std::vector<std::string> {
@@ -77,7 +77,7 @@ TEST_F (PianoRollEditorLowerAreas, DraggingDownTheKeysEndsEachNoteBeforeTheNext)
                                     "off 16 59", "wheel 16 8192", "on 16 58 100",
                                     "off 16 58", "wheel 16 8192", "on 16 57 100",
                                     "off 16 57", "cc 16 120 0", "cc 16 123 0" }));
-    EXPECT_EQ (roll.aroundGrid.keyPreviewNote, -1);
+    EXPECT_EQ (roll.keyNotes.keyPreviewNote, -1);
     EXPECT_TRUE (notes().empty());
 }
 
@@ -85,7 +85,7 @@ TEST_F (PianoRollEditorLowerAreas, AKeyPressWithoutAProcessorDoesNothing)
 {
     roll.processor = nullptr;
     mouse.click (keyX, yAt (60));
-    EXPECT_EQ (roll.aroundGrid.keyPreviewNote, -1);
+    EXPECT_EQ (roll.keyNotes.keyPreviewNote, -1);
     roll.processor = &processor;
     EXPECT_TRUE (preview.drain().empty());
 }
@@ -113,11 +113,11 @@ TEST_F (PianoRollEditorLowerAreas, ARightPressOnAKeyOpensItsNoteSettingsSilently
 
     auto* dialog = noteSettings();
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->label, "C5");
+    EXPECT_EQ (dialog->keyLabel, "C5");
     EXPECT_EQ (dialog->midiNote, 60);
     EXPECT_EQ (dialog->getParentComponent(), &roll);
     EXPECT_TRUE (preview.drain().empty());
-    EXPECT_EQ (roll.aroundGrid.keyPreviewNote, -1);
+    EXPECT_EQ (roll.keyNotes.keyPreviewNote, -1);
 }
 
 TEST_F (PianoRollEditorLowerAreas, TheNoteSettingsSitRightOfTheKeysInsideTheGrid)
@@ -164,7 +164,7 @@ TEST_F (PianoRollEditorLowerAreas, ASecondRightPressReplacesTheOpenSettings)
 
     EXPECT_EQ (count, 1);
     ASSERT_NE (noteSettings(), nullptr);
-    EXPECT_EQ (noteSettings()->label, "D5");
+    EXPECT_EQ (noteSettings()->keyLabel, "D5");
 }
 
 TEST_F (PianoRollEditorLowerAreas, TheCloseButtonDeletesTheSettingsOnlyAfterItsClickReturns)

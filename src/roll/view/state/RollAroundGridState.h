@@ -8,7 +8,7 @@
 #include <vector>
 
 /** The gestures of the areas around the grid and of the buttons other than the left one: the
-    ruler's range and cue-marker drags, the key column's preview note, the middle button's pan,
+    ruler's range and cue-marker drags, the middle button's pan,
     zoom and quick second press, ghost painting, and the right button's pending menus and erase
     drags. The loop, wrap-start and playhead drags keep their flags in RollGestureState, the held
     note menu its fields there too. Set by a press, cleared by the release. */
@@ -20,9 +20,6 @@ struct RollAroundGridState
     bool draggingCueMarker = false;
     /** 0 start, 1 end, 2 loop-back. */
     int cueMarkerKind = 0;
-
-    /** The row sounding from a press on the piano keys, -1 none. */
-    int keyPreviewNote = -1;
 
     // Middle button: the pan (or zoom) step measured from the press, and the zoom's fixed point.
     bool panningView = false;
