@@ -63,7 +63,7 @@ bool PianoRollEditor::dragPanelSliders (const RollPress& press)
         return true;
     }
 
-    return false;
+    return dragCardControls (press);
 }
 
 bool PianoRollEditor::dragLfoDepthOrKeyboardWidth (const RollPress& press)
@@ -234,7 +234,6 @@ bool PianoRollEditor::releasePanelDrags (const RollPress&)
 }
 
 void PianoRollEditor::releasePanelPressFlags (const RollPress&)      {}
-void PianoRollEditor::releasePanelSliders (const RollPress&)         {}
 void PianoRollEditor::releaseMidiDragOut()                           {}
 
 void PianoRollEditor::releaseCameraPoint()

@@ -6,9 +6,6 @@
 // panel's resize edge (the panel itself is editing/panel/'s), and the lower areas (middle-button
 // gestures, the tool buttons, the ruler, the keyboard column); with their drags' releases.
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressTopStrip (const RollPress&)             { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressPlaybackModeBox (const RollPress&)      { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionResizeEdge (const RollPress&) { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressLowerAreas (const RollPress&)           { return PressOutcome::passed; }
 
 bool PianoRollEditor::releaseRulerAndErase (const RollPress&)                               { return false; }
