@@ -26,11 +26,6 @@ public:
 
     float gain = 1.0f;
 
-    /** The analysis' FFT choice: 0 = 1024, 1 = 2048, 2 = 4096, 3 = 8192, 4 = 512, 5 = a blend of
-        them; and the channel it reads: 0 mono, 1 left, 2 right. Message thread. */
-    int resolution = 0;
-    int channel = 0;
-
     /** Scan solo: while the scan plays, the block's own audio is silenced so that only the
         imported audio is heard. */
     std::atomic<bool> scanSolo { false };

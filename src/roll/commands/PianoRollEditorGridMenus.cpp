@@ -166,15 +166,16 @@ juce::PopupMenu PianoRollEditor::buildGridMenu() const
 
     // The current division is marked in its label, not ticked.
     const int edo = scale.pitchDivisions;
-    const auto mark = [edo] (int divisions, const char* text)
-    { return juce::String (text) + (divisions == edo ? "  \xe2\x9c\x93" : ""); };
+    const juce::String checkMark (juce::CharPointer_UTF8 ("  \xe2\x9c\x93"));
+    const auto mark = [edo, &checkMark] (int divisions, const char* text)
+    { return juce::String (text) + (divisions == edo ? checkMark : juce::String()); };
 
     juce::PopupMenu pitch;
-    pitch.addItem (kPitchDivisionFirst, juce::CharPointer_UTF8 (mark (12, "12-TET (Standard)").toRawUTF8()));
+    pitch.addItem (kPitchDivisionFirst, mark (12, "12-TET (Standard)"));
     pitch.addSeparator();
-    pitch.addItem (41, juce::CharPointer_UTF8 (mark (19, "19-EDO").toRawUTF8()));
-    pitch.addItem (42, juce::CharPointer_UTF8 (mark (24, "24-EDO (Quarter-tone)").toRawUTF8()));
-    pitch.addItem (43, juce::CharPointer_UTF8 (mark (31, "31-EDO").toRawUTF8()));
+    pitch.addItem (41, mark (19, "19-EDO"));
+    pitch.addItem (42, mark (24, "24-EDO (Quarter-tone)"));
+    pitch.addItem (43, mark (31, "31-EDO"));
     pitch.addSeparator();
     pitch.addItem (kCustomPitchDivision, "Custom...");
     menu.addSubMenu (edo == 12 ? juce::String ("Pitch Division  (12-TET)")

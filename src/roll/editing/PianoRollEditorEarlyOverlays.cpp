@@ -10,7 +10,6 @@
 #include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
-#include "voice/AudioScan.h"
 
 #include <algorithm>
 #include <array>
@@ -57,8 +56,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressScanAudioDialog (const RollP
     {
         if (dialog.details[i].contains (at))
         {
-            if (audioScan != nullptr)
-                audioScan->resolution = kDetailResolutions[i];
+            cards.scanResolution = kDetailResolutions[i];
 
             return PressOutcome::handled;
         }

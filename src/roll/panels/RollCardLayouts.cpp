@@ -186,16 +186,18 @@ Preferences preferences (Rect roll, float scroll, bool fullscreenOffered) noexce
     y += 42.0f;
     y += 22.0f;   // "Trackpad Scroll Speed"
     card.trackpadSpeed = row (16.0f, 20.0f);
-    card.autoExpand = row (26.0f, 8.0f);
-    card.hideGhosts = row (26.0f, 8.0f);
-    card.viewBeforeBarOne = row (26.0f, 8.0f);
-    card.usageData = row (26.0f, 4.0f);
+    // Each switch has a line of explanation under it.
+    constexpr float switchHeight = 26.0f, explanation = 22.0f;
+    card.autoExpand = row (switchHeight, explanation);
+    card.hideGhosts = row (switchHeight, explanation);
+    card.viewBeforeBarOne = row (switchHeight, explanation);
+    card.usageData = row (switchHeight, 4.0f);
     card.privacyLink = row (18.0f, 12.0f).withWidth (140.0f);
 
     if (fullscreenOffered)
-        card.fullscreen = row (26.0f, 8.0f);
+        card.fullscreen = row (switchHeight, explanation);
 
-    card.renderer = row (26.0f, 8.0f);
+    card.renderer = row (switchHeight, explanation);
     y += 22.0f;   // "Assign Width"
     card.assignWidth = buttonRow<4> (x, y, (w - 18.0f) / 4.0f, 26.0f, 6.0f);
     y += 26.0f + 12.0f;
