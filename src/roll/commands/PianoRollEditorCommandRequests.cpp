@@ -1,6 +1,6 @@
 // The commands the strip, the grid menu and the action bar start whose dialogs belong to other
 // concerns and are not built yet: each request is counted, and the dialogs take them over from
-// here. The Quantize dialog's cancel and the scale highlight's dialog are real where they exist.
+// here.
 
 #include "roll/view/PianoRollEditor.h"
 

@@ -125,7 +125,7 @@ juce::PopupMenu PianoRollEditor::buildGridMenu() const
     juce::String groove ("Groove");
 
     if (tools.grooveSettings.isActive())
-        groove << "  (" << juce::roundToInt (tools.grooveSettings.swing * 100.0f) << "%)";
+        groove << "  (" << static_cast<int> (std::lround (tools.grooveSettings.swing * 100.0)) << "%)";
 
     menu.addItem (kGroove, groove + "        Shift+G");
 

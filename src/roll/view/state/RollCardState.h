@@ -35,7 +35,8 @@ struct RollCardState
     bool cameraSmoothDrag = false;
     bool cameraShakeDrag = false;
 
-    // Scan Audio dialog.
+    // Scan Audio dialog: the dropped audio file it was opened for, and its choices.
+    juce::String scanAudioPath;
     /** "Channel": 0 "Mono", 1 "Left", 2 "Right". */
     int scanAudioChannel = 0;
     bool matchProjectTempo = false;
