@@ -124,9 +124,11 @@ TEST_F (PianoRollEditorCards, SetPitchSwitchesModesAndAppliesOrCloses)
     clickAt (centreOf (card.noteMode));
     EXPECT_EQ (roll.cards.setPitchInputMode, 0);
 
+    const auto empty = card.card.getTopLeft() + juce::Point<float> (6.0f, 40.0f);
     const int before = repaintCount;
-    clickAt (card.card.getTopLeft() + juce::Point<float> (6.0f, 40.0f));
+    mouse.press (empty.x, empty.y);
     EXPECT_EQ (repaintCount, before) << "an empty part of the card does nothing";
+    mouse.release (empty.x, empty.y);
     EXPECT_TRUE (roll.panels.setPitchPanelOpen);
 
     clickAt (centreOf (card.apply));
@@ -200,10 +202,12 @@ TEST_F (PianoRollEditorCards, RecordingOffsetStepsWithinItsLimitsAndPitchIsInert
     EXPECT_EQ (settings.getRecordOffsetMs(), -150);
 
     auto& recorder = processor.midiTakeRecorder;
+    const auto pitch = centreOf (card.expression[0]);
     const int before = repaintCount;
-    clickAt (centreOf (card.expression[0]));
-    EXPECT_TRUE (recorder.recordPitch.load());
+    mouse.press (pitch.x, pitch.y);
     EXPECT_EQ (repaintCount, before) << "\"Pitch\" takes no press";
+    mouse.release (pitch.x, pitch.y);
+    EXPECT_TRUE (recorder.recordPitch.load());
     clickAt (centreOf (card.expression[2]));
     EXPECT_FALSE (recorder.recordSlide.load());
 

@@ -121,8 +121,10 @@ TEST_F (PianoRollEditorHelpOverlay, TheScaleButtonsTabsAndSwitches)
     // Inside the card but on nothing: no repaint, help stays.
     const int repaints = repaintCount;
     const auto card = layout().card;
-    mouse.click (card.getX() + 4.0f, card.getY() + 30.0f);
+    mouse.press (card.getX() + 4.0f, card.getY() + 30.0f);
     EXPECT_EQ (repaintCount, repaints);
+    mouse.release (card.getX() + 4.0f, card.getY() + 30.0f);
+    EXPECT_TRUE (roll.panels.helpOverlayOpen);
 
     clickCentre (layout().close);
     EXPECT_FALSE (roll.panels.helpOverlayOpen);

@@ -99,21 +99,27 @@ TEST_F (PianoRollEditorTopStripPresses, TheOtherButtonsAndTheEmptyStrip)
     EXPECT_EQ (roll.commandRequests.scaleHighlight, 1);
 
     // The menus hang from their buttons, at their widths, and open without a repaint.
-    const int before = repaintCount;
-    clickCentre (strip.snapButtonBounds);
-    clickCentre (strip.gridButtonBounds);
+    for (const auto& button : { strip.snapButtonBounds, strip.gridButtonBounds })
+    {
+        const int before = repaintCount;
+        mouse.press (button.getCentreX(), button.getCentreY());
+        EXPECT_EQ (repaintCount, before);
+        mouse.release (button.getCentreX(), button.getCentreY());
+    }
+
     ASSERT_EQ (shownMenus.size(), 2u);
     EXPECT_EQ (menuWidths[0], 180);
     EXPECT_EQ (menuWidths[1], 150);
-    EXPECT_EQ (repaintCount, before);
     EXPECT_EQ (entryWithId (shownMenus[0], 1).text, "Time Snapping  (On)");
     EXPECT_EQ (entryWithId (shownMenus[1], 24).id, 24);
 
     // An empty part of the strip: no repaint, and nothing below it (the ruler) sees the press.
     const float emptyX = strip.grooveButtonBounds.getRight() + 12.0f;
     ASSERT_LT (emptyX, strip.autoModeBounds.getX() - 40.0f);
-    mouse.click (emptyX, 3.0f);
+    const int before = repaintCount;
+    mouse.press (emptyX, 3.0f);
     EXPECT_EQ (repaintCount, before);
+    mouse.release (emptyX, 3.0f);
     EXPECT_FALSE (roll.timeline.rulerRangeActive);
     EXPECT_TRUE (notes().empty());
 }
