@@ -129,6 +129,11 @@ void PianoRollEditor::toggleCompatibilityRenderer()
 
 bool PianoRollEditor::isTopLevelWindowFullScreen() const
 {
+    // The editor window's own full-screen mode counts too: it fills the screen without the peer
+    // knowing.
+    if (callbacks.isFullscreen && callbacks.isFullscreen())
+        return true;
+
     auto* top = getTopLevelComponent();
 
     if (top == nullptr)

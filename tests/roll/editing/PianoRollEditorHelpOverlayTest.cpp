@@ -86,7 +86,8 @@ TEST_F (PianoRollEditorHelpOverlay, TheShellMayResizeItselfAndFullScreenKeepsThe
     EXPECT_EQ (shell.editor.getWidth(), 1000) << "the shell resized its window itself";
 
     roll.callbacks.onUiScaleResize = nullptr;
-    shell.window.setFullScreen (true);
+    EXPECT_FALSE (roll.isTopLevelWindowFullScreen());
+    roll.callbacks.isFullscreen = [] { return true; };
     ASSERT_TRUE (roll.isTopLevelWindowFullScreen());
     roll.applyUiScalePercent (100);
     EXPECT_EQ (shell.editor.getWidth(), 1000);
