@@ -101,14 +101,15 @@ TEST_F (PianoRollEditorGridMenus, TheGrooveReadsItsSwingInPercent)
 
 TEST_F (PianoRollEditorGridMenus, TheTimeSignatureSubmenuFollowsTheHost)
 {
+    processor.transport.timeSigFollowHost = false;
     juce::String title;
     auto meter = subMenuOf (roll.buildGridMenu(), "Time Signature", &title);
     EXPECT_EQ (title, "Time Signature  (4/4)");
     EXPECT_EQ (entryWithId (meter, 700).text, "Auto (follow host)  -  no host meter");
+    EXPECT_FALSE (entryWithId (meter, 700).ticked);
     EXPECT_TRUE (entryWithId (meter, 701).ticked);
 
     // Following with no host meter: the meter stays.
-    processor.transport.timeSigFollowHost = false;
     roll.handleGridMenuResult (700);
     EXPECT_TRUE (processor.transport.timeSigFollowHost);
     EXPECT_EQ (roll.timeline.timeSigNumerator, 4);
