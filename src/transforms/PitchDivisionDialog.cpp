@@ -5,10 +5,10 @@ namespace
 constexpr int kCardWidth = 280, kCardHeight = 150;
 } // namespace
 
-PitchDivisionDialog::PitchDivisionDialog (int currentDivisions)
+PitchDivisionDialog::PitchDivisionDialog (int currentDivision) : division (currentDivision)
 {
     numberField.setInputRestrictions (3, "0123456789");
-    numberField.setText (juce::String (currentDivisions), false);
+    numberField.setText (juce::String (currentDivision), false);
     numberField.setJustification (juce::Justification::centred);
     numberField.onReturnKey = [this] { confirm(); };
     numberField.onEscapeKey = [this] { cancel(); };
@@ -43,8 +43,8 @@ void PitchDivisionDialog::cancel()
 
 void PitchDivisionDialog::answer (int value)
 {
-    if (onResult)
-        onResult (value);
+    if (onDivisionChosen)
+        onDivisionChosen (value);
 }
 
 juce::Rectangle<int> PitchDivisionDialog::getCardBounds() const

@@ -4,17 +4,23 @@
 
 #include <functional>
 
-/** The custom pitch division: a veil over its owner with a small card holding a number field,
-    "OK" and "Cancel". It knows nothing of the roll: its opener sets onResult and places it.
+/** Asks for the pitch division (equal steps per octave) with a number field, starting from the
+    current one: a veil over its owner with a small card holding the field, "OK" and "Cancel". It
+    knows nothing of the roll: its opener sets onDivisionChosen and places it.
 
-    onResult gets the typed whole number on "OK" or Return (-1 when the text is no number), and -1
-    on "Cancel" or Escape; the owner decides which values it takes and closes the dialog. */
+    onDivisionChosen gets the typed whole number on "OK" or Return (-1 when the text is no number),
+    and -1 on "Cancel" or Escape; the owner decides which values it takes (the roll accepts
+    2..128) and closes the dialog. */
 class PitchDivisionDialog : public juce::Component
 {
 public:
-    explicit PitchDivisionDialog (int currentDivisions);
+    explicit PitchDivisionDialog (int currentDivision);
 
-    std::function<void (int)> onResult;
+    /** The division the dialog was opened with. */
+    int getDivision() const noexcept { return division; }
+
+    /** The division the user chose. */
+    std::function<void (int division)> onDivisionChosen;
 
     /** The number field takes the keyboard focus with its text selected. */
     void focusNumberField();
@@ -29,6 +35,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:
+    int division;
     juce::TextEditor numberField;
     juce::TextButton okButton { "OK" }, cancelButton { "Cancel" };
 

@@ -299,7 +299,7 @@ void PianoRollEditor::openPitchDivisionDialog()
 
     // The answer may come after the roll is gone; it closes the dialog from its own button, so
     // the dialog is deleted on a later turn.
-    dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (this)] (int divisions)
+    dialog->onDivisionChosen = [safe = juce::Component::SafePointer<PianoRollEditor> (this)] (int divisions)
     {
         if (safe == nullptr)
             return;
