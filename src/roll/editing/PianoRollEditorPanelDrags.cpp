@@ -55,7 +55,7 @@ bool PianoRollEditor::dragPanelSliders (const RollPress& press)
         return true;
     }
 
-    return false;
+    return dragCardControls (press);
 }
 
 bool PianoRollEditor::dragLfoDepthOrKeyboardWidth (const RollPress& press)
@@ -216,7 +216,6 @@ bool PianoRollEditor::releasePanelDrags (const RollPress&)
 }
 
 void PianoRollEditor::releasePanelPressFlags (const RollPress&)      {}
-void PianoRollEditor::releasePanelSliders (const RollPress&)         {}
 void PianoRollEditor::releaseMidiDragOut()                           {}
 
 void PianoRollEditor::releaseCameraPoint()

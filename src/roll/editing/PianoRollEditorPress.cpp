@@ -19,10 +19,6 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     if (panels.scanAudioPanelOpen)
         return finishPress (pressScanAudioDialog (press));
 
-    // The Stretch MIDI panel is modal too: a press outside it closes it.
-    if (panels.stretchPanelOpen)
-        return finishPress (pressStretchMidiPanel (press));
-
     // 2. The note under the press; nothing above the grid, where panels cover the notes.
     noteGestures.pressNoteIndex = -1;
 

@@ -31,20 +31,9 @@ void PianoRollEditor::paintSetPitchPanel (juce::Graphics&) {}
 void PianoRollEditor::paintPlaybackSettings (juce::Graphics&) {}
 
 //==================================================================================================
-// Closing panels from the keys. The Set Pitch panel's text fields and the Design panel's hex
-// colour entry come with those panels' controls; until then closing is all there is to do.
-
-void PianoRollEditor::hideRecordingSettings()
-{
-    panels.recordingPanelOpen = false;
-    repaintRoll();
-}
-
-void PianoRollEditor::closeSetPitchEditors()
-{
-    panels.setPitchPanelOpen = false;
-    repaintRoll();
-}
+// Closing panels from the keys (the Recording settings and Set Pitch cards close in
+// PianoRollEditorSmallCards.cpp). The Design panel's hex colour entry comes with that panel's
+// controls; until then closing is all there is to do.
 
 void PianoRollEditor::applyHexColourEntry (bool)
 {

@@ -87,7 +87,8 @@
 //   roll/editing/PianoRollEditorToolPresses.cpp          the grid press per tool; other tools' gestures
 //   roll/editing/PianoRollEditorOverlayPresses.cpp       presses on in-canvas panels and overlays
 //   roll/editing/PianoRollEditorPanelDrags.cpp           panel, slider, camera and column drags
-//   roll/editing/PianoRollEditorStripPresses.cpp         top strip, EXPRESSION panel, ruler, keys
+//   roll/editing/PianoRollEditorTopStripPresses.cpp      the top strip and the playback-mode box
+//   roll/editing/PianoRollEditorLowerAreas.cpp           the ruler, tool buttons, keys and middle button
 //   roll/editing/PianoRollEditorWheel.cpp                wheel, pinch, the arrow keys' scroll steps, the
 //                                                        scroll length, edge scrolling, leaving the roll
 //   roll/commands/PianoRollEditorRollServices.cpp        time grid snapping, bend resolution
@@ -134,6 +135,7 @@
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCurveOverlayState.h"
 #include "roll/view/state/RollCameraState.h"
+#include "roll/view/state/RollCardState.h"
 #include "roll/view/state/RollCursorState.h"
 #include "roll/view/state/RollDesignState.h"
 #include "roll/view/state/RollDialogs.h"
@@ -190,6 +192,7 @@ class NorvalentoAudioProcessor;
 class RollSubsystems;
 class SpaceKeyForwarder;
 class PhysicalKeyState;
+class WebBrowserSeam;
 
 /** The piano-roll canvas: one component that paints the whole roll and every in-canvas panel and
     overlay itself and handles all input over them. Its only children are transient dialogs.
@@ -274,6 +277,8 @@ public:
     /** Ruler, key column, middle-button and right-button gestures (editing/PianoRollEditorRuler,
         ...Keys, ...MiddleButton, ...RightButton, ...HeldMenus). */
     RollAroundGridState aroundGrid;
+    RollCardState cards;
+    RollCommandRequests commandRequests;
 
     /** The roll's copies of the store's notes and lanes; every painter reads only these. The
         versions are the store's at the copy; -1 forces the first note copy. */
@@ -902,6 +907,20 @@ private:
     void sendKeyPreview (int row);
     PressOutcome pressTool (const RollPress& press);
 
+    // Steps of the strips and cards (TopStripPresses, ActionBar, HelpOverlay, SmallCards,
+    // RecordingPanel, Preferences, EarlyOverlays).
+    PressOutcome pressQuickBarAction (int index, const RollPress& press);
+    PressOutcome pressFlipButton (int index);
+    PressOutcome pressSetPitchPanel (const RollPress& press);
+    PressOutcome pressPlaybackSettingsPanel (const RollPress& press);
+    PressOutcome pressTuningSnapPanel (const RollPress& press);
+    PressOutcome pressMpeDefaultsPanel (const RollPress& press);
+    PressOutcome pressUserPreferences (const RollPress& press);
+    PressOutcome pressCameraSettings (const RollPress& press);
+    /** The cards' slider, scroll, IMAGE and EXPRESSION-edge drags; true when one ran. */
+    bool dragCardControls (const RollPress& press);
+    bool dragEarlyOverlays (const RollPress& press);
+
     // The grid press per tool (ToolPresses).
     PressOutcome pressToolEntry (const RollPress& press);
     PressOutcome pressRightButtonInGrid (const RollPress& press);
@@ -1181,10 +1200,75 @@ public:
     void openExpressionSimplify();
     void openScaleHighlightDialog();
 
-    /** Time Snapping, Pitch Snapping and the Tuning Snap panel, at a screen point. */
+    /** Shows a menu below a control (its rectangle in the roll's coordinates), at least
+        minimumWidth wide, as showRollMenu does. */
+    void showRollMenuBelow (juce::PopupMenu menu, juce::Rectangle<float> control, std::function<void (int)> onResult,
+                            int minimumWidth);
+
+    // The snapping and grid settings menus (roll/commands/PianoRollEditorGridMenus.cpp).
+    /** Time Snapping, Pitch Snapping and the Tuning Snap panel, at a screen point or below a
+        control of the roll. */
     void showSnappingMenu (juce::Point<int> screenPosition);
+    void showSnappingMenu (juce::Rectangle<float> control);
     juce::PopupMenu buildSnappingMenu() const;
     void handleSnappingMenuResult (int result);
+    /** The grid settings menu: grid division, tuning, computer keyboard, MPE defaults, points,
+        groove, time signature, ghost notes and pitch division. */
+    void showGridMenu (juce::Rectangle<float> control);
+    juce::PopupMenu buildGridMenu() const;
+    void handleGridMenuResult (int result);
+    /** "Custom...": the pitch division's dialog over the whole roll. */
+    void openPitchDivisionDialog();
+    /** The dialog's answer: 2..128 becomes the pitch division; anything else changes nothing. */
+    void applyCustomPitchDivision (int divisions);
+
+    // The strip's commands (roll/commands/PianoRollEditorCommandRequests.cpp). Their dialogs belong
+    // to other concerns; until they come, each request is counted in commandRequests.
+    void openRampDialog();
+    void openStrumDialog();
+    void openJoinSettingsDialog();
+    void openUnisonDialog();
+    void openArpDialog();
+    void openQuantizeDialog();
+    void quickQuantizeSelection();
+    void flipSelectionHorizontal();
+    void flipSelectionVertical();
+    void openGrooveDialog();
+    void openTuneDialog();
+    void openKeyboardMidiDialog();
+    /** Closes the MIDI Triggers window when it is open, else opens it. */
+    void toggleMidiTriggerDialog();
+
+    /** AUTO (false) or TRIGGER (true): the roll's mode, the processor's trigger-playback flag and its
+        trigger-mode word. */
+    void setTriggerPlaybackMode (bool trigger);
+
+    /** Steps the join length one preset shorter (-1) or longer (+1) and says so in the status line. */
+    void stepJoinLength (int step);
+
+    // The small cards (roll/panels/PianoRollEditorSmallCards.cpp).
+    void openPlaybackSettings();
+    /** Closes the Playback Settings card; with apply its fields set the start bar and loop count. */
+    void closePlaybackSettings (bool apply);
+    void applySetPitch();
+    void showRecordingSettings();
+    void closeScanAudioDialog (bool accept);
+
+    // The help overlay and the UI scale (roll/editing/PianoRollEditorHelpOverlay.cpp).
+    /** The new UI scale in percent: stored, the header laid out again, the window's limits and size
+        scaled with it. */
+    void applyUiScalePercent (int percent);
+    bool isTopLevelWindowFullScreen() const;
+    /** The compatibility renderer on or off; the platform renders in software either way, so
+        only the preference changes. */
+    void toggleCompatibilityRenderer();
+    /** The help overlay's shown tab: one for every roll of the process. */
+    static int& sharedHelpTab() noexcept;
+    /** Where the privacy link opens; null: the system's browser. */
+    WebBrowserSeam* browser = nullptr;
+    /** Starts the usage ping (once per process, only while sharing is on); empty: the shell's
+        own ping service. */
+    std::function<void()> usagePingStarter;
 
     //==============================================================================================
     // MIDI files of the sketch (roll/commands/PianoRollEditorMidiExport.cpp): the store's notes and
@@ -1565,7 +1649,8 @@ public:
         channel (2..9) bent to its curve there; more than one note must be selected. */
     void auditionSelectedNotesAt (float x);
 
-    // Panels the Escape key closes (roll/panels/PianoRollEditorSettingsPanels.cpp).
+    // Panels the Escape key closes (roll/panels/PianoRollEditorSmallCards.cpp and
+    // PianoRollEditorSettingsPanels.cpp).
     void hideRecordingSettings();
     void closeSetPitchEditors();
     /** Ends the Design panel's hex colour entry, taking the typed colour only when apply. */

@@ -128,3 +128,16 @@ TEST (PianoRollEditorFileDrop, OtherFilesAndUnreadableOnesShowTheHint)
         roll.fileDragExit ({ path });
     }
 }
+
+TEST (PianoRollEditorFileDrop, AnAudioFileOpensTheScanAudioDialog)
+{
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+
+    roll.filesDropped ({ "/tmp/notes.mid" }, 300, 300);
+    EXPECT_FALSE (roll.panels.scanAudioPanelOpen);
+
+    roll.filesDropped ({ "/tmp/picture.png", "/tmp/take.WAV" }, 300, 300);
+    EXPECT_TRUE (roll.panels.scanAudioPanelOpen);
+    EXPECT_EQ (roll.cards.scanAudioPath, "/tmp/take.WAV");
+}
