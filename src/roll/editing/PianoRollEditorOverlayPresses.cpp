@@ -2,7 +2,6 @@
 
 #include "roll/editing/RollPress.h"
 #include "roll/view/overlays/RollNotices.h"
-#include "roll/view/overlays/RollShortcutRows.h"
 #include "ui/foundation/KeyBindings.h"
 #include "ui/foundation/Settings.h"
 
@@ -84,37 +83,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressHelpAndLinkButtons (const Ro
         return PressOutcome::handledQuietly;
 
     return PressOutcome::passed;
-}
-
-PianoRollEditor::PressOutcome PianoRollEditor::pressShortcutOverlayButton (const RollPress& press)
-{
-    const auto button = RollNotices::shortcutsButton (getGridArea(), Settings::get().getUiScale());
-
-    if (! button.contains (press.x, press.y))
-        return PressOutcome::passed;
-
-    panels.shortcutsPanelOpen = ! panels.shortcutsPanelOpen;
-    return PressOutcome::handled;
-}
-
-PianoRollEditor::PressOutcome PianoRollEditor::pressShortcutOverlay (const RollPress& press)
-{
-    if (! panels.shortcutsPanelOpen)
-        return PressOutcome::passed;
-
-    // The sheet is modal: it takes every press. One outside it closes it; its own buttons ("Done"
-    // among them) are not wired yet and do nothing.
-    const auto sheet = RollShortcutRows::sheetBounds (getLocalBounds().toFloat(), Settings::get().getUiScale());
-
-    if (sheet.contains (press.x, press.y))
-        return PressOutcome::handledQuietly;
-
-    panels.shortcutsPanelOpen = false;
-    shortcuts.shortcutsCustomizing = false;
-    shortcuts.capturingKey = false;
-    shortcuts.shortcutsSearch = {};
-    shortcuts.shortcutsScroll = 0.0f;
-    return PressOutcome::handled;
 }
 
 //==================================================================================================

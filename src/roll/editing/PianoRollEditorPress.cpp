@@ -164,6 +164,7 @@ void PianoRollEditor::resetStaleGesture()
     camera.cameraHandleWait = false;
 
     gestures.segmentBendActive = false;
+    shortcuts.shortcutsThumbDragging = false;
     gestures.markerDragActive = false;
     gestures.loopStartDragActive = false;
     gestures.loopEndDragActive = false;

@@ -29,3 +29,25 @@ void PianoRollEditor::paintTuningSnapPanel (juce::Graphics&) {}
 void PianoRollEditor::paintSetPitchPanel (juce::Graphics&) {}
 
 void PianoRollEditor::paintPlaybackSettings (juce::Graphics&) {}
+
+//==================================================================================================
+// Closing panels from the keys. The Set Pitch panel's text fields and the Design panel's hex
+// colour entry come with those panels' controls; until then closing is all there is to do.
+
+void PianoRollEditor::hideRecordingSettings()
+{
+    panels.recordingPanelOpen = false;
+    repaintRoll();
+}
+
+void PianoRollEditor::closeSetPitchEditors()
+{
+    panels.setPitchPanelOpen = false;
+    repaintRoll();
+}
+
+void PianoRollEditor::applyHexColourEntry (bool)
+{
+    textEntry.hexEntryActive = false;
+    repaintRoll();
+}

@@ -42,12 +42,17 @@
 //   roll/view/overlays/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
 //   roll/view/overlays/PianoRollEditorPerform.cpp        the tick's Perform take (RollPerformTake)
 //   roll/view/overlays/PianoRollEditorBadges.cpp         buttons, badges, markers and notices (RollNotices)
-//   roll/editing/PianoRollEditorInput.cpp                keys
 //   roll/editing/hover/PianoRollEditorHover.cpp          hover: the zones in their order, cursors and
 //                                                        the hint line's two slots (texts: RollHoverTexts)
 //   roll/editing/hover/PianoRollEditorCanvasHover.cpp    hover of the note tools over the grid
 //   roll/editing/hover/PianoRollEditorLfoHover.cpp       hover of on-note LFOs and the selection buttons
 //   roll/editing/PianoRollEditorDoubleClick.cpp          what a double-click adds to its two clicks
+//   roll/editing/keys/PianoRollEditorKeys.cpp            the key chain: names typed into panels, the
+//                                                        Escape chain
+//   roll/editing/keys/PianoRollEditorShortcutSheet.cpp   the shortcut sheet: presses, scrollbar, keys
+//   roll/editing/keys/PianoRollEditorKeyboardMidi.cpp    computer-keyboard notes, focus loss, modifiers
+//   roll/editing/keys/PianoRollEditorKeyAudition.cpp     notes a key moved, heard briefly
+//   roll/editing/PianoRollEditorSelectionAudition.cpp    the selected notes' chord a press sounds
 //   roll/editing/PianoRollEditorPress.cpp                the press dispatch: every area in its order
 //   roll/editing/PianoRollEditorDrag.cpp                 the drag: common steps, then the armed gesture
 //   roll/editing/PianoRollEditorRelease.cpp              the release chain and the final link sync
@@ -124,6 +129,7 @@
 #include "roll/view/RollGeometry.h"
 #include "roll/view/frame/RollKeyboard.h"
 #include "roll/editing/RollLfoGeometry.h"
+#include "roll/view/overlays/RollShortcutRows.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/frame/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
@@ -139,6 +145,7 @@
 #include "roll/view/state/RollGestureState.h"
 #include "roll/view/state/RollHintState.h"
 #include "roll/view/state/RollHoverState.h"
+#include "roll/view/state/RollKeyNotesState.h"
 #include "roll/view/state/RollLfoEditState.h"
 #include "roll/view/state/RollNotePaintState.h"
 #include "roll/view/state/RollOnNoteExpressionState.h"
@@ -157,6 +164,7 @@
 #include "roll/view/state/RollSmallDragState.h"
 #include "roll/view/state/RollStampPreviewState.h"
 #include "roll/view/state/RollSwapPromptState.h"
+#include "roll/view/state/RollTextEntryState.h"
 #include "roll/view/state/RollTickState.h"
 #include "roll/view/state/RollTimeMarksState.h"
 #include "roll/view/state/RollTimelineState.h"
@@ -184,7 +192,7 @@ namespace RollTriggerLane { struct Cues; }
 class NorvalentoAudioProcessor;
 class RollSubsystems;
 class SpaceKeyForwarder;
-class SpaceKeyState;
+class PhysicalKeyState;
 
 /** The piano-roll canvas: one component that paints the whole roll and every in-canvas panel and
     overlay itself and handles all input over them. Its only children are transient dialogs.
@@ -259,6 +267,10 @@ public:
     RollTimeMarksState timeMarks;
     RollCallbacks callbacks;
     RollExpressionPanelState expressionPanel;
+    /** Computer-keyboard notes, auditions and the key column's preview (roll/editing/keys/). */
+    RollKeyNotesState keyNotes;
+    /** Names typed into the panels (roll/editing/keys/PianoRollEditorKeys.cpp). */
+    RollTextEntryState textEntry;
     RollSelectionEditState selectionEdit;
     RollSmallDragState smallDrags;
     RollRecordingPanelState recordingPanel;
@@ -356,6 +368,10 @@ public:
         guards what it posts, so a call that arrives after the roll was deleted does nothing. */
     std::function<void (std::function<void()>)> postAsync;
 
+    /** Runs a call once on the message thread after delayMs; empty: the framework's timer. The
+        roll guards what it schedules, as it does what it posts. */
+    std::function<void (int delayMs, std::function<void()>)> scheduleAfter;
+    void callAfter (int delayMs, std::function<void()> call);
     /** Shows a roll menu and later hands its result to the callback (0 when dismissed); empty:
         the framework shows it asynchronously. Tests replace it to read the items and choose. */
     std::function<void (juce::PopupMenu menu, const juce::PopupMenu::Options& options,
@@ -380,9 +396,10 @@ public:
     RollSubsystems* subsystems = nullptr;
     RollSubsystems& getSubsystems() const noexcept;
 
-    /** Where the Stamp tool's hold reads the physical space key; null: the platform's own. */
-    SpaceKeyState* spaceKeyState = nullptr;
-    SpaceKeyState& getSpaceKeyState() const;
+    /** Where the Stamp tool's hold and the computer keyboard's release poll read the physical
+        keys; null: the platform's own. */
+    PhysicalKeyState* physicalKeys = nullptr;
+    PhysicalKeyState& getPhysicalKeys() const;
 
     /** The modifier keys and mouse buttons held now; empty: the last ones the roll's events
         carried. */
@@ -656,9 +673,6 @@ public:
     void startPressAudition (int noteNumber, double bendSemitones, int expressionNoteId, double expressionTime);
     void sendAuditionBend (double semitonesAboveAuditionNote);
     void endPressAudition();
-    /** Sounds the selected notes that play at the beat under x, each on its own channel, when more
-        than one is selected. */
-    void auditionSelectedNotesAt (float x);
     /** The audition's bend for the pressed note at note time t, read from its points as straight
         segments. */
     static double pressBendFromPoints (const Note& note, double t) noexcept;
@@ -748,6 +762,27 @@ public:
     bool adoptNoteDesign (int noteId);
 
 private:
+    // The key chain's rules, in their order (Keys, ShortcutSheet, KeyboardMidi).
+    bool keyIntoShortcutSheet (const juce::KeyPress& key);
+    bool keyIntoDesignName (const juce::KeyPress& key);
+    bool escapeClosesExportPanel (const juce::KeyPress& key);
+    bool keyIntoThemeName (const juce::KeyPress& key);
+    bool escapeClosesPanel (const juce::KeyPress& key);
+    bool escapeCancelsTransformDialog (const juce::KeyPress& key);
+    bool escapeStopsAllNotes (const juce::KeyPress& key);
+    bool keyPlaysComputerKeyboard (const juce::KeyPress& key);
+    /** Every held computer key released through the router and forgotten. */
+    void releaseHeldKeys();
+    void noteHeldKeysChanged();
+    /** The shortcut sheet closes: its search and scroll start afresh next time. */
+    void closeShortcutSheet();
+    PressOutcome pressShortcutScrollbar (const RollPress& press);
+    void pressShortcutEditor (const RollPress& press, const RollShortcutRows::SheetLayout& layout);
+    void pressShortcutKeysList (const RollPress& press, const RollShortcutRows::SheetLayout& layout);
+    void pressShortcutList (const RollPress& press, const RollShortcutRows::SheetLayout& layout);
+    RollShortcutRows::SheetLayout getShortcutSheetLayout() const;
+    bool dragBindingScrollbar (const RollPress& press);
+
     // The wheel's rules, in their order, and the zooms the wheel and the pinch share (Wheel).
     /** The panel or overlay under a vertical wheel takes it; true when one did. */
     bool wheelScrollsPanel (float x, float y, float deltaY);
@@ -1384,9 +1419,9 @@ public:
     /** The scrollbar of both shortcut lists: stores the largest scroll, clamps the scroll and stores
         the track and thumb (empty when nothing scrolls). */
     void paintShortcutsScrollbar (juce::Graphics& g, float x, float top, float viewHeight, float contentHeight);
-    /** The sheet's two views inside its panel (x0, y0, w, h). */
-    void paintShortcutsList (juce::Graphics& g, juce::Rectangle<float> panel);
-    void paintShortcutsCustomize (juce::Graphics& g, juce::Rectangle<float> panel);  // PianoRollEditorShortcutsCustomize.cpp
+    /** The sheet's two views on its layout (RollShortcutRows::sheetLayout). */
+    void paintShortcutsList (juce::Graphics& g, const RollShortcutRows::SheetLayout& layout);
+    void paintShortcutsCustomize (juce::Graphics& g, const RollShortcutRows::SheetLayout& layout);  // PianoRollEditorShortcutsCustomize.cpp
     void paintFileDropOverlay (juce::Graphics& g);           // PianoRollEditorDropOverlay.cpp
     void paintSynthSwapPrompt (juce::Graphics& g);
 
@@ -1453,6 +1488,34 @@ public:
     void paintSetPitchPanel (juce::Graphics& g);
     void paintStretchMidiPanel (juce::Graphics& g);
     void paintPlaybackSettings (juce::Graphics& g);
+
+    //==============================================================================================
+    // Keys, the computer keyboard and the roll's own auditions (roll/editing/keys/, and
+    // roll/editing/PianoRollEditorSelectionAudition.cpp for the chord a press auditions)
+
+    /** The note of a computer key for the chosen keyboard layout and octave, -1 none. */
+    int computerKeyToNote (int keyCode) const noexcept;
+    /** Where the computer keyboard's notes go: the preview ring, or in Playback TRIGGER only
+        their note-ons and note-offs to the trigger input; nothing without a processor. */
+    void sendKeyboardMidi (const juce::MidiMessage& message);
+
+    /** Sounds the selected notes that sound where the earliest of them starts, each briefly on
+        its own channel (2..9), cutting off the previous audition of moved notes. */
+    void auditionSelection();
+    /** Silences the audition of moved notes at once. */
+    void stopAudition();
+    /** The end of one note of the audition numbered generation; nothing for an older one. */
+    void auditionNoteOff (int generation, int note, int channel);
+
+    /** Sounds the selected notes that sound at the beat under x as a chord, each on its own
+        channel (2..9) bent to its curve there; more than one note must be selected. */
+    void auditionSelectedNotesAt (float x);
+
+    // Panels the Escape key closes (roll/panels/PianoRollEditorSettingsPanels.cpp).
+    void hideRecordingSettings();
+    void closeSetPitchEditors();
+    /** Ends the Design panel's hex colour entry, taking the typed colour only when apply. */
+    void applyHexColourEntry (bool apply);
 
     //==============================================================================================
     // Component, file drop

@@ -8,7 +8,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/panels/StampChordFamilies.h"
-#include "platform/SpaceKeyState.h"
+#include "platform/PhysicalKeyState.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/RollSubsystems.h"
@@ -35,7 +35,7 @@ public:
         if (roll.processor != nullptr)
         {
             const bool spaceChecked = st.spaceHoldPending || st.chordPreviewSounding;
-            const bool spaceDown = spaceChecked && roll.getSpaceKeyState().isSpaceKeyDown();
+            const bool spaceDown = spaceChecked && roll.getPhysicalKeys().isSpaceKeyDown();
 
             checkSpaceHold (spaceDown);
             checkRelease (spaceDown);
@@ -521,9 +521,9 @@ void PianoRollEditor::stepStampPreview()
     StampPreviewTick (*this, clocks.getWallClockMs()).run();
 }
 
-SpaceKeyState& PianoRollEditor::getSpaceKeyState() const
+PhysicalKeyState& PianoRollEditor::getPhysicalKeys() const
 {
-    return spaceKeyState != nullptr ? *spaceKeyState : SpaceKeyState::forThisPlatform();
+    return physicalKeys != nullptr ? *physicalKeys : PhysicalKeyState::forThisPlatform();
 }
 
 int PianoRollEditor::randomIndex (int count) const
