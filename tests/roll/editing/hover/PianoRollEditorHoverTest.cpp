@@ -174,16 +174,21 @@ TEST_F (PianoRollEditorHover, TheZoomCursorStaysWithinThreePixels)
     EXPECT_TRUE (statusHint().contains ("Click: Place note"));
 }
 
-TEST_F (PianoRollEditorHover, ANoteOverAnAddLfoHandleWins)
+TEST_F (PianoRollEditorHover, ANotesHandleOverAnAddLfoHandleWins)
 {
-    addNote (60, 1.0, 1.0);
-    roll.curveOverlays.lfoOfferHitAreas.push_back ({ 1, 0, 1, xAt (1.2), yAt (60) - 4.0f, 40, 8 });
+    CurvePoint middle (0.5, 0.0);
+    middle.handleOutX = 0.2;   // 20 px right of the point at x 196
+    addNote (60, 1.0, 1.0, { CurvePoint (0.0, 0.0), middle, CurvePoint (1.0, 0.0) });
+    roll.curveOverlays.lfoOfferHitAreas.push_back ({ 1, 0, 2, xAt (1.3), yAt (60) - 4.0f, 80, 8 });
     roll.lfoEdit.lfoOfferHoverIndex = 0;
 
-    mouse.move (xAt (1.3), yAt (60));
+    mouse.move (216, yAt (60));   // the Bezier handle, inside the add-LFO handle
     EXPECT_EQ (roll.lfoEdit.lfoOfferHoverIndex, -1);
     EXPECT_FALSE (hoverHint().startsWith ("LFO  |  Drag up"));
-    EXPECT_TRUE (statusHint().contains ("Note: Drag to move"));
+
+    mouse.move (241, yAt (60));   // the add-LFO handle alone
+    EXPECT_EQ (roll.lfoEdit.lfoOfferHoverIndex, 0);
+    EXPECT_EQ (hoverHint(), "LFO  |  Drag up: add modulation (sine)  -  release tiny to cancel");
 }
 
 TEST_F (PianoRollEditorHover, ALaneButtonWritesItsTextAndLeavesTheCursorToTheZoneBelow)

@@ -86,9 +86,10 @@ TEST_F (PianoRollEditorLfoHover, TheTapTextShowsOnlyWithNoActiveLfoAndOffTheNote
 TEST_F (PianoRollEditorLfoHover, AltOverTheActiveLfosLineOffersAPointAndOverAnothersItsDepth)
 {
     const int active = addNoteWithLfo (1.0, 60);
-    const int other = addNoteWithLfo (1.0, 66);
+    const int other = addNoteWithLfo (1.0, 66, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
     activate (active);
-    roll.selection.selectedNoteIds = { other };   // its handles show too
+    // A selected stretch of its curve under the LFO shows its handles too.
+    roll.selection.selectedSegments = { { other, 0 }, { other, 1 }, { other, 2 } };
     const float x = xAt (2.5);
     const float activeY = std::round (lineY (active, x));
     const float otherY = std::round (lineY (other, x));
