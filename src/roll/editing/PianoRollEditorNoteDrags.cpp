@@ -517,9 +517,9 @@ bool PianoRollEditor::dragCurvedBody (const RollPress& press)
     double valueA = juce::jlimit (-range, range, wantedA);
     double valueB = juce::jlimit (-range, range, wantedB);
 
-    g.statusHint = valueA != wantedA || valueB != wantedB
-                 ? "Max pitch bend range reached (+/-" + juce::String (static_cast<int> (range)) + "st)"
-                 : juce::String();
+    hints.toolHoverHintText = valueA != wantedA || valueB != wantedB
+                                ? "Max pitch bend range reached (+/-" + juce::String (static_cast<int> (range)) + "st)"
+                                : juce::String();
 
     if (scale.scaleHighlight && scale.scaleLock && ! isPitchDivisionActive() && ! press.ctrl())
     {

@@ -42,7 +42,10 @@
 //   roll/view/overlays/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
 //   roll/view/overlays/PianoRollEditorPerform.cpp        the tick's Perform take (RollPerformTake)
 //   roll/view/overlays/PianoRollEditorBadges.cpp         buttons, badges, markers and notices (RollNotices)
-//   roll/editing/PianoRollEditorInput.cpp                hover
+//   roll/editing/hover/PianoRollEditorHover.cpp          hover: the zones in their order, cursors and
+//                                                        the hint line's two slots (texts: RollHoverTexts)
+//   roll/editing/hover/PianoRollEditorCanvasHover.cpp    hover of the note tools over the grid
+//   roll/editing/hover/PianoRollEditorLfoHover.cpp       hover of on-note LFOs and the selection buttons
 //   roll/editing/PianoRollEditorDoubleClick.cpp          what a double-click adds to its two clicks
 //   roll/editing/keys/PianoRollEditorKeys.cpp            the key chain: names typed into panels, the
 //                                                        Escape chain
@@ -144,6 +147,7 @@
 #include "roll/view/state/RollGamepadState.h"
 #include "roll/view/state/RollGestureState.h"
 #include "roll/view/state/RollHintState.h"
+#include "roll/view/state/RollHoverState.h"
 #include "roll/view/state/RollKeyNotesState.h"
 #include "roll/view/state/RollLfoEditState.h"
 #include "roll/view/state/RollNotePaintState.h"
@@ -1382,6 +1386,11 @@ public:
     // Hint line and readouts, polled by the editor window's tick (PianoRollEditorHints.cpp)
 
     RollHintState hints;
+    RollHoverState hover;
+
+    /** The edit cursor's line: its handle at the grid's top (7 px either side, from 10 px above
+        the grid to 4 px into it) or the line itself (3 px either side, below the grid's top). */
+    bool isOnCursorLine (float x, float y) const noexcept;
 
     /** The status line's hint and the picture to show before it (null for none). Clears a timed
         hint whose time has passed. */
@@ -1798,6 +1807,34 @@ private:
     std::pair<double, double> curveTimeAndValueAt (const RollPress& press, const Note& note, bool snap) const;
     /** finishPointDrag at most every 16 ms during a drag. */
     void refreshCurveDrag (int noteId);
+
+    // Hover (Hover, CanvasHover, LfoHover): the zones in their order; each answers true when it
+    // ended the move's handling.
+    bool hoverModalZones (const RollPress& move);
+    bool hoverPanelsAndHandles (const RollPress& move);
+    bool hoverOnNoteLfos (const RollPress& move);
+    bool hoverBarsAndOverlays (const RollPress& move);
+    bool hoverActionBar (const RollPress& move);
+    bool hoverFlipAndJoin (const RollPress& move);
+    bool hoverHeaderAndStrips (const RollPress& move);
+    bool hoverRulerZones (const RollPress& move);
+    bool hoverSelectionBoxes (const RollPress& move);
+    void hoverPointTool (const RollPress& move);
+    void hoverToolCanvas (const RollPress& move);
+    void hoverPencilCanvas (const RollPress& move);
+    /** Sets the guide (hidden when shown is false); repaints when asked and it is shown, or when it
+        was shown and now is not. */
+    void setHoverGuide (bool shown, float x, float y, bool repaintWhenShown);
+    /** Writes a hover member and repaints the roll when its value changed. */
+    template <typename T>
+    void setHoverValue (T& member, const T& value)
+    {
+        if (member != value)
+        {
+            member = value;
+            repaintRoll();
+        }
+    }
 
     // Hover (ExpressionHover).
     bool hoverExpressionPanel (const RollPress& press);

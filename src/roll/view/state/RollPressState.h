@@ -179,7 +179,4 @@ struct RollPressState
 
     /** The store version at the last link-group sync of a release. */
     std::uint64_t linkSyncVersion = 0;
-
-    /** The canvas hint line a drag writes a warning into; empty for none. */
-    juce::String statusHint;
 };
