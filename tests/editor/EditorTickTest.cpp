@@ -507,7 +507,7 @@ TEST (EditorTick, TheTickOpensAHeldRightButtonMenuAndEndsACurvedNotesHold)
     roll.gestures.heldMenuPending = true;
     roll.gestures.heldMenuNoteId = 7;
     roll.gestures.heldMenuPressX = 120.0f;
-    roll.gestures.heldMenuPressMs = juce::Time::currentTimeMillis() - 300;
+    roll.gestures.heldMenuPressMs = rig.clocks.getWallClockMs() - 300;
     rig.tick();
 
     ASSERT_EQ (posted.size(), 1u) << "the menu opens after the tick, not inside it";
@@ -519,7 +519,7 @@ TEST (EditorTick, TheTickOpensAHeldRightButtonMenuAndEndsACurvedNotesHold)
 
     roll.noteGestures.holdArmed = true;
     roll.noteGestures.segmentDragActive = true;
-    roll.noteGestures.segmentPressMs = juce::Time::getMillisecondCounter() - 1400;
+    roll.noteGestures.segmentPressMs = rig.clocks.getMillisecondCounter() - 1400;
     rig.tick();
     EXPECT_FALSE (roll.noteGestures.holdArmed);
     EXPECT_FALSE (roll.noteGestures.segmentDragActive) << "the drag goes on as a move of the whole note";
