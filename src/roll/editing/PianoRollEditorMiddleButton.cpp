@@ -151,7 +151,7 @@ void PianoRollEditor::zoomY (float k)
     const float top = static_cast<float> (view.gridTop);
     const float row = std::trunc ((g.zoomAnchorY - top) / getRowHeight() + view.scrollY);
 
-    view.zoomY = juce::jlimit (RollInputMath::kLowestZoomY, RollInputMath::kHighestZoomY, (1.0f + k) * view.zoomY);
+    view.zoomY = RollInputMath::clampGestureZoomY (view.zoomY, (1.0f + k) * view.zoomY);
 
     const float rows = 128.0f / view.zoomY;
     const float share = clamp01 ((g.zoomAnchorY - top) / (static_cast<float> (getHeight()) - top));

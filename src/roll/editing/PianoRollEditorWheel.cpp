@@ -21,8 +21,6 @@ constexpr float kStampWheelStep = 0.15f;
 constexpr int kChordFamilyCount = ChordShape::kCustomFamilyIndex + 1;
 /** Each wheel unit zooms by 30 %. */
 constexpr float kZoomPerWheelUnit = 0.3f;
-using RollInputMath::kLowestZoomY;
-using RollInputMath::kHighestZoomY;
 /** Past the timeline's end the view moves only this share of the step: the end is felt. */
 constexpr float kEndResistance = 0.25f;
 
@@ -270,7 +268,7 @@ void PianoRollEditor::zoomPitchAbout (float y, float factor)
     const float shareOfHeight = (y - static_cast<float> (view.gridTop)) / static_cast<float> (getHeight() - view.gridTop);
     const float rowsFromTop = shareOfHeight * getVisibleRowCount() + view.scrollY;
 
-    view.zoomY = juce::jlimit (kLowestZoomY, kHighestZoomY, view.zoomY * factor);
+    view.zoomY = RollInputMath::clampGestureZoomY (view.zoomY, view.zoomY * factor);
     view.scrollY = clampScrollPitch (rowsFromTop - shareOfHeight * getVisibleRowCount());
 }
 

@@ -148,6 +148,7 @@
 #include "roll/view/state/RollGestureState.h"
 #include "roll/view/state/RollHintState.h"
 #include "roll/view/state/RollHoverState.h"
+#include "roll/view/state/RollKeyCommandState.h"
 #include "roll/view/state/RollKeyNotesState.h"
 #include "roll/view/state/RollLfoEditState.h"
 #include "roll/view/state/RollNotePaintState.h"
@@ -273,6 +274,8 @@ public:
     RollExpressionPanelState expressionPanel;
     /** Computer-keyboard notes, auditions and the key column's preview (roll/editing/keys/). */
     RollKeyNotesState keyNotes;
+    /** The command keys' clipboards and memories (roll/editing/keys/). */
+    RollKeyCommandState keyCommands;
     /** Names typed into the panels (roll/editing/keys/PianoRollEditorKeys.cpp). */
     RollTextEntryState textEntry;
     RollSelectionEditState selectionEdit;
@@ -823,6 +826,36 @@ private:
     bool escapeCancelsTransformDialog (const juce::KeyPress& key);
     bool escapeStopsAllNotes (const juce::KeyPress& key);
     bool keyPlaysComputerKeyboard (const juce::KeyPress& key);
+    // The command keys (CommandKeys, ClipboardKeys), the Space bar (SpaceKey) and the editing keys
+    // after it (EditKeys), in the chain's order.
+    bool keyRunsHistoryOrSelection (const juce::KeyPress& key);
+    bool keyRunsTransformCommand (const juce::KeyPress& key);
+    bool keyCopiesOrPastes (const juce::KeyPress& key);
+    bool keyRunsToolOrView (const juce::KeyPress& key);
+    bool keyAuditionsStampChord (const juce::KeyPress& key);
+    bool keyPressesSpace (const juce::KeyPress& key);
+    bool keyDeletes (const juce::KeyPress& key);
+    bool keyScrollsOrTransposes (const juce::KeyPress& key);
+    bool keyRunsNoteTool (const juce::KeyPress& key);
+    /** Ctrl+Q: the simplify that fits what is selected; false when none does. */
+    bool keySimplifies();
+    void openChopDialogForSelection();
+    bool copyCcRange();
+    bool copyCurveRange();
+    void copySelectedNotes();
+    void pasteIntoCcLane();
+    bool pasteIntoNoteCurve();
+    void duplicateSelectedNotes();
+    void zoomToFitNotes();
+    void transposeByKey (bool up, bool octave);
+    /** Silences the Stamp tool's chord audition, its arpeggio, bass and hover preview. */
+    void silenceStampAudition();
+    void startStampShiftAudition();
+    /** Sounds the Stamp chord (or its arpeggio) on the root, as a held Space does. */
+    void soundStampChordAt (int root);
+    /** The LFO dialog for the first selected note (the focused one selected first when nothing
+        is), over its first run of selected segments or its selected points. */
+    void openLfoDialogForSelection (bool ensureEndpoints);
     /** Every held computer key released through the router and forgotten. */
     void releaseHeldKeys();
     void noteHeldKeysChanged();
@@ -1240,6 +1273,24 @@ public:
     void openGrooveDialog();
     void openTuneDialog();
     void openKeyboardMidiDialog();
+
+    // The quick commands of the keys (roll/commands/PianoRollEditorKeyCommands.cpp): the ones whose
+    // dialogs and algorithms are not built yet are asked for by name in
+    // keyCommands.commandRequests.
+    void quickRamp();
+    void quickStrum();
+    void quickChop();
+    void openPitchSimplify();
+    void openSimplifyForNotes (int noteId, const std::vector<int>& pointIndices);
+    void reapplyLastTuning();
+    void joinPoints();
+    void joinSelectedNotes();
+    /** Selected pitch points count as the selection: some are selected, and the tool is Point or
+        the points were selected as the selection. */
+    bool hasPointSelection() const noexcept;
+    /** Pastes the note clipboard at the roll's cursor and selects the copies; linked copies join
+        their source's link group while the source lives. */
+    void pasteNotes (bool linked);
     /** Closes the MIDI Triggers window when it is open, else opens it. */
     void toggleMidiTriggerDialog();
 
@@ -1343,6 +1394,11 @@ public:
         accented click now, the other beats of the bar after it, then playback (or, when
         startsHost, the host's transport through the space key). */
     void beginCountIn (double startBeat, bool startsHost);
+    /** A count-in comes before playback: in the Perform tool, or when the record arm is set and
+        the count-in setting is on. */
+    bool isCountInWanted() const;
+    /** A running count-in stops without starting anything. */
+    void cancelCountIn();
     /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
     static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
     /** When beat n of the running count-in is due (beat 0 is the accented click). */

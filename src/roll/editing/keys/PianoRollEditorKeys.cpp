@@ -35,13 +35,18 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     using Rule = bool (PianoRollEditor::*) (const juce::KeyPress&);
 
-    // 1 .. 11. Typing into overlays, the Escape chain, the computer keyboard's notes. The command
-    // keys and the Space bar (12 .. 14) are not wired to the roll yet; such a key goes to the
-    // window around it (15).
+    // 1 .. 11. Typing into overlays, the Escape chain, the computer keyboard's notes; 12. the
+    // command keys; 13. the Space bar, after the Stamp tool's chord audition; 14. the editing
+    // keys. A key no rule takes goes to the window around the roll (15), so the host may use it.
     for (Rule rule : { &PianoRollEditor::keyIntoShortcutSheet, &PianoRollEditor::keyIntoDesignName,
                        &PianoRollEditor::escapeClosesExportPanel, &PianoRollEditor::keyIntoThemeName,
                        &PianoRollEditor::escapeClosesPanel, &PianoRollEditor::escapeCancelsTransformDialog,
-                       &PianoRollEditor::escapeStopsAllNotes, &PianoRollEditor::keyPlaysComputerKeyboard })
+                       &PianoRollEditor::escapeStopsAllNotes, &PianoRollEditor::keyPlaysComputerKeyboard,
+                       &PianoRollEditor::keyRunsHistoryOrSelection, &PianoRollEditor::keyRunsTransformCommand,
+                       &PianoRollEditor::keyCopiesOrPastes, &PianoRollEditor::keyRunsToolOrView,
+                       &PianoRollEditor::keyAuditionsStampChord, &PianoRollEditor::keyPressesSpace,
+                       &PianoRollEditor::keyDeletes, &PianoRollEditor::keyScrollsOrTransposes,
+                       &PianoRollEditor::keyRunsNoteTool })
         if ((this->*rule) (key))
             return true;
 
