@@ -176,6 +176,38 @@ TEST (StandaloneSavedState, HoldsTheCopiedNotes)
     EXPECT_EQ (saved, expected);
 }
 
+TEST (StandaloneSavedState, HoldsTheNotesLeftByUndo)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_undo_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto clicks = numbersFromEnvironment ("NV_E2E_NOTES", { 400, 300, 520, 260 });
+    ASSERT_EQ (clicks.size(), 4u);
+
+    auto& roll = rig.open().roll;
+    const auto f = [] (int v) { return static_cast<float> (v); };
+    std::vector<std::pair<double, int>> expected, saved;
+
+    for (size_t i = 0; i < 4; i += 2)
+        expected.emplace_back (std::max (0.0, roll.snapTime (roll.xToBeat (f (clicks[i])), false)), roll.yToPitch (f (clicks[i + 1])));
+
+    for (const auto& note : rig.processor.noteStore.copyNotes())
+    {
+        saved.emplace_back (note.startBeat, note.noteNumber);
+        EXPECT_DOUBLE_EQ (note.lengthBeats, 1.0);
+    }
+
+    std::sort (expected.begin(), expected.end());
+    std::sort (saved.begin(), saved.end());
+    EXPECT_EQ (saved, expected);
+}
+
 TEST (StandaloneSavedVelocities, HoldBothPaintedNotesAtFullVelocity)
 {
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())

@@ -27,6 +27,31 @@ constexpr int kPerformWheelTargets = 4;
 } // namespace
 
 //==================================================================================================
+namespace
+{
+/** The command keys' state, owned by the roll's component properties so that it lives and dies
+    with the roll. */
+struct KeyCommandStateHolder final : public juce::ReferenceCountedObject
+{
+    RollKeyCommandState state;
+};
+
+const juce::Identifier kKeyCommandsProperty ("keyCommands");
+} // namespace
+
+RollKeyCommandState& PianoRollEditor::keyCommands()
+{
+    auto& properties = getProperties();
+
+    if (auto* holder = dynamic_cast<KeyCommandStateHolder*> (properties[kKeyCommandsProperty].getObject()))
+        return holder->state;
+
+    auto* holder = new KeyCommandStateHolder();
+    properties.set (kKeyCommandsProperty, juce::var (holder));
+    return holder->state;
+}
+
+//==================================================================================================
 bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
 {
     if (isCtrlShift (key, 'D'))
@@ -67,11 +92,11 @@ bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
                     for (int i = 0; i < static_cast<int> (note.pitchPoints.size()); ++i)
                         selection.selectedPoints.insert (note.id, i);
 
-            keyCommands.pointSelectionActive = ! selection.selectedPoints.empty();
+            keyCommands().pointSelectionActive = ! selection.selectedPoints.empty();
         }
         else
         {
-            keyCommands.pointSelectionActive = false;
+            keyCommands().pointSelectionActive = false;
             selection.selectedNoteIds.clear();
 
             for (const auto& note : noteCache)
@@ -188,7 +213,7 @@ bool PianoRollEditor::keyRunsTransformCommand (const juce::KeyPress& key)
     {
         if (hasNoteSelection || ! selection.selectedPoints.empty())
         {
-            if (! ctrlAction && keyCommands.tuningApplied && hasNoteSelection)
+            if (! ctrlAction && keyCommands().tuningApplied && hasNoteSelection)
                 reapplyLastTuning();
             else
                 openTuneDialog();
@@ -290,7 +315,7 @@ bool PianoRollEditor::keyRunsToolOrView (const juce::KeyPress& key)
             continue;
 
         if (toolKey.tool == RollToolState::pencilTool)
-            keyCommands.previousTool = tools.currentTool;
+            keyCommands().previousTool = tools.currentTool;
 
         tools.currentTool = toolKey.tool;
         hints.toolHoverHintText.clear();

@@ -30,7 +30,8 @@ void removePoints (CurvePointList& points, const std::set<int>& indices)
 bool PianoRollEditor::hasPointSelection() const noexcept
 {
     return ! selection.selectedPoints.empty()
-        && (tools.currentTool == RollToolState::pointTool || keyCommands.pointSelectionActive);
+        && (tools.currentTool == RollToolState::pointTool
+            || const_cast<PianoRollEditor*> (this)->keyCommands().pointSelectionActive);
 }
 
 //==================================================================================================
