@@ -296,7 +296,7 @@ void PianoRollEditor::copySelectedNotes()
 void PianoRollEditor::pasteIntoCcLane()
 {
     const auto& panel = expressionPanel;
-    const auto& kc = keyCommands;
+    const auto& kc = keyCommands();
     const int laneId = view.expressionLaneIndex;
 
     noteStore->pushUndo();
@@ -336,7 +336,7 @@ void PianoRollEditor::pasteIntoCcLane()
 bool PianoRollEditor::pasteIntoNoteCurve()
 {
     const auto& panel = expressionPanel;
-    const auto& kc = keyCommands;
+    const auto& kc = keyCommands();
     const int tab = view.expressionLaneKind;
     const int noteId = selection.focusNoteId;
 
