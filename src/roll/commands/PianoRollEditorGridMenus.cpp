@@ -56,6 +56,7 @@ void PianoRollEditor::showRollMenuBelow (juce::PopupMenu menu, juce::Rectangle<f
     auto options = juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (area)
                                              .withMinimumWidth (minimumWidth);
 
+    // The answer arrives later: the roll may be gone by then, and a dismissed menu chose nothing.
     auto answer = [safe = juce::Component::SafePointer<PianoRollEditor> (this), onResult = std::move (onResult)] (int result)
     {
         if (result != 0 && safe != nullptr && onResult)
