@@ -1,6 +1,6 @@
 // The quick commands the roll's keys start whose algorithms and dialogs belong to the transform,
 // LFO and tuning concerns and are not built yet: each request is kept by name in
-// keyCommands().commandRequests, and those concerns take them over from here.
+// keyCommands.commandRequests, and those concerns take them over from here.
 
 #include "roll/view/PianoRollEditor.h"
 
@@ -8,7 +8,7 @@ namespace
 {
 void ask (PianoRollEditor& roll, const char* command)
 {
-    roll.keyCommands().commandRequests.add (command);
+    roll.keyCommands.commandRequests.add (command);
 }
 } // namespace
 

@@ -135,10 +135,11 @@ struct ImagePanel
 
 ImagePanel imagePanel (juce::Rectangle<float> grid) noexcept;
 
-/** The cards a control opens, and the bottom playback-mode box. */
+/** The cards and panels a control opens, and the bottom playback-mode box. */
 enum class Card
 {
     help,
+    exportPanel,
     playbackModeBox,
     playbackSettings,
     tuningSnap,

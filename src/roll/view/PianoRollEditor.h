@@ -274,9 +274,8 @@ public:
     RollExpressionPanelState expressionPanel;
     /** Computer-keyboard notes, auditions and the key column's preview (roll/editing/keys/). */
     RollKeyNotesState keyNotes;
-    /** The command keys' clipboards and memories (roll/editing/keys/), made on first use and
-        kept with the roll's component properties. */
-    RollKeyCommandState& keyCommands();
+    /** The command keys' clipboards and memories (roll/editing/keys/). */
+    RollKeyCommandState keyCommands;
     /** Names typed into the panels (roll/editing/keys/PianoRollEditorKeys.cpp). */
     RollTextEntryState textEntry;
     RollSelectionEditState selectionEdit;
@@ -1277,7 +1276,7 @@ public:
 
     // The quick commands of the keys (roll/commands/PianoRollEditorKeyCommands.cpp): the ones whose
     // dialogs and algorithms are not built yet are asked for by name in
-    // keyCommands().commandRequests.
+    // keyCommands.commandRequests.
     void quickRamp();
     void quickStrum();
     void quickChop();

@@ -130,7 +130,7 @@ bool PianoRollEditor::keyCopiesOrPastes (const juce::KeyPress& key)
     }
     else if (isCtrl (key, 'V') && view.expressionLaneKind == kCcLaneTab && view.expressionLaneIndex >= 0
              && view.expressionPanelOpen
-             && ! (keyCommands().ccClipboard.empty() && keyCommands().curveClipboard.empty()))
+             && ! (keyCommands.ccClipboard.empty() && keyCommands.curveClipboard.empty()))
     {
         pasteIntoCcLane();
     }
@@ -188,7 +188,7 @@ bool PianoRollEditor::copyCcRange()
         return true;
 
     const double length = end - start;
-    auto& clip = keyCommands().ccClipboard;
+    auto& clip = keyCommands.ccClipboard;
     clip.clear();
     clip.emplace_back (0.0, laneValueAt (lane->points, start));
 
@@ -204,10 +204,10 @@ bool PianoRollEditor::copyCcRange()
 
     clip.emplace_back (1.0, laneValueAt (lane->points, end));
 
-    keyCommands().curveClipboard = clip;
-    keyCommands().clipboardSourceKind = kCcLaneTab;
-    keyCommands().clipboardLength = keyCommands().ccClipboardLength = length;
-    keyCommands().ccClipboardLaneId = laneId;
+    keyCommands.curveClipboard = clip;
+    keyCommands.clipboardSourceKind = kCcLaneTab;
+    keyCommands.clipboardLength = keyCommands.ccClipboardLength = length;
+    keyCommands.ccClipboardLaneId = laneId;
     return true;
 }
 
@@ -245,7 +245,7 @@ bool PianoRollEditor::copyCurveRange()
         return p;
     };
 
-    auto& clip = keyCommands().curveClipboard;
+    auto& clip = keyCommands.curveClipboard;
     clip.clear();
     clip.push_back (endPoint (start, 0.0));
 
@@ -261,10 +261,10 @@ bool PianoRollEditor::copyCurveRange()
 
     clip.push_back (endPoint (end, 1.0));
 
-    keyCommands().clipboardSourceKind = tab;
-    keyCommands().clipboardLength = keyCommands().ccClipboardLength = length;
-    keyCommands().ccClipboard = clip;
-    keyCommands().ccClipboardLaneId = -1;
+    keyCommands.clipboardSourceKind = tab;
+    keyCommands.clipboardLength = keyCommands.ccClipboardLength = length;
+    keyCommands.ccClipboard = clip;
+    keyCommands.ccClipboardLaneId = -1;
     return true;
 }
 
@@ -296,7 +296,7 @@ void PianoRollEditor::copySelectedNotes()
 void PianoRollEditor::pasteIntoCcLane()
 {
     const auto& panel = expressionPanel;
-    const auto& kc = keyCommands();
+    const auto& kc = keyCommands;
     const int laneId = view.expressionLaneIndex;
 
     noteStore->pushUndo();
@@ -336,7 +336,7 @@ void PianoRollEditor::pasteIntoCcLane()
 bool PianoRollEditor::pasteIntoNoteCurve()
 {
     const auto& panel = expressionPanel;
-    const auto& kc = keyCommands();
+    const auto& kc = keyCommands;
     const int tab = view.expressionLaneKind;
     const int noteId = selection.focusNoteId;
 
@@ -413,7 +413,7 @@ void PianoRollEditor::pasteNotes (bool linked)
 
     selection.selectedPoints.clear();
     selection.selectedSegments.clear();
-    keyCommands().pointSelectionActive = false;
+    keyCommands.pointSelectionActive = false;
     syncNoteCache();
     snapNoteToTuning (selection.selectedNoteIds);
 }
@@ -453,7 +453,7 @@ void PianoRollEditor::duplicateSelectedNotes()
 
     selection.selectedPoints.clear();
     selection.selectedSegments.clear();
-    keyCommands().pointSelectionActive = false;
+    keyCommands.pointSelectionActive = false;
     syncNoteCache();
     snapNoteToTuning (selection.selectedNoteIds);
 }

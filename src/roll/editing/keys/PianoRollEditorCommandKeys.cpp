@@ -7,6 +7,7 @@
 #include "platform/KnownFolders.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/keys/RollKeyMatch.h"
+#include "roll/panels/RollCardLayouts.h"
 #include "transforms/QuantizeDialog.h"
 
 #include <algorithm>
@@ -27,31 +28,6 @@ constexpr int kPerformWheelTargets = 4;
 } // namespace
 
 //==================================================================================================
-namespace
-{
-/** The command keys' state, owned by the roll's component properties so that it lives and dies
-    with the roll. */
-struct KeyCommandStateHolder final : public juce::ReferenceCountedObject
-{
-    RollKeyCommandState state;
-};
-
-const juce::Identifier kKeyCommandsProperty ("keyCommands");
-} // namespace
-
-RollKeyCommandState& PianoRollEditor::keyCommands()
-{
-    auto& properties = getProperties();
-
-    if (auto* holder = dynamic_cast<KeyCommandStateHolder*> (properties[kKeyCommandsProperty].getObject()))
-        return holder->state;
-
-    auto* holder = new KeyCommandStateHolder();
-    properties.set (kKeyCommandsProperty, juce::var (holder));
-    return holder->state;
-}
-
-//==================================================================================================
 bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
 {
     if (isCtrlShift (key, 'D'))
@@ -62,8 +38,9 @@ bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
     }
     else if (isCtrl (key, 'S'))
     {
+        // Only a drawn panel opens: open, it takes every press.
         panels.exportTab = kSketchExportTab;
-        panels.exportPanelOpen = true;
+        panels.exportPanelOpen = RollCardLayouts::isDrawn (RollCardLayouts::Card::exportPanel);
     }
     else if (isCtrl (key, 'Z') || isCtrlShift (key, 'Z') || isCtrl (key, 'Y'))
     {
@@ -92,11 +69,11 @@ bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
                     for (int i = 0; i < static_cast<int> (note.pitchPoints.size()); ++i)
                         selection.selectedPoints.insert (note.id, i);
 
-            keyCommands().pointSelectionActive = ! selection.selectedPoints.empty();
+            keyCommands.pointSelectionActive = ! selection.selectedPoints.empty();
         }
         else
         {
-            keyCommands().pointSelectionActive = false;
+            keyCommands.pointSelectionActive = false;
             selection.selectedNoteIds.clear();
 
             for (const auto& note : noteCache)
@@ -213,7 +190,7 @@ bool PianoRollEditor::keyRunsTransformCommand (const juce::KeyPress& key)
     {
         if (hasNoteSelection || ! selection.selectedPoints.empty())
         {
-            if (! ctrlAction && keyCommands().tuningApplied && hasNoteSelection)
+            if (! ctrlAction && keyCommands.tuningApplied && hasNoteSelection)
                 reapplyLastTuning();
             else
                 openTuneDialog();
@@ -315,7 +292,7 @@ bool PianoRollEditor::keyRunsToolOrView (const juce::KeyPress& key)
             continue;
 
         if (toolKey.tool == RollToolState::pencilTool)
-            keyCommands().previousTool = tools.currentTool;
+            keyCommands.previousTool = tools.currentTool;
 
         tools.currentTool = toolKey.tool;
         hints.toolHoverHintText.clear();

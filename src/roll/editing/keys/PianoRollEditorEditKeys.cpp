@@ -31,7 +31,7 @@ bool PianoRollEditor::hasPointSelection() const noexcept
 {
     return ! selection.selectedPoints.empty()
         && (tools.currentTool == RollToolState::pointTool
-            || const_cast<PianoRollEditor*> (this)->keyCommands().pointSelectionActive);
+            || const_cast<PianoRollEditor*> (this)->keyCommands.pointSelectionActive);
 }
 
 //==================================================================================================

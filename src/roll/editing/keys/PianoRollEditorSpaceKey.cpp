@@ -36,10 +36,10 @@ bool PianoRollEditor::keyAuditionsStampChord (const juce::KeyPress& key)
     const auto now = clocks.getWallClockMs();
 
     if (st.chordPreviewSounding || st.spaceHoldPending
-        || now - keyCommands().lastStampSpaceMs < RollKeyCommandState::kStampSpaceRepeatMs)
+        || now - keyCommands.lastStampSpaceMs < RollKeyCommandState::kStampSpaceRepeatMs)
         return true;
 
-    keyCommands().lastStampSpaceMs = now;
+    keyCommands.lastStampSpaceMs = now;
 
     if (st.previewNotes.empty() && st.arpNote < 0 && st.bassNote < 0)
     {

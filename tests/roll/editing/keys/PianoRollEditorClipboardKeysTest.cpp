@@ -63,7 +63,7 @@ TEST_F (PianoRollEditorClipboardKeys, ACcRangeCopiesIntoBothClipboardsAndPastesO
     selectLaneRange (1.0, 3.0);
 
     EXPECT_TRUE (ctrlKey ('c'));
-    const auto& kc = roll.keyCommands();
+    const auto& kc = roll.keyCommands;
     const std::vector<std::pair<double, double>> shape { { 0.0, 0.5 }, { 0.5, 1.0 }, { 1.0, 0.5 } };
     EXPECT_EQ (timesAndValues (kc.ccClipboard), shape);
     EXPECT_EQ (timesAndValues (kc.curveClipboard), shape);
@@ -94,7 +94,7 @@ TEST_F (PianoRollEditorClipboardKeys, WithoutRangeOrCursorACurveStartsAtTheRollC
     roll.view.expressionLaneKind = 1;
     roll.tools.markerBeat = 1.0;
 
-    auto& kc = roll.keyCommands();
+    auto& kc = roll.keyCommands;
     kc.curveClipboard = { { 0.0, 0.1 }, { 1.0, 0.9 } };
     kc.clipboardLength = 0.005;
 

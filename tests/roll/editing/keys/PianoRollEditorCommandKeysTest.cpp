@@ -61,14 +61,14 @@ TEST_F (PianoRollEditorCommandKeys, SelectAllInThePointToolSelectsTheSelectedNot
 
     EXPECT_EQ (roll.selection.selectedPoints.size(), 6);
     EXPECT_FALSE (roll.selection.selectedPoints.containsNote (c));
-    EXPECT_TRUE (roll.keyCommands().pointSelectionActive);
+    EXPECT_TRUE (roll.keyCommands.pointSelectionActive);
     EXPECT_FALSE (roll.noteGestures.transformBoxShown);
 
     roll.tools.currentTool = RollToolState::pencilTool;
     EXPECT_TRUE (ctrlKey ('a'));
     EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { a, b, c }));
     EXPECT_TRUE (roll.selection.selectedPoints.empty());
-    EXPECT_FALSE (roll.keyCommands().pointSelectionActive);
+    EXPECT_FALSE (roll.keyCommands.pointSelectionActive);
     EXPECT_TRUE (roll.noteGestures.transformBoxShown) << "the select-all box";
 
     EXPECT_TRUE (ctrlKey ('d'));
@@ -127,7 +127,7 @@ TEST_F (PianoRollEditorCommandKeys, ToolKeysFollowRebindingAndThePencilRemembers
     roll.hints.toolHoverHintText = "old";
     EXPECT_TRUE (type ('v'));
     EXPECT_EQ (roll.tools.currentTool, RollToolState::pencilTool);
-    EXPECT_EQ (roll.keyCommands().previousTool, RollToolState::stampTool);
+    EXPECT_EQ (roll.keyCommands.previousTool, RollToolState::stampTool);
     EXPECT_TRUE (roll.hints.toolHoverHintText.isEmpty());
 }
 
@@ -172,7 +172,7 @@ TEST_F (PianoRollEditorCommandKeys, QuickKeysNeedANoteSelectionAndAskForTheirCom
 {
     EXPECT_TRUE (type ('g'));
     EXPECT_TRUE (type ('r'));
-    EXPECT_TRUE (roll.keyCommands().commandRequests.isEmpty()) << "nothing selected: taken, nothing asked";
+    EXPECT_TRUE (roll.keyCommands.commandRequests.isEmpty()) << "nothing selected: taken, nothing asked";
 
     const int id = addNote (60, 0.0, 1.0);
     roll.selection.selectedNoteIds = { id };
@@ -180,7 +180,7 @@ TEST_F (PianoRollEditorCommandKeys, QuickKeysNeedANoteSelectionAndAskForTheirCom
     EXPECT_TRUE (type ('g'));
     EXPECT_TRUE (type ('k'));
     EXPECT_TRUE (type ('r'));
-    EXPECT_EQ (roll.keyCommands().commandRequests, juce::StringArray ({ "quickStrum", "quickChop", "quickRamp" }));
+    EXPECT_EQ (roll.keyCommands.commandRequests, juce::StringArray ({ "quickStrum", "quickChop", "quickRamp" }));
 
     EXPECT_TRUE (ctrlKey ('g'));
     EXPECT_EQ (roll.commandRequests.strum, 1) << "Ctrl opens the dialog";
@@ -207,10 +207,10 @@ TEST_F (PianoRollEditorCommandKeys, CtrlShiftDWritesTheHostedSynthsStateOnTheDes
     EXPECT_EQ (written.toString(), "synth-state");
 }
 
-TEST_F (PianoRollEditorCommandKeys, CtrlSOpensTheExportPanelOnItsSketchTab)
+TEST_F (PianoRollEditorCommandKeys, CtrlSChoosesTheExportPanelsSketchTab)
 {
     EXPECT_TRUE (ctrlKey ('s'));
-    EXPECT_TRUE (roll.panels.exportPanelOpen);
+    EXPECT_FALSE (roll.panels.exportPanelOpen) << "nothing draws the Export panel yet: open, it would take every press";
     EXPECT_EQ (roll.panels.exportTab, 2);
 }
 } // namespace nvtest
