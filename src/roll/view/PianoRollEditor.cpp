@@ -34,6 +34,17 @@ PianoRollEditor::PianoRollEditor (NoteStore& store, RollClocks& clockSource)
 
 PianoRollEditor::~PianoRollEditor()
 {
+    // A dialog still open would leave its preview in the sketch, without the sources or points
+    // its cancel would have put back: each open session puts the store back as its cancel would.
+    // Only the store is touched; the roll is going and paints nothing more.
+    sessions.reverts.revertAll();
+
+    if (! sessions.quantizeSavedNotes.empty())
+        restoreQuantizeOriginals();
+
+    if (! sessions.grooveSavedNotes.empty())
+        restoreGrooveOriginals();
+
     stopTimer();
 
     // Dialogs are children: take them out before they are deleted with their slots.
