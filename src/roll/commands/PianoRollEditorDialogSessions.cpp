@@ -107,6 +107,21 @@ bool PianoRollEditor::openTransformSession (SessionOpening steps)
 void PianoRollEditor::finishTransformSession (TransformDialogKind kind, bool resync)
 {
     sessions.reverts.close (kind);
+
+    // Nothing of an ended session may be written back later (by the roll's teardown above all).
+    switch (kind)
+    {
+        case TransformDialogKind::arpeggiator: sessions.arpeggiator = {}; break;
+        case TransformDialogKind::unison:      sessions.unison = {}; break;
+        case TransformDialogKind::chop:        sessions.chop = {}; break;
+        case TransformDialogKind::quantize:    sessions.quantizeSavedNotes.clear(); break;
+        case TransformDialogKind::groove:      sessions.grooveSavedNotes.clear(); break;
+        case TransformDialogKind::tuning:
+        case TransformDialogKind::lfo:
+        case TransformDialogKind::strum:
+        case TransformDialogKind::ramp:        break;
+    }
+
     dismissTransformDialog (getDialogSlot (kind));
 
     if (resync)

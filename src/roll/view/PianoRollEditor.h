@@ -876,9 +876,9 @@ public:
 
     /** Runs the opening steps; false when the precondition failed. */
     bool openTransformSession (SessionOpening steps);
-    /** The end of a terminal callback: the session forgotten, its dialog out of the roll at once
-        and deleted on a later turn of the message loop; the roll repaints (and with resync follows
-        the store first). */
+    /** The end of a terminal callback, after its store changes: the session and its state
+        forgotten, its dialog out of the roll at once and deleted on a later turn of the message
+        loop; the roll repaints (and with resync follows the store first). */
     void finishTransformSession (TransformDialogKind kind, bool resync);
     /** The roll's slot of the kind. */
     RollDialogs::Slot& getDialogSlot (TransformDialogKind kind) noexcept;
