@@ -130,6 +130,37 @@ void PianoRollEditor::finishTransformSession (TransformDialogKind kind, bool res
     repaintRoll();
 }
 
+void PianoRollEditor::cancelTransformSession (TransformDialogKind kind)
+{
+    // Read before the session state is emptied: the sources come back under these ids.
+    const auto arpeggiatorSources = sessions.arpeggiator.sourceIds;
+    const int unisonSource = sessions.unison.targetNoteId;
+
+    auto revert = sessions.reverts.isOpen (kind) ? sessions.reverts.take (kind) : standardRevertOf (*this, kind);
+
+    if (revert)
+        revert();
+
+    if (kind == TransformDialogKind::arpeggiator || kind == TransformDialogKind::unison)
+    {
+        // The undo also brought back the groove that went with those notes.
+        pullGrooveFromStore();
+
+        if (kind == TransformDialogKind::arpeggiator && ! arpeggiatorSources.empty())
+        {
+            selection.selectedNoteIds = arpeggiatorSources;
+            selection.focusNoteId = *arpeggiatorSources.begin();
+        }
+        else if (kind == TransformDialogKind::unison && unisonSource >= 0)
+        {
+            selection.selectedNoteIds = { unisonSource };
+            selection.focusNoteId = unisonSource;
+        }
+    }
+
+    finishTransformSession (kind, true);
+}
+
 //==================================================================================================
 void PianoRollEditor::removePreviewNotes (std::vector<int>& previewIds)
 {

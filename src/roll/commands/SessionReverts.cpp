@@ -15,6 +15,19 @@ void SessionReverts::close (TransformDialogKind kind)
                     sessions.end());
 }
 
+std::function<void()> SessionReverts::take (TransformDialogKind kind)
+{
+    const auto found = std::find_if (sessions.begin(), sessions.end(),
+                                     [kind] (const auto& session) { return session.first == kind; });
+
+    if (found == sessions.end())
+        return {};
+
+    auto revert = std::move (found->second);
+    sessions.erase (found);
+    return revert;
+}
+
 bool SessionReverts::isOpen (TransformDialogKind kind) const noexcept
 {
     return std::any_of (sessions.begin(), sessions.end(), [kind] (const auto& session) { return session.first == kind; });

@@ -20,6 +20,9 @@ public:
     /** The session of the kind ended (applied or cancelled): nothing to revert any more. */
     void close (TransformDialogKind kind);
 
+    /** The session's revert, which is forgotten (nothing when the kind is not open). */
+    std::function<void()> take (TransformDialogKind kind);
+
     bool isOpen (TransformDialogKind kind) const noexcept;
     bool empty() const noexcept { return sessions.empty(); }
 

@@ -880,6 +880,12 @@ public:
         forgotten, its dialog out of the roll at once and deleted on a later turn of the message
         loop; the roll repaints (and with resync follows the store first). */
     void finishTransformSession (TransformDialogKind kind, bool resync);
+    /** A cancel as the frame knows it: the store put back as before the session (the preview
+        notes erased and the opening's undo entry undone, or the saved notes written back), the
+        live groove read back after an undo, the selection the session leaves (the arpeggiator's
+        sources with the smallest focused, the unison's source note; otherwise unchanged), then
+        finished with a resync. */
+    void cancelTransformSession (TransformDialogKind kind);
     /** The roll's slot of the kind. */
     RollDialogs::Slot& getDialogSlot (TransformDialogKind kind) noexcept;
 

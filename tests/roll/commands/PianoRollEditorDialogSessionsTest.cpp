@@ -146,15 +146,7 @@ public:
                 }
                 r.replacePreviewNotes (arp.previewIds, arpMakesNothing ? std::vector<Note> {} : result);
             };
-            d.onCancel = [&r, &arp]
-            {
-                const auto sources = arp.sourceIds;
-                r.revertUndoAtOpening (arp.previewIds);
-                r.pullGrooveFromStore();
-                r.selection.selectedNoteIds = sources;
-                r.selection.focusNoteId = sources.empty() ? -1 : *sources.begin();
-                r.finishTransformSession (TransformDialogKind::arpeggiator, true);
-            };
+            d.onCancel = [&r] { r.cancelTransformSession (TransformDialogKind::arpeggiator); };
             d.onApply = [&r] { r.finishTransformSession (TransformDialogKind::arpeggiator, true); };
         };
         return r.openTransformSession (steps);
@@ -189,11 +181,7 @@ public:
                 }
                 store().endBatch();
             };
-            d.onCancel = [&r]
-            {
-                r.restoreQuantizeOriginals();
-                r.finishTransformSession (TransformDialogKind::quantize, true);
-            };
+            d.onCancel = [&r] { r.cancelTransformSession (TransformDialogKind::quantize); };
         };
         steps.firstPreview = [this] { dialogOf (TransformDialogKind::quantize)->onPreview(); };
         return r.openTransformSession (steps);
@@ -227,6 +215,34 @@ public:
                     n.startBeat += 0.125;
                     store().replaceNote (n.id, n);
                 }
+            };
+        };
+        return r.openTransformSession (steps);
+    }
+
+    /** The focused note taken out under one undo entry; each preview makes three detuned voices. */
+    bool openUnison()
+    {
+        auto& r = *roll;
+        PianoRollEditor::SessionOpening steps;
+        steps.kind = TransformDialogKind::unison;
+        steps.precondition = [&r] { return r.selection.focusNoteId >= 0; };
+        steps.gatherTargets = [&r] { r.sessions.unison = { r.selection.focusNoteId, {} }; };
+        steps.recordUndoAtOpening = [this, &r]
+        {
+            store().pushUndo();
+            r.dialogs.unisonSourceNote = storedNote (store(), r.sessions.unison.targetNoteId);
+            store().removeNote (r.sessions.unison.targetNoteId);
+        };
+        steps.makeDialog = [] { return std::make_unique<StandInDialog>(); };
+        steps.installCallbacks = [&r] (juce::Component& c)
+        {
+            dynamic_cast<StandInDialog&> (c).onPreview = [&r]
+            {
+                std::vector<Note> voices (3, r.dialogs.unisonSourceNote);
+                voices[0].microPitch = -0.1;
+                voices[2].microPitch = 0.1;
+                r.replacePreviewNotes (r.sessions.unison.previewIds, voices);
             };
         };
         return r.openTransformSession (steps);
@@ -419,5 +435,44 @@ TEST_F (PianoRollEditorDialogSessions, AnEndedSessionIsNotWrittenBackWhenTheRoll
     roll.reset();
 
     EXPECT_EQ (facts(), (std::vector<NoteFacts> { { a, 62, 3.0, 1.0 } }));
+}
+TEST_F (PianoRollEditorDialogSessions, EachCancelLeavesTheUndoListAndTheSelectionItsSessionsWay)
+{
+    const int a = store().createNote (60, 0.3, 1.0);
+    const int other = store().createNote (72, 4.0, 1.0);
+    const auto before = facts();
+
+    // Unison: the source back under its id, selected and focused; the undo went to the redo list.
+    roll->selection.focusNoteId = a;
+    roll->selection.selectedNoteIds = { other };
+    ASSERT_TRUE (openUnison());
+    dialogOf (TransformDialogKind::unison)->onPreview();
+    EXPECT_EQ (store().getNoteCount(), 4);
+    roll->cancelTransformSession (TransformDialogKind::unison);
+    EXPECT_EQ (facts(), before);
+    EXPECT_EQ (roll->selection.selectedNoteIds, std::set<int> { a });
+    EXPECT_EQ (roll->selection.focusNoteId, a);
+    EXPECT_FALSE (store().canUndo());
+    EXPECT_TRUE (store().canRedo());
+
+    // Quantize: the notes written back, no undo entry, the selection as it was.
+    store().clearUndoHistory();
+    roll->selection.selectedNoteIds = { a, other };
+    ASSERT_TRUE (openQuantize());
+    roll->cancelTransformSession (TransformDialogKind::quantize);
+    EXPECT_EQ (facts(), before);
+    EXPECT_EQ (roll->selection.selectedNoteIds, (std::set<int> { a, other }));
+    EXPECT_FALSE (store().canUndo());
+
+    // Groove: the notes and the live groove as they were.
+    ASSERT_TRUE (openGroove());
+    dialogOf (TransformDialogKind::groove)->onPreview();
+    EXPECT_TRUE (roll->tools.grooveSettings.isActive());
+    roll->cancelTransformSession (TransformDialogKind::groove);
+    EXPECT_EQ (facts(), before);
+    EXPECT_FALSE (roll->tools.grooveSettings.isActive());
+    EXPECT_FALSE (store().grooveActive);
+    EXPECT_TRUE (roll->sessions.reverts.empty());
+    EXPECT_TRUE (roll->sessions.grooveSavedNotes.empty());
 }
 } // namespace nvtest
