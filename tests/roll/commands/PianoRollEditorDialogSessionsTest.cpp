@@ -5,7 +5,7 @@
 #include "support/FakeRollClocks.h"
 #include "support/MessageQueue.h"
 #include "transforms/DismissTransformDialog.h"
-#include "ui/foundation/Settings.h"
+#include "ui/foundation/ScopedUiScale.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +66,6 @@ class PianoRollEditorDialogSessions : public ::testing::Test
 public:
     PianoRollEditorDialogSessions()
     {
-        Settings::get().uiScale = 100;
-        Settings::get().uiScalePlugin = -1;
         StandInDialog::alive = 0;
         makeRoll();
     }
@@ -76,8 +74,6 @@ public:
     {
         roll.reset();
         dispatchPendingMessages();
-        Settings::get().uiScale = savedScale;
-        Settings::get().uiScalePlugin = savedPluginScale;
     }
 
     void makeRoll()
@@ -248,13 +244,12 @@ public:
         return r.openTransformSession (steps);
     }
 
+    ScopedUiScale scale { 100 };
     NorvalentoAudioProcessor processor;
     FakeRollClocks clocks;
     std::unique_ptr<PianoRollEditor> roll;
     int repaints = 0;
     bool arpMakesNothing = false;
-    int savedScale = Settings::get().uiScale.load();
-    int savedPluginScale = Settings::get().uiScalePlugin.load();
 };
 
 TEST_F (PianoRollEditorDialogSessions, AnOpenerShowsItsDialogInItsSlotAtItsPlaceAndNeedsItsPrecondition)
