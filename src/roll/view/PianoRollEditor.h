@@ -164,6 +164,7 @@
 #include "roll/view/state/RollScaleState.h"
 #include "roll/view/state/RollSelectionEditState.h"
 #include "roll/view/state/RollSelectionState.h"
+#include "roll/view/state/RollSessionState.h"
 #include "roll/view/state/RollShortcutsState.h"
 #include "roll/view/state/RollSmallDragState.h"
 #include "roll/view/state/RollStampPreviewState.h"
@@ -182,6 +183,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -286,6 +288,8 @@ public:
     RollAroundGridState aroundGrid;
     RollCardState cards;
     RollCommandRequests commandRequests;
+    /** The open transform dialogs' sessions (roll/commands/PianoRollEditorDialogSessions.cpp). */
+    RollSessionState sessions;
 
     /** The roll's copies of the store's notes and lanes; every painter reads only these. The
         versions are the store's at the copy; -1 forces the first note copy. */
@@ -768,7 +772,138 @@ public:
     double snapToGridDivision (double beat) const noexcept;
     double snapTime (double beat, bool bypass) const noexcept;
     double snapTimeNonNegative (double beat, bool bypass) const noexcept;
+    /** 8192 over the processor's MPE bend range (clamped to 1..96 semitones); over 48 without a
+        processor. */
     double getBendUnitsPerSemitone() const noexcept;
+    /** The expression panel's open animation has reached the end it moves to. */
+    bool isExpressionPanelSettled() const noexcept;
+    /** The bottom playback-mode box: 280 wide, centred, 8 px above the roll's bottom, 100 tall
+        expanded or 22 collapsed. */
+    juce::Rectangle<int> getPlaybackModeBoxBounds() const noexcept;
+
+    //==============================================================================================
+    // View, tool and scale state as the editor window mirrors it into the document
+    // (roll/commands/PianoRollEditorViewState.cpp)
+
+    float getScrollX() const noexcept                { return view.scrollX; }
+    float getScrollY() const noexcept                { return view.scrollY; }
+    float getZoomX() const noexcept                  { return view.zoomX; }
+    float getZoomY() const noexcept                  { return view.zoomY; }
+    /** The four view values at once; the note copy follows the store. */
+    void setView (float scrollX, float scrollY, float zoomX, float zoomY);
+    int getTool() const noexcept                     { return tools.currentTool; }
+    void setTool (int tool) noexcept                 { tools.currentTool = tool; }
+    int getToolSubState() const noexcept             { return tools.toolSubState; }
+    void setToolSubState (int subState) noexcept     { tools.toolSubState = subState; }
+    bool getCleanUi() const noexcept                 { return tools.cleanUi; }
+    void setCleanUi (bool clean) noexcept            { tools.cleanUi = clean; }
+    double getRampDepth() const noexcept             { return tools.rampDepth; }
+    void setRampDepth (double semitones) noexcept    { tools.rampDepth = semitones; }
+    double getRampTime() const noexcept              { return tools.rampTime; }
+    void setRampTime (double beats) noexcept         { tools.rampTime = beats; }
+    bool getRampExtend() const noexcept              { return tools.rampExtend; }
+    void setRampExtend (bool extend) noexcept        { tools.rampExtend = extend; }
+    bool getRampAtEnd() const noexcept               { return tools.rampAtEnd; }
+    void setRampAtEnd (bool atEnd) noexcept          { tools.rampAtEnd = atEnd; }
+    double getStrumAmount() const noexcept           { return tools.strumAmount; }
+    void setStrumAmount (double beats) noexcept      { tools.strumAmount = beats; }
+    int getStrumDirection() const noexcept           { return tools.strumDirection; }
+    void setStrumDirection (int direction) noexcept  { tools.strumDirection = direction; }
+    bool getStrumKeep() const noexcept               { return tools.strumKeep; }
+    void setStrumKeep (bool keep) noexcept           { tools.strumKeep = keep; }
+    double getNoteLength() const noexcept            { return tools.noteLength; }
+    void setNoteLength (double beats) noexcept       { tools.noteLength = beats; }
+    int getKeyboardOctave() const noexcept           { return tools.keyboardOctave; }
+    void setKeyboardOctave (int octave) noexcept     { tools.keyboardOctave = octave; }
+    /** 0 off, 1 on. */
+    int getScaleHighlight() const noexcept           { return scale.scaleHighlight ? 1 : 0; }
+    int getScaleRoot() const noexcept                { return scale.scaleRoot; }
+    int getScaleMode() const noexcept                { return scale.scaleMode; }
+    /** The highlight (0 off), its root pitch class and its row of the scale table; repaints. */
+    void setScaleHighlight (int highlight, int root, int mode);
+    bool getScaleLock() const noexcept               { return scale.scaleLock; }
+    void setScaleLock (bool lock) noexcept           { scale.scaleLock = lock; }
+    bool getScalePredictor() const noexcept          { return scale.scalePredictor; }
+    void setScalePredictor (bool predictor) noexcept { scale.scalePredictor = predictor; }
+    bool isExpressionPanelOpen() const noexcept      { return view.expressionPanelOpen; }
+    /** 0 none (velocity), 1 pressure, 2 slide, 3 pan, 4 a CC lane. */
+    int getExpressionTarget() const noexcept         { return view.expressionLaneKind; }
+
+    // The live voice trail the take recording draws (roll/commands/PianoRollEditorViewState.cpp).
+    /** The keyboard's marker of the played note and of the voice; repaints the keyboard strip
+        only when either moved. */
+    void setVoicePitchIndicator (float notePitch, float voicePitch);
+    /** Empties the trail for a new take whose routed values belong to routingKind. */
+    void clearVoiceTrail (int routingKind);
+    /** Appends a point to the trail (dropped once it is full); a new routing kind first marks every
+        older point unrouted. */
+    void appendVoiceTrailPoint (double beat, float notePitch, float voicePitch, float routedValue, int routingKind,
+                                float pressure, float slide, float pan);
+
+    /** The span from the earliest start to the latest end of the selected notes as the store holds
+        them; false, leaving start and end untouched, when no selected note is in the store. */
+    bool getSelectionTimeRange (double& start, double& end) const;
+
+    /** The roll's live groove becomes the settings, and the store's groove mirror follows. */
+    void applyGrooveSettings (const GrooveSettings& settings);
+
+    //==============================================================================================
+    // Transform dialog sessions (roll/commands/PianoRollEditorDialogSessions.cpp): one slot per
+    // kind, the opening steps, closing, previews and reverts every session shares.
+
+    /** The steps of one opener in their order; the frame runs them. An unset step is skipped. */
+    struct SessionOpening
+    {
+        TransformDialogKind kind = TransformDialogKind::arpeggiator;
+        /** 1. False: nothing happens. */
+        std::function<bool()> precondition;
+        /** 2. Runs before an open dialog of the kind is deleted (without its callbacks). */
+        std::function<void()> beforeReplacingOpenDialog;
+        /** 3. Copies of the targets into the session state. */
+        std::function<void()> gatherTargets;
+        /** 4. The undo entry recorded at opening, and the sources removed. */
+        std::function<void()> recordUndoAtOpening;
+        /** 5. The dialog, given its targets and settings. */
+        std::function<std::unique_ptr<juce::Component>()> makeDialog;
+        /** 6. The callbacks, each capturing the roll. */
+        std::function<void (juce::Component&)> installCallbacks;
+        /** 7. Its bounds; empty: the kind's placement. */
+        juce::Rectangle<int> bounds;
+        /** 8. After it was shown: focus, where the dialog takes it. */
+        std::function<void (juce::Component&)> afterShowing;
+        /** 9. The first preview. */
+        std::function<void()> firstPreview;
+        /** What a cancel does to the store, run when the roll goes with the session open. */
+        std::function<void()> revert;
+    };
+
+    /** Runs the opening steps; false when the precondition failed. */
+    bool openTransformSession (SessionOpening steps);
+    /** The end of a terminal callback, after its store changes: the session and its state
+        forgotten, its dialog out of the roll at once and deleted on a later turn of the message
+        loop; the roll repaints (and with resync follows the store first). */
+    void finishTransformSession (TransformDialogKind kind, bool resync);
+    /** A cancel as the frame knows it: the store put back as before the session (the preview
+        notes erased and the opening's undo entry undone, or the saved notes written back), the
+        live groove read back after an undo, the selection the session leaves (the arpeggiator's
+        sources with the smallest focused, the unison's source note; otherwise unchanged), then
+        finished with a resync. */
+    void cancelTransformSession (TransformDialogKind kind);
+    /** The roll's slot of the kind. */
+    RollDialogs::Slot& getDialogSlot (TransformDialogKind kind) noexcept;
+
+    /** The preview notes replaced by fresh copies of notes: the old ones erased, each new one added
+        with the next id and selected, the first focused. */
+    void replacePreviewNotes (std::vector<int>& previewIds, std::vector<Note> notes);
+    /** Erases every note of the list from the store and empties the list. */
+    void removePreviewNotes (std::vector<int>& previewIds);
+    /** Writes the quantize (groove) session's saved notes back over the notes with their ids,
+        skipping ids that are gone; the saved list stays. */
+    void restoreQuantizeOriginals();
+    void restoreGrooveOriginals();
+    /** What the cancel of a session that recorded its undo entry at opening (arpeggiator,
+        unison) does to the store: its preview notes erased, then that entry undone. */
+    void revertUndoAtOpening (std::vector<int>& previewIds);
     void reanchorNoteLfos (int noteId);
     /** Ends an edit of the note's points: its LFOs drawn anew over the moved points, the store
         published and the roll's copy refreshed. */
