@@ -1,0 +1,207 @@
+#include "roll/editing/RollEditingFixture.h"
+#include "support/TempUserFolder.h"
+#include "ui/foundation/Settings.h"
+
+#include <cmath>
+
+using namespace nvtest;
+
+namespace
+{
+const auto shiftKey = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+const auto ctrlKey = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+
+class BrushAndPerform : public RollEditingFixture
+{
+public:
+    BrushAndPerform()
+    {
+        simplifyBefore = Settings::get().brushSimplify;
+        snapBefore = Settings::get().isBrushSnapStart();
+        Settings::get().brushSnapStart = false;
+    }
+
+    ~BrushAndPerform() override
+    {
+        Settings::get().brushSimplify = simplifyBefore;
+        Settings::get().brushSnapStart = snapBefore;
+    }
+
+    TempUserFolder home;
+    float simplifyBefore = 0.3f;
+    bool snapBefore = false;
+};
+} // namespace
+
+TEST_F (BrushAndPerform, SimplifySliderEndsStoreTheFloorAndOne)
+{
+    roll.tools.currentTool = RollToolState::brushTool;
+    roll.brush.brushPanelRect = { 300.0f, 200.0f, 200.0f, 100.0f };
+    roll.brush.brushSimplifyRect = { 310.0f, 250.0f, 100.0f, 10.0f };
+
+    mouse.press (310.0f, 255.0f);
+    EXPECT_FLOAT_EQ (Settings::get().brushSimplify, 0.05f);
+    EXPECT_TRUE (roll.brush.brushSimplifySlider);
+
+    mouse.drag (410.0f, 255.0f);
+    EXPECT_FLOAT_EQ (Settings::get().brushSimplify, 1.0f);
+    mouse.release (410.0f, 255.0f);
+    EXPECT_FALSE (roll.brush.brushSimplifySlider);
+    EXPECT_TRUE (notes().empty()) << "a panel press paints nothing";
+}
+
+TEST_F (BrushAndPerform, StrokeSamplesOnlyRealMovesAndHoldsTheNoteWithShift)
+{
+    roll.tools.currentTool = RollToolState::brushTool;
+    const float x = xAt (1.0), y = yAt (60.0);
+
+    mouse.press (x, y);
+    ASSERT_TRUE (roll.brush.brushStroke);
+    EXPECT_EQ (roll.gestures.editGestureKind, 14);
+    EXPECT_EQ (preview.drain(), (std::vector<std::string> { "wheel 16 8192", "cc 16 10 64", "cc 16 74 64",
+                                                           "pressure 16 127", "on 16 60 80" }));
+
+    // One pixel is 0.01 beat and 0.05 semitone: not more than either.
+    mouse.drag (x + 1.0f, y + 1.0f);
+    EXPECT_EQ (roll.brush.brushSamples.size(), 1u);
+    mouse.drag (x + 2.0f, y);
+    EXPECT_EQ (roll.brush.brushSamples.size(), 2u);
+
+    // Shift keeps the stroke on the whole note of its last sample, however far the pointer goes.
+    mouse.drag (x + 20.0f, yAt (64.0) + 5.0f, shiftKey);
+    EXPECT_DOUBLE_EQ (roll.brush.brushSamples.back().pitch, 60.0);
+    mouse.drag (x + 40.0f, yAt (67.0), shiftKey);
+    EXPECT_DOUBLE_EQ (roll.brush.brushSamples.back().pitch, 60.0);
+}
+
+TEST_F (BrushAndPerform, ReleaseEndsTheAuditionAndBuildsOneNote)
+{
+    roll.tools.currentTool = RollToolState::brushTool;
+    mouse.press (xAt (1.0), yAt (62.0));
+    mouse.drag (xAt (1.5), yAt (63.0));
+    mouse.drag (xAt (2.0), yAt (64.0));
+    preview.drain();
+
+    mouse.release (xAt (2.0), yAt (64.0));
+
+    EXPECT_EQ (preview.drainBytes(), (std::vector<std::string> { "8F3E00", "EF0040" }));
+    const auto made = notes();
+    ASSERT_EQ (made.size(), 1u);
+    EXPECT_EQ (made[0].noteNumber, 62);
+    EXPECT_NEAR (made[0].startBeat, 1.0, 1e-9);
+    EXPECT_NEAR (made[0].lengthBeats, 1.0, 1e-9);
+    ASSERT_GE (made[0].pitchPoints.size(), 2u);
+    EXPECT_NEAR (made[0].pitchPoints.back().value, 2.0, 1e-9);
+    EXPECT_FALSE (roll.brush.brushStroke);
+    EXPECT_EQ (roll.gestures.editGestureKind, 0);
+    EXPECT_EQ (roll.selection.focusNoteId, made[0].id);
+}
+
+TEST_F (BrushAndPerform, APressOnAPitchPointGoesToThePencil)
+{
+    roll.tools.currentTool = RollToolState::brushTool;
+    addNote (60, 1.0, 2.0, { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
+
+    mouse.press (xAt (2.0), yAt (60.0));
+    EXPECT_FALSE (roll.brush.brushStroke);
+    EXPECT_TRUE (roll.gestures.pointDragActive);
+}
+
+TEST_F (BrushAndPerform, TheTopOfRow127SoundsNote127)
+{
+    roll.view.scrollY = 0.0f;   // row 127 at the top of the grid
+
+    for (const int tool : { (int) RollToolState::brushTool, (int) RollToolState::performTool })
+    {
+        roll.tools.currentTool = tool;
+        const float top = static_cast<float> (roll.view.gridTop);
+        ASSERT_GE (roll.pitchUnderPointer (top), 127.5);
+
+        mouse.press (xAt (1.0), top);
+        bool sawOn = false;
+        for (const auto& m : preview.drain())
+            if (m.rfind ("on ", 0) == 0)
+            {
+                EXPECT_EQ (m.substr (0, 9), "on 16 127");
+                sawOn = true;
+            }
+        EXPECT_TRUE (sawOn);
+        mouse.release (xAt (1.0), top);
+        preview.drain();
+    }
+}
+
+//==================================================================================================
+TEST_F (BrushAndPerform, PerformRecordsWhilePlayingAndOnlyAuditionsWhileStopped)
+{
+    roll.tools.currentTool = RollToolState::performTool;
+    roll.timeline.isPlaying = true;
+    roll.timeline.playheadBeat = 2.0;
+
+    mouse.press (xAt (1.0), yAt (60.0));
+    EXPECT_TRUE (roll.perform.performRecording);
+    ASSERT_EQ (roll.perform.performSamples.size(), 1u);
+    EXPECT_DOUBLE_EQ (roll.perform.performSamples[0].beat, 2.0);
+    EXPECT_EQ (preview.drain(), (std::vector<std::string> { "on 16 60 100" }));
+    roll.perform.performRecording = false;
+    roll.perform.performSamples.clear();
+    roll.perform.performNoteNumber = -1;
+
+    roll.timeline.isPlaying = false;
+    mouse.press (xAt (1.0), yAt (64.0));
+    EXPECT_FALSE (roll.perform.performRecording);
+    EXPECT_TRUE (roll.perform.performArmed);
+    EXPECT_EQ (preview.drain(), (std::vector<std::string> { "on 16 64 100" }));
+
+    mouse.release (xAt (1.0), yAt (64.0));
+    EXPECT_EQ (preview.drain().front(), "off 16 64");
+    EXPECT_TRUE (notes().empty());
+}
+
+TEST_F (BrushAndPerform, APressOutsideTheRecPanelClosesItAndRecords)
+{
+    roll.tools.currentTool = RollToolState::performTool;
+    roll.timeline.isPlaying = true;
+    roll.perform.recPanelOpen = true;
+    roll.perform.recPanelRect = { 500.0f, 150.0f, 200.0f, 150.0f };
+
+    mouse.press (xAt (1.0), yAt (60.0));
+    EXPECT_FALSE (roll.perform.recPanelOpen);
+    EXPECT_TRUE (roll.perform.performRecording);
+}
+
+TEST_F (BrushAndPerform, RecPanelSlidersAnswerOnTheirMargin)
+{
+    roll.tools.currentTool = RollToolState::performTool;
+    roll.perform.recPanelOpen = true;
+    roll.perform.recPanelRect = { 500.0f, 150.0f, 200.0f, 150.0f };
+    roll.perform.recStrengthRect = { 520.0f, 200.0f, 100.0f, 8.0f };
+    roll.perform.recStrengthExprRect = { 520.0f, 240.0f, 100.0f, 8.0f };
+
+    mouse.press (518.0f, 236.0f);   // 2 px left of and 4 px above the expression slider
+    EXPECT_EQ (roll.perform.recActiveSlider, 1);
+    EXPECT_FLOAT_EQ (Settings::get().getRecordSimplifyStrengthExpr(), 0.0f);
+    mouse.drag (570.0f, 236.0f);
+    EXPECT_FLOAT_EQ (Settings::get().getRecordSimplifyStrengthExpr(), 0.5f);
+    mouse.release (570.0f, 236.0f);
+    EXPECT_EQ (roll.perform.recActiveSlider, -1);
+    EXPECT_FALSE (roll.perform.performRecording);
+}
+
+TEST_F (BrushAndPerform, ScaleLockWithCtrlRecordsTheUnsnappedPitch)
+{
+    roll.tools.currentTool = RollToolState::performTool;
+    roll.timeline.isPlaying = true;
+    roll.scale.scaleHighlight = true;
+    roll.scale.scaleLock = true;
+    roll.scale.scaleRoot = 0;
+    roll.scale.scaleMode = 0;
+
+    mouse.press (xAt (1.0), yAt (61.0));
+    const double locked = roll.perform.performSamples.front().pitch;
+    EXPECT_NE (locked, 61.0) << "C sharp is no note of C major";
+    roll.perform = {};
+
+    mouse.press (xAt (1.0), yAt (61.0), ctrlKey);
+    EXPECT_DOUBLE_EQ (roll.perform.performSamples.front().pitch, 61.0);
+}
