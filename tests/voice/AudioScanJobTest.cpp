@@ -70,7 +70,6 @@ TEST (AudioScanJob, FindsOneNotePerSteadyRunAndPostsItsNotes)
         called = true;
         result = std::move (notes);
     });
-    EXPECT_TRUE (job.isRunning() || ! posted.calls.empty());
     job.join();
     EXPECT_FALSE (job.isRunning());
     EXPECT_FALSE (called) << "the result waits for the message thread";

@@ -3,6 +3,7 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
+#include "roll/view/RollSubsystems.h"
 #include "roll/view/overlays/RollPerformTake.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/panels/StampChordFamilies.h"
@@ -191,15 +192,20 @@ void PianoRollEditor::releasePerformTake (const RollPress& press)
     const int before = noteStore->getNoteCount();
     buildPerformTakeNote();
 
-    if (noteStore->getNoteCount() > before)
+    syncNoteCache();
+
+    // The take is the newest note: ids rise with every note made.
+    if (noteStore->getNoteCount() > before && ! noteCache.empty())
     {
-        const int id = noteStore->getNotes().back().id;
+        int id = -1;
+        for (const auto& note : noteCache)
+            id = std::max (id, note.id);
+
         selection.selectedNoteIds = { id };
         selection.focusNoteId = id;
     }
 
     samples.clear();
-    syncNoteCache();
     repaintRoll();
 }
 

@@ -32,7 +32,7 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::getSaveAsPatternChips() con
     const auto card = getSaveAsPatternCard();
     const float left = card.getX() + 20.0f;
     const float right = card.getX() + 300.0f;
-    const float scale = Settings::get().getUiScale();
+    const float uiScale = Settings::get().getUiScale();
 
     auto texts = StampLibrary::getInstance().getTags();
     texts.add ("+ Add");
@@ -43,8 +43,8 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::getSaveAsPatternChips() con
 
     for (const auto& text : texts)
     {
-        const float w = (stampTextMeasure ? stampTextMeasure (text, kChipPoints * scale, false)
-                                          : VoiceStyle::juraMedium (kChipPoints * scale).getStringWidthFloat (text))
+        const float w = (stampTextMeasure ? stampTextMeasure (text, kChipPoints * uiScale, false)
+                                          : VoiceStyle::juraMedium (kChipPoints * uiScale).getStringWidthFloat (text))
                       + kChipPadding;
 
         if (x + w > right)

@@ -939,6 +939,7 @@ private:
     PressOutcome pressPerformTool (const RollPress& press);
     PressOutcome pressCameraTool (const RollPress& press);
 
+public:
     // The Brush, Perform and Stamp tools (BrushTool, PerformTool, StampTool, PatternBrowser).
     PressOutcome pressBrushPanel (const RollPress& press);
     bool pressBrushHitsCurve (const RollPress& press) const;
@@ -996,6 +997,8 @@ private:
     juce::Rectangle<float> getSaveAsPatternCard() const noexcept;
     bool hoverStampTool (const RollPress& move);
     bool hoverSaveAsPattern (const RollPress& move);
+
+private:
 
     // The tool region's first tests (ToolEntry): the notices outside the playable area, the grips
     // of the selection boxes and a press on the selected notes with the transform box shown.
@@ -1492,7 +1495,7 @@ public:
     std::unique_ptr<AudioScanJob> scanExtractJob;
     AudioScanJob& getScanExtractJob();
     void showNoteContextMenu();
-    /** The Stamp tool's chord: its family's shape at the chord index, "Single" for an empty family. */
+    /** The Stamp tool's chord: its family's shape at the chord index; none for an empty family. */
     ChordShape getCurrentStampChord() const;
     /** The chords of a Stamp family: the six built-in ones, then the user's chords (index 6). */
     std::vector<ChordShape> getChordFamilyList (int family) const;

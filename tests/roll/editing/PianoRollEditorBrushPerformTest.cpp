@@ -205,3 +205,94 @@ TEST_F (BrushAndPerform, ScaleLockWithCtrlRecordsTheUnsnappedPitch)
     mouse.press (xAt (1.0), yAt (61.0), ctrlKey);
     EXPECT_DOUBLE_EQ (roll.perform.performSamples.front().pitch, 61.0);
 }
+
+//==================================================================================================
+// The Perform take and the scan trace, built on release.
+
+TEST_F (BrushAndPerform, ATakeShorterThanAFiftiethBeatMakesNothing)
+{
+    roll.tools.currentTool = RollToolState::performTool;
+    roll.timeline.isPlaying = true;
+    roll.timeline.playheadBeat = 1.0;
+
+    mouse.press (xAt (1.0), yAt (60.0));
+    roll.timeline.playheadBeat = 1.04;
+    mouse.release (xAt (1.0), yAt (60.0));
+
+    EXPECT_TRUE (notes().empty());
+    EXPECT_FALSE (roll.perform.performRecording);
+    EXPECT_TRUE (roll.perform.performSamples.empty());
+    EXPECT_EQ (preview.drain().back(), "off 16 60");
+}
+
+TEST_F (BrushAndPerform, ATakeAcrossTheLoopEndStopsAtTheSongEndWithItsExpression)
+{
+    addNote (40, 0.0, 8.0);   // the song ends with this note
+    const double songEnd = roll.getSongEndBeat();
+    ASSERT_GT (songEnd, 6.5);
+    ASSERT_LT (songEnd, 1.0e6);
+
+    roll.tools.currentTool = RollToolState::performTool;
+    roll.timeline.isPlaying = true;
+    roll.perform.performExprMode = 1;   // the wheel drives pressure
+    roll.perform.performExprValue = 0.25;
+    roll.timeline.playheadBeat = songEnd - 1.5;
+
+    mouse.press (xAt (1.0), yAt (62.0));
+    roll.perform.performSamples.push_back ({ songEnd - 0.5, 62.0, 0.75 });
+    roll.timeline.playheadBeat = 0.25;   // wrapped round to the loop's start
+    mouse.release (xAt (1.0), yAt (62.0));
+
+    const auto made = notes();
+    ASSERT_EQ (made.size(), 2u);
+    const auto& take = made.back();
+    EXPECT_NEAR (take.startBeat, songEnd - 1.5, 1e-9);
+    EXPECT_NEAR (take.getEndBeat(), songEnd, 1e-9);
+    EXPECT_EQ (take.noteNumber, 62);
+    ASSERT_FALSE (take.pressurePoints.empty());
+    EXPECT_DOUBLE_EQ (take.pressurePoints.front().value, 0.25);
+    EXPECT_EQ (roll.selection.focusNoteId, take.id);
+    EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { take.id }));
+}
+
+TEST_F (BrushAndPerform, AThreeSyllableTraceBecomesOneNoteJumpingBetweenThem)
+{
+    // 40 columns over 4 beats: 61, silence, 62, silence, 63, along the path at 62.
+    constexpr int bins = 348;
+    std::vector<float> grid (40 * bins, 0.0f);
+    const auto light = [&grid] (int from, int to, double pitch) {
+        for (int c = from; c < to; ++c)
+            grid[(size_t) c * bins + (size_t) std::lround ((pitch - 21.0) * 4.0)] = 1.0f;
+    };
+    light (0, 10, 61.0);
+    light (14, 24, 62.0);
+    light (28, 38, 63.0);
+    processor.audioScan.setFrames (grid, {}, 40, 0.0, 4.0, 120.0);
+    roll.audioScan = &processor.audioScan;
+    roll.tools.currentTool = RollToolState::brushTool;
+
+    mouse.press (xAt (0.02), yAt (62.0));
+    ASSERT_TRUE (roll.brush.scanPaint);
+    EXPECT_FALSE (roll.brush.brushStroke);
+
+    for (double beat = 0.5; beat <= 3.95; beat += 0.5)
+        mouse.drag (xAt (beat), yAt (62.0));
+    mouse.drag (xAt (3.95), yAt (62.0));
+    EXPECT_EQ (roll.brush.scanSegments.size(), 3u);
+    EXPECT_TRUE (notes().empty()) << "the trace is a preview until the release";
+
+    mouse.release (xAt (3.95), yAt (62.0));
+    const auto made = notes();
+    ASSERT_EQ (made.size(), 1u);
+    EXPECT_EQ (made[0].noteNumber, 61);
+    double lowest = 99.0, highest = -99.0;
+    for (const auto& p : made[0].pitchPoints)
+    {
+        lowest = std::min (lowest, p.value);
+        highest = std::max (highest, p.value);
+    }
+    EXPECT_NEAR (lowest, 0.0, 1e-9);
+    EXPECT_NEAR (highest, 2.0, 1e-9);
+    EXPECT_FALSE (roll.brush.scanPaint);
+    EXPECT_TRUE (roll.brush.scanSegments.empty());
+}

@@ -16,7 +16,7 @@ bool PianoRollEditor::hoverSaveAsPattern (const RollPress& move)
     const float left = card.getX() + 20.0f;
     const float buttonsTop = card.getY() + 324.0f;
 
-    auto cursor = juce::MouseCursor (juce::MouseCursor::NormalCursor);
+    auto shown = juce::MouseCursor (juce::MouseCursor::NormalCursor);
 
     if (card.contains (p))
     {
@@ -26,12 +26,12 @@ bool PianoRollEditor::hoverSaveAsPattern (const RollPress& move)
                            && ((move.x >= left && move.x < left + 136.0f) || (move.x >= left + 144.0f && move.x < card.getX() + 300.0f));
 
         if (juce::Rectangle<float> (left, card.getY() + 128.0f, 280.0f, 24.0f).contains (p))
-            cursor = juce::MouseCursor::IBeamCursor;
+            shown = juce::MouseCursor::IBeamCursor;
         else if (onChip || onButton)
-            cursor = juce::MouseCursor::PointingHandCursor;
+            shown = juce::MouseCursor::PointingHandCursor;
     }
 
-    setMouseCursor (cursor);
+    setMouseCursor (shown);
     return true;
 }
 
