@@ -53,7 +53,13 @@ TEST_F (BrushAndPerform, SimplifySliderEndsStoreTheFloorAndOne)
 TEST_F (BrushAndPerform, StrokeSamplesOnlyRealMovesAndHoldsTheNoteWithShift)
 {
     roll.tools.currentTool = RollToolState::brushTool;
-    const float x = xAt (1.0), y = yAt (60.0);
+    // Twice the zoom: a pixel is less than 0.01 beat and less than 0.05 semitone.
+    roll.view.zoomX = 16.0f;
+    roll.view.zoomY = 10.24f;
+    roll.view.scrollY = 60.0f;
+    const float x = roll.beatToX (1.0), y = roll.pitchToY (60) + roll.getRowHeight() / 2.0f;
+    ASSERT_LT (roll.xToBeat (x + 1.0f) - roll.xToBeat (x), 0.01);
+    ASSERT_LT (roll.pixelsToPitchDelta (-1.0f), 0.05);
 
     mouse.press (x, y);
     ASSERT_TRUE (roll.brush.brushStroke);
@@ -61,16 +67,15 @@ TEST_F (BrushAndPerform, StrokeSamplesOnlyRealMovesAndHoldsTheNoteWithShift)
     EXPECT_EQ (preview.drain(), (std::vector<std::string> { "wheel 16 8192", "cc 16 10 64", "cc 16 74 64",
                                                            "pressure 16 127", "on 16 60 80" }));
 
-    // One pixel is 0.01 beat and 0.05 semitone: not more than either.
     mouse.drag (x + 1.0f, y + 1.0f);
     EXPECT_EQ (roll.brush.brushSamples.size(), 1u);
-    mouse.drag (x + 2.0f, y);
+    mouse.drag (x + 3.0f, y);
     EXPECT_EQ (roll.brush.brushSamples.size(), 2u);
 
     // Shift keeps the stroke on the whole note of its last sample, however far the pointer goes.
-    mouse.drag (x + 20.0f, yAt (64.0) + 5.0f, shiftKey);
+    mouse.drag (x + 20.0f, roll.pitchToY (64) + 15.0f, shiftKey);
     EXPECT_DOUBLE_EQ (roll.brush.brushSamples.back().pitch, 60.0);
-    mouse.drag (x + 40.0f, yAt (67.0), shiftKey);
+    mouse.drag (x + 40.0f, roll.pitchToY (66), shiftKey);
     EXPECT_DOUBLE_EQ (roll.brush.brushSamples.back().pitch, 60.0);
 }
 
@@ -84,7 +89,7 @@ TEST_F (BrushAndPerform, ReleaseEndsTheAuditionAndBuildsOneNote)
 
     mouse.release (xAt (2.0), yAt (64.0));
 
-    EXPECT_EQ (preview.drainBytes(), (std::vector<std::string> { "8F3E00", "EF0040" }));
+    EXPECT_EQ (preview.drainBytes(), (std::vector<std::string> { "8F 3E 00", "EF 00 40" }));
     const auto made = notes();
     ASSERT_EQ (made.size(), 1u);
     EXPECT_EQ (made[0].noteNumber, 62);
@@ -227,10 +232,10 @@ TEST_F (BrushAndPerform, ATakeShorterThanAFiftiethBeatMakesNothing)
 
 TEST_F (BrushAndPerform, ATakeAcrossTheLoopEndStopsAtTheSongEndWithItsExpression)
 {
-    addNote (40, 0.0, 8.0);   // the song ends with this note
+    addNote (40, 0.0, 8.0);   // the song ends with this note's bar
+    roll.timeline.loopMarkerGhosted = false;
     const double songEnd = roll.getSongEndBeat();
-    ASSERT_GT (songEnd, 6.5);
-    ASSERT_LT (songEnd, 1.0e6);
+    ASSERT_DOUBLE_EQ (songEnd, 8.0);
 
     roll.tools.currentTool = RollToolState::performTool;
     roll.timeline.isPlaying = true;

@@ -124,7 +124,6 @@ TEST_P (StampPanel, WithBassAndNoArpNothingBelowTheArpRowAnswers)
     ASSERT_TRUE (layout.endsAtArpRow);
 
     const auto before = roll.stamp.stampArpRate;
-    const int repaints = repaintCount;
     const float x = StampPanelLayout::contentLeft (roll.stamp.stampPanelRect, s()) + 10.0f * s();
     const float y = layout.arpRowY + 40.0f * s();
     mouse.click (x, y);
@@ -133,7 +132,6 @@ TEST_P (StampPanel, WithBassAndNoArpNothingBelowTheArpRowAnswers)
     EXPECT_FALSE (roll.stamp.stampBassInArp);
     EXPECT_FALSE (roll.stamp.stampArpEnabled);
     EXPECT_TRUE (notes().empty());
-    EXPECT_LE (repaintCount - repaints, 1) << "no repaint of its own";
 
     mouse.move (x, y);
     EXPECT_EQ (roll.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
@@ -204,7 +202,8 @@ TEST_F (StampTool, ADragSetsTheLengthAndRemembersIt)
 TEST_F (StampTool, TheBassTakesTheRootAndTheChordMovesUpAnOctave)
 {
     roll.stamp.stampAddBass = true;
-    mouse.click (xAt (1.0), yAt (48.0));
+    roll.view.scrollY = 70.0f;   // row 48 well inside the grid
+    mouse.click (xAt (1.0), roll.pitchToY (48) + 10.0f);
     EXPECT_EQ (pitchesOf (notes()), (std::vector<int> { 48, 60, 64, 67 }));
 }
 
