@@ -14,10 +14,9 @@ mkdir -p "$out"
 e2e_start "$app"
 e2e_answer_output_mode_question "$out"
 
+# The preferences, where the key column's width is kept (not the app's window state).
 settings_file() {
-    local f="$home/.config/Norvalento.settings"
-    [ -f "$f" ] || f=$(find "$home" -name 'Norvalento.settings' | head -1)
-    echo "$f"
+    find "$home" -name settings.json | head -1
 }
 
 # Waits until the settings file holds the width; fails with what it holds.
@@ -42,5 +41,5 @@ sleep 0.3
 expect_width 0
 
 e2e_quit
-[ "$(jq -r '.pianoKeyUserWidth' "$settings")" = "0" ] || { echo "the width saved on quit is not 0"; exit 1; }
+[ "$(jq -r '.pianoKeyUserWidth' "$(settings_file)")" = "0" ] || { echo "the width saved on quit is not 0"; exit 1; }
 echo "key column width: 240 after the drag, automatic after the double click"

@@ -6,6 +6,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
+#include "roll/panels/RollCardLayouts.h"
 #include "transforms/PitchDivisionDialog.h"
 #include "ui/foundation/KeyBindings.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
@@ -55,6 +56,7 @@ void PianoRollEditor::showRollMenuBelow (juce::PopupMenu menu, juce::Rectangle<f
     auto options = juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (area)
                                              .withMinimumWidth (minimumWidth);
 
+    // The answer arrives later: the roll may be gone by then, and a dismissed menu chose nothing.
     auto answer = [safe = juce::Component::SafePointer<PianoRollEditor> (this), onResult = std::move (onResult)] (int result)
     {
         if (result != 0 && safe != nullptr && onResult)
@@ -84,7 +86,10 @@ void PianoRollEditor::handleSnappingMenuResult (int result)
     {
         case 1:  timeline.timeSnapEnabled = ! timeline.timeSnapEnabled; break;
         case 2:  timeline.pitchSnapEnabled = ! timeline.pitchSnapEnabled; break;
-        case 3:  panels.tuningSnapPanelOpen = ! panels.tuningSnapPanelOpen; break;
+        case 3:
+            panels.tuningSnapPanelOpen = ! panels.tuningSnapPanelOpen
+                                         && RollCardLayouts::isDrawn (RollCardLayouts::Card::tuningSnap);
+            break;
         default: return;
     }
 
@@ -225,7 +230,9 @@ void PianoRollEditor::handleGridMenuResult (int result)
         case kTripletGrid:  view.tripletGrid = true; break;
         case kAdaptiveGrid: view.gridDivisionChoice = -1; break;
         case kTunePoints:   openTuneDialog(); break;
-        case kMpeDefaults:  panels.mpeDefaultsPanelOpen = true; break;
+        case kMpeDefaults:
+            panels.mpeDefaultsPanelOpen = RollCardLayouts::isDrawn (RollCardLayouts::Card::mpeDefaults);
+            break;
         case kKeyboardMidi: openKeyboardMidiDialog(); return;
         case kTogglePoints: view.pitchPointsHidden = ! view.pitchPointsHidden; break;
         case kGroove:       openGrooveDialog(); break;

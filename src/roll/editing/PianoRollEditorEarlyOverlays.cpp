@@ -146,7 +146,10 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRecordChip (const RollPress&
         return PressOutcome::passed;
 
     if (press.right())
-        showRecordingSettings();
+    {
+        if (RollCardLayouts::isDrawn (RollCardLayouts::Card::recording))
+            showRecordingSettings();
+    }
     else
         panels.capturePanelOpen = ! panels.capturePanelOpen;
 

@@ -7,6 +7,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "io/MpeJsonFile.h"
+#include "roll/panels/RollCardLayouts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,7 +122,8 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int, int)
     fileDragExit (files);
 
     // An audio file is scanned into notes once the dialog has its tempo and channel.
-    if (const auto* path = std::find_if (files.begin(), files.end(), isAudio); path != files.end())
+    if (const auto* path = std::find_if (files.begin(), files.end(), isAudio);
+        path != files.end() && RollCardLayouts::isDrawn (RollCardLayouts::Card::scanAudio))
     {
         cards.scanAudioPath = *path;
         panels.scanAudioPanelOpen = true;

@@ -35,6 +35,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressHelpAndLinkButtons (const Ro
 
     if (notices.helpButtonRect.contains (press.x, press.y))
     {
+        if (! RollCardLayouts::isDrawn (RollCardLayouts::Card::help))
+            return PressOutcome::handledQuietly;
+
         panels.helpOverlayOpen = true;
         panels.helpFadeStarted = false;
         return PressOutcome::handled;

@@ -42,8 +42,12 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressLowerAreas (const RollPress&
         return PressOutcome::handledQuietly;
     }
 
-    // Double clicks on the grid have their own handler; their second press does nothing here.
-    if (press.clicks >= 2)
+    // Double clicks on the grid have their own handler; their second press does nothing here. The
+    // Pencil drawing pan, pressure or slide reads the click count itself: its second click deletes
+    // a point or adds one.
+    const bool drawsExpression = tools.currentTool == RollToolState::pencilTool && tools.toolSubState != kPitchLayer;
+
+    if (press.clicks >= 2 && ! (drawsExpression && ! press.right() && ! press.middle()))
         return PressOutcome::handledQuietly;
 
     return PressOutcome::passed;

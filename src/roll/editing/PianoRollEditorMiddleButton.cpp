@@ -101,6 +101,10 @@ bool PianoRollEditor::dragViewPan (const RollPress& press)
     const float dx = press.x - g.panPressX;
     const float dy = press.y - g.panPressY;
 
+    // A zoom shows its cursor here, and the cursor stays while the pointer stays near.
+    if (press.ctrl() || press.alt())
+        hover.zoomCursorPos = { static_cast<int> (press.x), static_cast<int> (press.y) };
+
     if (press.ctrl())
     {
         zoomY (-dy * kZoomPerPixel);

@@ -6,6 +6,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
+#include "roll/panels/RollCardLayouts.h"
 #include "roll/view/frame/RollTopStrip.h"
 #include "ui/foundation/Settings.h"
 
@@ -82,7 +83,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTopStrip (const RollPress& p
             return PressOutcome::handled;
         }
 
-        openPlaybackSettings();
+        if (RollCardLayouts::isDrawn (RollCardLayouts::Card::playbackSettings))
+            openPlaybackSettings();
+
         return PressOutcome::handledQuietly;
     }
 
@@ -117,6 +120,10 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTopStrip (const RollPress& p
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressPlaybackModeBox (const RollPress& press)
 {
+    // Where the box would lie the expression header shows the hint line, and nothing draws the box.
+    if (! RollCardLayouts::isDrawn (RollCardLayouts::Card::playbackModeBox))
+        return PressOutcome::passed;
+
     const auto bounds = getLocalBounds().toFloat();
     const bool expanded = cards.playbackBoxExpanded;
     const float left = (bounds.getWidth() - kBoxWidth) * 0.5f;

@@ -134,4 +134,24 @@ struct ImagePanel
 };
 
 ImagePanel imagePanel (juce::Rectangle<float> grid) noexcept;
+
+/** The cards a control opens, and the bottom playback-mode box. */
+enum class Card
+{
+    help,
+    playbackModeBox,
+    playbackSettings,
+    tuningSnap,
+    mpeDefaults,
+    recording,
+    scanAudio
+};
+
+/** Whether the paint pass draws the card. A card that is not drawn stays closed when its control
+    is pressed, and the box lets presses through: open, they would answer presses the musician
+    cannot see. A card's painter turns it on here. */
+constexpr bool isDrawn (Card) noexcept
+{
+    return false;
+}
 } // namespace RollCardLayouts

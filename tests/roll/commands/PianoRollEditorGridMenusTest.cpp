@@ -56,7 +56,7 @@ TEST_F (PianoRollEditorGridMenus, TheSnappingMenuReadsAndTogglesItsSwitches)
     roll.handleSnappingMenuResult (2);
     roll.handleSnappingMenuResult (3);
     EXPECT_TRUE (roll.timeline.pitchSnapEnabled);
-    EXPECT_TRUE (roll.panels.tuningSnapPanelOpen);
+    EXPECT_FALSE (roll.panels.tuningSnapPanelOpen) << "nothing draws the Tuning Snap card yet";
 }
 
 TEST_F (PianoRollEditorGridMenus, TheGridMenuInItsOrderWithNothingSelected)
@@ -218,7 +218,7 @@ TEST_F (PianoRollEditorGridMenus, TheGridAndViewItems)
     roll.handleGridMenuResult (23);
     EXPECT_TRUE (roll.view.pitchPointsHidden);
     roll.handleGridMenuResult (21);
-    EXPECT_TRUE (roll.panels.mpeDefaultsPanelOpen);
+    EXPECT_FALSE (roll.panels.mpeDefaultsPanelOpen) << "nothing draws the MPE defaults card yet";
     roll.handleGridMenuResult (14);
     roll.handleGridMenuResult (24);
     roll.handleGridMenuResult (27);

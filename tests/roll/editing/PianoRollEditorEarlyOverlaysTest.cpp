@@ -72,7 +72,7 @@ TEST_F (PianoRollEditorEarlyOverlays, ThePitchBendChipAddsArmsAndShowsItsLane)
     EXPECT_FALSE (processor.midiTakeRecorder.recordPressure.load());
 }
 
-TEST_F (PianoRollEditorEarlyOverlays, TheRecordChipOpensTheSettingsOnTheRightButton)
+TEST_F (PianoRollEditorEarlyOverlays, TheRecordChipTogglesTheCapturePanelAndNotOnTheRightButton)
 {
     roll.tick.recArmedBadgeBounds = { 400.0f, 100.0f, 80.0f, 20.0f };
 
@@ -81,7 +81,7 @@ TEST_F (PianoRollEditorEarlyOverlays, TheRecordChipOpensTheSettingsOnTheRightBut
 
     mouse.press (440.0f, 110.0f, {}, 1, juce::ModifierKeys::rightButtonModifier);
     mouse.release (440.0f, 110.0f);
-    EXPECT_TRUE (roll.panels.recordingPanelOpen);
+    EXPECT_FALSE (roll.panels.recordingPanelOpen) << "nothing draws the Recording settings yet";
     EXPECT_TRUE (roll.panels.capturePanelOpen) << "the right button does not toggle the capture panel";
 }
 

@@ -129,15 +129,11 @@ TEST (PianoRollEditorFileDrop, OtherFilesAndUnreadableOnesShowTheHint)
     }
 }
 
-TEST (PianoRollEditorFileDrop, AnAudioFileOpensTheScanAudioDialog)
+TEST (PianoRollEditorFileDrop, AnAudioFileOpensNoDialogThatIsNotDrawn)
 {
     nvtest::OverlayRig rig;
     auto& roll = rig.roll;
 
-    roll.filesDropped ({ "/tmp/notes.mid" }, 300, 300);
-    EXPECT_FALSE (roll.panels.scanAudioPanelOpen);
-
     roll.filesDropped ({ "/tmp/picture.png", "/tmp/take.WAV" }, 300, 300);
-    EXPECT_TRUE (roll.panels.scanAudioPanelOpen);
-    EXPECT_EQ (roll.cards.scanAudioPath, "/tmp/take.WAV");
+    EXPECT_FALSE (roll.panels.scanAudioPanelOpen) << "an open dialog nothing draws would take every press";
 }

@@ -35,8 +35,6 @@ TEST_F (PianoRollEditorOverlayPresses, TheQuickBarAndTheHelpAndLinkButtonsAddNoN
     expectClickAddsNothing (bar.flipButtonBounds[0], "flip button");
     expectClickAddsNothing (roll.notices.linkButtonRect, "link button");
     expectClickAddsNothing (roll.notices.helpButtonRect, "help button");
-    EXPECT_TRUE (roll.panels.helpOverlayOpen);
-    roll.panels.helpOverlayOpen = false;
 
     // The tab collapses the bar (a preference); a second press brings it back for later tests.
     const auto tab = bar.quickBarTabBounds;

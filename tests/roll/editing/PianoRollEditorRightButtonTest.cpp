@@ -440,20 +440,23 @@ TEST_F (PianoRollEditorRightButton, TwoQuickMiddlePressesStraightenASegmentAndAT
     const int id = addNote (60, 2.0, 2.0, curve);
     roll.selection.focusNoteId = id;
 
-    const auto at = locate ([this] (float x, float y)
-                            {
-                                return roll.findPitchPointAt (x, y).isHit() ? PianoRollEditor::NoteIndexHit {}
-                                                                          : roll.findCurveSegmentAt (x, y);
-                            }, id, 0);
+    // In the middle of the segment, well away from both points' reach.
+    const float middleX = xAt (3.0);
+    const auto segmentInTheMiddle = [this, middleX] (float x, float y)
+    {
+        return std::abs (x - middleX) < 1.0f ? roll.findCurveSegmentAt (x, y) : PianoRollEditor::NoteIndexHit {};
+    };
+    const auto at = locate (segmentInTheMiddle, id, 0);
+    ASSERT_FALSE (roll.findPitchPointAt (at.x, at.y + 3.0f).isHit());
 
     middlePress (at.x, at.y);
     EXPECT_TRUE (roll.gestures.segmentBendActive);
     mouse.release (at.x, at.y);
 
     clocks.advance (399);
-    middlePress (at.x + 5.0f, at.y);
+    middlePress (at.x, at.y + 3.0f);
     EXPECT_FALSE (roll.gestures.segmentBendActive);
-    mouse.release (at.x + 5.0f, at.y);
+    mouse.release (at.x, at.y + 3.0f);
 
     const auto straight = notes().front().pitchPoints;
     EXPECT_EQ (straight[0].handleOutX, 0.0);
@@ -461,10 +464,12 @@ TEST_F (PianoRollEditorRightButton, TwoQuickMiddlePressesStraightenASegmentAndAT
     EXPECT_EQ (straight[1].handleInX, 0.0);
     EXPECT_EQ (straight[1].handleInY, 0.0);
 
+    // The straight segment lies elsewhere now.
+    const auto onStraight = locate (segmentInTheMiddle, id, 0);
     clocks.advance (100);
-    middlePress (at.x, at.y);
+    middlePress (onStraight.x, onStraight.y);
     EXPECT_TRUE (roll.gestures.segmentBendActive) << "a third quick press starts over";
-    mouse.release (at.x, at.y);
+    mouse.release (onStraight.x, onStraight.y);
 }
 
 TEST_F (PianoRollEditorRightButton, ACtrlMiddleDragZoomsTimeAboutThePressBeat)
@@ -482,6 +487,8 @@ TEST_F (PianoRollEditorRightButton, ACtrlMiddleDragZoomsTimeAboutThePressBeat)
     mouse.drag (pressX + 50.0f, 300.0f);
     EXPECT_NEAR (roll.view.zoomX, 9.68f, 1e-3);
     EXPECT_NEAR (roll.xToBeat (pressX), pressBeat, 1e-4);
+    EXPECT_EQ (roll.hover.zoomCursorPos, juce::Point<int> (static_cast<int> (pressX + 50.0f), 300))
+        << "the hover keeps the zoom cursor near where the zoom showed it";
     mouse.release (pressX + 50.0f, 300.0f);
 }
 

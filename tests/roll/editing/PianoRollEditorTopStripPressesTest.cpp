@@ -71,14 +71,14 @@ TEST_F (PianoRollEditorTopStripPresses, TheSegmentsSetTheModeTheFlagAndTheSwitch
     EXPECT_EQ (processor.playbackMode.load(), 1);
 }
 
-TEST_F (PianoRollEditorTopStripPresses, TheSettingsButtonTogglesTriggersInTriggerModeElseOpensPlaybackSettings)
+TEST_F (PianoRollEditorTopStripPresses, TheSettingsButtonTogglesTriggersInTriggerModeElseAsksForPlaybackSettings)
 {
     const auto gear = roll.topStrip.playbackSettingsBounds;
 
+    // Nothing draws the Playback Settings card yet, so it stays closed rather than take presses.
     clickCentre (gear);
-    EXPECT_TRUE (roll.panels.playbackPanelOpen);
+    EXPECT_FALSE (roll.panels.playbackPanelOpen);
     EXPECT_EQ (roll.commandRequests.midiTriggersToggles, 0);
-    roll.closePlaybackSettings (false);
 
     clickCentre (roll.topStrip.triggerModeBounds);
     clickCentre (gear);
@@ -124,26 +124,12 @@ TEST_F (PianoRollEditorTopStripPresses, TheOtherButtonsAndTheEmptyStrip)
     EXPECT_TRUE (notes().empty());
 }
 
-TEST_F (PianoRollEditorTopStripPresses, TheBottomBoxTogglesByItsHeaderAndItsButtonsSetBothValues)
+TEST_F (PianoRollEditorTopStripPresses, TheBottomBoxThatNothingDrawsLetsItsPressesThrough)
 {
-    auto origin = boxOrigin();
-    mouse.click (origin.x + 140.0f, origin.y + 10.0f);
-    ASSERT_TRUE (roll.cards.playbackBoxExpanded) << "the header opens the collapsed box";
-
-    origin = boxOrigin();
-
-    // The second button is TRIGGER: the flag and the word, as the strip sets them.
-    mouse.click (origin.x + 95.0f + 69.0f + 30.0f, origin.y + 52.0f);
-    EXPECT_EQ (roll.timeline.playbackMode, 1);
-    EXPECT_TRUE (processor.triggerEnabled);
-    EXPECT_EQ (processor.playbackMode.load(), 1);
-
-    mouse.click (origin.x + 95.0f + 30.0f, origin.y + 52.0f);
-    EXPECT_EQ (roll.timeline.playbackMode, 0);
-    EXPECT_FALSE (processor.triggerEnabled);
-    EXPECT_EQ (processor.playbackMode.load(), 0);
-
+    // Where the box would lie the EXPRESSION header shows the hint line: its presses are the header's.
+    const auto origin = boxOrigin();
     mouse.click (origin.x + 140.0f, origin.y + 10.0f);
     EXPECT_FALSE (roll.cards.playbackBoxExpanded);
+    EXPECT_EQ (processor.playbackMode.load(), 0);
 }
 } // namespace nvtest
