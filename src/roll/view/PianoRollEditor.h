@@ -121,6 +121,8 @@
 #include "model/Note.h"
 #include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
+#include "roll/panels/StampPanelLayout.h"
+#include "voice/AudioScanJob.h"
 #include "roll/view/panel/ExpressionHeaderLayout.h"
 #include "roll/view/panel/ExpressionLaneMaps.h"
 #include "roll/view/panel/ExpressionVelocityLane.h"
@@ -158,6 +160,7 @@
 #include "roll/view/state/RollPanelHitAreas.h"
 #include "roll/view/state/RollPanelState.h"
 #include "roll/view/state/RollPerformState.h"
+#include "roll/view/state/RollBrushState.h"
 #include "roll/view/state/RollPressState.h"
 #include "roll/view/state/RollQuickBarState.h"
 #include "roll/view/state/RollRecordingPanelState.h"
@@ -262,6 +265,7 @@ public:
     RollCursorState cursors;
     RollStampPreviewState stamp;
     RollPerformState perform;
+    RollBrushState brush;
     RollImageOverlayState image;
     RollNoticeState notices;
     RollVoiceTrailState voice;
@@ -1103,6 +1107,67 @@ private:
     PressOutcome pressPerformTool (const RollPress& press);
     PressOutcome pressCameraTool (const RollPress& press);
 
+public:
+    // The Brush, Perform and Stamp tools (BrushTool, PerformTool, StampTool, PatternBrowser).
+    PressOutcome pressBrushPanel (const RollPress& press);
+    bool pressBrushHitsCurve (const RollPress& press) const;
+    void startBrushStroke (const RollPress& press);
+    void startScanPaint (const RollPress& press);
+    /** The fractional pitch under y: the row's pitch plus the pointer's offset from its centre. */
+    double pitchUnderPointer (float y) const noexcept;
+    /** The scan image is shown and holds the point. */
+    bool isOnScanImage (float x, float y) const;
+    bool dragBrushGestures (const RollPress& press);
+    void sendChannel16NoteOn (double pitch, juce::uint8 velocity);
+    PressOutcome pressPerformPanel (const RollPress& press);
+    bool dragPerformSlider (const RollPress& press);
+    void setPerformSlider (int slider, float x, bool widened);
+    PressOutcome pressStampPanel (const RollPress& press);
+    PressOutcome pressStampPatterns (const RollPress& press);
+    void pressStampGrid (const RollPress& press);
+    bool dragStampTool (const RollPress& press);
+    /** The Stamp panel's layouts, walked by its painter, press and hover alike. */
+    StampPanelLayout::Chords getStampChordsLayout() const;
+    StampPanelLayout::Patterns getStampPatternsLayout() const;
+    /** The patterns the browser lists: the library's matches for the search and the tag. */
+    std::vector<int> getMatchingPatterns() const;
+    /** The text measure of the Stamp panel; tests may replace it. */
+    StampPanelLayout::Measure stampTextMeasure;
+    /** The chord or inversion clamped to the current family's list (0 when it is empty). */
+    void clampStampChord();
+    void showPatternMenu (int libraryIndex, const RollPress& press);
+    void runPatternMenuItem (int item, const juce::File& file, const juce::String& name);
+    /** Shows the stamps folder in the system's file browser; tests replace it. */
+    std::function<void (const juce::File&)> revealFolder;
+
+    /** Asks for a text: title, message, the field's name, label and starting text; the answer
+        comes later (ok false on Cancel). Empty: the framework's asynchronous alert window. */
+    struct TextPrompt
+    {
+        juce::String title, message, fieldName, fieldLabel, initialText;
+    };
+    std::function<void (const TextPrompt&, std::function<void (bool ok, juce::String text)>)> textPromptPresenter;
+    void promptForText (const TextPrompt& prompt, std::function<void (bool ok, juce::String text)> onDone);
+
+    // Note-creating releases (NoteCreatingReleases).
+    void releaseStampPlacement (const RollPress& press);
+    void releasePerformTake (const RollPress& press);
+    /** Builds the take in performSamples as one note (its pitch and expression curves), when it is
+        long enough; shared by the tick's wrap and the release. */
+    void buildPerformTakeNote();
+    void commitScanTrace();
+
+    // The Save-as-Pattern card and the custom chord chips' menu (SaveAsPattern).
+    void closeSaveAsPattern();
+    std::unique_ptr<juce::TextEditor> patternNameEditor;
+    /** The card's tag chips and its "+ Add" chip (the last), as laid out from the library's tags. */
+    std::vector<juce::Rectangle<float>> getSaveAsPatternChips() const;
+    juce::Rectangle<float> getSaveAsPatternCard() const noexcept;
+    bool hoverStampTool (const RollPress& move);
+    bool hoverSaveAsPattern (const RollPress& move);
+
+private:
+
     // The tool region's first tests (ToolEntry): the notices outside the playable area, the grips
     // of the selection boxes and a press on the selected notes with the transform box shown.
     bool pressOutsidePlayableArea (const RollPress& press);
@@ -1606,8 +1671,22 @@ public:
     // Stand-ins of other concerns
 
     void loadCustomChords();
+    /** Writes "custom_chords.json" in the preferences folder. */
+    void saveCustomChords();
+    /** The custom-chord builder's presses and drags. */
+    void promptCustomChordName (float x, float y);
+    void updateStampDrag (float x, float y);
+    /** Places the selected pattern with one undo entry, its lowest pitch at the row. */
+    void placePatternStamp (double beat, int pitch);
+    /** The brush stroke as a note whose pitch points are the stroke, thinned by "brushSimplify". */
+    void reduceBrushStroke();
+    /** The scan cell (column, fractional pitch) under a screen point. */
+    ScanCell screenToScanCell (float x, float y) const;
+    /** The background extraction of the scan; made on first use. */
+    std::unique_ptr<AudioScanJob> scanExtractJob;
+    AudioScanJob& getScanExtractJob();
     void showNoteContextMenu();
-    /** The Stamp tool's chord: its family's shape at the chord index, "Single" for an empty family. */
+    /** The Stamp tool's chord: its family's shape at the chord index; none for an empty family. */
     ChordShape getCurrentStampChord() const;
     /** The chords of a Stamp family: the six built-in ones, then the user's chords (index 6). */
     std::vector<ChordShape> getChordFamilyList (int family) const;

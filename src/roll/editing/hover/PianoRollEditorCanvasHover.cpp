@@ -159,9 +159,7 @@ void PianoRollEditor::hoverToolCanvas (const RollPress& move)
             return;
 
         case RollToolState::stampTool:
-            // The Stamp panel's items come with its own hover; over the grid a note shows what a
-            // press would grab.
-            setMouseCursor (findNoteAt (move.x, move.y) >= 0 ? cursors.pointCursor : cursors.listCursor);
+            hoverStampTool (move);
             return;
 
         case RollToolState::performTool:

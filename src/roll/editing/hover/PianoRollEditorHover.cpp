@@ -120,10 +120,12 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
     // 32.
     setHoverGuide (false, 0.0f, 0.0f, false);
 
-    // 33. The Save-as-Pattern card comes with its own hover (names, chips and its two buttons);
-    // until then the card shows the arrow and nothing under it answers.
+    // 33. The Save-as-Pattern card: its name field, chips and two buttons; nothing under it answers.
     if (panels.saveAsPatternOpen)
-        return setMouseCursor (normalArrow());
+    {
+        hoverSaveAsPattern (move);
+        return;
+    }
 
     // 34.
     hoverToolCanvas (move);
