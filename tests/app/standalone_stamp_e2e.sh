@@ -15,7 +15,7 @@ mkdir -p "$out"
 . "$(dirname "$0")/standalone_e2e_lib.sh"
 
 e2e_start "$app"
-IFS=, read -r bx by <<< "${NV_E2E_STAMP_BUTTON:-1287,26}"
+IFS=, read -r bx by <<< "${NV_E2E_STAMP_BUTTON:-1323,26}"
 IFS=, read -r cx cy <<< "${NV_E2E_CELL:-400,300}"
 e2e_answer_output_mode_question "$out"
 

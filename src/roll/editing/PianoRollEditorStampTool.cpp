@@ -1,5 +1,6 @@
 #include "roll/view/PianoRollEditor.h"
 
+#include "platform/DesktopLauncher.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/StampChordFamilies.h"
 #include "roll/panels/StampLibrary.h"
@@ -350,7 +351,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
         if (revealFolder)
             revealFolder (folder);
         else
-            folder.revealToUser();
+            DesktopLauncher::showInFileBrowser (folder);
 
         return PressOutcome::handledQuietly;
     }

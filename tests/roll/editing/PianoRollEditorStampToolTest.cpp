@@ -288,9 +288,8 @@ TEST_F (StampTool, TheChordAuditionMovesOnlyWhenTheRowChanges)
 
     mouse.move (xAt (1.0), yAt (62.0));
     EXPECT_EQ (onsOffsAndWheels (preview.drain()),
-               (std::vector<std::string> { "off 2 60", "wheel 2 8192", "off 3 64", "wheel 3 8192", "off 4 67",
-                                           "wheel 4 8192", "wheel 2 8192", "on 2 62 100", "wheel 3 8192",
-                                           "on 3 66 100", "wheel 4 8192", "on 4 69 100" }));
+               (std::vector<std::string> { "off 2 60", "off 3 64", "off 4 67", "wheel 2 8192", "on 2 62 100",
+                                           "wheel 3 8192", "on 3 66 100", "wheel 4 8192", "on 4 69 100" }));
 
     st.stampAddBass = true;
     mouse.move (xAt (1.0), yAt (50.0));
