@@ -12,10 +12,7 @@
 
 namespace
 {
-// The playback-mode box: unscaled pixels, centred at the bottom of the roll.
-constexpr float kBoxWidth = 280.0f;
-constexpr float kBoxExpandedHeight = 100.0f, kBoxExpandedInset = 108.0f;
-constexpr float kBoxCollapsedHeight = 22.0f, kBoxCollapsedInset = 30.0f;
+// The playback-mode box's parts, in unscaled pixels from its top left (getPlaybackModeBoxBounds).
 constexpr float kBoxHeaderHeight = 24.0f;
 constexpr float kBoxButtonWidth = 65.0f, kBoxButtonHeight = 20.0f;
 constexpr float kBoxButtonTop = 42.0f, kBoxFirstButtonLeft = 95.0f, kBoxButtonPitch = 69.0f;
@@ -124,11 +121,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressPlaybackModeBox (const RollP
     if (! RollCardLayouts::isDrawn (RollCardLayouts::Card::playbackModeBox))
         return PressOutcome::passed;
 
-    const auto bounds = getLocalBounds().toFloat();
     const bool expanded = cards.playbackBoxExpanded;
-    const float left = (bounds.getWidth() - kBoxWidth) * 0.5f;
-    const float top = bounds.getHeight() - (expanded ? kBoxExpandedInset : kBoxCollapsedInset);
-    const juce::Rectangle<float> box (left, top, kBoxWidth, expanded ? kBoxExpandedHeight : kBoxCollapsedHeight);
+    const auto box = getPlaybackModeBoxBounds().toFloat();
+    const float left = box.getX(), top = box.getY();
 
     if (! box.contains (press.x, press.y))
         return PressOutcome::passed;
