@@ -350,9 +350,14 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const Rol
 
         g.rightEraseDrag = true;
         g.rightEraseUndoPushed = false;
+        stamp.stampPressOnNote = true;
         setMouseCursor (rollEraseCursor());
         return PressOutcome::handled;
     }
+
+    // 2. A running Brush stroke holds its note with the right button.
+    if (brush.brushStroke)
+        return PressOutcome::handledQuietly;
 
     // 3. The note under the pointer; a ghost note alone has its own menu.
     int target = findNoteAt (press.x, press.y, false, false);

@@ -200,6 +200,26 @@ TEST_F (PianoRollEditorRightButton, ARightDragOverThreeNotesRemovesThemInOneUndo
     EXPECT_FALSE (store().canUndo());
 }
 
+TEST_F (PianoRollEditorRightButton, TheStampErasesAtOnceAndARunningBrushStrokeKeepsItsRightButton)
+{
+    addNote (60, 2.0, 1.0);
+    roll.tools.currentTool = RollToolState::brushTool;
+    roll.brush.brushStroke = true;
+    rightPress (xAt (2.5), yAt (60));
+    EXPECT_EQ (notes().size(), 1u);
+    EXPECT_FALSE (roll.aroundGrid.rightEraseDrag);
+    EXPECT_EQ (roll.noteMenuRequest.noteId, -1);
+    mouse.release (xAt (2.5), yAt (60));
+    roll.brush.brushStroke = false;
+
+    roll.tools.currentTool = RollToolState::stampTool;
+    rightPress (xAt (2.5), yAt (60));
+    EXPECT_TRUE (notes().empty());
+    EXPECT_TRUE (roll.aroundGrid.rightEraseDrag);
+    EXPECT_TRUE (roll.stamp.stampPressOnNote);
+    mouse.release (xAt (2.5), yAt (60));
+}
+
 TEST_F (PianoRollEditorRightButton, OnTheSlideLayerTheFirstPointStaysAndTheEraseDragRuns)
 {
     const int id = addNote (60, 1.0, 4.0);
