@@ -193,16 +193,6 @@ juce::PopupMenu buildSelectionMenu (const PianoRollEditor& roll, const std::vect
     return menu;
 }
 
-void copySelectionToClipboard (PianoRollEditor& roll, const std::vector<int>& ids)
-{
-    auto& clipboard = roll.aroundGrid.noteClipboard;
-    clipboard.clear();
-
-    for (const int id : ids)
-        if (const auto* note = roll.findCachedNote (id))
-            clipboard.push_back (*note);
-}
-
 void removeNotes (PianoRollEditor& roll, const std::vector<int>& ids)
 {
     roll.noteStore->pushUndo();
@@ -225,31 +215,19 @@ void runSelectionMenuItem (PianoRollEditor& roll, int item, int targetNoteId, co
             removeNotes (roll, ids);
             break;
 
+        // The same clipboard as Ctrl+C, Ctrl+X and Ctrl+V, filled and pasted the same way.
         case copyNotes:
-            copySelectionToClipboard (roll, ids);
+            roll.copySelectedNotes();
             break;
 
         case cutNotes:
-            copySelectionToClipboard (roll, ids);
+            roll.copySelectedNotes();
             removeNotes (roll, ids);
             break;
 
         case pasteNotes:
-        {
-            store.pushUndo();
-            clearSelections (roll);
-
-            for (const auto& note : roll.aroundGrid.noteClipboard)
-            {
-                const int id = store.addNoteWithData (note);
-                roll.selection.selectedNoteIds.insert (id);
-
-                if (roll.selection.focusNoteId < 0)
-                    roll.selection.focusNoteId = id;
-            }
-
+            roll.pasteNotes (false);
             break;
-        }
 
         case ghostNotes:
         {

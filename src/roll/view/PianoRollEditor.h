@@ -981,7 +981,6 @@ private:
     void openChopDialogForSelection();
     bool copyCcRange();
     bool copyCurveRange();
-    void copySelectedNotes();
     void pasteIntoCcLane();
     bool pasteIntoNoteCurve();
     void duplicateSelectedNotes();
@@ -1488,6 +1487,9 @@ public:
     /** Selected pitch points count as the selection: some are selected, and the tool is Point or
         the points were selected as the selection. */
     bool hasPointSelection() const noexcept;
+    /** Fills the note clipboard with the selected notes, their starts counted from the ruler
+        range's start when there is one, else from the earliest selected note. */
+    void copySelectedNotes();
     /** Pastes the note clipboard at the roll's cursor and selects the copies; linked copies join
         their source's link group while the source lives. */
     void pasteNotes (bool linked);

@@ -141,6 +141,30 @@ TEST_F (PianoRollEditorRightButton, InsideAThreeNoteBoxTheSelectionMenuActsOnAll
     EXPECT_EQ (notes().size(), 3u);
 }
 
+TEST_F (PianoRollEditorRightButton, TheSelectionMenusCopyAndPasteKeepTheKeysClipboard)
+{
+    const int a = addNote (64, 2.0, 1.0);
+    const int b = addNote (67, 4.0, 1.0);
+    roll.selection.focusNoteId = a;
+    roll.selection.selectedNoteIds = { a, b };
+
+    rightPress (xAt (3.5), yAt (65));
+    mouse.release (xAt (3.5), yAt (65));
+    ASSERT_EQ (menus.size(), 1u);
+    menus[0].choose (14);
+
+    // Ctrl+V pastes what the menu copied at the cursor, keeping the notes' distance.
+    roll.tools.markerBeat = 10.0;
+    roll.pasteNotes (false);
+    std::vector<double> starts;
+
+    for (const auto& note : notes())
+        starts.push_back (note.startBeat);
+
+    std::sort (starts.begin(), starts.end());
+    EXPECT_EQ (starts, (std::vector<double> { 2.0, 4.0, 10.0, 12.0 }));
+}
+
 TEST_F (PianoRollEditorRightButton, AGhostNoteAloneHasItsOwnMenu)
 {
     struct Case
