@@ -2,6 +2,7 @@
 #include "roll/editing/RollNoteChecks.h"
 #include "ui/foundation/Settings.h"
 
+#include <algorithm>
 #include <functional>
 
 // The right button in the grid (menus armed, menus built at the press, erase drags), the holds
