@@ -85,7 +85,12 @@ juce::PopupMenu PianoRollEditor::buildNoteMenu (const NoteMenuContext& context) 
 {
     namespace Item = NoteMenuItem;
 
-    const int count = std::max (1, static_cast<int> (selection.selectedNoteIds.size()));
+    // The focused note counts as selected, once.
+    auto selected = selection.selectedNoteIds;
+    if (selection.focusNoteId >= 0)
+        selected.insert (selection.focusNoteId);
+
+    const int count = std::max (1, static_cast<int> (selected.size()));
     const juce::String n (count);
     const juce::String suffix = count == 1 ? " note" : " notes";
     const auto* clicked = findCachedNote (context.noteId);
@@ -93,7 +98,7 @@ juce::PopupMenu PianoRollEditor::buildNoteMenu (const NoteMenuContext& context) 
     bool anyPoints = clicked != nullptr && ! clicked->pitchPoints.empty();
     bool anyGhosted = false;
 
-    for (const int id : selection.selectedNoteIds)
+    for (const int id : selected)
         if (const auto* note = findCachedNote (id))
         {
             anyPoints = anyPoints || ! note->pitchPoints.empty();

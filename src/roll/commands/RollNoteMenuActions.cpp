@@ -138,14 +138,18 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
     auto& sel = selection;
     const int noteId = context.noteId;
 
-    const std::set<int> selected = sel.selectedNoteIds;
+    // The focused note counts as selected.
+    auto selected = sel.selectedNoteIds;
+    if (sel.focusNoteId >= 0)
+        selected.insert (sel.focusNoteId);
+
     auto selectionPlusNote = selected;
     selectionPlusNote.insert (noteId);
     const std::set<int> selectionOrNote = selected.empty() ? std::set<int> { noteId } : selected;
 
     const auto makeSelected = [&]
     {
-        if (sel.selectedNoteIds.count (noteId) == 0)
+        if (selected.count (noteId) == 0)
         {
             sel.selectedNoteIds = { noteId };
             sel.focusNoteId = noteId;

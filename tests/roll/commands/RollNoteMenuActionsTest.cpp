@@ -44,6 +44,7 @@ TEST_F (RollNoteMenuActions, DuplicateLandsAfterTheBlockOrAtTheRulerAndNeverBefo
     {
         SCOPED_TRACE (c.rulerStart);
         store().clearNotes();
+        roll.selection = {};
         roll.syncNoteCache();
         const int a = addNote (60, c.a, 1), b = addNote (62, c.b, 1);
         roll.selection.selectedNoteIds = { a, b };
@@ -70,6 +71,7 @@ TEST_F (RollNoteMenuActions, SmartLinkedCopiesShareOneGroupWithTheirSource)
     choose (source, NoteMenuItem::duplicateLinked);
     const int first = *roll.selection.selectedNoteIds.begin();
     roll.selection.selectedNoteIds = { source };
+    roll.selection.focusNoteId = -1;
     choose (source, NoteMenuItem::duplicateLinked);
     const int second = *roll.selection.selectedNoteIds.begin();
 
@@ -95,6 +97,7 @@ TEST_F (RollNoteMenuActions, CopyPastesAtTheEditCursorAndCutUndoesWhileTheClipbo
     EXPECT_EQ (stored (*pasted.begin())->startBeat, 10.0) << "the first pasted note is focused";
 
     store().clearNotes();
+    roll.selection = {};
     const int c = addNote (60, 4, 1), d = addNote (64, 6, 1);
     roll.selection.selectedNoteIds = { c, d };
     roll.selection.selectedPoints.insert (c, 0);
@@ -248,6 +251,7 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
     {
         SCOPED_TRACE (c.item);
         store().clearNotes();
+        roll.selection = {};
         roll.syncNoteCache();
         const int a = addNote (60, 0, 1, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
         const int b = addNote (64, 2, 1);
