@@ -5,7 +5,7 @@
 #
 # Arguments: the app, the test binary (it reads the saved state back), the test output folder.
 # Besides the settings of standalone_e2e_lib.sh, in roll pixels:
-#   NV_E2E_NOTE="x,y"        where the note is drawn and right-clicked (default 400,300)
+#   NV_E2E_NOTE="x,y"        where the note is drawn and right-clicked (default 400,150)
 #   NV_E2E_MENU_ITEM="dx,dy" the first menu item, from the right-click (default 40,12)
 set -u
 . "$(dirname "$0")/standalone_e2e_lib.sh"
@@ -15,7 +15,7 @@ mkdir -p "$out"
 
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
-IFS=, read -r nx ny <<< "${NV_E2E_NOTE:-400,300}"
+IFS=, read -r nx ny <<< "${NV_E2E_NOTE:-400,150}"
 IFS=, read -r mdx mdy <<< "${NV_E2E_MENU_ITEM:-40,12}"
 
 e2e_choose_pencil "$nx" "$ny"
