@@ -503,6 +503,8 @@ TEST (EditorTick, TheTickOpensAHeldRightButtonMenuAndEndsACurvedNotesHold)
     auto& roll = rig.open().roll;
     std::vector<std::function<void()>> posted;
     roll.postAsync = [&posted] (std::function<void()> call) { posted.push_back (std::move (call)); };
+    int menusShown = 0;
+    roll.menuPresenter = [&menusShown] (juce::PopupMenu, const juce::PopupMenu::Options&, std::function<void (int)>) { ++menusShown; };
 
     roll.gestures.heldMenuPending = true;
     roll.gestures.heldMenuNoteId = 7;
@@ -516,6 +518,7 @@ TEST (EditorTick, TheTickOpensAHeldRightButtonMenuAndEndsACurvedNotesHold)
     EXPECT_TRUE (roll.noteMenuRequest.open);
     EXPECT_EQ (roll.noteMenuRequest.noteId, 7);
     EXPECT_TRUE (roll.noteMenuRequest.openedByHold);
+    EXPECT_EQ (menusShown, 1);
 
     roll.noteGestures.holdArmed = true;
     roll.noteGestures.segmentDragActive = true;

@@ -48,12 +48,6 @@ void PianoRollEditor::openHeldContextMenus()
     }
 }
 
-void PianoRollEditor::showPointContextMenu (int noteId, int pointIndex, float x, float y)
-{
-    // The menu's items come with the point menu; the request it answers is marked as opened.
-    pointMenuRequest = { noteId, pointIndex, x, y, true };
-}
-
 void PianoRollEditor::handleLongPress()
 {
     auto& g = noteGestures;

@@ -200,6 +200,8 @@ struct RollPress;
 namespace RollTriggerLane { struct Cues; }
 class NorvalentoAudioProcessor;
 class RollSubsystems;
+struct NoteMenuContext;
+struct PointMenuContext;
 class SpaceKeyForwarder;
 class PhysicalKeyState;
 class WebBrowserSeam;
@@ -350,6 +352,36 @@ public:
     };
 
     PointMenuRequest pointMenuRequest;
+
+    /** The note menu and the pitch-point menu (roll/commands/RollNoteMenu*.cpp): the click's
+        analysis, the menus as shown (tests read them) and the chosen item's action. A context
+        holds the roll weakly: an answer that arrives after the roll is gone does nothing. */
+    NoteMenuContext analyseNoteClick (int noteId, float x) const;
+    juce::PopupMenu buildNoteMenu (const NoteMenuContext& context) const;
+    void handleNoteMenuResult (const NoteMenuContext& context, int itemId);
+    PointMenuContext capturePointMenu() const;
+    juce::PopupMenu buildPointMenu (const PointMenuContext& context) const;
+    void handlePointMenuResult (const PointMenuContext& context, int itemId);
+    /** An absolute pitch in semitones copied by the menus; -1 before the first copy. */
+    double copiedPitch = -1.0;
+    /** The Note Design panel's note and the colours the note menu filled in before opening it. */
+    struct NoteDesignEdit
+    {
+        int targetNoteId = -1;
+        juce::uint32 colourA = 0xFF22C55E;
+        juce::uint32 colourB = 0xFF16A34A;
+        bool gradientMode = false;
+        /** 0 colour A, 1 colour B. */
+        int editedColour = 0;
+    };
+    NoteDesignEdit noteDesignEdit;
+    // Openers of the menus whose commands are not built yet: each call is counted in
+    // commandRequests.
+    void joinPoints();
+    void openSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes);
+    void openTunePointsDialog();
+    void openPitchSimplify();
+    void saveSelectionAsPattern();
 
     /** The selection menu's items that open another concern's dialog or command (arpeggiate,
         strum, join, tune, set pitch, design, unison, flips, stretch, pattern, conversion): the

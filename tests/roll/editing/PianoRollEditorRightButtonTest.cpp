@@ -111,7 +111,8 @@ TEST_F (PianoRollEditorRightButton, OneSelectedNoteInContextMenuModeArmsTheNoteM
     mouse.release (xAt (2.5), yAt (60));
     EXPECT_TRUE (roll.noteMenuRequest.open);
     EXPECT_FALSE (roll.noteMenuRequest.openedByHold);
-    EXPECT_TRUE (menus.empty()) << "not the selection menu";
+    ASSERT_EQ (menus.size(), 1u);
+    EXPECT_EQ (itemsOf (menus[0].menu).front().text, "Delete 1 note") << "the note menu, not the selection menu";
     EXPECT_EQ (notes().size(), 1u);
 }
 

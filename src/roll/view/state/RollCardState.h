@@ -1,5 +1,8 @@
 #pragma once
 
+#include <set>
+#include <utility>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -76,4 +79,9 @@ struct RollCommandRequests
     int scanAccepted = 0;
     /** Flips, in the order they ran: 'h' horizontal, 'v' vertical. */
     juce::String flips;
+    /** The note and point menus' openers whose commands are not built yet. */
+    int joinPoints = 0, setPitchPanel = 0, tunePoints = 0, pitchSimplify = 0, saveAsPattern = 0;
+    /** What the last Set Pitch opening named: pitch points, or notes. */
+    std::set<std::pair<int, int>> setPitchPoints;
+    std::set<int> setPitchNotes;
 };
