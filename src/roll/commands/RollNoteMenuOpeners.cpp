@@ -3,9 +3,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
-void PianoRollEditor::joinPoints()             { ++commandRequests.joinPoints; }
 void PianoRollEditor::openTunePointsDialog()   { ++commandRequests.tunePoints; }
-void PianoRollEditor::openPitchSimplify()      { ++commandRequests.pitchSimplify; }
 void PianoRollEditor::saveSelectionAsPattern() { ++commandRequests.saveAsPattern; }
 
 void PianoRollEditor::openSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes)

@@ -376,11 +376,9 @@ public:
     };
     NoteDesignEdit noteDesignEdit;
     // Openers of the menus whose commands are not built yet: each call is counted in
-    // commandRequests.
-    void joinPoints();
+    // commandRequests (joinPoints and openPitchSimplify are the keys' too, below).
     void openSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes);
     void openTunePointsDialog();
-    void openPitchSimplify();
     void saveSelectionAsPattern();
 
     /** The selection menu's items that open another concern's dialog or command (arpeggiate,

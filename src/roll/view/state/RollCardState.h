@@ -80,7 +80,7 @@ struct RollCommandRequests
     /** Flips, in the order they ran: 'h' horizontal, 'v' vertical. */
     juce::String flips;
     /** The note and point menus' openers whose commands are not built yet. */
-    int joinPoints = 0, setPitchPanel = 0, tunePoints = 0, pitchSimplify = 0, saveAsPattern = 0;
+    int setPitchPanel = 0, tunePoints = 0, saveAsPattern = 0;
     /** What the last Set Pitch opening named: pitch points, or notes. */
     std::set<std::pair<int, int>> setPitchPoints;
     std::set<int> setPitchNotes;
