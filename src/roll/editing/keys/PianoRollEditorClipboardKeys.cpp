@@ -99,6 +99,30 @@ CurvePointList layOver (const CurvePointList& curve, const CurvePointList& clip,
     std::stable_sort (result.begin(), result.end(), [] (const CurvePoint& a, const CurvePoint& b) { return a.time < b.time; });
     return result;
 }
+
+/** Adds the copies to the store and makes them the selection, the first focused; pitch points
+    leave the selection. The caller has pushed the undo entry. */
+void addCopiesAsSelection (PianoRollEditor& roll, const std::vector<Note>& copies)
+{
+    auto& selection = roll.selection;
+    selection.selectedNoteIds.clear();
+    selection.focusNoteId = -1;
+
+    for (const auto& copy : copies)
+    {
+        const int id = roll.noteStore->addNoteWithData (copy);
+        selection.selectedNoteIds.insert (id);
+
+        if (selection.focusNoteId < 0)
+            selection.focusNoteId = id;
+    }
+
+    selection.selectedPoints.clear();
+    selection.selectedSegments.clear();
+    roll.keyCommands.pointSelectionActive = false;
+    roll.syncNoteCache();
+    roll.snapNoteToTuning (selection.selectedNoteIds);
+}
 } // namespace
 
 //==================================================================================================
@@ -373,12 +397,7 @@ bool PianoRollEditor::pasteIntoNoteCurve()
 
     const auto points = layOver (curveOfTab (note, tab), kc.curveClipboard, start, end, kCurveNudge, true);
 
-    if (tab == 1)
-        noteStore->setPressurePoints (noteId, points);
-    else if (tab == 2)
-        noteStore->setSlidePoints (noteId, points);
-    else
-        noteStore->setPanPoints (noteId, points);
+    storeCurve (noteId, tab, points);
 
     expressionPanel.exprSelectedPoints.clear();
     expressionPanel.exprSelectedPointsNoteId = -1;
@@ -390,8 +409,7 @@ bool PianoRollEditor::pasteIntoNoteCurve()
 void PianoRollEditor::pasteNotes (bool linked)
 {
     noteStore->pushUndo();
-    selection.selectedNoteIds.clear();
-    selection.focusNoteId = -1;
+    std::vector<Note> copies;
 
     for (auto copy : aroundGrid.noteClipboard)
     {
@@ -404,18 +422,10 @@ void PianoRollEditor::pasteNotes (bool linked)
         if (linked && noteStore->findNote (sourceId) != nullptr)
             copy.linkGroup = noteStore->ensureLinkGroup (sourceId);
 
-        const int id = noteStore->addNoteWithData (copy);
-        selection.selectedNoteIds.insert (id);
-
-        if (selection.focusNoteId < 0)
-            selection.focusNoteId = id;
+        copies.push_back (copy);
     }
 
-    selection.selectedPoints.clear();
-    selection.selectedSegments.clear();
-    keyCommands.pointSelectionActive = false;
-    syncNoteCache();
-    snapNoteToTuning (selection.selectedNoteIds);
+    addCopiesAsSelection (*this, copies);
 }
 
 void PianoRollEditor::duplicateSelectedNotes()
@@ -438,22 +448,8 @@ void PianoRollEditor::duplicateSelectedNotes()
 
     const double shift = rangeValid ? timeline.rulerRangeEnd - timeline.rulerRangeStart : latest - earliest;
 
-    selection.selectedNoteIds.clear();
-    selection.focusNoteId = -1;
-
-    for (auto copy : sources)
-    {
+    for (auto& copy : sources)
         copy.startBeat += shift;
-        const int id = noteStore->addNoteWithData (copy);
-        selection.selectedNoteIds.insert (id);
 
-        if (selection.focusNoteId < 0)
-            selection.focusNoteId = id;
-    }
-
-    selection.selectedPoints.clear();
-    selection.selectedSegments.clear();
-    keyCommands.pointSelectionActive = false;
-    syncNoteCache();
-    snapNoteToTuning (selection.selectedNoteIds);
+    addCopiesAsSelection (*this, sources);
 }

@@ -68,12 +68,7 @@ bool PianoRollEditor::keyDeletes (const juce::KeyPress& key)
         auto points = curveOf (*curveNote);
         removePoints (points, panel.exprSelectedPoints);
 
-        if (tab == 1)
-            noteStore->setPressurePoints (noteId, points);
-        else if (tab == 2)
-            noteStore->setSlidePoints (noteId, points);
-        else
-            noteStore->setPanPoints (noteId, points);
+        storeCurve (noteId, tab, points);
 
         panel.exprSelectedPoints.clear();
         panel.exprSelectedPointsNoteId = -1;
