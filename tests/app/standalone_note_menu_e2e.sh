@@ -21,16 +21,29 @@ IFS=, read -r mdx mdy <<< "${NV_E2E_MENU_ITEM:-40,12}"
 e2e_choose_pencil "$nx" "$ny"
 e2e_click "$nx" "$ny"
 
-# The menu opens when the right button is released over the note.
+# The menu opens when the right button is released over the note; it is seen by the first item's
+# pixel changing, however long a busy machine takes to show it.
+item_x=$(to_screen_x $(( nx + 4 + mdx ))) item_y=$(to_screen_y $(( ny + mdy )))
+under_menu=$(e2e_pixel "$item_x" "$item_y")
 xdotool mousemove "$(to_screen_x $(( nx + 4 )))" "$(to_screen_y "$ny")" click 3
-sleep 0.6
+shown=""
+for _ in $(seq 100); do
+    [ "$(e2e_pixel "$item_x" "$item_y")" != "$under_menu" ] && { shown=1; break; }
+    sleep 0.1
+done
+[ -n "$shown" ] || { echo "the note menu did not open"; kill -9 "$app_pid"; exit 1; }
+sleep 0.3
 import -display "$display" -window root "$out/standalone-note-menu.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
 
-xdotool mousemove "$(to_screen_x $(( nx + 4 + mdx )))" "$(to_screen_y $(( ny + mdy )))"
+xdotool mousemove "$item_x" "$item_y"
 sleep 0.3
 xdotool click 1
-sleep 0.4
+for _ in $(seq 50); do
+    [ "$(e2e_pixel "$item_x" "$item_y")" = "$under_menu" ] && break
+    sleep 0.1
+done
+sleep 0.3
 import -display "$display" -window root "$out/standalone-note-menu-after.png" 2>/dev/null || true
 e2e_quit
 
