@@ -13,6 +13,7 @@ void ask (PianoRollEditor& roll, const char* command)
 } // namespace
 
 void PianoRollEditor::quickRamp()         { ask (*this, "quickRamp"); }
+void PianoRollEditor::quickLfo()          { ask (*this, "quickLfo"); }
 void PianoRollEditor::quickStrum()        { ask (*this, "quickStrum"); }
 void PianoRollEditor::quickChop()         { ask (*this, "quickChop"); }
 void PianoRollEditor::openPitchSimplify() { ask (*this, "openPitchSimplify"); }

@@ -1507,6 +1507,7 @@ public:
     // dialogs and algorithms are not built yet are asked for by name in
     // keyCommands.commandRequests.
     void quickRamp();
+    void quickLfo();
     void quickStrum();
     void quickChop();
     void openPitchSimplify();
