@@ -4,7 +4,6 @@
 #include "roll/view/PianoRollEditor.h"
 
 void PianoRollEditor::openTunePointsDialog()   { ++commandRequests.tunePoints; }
-void PianoRollEditor::saveSelectionAsPattern() { ++commandRequests.saveAsPattern; }
 
 void PianoRollEditor::openSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes)
 {

@@ -271,7 +271,7 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
 
     EXPECT_GT (roll.commandRequests.quantize, 0);
     EXPECT_TRUE (roll.keyCommands.commandRequests.contains ("openPitchSimplify"));
-    EXPECT_GT (roll.commandRequests.saveAsPattern, 0);
+    EXPECT_EQ (roll.stamp.pendingPattern.notes.size(), 2u) << "Save as Pattern made the selection ready to save";
     EXPECT_EQ (roll.commandRequests.setPitchNotes.size(), 2u);
 }
 
