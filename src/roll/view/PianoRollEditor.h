@@ -131,6 +131,7 @@
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/frame/RollKeyboard.h"
+#include "roll/commands/LfoSessions.h"
 #include "roll/editing/RollLfoGeometry.h"
 #include "roll/view/overlays/RollShortcutRows.h"
 #include "roll/view/overlays/RollStampChord.h"
@@ -438,6 +439,57 @@ public:
 
     LfoDialogRequest lfoDialogRequest;
     void openLfoDialog (int noteId, int firstPoint, int lastPoint);
+
+    //==============================================================================================
+    // LFO dialog sessions and menus (roll/commands/PianoRollEditorLfoSession.cpp,
+    // PianoRollEditorExprLfoSession.cpp, PianoRollEditorCcLaneLfoSession.cpp,
+    // PianoRollEditorLfoMenus.cpp, PianoRollEditorLfoCommands.cpp).
+
+    /** The open pitch LFO session beyond the dialog's copy of the curve and the selection. */
+    LfoSession lfoSession;
+    /** The last LFO the dialog's Apply or Bake stored (the quick LFO reuses it). */
+    CurveLfo lastLfo;
+    bool hasLastLfo = false;
+    /** The LFO dialog draws nothing yet (LFODialog::isDrawn), so in the app its openers stay
+        closed; tests switch this on to drive the sessions against the dialog's state. */
+    bool lfoDialogOpensUndrawn = false;
+    bool canOpenLfoDialog() const noexcept;
+    /** An LFO dialog of another session takes the slot: the pitch session's state is forgotten. */
+    void forgetLfoSessionsForNewDialog();
+
+    /** The pitch session's callbacks: the preview written into the note without an undo entry,
+        and the four ends. */
+    void previewLfo (CurvePointList generated);
+    void applyLfo();
+    void bakeLfo();
+    void deleteLfo();
+    void cancelLfo();
+    /** Folds the note's edits outside the open pitch session's range into the session's copy;
+        with push the dialog gets the new range and base curve at once. */
+    void resyncLfoSession (bool push);
+    /** The note's expression LFOs re-anchored and rendered again over their curves. */
+    void reanchorNoteExprLfos (int noteId);
+    /** The open pitch session on the note follows a change of its length (times keep their beats). */
+    void rescaleLfoSession (int noteId, double newLength);
+    void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
+    void handleExprLfoMenuResult (int noteId, int lfoIndex, int result);
+    void handleCcLaneLfoMenuResult (int laneId, int lfoIndex, int result);
+    /** The three LFO menus' items: 1 edit (laneLabel: "Edit LFO..."), 2 bake, 3 delete. */
+    static juce::PopupMenu buildLfoMenu (bool laneLabel, bool editable);
+    void bakeExprLfo (int noteId, int lfoIndex);
+    void bakeCcLaneLfo (int laneId, int lfoIndex);
+    /** The cancel wrappers of the edit actions: the session's own cancel, then the LFO put back. */
+    void restoreEditedExprLfo (const std::function<void()>& previousCancel, int noteId, const ExprLfo& lfo);
+    void restoreEditedCcLaneLfo (const std::function<void()>& previousCancel, int laneId, const CurveLfo& lfo);
+    /** Whether the expression (lane) dialog would open over that range. */
+    bool canOpenExprLfoDialog (int noteId, int curveCode, int fromPoint, int toPoint) const;
+    bool canOpenCcLaneLfoDialog (int laneId, int fromPoint, int toPoint);
+    void previewExprLfo (const ExprLfoSession& session, CurvePointList points);
+    void applyExprLfo (const ExprLfoSession& session);
+    void cancelExprLfo (const ExprLfoSession& session);
+    void previewCcLaneLfo (const CcLaneLfoSession& session, CurvePointList points);
+    void applyCcLaneLfo (const CcLaneLfoSession& session);
+    void cancelCcLaneLfo (const CcLaneLfoSession& session);
     /** The LFO dialog on one of the note's pitch LFOs: over its anchor points when they are a valid
         pair in order, else over the whole curve; an open dialog loads that LFO's settings. */
     void openLfoDialogOn (int noteId, int lfoIndex);
@@ -1455,10 +1507,12 @@ public:
     /** The add-lane menu's answer from the panel's "+": adds (or, for a plug-in parameter, finds)
         the lane and shows it; -99 adds a lane that learns from the next controller message. */
     void addLaneFromChoice (int code);
-    void showPointLfoMenu (int laneId, int lfoIndex, juce::Point<int> screenPosition);
-    void showNoteLfoMenu (int noteId, int lfoIndex, juce::Point<int> screenPosition);
+    /** The menus on an LFO of a CC lane and on an LFO of a note's pressure, slide or pan curve
+        ("Edit LFO...", "Bake LFO to Points", "Delete LFO"; the curve's first item "Edit LFO"). */
+    void showCcLaneLfoMenu (int laneId, int lfoIndex, juce::Point<int> screenPosition);
+    void showExprLfoMenu (int noteId, int lfoIndex, juce::Point<int> screenPosition);
     /** The LFO generator over points first..last of a CC lane. */
-    void applyLfoToPoints (int laneId, int firstIndex, int lastIndex);
+    void openCcLaneLfoDialog (int laneId, int firstIndex, int lastIndex);
     /** The LFO generator over points first..last of a note's curve (1 pressure, 2 slide, 3 pan). */
     void openExprLfoDialog (int noteId, int curveKind, int firstIndex, int lastIndex);
     /** The live simplify of the shown CC lane, or of the shown curve of the selected notes. */
