@@ -16,7 +16,6 @@ void PianoRollEditor::quickRamp()         { ask (*this, "quickRamp"); }
 void PianoRollEditor::quickStrum()        { ask (*this, "quickStrum"); }
 void PianoRollEditor::quickChop()         { ask (*this, "quickChop"); }
 void PianoRollEditor::openPitchSimplify() { ask (*this, "openPitchSimplify"); }
-void PianoRollEditor::reapplyLastTuning() { ask (*this, "reapplyLastTuning"); }
 void PianoRollEditor::joinPoints()        { ask (*this, "joinPoints"); }
 void PianoRollEditor::joinSelectedNotes() { ask (*this, "joinSelectedNotes"); }
 
