@@ -11,10 +11,13 @@
 
 namespace
 {
+/** A closed dialog lives on until its posted deletion, and its knobs may still have a change to
+    announce: nothing of it may reach the roll any more. */
 template <typename Dialog>
-Dialog* dialogIn (RollDialogs::Slot& slot) noexcept
+void silencePreviews (RollDialogs::Slot& slot) noexcept
 {
-    return dynamic_cast<Dialog*> (slot.get());
+    if (auto* dialog = dynamic_cast<Dialog*> (slot.get()))
+        dialog->onPreview = nullptr;
 }
 } // namespace
 
@@ -100,13 +103,17 @@ void PianoRollEditor::applyArp()
     if (! session.previewIds.empty())
         selection.focusNoteId = session.previewIds.front();
 
+    silencePreviews<ArpDialog> (dialogs.arpDialog);
     finishTransformSession (TransformDialogKind::arpeggiator, false);
 }
 
 void PianoRollEditor::cancelArp()
 {
-    if (dialogs.arpDialog != nullptr)
-        cancelTransformSession (TransformDialogKind::arpeggiator);
+    if (dialogs.arpDialog == nullptr)
+        return;
+
+    silencePreviews<ArpDialog> (dialogs.arpDialog);
+    cancelTransformSession (TransformDialogKind::arpeggiator);
 }
 
 //==================================================================================================
@@ -194,11 +201,15 @@ void PianoRollEditor::applyUnison()
     if (! session.previewIds.empty())
         selection.focusNoteId = session.previewIds.front();
 
+    silencePreviews<UnisonDialog> (dialogs.unisonDialog);
     finishTransformSession (TransformDialogKind::unison, false);
 }
 
 void PianoRollEditor::cancelUnison()
 {
-    if (dialogs.unisonDialog != nullptr)
-        cancelTransformSession (TransformDialogKind::unison);
+    if (dialogs.unisonDialog == nullptr)
+        return;
+
+    silencePreviews<UnisonDialog> (dialogs.unisonDialog);
+    cancelTransformSession (TransformDialogKind::unison);
 }
