@@ -17,7 +17,6 @@ void PianoRollEditor::quickLfo()          { ask (*this, "quickLfo"); }
 void PianoRollEditor::quickStrum()        { ask (*this, "quickStrum"); }
 void PianoRollEditor::quickChop()         { ask (*this, "quickChop"); }
 void PianoRollEditor::openPitchSimplify() { ask (*this, "openPitchSimplify"); }
-void PianoRollEditor::reapplyLastTuning() { ask (*this, "reapplyLastTuning"); }
 void PianoRollEditor::joinPoints()        { ask (*this, "joinPoints"); }
 void PianoRollEditor::joinSelectedNotes() { ask (*this, "joinSelectedNotes"); }
 

@@ -990,6 +990,45 @@ public:
     /** What the cancel of a session that recorded its undo entry at opening (arpeggiator,
         unison) does to the store: its preview notes erased, then that entry undone. */
     void revertUndoAtOpening (std::vector<int>& previewIds);
+    /** The same, safe against edits made while the dialog was open: the opening's entry is undone
+        only while it is still the newest (the store unchanged since the session's own last change
+        at storeVersion, or the undo bringing the sources back); otherwise nothing is popped, the
+        preview notes are erased and the sources added back as new notes. The ids the sources have
+        afterwards. */
+    std::set<int> revertUndoAtOpening (std::vector<int>& previewIds, const std::vector<Note>& sources,
+                                       std::uint64_t storeVersion);
+    /** Whether the kind's dialog may open here: its painter exists, or the sessions were told to
+        open the unpainted ones. */
+    bool mayOpenTransformDialog (TransformDialogKind kind) const noexcept;
+
+    // Quantize (roll/commands/PianoRollEditorQuantize.cpp).
+    /** The tempo the quantize engine works with: the processor's, or 120 without one. */
+    double getQuantizeTempo() const;
+    /** Quantizes the notes with the settings and writes the result by id under one undo entry; a
+        locked CC lane's points under the moved notes go with them. */
+    void applyQuantize (const std::vector<Note>& notes, const QuantizeSettings& settings);
+    /** The open dialog's live preview: the saved notes quantized in one store batch, no undo. */
+    void previewQuantize (const QuantizeSettings& settings);
+    void commitQuantize();
+    void cancelQuantize();
+
+    // Arpeggiator and Unison (roll/commands/PianoRollEditorArpUnison.cpp).
+    void previewArp (std::vector<Note> notes);
+    void applyArp();
+    void cancelArp();
+    void previewUnison (std::vector<Note> notes);
+    void applyUnison();
+    void cancelUnison();
+
+    // Tuning and Set Pitch (roll/commands/PianoRollEditorTuneSessions.cpp).
+    /** The Tune dialog's apply: the notes retuned whole, the points of other notes one by one. */
+    void applyTuning (const std::set<int>& noteIds, const std::set<std::pair<int, int>>& points,
+                      const std::vector<Note>& targetNotes);
+    void cancelTuning();
+    void applyTunePoints (const std::set<std::pair<int, int>>& points);
+    void cancelTunePoints();
+    /** A Set Pitch text field in the slot (the old one removed), with the initial text. */
+    void makePanelEditor (std::unique_ptr<juce::TextEditor>& slot, const juce::String& text);
     void reanchorNoteLfos (int noteId);
     /** Ends an edit of the note's points: its LFOs drawn anew over the moved points, the store
         published and the roll's copy refreshed. */
