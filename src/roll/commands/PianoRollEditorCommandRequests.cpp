@@ -6,7 +6,6 @@
 
 void PianoRollEditor::openRampDialog()         { ++commandRequests.ramp; }
 void PianoRollEditor::openStrumDialog()        { ++commandRequests.strum; }
-void PianoRollEditor::openJoinSettingsDialog() { ++commandRequests.joinSettings; }
 void PianoRollEditor::openUnisonDialog()       { ++commandRequests.unison; }
 void PianoRollEditor::openArpDialog()          { ++commandRequests.arp; }
 void PianoRollEditor::openQuantizeDialog()     { ++commandRequests.quantize; }
@@ -15,5 +14,4 @@ void PianoRollEditor::flipSelectionHorizontal() { commandRequests.flips << "h"; 
 void PianoRollEditor::flipSelectionVertical()   { commandRequests.flips << "v"; }
 void PianoRollEditor::openGrooveDialog()       { ++commandRequests.groove; }
 void PianoRollEditor::openTuneDialog()         { ++commandRequests.tune; }
-void PianoRollEditor::openKeyboardMidiDialog() { ++commandRequests.keyboardMidi; }
 void PianoRollEditor::toggleMidiTriggerDialog() { ++commandRequests.midiTriggersToggles; }
