@@ -6,9 +6,7 @@
 
 void PianoRollEditor::openRampDialog()         { ++commandRequests.ramp; }
 void PianoRollEditor::openStrumDialog()        { ++commandRequests.strum; }
-void PianoRollEditor::openJoinSettingsDialog() { ++commandRequests.joinSettings; }
 void PianoRollEditor::flipSelectionHorizontal() { commandRequests.flips << "h"; }
 void PianoRollEditor::flipSelectionVertical()   { commandRequests.flips << "v"; }
 void PianoRollEditor::openGrooveDialog()       { ++commandRequests.groove; }
-void PianoRollEditor::openKeyboardMidiDialog() { ++commandRequests.keyboardMidi; }
 void PianoRollEditor::toggleMidiTriggerDialog() { ++commandRequests.midiTriggersToggles; }

@@ -1,10 +1,7 @@
 // What the EXPRESSION panel asks of the roll's commands: the simplify of a lane or of the notes'
-// shown curve, and the catch-up after a curve edit. The scale highlight dialog is not built yet:
-// asking for it shows nothing.
+// shown curve, and the catch-up after a curve edit.
 
 #include "roll/view/PianoRollEditor.h"
-
-void PianoRollEditor::openScaleHighlightDialog() { ++commandRequests.scaleHighlight; }
 
 void PianoRollEditor::openCcLaneSimplify()
 {

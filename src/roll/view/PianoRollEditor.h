@@ -119,6 +119,7 @@
 #include "model/CcLane.h"
 #include "model/ChordShape.h"
 #include "model/Note.h"
+#include "roll/commands/ChopRange.h"
 #include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
 #include "roll/panels/StampPanelLayout.h"
@@ -1626,6 +1627,39 @@ public:
 
     /** Steps the join length one preset shorter (-1) or longer (+1) and says so in the status line. */
     void stepJoinLength (int step);
+
+    // The Chop dialog session (roll/commands/PianoRollEditorChopSession.cpp). openChopDialog opens
+    // it once the dialog is drawn; openChopSession is the session itself.
+    void openChopSession (int fromPoint, int toPoint);
+    /** Writes the open dialog's settings over the range into every saved note and its linked
+        copies. */
+    void previewChop (const ChopRange& range);
+    void saveChop();
+    void bakeChop();
+    void cancelChop();
+    /** Posted by Save, Bake and Cancel: the session emptied and its dialog deleted. */
+    void closeChopSession();
+
+    /** The glide length in beats for the join's event with this index: the fixed length, or a
+        repeatable draw from the random range (roll/commands/PianoRollEditorJoin.cpp). */
+    double joinTransitionLength (int eventIndex) const;
+
+    // The join settings, keyboard MIDI and scale highlight dialogs
+    // (roll/commands/PianoRollEditorSettingsDialogs.cpp); each open...Dialog opens its
+    // open...Session once the dialog is drawn.
+    void openJoinSettingsSession();
+    void joinWithSettings();
+    void closeJoinSettings();
+    void dismissJoinSettingsDialog();
+    void openKeyboardMidiSession();
+    void setKeyboardMidiEnabled (bool on);
+    void closeKeyboardMidiDialog();
+    void setKeyboardMidiOctave (int octave);
+    /** Every held computer key released through the keys' router and forgotten. */
+    void releaseHeldComputerKeys();
+    void openScaleHighlightSession();
+    void updateScaleHighlight();
+    void closeScaleHighlightDialog();
 
     // The small cards (roll/panels/PianoRollEditorSmallCards.cpp).
     void openPlaybackSettings();

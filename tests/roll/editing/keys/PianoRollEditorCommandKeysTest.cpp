@@ -180,7 +180,8 @@ TEST_F (PianoRollEditorCommandKeys, QuickKeysNeedANoteSelectionAndAskForTheirCom
     EXPECT_TRUE (type ('g'));
     EXPECT_TRUE (type ('k'));
     EXPECT_TRUE (type ('r'));
-    EXPECT_EQ (roll.keyCommands.commandRequests, juce::StringArray ({ "quickStrum", "quickChop", "quickRamp" }));
+    EXPECT_EQ (roll.keyCommands.commandRequests, juce::StringArray ({ "quickStrum", "quickRamp" }));
+    EXPECT_EQ (roll.lastChopDialogOpening.count, 1) << "no chop settings stored yet: the quick chop asks for the dialog";
 
     EXPECT_TRUE (ctrlKey ('g'));
     EXPECT_EQ (roll.commandRequests.strum, 1) << "Ctrl opens the dialog";
