@@ -228,6 +228,8 @@ void PianoRollEditor::resyncLfoSession (bool push)
 
 void PianoRollEditor::updateLfoPreview()
 {
+    // The drags poll this right after their store edits, before the roll's copy is refreshed.
+    syncNoteCache();
     auto* dialog = getOpenLfoDialog();
 
     if (dialog == nullptr || dialog->noteId < 0)

@@ -1,6 +1,7 @@
 #include "model/CurveEval.h"
 #include "roll/commands/CcLaneLfos.h"
 #include "roll/commands/LfoCurveMaths.h"
+#include "ui/foundation/WaveformCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,7 @@ TEST (LfoCurveMaths, LaneLfosRenderAgainOverTheirSpanAndWithinZeroToOne)
     wave.endValue = 0.5;
     wave.cycles = 2.0;
     wave.depth = 24.0;
+    wave.shapePoints = makeDefaultSinePoints();
     wave.generatedPoints = { { 2.0, 0.5 } };
 
     CurveLfo empty = wave;
