@@ -241,10 +241,10 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
         { deleteNotes, 1 }, { cut, 1 }, { paste, 1 }, { duplicate, 1 }, { duplicateLinked, 1 },
         { pastePitch, 1 }, { convertVibrato, 1 }, { polishTake, 1 }, { alignNoteOn, 1 },
         { convertToStandardMidi, 1 }, { opacity50, 1 }, { resetOpacity, 1 }, { ghost, 1 }, { bakeLfo, 1 },
-        { deleteLfo, 1 }, { deleteChop, 1 },
+        { deleteLfo, 1 }, { deleteChop, 1 }, { joinPoints, 1 },
         { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { editChop, 0 }, { chop, 0 }, { quantize, 0 },
         { arpeggiate, 0 }, { tune, 0 }, { unison, 0 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
-        { follow, 0 }, { saveAsPattern, 0 }, { joinPoints, 0 }, { 0, 0 }, { 999, 0 },
+        { follow, 0 }, { saveAsPattern, 0 }, { 0, 0 }, { 999, 0 },
     };
 
     for (const auto& c : cases)
