@@ -248,7 +248,7 @@ bool PianoRollEditor::keyRunsNoteTool (const juce::KeyPress& key)
         if (selection.selectedNoteIds.empty() && selection.focusNoteId >= 0)
             selection.selectedNoteIds.insert (selection.focusNoteId);
 
-        if (keyCommands.hasLastLfo && ! selection.selectedNoteIds.empty())
+        if (hasLastLfo && ! selection.selectedNoteIds.empty())
             quickLfo();
         else
             openLfoDialogForSelection (true);

@@ -30,8 +30,6 @@ struct RollKeyCommandState
     int previousTool = 0;
     /** A tuning was applied through the Tune dialog: its key applies the same tuning again. */
     bool tuningApplied = false;
-    /** The LFO dialog applied an LFO: the quick-LFO key lays the same LFO again, no dialog. */
-    bool hasLastLfo = false;
 
     /** Wall-clock time of the Stamp tool's last counted Space press; two presses closer than
         kStampSpaceRepeatMs count once. */

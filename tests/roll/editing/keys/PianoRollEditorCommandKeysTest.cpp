@@ -207,7 +207,7 @@ TEST_F (PianoRollEditorCommandKeys, TheLfoKeyLaysTheLastLfoAgainOnceOneWasApplie
     // Once the dialog applied one, the key lays it again without the dialog; Ctrl still opens it.
     roll.lfoDialogRequest = {};
     roll.selection.selectedNoteIds.clear();
-    roll.keyCommands.hasLastLfo = true;
+    roll.hasLastLfo = true;
     EXPECT_TRUE (type ('l'));
     EXPECT_EQ (roll.keyCommands.commandRequests, juce::StringArray ({ "quickLfo" }));
     EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { id })) << "the focused note first";
