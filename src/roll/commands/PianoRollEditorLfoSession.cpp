@@ -290,6 +290,17 @@ static EndingLfoSession endPitchLfoSession (PianoRollEditor& roll)
     return ending;
 }
 
+/** Apply and Bake leave nothing selected: the notes they changed are seen as they now sound. */
+static void dropSelectionAndRedraw (PianoRollEditor& roll)
+{
+    roll.selection.focusNoteId = -1;
+    roll.selection.selectedNoteIds.clear();
+    roll.selection.selectedPoints.clear();
+    roll.selection.selectedSegments.clear();
+    roll.syncNoteCache();
+    roll.repaintRoll();
+}
+
 /** The note's curve as it was, and an edited LFO's points back in it, before an undo entry is
     recorded: undoing the end then gives back the LFO as it was before the dialog opened. */
 static void putPitchSessionBack (NoteStore& store, const EndingLfoSession& ending)
@@ -357,12 +368,7 @@ void PianoRollEditor::applyLfo()
         hasLastLfo = true;
     }
 
-    selection.focusNoteId = -1;
-    selection.selectedNoteIds.clear();
-    selection.selectedPoints.clear();
-    selection.selectedSegments.clear();
-    syncNoteCache();
-    repaintRoll();
+    dropSelectionAndRedraw (*this);
 }
 
 void PianoRollEditor::bakeLfo()
@@ -387,12 +393,7 @@ void PianoRollEditor::bakeLfo()
         hasLastLfo = true;
     }
 
-    selection.focusNoteId = -1;
-    selection.selectedNoteIds.clear();
-    selection.selectedPoints.clear();
-    selection.selectedSegments.clear();
-    syncNoteCache();
-    repaintRoll();
+    dropSelectionAndRedraw (*this);
 }
 
 void PianoRollEditor::deleteLfo()
