@@ -7,6 +7,7 @@
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 
 #include <cmath>
+#include <optional>
 
 // Keeping a note's LFOs on its curves after their points were edited, and the open LFO dialog on
 // its note while the note changes under it.
@@ -32,6 +33,39 @@ int sessionIndexOf (int i, int from, int to, int diff, int m) noexcept
     }
 
     return j >= 0 && j < m ? j : -1;
+}
+
+/** The open LFO dialog's range over its note's cached curve, when the two still match: none when
+    no dialog edits a note, the range is empty, points were removed inside it or it runs beyond
+    the session's copy (the dialog then keeps its state). */
+struct SessionCurve
+{
+    LFODialog* dialog = nullptr;
+    const CurvePointList* points = nullptr;
+    int from = 0, to = 0, m = 0, n = 0;
+};
+
+std::optional<SessionCurve> sessionCurveOf (const PianoRollEditor& roll)
+{
+    auto* dialog = roll.getOpenLfoDialog();
+
+    if (dialog == nullptr || dialog->noteId < 0)
+        return std::nullopt;
+
+    SessionCurve session { dialog, nullptr, dialog->firstPoint, dialog->lastPoint,
+                           static_cast<int> (dialog->workingCurve.size()), 0 };
+    const auto* note = roll.findCachedNote (dialog->noteId);
+
+    if (session.from < 0 || session.from >= session.to || note == nullptr)
+        return std::nullopt;
+
+    session.points = &note->pitchPoints;
+    session.n = static_cast<int> (note->pitchPoints.size());
+
+    if (session.n < session.m || session.to >= session.m)
+        return std::nullopt;
+
+    return session;
 }
 } // namespace
 
@@ -141,28 +175,15 @@ void PianoRollEditor::reanchorNoteExprLfos (int noteId)
 
 void PianoRollEditor::resyncLfoSession (bool push)
 {
-    auto* dialog = getOpenLfoDialog();
+    const auto session = sessionCurveOf (*this);
 
-    if (dialog == nullptr || dialog->noteId < 0)
+    if (! session)
         return;
 
+    auto* dialog = session->dialog;
     auto& copy = dialog->workingCurve;
-    const int from = dialog->firstPoint;
-    const int to = dialog->lastPoint;
-    const int m = static_cast<int> (copy.size());
-    const auto* note = findCachedNote (dialog->noteId);
-
-    if (from < 0 || from >= to || note == nullptr)
-        return;
-
-    const auto& points = note->pitchPoints;
-    const int n = static_cast<int> (points.size());
-
-    // Points removed inside the range, or a range beyond the copy: the dialog keeps its state.
-    if (n < m || to >= m)
-        return;
-
-    const int diff = n - m;
+    const auto& points = *session->points;
+    const int from = session->from, to = session->to, m = session->m, n = session->n, diff = n - m;
     auto& ls = lfoSession;
     bool changed = false;
 
@@ -230,27 +251,15 @@ void PianoRollEditor::updateLfoPreview()
 {
     // The drags poll this right after their store edits, before the roll's copy is refreshed.
     syncNoteCache();
-    auto* dialog = getOpenLfoDialog();
+    const auto session = sessionCurveOf (*this);
 
-    if (dialog == nullptr || dialog->noteId < 0)
+    if (! session)
         return;
 
+    auto* dialog = session->dialog;
     const auto& copy = dialog->workingCurve;
-    const int from = dialog->firstPoint;
-    const int to = dialog->lastPoint;
-    const int m = static_cast<int> (copy.size());
-    const auto* note = findCachedNote (dialog->noteId);
-
-    if (from < 0 || from >= to || note == nullptr)
-        return;
-
-    const auto& points = note->pitchPoints;
-    const int n = static_cast<int> (points.size());
-
-    if (n < m || to >= m)
-        return;
-
-    const int diff = n - m;
+    const auto& points = *session->points;
+    const int from = session->from, to = session->to, m = session->m, n = session->n, diff = n - m;
     bool valueDiffers = false;
 
     for (int i = 0; i < n; ++i)
