@@ -311,6 +311,17 @@ static void putPitchSessionBack (NoteStore& store, const EndingLfoSession& endin
         store.setPitchLfoGeneratedPoints (ending.noteId, ending.edited, ending.savedGenerated);
 }
 
+/** Apply, Bake and Delete record their undo entry on the note as it was and take the edited LFO
+    off, which the end replaces or deletes. */
+static void recordPitchSessionEnd (NoteStore& store, const EndingLfoSession& ending)
+{
+    putPitchSessionBack (store, ending);
+    store.pushUndo();
+
+    if (ending.edited >= 0)
+        store.removePitchLfo (ending.noteId, ending.edited);
+}
+
 void PianoRollEditor::applyLfo()
 {
     const auto ending = endPitchLfoSession (*this);
@@ -338,11 +349,7 @@ void PianoRollEditor::applyLfo()
                 records.push_back (std::move (record));
             }
 
-        putPitchSessionBack (*noteStore, ending);
-        noteStore->pushUndo();
-
-        if (ending.edited >= 0)
-            noteStore->removePitchLfo (ending.noteId, ending.edited);
+        recordPitchSessionEnd (*noteStore, ending);
 
         noteStore->setPitchLfo (ending.noteId, ending.lfo);
 
@@ -377,11 +384,7 @@ void PianoRollEditor::bakeLfo()
 
     if (ending.active)
     {
-        putPitchSessionBack (*noteStore, ending);
-        noteStore->pushUndo();
-
-        if (ending.edited >= 0)
-            noteStore->removePitchLfo (ending.noteId, ending.edited);
+        recordPitchSessionEnd (*noteStore, ending);
 
         noteStore->setPitchLfo (ending.noteId, ending.lfo);
         syncNoteCache();
@@ -402,11 +405,7 @@ void PianoRollEditor::deleteLfo()
 
     if (ending.active)
     {
-        putPitchSessionBack (*noteStore, ending);
-        noteStore->pushUndo();
-
-        if (ending.edited >= 0)
-            noteStore->removePitchLfo (ending.noteId, ending.edited);
+        recordPitchSessionEnd (*noteStore, ending);
     }
 
     syncNoteCache();
