@@ -55,6 +55,23 @@ double fromSemitones (double w) noexcept
     return std::clamp ((w + 6.0) / 12.0, 0.0, 1.0);
 }
 
+CurveLfo semitoneViewOf (double t0, double t1, double v0, double v1, const ExprLfo& lfo)
+{
+    CurveLfo view;
+    view.startT = t0;
+    view.endT = t1;
+    view.startValue = toSemitones (v0);
+    view.endValue = toSemitones (v1);
+    view.cycles = lfo.cycles;
+    view.depth = lfo.depth;
+    view.tied = lfo.tied;
+    view.perpendicular = lfo.perpendicular;
+    view.shapePoints = lfo.shapePoints;
+    view.depthPoints = lfo.depthPoints;
+    view.speedPoints = lfo.speedPoints;
+    return view;
+}
+
 CurvePoint fromSemitonePoint (const CurvePoint& p) noexcept
 {
     CurvePoint out = p;

@@ -2,6 +2,7 @@
 
 #include "model/CurveLfo.h"
 #include "model/CurvePoint.h"
+#include "model/ExprLfo.h"
 
 #include <functional>
 
@@ -27,6 +28,10 @@ Span resolveAnchors (double t0, double t1, int ai0, int ai1, const CurvePointLis
 /** A value 0..1 on the semitone scale, and back (clamped to 0..1). */
 inline double toSemitones (double v) noexcept { return v * 12.0 - 6.0; }
 double fromSemitones (double w) noexcept;
+
+/** An expression LFO as the semitone-scale renderer and the dialog take it: over t0..t1 from the
+    curve's values v0 to v1 (0..1), no anchors, no generated points. */
+CurveLfo semitoneViewOf (double t0, double t1, double v0, double v1, const ExprLfo& lfo);
 
 /** A point rendered on the semitone scale, back on the 0..1 scale: value mapped back, handle
     heights divided by 12, times and handle widths kept, the origin flag cleared. */

@@ -139,18 +139,7 @@ void PianoRollEditor::reanchorNoteExprLfos (int noteId)
         const double v0 = evalExpressionCurve (curve, span.start);
         const double v1 = evalExpressionCurve (curve, span.end);
 
-        CurveLfo render;
-        render.startT = span.start;
-        render.endT = span.end;
-        render.startValue = LfoCurveMaths::toSemitones (v0);
-        render.endValue = LfoCurveMaths::toSemitones (v1);
-        render.cycles = lfo.cycles;
-        render.depth = lfo.depth;
-        render.tied = lfo.tied;
-        render.perpendicular = lfo.perpendicular;
-        render.shapePoints = lfo.shapePoints;
-        render.depthPoints = lfo.depthPoints;
-        render.speedPoints = lfo.speedPoints;
+        const auto render = LfoCurveMaths::semitoneViewOf (span.start, span.end, v0, v1, lfo);
 
         CurvePointList converted;
 

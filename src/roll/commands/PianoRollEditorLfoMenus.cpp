@@ -72,24 +72,6 @@ void writeExpressionCurveOfType (NoteStore& store, int noteId, int type, const C
     else
         store.setPanPoints (noteId, points);
 }
-
-/** The LFO as the dialog shows it: values on the -6..+6 scale, no anchors. */
-CurveLfo dialogViewOf (double t0, double t1, double v0, double v1, const ExprLfo& lfo)
-{
-    CurveLfo view;
-    view.startT = t0;
-    view.endT = t1;
-    view.startValue = LfoCurveMaths::toSemitones (v0);
-    view.endValue = LfoCurveMaths::toSemitones (v1);
-    view.cycles = lfo.cycles;
-    view.depth = lfo.depth;
-    view.tied = lfo.tied;
-    view.perpendicular = lfo.perpendicular;
-    view.shapePoints = lfo.shapePoints;
-    view.depthPoints = lfo.depthPoints;
-    view.speedPoints = lfo.speedPoints;
-    return view;
-}
 } // namespace
 
 juce::PopupMenu PianoRollEditor::buildLfoMenu (bool laneLabel, bool editable)
@@ -205,7 +187,7 @@ void PianoRollEditor::handleExprLfoMenuResult (int noteId, int lfoIndex, int res
         if (auto* dialog = getOpenLfoDialog())
         {
             lfoSession.editedExprLfo = lfo;
-            dialog->loadSettings (dialogViewOf (lfo.startT, lfo.endT, lfo.startValue, lfo.endValue, lfo));
+            dialog->loadSettings (LfoCurveMaths::semitoneViewOf (lfo.startT, lfo.endT, lfo.startValue, lfo.endValue, lfo));
             juce::Component::SafePointer<PianoRollEditor> roll (this);
             dialog->onCancel = [roll, previous = dialog->onCancel, noteId, lfo]
             {
