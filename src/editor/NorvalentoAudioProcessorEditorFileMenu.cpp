@@ -175,9 +175,14 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
             break;
 
         case helpItem:
+            // The roll does not draw the help card yet. An open flag would be a layer nobody sees
+            // or can close, so it opens nothing.
+            break;
+
         case exportItem:
-            // The roll does not draw the help card or the Export panel yet. An open flag would be
-            // a layer nobody sees or can close, so they open nothing.
+            // The panel is the roll's: the roll's page comes first.
+            showRollPage();
+            roll.openExportPanel (true);
             break;
 
         case newWorkspaceItem:

@@ -42,9 +42,10 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     roll.openHeldContextMenus();
     roll.handleLongPress();
 
-    // What the audio thread recorded.
+    // What the audio thread recorded, and the controller a learning CC lane waits for.
     stepDrainRecordedNotes();
     stepDrainRecordedEvents();
+    roll.completeLaneLearn();
 
     // Lanes edited in place reach the audio thread; snapshots it no longer reads are freed.
     processor.noteStore.collectGarbage();

@@ -22,4 +22,18 @@ struct MidiExportInputs
     int midiOutputMode = 0;
     int monoBendRange = 12;
     int mpePitchBendRange = 48;
+    /** The curves the MPE file carries as channel pressure, CC74 and CC10. */
+    bool includePressure = true;
+    bool includeSlide = true;
+    bool includePan = true;
+};
+
+/** What the Export panel chooses for an MPE MIDI file: the member bend range (1..96) and the
+    curves it carries. */
+struct MpeExportChoices
+{
+    int bendRange = 48;
+    bool includePressure = true;
+    bool includeSlide = true;
+    bool includePan = true;
 };

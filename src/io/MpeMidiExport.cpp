@@ -54,20 +54,20 @@ Expression expressionAt (const Note& note, double beat, int range) noexcept
 }
 
 /** Appends the values that differ from `last` (all of them without one), in the order bend,
-    slide, pressure, pan. */
+    slide, pressure, pan; a curve the inputs leave out is never sent. */
 void appendExpression (juce::MidiMessageSequence& seq, int channel, const Expression& now,
-                       const Expression* last, double time)
+                       const Expression* last, double time, const MidiExportInputs& inputs)
 {
     if (last == nullptr || now.bend != last->bend)
         Events::appendBend (seq, channel, now.bend, time);
 
-    if (last == nullptr || now.slide != last->slide)
+    if (inputs.includeSlide && (last == nullptr || now.slide != last->slide))
         seq.addEvent (juce::MidiMessage::controllerEvent (channel, kSlideController, now.slide), time);
 
-    if (last == nullptr || now.pressure != last->pressure)
+    if (inputs.includePressure && (last == nullptr || now.pressure != last->pressure))
         seq.addEvent (juce::MidiMessage::channelPressureChange (channel, now.pressure), time);
 
-    if (last == nullptr || now.pan != last->pan)
+    if (inputs.includePan && (last == nullptr || now.pan != last->pan))
         seq.addEvent (juce::MidiMessage::controllerEvent (channel, kPanController, now.pan), time);
 }
 
@@ -185,7 +185,7 @@ juce::MidiMessageSequence MpeMidiExport::buildSequence (const MidiExportInputs& 
         channelOf[entry.noteIndex] = channel;
 
         const double tick = Events::noteTick (entry.beat);
-        appendExpression (seq, channel, expressionAt (note, note.startBeat, range), nullptr, tick);
+        appendExpression (seq, channel, expressionAt (note, note.startBeat, range), nullptr, tick, inputs);
         seq.addEvent (juce::MidiMessage::noteOn (channel, noteNumber, (juce::uint8) Events::clampedVelocity (note.velocity)),
                       tick);
     }
@@ -206,7 +206,7 @@ juce::MidiMessageSequence MpeMidiExport::buildSequence (const MidiExportInputs& 
                              {
                                  const auto now = expressionAt (note, b, range);
                                  appendExpression (seq, channelOf[i], now, first ? nullptr : &last,
-                                                   Events::streamTime (b));
+                                                   Events::streamTime (b), inputs);
                                  last = now;
                                  first = false;
                              });

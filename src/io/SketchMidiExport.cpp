@@ -13,12 +13,21 @@ namespace
 using SequenceBuilder = juce::MidiMessageSequence (*) (const MidiExportInputs&);
 
 juce::String exportWith (SequenceBuilder build, const char* base, const NoteStore* store,
-                         const NorvalentoAudioProcessor* processor, TimeSignature timeSignature)
+                         const NorvalentoAudioProcessor* processor, TimeSignature timeSignature,
+                         const std::optional<MpeExportChoices>& choices = std::nullopt)
 {
-    const auto inputs = SketchMidiExport::gatherInputs (store, processor, timeSignature);
+    auto inputs = SketchMidiExport::gatherInputs (store, processor, timeSignature);
 
     if (! inputs)
         return {};
+
+    if (choices)
+    {
+        inputs->mpePitchBendRange = choices->bendRange;
+        inputs->includePressure = choices->includePressure;
+        inputs->includeSlide = choices->includeSlide;
+        inputs->includePan = choices->includePan;
+    }
 
     return writeTempMidiExport (build (*inputs), base);
 }
@@ -59,9 +68,9 @@ juce::String SketchMidiExport::exportMidiFile (const NoteStore* store, const Nor
 }
 
 juce::String SketchMidiExport::exportMpeMidiFile (const NoteStore* store, const NorvalentoAudioProcessor* processor,
-                                                  TimeSignature timeSignature)
+                                                  TimeSignature timeSignature, std::optional<MpeExportChoices> choices)
 {
-    return exportWith (&MpeMidiExport::buildSequence, kMpeBase, store, processor, timeSignature);
+    return exportWith (&MpeMidiExport::buildSequence, kMpeBase, store, processor, timeSignature, choices);
 }
 
 void SketchMidiExport::appendCcLaneEvents (juce::MidiMessageSequence& seq, const NoteStore* store)

@@ -31,9 +31,11 @@ struct SketchMidiExport
     static juce::String exportMidiFile (const NoteStore* store, const NorvalentoAudioProcessor* processor,
                                         TimeSignature timeSignature);
 
-    /** Path of the written MPE MIDI file; "" as for exportMidiFile. */
+    /** Path of the written MPE MIDI file; "" as for exportMidiFile. The choices, when given,
+        replace the processor's member bend range and pick the curves the file carries. */
     static juce::String exportMpeMidiFile (const NoteStore* store, const NorvalentoAudioProcessor* processor,
-                                           TimeSignature timeSignature);
+                                           TimeSignature timeSignature,
+                                           std::optional<MpeExportChoices> choices = std::nullopt);
 
     /** Appends the store's CC lanes (copied under its lock) as file events; nothing without a store. */
     static void appendCcLaneEvents (juce::MidiMessageSequence& seq, const NoteStore* store);

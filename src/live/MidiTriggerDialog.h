@@ -5,7 +5,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
+
+class NorvalentoAudioProcessor;
 
 /** The MIDI Triggers window as the roll sees it while it is open: its own copy of the processor's
     trigger cues, which the roll's ruler edits and the lane draws, and the cue selected in it. The
@@ -23,6 +27,26 @@ public:
     /** -1 none. */
     int selectedCueIndex = -1;
 
+    /** The window's controls are not drawn yet: the roll keeps it closed in the app. */
+    static constexpr bool isDrawn() noexcept { return false; }
+
+    /** What the roll hands the window besides the cues. */
+    bool triggerEnabled = false;
+    bool loopWhileHeld = false;
+    double songEndBeat = 0.0;
+    double playbackStartOffsetBeats = 0.0;
+    NorvalentoAudioProcessor* processor = nullptr;
+    bool poppedOut = false;
+    /** The cue whose note is being learned from MIDI; -1 none. */
+    int learnCueIndex = -1;
+
+    /** The selection's beat range, or (-1, -1). */
+    std::function<std::pair<double, double>()> onRangeQuery;
+    std::function<void()> onClose, onPopOutToggle, onChange;
+
+    /** Sizes the window for its cue and route counts. */
+    void updateSize();
+
     /** The selected cue, or null when the index names none. */
     TriggerCue* getSelectedCue() noexcept
     {
@@ -34,3 +58,6 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiTriggerDialog)
 };
+
+/** The window's width: 492 px times the UI scale. */
+int getMidiTriggerDialogWidth();

@@ -591,3 +591,20 @@ TEST (EditorMenus, ButtonsOpenTheirMenus)
     EXPECT_TRUE (editor.recordButton.onRightClick != nullptr);
     EXPECT_TRUE (editor.synthTab.onRightClick != nullptr);
 }
+
+TEST (EditorFileMenu, ExportShowsTheRollAndOpensItsPanelWithTheFormatBackToAutomatic)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    editor.showPage (1);
+    ASSERT_FALSE (editor.roll.isVisible());
+    editor.roll.panels.exportMidiFormat = 0;
+    editor.roll.panels.exportTab = 1;
+
+    editor.handleFileMenuResult (23);
+
+    EXPECT_TRUE (editor.roll.isVisible());
+    EXPECT_TRUE (editor.roll.panels.exportPanelOpen);
+    EXPECT_EQ (editor.roll.panels.exportMidiFormat, -1);
+    EXPECT_EQ (editor.roll.panels.exportTab, 1);
+}

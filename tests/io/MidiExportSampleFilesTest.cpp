@@ -154,6 +154,13 @@ TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
         return inputs;
     };
 
+    // The Export panel's MPE choices: a member range of 12 and no pressure; no lanes, so that no
+    // channel pressure is expected anywhere in the file.
+    auto panelChoices = richSketch();
+    panelChoices.lanes.clear();
+    panelChoices.mpePitchBendRange = 12;
+    panelChoices.includePressure = false;
+
     const struct { const char* name; juce::MidiMessageSequence seq; } kinds[] = {
         { "standard", StandardMidiExport::buildSequence (inPitchWheelMode (richSketch())) },
         { "mpe", MpeMidiExport::buildSequence (richSketch()) },
@@ -161,6 +168,7 @@ TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
         { "crossing_standard", StandardMidiExport::buildSequence (inPitchWheelMode (crossingSketch())) },
         { "crossing_mpe", MpeMidiExport::buildSequence (crossingSketch()) },
         { "crossing_mpe_mode_standard", StandardMidiExport::buildSequence (crossingSketch()) },
+        { "mpe_range12_no_pressure", MpeMidiExport::buildSequence (panelChoices) },
     };
 
     for (const auto& kind : kinds)

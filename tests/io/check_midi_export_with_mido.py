@@ -19,7 +19,37 @@ import warnings
 import mido
 
 KINDS = ("standard", "mpe", "mpe_mode_standard",
-         "crossing_standard", "crossing_mpe", "crossing_mpe_mode_standard")
+         "crossing_standard", "crossing_mpe", "crossing_mpe_mode_standard", "mpe_range12_no_pressure")
+
+# The Export panel's MPE choices: each member channel's bend range and whether pressure is sent.
+PANEL_CHOICES = {"mpe_range12_no_pressure": (12, False)}
+
+
+def choice_problems(track, member_range, pressure):
+    """The member channels 2..16 each set the bend range (RPN 0, data entry) to member_range, and
+    channel pressure appears only when it is included."""
+    problems = []
+    rpn = {}
+    ranges = {}
+
+    for message in track:
+        if message.type == "control_change":
+            channel = message.channel + 1
+
+            if message.control in (100, 101):
+                rpn[(channel, message.control)] = message.value
+            elif message.control == 6 and rpn.get((channel, 101)) == 0 and rpn.get((channel, 100)) == 0:
+                ranges[channel] = message.value
+        elif message.type == "aftertouch" and not pressure:
+            problems.append(f"channel pressure on channel {message.channel + 1}")
+            break
+
+    for channel in range(2, 17):
+        if ranges.get(channel) != member_range:
+            problems.append(f"channel {channel} bend range {ranges.get(channel)}")
+            break
+
+    return problems
 
 
 def listing_of(track):
@@ -86,6 +116,9 @@ def check(folder, kind):
         expected = f.read().split("\n")[:-1]
 
     pairing = pairing_problems(midi.tracks[0])
+
+    if kind in PANEL_CHOICES:
+        problems.extend(choice_problems(midi.tracks[0], *PANEL_CHOICES[kind]))
 
     if pairing:
         problems.append(f"{len(pairing)} unpaired: " + "; ".join(pairing[:5]))

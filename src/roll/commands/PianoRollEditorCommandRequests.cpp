@@ -9,4 +9,3 @@ void PianoRollEditor::openStrumDialog()        { ++commandRequests.strum; }
 void PianoRollEditor::flipSelectionHorizontal() { commandRequests.flips << "h"; }
 void PianoRollEditor::flipSelectionVertical()   { commandRequests.flips << "v"; }
 void PianoRollEditor::openGrooveDialog()       { ++commandRequests.groove; }
-void PianoRollEditor::toggleMidiTriggerDialog() { ++commandRequests.midiTriggersToggles; }

@@ -1,12 +1,14 @@
 // The roll's popup menus shown through one door (showRollMenu), the add-lane menu of the
-// EXPRESSION panel's "+" and what its answer adds. The lane's own menu (learn, controller,
-// channel, delete) is not built yet: a right press on a lane tab shows nothing.
+// EXPRESSION panel's "+" and what its answer adds, and a lane's own menu (learn, controller,
+// channel, delete) with MIDI learn, which the editor's tick completes.
 
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "processor/MappableParameter.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -19,22 +21,30 @@ constexpr int kControllerItemBase = 100;
 constexpr int kParameterItemBase = 5000;
 constexpr int kLearnCode = -99;
 
-/** The lane code an add-lane menu item stands for; nothing for a dismissed menu or a label. */
-std::optional<int> laneMenuItemToCode (int item)
+// Lane menu ids.
+constexpr int kChangeControllerItem = 1;
+constexpr int kDeleteLaneItem = 2;
+constexpr int kLaneLearnItem = 3;
+constexpr int kFirstChannelItem = 101, kLastChannelItem = 116;
+
+juce::String targetMark() { return juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xaf")); }
+
+/** The name a lane's tab shows for a code: a controller's name; pitch bend and channel pressure
+    keep none (their tabs name them); a plug-in parameter its mapped name. */
+juce::String laneNameFor (int code, const NorvalentoAudioProcessor* processor)
 {
-    if (item >= kParameterItemBase)
-        return CcLane::kParameterBase - (item - kParameterItemBase);
+    if (code >= 0)
+        return ccNumberName (code);
 
-    if (item >= kControllerItemBase)
-        return item - kControllerItemBase;
-
-    switch (item)
+    if (code <= CcLane::kParameterBase)
     {
-        case kPitchBendItem: return CcLane::kPitchBend;
-        case kPressureItem:  return CcLane::kChannelPressure;
-        case kLearnItem:     return kLearnCode;
-        default:             return std::nullopt;
+        const int slot = CcLane::kParameterBase - code;
+        const auto mapped = processor != nullptr ? NorvalentoAudioProcessor::mappedParameterLabel (*processor, slot)
+                                                 : juce::String();
+        return mapped.isNotEmpty() ? mapped : "Param " + juce::String (slot + 1);
     }
+
+    return {};
 }
 
 juce::String controllerItemText (int number, bool dashWhenUnnamed)
@@ -65,12 +75,27 @@ void PianoRollEditor::showRollMenu (juce::PopupMenu menu, juce::Point<int> scree
     showRollMenuBelow (std::move (menu), { at.x, at.y, 1.0f, 1.0f }, std::move (onResult), minimumWidth);
 }
 
-void PianoRollEditor::showLaneMenu (int, juce::Point<int>) {}
+std::optional<int> PianoRollEditor::laneMenuItemToCode (int item)
+{
+    if (item >= kParameterItemBase)
+        return CcLane::kParameterBase - (item - kParameterItemBase);
 
-void PianoRollEditor::showAddLaneMenu (juce::Point<int> screenPosition, std::function<void (int)> onLaneChosen)
+    if (item >= kControllerItemBase)
+        return item - kControllerItemBase;
+
+    switch (item)
+    {
+        case kPitchBendItem: return CcLane::kPitchBend;
+        case kPressureItem:  return CcLane::kChannelPressure;
+        case kLearnItem:     return kLearnCode;
+        default:             return std::nullopt;
+    }
+}
+
+juce::PopupMenu PianoRollEditor::buildAddLaneMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (kLearnItem, juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xaf")) + " Learn...");
+    menu.addItem (kLearnItem, targetMark() + " Learn...");
 
     juce::PopupMenu parameters;
 
@@ -99,8 +124,12 @@ void PianoRollEditor::showAddLaneMenu (juce::Point<int> screenPosition, std::fun
     menu.addSeparator();
     menu.addItem (kPitchBendItem, "Pitch Bend");
     menu.addItem (kPressureItem, "Channel Pressure (Aftertouch)");
+    return menu;
+}
 
-    showRollMenu (std::move (menu), screenPosition, [onLaneChosen = std::move (onLaneChosen)] (int item) {
+void PianoRollEditor::showAddLaneMenu (juce::Point<int> screenPosition, std::function<void (int)> onLaneChosen)
+{
+    showRollMenu (buildAddLaneMenu(), screenPosition, [onLaneChosen = std::move (onLaneChosen)] (int item) {
         if (const auto code = laneMenuItemToCode (item); code.has_value() && onLaneChosen)
             onLaneChosen (*code);
     });
@@ -143,5 +172,143 @@ void PianoRollEditor::addLaneFromChoice (int code)
         }
     }
 
+    repaintRoll();
+}
+
+//==================================================================================================
+// A lane's own menu and MIDI learn. Learning is a state of the roll, not a modal one: one lane at a
+// time, until a controller message arrives, the learn is cancelled or the lane goes.
+
+juce::PopupMenu PianoRollEditor::buildLaneMenu (int laneId) const
+{
+    const auto lanes = noteStore->copyCcLanes();
+    const auto lane = std::find_if (lanes.begin(), lanes.end(), [laneId] (const CcLane& l) { return l.id == laneId; });
+    juce::PopupMenu menu;
+
+    if (lane == lanes.end())
+        return menu;
+
+    menu.addItem (kLaneLearnItem, expressionPanel.ccLaneLearnId == laneId ? juce::String ("Cancel Learn")
+                                                                            : targetMark() + " Learn");
+    menu.addSeparator();
+    menu.addItem (kChangeControllerItem, "Change CC Number...");
+
+    juce::PopupMenu channels;
+
+    for (int channel = 1; channel <= 16; ++channel)
+        channels.addItem (kFirstChannelItem + channel - 1, "Channel " + juce::String (channel), true,
+                          lane->channel == channel);
+
+    menu.addSubMenu ("MIDI Channel", channels);
+    menu.addSeparator();
+    menu.addItem (kDeleteLaneItem, "Delete Lane");
+    return menu;
+}
+
+void PianoRollEditor::showLaneMenu (int laneId, juce::Point<int> screenPosition)
+{
+    auto menu = buildLaneMenu (laneId);
+
+    if (menu.getNumItems() == 0)
+        return;
+
+    showRollMenu (std::move (menu), screenPosition, [this, laneId] (int item) { handleLaneMenuResult (laneId, item); });
+}
+
+void PianoRollEditor::handleLaneMenuResult (int laneId, int item)
+{
+    auto& learning = expressionPanel.ccLaneLearnId;
+
+    if (item == kLaneLearnItem)
+    {
+        if (learning == laneId)
+        {
+            learning = -1;
+        }
+        else
+        {
+            learning = laneId;
+
+            if (processor != nullptr)
+                expressionPanel.ccLaneLearnBaseline = processor->learnMonitorCount.load();
+        }
+    }
+    else if (item == kChangeControllerItem)
+    {
+        const auto at = getMouseXYRelative() + getScreenPosition();
+        showAddLaneMenu (at, [this, laneId] (int code) { changeLaneController (laneId, code); });
+        return;
+    }
+    else if (item >= kFirstChannelItem && item <= kLastChannelItem)
+    {
+        // A lane deleted while its menu was open takes nothing.
+        if (auto* lane = noteStore->findCcLane (laneId))
+            lane->channel = item - kFirstChannelItem + 1;
+    }
+    else if (item == kDeleteLaneItem)
+    {
+        noteStore->removeCcLane (laneId);
+
+        // The panel shows nothing rather than a lane that is gone.
+        if (view.expressionLaneKind == 4 && view.expressionLaneIndex == laneId)
+        {
+            view.expressionLaneKind = 0;
+            view.expressionLaneIndex = -1;
+        }
+
+        if (learning == laneId)
+            learning = -1;
+    }
+    else
+    {
+        return;
+    }
+
+    recopyCcLanes();
+    repaintRoll();
+}
+
+void PianoRollEditor::changeLaneController (int laneId, int code)
+{
+    if (code == kLearnCode)
+    {
+        expressionPanel.ccLaneLearnId = laneId;
+
+        if (processor != nullptr)
+            expressionPanel.ccLaneLearnBaseline = processor->learnMonitorCount.load();
+
+        if (auto* lane = noteStore->findCcLane (laneId))
+            lane->name = "Learning...";
+    }
+    else if (auto* lane = noteStore->findCcLane (laneId))
+    {
+        lane->ccNumber = code;
+        lane->name = laneNameFor (code, processor);
+    }
+
+    recopyCcLanes();
+    repaintRoll();
+}
+
+void PianoRollEditor::completeLaneLearn()
+{
+    auto& learning = expressionPanel.ccLaneLearnId;
+
+    // Without a processor a learn can be armed but nothing ever arrives.
+    if (learning < 0 || processor == nullptr || processor->learnMonitorCount.load() == expressionPanel.ccLaneLearnBaseline)
+        return;
+
+    const int code = processor->learnMonitorCode.load();
+    const int channel = processor->learnMonitorChannel.load();
+
+    if (auto* lane = noteStore->findCcLane (learning))
+    {
+        lane->ccNumber = code;
+        lane->channel = juce::jlimit (1, 16, channel);
+        lane->name = laneNameFor (code, processor);
+    }
+
+    learning = -1;
+    recopyCcLanes();
     repaintRoll();
 }

@@ -1,5 +1,5 @@
 // The sketch as a MIDI file, for the Export commands and the Export panel's drag-out: the inputs
-// are the roll's, the writing is SketchMidiExport's.
+// are the roll's (the MPE file takes the Export panel's settings), the writing is SketchMidiExport's.
 
 #include "roll/view/PianoRollEditor.h"
 
@@ -20,7 +20,13 @@ juce::String PianoRollEditor::exportMidiFile() const
 
 juce::String PianoRollEditor::exportMpeMidiFile() const
 {
-    return SketchMidiExport::exportMpeMidiFile (noteStore, processor, meterOf (timeline));
+    // The Export panel's MPE settings: its drag-out and its "Export to File..." both come here.
+    MpeExportChoices choices;
+    choices.bendRange = panels.exportBendRange;
+    choices.includePressure = panels.exportIncludePressure;
+    choices.includeSlide = panels.exportIncludeSlide;
+    choices.includePan = panels.exportIncludePan;
+    return SketchMidiExport::exportMpeMidiFile (noteStore, processor, meterOf (timeline), choices);
 }
 
 void PianoRollEditor::appendCcLaneEvents (juce::MidiMessageSequence& seq) const

@@ -11,6 +11,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     const auto press = RollPress::fromEvent (e);
 
+    // The Export panel's drag-out; no other drag runs under the panel. Then the navigator's drags.
+    if (dragExportPanel (press) || navigatorMouseDrag (press))
+        return;
+
     // A click that inserts a point stops being a click once the pointer wanders off.
     if (noteGestures.pointClickNoteId >= 0
         && (std::abs (press.x - noteGestures.pointClickX) > 4.0f || std::abs (press.y - noteGestures.pointClickY) > 4.0f))

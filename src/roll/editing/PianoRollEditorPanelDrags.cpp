@@ -216,7 +216,6 @@ bool PianoRollEditor::releasePanelDrags (const RollPress&)
 }
 
 void PianoRollEditor::releasePanelPressFlags (const RollPress&)      {}
-void PianoRollEditor::releaseMidiDragOut()                           {}
 
 void PianoRollEditor::releaseCameraPoint()
 {

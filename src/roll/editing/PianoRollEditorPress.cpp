@@ -15,9 +15,13 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     noteGestures.pressY = press.y;
     noteGestures.pressMs = clocks.getMillisecondCounter();
 
-    // 1. The Scan Audio dialog is modal for the roll: it takes every press, outside it too.
+    // 1. The Scan Audio dialog and the Export panel are modal for the roll: each takes every
+    // press, outside it too (the Export panel closes on a press outside).
     if (panels.scanAudioPanelOpen)
         return finishPress (pressScanAudioDialog (press));
+
+    if (panels.exportPanelOpen)
+        return finishPress (pressExportStrip (press));
 
     // 2. The note under the press; nothing above the grid, where panels cover the notes.
     noteGestures.pressNoteIndex = -1;

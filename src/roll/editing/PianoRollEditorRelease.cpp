@@ -16,8 +16,18 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
 void PianoRollEditor::runReleaseChain (const RollPress& press)
 {
+    // Under the Export panel a release only ends its drag-out.
+    if (panels.exportPanelOpen)
+    {
+        releaseMidiDragOut();
+        return;
+    }
+
     if (releaseBindingScrollbar (press))
         return;
+
+    // The navigator's drag ends; its press swallowed the release already.
+    navigatorMouseUp();
 
     releaseSegmentPreHit (press);
 

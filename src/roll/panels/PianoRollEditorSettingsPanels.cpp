@@ -1,8 +1,8 @@
 // The in-canvas settings panels, each drawn by the paint pass while it is open: Note Design (step
-// 47), the help overlay (48), Design (49), Export (50), User Preferences (58), Camera Settings (59),
+// 47), the help overlay (48), Design (49), User Preferences (58), Camera Settings (59),
 // the capture lanes beside the REC ARMED badge (66), MPE Expression Defaults (67), Recording (68),
 // Tuning Snap (69), Set Pitch (70) and Playback Settings (72); Stretch MIDI (71) has a file of its
-// own. Each stores the hit rectangles of its controls.
+// own, as has Export (50, roll/commands/PianoRollEditorExportPanel.cpp). Each stores the hit rectangles of its controls.
 
 #include "roll/view/PianoRollEditor.h"
 
@@ -11,8 +11,6 @@ void PianoRollEditor::paintNoteDesignPanel (juce::Graphics&) {}
 void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
 
 void PianoRollEditor::paintDesignPanel (juce::Graphics&) {}
-
-void PianoRollEditor::paintExportPanel (juce::Graphics&) {}
 
 void PianoRollEditor::paintUserPreferences (juce::Graphics&) {}
 

@@ -152,8 +152,8 @@ enum class Card
 /** Whether the paint pass draws the card. A card that is not drawn stays closed when its control
     is pressed, and the box lets presses through: open, they would answer presses the musician
     cannot see. A card's painter turns it on here. */
-constexpr bool isDrawn (Card) noexcept
+constexpr bool isDrawn (Card card) noexcept
 {
-    return false;
+    return card == Card::exportPanel;
 }
 } // namespace RollCardLayouts

@@ -104,6 +104,9 @@
 //   roll/panels/PianoRollEditorStretchMidi.cpp           the Stretch MIDI panel: painter, presses, result
 //   roll/commands/PianoRollEditorNoteMenu.cpp            the note context menu
 //   roll/commands/PianoRollEditorMidiExport.cpp          the sketch as a MIDI or MPE MIDI file
+//   roll/commands/PianoRollEditorExportPanel.cpp         the Export panel: painter, presses, drag-out
+//   roll/commands/PianoRollEditorNavigatorMouse.cpp      the navigator's presses, drags, hover, menu
+//   roll/commands/PianoRollEditorTriggerWindow.cpp       the MIDI Triggers window, docked or popped out
 //   roll/panels/PianoRollEditorCustomChords.cpp          the user's chords
 //   roll/view/PianoRollEditorMenuRequests.cpp            what the editor's menus open and reset in the roll
 //
@@ -1541,6 +1544,17 @@ public:
                        int minimumWidth = 0);
     /** One CC lane's own menu (learn, controller, channel, delete). */
     void showLaneMenu (int laneId, juce::Point<int> screenPosition);
+    /** The lane menu's items; empty when no lane has the id. */
+    juce::PopupMenu buildLaneMenu (int laneId) const;
+    juce::PopupMenu buildAddLaneMenu() const;
+    /** The controller code an add-lane item stands for; nothing for a label or a dismissed menu. */
+    static std::optional<int> laneMenuItemToCode (int item);
+    void handleLaneMenuResult (int laneId, int item);
+    /** Gives a lane a new controller code; -99 makes it learn from the next controller message. */
+    void changeLaneController (int laneId, int code);
+    /** The editor's tick: the learning lane takes the controller message the processor counted
+        since the learn started. */
+    void completeLaneLearn();
     /** What a new lane drives: the chosen controller code reaches onLaneChosen (-99 to learn,
         -1000 - k for plug-in parameter k, -1 pitch bend, -2 channel pressure). */
     void showAddLaneMenu (juce::Point<int> screenPosition, std::function<void (int)> onLaneChosen);
@@ -1618,8 +1632,20 @@ public:
     /** Pastes the note clipboard at the roll's cursor and selects the copies; linked copies join
         their source's link group while the source lives. */
     void pasteNotes (bool linked);
-    /** Closes the MIDI Triggers window when it is open, else opens it. */
+    /** Closes the MIDI Triggers window when it is open, else opens it docked at the roll's right. */
     void toggleMidiTriggerDialog();
+    /** The window's callbacks: close (the cues and switches go to the processor, a learn ends),
+        pop-out toggle, change (commit). */
+    void closeMidiTriggersDialog();
+    void toggleMidiTriggersPopOut();
+    void popOutMidiTriggersDialog();
+    void dockMidiTriggersDialog();
+    void commitMidiTriggers();
+    /** The ruler range, else the span of the selected notes, else (-1, -1). */
+    std::pair<double, double> getTriggerRangeFromSelection() const;
+    /** The window draws nothing yet (MidiTriggerDialog::isDrawn): in the app it stays closed;
+        tests switch this on to drive it by its state. */
+    bool triggerWindowOpensUndrawn = false;
 
     /** AUTO (false) or TRIGGER (true): the roll's mode, the processor's trigger-playback flag and its
         trigger-mode word. */
@@ -1696,6 +1722,32 @@ public:
     juce::String exportMpeMidiFile() const;
     /** Appends the store's CC lanes as file events. */
     void appendCcLaneEvents (juce::MidiMessageSequence& seq) const;
+
+    //==============================================================================================
+    // The Export panel (roll/commands/PianoRollEditorExportPanel.cpp)
+
+    /** 460 x 430, centred in the roll. */
+    juce::Rectangle<int> getExportPanelBounds() const noexcept;
+    /** exportMidiFormat when 0 or 1; automatic: MPE MIDI (1) while the processor sends MPE,
+        Standard MIDI (0) in pitch-wheel mode or without a processor. */
+    int getEffectiveExportFormat() const noexcept;
+    /** A hosted synth is loaded or the built-in instrument is on. */
+    bool canExportAudio() const noexcept;
+    /** Opens the panel: the File menu's "Export..." (the format back to automatic, the last tab)
+        or Ctrl+S (the Sketch tab). */
+    void openExportPanel (bool fromFileMenu);
+    void drawExportCheckbox (juce::Graphics& g, int rowTop, const juce::String& label, bool checked);
+    /** Starts the operating system's drag of one file; empty: the framework's external drag. */
+    std::function<void (const juce::File&)> dragFileOut;
+    bool dragExportPanel (const RollPress& press);
+
+    //==============================================================================================
+    // The navigator's mouse (roll/commands/PianoRollEditorNavigatorMouse.cpp): true when the event
+    // was the navigator's.
+    bool navigatorMouseDown (const RollPress& press);
+    bool navigatorMouseMove (const RollPress& move);
+    bool navigatorMouseDrag (const RollPress& drag);
+    bool navigatorMouseUp();
 
     //==============================================================================================
     // Services (PianoRollEditorServices.cpp)

@@ -219,8 +219,10 @@ bool PianoRollEditor::hoverPanelsAndHandles (const RollPress& move)
         return true;
     }
 
-    // 8, 9. The Scan panel and the navigator dock answer with their own hovers, which come with
-    // their presses.
+    // 8. The Scan panel answers with its own hover, which comes with its presses.
+    // 9. The navigator's strip or floating panel, unless the Design panel covers it.
+    if (! panels.designPanelOpen && navigatorMouseMove (move))
+        return true;
 
     // 10. The key column's edge, also while its width is being dragged.
     if (isOnKeyboardEdge (move.x, move.y) || smallDrags.keyboardWidthDragActive)

@@ -33,8 +33,8 @@ bool isOnToolButton (juce::Rectangle<float> button, juce::Point<float> point) no
 
 juce::Rectangle<float> exportPanel (int width, int height) noexcept
 {
-    return juce::Rectangle<float> (460.0f, 430.0f)
-        .withCentre ({ static_cast<float> (width) / 2.0f, static_cast<float> (height) / 2.0f });
+    // Integer halves, as the panel's painter places it.
+    return { static_cast<float> (width / 2 - 230), static_cast<float> (height / 2 - 215), 460.0f, 430.0f };
 }
 
 juce::Rectangle<float> exportDragStrip (int width, int height) noexcept

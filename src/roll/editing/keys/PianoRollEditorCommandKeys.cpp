@@ -7,7 +7,6 @@
 #include "platform/KnownFolders.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/keys/RollKeyMatch.h"
-#include "roll/panels/RollCardLayouts.h"
 #include "transforms/QuantizeDialog.h"
 
 #include <algorithm>
@@ -18,7 +17,6 @@ using namespace RollKeyMatch;
 namespace
 {
 constexpr const char* kPluginStateFileName = "norvalento_plugin_state.bin";
-constexpr int kSketchExportTab = 2;
 constexpr float kHighestFitZoomY = 32.0f;
 /** Rows zoom to fit leaves around the notes' pitch span. */
 constexpr int kFitRowMargin = 5;
@@ -38,9 +36,8 @@ bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
     }
     else if (isCtrl (key, 'S'))
     {
-        // Only a drawn panel opens: open, it takes every press.
-        panels.exportTab = kSketchExportTab;
-        panels.exportPanelOpen = RollCardLayouts::isDrawn (RollCardLayouts::Card::exportPanel);
+        // The Export panel on its Sketch tab.
+        openExportPanel (false);
     }
     else if (isCtrl (key, 'Z') || isCtrlShift (key, 'Z') || isCtrl (key, 'Y'))
     {

@@ -21,6 +21,9 @@ struct RollDialogs
     /** The per-key note settings that fill the roll's key labels. */
     Slot customNoteSettingsDialog;
     Slot triggerWindow;
+    /** The desktop window the MIDI Triggers window is popped out into; it shows triggerWindow
+        without owning it. Empty while docked or closed. */
+    Slot triggerPopout;
     /** A yes/no card over the roll; it does not count as an overlay. */
     Slot confirmDialog;
     Slot extraDialog;

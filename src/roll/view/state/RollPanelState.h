@@ -24,6 +24,13 @@ struct RollPanelState
     int exportTab = 0;
     /** The Export panel's MIDI format; -1 takes it from the output mode. */
     int exportMidiFormat = -1;
+    /** The MPE file's member bend range in semitones, 1..96, and the curves it carries. */
+    int exportBendRange = 48;
+    bool exportIncludePressure = true;
+    bool exportIncludeSlide = true;
+    bool exportIncludePan = true;
+    /** A drag-out of a MIDI file started in this press; the release clears it. */
+    bool exportDragStarted = false;
     bool linkPanelOpen = false;
     bool scanAudioPanelOpen = false;
     bool shortcutsPanelOpen = false;

@@ -51,6 +51,22 @@ struct RollTimeMarksState
     juce::Rectangle<float> navigatorViewWindow;
     /** Never given a size: the panel has no zoom buttons, so these never catch a click. */
     juce::Rectangle<float> navigatorZoomOutButton, navigatorZoomInButton;
+    /** The strip's view options button and the panel's step buttons: nothing draws them, so they
+        stay empty and never catch a click. */
+    juce::Rectangle<float> navigatorOptionsButton, navigatorPanelStepLeft, navigatorPanelStepRight;
+
+    // The navigator's drags: at most one is active, from its press to the release.
+    bool navigatorViewportDrag = false;
+    juce::Point<float> navigatorPressPosition;
+    float navigatorPressScrollX = 0.0f, navigatorPressScrollY = 0.0f;
+    /** 1 left, 2 right, 3 top, 4 bottom edge, 5 top-left, 6 top-right, 7 bottom-left,
+        8 bottom-right corner. */
+    bool navigatorEdgeResize = false;
+    int navigatorEdgeMode = 0;
+    bool navigatorPanelMove = false;
+    juce::Point<float> navigatorMoveOffset;
+    bool navigatorPanelResize = false;
+    juce::Rectangle<float> navigatorPressPanel;
 
     //==============================================================================================
     // Runner

@@ -255,10 +255,10 @@ TEST_F (PianoRollEditorCommandKeys, CtrlShiftDWritesTheHostedSynthsStateOnTheDes
     EXPECT_EQ (written.toString(), "synth-state");
 }
 
-TEST_F (PianoRollEditorCommandKeys, CtrlSChoosesTheExportPanelsSketchTab)
+TEST_F (PianoRollEditorCommandKeys, CtrlSOpensTheExportPanelOnItsSketchTab)
 {
     EXPECT_TRUE (ctrlKey ('s'));
-    EXPECT_FALSE (roll.panels.exportPanelOpen) << "nothing draws the Export panel yet: open, it would take every press";
+    EXPECT_TRUE (roll.panels.exportPanelOpen);
     EXPECT_EQ (roll.panels.exportTab, 2);
 }
 } // namespace nvtest
