@@ -123,7 +123,7 @@ TEST_F (PianoRollEditorExportPanel, ActionButtonsCloseAndCallTheEditor)
     EXPECT_EQ (audioCalls, 1);
 
     // Ctrl+S opens the Sketch tab; "Save Sketch..." saves; "Cancel" just closes.
-    roll.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0));
+    roll.keyPressed (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 19));
     EXPECT_TRUE (roll.panels.exportPanelOpen);
     EXPECT_EQ (roll.panels.exportTab, 2);
     clickPanel (370, 405);

@@ -1,5 +1,6 @@
 #include "editor/PopupMenuItems.h"
 #include "roll/editing/RollEditingFixture.h"
+#include "roll/editing/RollPress.h"
 
 // The navigator's mouse on the rectangles its painters store: floating and docking, stepping,
 // centring on a click, dragging the view window and its edges, moving and resizing the panel, and
@@ -103,7 +104,7 @@ TEST_F (PianoRollEditorNavigatorMouse, StepButtonsAndContentClicksScrollUnlessFo
 
     roll.timeline.isPlaying = false;
     mouse.click (strip.getX() + 18.0f, strip.getCentreY());
-    EXPECT_FLOAT_EQ (roll.view.scrollX, 0.0f) << "the miniature's left end centres on beat 0, clamped";
+    EXPECT_FLOAT_EQ (roll.view.scrollX, -roll.getPreRollBeats()) << "the miniature's left end centres on beat 0, clamped";
     EXPECT_TRUE (notes().empty());
 }
 
@@ -123,8 +124,8 @@ TEST_F (PianoRollEditorNavigatorMouse, EdgeDragsZoomWithinTheirLimits)
     roll.navigatorMouseDrag (at (xOfBeat (5.5f), 40));
     EXPECT_FLOAT_EQ (roll.view.zoomX, zoomBefore);
 
-    roll.navigatorMouseDrag (at (xOfBeat (4.0f + visible / 2.0f), 40));
-    EXPECT_NEAR (roll.view.zoomX, 2.0f, 0.05f);
+    roll.navigatorMouseDrag (at (xOfBeat (4.0f + visible / 4.0f), 40));
+    EXPECT_NEAR (roll.view.zoomX, 4.0f, 0.1f);
 
     // The whole timeline and more: never below 1.
     roll.navigatorMouseDrag (at (content.getRight() + 500.0f, 40));

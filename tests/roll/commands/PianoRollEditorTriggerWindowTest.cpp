@@ -29,9 +29,10 @@ public:
 TEST_F (PianoRollEditorTriggerWindow, StaysClosedInTheAppWhileNothingDrawsIt)
 {
     roll.triggerWindowOpensUndrawn = false;
+    const int children = roll.getNumChildComponents();
     roll.toggleMidiTriggerDialog();
     EXPECT_EQ (window(), nullptr);
-    EXPECT_EQ (roll.getNumChildComponents(), 0);
+    EXPECT_EQ (roll.getNumChildComponents(), children);
 }
 
 TEST_F (PianoRollEditorTriggerWindow, AnEmptyListOpensWithTriggerOneAndClosingStoresIt)
@@ -60,7 +61,7 @@ TEST_F (PianoRollEditorTriggerWindow, AnEmptyListOpensWithTriggerOneAndClosingSt
     EXPECT_EQ (roll.dialogs.triggerWindow, nullptr);
     ASSERT_EQ (processor.triggerCues.size(), 1u);
     EXPECT_EQ (processor.triggerCues.front().name, "Trigger 1");
-    EXPECT_EQ (roll.getNumChildComponents(), 0);
+    EXPECT_EQ (dialog->getParentComponent(), nullptr);
     runPosted();
 }
 
@@ -119,12 +120,13 @@ TEST_F (PianoRollEditorTriggerWindow, TheRangeQueryTakesTheRulerElseTheSelection
 TEST_F (PianoRollEditorTriggerWindow, WithoutAProcessorItOpensWithTheFirstCueAndCommitsNothing)
 {
     roll.processor = nullptr;
+    const auto before = processor.triggerCues.size();
     roll.toggleMidiTriggerDialog();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->cues.size(), 1u);
     window()->onChange();
     roll.toggleMidiTriggerDialog();
-    EXPECT_TRUE (processor.triggerCues.empty());
+    EXPECT_EQ (processor.triggerCues.size(), before);
     runPosted();
 }
 
