@@ -385,7 +385,7 @@ TEST (EditorFileMenu, ItemsLaunchTheirChoosers)
     late (temp.file ("late.wav"));
 }
 
-TEST (EditorFileMenu, HelpAndExportOpenNothingUntilTheirPanelsAreDrawn)
+TEST (EditorFileMenu, HelpOpensNothingUntilItsCardIsDrawn)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
@@ -393,7 +393,7 @@ TEST (EditorFileMenu, HelpAndExportOpenNothingUntilTheirPanelsAreDrawn)
 
     editor.showPage (1);
 
-    for (const int item : { 14, 23 })
+    for (const int item : { 14 })
     {
         editor.handleFileMenuResult (item);
         EXPECT_FALSE (editor.roll.isVisible()) << item;

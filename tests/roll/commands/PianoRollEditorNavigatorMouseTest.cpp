@@ -102,7 +102,9 @@ TEST_F (PianoRollEditorNavigatorMouse, StepButtonsAndContentClicksScrollUnlessFo
     EXPECT_FALSE (roll.timeMarks.navigatorViewportDrag);
     EXPECT_FLOAT_EQ (roll.view.scrollX, 12.0f);
 
+    // The rectangles are the last frame's: the view window moved with the steps.
     roll.timeline.isPlaying = false;
+    paint();
     mouse.click (strip.getX() + 18.0f, strip.getCentreY());
     EXPECT_FLOAT_EQ (roll.view.scrollX, -roll.getPreRollBeats()) << "the miniature's left end centres on beat 0, clamped";
     EXPECT_TRUE (notes().empty());
