@@ -30,7 +30,13 @@ juce::MidiFile smallFile()
 }
 
 using ExportFunction = juce::String (*) (const NoteStore*, const NorvalentoAudioProcessor*, TimeSignature);
-const ExportFunction kExports[] = { &SketchMidiExport::exportMidiFile, &SketchMidiExport::exportMpeMidiFile };
+juce::String exportMpeWithTheProcessorsChoices (const NoteStore* store, const NorvalentoAudioProcessor* processor,
+                                                TimeSignature timeSignature)
+{
+    return SketchMidiExport::exportMpeMidiFile (store, processor, timeSignature);
+}
+
+const ExportFunction kExports[] = { &SketchMidiExport::exportMidiFile, &exportMpeWithTheProcessorsChoices };
 } // namespace
 
 TEST (MidiExportFiles, ASketchWithoutNotesGivesNoPathAndTouchesNoFile)
