@@ -124,6 +124,8 @@ TuneDialog::TuneDialog()
 
 TuneDialog::~TuneDialog()
 {
+    // Losing the focus while going must not commit into a half-destroyed dialog.
+    referenceBox.onFocusLost = nullptr;
     chooser.reset();
     onApply = nullptr;
     onCancel = nullptr;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -313,4 +315,32 @@ TEST (StandaloneSavedState, HoldsTheTunedChord)
     ASSERT_NE (dialog, nullptr);
     const auto button = dialog->applyButton.getBounds() + dialog->getPosition();
     EXPECT_TRUE (button.contains (apply[0], apply[1])) << button.toString();
+}
+
+/** Prints, for standalone_tune_chord_e2e.sh, where on a fresh roll C5 and E5 are drawn at one
+    beat and where "Apply Tuning" lies once the dialog is open over them: "x,y60,x,y64 ax,ay". */
+TEST (StandaloneTuneChordPlaces, Print)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_PRINT_PLACES", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_tune_chord_e2e.sh";
+
+    nvtest::EditorTestRig rig;
+    auto& roll = rig.open().roll;
+    const int x = 400;
+    const auto rowMiddle = [&roll] (int pitch) { return (int) std::lround (roll.pitchToY (pitch) + roll.pitchDeltaToPixels (0.5)); };
+    const int y60 = rowMiddle (60);
+    const int y64 = rowMiddle (64);
+    ASSERT_EQ (roll.yToPitch ((float) y60), 60);
+    ASSERT_EQ (roll.yToPitch ((float) y64), 64);
+
+    const int a = rig.processor.noteStore.createNote (60, 0.0, 1.0);
+    const int b = rig.processor.noteStore.createNote (64, 0.0, 1.0);
+    roll.syncNoteCache();
+    roll.selection.selectedNoteIds = { a, b };
+    roll.openTuneDialog();
+    auto* dialog = dynamic_cast<TuneDialog*> (roll.dialogs.tuneDialog.get());
+    ASSERT_NE (dialog, nullptr);
+    const auto apply = (dialog->applyButton.getBounds() + dialog->getPosition()).getCentre();
+
+    std::cout << "PLACES " << x << "," << y60 << "," << x << "," << y64 << " " << apply.x << "," << apply.y << std::endl;
 }

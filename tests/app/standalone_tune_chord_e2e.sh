@@ -5,21 +5,24 @@
 # cents) and C5 untouched.
 #
 # Arguments: the app, the test binary (it reads the saved state back), the test output folder.
-# Besides the settings of standalone_e2e_lib.sh, in roll pixels:
-#   NV_E2E_NOTES="x0,y0,x1,y1"  where C5 and E5 are clicked
-#   NV_E2E_BOX="x0,y0,x1,y1"    the Ctrl box over both
-#   NV_E2E_APPLY="x,y"          the "Apply Tuning" button of the dialog the key opens
+# Where C5 and E5 lie on a fresh roll and where "Apply Tuning" appears, in roll pixels, the test
+# binary works out from the editor's own layout (StandaloneTuneChordPlaces); the box over both
+# notes starts above E5 and ends below C5. Besides the settings of standalone_e2e_lib.sh.
 set -u
 . "$(dirname "$0")/standalone_e2e_lib.sh"
 tests="$2"
 out="$3"
 mkdir -p "$out"
 
+places=$(NV_E2E_PRINT_PLACES=1 "$tests" --gtest_filter='StandaloneTuneChordPlaces.Print' | sed -n 's/^PLACES //p')
+[ -n "$places" ] || { echo "the test binary gave no places"; exit 1; }
+read -r notes apply <<< "$places"
+IFS=, read -r ax ay bx by <<< "$notes"
+IFS=, read -r apply_x apply_y <<< "$apply"
+box0=$(( ax - 40 )); boy0=$(( by - 30 )); box1=$(( ax + 80 )); boy1=$(( ay + 30 ))
+
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
-IFS=, read -r ax ay bx by <<< "${NV_E2E_NOTES}"
-IFS=, read -r box0 boy0 box1 boy1 <<< "${NV_E2E_BOX}"
-IFS=, read -r apply_x apply_y <<< "${NV_E2E_APPLY}"
 
 e2e_choose_pencil "$box0" "$boy0"
 e2e_click "$ax" "$ay"
