@@ -113,6 +113,11 @@ TuneDialog::TuneDialog()
     addAndMakeVisible (applyButton);
     addAndMakeVisible (cancelButton);
 
+    launchChooser = [] (DescribedFileChooser& fileChooser, std::function<void (const juce::File&)> onChosen)
+    {
+        fileChooser.launch ([onChosen] (const juce::FileChooser& fc) { onChosen (fc.getResult()); });
+    };
+
     presets = buildPresetTunings();
     reloadCustomTunings();
     rebuildTuningList();
@@ -384,14 +389,12 @@ void TuneDialog::startImport()
     chooser = makeFileChooser ("Import Scala Tuning File", KnownFolders::userDocuments(), "*.scl", FileChooserModes::openFile);
     juce::Component::SafePointer<TuneDialog> safeThis (this);
 
-    chooser->launch ([safeThis] (const juce::FileChooser& fc)
+    if (! launchChooser)
+        return;
+
+    launchChooser (*chooser, [safeThis] (const juce::File& file)
     {
-        if (safeThis == nullptr)
-            return;
-
-        const auto file = fc.getResult();
-
-        if (file != juce::File() && ! file.isDirectory())
+        if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
             safeThis->importScalaFile (file);
     });
 }

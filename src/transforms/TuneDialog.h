@@ -55,6 +55,9 @@ public:
     juce::TextEditor previewBox, referenceBox;
     GlowButton applyButton, cancelButton;
     FileChooserPtr chooser;
+    /** Shows the import's chooser and hands on the file picked (an empty one when cancelled):
+        the system's dialog, which tests replace to answer it themselves. */
+    std::function<void (DescribedFileChooser&, std::function<void (const juce::File&)>)> launchChooser;
 
     /** Takes the roll's list (built-in tunings, then custom ones) in place of the one read at
         construction. */

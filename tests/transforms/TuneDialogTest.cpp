@@ -238,11 +238,23 @@ TEST (TuneDialog, ImportsSelectTheNewTuningOrThePresetOfItsName)
     EXPECT_FALSE (tuningFileFor ("Huge").existsAsFile());
     EXPECT_EQ (d.categoryRows[0].size(), 2u);
 
-    // The import button opens the chooser the musician expects.
+    // The import button opens the chooser the musician expects; the file picked is imported, a
+    // cancelled chooser does nothing.
+    std::function<void (const juce::File&)> answer;
+    d.launchChooser = [&answer] (DescribedFileChooser&, std::function<void (const juce::File&)> onChosen) { answer = onChosen; };
     ToolbarMouse::press (d, d.importBounds.toFloat().getCentre());
     ASSERT_NE (d.chooser, nullptr);
     EXPECT_EQ (d.chooser->description.title, "Import Scala Tuning File");
     EXPECT_EQ (d.chooser->description.patterns, "*.scl");
+    ASSERT_TRUE (answer != nullptr);
+    answer ({});
+    EXPECT_EQ (d.categoryRows[0].size(), 2u);
+
+    const auto third = files.file ("third.scl");
+    third.replaceWithText ("Third\n2\n350\n2/1\n");
+    answer (third);
+    EXPECT_EQ (open.selectedName(), "Third");
+    EXPECT_EQ (d.categoryRows[0].size(), 3u);
 }
 
 TEST (TuneDialog, ButtonsCallTheOwnersCallbacks)
