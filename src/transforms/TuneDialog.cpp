@@ -47,12 +47,11 @@ struct Entry
 
 TuneDialog::TuneDialog()
 {
-    const float s = scale();
-
-    const auto setUpLabel = [this, s] (juce::Label& label, const juce::String& text)
+    // The style kit's fonts carry the UI scale themselves.
+    const auto setUpLabel = [this] (juce::Label& label, const juce::String& text)
     {
         label.setText (text, juce::dontSendNotification);
-        label.setFont (VoiceStyle::juraMedium (13.0f * s));
+        label.setFont (VoiceStyle::juraMedium (13.0f));
         label.setColour (juce::Label::textColourId, juce::Colour (0xFFCBD5E1));
         label.setJustificationType (juce::Justification::centredLeft);
         label.setInterceptsMouseClicks (false, false);
@@ -78,7 +77,7 @@ TuneDialog::TuneDialog()
     previewBox.setReadOnly (true);
     previewBox.setCaretVisible (false);
     previewBox.setScrollbarsShown (true);
-    previewBox.setFont (VoiceStyle::juraMedium (12.0f * s));
+    previewBox.setFont (VoiceStyle::juraMedium (12.0f));
     previewBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
     previewBox.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFE2E8F0));
     previewBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF334155));
@@ -88,7 +87,7 @@ TuneDialog::TuneDialog()
     referenceBox.setMultiLine (false);
     referenceBox.setInputRestrictions (6, "0123456789.");
     referenceBox.setJustification (juce::Justification::centred);
-    referenceBox.setFont (VoiceStyle::juraMedium (13.0f * s));
+    referenceBox.setFont (VoiceStyle::juraMedium (13.0f));
     referenceBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF1E293B));
     referenceBox.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     referenceBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF475569));
@@ -463,7 +462,7 @@ void TuneDialog::resized()
     const int m = px (kMargin, s);
 
     tabBounds.clear();
-    const auto tabFont = VoiceStyle::juraMedium (12.0f * s);
+    const auto tabFont = VoiceStyle::juraMedium (12.0f);
     int x = m;
 
     for (const auto& category : categories)
@@ -493,7 +492,7 @@ void TuneDialog::resized()
     cancelButton.setBounds (w - m - px (100, s), buttonsTop, px (100, s), px (32, s));
     applyButton.setBounds (cancelButton.getX() - px (6, s) - px (100, s), buttonsTop, px (100, s), px (32, s));
 
-    const int importWidth = juce::jmax (px (90, s), (int) std::ceil (VoiceStyle::juraSemiBold (12.0f * s).getStringWidthFloat ("Import .scl")) + px (20, s));
+    const int importWidth = juce::jmax (px (90, s), (int) std::ceil (VoiceStyle::juraSemiBold (12.0f).getStringWidthFloat ("Import .scl")) + px (20, s));
     importBounds = { m, buttonsTop + px (3, s), importWidth, px (26, s) };
 
     const int previewTop = px (216, s);
@@ -514,10 +513,10 @@ void TuneDialog::paint (juce::Graphics& g)
     g.drawRoundedRectangle (bounds.reduced (0.5f), 6.0f, 1.0f);
 
     g.setColour (juce::Colours::white);
-    g.setFont (VoiceStyle::juraSemiBold (18.0f * s));
+    g.setFont (VoiceStyle::juraSemiBold (18.0f));
     g.drawText ("Tune Points", m, px (8, s), w - 2 * m, px (22, s), juce::Justification::centredLeft);
     g.setColour (accentColour);
-    g.setFont (VoiceStyle::juraMedium (12.0f * s));
+    g.setFont (VoiceStyle::juraMedium (12.0f));
     g.drawText ("Apply microtonal tuning to selected notes", m, px (30, s), w - 2 * m, px (16, s), juce::Justification::centredLeft);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
@@ -527,7 +526,7 @@ void TuneDialog::paint (juce::Graphics& g)
             g.fillRect ((float) (w - px (36, s) + px (8 * i, s)), (float) px (12 + 6 * j, s), 3.0f * s, 3.0f * s);
 
     // Tabs.
-    g.setFont (VoiceStyle::juraMedium (12.0f * s));
+    g.setFont (VoiceStyle::juraMedium (12.0f));
 
     for (size_t i = 0; i < tabBounds.size() && i < categories.size(); ++i)
     {
@@ -554,7 +553,7 @@ void TuneDialog::paint (juce::Graphics& g)
     if (rows == nullptr || rows->empty())
     {
         g.setColour (juce::Colour (0xFF64748B));
-        g.setFont (VoiceStyle::juraMedium (10.0f * s));
+        g.setFont (VoiceStyle::juraMedium (10.0f));
         g.drawText (custom ? "No custom tunings. Import a .scl file below." : "No presets in this category.", listBounds,
                     juce::Justification::centred);
     }
@@ -562,7 +561,7 @@ void TuneDialog::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState clipped (g);
         g.reduceClipRegion (listBounds);
-        g.setFont (VoiceStyle::juraMedium (12.0f * s));
+        g.setFont (VoiceStyle::juraMedium (12.0f));
 
         for (int j = 0; j < (int) rows->size(); ++j)
         {
@@ -619,7 +618,7 @@ void TuneDialog::paint (juce::Graphics& g)
         g.setColour (autoRoot ? accentColour : juce::Colour (0xFF475569));
         g.drawRoundedRectangle (box, kCorner, autoRoot ? 1.0f : 0.5f);
         g.setColour (autoRoot ? juce::Colours::white : juce::Colour (0xFF94A3B8));
-        g.setFont (VoiceStyle::juraMedium (12.0f * s));
+        g.setFont (VoiceStyle::juraMedium (12.0f));
         g.drawText ("Auto", autoBounds, juce::Justification::centred);
     }
 
@@ -630,7 +629,7 @@ void TuneDialog::paint (juce::Graphics& g)
     g.setColour (accentColour.withAlpha ((juce::uint8) 0x99));
     g.drawRoundedRectangle (import, kCorner, 1.0f);
     g.setColour (accentColour);
-    g.setFont (VoiceStyle::juraSemiBold (12.0f * s));
+    g.setFont (VoiceStyle::juraSemiBold (12.0f));
     g.drawText ("Import .scl", importBounds, juce::Justification::centred);
 }
 

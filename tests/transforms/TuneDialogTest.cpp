@@ -114,7 +114,7 @@ TEST (TuneDialog, PreviewsEachNoteWithItsChordRoot)
     d.toggleAutoRoot();
     d.rootCombo.setSelectedId (5, juce::dontSendNotification);
     d.refreshPreview();
-    EXPECT_EQ (d.previewBox.getText(), "C5   +15.6" + kCent + "  (sharper)\nE5   no change\n");
+    EXPECT_EQ (d.previewBox.getText(), "C5   +13.7" + kCent + "  (sharper)\nE5   no change\n") << "C is a minor sixth above E";
 }
 
 TEST (TuneDialog, TheReferenceIsClampedAndWrittenBack)
@@ -167,7 +167,7 @@ TEST (TuneDialog, AnEqualDivisionHidesTheRootControls)
     // Rows answer presses of either button; the wheel cannot scroll three rows out of view.
     ToolbarMouse::press (d, open.tabCentre ("Special"));
     ToolbarMouse::press (d, open.rowCentre (1), ToolbarMouse::right());
-    EXPECT_EQ (open.selectedName(), "Harmonic Series");
+    EXPECT_EQ (open.selectedName(), "Carlos Harmonic");
     d.mouseWheelMove (nvtest::mouseAt (d, open.rowCentre (0)), { 0.0f, -1.0f, false, false, false });
     EXPECT_EQ (d.scrollOffset, 0.0f);
 

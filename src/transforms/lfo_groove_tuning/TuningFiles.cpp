@@ -112,9 +112,10 @@ juce::String tuningFileText (const Tuning& tuning)
 
 std::optional<Tuning> tuningFromFileText (const juce::String& text)
 {
-    juce::var parsed;
+    // Any JSON value, not only an object: a file holding a bare number still names a tuning.
+    const auto parsed = juce::JSON::fromString (text);
 
-    if (text.isEmpty() || juce::JSON::parse (text, parsed).failed())
+    if (parsed.isVoid() && text.trim() != "null")
         return std::nullopt;
 
     Tuning t;
