@@ -579,9 +579,12 @@ TEST_F (RollTransformSessions, TunePointsTakesThePointsSelectedAtOpeningAndRemem
     roll().selection.selectedPoints.insert (a, 0);
     roll().selection.selectedPoints.insert (a, 1);
 
+    // The Tune dialog is painted: it opens in the app, not only where unpainted dialogs may.
+    roll().sessions.openUnpaintedDialogs = false;
     roll().openTunePointsDialog();
     auto* tune = dialog<TuneDialog> (TransformDialogKind::tuning);
     ASSERT_NE (tune, nullptr);
+    EXPECT_FALSE (tune->autoRoot) << "points take the Root box's root: the preview shows that one";
     ASSERT_EQ (tune->getNotes().size(), 2u);
     EXPECT_EQ (tune->getNotes()[0].noteNumber, 60);
     EXPECT_EQ (tune->getNotes()[1].noteNumber, 61);
