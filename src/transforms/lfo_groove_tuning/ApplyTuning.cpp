@@ -23,12 +23,22 @@ void applyTuningToNotes (NoteStore& store, const std::set<int>& noteIds, const T
         return;
 
     const bool rootFromChord = ! fixedRoot && tuning.rootDependent;
-    const auto rootAt = [&] (double beat, int id) { return rootFromChord ? lowestPitchClassAt (selection, beat, id) : root; };
+    // Only the notes overlapping a note's span can sound under it: the chord is looked for among
+    // those, in selection order, so a long selection is not scanned once per point.
+    std::vector<Note> overlapping;
+    const auto rootAt = [&] (double beat, int id) { return rootFromChord ? lowestPitchClassAt (overlapping, beat, id) : root; };
 
     store.beginBatch();
 
     for (const auto& note : selection)
     {
+        overlapping.clear();
+
+        if (rootFromChord)
+            for (const auto& other : selection)
+                if (other.startBeat <= note.startBeat + note.lengthBeats && note.startBeat <= other.startBeat + other.lengthBeats)
+                    overlapping.push_back (other);
+
         if (note.pitchPoints.empty())
         {
             const double c = tuning.centsOffsetForNote (note.noteNumber, rootAt (note.startBeat, note.id), referenceHz);
