@@ -1,10 +1,13 @@
 #include "editor/EditorTestRig.h"
 #include "model/NoteStore.h"
 #include "roll/view/frame/RollTopStrip.h"
+#include "transforms/TuneDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <iostream>
 #include <utility>
 #include <vector>
 
@@ -13,8 +16,9 @@
 // note it dragged, at the pitch and start under the drag's end as an editor opened on that state
 // sees them, with the pitch points a double-click on it added when the run made one; the
 // painted-controls run's holds no note and a view its wheel moved; the copying run's holds the
-// notes it drew and their copies; the velocity run's two notes are at full velocity. Without a
-// run's settings file there is nothing to check.
+// notes it drew and their copies; the velocity run's two notes are at full velocity; the tuning
+// run's E5 lies a just major third above its C5. Without a run's settings file there is nothing
+// to check.
 
 namespace
 {
@@ -269,4 +273,74 @@ TEST (StandaloneSavedState, HoldsTheStampedChord)
         expected.push_back (row + interval);
     EXPECT_EQ (pitches, expected);
     EXPECT_FALSE (expected.empty());
+}
+
+TEST (StandaloneSavedState, HoldsTheTunedChord)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_tune_chord_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    // The run drew C5 and E5 at one beat, as an editor on the saved state sees its clicks.
+    auto& roll = rig.open().roll;
+    const auto clicks = numbersFromEnvironment ("NV_E2E_NOTES", {});
+    ASSERT_EQ (clicks.size(), 4u);
+    EXPECT_EQ (roll.yToPitch (static_cast<float> (clicks[1])), 60);
+    EXPECT_EQ (roll.yToPitch (static_cast<float> (clicks[3])), 64);
+
+    auto notes = rig.processor.noteStore.copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+    std::sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.noteNumber < b.noteNumber; });
+    EXPECT_EQ (notes[0].noteNumber, 60);
+    EXPECT_EQ (notes[1].noteNumber, 64);
+    EXPECT_EQ (notes[0].startBeat, notes[1].startBeat);
+    EXPECT_TRUE (notes[0].pitchPoints.empty()) << "the root keeps its pitch";
+    ASSERT_EQ (notes[1].pitchPoints.size(), 2u);
+    EXPECT_EQ (notes[1].pitchPoints[0].time, 0.0);
+    EXPECT_EQ (notes[1].pitchPoints[1].time, 1.0);
+    EXPECT_NEAR (notes[1].pitchPoints[0].value, -0.137, 1e-9);
+    EXPECT_NEAR (notes[1].pitchPoints[1].value, -0.137, 1e-9);
+
+    // The click landed on "Apply Tuning" of the dialog Ctrl+T opens over that roll.
+    const auto apply = numbersFromEnvironment ("NV_E2E_APPLY", {});
+    ASSERT_EQ (apply.size(), 2u);
+    roll.selection.selectedNoteIds = { notes[0].id, notes[1].id };
+    roll.openTuneDialog();
+    auto* dialog = dynamic_cast<TuneDialog*> (roll.dialogs.tuneDialog.get());
+    ASSERT_NE (dialog, nullptr);
+    const auto button = dialog->applyButton.getBounds() + dialog->getPosition();
+    EXPECT_TRUE (button.contains (apply[0], apply[1])) << button.toString();
+}
+
+/** Prints, for standalone_tune_chord_e2e.sh, where on a fresh roll C5 and E5 are drawn at one
+    beat and where "Apply Tuning" lies once the dialog is open over them: "x,y60,x,y64 ax,ay". */
+TEST (StandaloneTuneChordPlaces, Print)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_PRINT_PLACES", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_tune_chord_e2e.sh";
+
+    nvtest::EditorTestRig rig;
+    auto& roll = rig.open().roll;
+    const int x = 400;
+    const auto rowMiddle = [&roll] (int pitch) { return (int) std::lround (roll.pitchToY (pitch) + roll.pitchDeltaToPixels (0.5)); };
+    const int y60 = rowMiddle (60);
+    const int y64 = rowMiddle (64);
+    ASSERT_EQ (roll.yToPitch ((float) y60), 60);
+    ASSERT_EQ (roll.yToPitch ((float) y64), 64);
+
+    const int a = rig.processor.noteStore.createNote (60, 0.0, 1.0);
+    const int b = rig.processor.noteStore.createNote (64, 0.0, 1.0);
+    roll.syncNoteCache();
+    roll.selection.selectedNoteIds = { a, b };
+    roll.openTuneDialog();
+    auto* dialog = dynamic_cast<TuneDialog*> (roll.dialogs.tuneDialog.get());
+    ASSERT_NE (dialog, nullptr);
+    const auto apply = (dialog->applyButton.getBounds() + dialog->getPosition()).getCentre();
+
+    std::cout << "PLACES " << x << "," << y60 << "," << x << "," << y64 << " " << apply.x << "," << apply.y << std::endl;
 }

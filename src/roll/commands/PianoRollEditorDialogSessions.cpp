@@ -2,6 +2,7 @@
 
 #include "model/NoteStore.h"
 #include "transforms/DismissTransformDialog.h"
+#include "transforms/TuneDialog.h"
 #include "ui/foundation/Settings.h"
 
 // The frame every transform dialog's session shares: one slot per kind, the opening steps in
@@ -286,14 +287,15 @@ std::set<int> PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds
 
 bool PianoRollEditor::mayOpenTransformDialog (TransformDialogKind kind) const noexcept
 {
-    // The arpeggiator, unison, tuning and quantize dialogs have no painter yet.
+    // The arpeggiator, unison and quantize dialogs have no painter yet.
     switch (kind)
     {
         case TransformDialogKind::arpeggiator:
-        case TransformDialogKind::tuning:
         case TransformDialogKind::unison:
         case TransformDialogKind::quantize:
             return sessions.openUnpaintedDialogs;
+        case TransformDialogKind::tuning:
+            return TuneDialog::isPainted() || sessions.openUnpaintedDialogs;
         case TransformDialogKind::chop:
         case TransformDialogKind::lfo:
         case TransformDialogKind::groove:

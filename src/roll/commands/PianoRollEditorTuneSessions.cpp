@@ -73,7 +73,7 @@ void PianoRollEditor::openTuneDialog()
             return {};
 
         auto dialog = std::make_unique<TuneDialog>();
-        dialog->tunings = getSubsystems().listTunings();
+        dialog->useTunings (getSubsystems().listTunings());
         dialog->setNotes (*targets);
         return dialog;
     };
@@ -90,6 +90,7 @@ void PianoRollEditor::openTuneDialog()
 
         dialog.onApply = [this, noteIds, points, targets] { applyTuning (noteIds, points, *targets); };
         dialog.onCancel = [this] { cancelTuning(); };
+        dialog.onBanner = [this] (const juce::String& title, const juce::String& detail) { showBanner (title, detail); };
     };
 
     openTransformSession (std::move (steps));
@@ -114,10 +115,13 @@ void PianoRollEditor::applyTuning (const std::set<int>& noteIds, const std::set<
 
     const Tuning chosen = *tuning;
     const bool autoRoot = dialog->autoRoot;
-    const int root = dialog->rootBoxId - 1;
+    const int root = dialog->getRoot();
     const double referenceHz = dialog->referenceHz;
 
     noteStore->pushUndo();
+
+    // One publication for the whole retune: playback never hears a half-retuned chord.
+    noteStore->beginBatch();
 
     if (! noteIds.empty())
         applyTuningToNotes (*noteStore, noteIds, chosen, ! autoRoot, root, referenceHz);
@@ -141,6 +145,8 @@ void PianoRollEditor::applyTuning (const std::set<int>& noteIds, const std::set<
                                        tunedPointValue (note->noteNumber, point->value, chosen, pointRoot, referenceHz));
         }
     }
+
+    noteStore->endBatch();
 
     sessions.lastTuning = { true, dialog->selectedTuning, root, referenceHz, ! autoRoot };
     keyCommands.tuningApplied = true;
@@ -195,7 +201,9 @@ void PianoRollEditor::openTunePointsDialog()
             return {};
 
         auto dialog = std::make_unique<TuneDialog>();
-        dialog->tunings = getSubsystems().listTunings();
+        dialog->useTunings (getSubsystems().listTunings());
+        // Tune Points applies the Root box's root: the preview must show that one, not chords'.
+        dialog->autoRoot = false;
         dialog->setNotes (*pointNotes);
         return dialog;
     };
@@ -204,6 +212,7 @@ void PianoRollEditor::openTunePointsDialog()
         auto& dialog = static_cast<TuneDialog&> (component);
         dialog.onApply = [this, selectedPoints] { applyTunePoints (selectedPoints); };
         dialog.onCancel = [this] { cancelTunePoints(); };
+        dialog.onBanner = [this] (const juce::String& title, const juce::String& detail) { showBanner (title, detail); };
     };
 
     openTransformSession (std::move (steps));
@@ -226,10 +235,11 @@ void PianoRollEditor::applyTunePoints (const std::set<std::pair<int, int>>& poin
 
     const Tuning chosen = *tuning;
     // The Auto option plays no part for points: the root is always the Root box's.
-    const int root = dialog->rootBoxId - 1;
+    const int root = dialog->getRoot();
     const double referenceHz = dialog->referenceHz;
 
     noteStore->pushUndo();
+    noteStore->beginBatch();
 
     for (const auto& [id, index] : points)
     {
@@ -240,6 +250,8 @@ void PianoRollEditor::applyTunePoints (const std::set<std::pair<int, int>>& poin
             noteStore->movePitchPoint (id, index, point->time,
                                        tunedPointValue (note->noteNumber, point->value, chosen, root, referenceHz));
     }
+
+    noteStore->endBatch();
 
     sessions.lastTuning = { true, dialog->selectedTuning, root, referenceHz, ! dialog->autoRoot };
     keyCommands.tuningApplied = true;

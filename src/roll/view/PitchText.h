@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transforms/lfo_groove_tuning/TuningText.h"
+
 #include <juce_core/juce_core.h>
 
 /** A typed note name as a fractional MIDI pitch: a letter A..G, an optional sharp ("#") or flat
@@ -9,7 +11,4 @@
     negative result as no pitch. */
 double parsePitchText (const juce::String& text);
 
-/** The name with octave of the nearest note to noteNumber + offset, followed, when the rest is at
-    least half a cent, by " +" and the rounded cents for a pitch above it or " " and the negative
-    cents below it, then "¢": "E5 +25¢" for (64, 0.25). */
-juce::String formatPitchWithCents (int noteNumber, double offset);
+// formatPitchWithCents, the reverse, is the tuning maths' own (TuningText.h).

@@ -6,8 +6,11 @@
 
 class NoteStore;
 
-/** Retunes the notes with the ids in the store (each under the store's lock, published): the root
-    is root (0..11) when fixedRoot is set or the tuning does not depend on a root, else the lowest
-    note sounding under each note. Ids that are gone are skipped. */
-void applyTuningToNotes (NoteStore& store, const std::set<int>& ids, const Tuning& tuning, bool fixedRoot, int root,
+/** Retunes the notes with the given ids, in one store batch (one publication, so playback never
+    hears a half-retuned chord). A note without pitch points gets two flat points at its tuned
+    offset (none when that is 0); each pitch point snaps to its nearest semitone plus that
+    semitone's cents. The root is root (0..11) when fixedRoot is set or the tuning does not depend
+    on one, else the lowest pitch class sounding among the retuned notes at the note's start or the
+    point's beat. Ids that are gone are skipped. Records no undo: the caller pushes one first. */
+void applyTuningToNotes (NoteStore& store, const std::set<int>& noteIds, const Tuning& tuning, bool fixedRoot, int root,
                          double referenceHz);

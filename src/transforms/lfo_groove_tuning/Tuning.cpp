@@ -40,7 +40,11 @@ double Tuning::centsOffsetForNote (int note, int root, double refHz) const noexc
             degree = positiveModulo ((int) std::lround ((double) degree * 100.0 / (1200.0 / (double) n)), n);
     }
 
-    double cents = (size_t) degree < centOffsets.size() ? centOffsets[(size_t) degree] : 0.0;
+    // A degree past the table tunes nothing, not even by the reference pitch.
+    if ((size_t) degree >= centOffsets.size())
+        return 0.0;
+
+    double cents = centOffsets[(size_t) degree];
 
     if (std::abs (refHz - kReferenceHz) > kReferenceTolerance && refHz > 0.0)
         cents += 1200.0 * std::log2 (refHz / kReferenceHz);

@@ -536,14 +536,14 @@ TEST_F (RollTransformSessions, TheTuneDialogRetunesNotesWholeAndOfAThirdNoteOnly
     auto* tune = dialog<TuneDialog> (TransformDialogKind::tuning);
     ASSERT_NE (tune, nullptr);
     EXPECT_EQ (tune->getNotes().size(), 3u);
-    EXPECT_EQ (tune->rootBoxId, 1) << "the lowest pitch class of the targets (C)";
+    EXPECT_EQ (tune->getRoot(), 0) << "the lowest pitch class of the targets (C)";
     EXPECT_FALSE (store.canUndo());
 
     // Points selected after opening are not taken.
     roll().selection.selectedPoints.insert (c, 2);
     tune->selectedTuning = 1;
     tune->autoRoot = false;
-    tune->rootBoxId = 3;
+    tune->rootCombo.setSelectedId (3, juce::dontSendNotification);
     tune->onApply();
 
     EXPECT_EQ (dialog<TuneDialog> (TransformDialogKind::tuning), nullptr);
@@ -579,9 +579,12 @@ TEST_F (RollTransformSessions, TunePointsTakesThePointsSelectedAtOpeningAndRemem
     roll().selection.selectedPoints.insert (a, 0);
     roll().selection.selectedPoints.insert (a, 1);
 
+    // The Tune dialog is painted: it opens in the app, not only where unpainted dialogs may.
+    roll().sessions.openUnpaintedDialogs = false;
     roll().openTunePointsDialog();
     auto* tune = dialog<TuneDialog> (TransformDialogKind::tuning);
     ASSERT_NE (tune, nullptr);
+    EXPECT_FALSE (tune->autoRoot) << "points take the Root box's root: the preview shows that one";
     ASSERT_EQ (tune->getNotes().size(), 2u);
     EXPECT_EQ (tune->getNotes()[0].noteNumber, 60);
     EXPECT_EQ (tune->getNotes()[1].noteNumber, 61);
