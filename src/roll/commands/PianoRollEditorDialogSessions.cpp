@@ -286,14 +286,14 @@ std::set<int> PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds
 
 bool PianoRollEditor::mayOpenTransformDialog (TransformDialogKind kind) const noexcept
 {
-    // The arpeggiator, unison, tuning and quantize dialogs have no painter yet.
+    // The unison and tuning dialogs have no painter yet.
     switch (kind)
     {
-        case TransformDialogKind::arpeggiator:
         case TransformDialogKind::tuning:
         case TransformDialogKind::unison:
-        case TransformDialogKind::quantize:
             return sessions.openUnpaintedDialogs;
+        case TransformDialogKind::arpeggiator:
+        case TransformDialogKind::quantize:
         case TransformDialogKind::chop:
         case TransformDialogKind::lfo:
         case TransformDialogKind::groove:
