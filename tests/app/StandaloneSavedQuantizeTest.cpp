@@ -1,0 +1,89 @@
+#include "editor/EditorTestRig.h"
+#include "model/NoteStore.h"
+#include "roll/commands/TransformDialogPlacement.h"
+#include "transforms/QuantizeDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+
+// The quantize end-to-end run (tests/app/standalone_quantize_e2e.sh): where a person clicks, as
+// an editor of the app's size lays it out (three notes a little late of beats 1, 3 and 5, on three
+// rows, and the Quantize dialog's Apply), and the check of the state the app saved on quit: each
+// start moved 80 % of the way to its beat. Without the run's settings there is nothing to do.
+
+namespace
+{
+constexpr double kBeats[] = { 1.0, 3.0, 5.0 };
+constexpr int kPitches[] = { 67, 64, 60 };
+constexpr double kLateBeats = 0.05;
+
+struct RunPoints
+{
+    std::vector<juce::Point<int>> notes;
+    juce::Point<int> apply;
+};
+
+RunPoints runPoints (PianoRollEditor& roll)
+{
+    RunPoints points;
+
+    for (size_t i = 0; i < 3; ++i)
+        points.notes.push_back ({ juce::roundToInt (roll.beatToX (kBeats[i] + kLateBeats)),
+                                  juce::roundToInt (roll.pitchToY (kPitches[i]) + roll.pitchToY (kPitches[i] - 1)) / 2 });
+
+    const auto dialog = placeTransformDialog (TransformDialogKind::quantize, roll.getWidth(), roll.getHeight(), 1.0f);
+    points.apply = dialog.getPosition() + QuantizeDialog::getLayout().apply.getCentre().roundToInt();
+    return points;
+}
+} // namespace
+
+TEST (StandaloneQuantizeRun, PrintsWhereItClicks)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_PRINT_POINTS", {}).isEmpty())
+        GTEST_SKIP() << "asked by standalone_quantize_e2e.sh";
+
+    nvtest::EditorTestRig rig;
+    const auto points = runPoints (rig.open().roll);
+    std::cout << "NV_E2E_POINTS=";
+
+    for (const auto& p : points.notes)
+        std::cout << p.x << "," << p.y << ",";
+
+    std::cout << points.apply.x << "," << points.apply.y << std::endl;
+}
+
+TEST (StandaloneQuantizeRun, SavedEachStartEightyPercentOfTheWayToItsBeat)
+{
+    const juce::File settingsFile (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}));
+
+    if (settingsFile == juce::File())
+        GTEST_SKIP() << "run by standalone_quantize_e2e.sh";
+
+    juce::MemoryBlock state;
+
+    if (const auto settings = juce::parseXML (settingsFile))
+        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "filterState")
+                state.fromBase64Encoding (value->getStringAttribute ("val"));
+
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    auto& roll = rig.open().roll;
+    const auto points = runPoints (roll);
+    auto notes = rig.processor.noteStore.copyNotes();
+    ASSERT_EQ (notes.size(), 3u);
+    std::sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.startBeat < b.startBeat; });
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        // Drawn with Alt, free of the grid: where the click's pixel lies.
+        const double drawn = roll.xToBeat ((float) points.notes[i].x);
+        ASSERT_NEAR (drawn - kBeats[i], kLateBeats, 0.03) << "the run draws each note about 0.05 beat late";
+        EXPECT_EQ (notes[i].noteNumber, kPitches[i]);
+        EXPECT_NEAR (notes[i].startBeat, drawn + 0.8 * (kBeats[i] - drawn), 1e-6) << "note " << i;
+    }
+}
