@@ -44,6 +44,40 @@ double pitchAt (const Note& note, double t)
     return note.pitchOffsetAt (note.startBeat + t * note.lengthBeats);
 }
 
+/** Sorts the notes by start in place through an order of indices: a note is a large record, and
+    a sort that moves records through a buffer of its own costs more than all the quantizing. */
+void sortByStart (std::vector<Note>& notes)
+{
+    std::vector<size_t> order (notes.size());
+
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+
+    std::stable_sort (order.begin(), order.end(),
+                      [&notes] (size_t a, size_t b) { return notes[a].startBeat < notes[b].startBeat; });
+
+    // Position i takes the note from order[i]; each cycle of the permutation is walked once.
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        if (order[i] == i)
+            continue;
+
+        Note held = std::move (notes[i]);
+        size_t at = i;
+
+        while (order[at] != i)
+        {
+            const size_t from = order[at];
+            notes[at] = std::move (notes[from]);
+            order[at] = at;
+            at = from;
+        }
+
+        notes[at] = std::move (held);
+        order[at] = at;
+    }
+}
+
 double mapTime (double t, const std::vector<std::pair<double, double>>& inner) noexcept
 {
     double x0 = 0.0, y0 = 0.0;
@@ -220,7 +254,7 @@ QuantizeResult quantizeNotes (std::vector<Note> notes, const QuantizeSettings& s
     const double startStep = 1.0 / gridOf (result.startGridUsed);
     const double endStep = 1.0 / gridOf (result.endGridUsed);
 
-    std::stable_sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.startBeat < b.startBeat; });
+    sortByStart (notes);
 
     std::vector<double> shifts;
     shifts.reserve (notes.size());

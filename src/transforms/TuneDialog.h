@@ -27,9 +27,6 @@ public:
     TuneDialog();
     ~TuneDialog() override;
 
-    /** Painted and answering its presses: the roll may open it. */
-    static constexpr bool isPainted() noexcept { return true; }
-
     std::function<void()> onApply;
     /** Shows a banner on the roll (title, detail): why a Scala file was not imported. */
     std::function<void (const juce::String&, const juce::String&)> onBanner;

@@ -65,7 +65,7 @@ void PianoRollEditor::openArpDialog()
         const double barBeats = timeline.timeSigDenominator > 0
                                     ? timeline.timeSigNumerator * 4.0 / timeline.timeSigDenominator
                                     : 0.0;
-        dialog->beatsPerBar = barBeats > 0.0 ? barBeats : 4.0;
+        dialog->barLengthBeats = barBeats > 0.0 ? barBeats : 4.0;
         dialog->arpeggiator = [this] (const std::vector<Note>& notes, double step, int feel, double gate, int pattern,
                                       int seed) { return getSubsystems().arpeggiate (notes, step, feel, gate, pattern, seed); };
         dialog->pushPreview();

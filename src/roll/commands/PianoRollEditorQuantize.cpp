@@ -133,10 +133,10 @@ void PianoRollEditor::previewQuantize (const QuantizeSettings& settings)
     noteStore->endBatch();
 
     if (auto* dialog = openQuantizeDialogOf (dialogs.quantizeDialog);
-        dialog != nullptr && (dialog->detectedStartGrid != result.startGridUsed || dialog->detectedEndGrid != result.endGridUsed))
+        dialog != nullptr && (dialog->pickedStartGrid != result.startGridUsed || dialog->pickedEndGrid != result.endGridUsed))
     {
-        dialog->detectedStartGrid = result.startGridUsed;
-        dialog->detectedEndGrid = result.endGridUsed;
+        dialog->pickedStartGrid = result.startGridUsed;
+        dialog->pickedEndGrid = result.endGridUsed;
         dialog->repaint();
     }
 
@@ -200,7 +200,7 @@ void PianoRollEditor::openQuantizeDialog()
     steps.installCallbacks = [this] (juce::Component& component)
     {
         auto& dialog = static_cast<QuantizeDialog&> (component);
-        dialog.onPreview = [this] (const QuantizeSettings& settings) { previewQuantize (settings); };
+        dialog.onChange = [this] (const QuantizeSettings& settings) { previewQuantize (settings); };
         dialog.onApply = [this] { commitQuantize(); };
         dialog.onCancel = [this] { cancelQuantize(); };
     };

@@ -356,7 +356,7 @@ TEST_F (RollTransformSessions, TheArpeggiatorTakesItsSourcesOutUnderOneEntryBefo
 
     EXPECT_EQ (arp->rateValue.getText(), "1/8");
     EXPECT_EQ (arp->gateValue.getText(), "80%");
-    EXPECT_EQ (arp->type, 0);
+    EXPECT_EQ (arp->noteType, 0);
     EXPECT_EQ (arp->pattern, 0);
     EXPECT_EQ (arp->seed, 42);
     EXPECT_EQ (arp->sourceNotes.size(), 3u);

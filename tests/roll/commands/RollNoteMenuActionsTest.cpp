@@ -243,7 +243,9 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
         { convertToStandardMidi, 1 }, { opacity50, 1 }, { resetOpacity, 1 }, { ghost, 1 }, { bakeLfo, 1 },
         { deleteLfo, 1 }, { deleteChop, 1 }, { joinPoints, 1 },
         { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { editChop, 0 }, { chop, 0 }, { quantize, 0 },
-        { arpeggiate, 0 }, { tune, 0 }, { unison, 0 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
+        // The arpeggiator takes its sources out of the store as it opens, under the one entry that
+        // brings them back.
+        { arpeggiate, 1 }, { tune, 0 }, { unison, 0 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
         { follow, 0 }, { saveAsPattern, 0 }, { 0, 0 }, { 999, 0 },
     };
 
