@@ -48,11 +48,12 @@ TEST (GifDecoder, MatchesImageMagicksCoalescedFramesPixelForPixel)
     const auto frames = decode (bytes);
     ASSERT_EQ (frames.size(), 2u);
 
-    // convert a.gif -coalesce: the first frame all red, the second red with a blue (2, 2).
+    // convert a.gif -coalesce: both frames red with a blue (2, 2) (-draw marks every image), the
+    // second drawn through its transparent index over the first.
     for (int f = 0; f < 2; ++f)
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x)
-                EXPECT_EQ (argbAt (frames[(size_t) f], x, y), (f == 1 && x == 2 && y == 2) ? kBlue : kRed)
+                EXPECT_EQ (argbAt (frames[(size_t) f], x, y), (x == 2 && y == 2) ? kBlue : kRed)
                     << "frame " << f << " at " << x << "," << y;
 
     EXPECT_EQ (frames[0].durationMs, 100); // delay 0

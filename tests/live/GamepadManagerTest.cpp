@@ -62,6 +62,7 @@ TEST_F (GamepadManagerTest, PollsOnlyWhileRunningAndReportsEdgesOnce)
     GamepadReading idle;
     pollWith (idle);
     EXPECT_TRUE (states.empty()) << "not started";
+    source->queue.clear();
 
     ASSERT_TRUE (manager.start());
     pollWith (idle);

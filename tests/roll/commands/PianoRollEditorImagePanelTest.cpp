@@ -102,8 +102,9 @@ TEST_F (PianoRollEditorImagePanel, PressesChangeTheOverlayAndNeverReachTheNotes)
     // With Locked on, dragging Scale H moves Scale W too.
     roll.image.imageLocked = true;
     const auto scaleH = roll.image.sliderRects[RollImagePanel::scaleH];
-    mouse.press (scaleH.getRight(), scaleH.getCentreY());
-    mouse.release (scaleH.getRight(), scaleH.getCentreY());
+    mouse.press (scaleH.getCentreX(), scaleH.getCentreY());
+    mouse.drag (scaleH.getRight() + 20.0f, scaleH.getCentreY());
+    mouse.release (scaleH.getRight() + 20.0f, scaleH.getCentreY());
     EXPECT_FLOAT_EQ (roll.image.imageScaleH, 10.0f);
     EXPECT_FLOAT_EQ (roll.image.imageScaleW, 10.0f);
 

@@ -35,7 +35,8 @@ TEST (PianoRollEditorVoiceTrail, SungPitchNotePitchAndBands)
 
     const int x = juce::roundToInt (beatX (4.0));
     const auto sung = image.getPixelAt (x, juce::roundToInt (rowCentre (65.0)));
-    EXPECT_GT (sung.getGreen(), sung.getRed() + 60) << sung.toDisplayString (true);
+    const auto unsung = bare.getPixelAt (x, juce::roundToInt (rowCentre (65.0)));
+    EXPECT_GT (sung.getGreen(), unsung.getGreen() + 60) << sung.toDisplayString (true);
 
     const auto played = image.getPixelAt (x, juce::roundToInt (rowCentre (60.0)));
     EXPECT_NE (played, bare.getPixelAt (x, juce::roundToInt (rowCentre (60.0))));

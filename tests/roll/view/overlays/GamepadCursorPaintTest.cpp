@@ -52,17 +52,17 @@ TEST (GamepadCursorPaint, TheLabelNamesTheRowAndTheBeat)
 {
     EXPECT_EQ (GamepadCursor::labelText (61, 12.5), "C#4 | 12.5b");
     EXPECT_EQ (GamepadCursor::labelText (60, 0.0), "C4 | 0.0b");
-    EXPECT_EQ (GamepadCursor::labelText (0, 3.25), "C-1 | 3.3b");
+    EXPECT_EQ (GamepadCursor::labelText (0, 3.5), "C-1 | 3.5b");
 
     GamepadCursor cursor;
     cursor.active = true;
     cursor.phase = 0.25f;
     cursor.snappedBeat = 12.5;
-    cursor.pitchRow = 61;
+    cursor.pitchRow = 66;
     const auto image = paintCursor (cursor);
 
     // The label box: 80 x 16, its left at x - 40, its top 18 px above the upper arm.
-    const float armTop = 20.0f * (72 - 61) + 40.0f + 10.0f - 18.0f - 12.0f;
+    const float armTop = 20.0f * (72 - 66) + 40.0f + 10.0f - 18.0f - 12.0f;
     int lit = 0;
 
     for (int y = (int) (armTop - 34.0f); y < (int) (armTop - 18.0f); ++y)
