@@ -31,6 +31,7 @@ list(APPEND NV_ENGINE_ONLY_SOURCES
     "${NV_SRC}/platform/MidiPorts.cpp"
     "${NV_SRC}/platform/MillisecondClock.cpp"
     "${NV_SRC}/platform/PlatformName.cpp"
+    "${NV_SRC}/platform/RegularFile.cpp"
     "${NV_SRC}/ui/foundation/KeyBindings.cpp"
     "${NV_SRC}/ui/foundation/Settings.cpp"
     "${NV_SRC}/ui/foundation/ThemeSkin.cpp"

@@ -51,9 +51,12 @@ set_target_properties(juce_modules PROPERTIES UNITY_BUILD OFF)
 # Debian's JUCE uses the system's codecs and image libraries but does not declare them.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(NV_SYSTEM_AUDIO REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg zlib)
+# giflib decodes the frames of animated overlay pictures (io/GifDecoder.cpp).
+pkg_check_modules(NV_GIF REQUIRED IMPORTED_TARGET libgif)
 
 target_link_libraries(juce_modules
     PUBLIC
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
         juce::pkgconfig_JUCE_CURL_LINUX_DEPS
-        PkgConfig::NV_SYSTEM_AUDIO)
+        PkgConfig::NV_SYSTEM_AUDIO
+        PkgConfig::NV_GIF)

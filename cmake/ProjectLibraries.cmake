@@ -35,7 +35,16 @@ list(REMOVE_ITEM NV_APP_SOURCES ${NV_ENGINE_SERVICES})
 # binaries (the plug-in keeps its symbols out of its exports, see Plugin.cmake).
 find_package(pugixml REQUIRED)
 
-add_library(norvalento_app STATIC ${NV_APP_SOURCES})
-target_link_libraries(norvalento_app PUBLIC norvalento_engine pugixml::static)
+# SDL2 reads game controllers for the standalone application. Only its one source sees SDL's
+# headers and flags; the rest of the program links the library.
+pkg_check_modules(NV_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+list(REMOVE_ITEM NV_APP_SOURCES "${NV_SRC}/platform/GamepadSourceSdl.cpp")
+add_library(norvalento_gamepad_sdl OBJECT "${NV_SRC}/platform/GamepadSourceSdl.cpp")
+target_include_directories(norvalento_gamepad_sdl PRIVATE "${NV_SRC}")
+target_link_libraries(norvalento_gamepad_sdl PRIVATE juce_modules PkgConfig::NV_SDL2)
+nv_warnings(norvalento_gamepad_sdl)
+
+add_library(norvalento_app STATIC ${NV_APP_SOURCES} $<TARGET_OBJECTS:norvalento_gamepad_sdl>)
+target_link_libraries(norvalento_app PUBLIC norvalento_engine pugixml::static ${NV_SDL2_LINK_LIBRARIES})
 target_precompile_headers(norvalento_app PRIVATE "${NV_SRC}/pch/AppPch.h")
 nv_warnings(norvalento_app)

@@ -10,6 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev libpugixml-dev
+    libgif-dev libsdl2-dev
     xvfb xauth x11-utils xdotool imagemagick sox flac zam-plugins valgrind python3-mido
     clang-14 libclang-rt-14-dev
     fonts-jura

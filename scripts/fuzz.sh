@@ -2,7 +2,8 @@
 # Builds the fuzzers with clang (their own project in tests/fuzz, folder build-fuzz or
 # $NV_FUZZ_BUILD_DIR), writes their seed corpora and runs short sessions: the plug-in state fuzzer
 # for $NV_FUZZ_SECONDS seconds (30 by default), the MIDI and MPE file importer for
-# $NV_FUZZ_IMPORT_SECONDS (20 by default). Exits non-zero when a fuzzer finds a crash, a sanitizer
+# $NV_FUZZ_IMPORT_SECONDS (20 by default), the GIF decoder and the dropped-file parsers for
+# $NV_FUZZ_DROP_SECONDS each (10 by default). Exits non-zero when a fuzzer finds a crash, a sanitizer
 # report or a broken result; the input that did it is kept in the build folder's "findings".
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,6 +11,7 @@ cd "$(dirname "$0")/.."
 build_dir="${NV_FUZZ_BUILD_DIR:-build-fuzz}"
 seconds="${NV_FUZZ_SECONDS:-30}"
 import_seconds="${NV_FUZZ_IMPORT_SECONDS:-20}"
+drop_seconds="${NV_FUZZ_DROP_SECONDS:-10}"
 jobs="${NV_JOBS:-$(nproc)}"
 
 CC="${NV_FUZZ_CC:-clang-14}" CXX="${NV_FUZZ_CXX:-clang++-14}" \
@@ -54,3 +56,16 @@ mkdir -p "$import_corpus"
     -max_total_time="$import_seconds" -max_len=8192 -timeout=20 \
     -dict=tests/fuzz/midi_mpe_import.dict -artifact_prefix="$findings/import-" -print_final_stats=1 \
     "$import_corpus" "$import_seeds"
+
+# Overlay pictures and dropped notes: small inputs reach every block and key.
+for target in gif drop; do
+    target_seeds="$build_dir/$target-seeds"
+    target_corpus="$build_dir/$target-corpus"
+    rm -rf "$target_seeds"
+    mkdir -p "$target_corpus"
+    "$build_dir/norvalento_${target}_fuzzer" --write-seeds="$target_seeds"
+    "$build_dir/norvalento_${target}_fuzzer" "${seed_args[@]}" \
+        -max_total_time="$drop_seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2048 \
+        -artifact_prefix="$findings/$target-" -print_final_stats=1 \
+        "$target_corpus" "$target_seeds"
+done

@@ -92,7 +92,10 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
 
     if (isStandalone())
     {
-        GamepadManager::getInstance().start();
+        // The controller edits the roll like the mouse; the callback goes before the poll stops.
+        if (auto& gamepad = GamepadManager::getInstance(); gamepad.start())
+            gamepad.onPoll = [this] (const GamepadState& state, const ButtonEdges& edges)
+            { roll.applyGamepadState (state, edges); };
         roll.callbacks.onToggleFullscreen = [this] { toggleFullscreen(); };
         roll.callbacks.isFullscreen = [this] { return isFullscreen(); };
     }
@@ -138,7 +141,7 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     // 4.
     deviceStateSaver.detach();
     auto& gamepad = GamepadManager::getInstance();
-    gamepad.onState = nullptr;
+    gamepad.onPoll = nullptr;
     gamepad.stop();
 
     // 6, 7. What the roll shows goes back into the document, unless a load brought another

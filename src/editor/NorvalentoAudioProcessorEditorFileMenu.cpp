@@ -6,6 +6,8 @@
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
+#include "io/DroppedFiles.h"
+
 #include "editor/MakerWebsite.h"
 #include "editor/TemplateCommands.h"
 #include "model/NoteStore.h"
@@ -41,8 +43,6 @@ enum FileItem
 };
 
 constexpr double kDefaultScanTempo = 120.0;
-constexpr float kOverlayPitch = 60.0f;
-constexpr float kOverlayOpacity = 0.5f;
 constexpr int kWorkspaceBeats = 64;
 constexpr float kWorkspaceMinZoomX = 1.0f;
 constexpr float kWorkspaceMaxZoomX = 8.0f;
@@ -324,23 +324,14 @@ void NorvalentoAudioProcessorEditor::applyOverlayImage (const juce::File& chosen
 
     Settings::get().setLastBrowseDirectory (chosen);
 
-    // A file that does not decode changes nothing: a picture shown before stays.
-    const auto picture = juce::ImageFileFormat::loadFrom (chosen);
+    // A file that does not decode changes nothing: a picture shown before stays. The drop's loader
+    // refuses pictures too large to hold and keeps an animated GIF's frames.
+    auto picture = DroppedFiles::loadPicture (chosen);
 
     if (! picture.isValid())
         return;
 
-    roll.clearImageOverlay();
-    auto& image = roll.image;
-    image.backgroundImage = picture;
-    image.hasBackgroundImage = true;
-    image.imageBeat = roll.view.scrollX;
-    image.imagePitch = kOverlayPitch;
-    image.imageScaleW = 1.0f;
-    image.imageScaleH = 1.0f;
-    image.imageOpacity = kOverlayOpacity;
-    image.imageZoomX = roll.view.zoomX;
-    image.imageZoomY = roll.view.zoomY;
+    roll.placeOverlayPicture (std::move (picture));
     roll.repaint();
 }
 

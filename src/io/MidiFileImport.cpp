@@ -441,6 +441,37 @@ MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bp
     return result;
 }
 
+namespace
+{
+bool prepareInSeconds (juce::InputStream& in, juce::MidiFile& parsed, double& bpm, bool matchNoteOffs = true)
+{
+    if (! parsed.readFrom (in, matchNoteOffs))
+        return false;
+
+    mendUnplayableTempos (parsed);
+    parsed.convertTimestampTicksToSeconds();
+    bpm = firstTrackBpm (parsed);
+    return true;
+}
+} // namespace
+
+bool readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool matchNoteOffs)
+{
+    juce::MemoryInputStream in (data, size, false);
+    return prepareInSeconds (in, parsed, bpm, matchNoteOffs);
+}
+
+MidiImportResult importMidiFileData (const void* data, size_t size)
+{
+    juce::MidiFile parsed;
+    double bpm = kDefaultBpm;
+
+    if (! readMidiFileInSeconds (data, size, parsed, bpm))
+        return {};
+
+    return midiFileToNotes (parsed, bpm);
+}
+
 MidiImportResult importMidiFile (const juce::File& file)
 {
     juce::FileInputStream in (file);
@@ -449,11 +480,10 @@ MidiImportResult importMidiFile (const juce::File& file)
         return {};
 
     juce::MidiFile parsed;
+    double bpm = kDefaultBpm;
 
-    if (! parsed.readFrom (in, true))
+    if (! prepareInSeconds (in, parsed, bpm))
         return {};
 
-    mendUnplayableTempos (parsed);
-    parsed.convertTimestampTicksToSeconds();
-    return midiFileToNotes (parsed, firstTrackBpm (parsed));
+    return midiFileToNotes (parsed, bpm);
 }

@@ -37,3 +37,13 @@ MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bp
     bpm, since it names no tempo a file could be played at. A file that cannot be opened or
     parsed gives an empty result. Both the importers and a dropped file prepare files this way. */
 MidiImportResult importMidiFile (const juce::File& file);
+
+/** Parses the bytes of a Standard MIDI file as importMidiFile prepares a file: times in seconds by
+    the file's tempo map, and bpm from the first track's first tempo event (else 120). False when
+    the bytes are not a MIDI file. matchNoteOffs adds a note-off at the end of its track for every
+    note-on the file leaves open. */
+bool readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm,
+                            bool matchNoteOffs = true);
+
+/** importMidiFile over bytes already in memory. */
+MidiImportResult importMidiFileData (const void* data, size_t size);

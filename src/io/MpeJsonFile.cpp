@@ -320,10 +320,8 @@ Note readNote (const juce::var& element)
     return note;
 }
 
-std::vector<Note> readJsonNotes (const juce::File& file)
+std::vector<Note> readJsonNotes (const juce::String& text)
 {
-    const auto text = file.loadFileAsString();
-
     if (! isWithinParserLimits (text))
         return {};
 
@@ -374,9 +372,14 @@ MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& stor
 std::vector<Note> readMpeJson (const juce::File& file)
 {
     if (hasMpeExtension (file))
-        return readJsonNotes (file);
+        return readJsonNotes (file.loadFileAsString());
 
     return importMidiFile (file).notes;
+}
+
+std::vector<Note> readMpeJsonText (const juce::String& text)
+{
+    return readJsonNotes (text);
 }
 
 void readMpeExpressionPoints (const juce::var& noteObject, const juce::Identifier& key, CurvePointList& points)

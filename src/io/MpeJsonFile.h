@@ -49,6 +49,9 @@ MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& stor
     gives an empty list. */
 std::vector<Note> readMpeJson (const juce::File& file);
 
+/** The notes of an MPE JSON text, read as readMpeJson reads a ".mpe" file. */
+std::vector<Note> readMpeJsonText (const juce::String& text);
+
 /** The notes of a file made fit for the sketch, in file order, before Import or Merge adds them:
     note numbers 0..127, velocities 1..127, release velocities 0..127, starts at 0 or later and
     lengths of at least NoteStore::kMinNoteLength. A note holding a number that is not finite (in

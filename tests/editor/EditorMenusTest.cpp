@@ -280,6 +280,13 @@ TEST (EditorFileMenu, AnImportedPictureLiesAtTheViewsLeftEdgeAndClearImageRemove
     notAPicture.replaceWithText ("no picture");
     editor.applyOverlayImage (notAPicture);
     editor.applyOverlayImage (temp.folder());
+
+    // A header naming a side above 16384 is refused before anything is decoded.
+    const unsigned char hugeHeader[] { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                       0, 0, 0x4E, 0x20, 0, 0, 0, 1 };
+    const auto huge = temp.file ("huge.png");
+    huge.replaceWithData (hugeHeader, sizeof (hugeHeader));
+    editor.applyOverlayImage (huge);
     EXPECT_FALSE (editor.roll.image.hasBackgroundImage);
 
     editor.applyOverlayImage (writePng (temp.file ("sketch.png"), 1, 1));

@@ -5,6 +5,8 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "roll/commands/RollImagePanel.h"
+
 #include "model/CcLane.h"
 #include "model/NoteStore.h"
 #include "roll/editing/RollInputMath.h"
@@ -24,8 +26,6 @@ constexpr int kNotesRow = 0, kExpressionRow = 1, kLaneRow = 2, kAddLaneChip = 4;
 constexpr int kPitchBendChip = -1, kAftertouchChip = -2;
 
 // The IMAGE panel's ranges.
-constexpr float kImageLowestPitch = -20.0f, kImagePitchSpan = 167.0f;
-constexpr float kImageMinScale = 0.1f, kImageScaleSpan = 9.9f;
 
 // The EXPRESSION panel's height while its edge is dragged, and how near the edge a press grabs it.
 constexpr int kMinPanelHeight = 60, kMaxPanelHeight = 400;
@@ -191,18 +191,15 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTimeRailGrip (const RollPres
 //==================================================================================================
 PianoRollEditor::PressOutcome PianoRollEditor::pressImagePanel (const RollPress& press)
 {
-    if (! image.hasBackgroundImage)
-        return PressOutcome::passed;
-
-    const auto panel = RollCardLayouts::imagePanel (getGridArea());
+    // The rectangles the IMAGE panel stored when it was last painted: empty while it is not drawn.
     const juce::Point<float> at (press.x, press.y);
 
-    if (! panel.panel.contains (at))
+    if (! image.hasBackgroundImage || ! image.panelRect.contains (at))
         return PressOutcome::passed;
 
-    for (size_t k = 0; k < panel.sliders.size(); ++k)
+    for (size_t k = 0; k < image.sliderRects.size(); ++k)
     {
-        if (panel.sliders[k].contains (at))
+        if (image.sliderRects[k].contains (at))
         {
             cards.imageSliderDrag = static_cast<int> (k);
             dragEarlyOverlays (press);
@@ -210,22 +207,25 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressImagePanel (const RollPress&
         }
     }
 
-    if (panel.lock.contains (at))
+    if (image.lockRect.contains (at))
     {
         image.imageLocked = ! image.imageLocked;
 
         if (image.imageLocked)
             image.imageScaleH = image.imageScaleW;
 
+        repaintRoll();
         return PressOutcome::handled;
     }
 
-    if (panel.clear.contains (at))
+    if (image.clearRect.contains (at))
     {
         clearImageOverlay();
+        repaintRoll();
         return PressOutcome::handled;
     }
 
+    // The panel's background consumes the press: it never falls through to the notes under it.
     return PressOutcome::handledQuietly;
 }
 
@@ -247,25 +247,13 @@ bool PianoRollEditor::dragEarlyOverlays (const RollPress& press)
 {
     if (cards.imageSliderDrag >= 0)
     {
-        const auto panel = RollCardLayouts::imagePanel (getGridArea());
         const int k = std::clamp (cards.imageSliderDrag, 0, 4);
-        const auto slider = panel.sliders[(size_t) k];
+        const auto slider = image.sliderRects[(size_t) k];
 
         if (slider.isEmpty())
             return true;
 
-        const float v = RollInputMath::sliderFraction (press.x, slider);
-        const float scaleValue = kImageMinScale + kImageScaleSpan * v;
-
-        switch (k)
-        {
-            case 0: image.imageOpacity = v; break;
-            case 1: image.imageBeat = v * static_cast<float> (getGeometry().visibleBeats); break;
-            case 2: image.imagePitch = kImagePitchSpan * v + kImageLowestPitch; break;
-            case 3: image.imageScaleW = scaleValue; if (image.imageLocked) image.imageScaleH = scaleValue; break;
-            default: image.imageScaleH = scaleValue; if (image.imageLocked) image.imageScaleW = scaleValue; break;
-        }
-
+        RollImagePanel::applyFraction (image, k, RollInputMath::sliderFraction (press.x, slider), getTimelineLengthBeats());
         repaintRoll();
         return true;
     }

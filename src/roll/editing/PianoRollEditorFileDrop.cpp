@@ -1,71 +1,54 @@
-// Files dragged over the roll. While a drag is over it the roll marks it with the mouse position,
-// and a MIDI or MPE file's notes are read once, on entry, to be previewed where they would land:
-// at the beat under the mouse and moved by whole octaves towards the row under it. Audio files and
-// pictures are welcomed with the drop hint. Dropping an audio file opens the Scan Audio dialog for
-// it; other drops only end the drag.
+// Files dragged over and dropped on the roll. A MIDI or MPE file's notes are read once, on entry,
+// and previewed where they would land: at the snapped beat under the mouse, moved by whole octaves
+// towards the row under it. On the drop a picture wins over everything else and becomes the
+// overlay; then an audio file opens the Scan Audio dialog; then the notes are added where the
+// preview showed them, as one undo step. Every file is untrusted: its values are limited as an
+// import limits them, and only regular files are read.
 
 #include "roll/view/PianoRollEditor.h"
 
-#include "io/MpeJsonFile.h"
+#include "io/DroppedFiles.h"
+#include "model/NoteStore.h"
 #include "roll/panels/RollCardLayouts.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
-/** A path's extension, lower-cased: from its last dot, when that dot is in the file name. */
-juce::String extensionOf (const juce::String& path)
-{
-    const int dot = path.lastIndexOfChar ('.');
-    const int separator = std::max (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
-    return dot > separator ? path.substring (dot).toLowerCase() : juce::String();
-}
+using DroppedFiles::Kind;
 
 bool hasNotes (const juce::String& path)
 {
-    const auto extension = extensionOf (path);
-    return extension == ".mid" || extension == ".midi" || extension == ".mpe";
+    return DroppedFiles::kindOf (path) == Kind::notes;
 }
 
-bool isAudio (const juce::String& path)
+int lowestNoteNumber (const std::vector<Note>& notes)
 {
-    static const juce::StringArray audio { ".wav", ".mp3", ".ogg", ".flac", ".aiff", ".aif" };
-    return audio.contains (extensionOf (path));
-}
+    int lowest = 127;
 
-bool isWelcome (const juce::String& path)
-{
-    static const juce::StringArray pictures { ".png", ".jpg", ".jpeg", ".bmp", ".gif" };
-    return hasNotes (path) || isAudio (path) || pictures.contains (extensionOf (path));
-}
+    for (const auto& note : notes)
+        lowest = std::min (lowest, note.noteNumber);
 
-/** The file's notes, the earliest starting at beat 0. Notes a damaged file gives without a
-    usable start or length are left out of the preview. */
-std::vector<Note> readPreviewNotes (const juce::String& path)
-{
-    auto notes = readMpeJson (juce::File (path));
-
-    notes.erase (std::remove_if (notes.begin(), notes.end(), [] (const Note& n)
-                 { return ! std::isfinite (n.startBeat) || ! std::isfinite (n.lengthBeats) || n.lengthBeats <= 0.0; }),
-                 notes.end());
-
-    if (notes.empty())
-        return notes;
-
-    const double earliest = std::min_element (notes.begin(), notes.end(), [] (const Note& a, const Note& b)
-                                              { return a.startBeat < b.startBeat; })->startBeat;
-
-    for (auto& note : notes)
-        note.startBeat -= earliest;
-
-    return notes;
+    return lowest;
 }
 } // namespace
 
 bool PianoRollEditor::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return std::any_of (files.begin(), files.end(), isWelcome);
+    return std::any_of (files.begin(), files.end(),
+                        [] (const juce::String& path) { return DroppedFiles::kindOf (path) != Kind::other; });
+}
+
+double PianoRollEditor::dropBeatAt (int x) const noexcept
+{
+    return snapTimeNonNegative (xToBeat (static_cast<float> (x)), false);
+}
+
+int PianoRollEditor::dropOctaveShiftAt (int y, int anchorPitch) const noexcept
+{
+    // Whole octaves only, so the file's notes keep their keys.
+    const int pitch = juce::jlimit (0, 127, yToPitch (static_cast<float> (y)));
+    return (pitch / 12 - anchorPitch / 12) * 12;
 }
 
 void PianoRollEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
@@ -76,14 +59,12 @@ void PianoRollEditor::fileDragEnter (const juce::StringArray& files, int x, int 
     drop.dropPreviewNotes.clear();
 
     if (const auto* path = std::find_if (files.begin(), files.end(), hasNotes); path != files.end())
-        drop.dropPreviewNotes = readPreviewNotes (*path);
+        drop.dropPreviewNotes = DroppedFiles::readPreviewNotes (juce::File (*path));
 
     if (! drop.dropPreviewNotes.empty())
     {
         drop.dropPreviewValid = true;
-        const auto lowest = std::min_element (drop.dropPreviewNotes.begin(), drop.dropPreviewNotes.end(),
-                                              [] (const Note& a, const Note& b) { return a.noteNumber < b.noteNumber; });
-        drop.dropPreviewAnchorPitch = std::min (127, lowest->noteNumber);
+        drop.dropPreviewAnchorPitch = lowestNoteNumber (drop.dropPreviewNotes);
     }
 
     fileDragMove (files, x, y);
@@ -97,11 +78,8 @@ void PianoRollEditor::fileDragMove (const juce::StringArray&, int x, int y)
 
     if (drop.dropPreviewValid)
     {
-        drop.dropPreviewStartBeat = std::max (0.0, xToBeat (static_cast<float> (x)));
-
-        // Whole octaves only, so the file's notes keep their keys.
-        const int pitch = juce::jlimit (0, 127, yToPitch (static_cast<float> (y)));
-        drop.dropPreviewPitchShift = (pitch / 12 - drop.dropPreviewAnchorPitch / 12) * 12;
+        drop.dropPreviewStartBeat = dropBeatAt (x);
+        drop.dropPreviewPitchShift = dropOctaveShiftAt (y, drop.dropPreviewAnchorPitch);
     }
 
     repaintRoll();
@@ -117,16 +95,107 @@ void PianoRollEditor::fileDragExit (const juce::StringArray&)
     repaintRoll();
 }
 
-void PianoRollEditor::filesDropped (const juce::StringArray& files, int, int)
+void PianoRollEditor::placeOverlayPicture (DroppedFiles::Picture picture)
 {
+    clearImageOverlay();
+    image.backgroundImage = picture.image;
+    image.hasBackgroundImage = true;
+    image.imageOpacity = 0.5f;
+    image.imageBeat = static_cast<float> (view.scrollX);
+    image.imagePitch = 60.0f;
+    image.imageScaleW = 1.0f;
+    image.imageScaleH = 1.0f;
+    image.imageZoomX = view.zoomX;
+    image.imageZoomY = view.zoomY;
+
+    for (auto& frame : picture.frames)
+        image.backgroundImageFrames.push_back ({ std::move (frame.image), frame.durationMs });
+
+    image.backgroundFrameIndex = 0;
+    image.backgroundFrameElapsedMs = 0.0;
+    image.backgroundFrameLastMs = clocks.getMillisecondCounter();
+    repaintRoll();
+}
+
+void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    auto& drop = fileDrop;
+    const bool previewed = drop.dropPreviewValid;
+    const int previewShift = drop.dropPreviewPitchShift;
+    const double previewBeat = drop.dropPreviewStartBeat;
     fileDragExit (files);
 
+    // A picture beats every other file of the drop; one that does not decode lets the next try.
+    for (const auto& path : files)
+    {
+        if (DroppedFiles::kindOf (path) != Kind::picture)
+            continue;
+
+        if (auto picture = DroppedFiles::loadPicture (juce::File (path)); picture.isValid())
+        {
+            placeOverlayPicture (std::move (picture));
+            return;
+        }
+    }
+
     // An audio file is scanned into notes once the dialog has its tempo and channel.
-    if (const auto* path = std::find_if (files.begin(), files.end(), isAudio);
-        path != files.end() && RollCardLayouts::isDrawn (RollCardLayouts::Card::scanAudio))
+    if (const auto* path = std::find_if (files.begin(), files.end(),
+                                         [] (const juce::String& p) { return DroppedFiles::kindOf (p) == Kind::audio; });
+        path != files.end() && audioScan != nullptr && RollCardLayouts::isDrawn (RollCardLayouts::Card::scanAudio))
     {
         cards.scanAudioPath = *path;
         panels.scanAudioPanelOpen = true;
         repaintRoll();
+        return;
     }
+
+    const auto* path = std::find_if (files.begin(), files.end(), hasNotes);
+
+    if (path == files.end())
+        return;
+
+    auto dropped = DroppedFiles::readDroppedNotes (juce::File (*path));
+
+    if (dropped.notes.empty())
+        return;
+
+    const double beat = previewed ? previewBeat : dropBeatAt (x);
+    const int shift = previewed ? previewShift : dropOctaveShiftAt (y, lowestNoteNumber (dropped.notes));
+    const int added = addDroppedNotes (std::move (dropped.notes), beat, shift);
+
+    if (dropped.fromMidi && dropped.expressiveCount > 0)
+        showBanner (juce::String (added) + " notes imported, " + juce::String (dropped.expressiveCount)
+                        + " with MPE expression",
+                    "Pitch bend read at +/-" + juce::String (juce::roundToInt (dropped.bendRange)) + " st");
+
+    repaintRoll();
+}
+
+int PianoRollEditor::addDroppedNotes (std::vector<Note> notes, double targetBeat, int pitchShift)
+{
+    if (notes.empty())
+        return 0;
+
+    const double earliest = std::min_element (notes.begin(), notes.end(), [] (const Note& a, const Note& b)
+                                              { return a.startBeat < b.startBeat; })->startBeat;
+
+    noteStore->pushUndo();
+    selection.selectedNoteIds.clear();
+    selection.selectedPoints.clear();
+    selection.selectedSegments.clear();
+    selection.focusNoteId = -1;
+
+    for (auto& note : notes)
+    {
+        note.startBeat = note.startBeat - earliest + targetBeat;
+        note.noteNumber = RollFileDropState::landingPitch (note, pitchShift);
+        const int id = noteStore->addNoteWithData (std::move (note));
+        selection.selectedNoteIds.insert (id);
+
+        if (selection.focusNoteId < 0)
+            selection.focusNoteId = id;
+    }
+
+    syncNoteCache();
+    return static_cast<int> (notes.size());
 }

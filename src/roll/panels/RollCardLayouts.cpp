@@ -242,17 +242,4 @@ ScanAudio scanAudio (Rect roll) noexcept
     return card;
 }
 
-ImagePanel imagePanel (Rect grid) noexcept
-{
-    ImagePanel card;
-    card.panel = { grid.getRight() - 260.0f - 56.0f, grid.getY() + 8.0f, 260.0f, 214.0f };
-    const auto& p = card.panel;
-
-    for (size_t i = 0; i < card.sliders.size(); ++i)
-        card.sliders[i] = { p.getX() + 96.0f, p.getY() + 34.0f + 26.0f * static_cast<float> (i), p.getWidth() - 110.0f, 14.0f };
-
-    card.lock = { p.getX() + 14.0f, p.getBottom() - 40.0f, 100.0f, 26.0f };
-    card.clear = { p.getRight() - 124.0f, p.getBottom() - 40.0f, 110.0f, 26.0f };
-    return card;
-}
 } // namespace RollCardLayouts

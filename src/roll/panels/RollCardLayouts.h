@@ -124,17 +124,6 @@ struct ScanAudio
 
 ScanAudio scanAudio (juce::Rectangle<float> roll) noexcept;
 
-/** The IMAGE panel at the grid's top right: "Opacity", "Position X", "Position Y", "Scale W",
-    "Scale H", the "Locked"/"Free" switch and "Clear Image". */
-struct ImagePanel
-{
-    juce::Rectangle<float> panel;
-    std::array<juce::Rectangle<float>, 5> sliders;
-    juce::Rectangle<float> lock, clear;
-};
-
-ImagePanel imagePanel (juce::Rectangle<float> grid) noexcept;
-
 /** The cards and panels a control opens, and the bottom playback-mode box. */
 enum class Card
 {

@@ -198,6 +198,9 @@
 #include <vector>
 
 class AudioScan;
+struct ButtonEdges;
+namespace DroppedFiles { struct Picture; }
+struct GamepadState;
 class LFODialog;
 namespace juce { class MidiMessageSequence; }
 class NoteStore;
@@ -325,6 +328,29 @@ public:
     void pullGrooveFromStore();
     /** Removes the overlay picture and its animation. */
     void clearImageOverlay();
+    /** Makes a decoded picture the overlay: at the view's left edge and note 60, half opaque, at
+        scale 1 for the current zoom, an animation from its first frame. */
+    void placeOverlayPicture (DroppedFiles::Picture picture);
+    /** Adds a dropped file's notes as one undo step: the earliest at targetBeat, every note moved
+        by pitchShift semitones (kept on the keyboard). They become the selection; returns how
+        many were added. */
+    int addDroppedNotes (std::vector<Note> notes, double targetBeat, int pitchShift);
+    /** Where a drop at x starts (snapped, never before beat 0), and the whole-octave shift that
+        brings anchorPitch towards the row at y. */
+    double dropBeatAt (int x) const noexcept;
+    int dropOctaveShiftAt (int y, int anchorPitch) const noexcept;
+
+    /** One poll of the game controller (standalone only): cursor, zoom, notes, tools, undo. */
+    void applyGamepadState (const GamepadState& state, const ButtonEdges& edges);
+    /** The selection's quick menu at the gamepad cursor; nothing without a selection. */
+    void showGamepadQuickMenu();
+    /** Runs a quick-menu item by its id (1 delete, 2 copy, 3 ghost, 4 simplify, 5 join). */
+    void runGamepadQuickMenuItem (int id);
+    /** Selects the notes inside the box from its anchor to the cursor. */
+    void gamepadBoxSelect();
+    void gamepadDelete();
+    /** Steps through Pencil .. Stamp, wrapping. */
+    void cycleTool (int step);
 
     /** The live simplify of curves and lanes (made on first use) and its floating panel: the
         panel shows what a start returned, and every change of it previews at once. */
@@ -2075,19 +2101,18 @@ public:
     std::optional<RollLfoGeometry::BadgePosition> getLfoBadgePosition (const Note& note, int lfoIndex) const;
     std::optional<juce::Point<float>> getLfoPointPosition (const Note& note, int lfoIndex, int pointIndex) const;
 
-    /** The game-controller cursor as a pulsing crosshair at its snapped beat and row; nothing
-        while it is hidden. */
-    static void paintGamepadCursor (const GamepadCursor& cursor, juce::Graphics& g,
-                                    const std::function<float (int)>& pitchToRowTop,
-                                    const std::function<float (double)>& beatToXOf, float rowHeight,
-                                    juce::Colour accent);      // roll/commands/PianoRollEditorGamepadCursor.cpp
-    /** The crosshair's opacity at a pulse phase 0..1: 0.3 .. 1. */
-    static float gamepadCursorAlpha (float phase) noexcept;
 
 
     // Layers of the roll's commands (roll/commands/).
-    void paintPitchTrace (juce::Graphics& g);                // PianoRollEditorPitchTrace.cpp
+    void paintVoiceTrail (juce::Graphics& g);                // PianoRollEditorVoiceTrail.cpp
+    /** The IMAGE panel while a picture is shown; stores its hit rectangles (all empty when it is
+        not drawn) and its width in image.panelWidth. */
     void paintImagePanel (juce::Graphics& g);                // PianoRollEditorImagePanel.cpp
+    /** One slider row of the IMAGE panel; returns its hit rectangle. An empty valueText shows
+        f as a percentage. */
+    juce::Rectangle<float> paintImagePanelSlider (juce::Graphics& g, juce::Rectangle<float> row,
+                                                  const juce::String& label, const juce::String& valueText,
+                                                  float f, juce::Colour colour, bool light) const;
 
     // The in-canvas panels, stamps, brush and spectrogram (roll/panels/).
     void paintLinkOriginal (juce::Graphics& g);              // PianoRollEditorLinkPanels.cpp

@@ -35,4 +35,5 @@ void PianoRollEditor::clearImageOverlay()
     image.backgroundImageFrames.clear();
     image.backgroundFrameIndex = 0;
     image.backgroundFrameElapsedMs = 0.0;
+    image.clearPanelRects();
 }

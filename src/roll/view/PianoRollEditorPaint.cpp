@@ -49,7 +49,7 @@
 //  39  paintPitchMarkers             -                                  control  view/PianoRollEditorBadges.cpp
 //  40  paintBottomShadow             the grid is more than 9 px high    -        view/PianoRollEditorPaint.cpp
 //  41  paintExpressionPanel          -                                  expr     view/PianoRollEditorExpressionPanel.cpp
-//  42  paintPitchTrace               showPitchTrace                     dialogs  commands/PianoRollEditorPitchTrace.cpp
+//  42  paintVoiceTrail               showPitchTrace                     dialogs  commands/PianoRollEditorVoiceTrail.cpp
 //  43  paintSnapToolbar              -                                  dialogs  view/PianoRollEditorSnapToolbar.cpp
 //  44  paintImagePanel               -                                  dialogs  commands/PianoRollEditorImagePanel.cpp
 //  45  paintLinkAndHelpButtons       -                                  dialogs  view/PianoRollEditorBadges.cpp
@@ -212,7 +212,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     PaintTimer dialogsTimer (times[Paint::dialogsSection], timed, clocks);
 
     if (voice.showPitchTrace)
-        runLayer (g, 42, "paintPitchTrace", &PianoRollEditor::paintPitchTrace);
+        runLayer (g, 42, "paintVoiceTrail", &PianoRollEditor::paintVoiceTrail);
 
     runLayer (g, 43, "paintSnapToolbar", &PianoRollEditor::paintSnapToolbar);
     runLayer (g, 44, "paintImagePanel", &PianoRollEditor::paintImagePanel);

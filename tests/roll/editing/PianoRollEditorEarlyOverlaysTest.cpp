@@ -88,21 +88,26 @@ TEST_F (PianoRollEditorEarlyOverlays, TheRecordChipTogglesTheCapturePanelAndNotO
 TEST_F (PianoRollEditorEarlyOverlays, TheImagePanelLocksItsScales)
 {
     roll.image.hasBackgroundImage = true;
+    roll.image.backgroundImage = juce::Image (juce::Image::ARGB, 4, 4, true);
     roll.image.imageLocked = false;
     roll.image.imageScaleW = 3.0f;
     roll.image.imageScaleH = 1.0f;
-    const auto panel = RollCardLayouts::imagePanel (roll.getGridArea());
 
-    clickCentre (panel.lock);
+    // The presses test the rectangles the painter left.
+    juce::Image canvas (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (canvas);
+    roll.paintImagePanel (g);
+
+    clickCentre (roll.image.lockRect);
     EXPECT_TRUE (roll.image.imageLocked);
     EXPECT_FLOAT_EQ (roll.image.imageScaleH, 3.0f);
 
-    clickCentre (panel.lock);
+    clickCentre (roll.image.lockRect);
     EXPECT_FALSE (roll.image.imageLocked);
     EXPECT_FLOAT_EQ (roll.image.imageScaleH, 3.0f) << "turning it off copies nothing";
 
     // The opacity slider follows the drag.
-    const auto opacity = panel.sliders[0];
+    const auto opacity = roll.image.sliderRects[0];
     mouse.press (opacity.getX(), opacity.getCentreY());
     mouse.drag (opacity.getRight() + 20.0f, opacity.getCentreY());
     EXPECT_FLOAT_EQ (roll.image.imageOpacity, 1.0f);

@@ -102,12 +102,15 @@ TEST (PianoRollEditorFileDrop, AMidiFilesNotesFollowTheMouseByBeatAndOctave)
     EXPECT_TRUE (drop.dropPreviewNotes.empty());
     EXPECT_EQ (drop.dropPreviewPitchShift, 0);
 
-    // A drop ends the drag too, and adds nothing yet.
+    // A drop ends the drag too, and adds the notes where the preview showed them.
     roll.fileDragEnter ({ file.getFullPathName() }, x, y);
     roll.filesDropped ({ file.getFullPathName() }, x, y);
     EXPECT_FALSE (drop.dragHoverActive);
     EXPECT_TRUE (drop.dropPreviewNotes.empty());
-    EXPECT_TRUE (rig.base.ownStore.copyNotes().empty());
+    const auto added = rig.base.ownStore.copyNotes();
+    ASSERT_EQ (added.size(), 12u);
+    EXPECT_EQ (added.front().noteNumber, 50);
+    EXPECT_NEAR (added.front().startBeat, 8.0, 0.02);
 }
 
 TEST (PianoRollEditorFileDrop, OtherFilesAndUnreadableOnesShowTheHint)

@@ -160,7 +160,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
         { 32, "paintPerformPanel" }, { 33, "paintPlayheadRunner" }, { 34, "paintGamepadOverlay" },
         { 35, "paintScanStatus" }, { 36, "paintScanPanel" }, { 37, "paintGuideLines" }, { 38, "paintKeyboard" },
         { 39, "paintPitchMarkers" }, { 40, "paintBottomShadow" }, { 41, "paintExpressionPanel" },
-        { 42, "paintPitchTrace" }, { 43, "paintSnapToolbar" }, { 44, "paintImagePanel" },
+        { 42, "paintVoiceTrail" }, { 43, "paintSnapToolbar" }, { 44, "paintImagePanel" },
         { 45, "paintLinkAndHelpButtons" }, { 46, "paintShortcutsButton" }, { 47, "paintNoteDesignPanel" },
         { 48, "paintHelpOverlayFaded" }, { 49, "paintDesignPanel" }, { 50, "paintExportPanel" },
         { 51, "paintDisabledOverlay" }, { 52, "paintBanner" }, { 53, "paintLongPressRing" },
@@ -191,7 +191,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
     EXPECT_TRUE (ran (plain, "paintNavigatorStrip")) << "docked";
     EXPECT_EQ (plain.size(), 47u);
 
-    for (const char* conditional : { "paintBackgroundImage", "paintSaveAsPatternPanel", "paintPitchTrace",
+    for (const char* conditional : { "paintBackgroundImage", "paintSaveAsPatternPanel", "paintVoiceTrail",
                                       "paintHelpOverlayFaded", "paintDisabledOverlay", "paintFileDropOverlay",
                                       "paintNavigator", "paintLinkPanel", "paintLinkMergeRow", "paintRecArmedBadge",
                                       "paintCaptureLanesPanel", "paintPlaybackSettings" })

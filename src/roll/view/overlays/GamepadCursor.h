@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <functional>
 
 /** The left stick of a game controller as the cursor reads it. */
 struct GamepadStick
@@ -31,4 +33,14 @@ struct GamepadCursor
         rightBeat are the view's edges, topPitch and bottomPitch the roll's; nowMs the wall clock. */
     void update (const GamepadStick& stick, double leftBeat, double rightBeat, int topPitch, int bottomPitch,
                  float gain, juce::int64 nowMs) noexcept;
+
+    /** A pulsing cross on the cursor's cell, a box one beat wide and the label above it; nothing
+        while hidden. rowToTop gives a row's top edge, beatToX a beat's screen x. */
+    void paint (juce::Graphics& g, const std::function<float (double)>& beatToX,
+                const std::function<float (int)>& rowToTop, float rowHeight, juce::Colour colour) const;
+
+    /** The pulse at a phase 0..1: 0.65 + 0.35 sin(2 pi phase), so 1 at 0.25 and 0.3 at 0.75. */
+    static float pulseAlpha (float phase) noexcept;
+    /** "C#4 | 12.5b": the row's note name and octave, then the beat with one decimal. */
+    static juce::String labelText (int row, double beat);
 };

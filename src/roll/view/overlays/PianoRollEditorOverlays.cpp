@@ -236,8 +236,8 @@ void PianoRollEditor::paintGamepadOverlay (juce::Graphics& g)
     const float rowH = geometry.getRowHeight();
     const auto accent = ThemeStore::get().getAccent();
 
-    paintGamepadCursor (padCursor, g, [geometry] (int pitch) { return geometry.pitchToY (pitch); },
-                        [geometry] (double beat) { return geometry.beatToX (beat); }, rowH, accent);
+    padCursor.paint (g, [geometry] (double beat) { return geometry.beatToX (beat); },
+                     [geometry] (int pitch) { return geometry.pitchToY (pitch); }, rowH, accent);
 
     const float cursorX = geometry.beatToX (padCursor.snappedBeat);
 

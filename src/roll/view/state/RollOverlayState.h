@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 /** The picture laid under the grid (IMAGE panel): placed at a beat and pitch, scaled with the zoom
@@ -30,6 +31,20 @@ struct RollImageOverlayState
     int backgroundFrameIndex = 0;
     double backgroundFrameElapsedMs = 0.0;
     juce::uint32 backgroundFrameLastMs = 0;
+
+    /** The IMAGE panel as last painted, for the presses: all empty while it is not drawn, so a
+        press there reaches the notes. Sliders: Opacity, Position X, Position Y, Scale W, Scale H. */
+    juce::Rectangle<float> panelRect;
+    std::array<juce::Rectangle<float>, 5> sliderRects;
+    juce::Rectangle<float> lockRect, clearRect;
+    float panelWidth = 0.0f;
+
+    void clearPanelRects() noexcept
+    {
+        panelRect = lockRect = clearRect = {};
+        sliderRects = {};
+        panelWidth = 0.0f;
+    }
 };
 
 /** The two-line banner other parts of the program report through, the short status text, and the

@@ -1,0 +1,316 @@
+#include "io/DroppedFiles.h"
+
+#include "io/MidiFileImport.h"
+#include "io/MpeJsonFile.h"
+#include "platform/RegularFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+namespace DroppedFiles
+{
+namespace
+{
+constexpr double kShortestPreviewBeats = 0.01;
+constexpr double kShortPreviewLengthBeats = 0.25;
+constexpr int kMaxSide = GifLimits::kMaxSide;
+
+bool isMpe (const juce::String& extension)
+{
+    return extension == ".mpe";
+}
+
+void startAtZero (std::vector<Note>& notes)
+{
+    if (notes.empty())
+        return;
+
+    const double earliest = std::min_element (notes.begin(), notes.end(), [] (const Note& a, const Note& b)
+                                              { return a.startBeat < b.startBeat; })->startBeat;
+
+    for (auto& note : notes)
+        note.startBeat -= earliest;
+}
+
+/** Keys and spans of a MIDI file's notes as the preview pairs them. */
+std::vector<Note> previewMidiNotes (const void* data, std::size_t size)
+{
+    juce::MidiFile parsed;
+    double bpm = 120.0;
+
+    // The preview pairs its own note-offs: a note-on the file never ends is not shown.
+    if (! readMidiFileInSeconds (data, size, parsed, bpm, false))
+        return {};
+
+    struct Open
+    {
+        int velocity;
+        double beat;
+    };
+
+    std::array<std::vector<Open>, 16 * 128> open;
+    std::vector<Note> notes;
+
+    for (int t = 0; t < parsed.getNumTracks(); ++t)
+    {
+        const auto* track = parsed.getTrack (t);
+
+        for (int i = 0; i < track->getNumEvents(); ++i)
+        {
+            const auto& message = track->getEventPointer (i)->message;
+
+            if (! message.isNoteOnOrOff())
+                continue;
+
+            const double beat = message.getTimeStamp() * bpm / 60.0;
+            auto& stack = open[(size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber())];
+
+            if (message.isNoteOn (false))
+            {
+                stack.push_back ({ message.getVelocity(), beat });
+                continue;
+            }
+
+            if (stack.empty())
+                continue;
+
+            const auto on = stack.back();
+            stack.pop_back();
+
+            Note note;
+            note.noteNumber = message.getNoteNumber();
+            note.startBeat = on.beat;
+            const double length = beat - on.beat;
+            note.lengthBeats = length < kShortestPreviewBeats ? kShortPreviewLengthBeats : length;
+            note.velocity = juce::jlimit (1, 127, on.velocity);
+            notes.push_back (std::move (note));
+        }
+    }
+
+    return notes;
+}
+
+/** An MPE file's notes as a drop reads them: keys, spans, velocities and pitch curves. Release
+    velocity, ghosting and the expression curves stay at their defaults. */
+std::vector<Note> mpeNotes (const void* data, std::size_t size)
+{
+    auto notes = readMpeJsonText (juce::String::fromUTF8 (static_cast<const char*> (data), (int) size));
+
+    for (auto& note : notes)
+    {
+        const Note defaults;
+        note.releaseVelocity = defaults.releaseVelocity;
+        note.ghosted = false;
+        note.pressurePoints.clear();
+        note.slidePoints.clear();
+        note.panPoints.clear();
+        note.pressureEdited = note.slideEdited = note.panEdited = false;
+    }
+
+    return notes;
+}
+
+int bigEndian16 (const juce::uint8* p) noexcept { return (p[0] << 8) | p[1]; }
+int littleEndian16 (const juce::uint8* p) noexcept { return p[0] | (p[1] << 8); }
+
+juce::int64 bigEndian32 (const juce::uint8* p) noexcept
+{
+    return (juce::int64 (p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+juce::int64 littleEndian32Magnitude (const juce::uint8* p) noexcept
+{
+    const auto value = static_cast<juce::int32> (juce::uint32 (p[0]) | (juce::uint32 (p[1]) << 8)
+                                                 | (juce::uint32 (p[2]) << 16) | (juce::uint32 (p[3]) << 24));
+    return value < 0 ? -juce::int64 (value) : juce::int64 (value);
+}
+
+juce::Point<int> clampedSize (juce::int64 w, juce::int64 h) noexcept
+{
+    // Anything past the limit reads as one above it, so the caller's comparison refuses it.
+    const auto limit = [] (juce::int64 v) { return (int) std::min<juce::int64> (v, kMaxSide + 1); };
+    return { limit (w), limit (h) };
+}
+
+juce::Point<int> jpegSize (const juce::uint8* p, std::size_t size) noexcept
+{
+    std::size_t at = 2;
+
+    while (at + 9 <= size)
+    {
+        if (p[at] != 0xFF)
+            return {};
+
+        const int marker = p[at + 1];
+
+        if (marker == 0xFF)
+        {
+            ++at;
+            continue;
+        }
+
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+
+        if (startOfFrame)
+            return { bigEndian16 (p + at + 7), bigEndian16 (p + at + 5) };
+
+        at += 2 + (std::size_t) bigEndian16 (p + at + 2);
+    }
+
+    return {};
+}
+
+bool isGif (const void* data, std::size_t size)
+{
+    return size >= 3 && std::memcmp (data, "GIF", 3) == 0;
+}
+} // namespace
+
+juce::String extensionOf (const juce::String& path)
+{
+    const int dot = path.lastIndexOfChar ('.');
+    const int separator = std::max (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+    return dot > separator ? path.substring (dot).toLowerCase() : juce::String();
+}
+
+Kind kindOf (const juce::String& path)
+{
+    static const juce::StringArray notes { ".mid", ".midi", ".mpe" };
+    static const juce::StringArray audio { ".wav", ".mp3", ".ogg", ".flac", ".aiff", ".aif" };
+    static const juce::StringArray pictures { ".png", ".jpg", ".jpeg", ".bmp", ".gif" };
+    const auto extension = extensionOf (path);
+
+    if (notes.contains (extension))
+        return Kind::notes;
+
+    if (audio.contains (extension))
+        return Kind::audio;
+
+    if (pictures.contains (extension))
+        return Kind::picture;
+
+    return Kind::other;
+}
+
+std::vector<Note> parsePreviewNotes (const void* data, std::size_t size, const juce::String& extension)
+{
+    if (data == nullptr || size == 0)
+        return {};
+
+    auto notes = limitImportedNotes (isMpe (extension) ? mpeNotes (data, size) : previewMidiNotes (data, size));
+    startAtZero (notes);
+    return notes;
+}
+
+Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String& extension)
+{
+    Notes result;
+
+    if (data == nullptr || size == 0)
+        return result;
+
+    if (isMpe (extension))
+    {
+        result.notes = limitImportedNotes (mpeNotes (data, size));
+        return result;
+    }
+
+    auto imported = importMidiFileData (data, size);
+    result.fromMidi = true;
+    result.notes = limitImportedNotes (std::move (imported.notes));
+    result.expressiveCount = imported.bentNoteCount;
+    result.bendRange = imported.bendRange;
+    return result;
+}
+
+Notes readDroppedNotes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! RegularFile::load (file, bytes, kMaxFileBytes))
+        return {};
+
+    return parseDroppedNotes (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()));
+}
+
+std::vector<Note> readPreviewNotes (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! RegularFile::load (file, bytes, kMaxFileBytes))
+        return {};
+
+    return parsePreviewNotes (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()));
+}
+
+juce::Point<int> headerSize (const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const juce::uint8*> (data);
+
+    if (p == nullptr)
+        return {};
+
+    if (size >= 24 && std::memcmp (p, "\x89PNG", 4) == 0)
+        return clampedSize (bigEndian32 (p + 16), bigEndian32 (p + 20));
+
+    if (size >= 10 && isGif (p, size))
+        return { littleEndian16 (p + 6), littleEndian16 (p + 8) };
+
+    if (size >= 26 && p[0] == 'B' && p[1] == 'M')
+        return clampedSize (littleEndian32Magnitude (p + 18), littleEndian32Magnitude (p + 22));
+
+    if (size >= 4 && p[0] == 0xFF && p[1] == 0xD8)
+        return jpegSize (p, size);
+
+    return {};
+}
+
+Picture decodePicture (const void* data, std::size_t size, const juce::String& extension)
+{
+    Picture picture;
+    const auto side = headerSize (data, size);
+
+    if (side.x > kMaxSide || side.y > kMaxSide)
+        return picture;
+
+    try
+    {
+        if (extension == ".gif" || isGif (data, size))
+        {
+            // The framework's loader would build the whole screen too: one that alone passes
+            // the cap is refused here.
+            if (std::size_t (side.x) * std::size_t (side.y) * 4u > GifLimits::kMaxDecodedBytes)
+                return picture;
+
+            std::vector<GifFrame> frames;
+
+            if (decodeGifFrames (frames, static_cast<const std::uint8_t*> (data), size) && frames.size() >= 2)
+            {
+                picture.image = frames.front().image;
+                picture.frames = std::move (frames);
+                return picture;
+            }
+        }
+
+        picture.image = juce::ImageFileFormat::loadFrom (data, size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        picture = {};
+    }
+
+    return picture;
+}
+
+Picture loadPicture (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! RegularFile::load (file, bytes, kMaxFileBytes))
+        return {};
+
+    return decodePicture (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()));
+}
+} // namespace DroppedFiles

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "io/GifDecoder.h"
+#include "model/Note.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+#include <vector>
+
+/** Files dropped on the roll, read as untrusted input: what kind a path is by its extension, the
+    notes of a MIDI or MPE file as bytes in, notes out (for the roll and for the fuzzers), and the
+    one picture loader of the overlay. */
+namespace DroppedFiles
+{
+enum class Kind
+{
+    other,
+    notes,
+    audio,
+    picture
+};
+
+/** A dropped file is read only up to this size; larger ones are refused unread. */
+constexpr juce::int64 kMaxFileBytes = juce::int64 (256) << 20;
+
+/** The path's extension from its last dot, when that dot is in the file name, lower-cased. */
+juce::String extensionOf (const juce::String& path);
+Kind kindOf (const juce::String& path);
+
+/** The preview of a file's notes: a MIDI file's note-ons paired with their note-offs last in, first
+    out per channel and key (unmatched note-ons dropped, anything shorter than 0.01 beat 0.25 long,
+    velocities 1..127), an MPE file's note numbers, spans, velocities and pitch curves. Values are
+    limited as an import limits them, and the earliest note starts at beat 0. */
+std::vector<Note> parsePreviewNotes (const void* data, std::size_t size, const juce::String& extension);
+
+/** The notes a drop adds, limited as an import limits them and in file order, before placing. */
+struct Notes
+{
+    std::vector<Note> notes;
+    /** MIDI files only: the notes given a pitch curve and the bend range read. */
+    bool fromMidi = false;
+    int expressiveCount = 0;
+    double bendRange = 0.0;
+};
+
+Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String& extension);
+
+/** Reads a dropped or chosen file's notes; empty when it is not a regular, readable file. */
+Notes readDroppedNotes (const juce::File& file);
+std::vector<Note> readPreviewNotes (const juce::File& file);
+
+/** A picture for the overlay: a still image, or the frames of an animated GIF with the first
+    frame as the image. */
+struct Picture
+{
+    juce::Image image;
+    std::vector<GifFrame> frames;
+
+    bool isValid() const noexcept { return image.isValid(); }
+};
+
+/** The width and height a picture's header gives (PNG, JPEG, GIF, BMP), or an empty point. */
+juce::Point<int> headerSize (const void* data, std::size_t size);
+
+/** Decodes a picture from bytes: a GIF with two or more frames keeps them all; anything else goes
+    to the framework's loader. A picture whose header names a side above GifLimits::kMaxSide is
+    refused before it is decoded, as is a GIF whose screen alone passes the memory cap. */
+Picture decodePicture (const void* data, std::size_t size, const juce::String& extension);
+Picture loadPicture (const juce::File& file);
+} // namespace DroppedFiles
