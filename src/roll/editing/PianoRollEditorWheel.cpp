@@ -2,6 +2,7 @@
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
+#include "roll/view/RollNoteIndex.h"
 #include "roll/view/RollTimeline.h"
 #include "ui/foundation/Settings.h"
 
@@ -352,11 +353,7 @@ float PianoRollEditor::getScrollLengthBeats()
         length = view.scrollLengthMax;
     }
 
-    double lastSoundingEnd = 0.0;
-
-    for (const auto& note : noteCache)
-        if (! note.ghosted)
-            lastSoundingEnd = std::max (lastSoundingEnd, note.startBeat + note.lengthBeats);
+    const double lastSoundingEnd = getNoteIndex().getLatestAudibleEnd();
 
     return static_cast<float> (std::max (static_cast<double> (length), lastSoundingEnd + 4.0));
 }

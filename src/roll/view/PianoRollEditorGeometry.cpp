@@ -2,6 +2,7 @@
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/RollScale.h"
+#include "roll/view/RollNoteIndex.h"
 #include "roll/view/RollTimeline.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -112,12 +113,12 @@ RollTimeline::EndInputs makeEndInputs (const PianoRollEditor& roll)
 
 double PianoRollEditor::getSongEndBeat() const
 {
-    return RollTimeline::songEndBeat (noteCache, makeEndInputs (*this));
+    return RollTimeline::songEndBeat (! noteCache.empty(), getNoteIndex().getLatestEnd(), makeEndInputs (*this));
 }
 
 double PianoRollEditor::getSketchEndBeat() const
 {
-    return RollTimeline::sketchEndBeat (noteCache, makeEndInputs (*this));
+    return RollTimeline::sketchEndBeat (! noteCache.empty(), getNoteIndex().getLatestEnd(), makeEndInputs (*this));
 }
 
 int PianoRollEditor::getTimelineLengthBeats()
@@ -135,7 +136,7 @@ int PianoRollEditor::measureTimelineLengthBeats() const
 {
     RollTimeline::LengthInputs in;
     in.beatsPerBar = getBeatsPerBar();
-    in.contentEndBeat = RollTimeline::latestNoteEnd (noteCache);
+    in.contentEndBeat = getNoteIndex().getLatestEnd();
     in.zoomX = view.zoomX;
     in.scrollX = view.scrollX;
 

@@ -226,10 +226,9 @@ void PianoRollEditor::stepFocusLinkGroup()
 
     if (selection.focusNoteId >= 0)
     {
-        const auto focus = std::find_if (noteCache.begin(), noteCache.end(),
-                                         [id = selection.focusNoteId] (const Note& n) { return n.id == id; });
+        const auto* focus = noteCache.findById (selection.focusNoteId);
 
-        if (focus != noteCache.end() && focus->linkGroup >= 1)
+        if (focus != nullptr && focus->linkGroup >= 1)
             syncLinkGroupOf (selection.focusNoteId);
     }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-double RollTimeline::latestNoteEnd (const std::vector<Note>& notes) noexcept
+double RollTimeline::latestNoteEnd (NoteListView notes) noexcept
 {
     double end = 0.0;
 
@@ -15,24 +15,34 @@ double RollTimeline::latestNoteEnd (const std::vector<Note>& notes) noexcept
 
 namespace
 {
-double writtenEnd (const std::vector<Note>& notes, double beatsPerBar) noexcept
+double writtenEnd (bool hasNotes, double latestEnd, double beatsPerBar) noexcept
 {
-    if (notes.empty())
+    if (! hasNotes)
         return 4.0 * beatsPerBar;
 
-    return std::ceil (RollTimeline::latestNoteEnd (notes) / beatsPerBar) * beatsPerBar;
+    return std::ceil (latestEnd / beatsPerBar) * beatsPerBar;
 }
 } // namespace
 
-double RollTimeline::sketchEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept
+double RollTimeline::sketchEndBeat (NoteListView notes, const EndInputs& in) noexcept
+{
+    return sketchEndBeat (! notes.empty(), latestNoteEnd (notes), in);
+}
+
+double RollTimeline::songEndBeat (NoteListView notes, const EndInputs& in) noexcept
+{
+    return songEndBeat (! notes.empty(), latestNoteEnd (notes), in);
+}
+
+double RollTimeline::sketchEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept
 {
     if (in.hasManualLoopEnd && in.manualLoopEndBeat > 0.0)
         return in.manualLoopEndBeat;
 
-    return writtenEnd (notes, in.beatsPerBar);
+    return writtenEnd (hasNotes, latestEnd, in.beatsPerBar);
 }
 
-double RollTimeline::songEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept
+double RollTimeline::songEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept
 {
     if (in.loopMarkerGhosted)
         return kUnboundedSongEnd;
@@ -44,7 +54,7 @@ double RollTimeline::songEndBeat (const std::vector<Note>& notes, const EndInput
     if (in.playingWhileRecording && in.playRangeEndBeat > 0.0)
         return in.playRangeEndBeat;
 
-    return writtenEnd (notes, in.beatsPerBar);
+    return writtenEnd (hasNotes, latestEnd, in.beatsPerBar);
 }
 
 int RollTimeline::timelineLengthBeats (const LengthInputs& in) noexcept

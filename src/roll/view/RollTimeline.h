@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@ constexpr double kUnboundedSongEnd = 999999.0;
 constexpr int kMinimumTimelineBeats = 64;
 
 /** The latest note end (start + length), counting from 0: 0 without notes. */
-double latestNoteEnd (const std::vector<Note>& notes) noexcept;
+double latestNoteEnd (NoteListView notes) noexcept;
 
 /** What decides where the written sketch and the song end. */
 struct EndInputs
@@ -29,11 +30,15 @@ struct EndInputs
 
 /** An explicit end when set, else 4 bars for an empty sketch, else the last note end rounded up
     to a whole bar. */
-double sketchEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept;
+double sketchEndBeat (NoteListView notes, const EndInputs& in) noexcept;
 
 /** Unbounded while the end marker is off; else the explicit end, the play range's end while
     recording, or the sketch end. */
-double songEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept;
+double songEndBeat (NoteListView notes, const EndInputs& in) noexcept;
+
+/** The same from what they need of the notes: whether there are any, and the latest end. */
+double sketchEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept;
+double songEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept;
 
 /** What decides the scrollable timeline's length. */
 struct LengthInputs

@@ -108,10 +108,7 @@ std::uint64_t PianoRollEditor::computeGridCacheKey() const
     key.add (dialogs.grooveDialogOpen).add (scale.scalePredictor).add (selection.focusNoteId);
 
     // The predictor's wash follows the focus note's pitch class and colour.
-    const auto focus = std::find_if (noteCache.begin(), noteCache.end(),
-                                     [id = selection.focusNoteId] (const Note& n) { return n.id == id; });
-
-    if (focus != noteCache.end())
+    if (const auto* focus = noteCache.findById (selection.focusNoteId))
         key.add (focus->noteNumber % 12).add (focus->hasCustomColours).add (static_cast<std::uint64_t> (focus->colourA));
     else
         key.add (-1);
@@ -309,10 +306,9 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
     // 4. Scale predictor: rows washed by how well they go with the focus note.
     if (scale.scalePredictor && selection.focusNoteId >= 0)
     {
-        const auto focus = std::find_if (noteCache.begin(), noteCache.end(),
-                                         [id = selection.focusNoteId] (const Note& n) { return n.id == id; });
+        const auto* focus = noteCache.findById (selection.focusNoteId);
 
-        if (focus != noteCache.end() && focus->noteNumber >= 0)
+        if (focus != nullptr && focus->noteNumber >= 0)
         {
             const auto colour = focus->hasCustomColours ? juce::Colour (focus->colourA) : accent;
             const int focusClass = focus->noteNumber % 12;

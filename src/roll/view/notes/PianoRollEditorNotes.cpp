@@ -16,6 +16,7 @@
 #include "roll/view/notes/RollNotePainting.h"
 #include "roll/view/notes/RollRevealClip.h"
 #include "roll/view/notes/ScopedInkClip.h"
+#include "roll/view/RollNoteIndex.h"
 
 #include <optional>
 
@@ -729,25 +730,27 @@ private:
         auto& np = roll.notePaint;
         const auto& notes = roll.noteCache;
 
-        if (np.noteFingerprintsVersion == roll.noteCacheVersion && np.noteFingerprints.size() == notes.size()
-            && np.noteFingerprintsOf == notes.data())
+        if (np.noteFingerprintsVersion == roll.noteCacheVersion && np.noteFingerprints.size() == notes.size())
             return;
 
+        // The note index keeps them edit by edit.
+        const auto& index = roll.getNoteIndex();
         np.noteFingerprints.resize (notes.size());
 
         for (size_t i = 0; i < notes.size(); ++i)
-            np.noteFingerprints[i] = noteLookFingerprint (notes[i]);
+            np.noteFingerprints[i] = index.getLookFingerprint (i);
 
         np.noteFingerprintsVersion = roll.noteCacheVersion;
-        np.noteFingerprintsOf = notes.data();
     }
 
     std::uint64_t fingerprintOf (const Note& note) const noexcept
     {
         const auto& notes = roll.noteCache;
 
-        if (! notes.empty() && &note >= notes.data() && &note < notes.data() + notes.size())
-            return roll.notePaint.noteFingerprints[(size_t) (&note - notes.data())];
+        // A record of the copy (not a saved note of the same id) has its fingerprint kept.
+        if (const int i = notes.indexOfId (note.id); i >= 0 && (size_t) i < roll.notePaint.noteFingerprints.size()
+                                                      && &notes[(size_t) i] == &note)
+            return roll.notePaint.noteFingerprints[(size_t) i];
 
         return noteLookFingerprint (note);
     }
