@@ -266,12 +266,21 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
             return shadeSoft;
         };
 
+        // Groups narrower than a few pixels would only blur: each row takes its tone whole.
+        const bool groupsShown = ppb * groupBeats >= RollGrid::kMinDrawnSpacing;
+
         for (int row = firstRow; row <= lastRow; ++row)
         {
             if (! rowVisible (row))
                 continue;
 
             const bool black = RollScale::isBlackKey (127 - row);
+
+            if (! groupsShown)
+            {
+                fillRow (row, toneColour (RollGrid::rowTone (view.flatBackground, black, false)));
+                continue;
+            }
 
             for (int group = firstGroup; group <= lastGroup; ++group)
             {
@@ -343,9 +352,10 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         const auto groupShade = themes.isCurrentSkinLight() ? juce::Colours::black.withAlpha (0.05f * opacity)
                                                             : juce::Colours::white.withAlpha (0.025f * opacity);
 
-        for (int group = firstGroup; group <= lastGroup; ++group)
-            if (RollGrid::isOddGroup (group))
-                fillBeats (groupBeats * group, groupBeats * (group + 1), groupShade);
+        if (ppb * groupBeats >= RollGrid::kMinDrawnSpacing)
+            for (int group = firstGroup; group <= lastGroup; ++group)
+                if (RollGrid::isOddGroup (group))
+                    fillBeats (groupBeats * group, groupBeats * (group + 1), groupShade);
 
         if (settings.barGroupShading)
         {
@@ -357,10 +367,20 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
             const auto bandA = luma > 0.5f ? juce::Colours::black.withAlpha (0.03f) : juce::Colours::white.withAlpha (0.05f);
             const auto bandB = juce::Colours::black.withAlpha ((juce::uint8) (luma > 0.5f ? 19 : 15));
 
-            for (int bar = firstBar; bar <= lastBar; ++bar)
+            if (ppb * barBeats >= RollGrid::kMinDrawnSpacing)
             {
-                const int phase = RollScale::positiveModulo (bar, 2 * span);
-                fillBeats (bar * barBeats, (bar + 1) * barBeats, phase < span ? bandA : bandB);
+                for (int bar = firstBar; bar <= lastBar; ++bar)
+                {
+                    const int phase = RollScale::positiveModulo (bar, 2 * span);
+                    fillBeats (bar * barBeats, (bar + 1) * barBeats, phase < span ? bandA : bandB);
+                }
+            }
+            else if (ppb * barBeats * span >= RollGrid::kMinDrawnSpacing)
+            {
+                // Bars too narrow to fill one by one: whole bands at once.
+                for (int band = (int) std::floor ((double) firstBar / span); band * span <= lastBar; ++band)
+                    fillBeats (band * span * barBeats, (band + 1) * span * barBeats,
+                               RollScale::positiveModulo (band, 2) == 0 ? bandA : bandB);
             }
         }
 
@@ -368,14 +388,27 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         const float beatFade = RollGrid::beatLineFade (ppb);
         const auto dimmer = themes.getTonedGridLineDimmer();
 
-        for (int bar = firstBar; bar <= lastBar; ++bar)
-        {
-            const float lineX = x (bar * barBeats);
+        const auto strongColour = dimmer.brighter (0.25f).withMultipliedAlpha (opacity);
 
-            if (RollScale::positiveModulo (bar, 4) == 0)
-                strip (lineX, 0.5f, 2.5f, dimmer.brighter (0.25f).withMultipliedAlpha (opacity));
-            else if (barFade > 0.01f)
-                strip (lineX, 0.3f, 1.6f, dimmer.withMultipliedAlpha (barFade * opacity));
+        if (barFade > 0.01f)
+        {
+            for (int bar = firstBar; bar <= lastBar; ++bar)
+            {
+                const float lineX = x (bar * barBeats);
+
+                if (RollScale::positiveModulo (bar, 4) == 0)
+                    strip (lineX, 0.5f, 2.5f, strongColour);
+                else
+                    strip (lineX, 0.3f, 1.6f, dimmer.withMultipliedAlpha (barFade * opacity));
+            }
+        }
+        else
+        {
+            // Only the strong lines show; zoomed far out only every so many of them.
+            const int step = RollGrid::strongBarLineStep (ppb * static_cast<float> (barBeats));
+
+            for (int bar = (int) std::ceil ((double) firstBar / step) * step; bar <= lastBar; bar += step)
+                strip (x (bar * barBeats), 0.5f, 2.5f, strongColour);
         }
 
         if (divisions >= 1 && beatFade > 0.01f)
@@ -397,7 +430,10 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         // 7. Ticks where the groove moved an odd step.
         const auto& groove = tools.grooveSettings;
 
-        if (groove.isActive())
+        // A tick marks every other step: they are drawn while those lie a few pixels apart.
+        const float tickSpacing = 2.0f * ppb / static_cast<float> (std::max (1, groove.stepsPerBeat));
+
+        if (groove.isActive() && tickSpacing >= RollGrid::kMinDrawnSpacing)
         {
             const bool dialogOpen = dialogs.grooveDialogOpen;
             const float tickWidth = dialogOpen ? 1.4f : 1.1f;
