@@ -1319,6 +1319,9 @@ private:
     bool stepBuiltInKeys();
     /** True when the tick ends here (an audio scan imports). */
     bool stepAudioScan();
+    /** Redraws sharp the note layer's picture that a zoom left stretched, once the view held still
+        for a tick; true while it waits for that. */
+    bool stepNoteLayerSettle();
     void stepIdleStop (bool keysHeld);
 
     /** Brings the note's link group in line with it. */

@@ -25,7 +25,9 @@ RollGeometry PianoRollEditor::getGeometry() const noexcept
     g.expressionPanelHeight = view.expressionPanelHeight;
     g.expressionPanelAnim = view.expressionPanelAnim;
     g.viewBeforeBarOne = Settings::get().viewBeforeBarOne;
-    return g;
+
+    // Painters and hit tests alike see the scroll in whole pixels.
+    return g.withWholePixelScroll();
 }
 
 void PianoRollEditor::updateHeaderLayout()

@@ -84,10 +84,12 @@ std::uint64_t PianoRollEditor::computeGridCacheKey() const
     const auto& groove = tools.grooveSettings;
     RollGrid::CacheKey key;
 
-    key.add (view.scrollX).add (view.scrollY).add (view.zoomX).add (view.zoomY).add (view.gridOpacity)
+    // The scroll as drawn, in whole pixels: a scroll too small to move a pixel keeps the picture.
+    const auto geometry = getGeometry();
+    key.add (geometry.scrollX).add (geometry.scrollY).add (view.zoomX).add (view.zoomY).add (view.gridOpacity)
        .add (themes.getGridTone()).add (getBeatsPerUnit()).add (getBeatsPerBar()).add (getLoopStartBeat())
        .add (view.visibleBeats).add (view.keyboardWidth).add (getWidth()).add (getHeight()).add (view.gridTop)
-       .add (getGridArea().getBottom()).add (settings.getUiScale());
+       .add (geometry.getGridArea().getBottom()).add (settings.getUiScale());
 
     key.add (view.showGridLines).add (view.tripletGrid).add (view.flatBackground).add (scale.scaleHighlight)
        .add (settings.barGroupShading).add (view.gridDivisionChoice + 1).add (scale.pitchDivisions)
@@ -158,15 +160,17 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
     const double barBeats = getBeatsPerBar();
     const double groupBeats = 4.0 * barBeats;
 
-    const auto firstBeat = static_cast<int> (std::floor (view.scrollX));
-    const int lastBeat = std::min (static_cast<int> (geometry.getVisibleBeatSpan() + view.scrollX) + 1,
+    const float scrollX = geometry.scrollX;
+    const float scrollY = geometry.scrollY;
+    const auto firstBeat = static_cast<int> (std::floor (scrollX));
+    const int lastBeat = std::min (static_cast<int> (geometry.getVisibleBeatSpan() + scrollX) + 1,
                                    getTimelineLengthBeats());
     const auto firstBar = static_cast<int> (std::floor (firstBeat / barBeats));
     const auto lastBar = static_cast<int> (std::floor (lastBeat / barBeats));
     const auto firstGroup = static_cast<int> (std::floor (firstBeat / groupBeats));
     const auto lastGroup = static_cast<int> (std::floor (lastBeat / groupBeats));
-    const int firstRow = std::max (static_cast<int> (view.scrollY), 0);
-    const int lastRow = std::min (static_cast<int> (geometry.getVisibleRowCount() + view.scrollY) + 1, 127);
+    const int firstRow = std::max (static_cast<int> (scrollY), 0);
+    const int lastRow = std::min (static_cast<int> (geometry.getVisibleRowCount() + scrollY) + 1, 127);
     const int divisions = getGridDivisionsPerBeat();
     const int pitchDivisions = scale.pitchDivisions;
     const bool stepBands = pitchDivisions >= 2 && pitchDivisions != 12;
@@ -176,7 +180,8 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
     const float clipTop = clip.getY() - 4.0f;
     const float clipBottom = clipTop + std::max (clip.getHeight() + 8.0f, 0.0f);
 
-    const auto rowTop = [&] (int row) { return (static_cast<float> (row) - view.scrollY) * rowH + gridTop; };
+    // Row P holds pitch 127 - P, placed exactly as the notes on it are.
+    const auto rowTop = [&] (int row) { return geometry.pitchToYFractional (127 - row); };
     const auto rowVisible = [&] (int row) {
         const float y = rowTop (row);
         return y + rowH >= gridTop && y <= height && y + rowH >= clipTop && y <= clipBottom;
@@ -215,7 +220,7 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         const float bandHeight = rowH * 12.0f / static_cast<float> (pitchDivisions);
         const auto line = themes.getTonedGridLine();
 
-        for (const auto& band : RollGrid::edoBands ({ pitchDivisions, rowH, gridTop, height, view.scrollY }))
+        for (const auto& band : RollGrid::edoBands ({ pitchDivisions, rowH, gridTop, height, scrollY }))
         {
             const juce::Rectangle<float> bandArea (left, band.top, width - left, band.bottom - band.top);
             g.setColour (band.step % 2 == 0 ? shadeSoft : shadeFaint);
