@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The standalone app in a real window under a virtual display, on the dense sketch (2,000 curve
+# notes, a quarter of them on screen): the performance display on (F10), 60 wheel steps over the
+# roll as a hand would give them (30 through the pitches, 30 with Shift through time), the
+# performance report copied (C) and its paint figures printed; then the window as the moved
+# pictures left it must equal the same view painted from scratch by the app started again on the
+# state it saved. Screenshots go to the test output.
+#
+# Arguments: the app, the test binary (it writes the settings the app starts from and reads the
+# report), the test output folder.
+set -u
+app="$1"
+tests="$2"
+out="$3"
+mkdir -p "$out"
+
+display=":$(( 90 + RANDOM % 400 ))"
+home=$(mktemp -d)
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$home"' EXIT
+
+Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    xdpyinfo -display "$display" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+export DISPLAY="$display"
+
+mkdir -p "$home/.config"
+settings="$home/.config/Norvalento.settings"
+NV_E2E_WRITE_SETTINGS="$settings" "$tests" --gtest_filter='StandaloneWheelRun.WritesTheAppSettingsWithTheDenseSketch' >/dev/null \
+    || { echo "could not write the app's settings"; exit 1; }
+
+# Starts the app and waits for its window; sets app_pid and X, Y, WIDTH, HEIGHT.
+start_app() {
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >>"$home/app.log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 150); do
+        kill -0 "$app_pid" 2>/dev/null || { echo "the app exited"; cat "$home/app.log"; exit 1; }
+        window=$(xdotool search --name '^Norvalento$' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || { echo "no window named Norvalento appeared"; kill -9 "$app_pid"; exit 1; }
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+quit_app() {
+    xdotool mousemove $(( X + WIDTH - 13 )) $(( Y + 13 )) click 1
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    echo "the app did not quit from its close button"; kill -9 "$app_pid"; exit 1
+}
+
+# The roll of a 1400 x 850 window: below the 26-pixel title bar and the toolbar, inside the
+# window's 4-pixel border (the same place the drawing run uses); the shots take the grid.
+frame=4
+title_bar=26
+grid_shot() { import -display "$display" -window root -crop "1300x520+$(( roll_x + 60 ))+$(( roll_y + 110 ))" +repage "$1" 2>/dev/null; }
+
+start_app
+roll_x=$(( X + frame + 6 ))
+roll_y=$(( Y + frame + title_bar + 48 ))
+centre_x=$(( roll_x + 700 ))
+centre_y=$(( roll_y + 380 ))
+
+# The keys go to the roll once a click gave it the focus: a key of the keyboard column, which
+# only sounds a note.
+xdotool mousemove $(( roll_x + 20 )) "$centre_y" click 1
+xdotool mousemove "$centre_x" "$centre_y"
+xdotool key F10
+sleep 0.5
+
+xdotool click --repeat 30 --delay 16 5
+xdotool keydown shift click --repeat 30 --delay 16 5 keyup shift
+sleep 1
+
+xdotool key c
+sleep 0.5
+NV_E2E_REPORT_OUT="$out/perf-report.txt" "$tests" --gtest_filter='StandaloneWheelRun.ReadsThePaintFiguresTheAppCopied' \
+    | grep '^paint\.' || echo "no performance report read from the clipboard"
+
+# The display off again, and a moment for the roll to draw its pictures sharp.
+xdotool key F10
+sleep 1
+grid_shot "$out/after-wheel-steps.png"
+quit_app
+
+# The same view, painted from scratch by a fresh start on the saved state.
+start_app
+xdotool mousemove "$centre_x" "$centre_y"
+sleep 1
+grid_shot "$out/fresh-repaint.png"
+quit_app
+
+[ -s "$out/after-wheel-steps.png" ] && [ -s "$out/fresh-repaint.png" ] || { echo "no screenshots: ImageMagick's import is missing"; exit 1; }
+
+# Equal within the blend's rounding: no pixel off by more than 3 % of a channel's range.
+differing=$(compare -metric AE -fuzz 3% "$out/after-wheel-steps.png" "$out/fresh-repaint.png" "$out/difference.png" 2>&1 >/dev/null)
+echo "pixels differing by more than 3 %: $differing"
+[ "${differing%%.*}" -eq 0 ] 2>/dev/null || { echo "the moved frame differs from a fresh repaint"; exit 1; }
