@@ -6,7 +6,7 @@
 // The check of the end-to-end drawing run (tests/app/standalone_draw_note_e2e.sh): the state the
 // standalone app saved on quit, read back through the plug-in state document, holds the one note
 // the run dragged, at the pitch and start under the drag's end as an editor opened on that state
-// sees them. Without the run's settings file there is nothing to check.
+// sees them, with the pitch points a double-click on it added when the run made one. Without the run's settings file there is nothing to check.
 
 namespace
 {
@@ -66,4 +66,15 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
     EXPECT_EQ (notes.front().noteNumber, roll.yToPitch (y));
     EXPECT_NEAR (notes.front().startBeat, std::max (0.0, roll.snapTime (roll.xToBeat (x), false)), 1e-6)
         << "the beat under the drag's end: " << roll.xToBeat (x) << ", one pixel further: " << roll.xToBeat (x + 1.0f);
+
+    // After a double-click on the note's middle: its curve's start, the new point and its end.
+    const auto expectedPoints = juce::SystemStats::getEnvironmentVariable ("NV_E2E_POINTS", {});
+
+    if (expectedPoints.isNotEmpty())
+    {
+        const auto& points = notes.front().pitchPoints;
+        ASSERT_EQ (static_cast<int> (points.size()), expectedPoints.getIntValue());
+        EXPECT_GT (points[1].time, 0.0);
+        EXPECT_LT (points[1].time, 1.0);
+    }
 }

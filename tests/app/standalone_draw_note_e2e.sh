@@ -12,6 +12,8 @@
 #   NV_E2E_MODE_CARD="x,y"     where the output-mode question's MPE card is clicked, in the window's
 #                              content (default: the card's middle in a 1400 x 850 window)
 #   NV_E2E_MODE_RULE="x,y"     a pixel of the coloured rule under the question's title (likewise)
+#   NV_E2E_DOUBLE_CLICK="dx"   after drawing, double-click the note dx roll pixels right of the
+#                              drag's end (its middle); the check then expects NV_E2E_POINTS points
 set -u
 app="$1"
 tests="$2"
@@ -95,6 +97,12 @@ for i in $(seq 1 $steps); do
 done
 xdotool mouseup 1
 sleep 0.5
+
+# A double-click on the drawn note's middle adds a pitch point to it.
+if [ -n "${NV_E2E_DOUBLE_CLICK:-}" ]; then
+    xdotool mousemove "$(to_screen_x $(( x1 + NV_E2E_DOUBLE_CLICK )))" "$(to_screen_y "$y1")" click --repeat 2 --delay 120 1
+    sleep 0.5
+fi
 
 import -display "$display" -window root "$out/standalone-draw-note.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"

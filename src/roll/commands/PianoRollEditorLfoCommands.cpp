@@ -59,3 +59,15 @@ void PianoRollEditor::updateLfoPreview()
     if (auto* dialog = getOpenLfoDialog())
         dialog->refreshPreview();
 }
+
+void PianoRollEditor::showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<int> screenPosition)
+{
+    // The menu's items come with the LFO menus; the request it answers is marked as opened.
+    pitchLfoMenuRequest = { noteId, lfoIndex, screenPosition, true };
+}
+
+void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
+{
+    // The dialog itself comes with the LFO generator; the request it answers is marked as opened.
+    lfoDialogRequest = { noteId, firstPoint, lastPoint, -1, true };
+}

@@ -24,7 +24,8 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (dragLfoDepthOrKeyboardWidth (press))
         return;
 
-    for (auto step : { &PianoRollEditor::dragPanelAndToolGestures, &PianoRollEditor::dragBoxSelection,
+    for (auto step : { &PianoRollEditor::dragPitchLfoHandles, &PianoRollEditor::dragLanePoint,
+                       &PianoRollEditor::dragPanelAndToolGestures, &PianoRollEditor::dragBoxSelection,
                        &PianoRollEditor::dragNewNote,
                        &PianoRollEditor::dragCameraPoint, &PianoRollEditor::dragCutLine,
                        &PianoRollEditor::dragCameraHandle, &PianoRollEditor::dragSegmentBend,

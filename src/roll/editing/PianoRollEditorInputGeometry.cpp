@@ -58,12 +58,3 @@ int PianoRollEditor::getExpressionPanelHeight() const noexcept
 {
     return getGeometry().getEasedPanelHeight();
 }
-
-float PianoRollEditor::clampLfoBadgeToGrid (const Note& note, const CurveLfo& lfo, float badgeX) const noexcept
-{
-    const auto g = getGeometry();
-    const float line = g.keyboardWidth + 16.0f;
-    const float lfoEnd = g.beatToX (note.startBeat) + static_cast<float> (lfo.endT * note.lengthBeats) * g.getPixelsPerBeat();
-
-    return badgeX < line && lfoEnd > line + 8.0f ? line : badgeX;
-}

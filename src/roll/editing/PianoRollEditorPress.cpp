@@ -136,7 +136,7 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
         || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
         || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed
-        || camera.cameraHandleActive;
+        || camera.cameraHandleActive || isPitchLfoGestureActive() || isLanePointDragActive();
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -174,4 +174,8 @@ void PianoRollEditor::resetStaleGesture()
     gestures.longPressActive = false;
     noteGestures.pendingExtensionNoteId = -1;
     resetCurvedBodyAndCopies();
+
+    // A pitch LFO drag or an expression point drag would take the next drag before the tools.
+    endPitchLfoGestures();
+    endLanePointDrag();
 }

@@ -41,6 +41,7 @@ void PianoRollEditor::runReleaseChain (const RollPress& press)
     const bool noteGestureRan = noteGestures.noteMoveActive || gestures.pointDragActive || noteGestures.resizeActive;
 
     releaseAuditions();
+    releaseLanePointDrag();
     releasePanelPressFlags (press);
     releaseStampAndPerform (press);
     releasePanelSliders (press);

@@ -4,13 +4,20 @@
 
 // The press in the grid for the current tool, and the gestures of the tools other than the
 // note tools' shared press: tool entry (notices, selection-box grips, gesture-modifier clicks),
-// the right button, the Pencil's expression layers, Select, Cut, Brush, Stamp, Perform, Camera.
+// the right button, Select, Cut, Brush, Stamp, Perform, Camera.
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press)
 {
     // Only the grid belongs to the tools; the strips and panels around it had their turn.
     if (! getGridArea().contains (press.x, press.y))
         return PressOutcome::passed;
+
+    // The Pencil drawing pan, pressure or slide on the notes takes its presses before anything
+    // else of the tools (OnNoteExpression).
+    const bool drawsExpression = tools.currentTool == RollToolState::pencilTool && tools.toolSubState != kPitchLayer;
+
+    if (drawsExpression && ! press.right() && ! press.middle())
+        return pressExpressionLayer (press);
 
     if (const auto outcome = pressToolEntry (press); outcome != PressOutcome::passed)
         return outcome;
@@ -21,9 +28,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     switch (tools.currentTool)
     {
         case RollToolState::pencilTool:
-            if (tools.toolSubState != kPitchLayer && ! press.middle())
-                return pressExpressionLayer (press);
-
             pressNote (press);
             return PressOutcome::handled;
 
@@ -67,7 +71,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const Rol
     return PressOutcome::handled;
 }
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionLayer (const RollPress&) { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressSelectOrCutTool (const RollPress&) { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress&)       { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress&)       { return PressOutcome::handled; }

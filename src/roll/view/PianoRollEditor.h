@@ -42,7 +42,8 @@
 //   roll/view/overlays/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
 //   roll/view/overlays/PianoRollEditorPerform.cpp        the tick's Perform take (RollPerformTake)
 //   roll/view/overlays/PianoRollEditorBadges.cpp         buttons, badges, markers and notices (RollNotices)
-//   roll/editing/PianoRollEditorInput.cpp                hover, double-click and keys
+//   roll/editing/PianoRollEditorInput.cpp                hover and keys
+//   roll/editing/PianoRollEditorDoubleClick.cpp          what a double-click adds to its two clicks
 //   roll/editing/PianoRollEditorPress.cpp                the press dispatch: every area in its order
 //   roll/editing/PianoRollEditorDrag.cpp                 the drag: common steps, then the armed gesture
 //   roll/editing/PianoRollEditorRelease.cpp              the release chain and the final link sync
@@ -64,7 +65,11 @@
 //   roll/editing/PianoRollEditorBoxSelect.cpp            box selection, group moves, the cut line
 //   roll/editing/PianoRollEditorSelectionGeometry.cpp    slicing along a line, notes in a box, the
 //                                                        selection boxes' grips
-//   roll/editing/PianoRollEditorPitchLfoHandles.cpp      pitch-LFO presses on notes
+//   roll/editing/PianoRollEditorPitchLfoHandles.cpp      pitch-LFO presses on notes and their releases
+//   roll/editing/PianoRollEditorLfoHandleDrags.cpp       the pitch-LFO drags: handles, points, depth, cycles
+//   roll/editing/PianoRollEditorLfoGeometry.cpp          a pitch LFO on screen and its hit tests
+//                                                        (RollLfoGeometry)
+//   roll/editing/PianoRollEditorOnNoteExpression.cpp     pan, pressure and slide drawn on the notes
 //   roll/editing/PianoRollEditorToolPresses.cpp          the grid press per tool; other tools' gestures
 //   roll/editing/PianoRollEditorOverlayPresses.cpp       presses on in-canvas panels and overlays
 //   roll/editing/PianoRollEditorPanelDrags.cpp           panel, slider, camera and column drags
@@ -107,7 +112,7 @@
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/frame/RollKeyboard.h"
-#include "roll/view/overlays/RollLfoGeometry.h"
+#include "roll/editing/RollLfoGeometry.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/frame/ToolArtwork.h"
 #include "roll/view/state/RollAudioScanParams.h"
@@ -124,6 +129,7 @@
 #include "roll/view/state/RollHintState.h"
 #include "roll/view/state/RollLfoEditState.h"
 #include "roll/view/state/RollNotePaintState.h"
+#include "roll/view/state/RollOnNoteExpressionState.h"
 #include "roll/view/state/RollOverlayState.h"
 #include "roll/view/state/RollPaintState.h"
 #include "roll/view/state/RollPanelHitAreas.h"
@@ -217,6 +223,7 @@ public:
     RollGestureState gestures;
     RollPressState noteGestures;
     RollLfoEditState lfoEdit;
+    RollOnNoteExpressionState onNoteExpression;
     RollPanelState panels;
     RollLinkPanelState linkPanel;
     RollCapturePanelState capturePanel;
@@ -303,6 +310,43 @@ public:
     };
 
     NoteMenuRequest noteMenuRequest;
+
+    /** The pitch LFO menu's request ("Edit LFO", "Bake LFO to Points", "Delete LFO"), filled by
+        showPitchLfoMenu. */
+    struct PitchLfoMenuRequest
+    {
+        int noteId = -1;
+        int lfoIndex = -1;
+        juce::Point<int> screenPosition;
+        bool open = false;
+    };
+
+    PitchLfoMenuRequest pitchLfoMenuRequest;
+    void showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<int> screenPosition);
+
+    /** The LFO dialog's request: the note, the span of its pitch points the dialog opens over, and
+        the pitch LFO it edits (-1 a new one). Filled by openLfoDialog and openLfoDialogOn. */
+    struct LfoDialogRequest
+    {
+        int noteId = -1;
+        int firstPoint = -1;
+        int lastPoint = -1;
+        int lfoIndex = -1;
+        bool open = false;
+    };
+
+    LfoDialogRequest lfoDialogRequest;
+    void openLfoDialog (int noteId, int firstPoint, int lastPoint);
+    /** The LFO dialog on one of the note's pitch LFOs: over its anchor points when they are a valid
+        pair in order, else over the whole curve; an open dialog loads that LFO's settings. */
+    void openLfoDialogOn (int noteId, int lfoIndex);
+
+    /** The Link panel's instance-name field while a rename is open (made by a double-click on the
+        name box). */
+    std::unique_ptr<juce::TextEditor> linkRenameEditor;
+    /** Ends the rename: with commit, the trimmed text (the product's name when empty) becomes this
+        instance's display name; the field goes either way. */
+    void commitLinkRename (bool commit);
 
     //==============================================================================================
     // Injected services (tests replace them)
@@ -499,8 +543,6 @@ public:
     /** The strip at the keyboard's right edge that drags its width. */
     bool isOnKeyboardEdge (float x, float y) const noexcept;
     int getExpressionPanelHeight() const noexcept;
-    /** Keeps an LFO badge that scrolled off the left edge visible while its LFO still shows. */
-    float clampLfoBadgeToGrid (const Note& note, const CurveLfo& lfo, float badgeX) const noexcept;
 
     /** The shortest note the Pencil draws and a Pencil drag leaves: a 1/32 beat. */
     static constexpr double kShortestDrawnNote = 0.03125;
@@ -524,6 +566,44 @@ public:
     bool isPitchOccupiedAt (double pitch, double beat) const noexcept;
     bool isKeySoundingAt (int midiNote, double beat) const noexcept;
     bool isSegmentSelected (int noteId, int segmentIndex) const noexcept;
+
+    // Pitch LFOs on the notes (LfoGeometry); below 8 px per beat none of them answers.
+    /** The first LFO, of those whose handles are visible, whose depth-envelope line passes within
+        7 px of the point (4 px past the span's ends). */
+    NoteIndexHit findLfoEnvelopeLineAt (float x, float y) const noexcept;
+    /** The active LFO's speed badge, else the first badge of an LFO on a focused or selected note. */
+    NoteIndexHit findLfoBadgeAt (float x, float y) const noexcept;
+    /** The first LFO whose wave (between its envelope line and that line's mirror about the note's
+        sounding pitch) lies under the point. */
+    NoteIndexHit findLfoBodyAt (float x, float y) const noexcept;
+
+    // Pan, pressure and slide drawn on the notes (OnNoteExpression): each note shows the Pencil's
+    // curve in a band five rows tall above the lowest pitch its pitch curve reaches.
+    enum class OnNoteCurve { pan, pressure, slide };
+    /** The curve the Pencil draws in an edit layer (1 pan, 2 pressure, 3 slide); pan otherwise. */
+    static OnNoteCurve onNoteCurveOfLayer (int editLayer) noexcept;
+    /** The band's baseline: the centre of the lowest pitch the note's pitch curve reaches. */
+    float getExpressionBandBaseline (const Note& note) const noexcept;
+    /** The first point of the curve, over the notes in order (ghosts too) and their points in
+        order, within 8 px both ways. */
+    NoteIndexHit findExpressionBandPointAt (OnNoteCurve curve, float x, float y) const noexcept;
+    /** A pointer's offset from a baseline (negative above it) as a value 0..1, and back. */
+    double expressionBandOffsetToValue (float dy) const noexcept;
+    float expressionBandValueToOffset (double value) const noexcept;
+
+    NoteIndexHit findPanPointAt (float x, float y) const noexcept      { return findExpressionBandPointAt (OnNoteCurve::pan, x, y); }
+    NoteIndexHit findPressurePointAt (float x, float y) const noexcept { return findExpressionBandPointAt (OnNoteCurve::pressure, x, y); }
+    NoteIndexHit findSlidePointAt (float x, float y) const noexcept    { return findExpressionBandPointAt (OnNoteCurve::slide, x, y); }
+    double panOffsetToValue (float dy) const noexcept        { return expressionBandOffsetToValue (dy); }
+    double pressureOffsetToValue (float dy) const noexcept   { return expressionBandOffsetToValue (dy); }
+    double slideOffsetToValue (float dy) const noexcept      { return expressionBandOffsetToValue (dy); }
+    float panValueToOffset (double value) const noexcept      { return expressionBandValueToOffset (value); }
+    float pressureValueToOffset (double value) const noexcept { return expressionBandValueToOffset (value); }
+    float slideValueToOffset (double value) const noexcept    { return expressionBandValueToOffset (value); }
+
+    /** The banner for a press that would place a note while the Pencil draws another curve than
+        pitch. */
+    void showPitchModeNotice();
 
     /** Records the kind of edit gesture a press starts; true (and the processor's gesture flag
         set) for a resize or a move. */
@@ -658,6 +738,12 @@ private:
     // StripPresses, ToolPresses).
     void finishPress (PressOutcome outcome);
     bool isStaleGestureActive() const noexcept;
+    /** The active LFO's handle, envelope-point and speed-point drags and the LFO drag; ending them
+        changes nothing. */
+    bool isPitchLfoGestureActive() const noexcept;
+    void endPitchLfoGestures();
+    bool isLanePointDragActive() const noexcept;
+    void endLanePointDrag();
     void resetStaleGesture();
     void recordPendingSegment (const RollPress& press);
     PressOutcome pressScanAudioDialog (const RollPress& press);
@@ -784,6 +870,8 @@ private:
     bool dragPanelSliders (const RollPress& press);
     bool dragLfoDepthOrKeyboardWidth (const RollPress& press);
     bool dragPanelAndToolGestures (const RollPress& press);
+    bool dragPitchLfoHandles (const RollPress& press);
+    bool dragLanePoint (const RollPress& press);
     bool dragBoxSelection (const RollPress& press);
     /** The box's anchor on screen for the current view. */
     juce::Point<float> getBoxAnchorOnScreen() const noexcept;
@@ -875,6 +963,7 @@ private:
     void releaseExpressionErase();
     void releasePointDrag();
     void releaseCommonReset();
+    void releaseLanePointDrag();
     void releaseCurvedBodyPress (const RollPress& press);
 
 public:
@@ -1183,7 +1272,7 @@ public:
     void paintSynthSwapPrompt (juce::Graphics& g);
 
     // The curve overlays and pitch LFO controls (PianoRollEditorCurveOverlays.cpp,
-    // PianoRollEditorLfoControls.cpp, RollLfoGeometry, RollLfoControls, RollPointBadges), the
+    // PianoRollEditorLfoControls.cpp, RollLfoControls, RollPointBadges), the
     // editing overlays (PianoRollEditorOverlays.cpp, RollEditOverlays) and the drop overlay and
     // swap prompt (PianoRollEditorDropOverlay.cpp, RollDropOverlay).
     RollCurveOverlayState curveOverlays;
@@ -1193,12 +1282,13 @@ public:
         stands for the note's start or end); appends its hit area when it draws. */
     void paintLfoOfferBadge (juce::Graphics& g, const Note& note, int fromPoint, int toPoint);
 
-    // Where a note's pitch LFO sits on screen, for the painters and the mouse code alike.
+    // Where a note's pitch LFO sits on screen, for the painters and the mouse code alike
+    // (roll/editing/PianoRollEditorLfoGeometry.cpp, RollLfoGeometry).
     RollLfoGeometry::Inputs makeLfoGeometryInputs() const;
     std::optional<RollLfoGeometry::Peak> getLfoPeakPosition (const Note& note, int lfoIndex) const;
     std::optional<RollLfoGeometry::ScreenRange> getLfoScreenRange (const Note& note, int lfoIndex) const;
-    bool isLfoRangeShown (const Note& note, int lfoIndex) const;
-    float getLfoBracketY (const Note& note, int lfoIndex, float x) const;
+    bool isLfoHandleVisible (const Note& note, int lfoIndex) const;
+    float getLfoEnvelopeY (const Note& note, int lfoIndex, float x) const;
     std::optional<RollLfoGeometry::BadgePosition> getLfoBadgePosition (const Note& note, int lfoIndex) const;
     std::optional<juce::Point<float>> getLfoPointPosition (const Note& note, int lfoIndex, int pointIndex) const;
 

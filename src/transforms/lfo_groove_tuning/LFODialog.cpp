@@ -9,6 +9,12 @@ void LFODialog::setRange (double newT0, double newP0, double newT1, double newP1
     refreshPreview();
 }
 
+void LFODialog::loadSettings (const CurveLfo& lfo)
+{
+    settings = lfo;
+    setRange (lfo.startT, lfo.startValue, lfo.endT, lfo.endValue);
+}
+
 void LFODialog::notifyChange()
 {
     // A copy: the callback may replace itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CurveLfo.h"
 #include "model/CurvePoint.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,6 +41,12 @@ public:
 
     /** Escape in the roll calls it first; empty: nothing. */
     std::function<void()> onCancel;
+
+    /** The LFO the dialog designs: range, cycles, depth, shape and envelopes. */
+    CurveLfo settings;
+
+    /** Fills the dialog from an existing LFO so that it edits that LFO: its settings and its span. */
+    void loadSettings (const CurveLfo& lfo);
 
     /** Stores the span in this argument order, then refreshes the preview. */
     void setRange (double newT0, double newP0, double newT1, double newP1);

@@ -62,6 +62,24 @@ public:
         release (x, y);
     }
 
+    /** A double-click as the framework reports it: a click, a press counted as the second click
+        (or the third, ...), its release, then the double-click itself. */
+    void doubleClick (float x, float y, juce::ModifierKeys keys = {}, int clicks = 2)
+    {
+        click (x, y, keys);
+        press (x, y, keys, clicks);
+        release (x, y);
+        doubleClickEvent (x, y, keys, clicks);
+    }
+
+    /** Only the double-click callback, without the presses and releases before it. */
+    void doubleClickEvent (float x, float y, juce::ModifierKeys keys = {}, int clicks = 2)
+    {
+        tick();
+        clicks_ = clicks;
+        roll.mouseDoubleClick (makeEvent (x, y, keys.withFlags (juce::ModifierKeys::leftButtonModifier)));
+    }
+
     /** A wheel event at (x, y): notched unless smooth (a trackpad), with the keys of `keys` held. */
     void wheel (float x, float y, float deltaX, float deltaY, juce::ModifierKeys keys = {}, bool smooth = false)
     {

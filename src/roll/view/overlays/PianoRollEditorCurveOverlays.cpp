@@ -295,7 +295,7 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
 
             const auto range = getLfoScreenRange (note, j);
 
-            if (range && isLfoRangeShown (note, j))
+            if (range && (hovered || isLfoHandleVisible (note, j)))
             {
                 const bool active = (note.id == lfoEdit.lfoHoverNoteId && lfoEdit.lfoHoverMode != kCyclesHoverMode)
                                  || note.id == lfoEdit.lfoRangeHoverNoteId;

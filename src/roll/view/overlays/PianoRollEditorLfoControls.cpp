@@ -171,30 +171,27 @@ void PianoRollEditor::paintLfoDepthHandles (juce::Graphics& g, const Note& note,
     const auto geometry = getGeometry();
     const auto& lfo = note.pitchLfos[(size_t) lfoIndex];
     const auto& points = lfo.depthPoints;
-    const float rowH = geometry.getRowHeight();
-    const float depthPixels = rowH * static_cast<float> (lfo.depth);
-    // The handles' x offsets are fractions of the LFO's span.
-    const float spanPixels = geometry.getPixelsPerBeat() * static_cast<float> (note.lengthBeats * (lfo.endT - lfo.startT));
+    const auto in = makeLfoGeometryInputs();
+    const float spanPixels = RollLfoGeometry::spanPixels (geometry, note, lfo);
     const auto amber = amberColour();
     const float s = Settings::get().getUiScale();
     const int last = static_cast<int> (points.size()) - 1;
 
     for (int i = 0; i <= last; ++i)
     {
-        const auto position = getLfoPointPosition (note, lfoIndex, i);
+        // The mouse code finds the point and its handles at these same places.
+        const auto handles = RollLfoGeometry::pointHandles (in, note, lfoIndex, i);
 
-        if (! position)
+        if (! handles)
             continue;
 
         const auto& point = points[(size_t) i];
-        const auto p = *position;
+        const auto p = handles->point;
 
         if (point.hasHandles() && spanPixels > 1.0f)
         {
-            const auto drawHandle = [&] (double dx, double dy)
+            const auto drawHandle = [&] (juce::Point<float> end)
             {
-                const juce::Point<float> end (p.x + spanPixels * static_cast<float> (dx),
-                                              p.y - depthPixels * static_cast<float> (dy));
                 g.setColour (kHandleOrange.withAlpha (0.6f));
                 g.drawLine ({ p, end }, 1.2f);
                 ring (g, end, 10.0f, 2.6f, juce::Colours::black.withAlpha (0.45f));
@@ -202,10 +199,10 @@ void PianoRollEditor::paintLfoDepthHandles (juce::Graphics& g, const Note& note,
             };
 
             if (i > 0)
-                drawHandle (point.handleInX, point.handleInY);
+                drawHandle (handles->in);
 
             if (i < last)
-                drawHandle (point.handleOutX, point.handleOutY);
+                drawHandle (handles->out);
         }
 
         const bool dragged = i == lfoEdit.lfoDragDepthPoint;
@@ -214,7 +211,7 @@ void PianoRollEditor::paintLfoDepthHandles (juce::Graphics& g, const Note& note,
         dot (g, p, 3.0f, juce::Colours::white);
 
         // The value only while the point itself moves, not one of its handles.
-        if (dragged && ! lfoEdit.lfoDragDepthHandle)
+        if (dragged && lfoEdit.lfoDragDepthHandle == 0)
         {
             const auto font = VoiceStyle::juraSemiBold (13.0f);
             const auto text = RollLfoControls::depthPointLabelText (lfo, i);

@@ -1,7 +1,7 @@
 #include "roll/view/overlays/RollLfoControls.h"
 
 #include "model/CurveEval.h"
-#include "roll/view/overlays/RollLfoGeometry.h"
+#include "roll/editing/RollLfoGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "roll/view/overlays/RollPointBadges.h"
 
 #include "model/CurveEval.h"
-#include "roll/view/overlays/RollLfoGeometry.h"
+#include "roll/editing/RollLfoGeometry.h"
 #include "ui/foundation/VoiceStyle.h"
 
 #include <algorithm>

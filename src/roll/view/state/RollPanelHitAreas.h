@@ -21,6 +21,8 @@ struct RollLinkPanelState
     /** The panel (its top 40 px are the title strip), its close button and the "YOU" row's
         visibility toggle. */
     juce::Rectangle<float> linkPanelRect, linkPanelCloseRect, linkSelfToggleRect;
+    /** The box with this instance's name; a double-click in it renames the instance. */
+    juce::Rectangle<float> linkNameRect;
     std::vector<Row> linkRows;
 
     /** A copy of another instance's notes is being dragged onto this sketch. */
@@ -31,6 +33,7 @@ struct RollLinkPanelState
         linkPanelRect = {};
         linkPanelCloseRect = {};
         linkSelfToggleRect = {};
+        linkNameRect = {};
         linkRows.clear();
     }
 };

@@ -158,6 +158,10 @@ struct RollPressState
     float lastSegmentClickX = 0.0f;
     float lastSegmentClickY = 0.0f;
 
+    /** When (millisecond counter) a double-click last added a pitch point: a quick further
+        double-click on that point must not delete it again. */
+    juce::uint32 lastDoubleClickPointMs = 0;
+
     /** The view a box selection saved at its press, put back at its release when it scrolled
         (not while the view follows playback). */
     float boxSavedScrollX = 0.0f;

@@ -252,12 +252,13 @@ TEST (PianoRollEditorCurveOverlays, AnLfoWithoutGeneratedPointsHasNoOverlay)
     EXPECT_TRUE (roll.notePaint.bodyScratch.lfoTopCache.empty());
 }
 
-TEST (PianoRollEditorCurveOverlays, TheCyclesHandleStaysAwayFromTheGridsEdges)
+TEST (PianoRollEditorCurveOverlays, TheCyclesHandleShowsWhileItsSpanReachesSixteenPixelsIntoTheGrid)
 {
     nvtest::OverlayRig rig;
     auto& roll = rig.roll;
     const int id = rig.add (noteWithLfo());
     const auto accent2 = ThemeStore::get().getAccent2();
+    const float inset = 46.0f + 16.0f;
 
     const auto handleShown = [&] (float scrollX)
     {
@@ -265,19 +266,20 @@ TEST (PianoRollEditorCurveOverlays, TheCyclesHandleStaysAwayFromTheGridsEdges)
         roll.selection.focusNoteId = id;
         const auto with = curveOverlaysAlone (roll);
 
+        // Over the middle of the span, kept 16 px inside the grid: where the mouse finds it too.
         const auto handle = roll.getLfoBadgePosition (rig.cached (id), 0);
-        const float x0 = roll.getLfoScreenRange (rig.cached (id), 0)->x0;
-        // The handle's middle lies over the middle of the span.
-        const int x = juce::roundToInt (x0 + (kLfoX1 - kLfoX0) * 0.5f);
+        const int x = juce::roundToInt (handle ? handle->x : inset);
         const int y = juce::roundToInt (roll.getLfoScreenRange (rig.cached (id), 0)->y - 15.0f);
         const bool drawn = distance (with.getPixelAt (x, y), accent2) + 40 < distance (nvtest::kLayerBackground, accent2);
         EXPECT_EQ (drawn, handle.has_value()) << scrollX;
         return drawn;
     };
 
+    // The LFO spans beats 5 to 7.
     EXPECT_TRUE (handleShown (0.0f));
-    EXPECT_FALSE (handleShown (static_cast<float> (5.0 - 15.0 / nvtest::kPixelsPerBeat))) << "15 px from the keyboard";
-    EXPECT_TRUE (handleShown (static_cast<float> (5.0 - 17.0 / nvtest::kPixelsPerBeat)));
+    EXPECT_TRUE (handleShown (static_cast<float> (5.0 - 15.0 / nvtest::kPixelsPerBeat))) << "begun 15 px from the keyboard";
+    EXPECT_TRUE (handleShown (static_cast<float> (7.0 - 25.0 / nvtest::kPixelsPerBeat))) << "begun left of the keys";
+    EXPECT_FALSE (handleShown (static_cast<float> (7.0 - 15.0 / nvtest::kPixelsPerBeat))) << "ended 15 px from the keyboard";
 }
 
 TEST (PianoRollEditorCurveOverlays, AnEmptyDepthEnvelopeGivesAStraightBracketAtTheTopOfTheBand)
@@ -448,10 +450,10 @@ TEST (PianoRollEditorCurveOverlays, ADraggedDepthPointShowsItsValueUnlessAHandle
     const int id = rig.add (noteWithLfo (1.5, { { 0.0, 0.5 }, { 1.0, 1.0 } }));
     editLfo (roll, id, 0);
     roll.lfoEdit.lfoDragDepthPoint = 0;
-    roll.lfoEdit.lfoDragDepthHandle = true;
+    roll.lfoEdit.lfoDragDepthHandle = 1;
     const auto handleDragged = curveOverlaysAlone (roll);
 
-    roll.lfoEdit.lfoDragDepthHandle = false;
+    roll.lfoEdit.lfoDragDepthHandle = 0;
     const auto pointDragged = curveOverlaysAlone (roll);
 
     const auto point = *roll.getLfoPointPosition (rig.cached (id), 0, 0);

@@ -83,25 +83,39 @@ std::optional<Peak> peakPosition (const Inputs& in, const Note& note, int lfoInd
     known, else half a line width above the peak. None when there is no peak. */
 std::optional<ScreenRange> screenRange (const Inputs& in, const Note& note, int lfoIndex);
 
-/** The bracket shows while the LFO is edited or hovered, or a selected segment of its note lies
-    in its span: between its anchor points when both are set in order, else overlapping its
-    times. */
-bool isRangeShown (const Note& note, int lfoIndex, std::pair<int, int> edited, std::pair<int, int> hovered,
-                   const std::set<std::pair<int, int>>& selectedSegments);
+/** An LFO's handles answer (and its bracket shows) while it is the active LFO or the one being
+    dragged, or while a selected segment of its note lies in its span: between its anchor points
+    when both are set in order, else overlapping its times. */
+bool isHandleVisible (const Note& note, int lfoIndex, std::pair<int, int> active, std::pair<int, int> dragged,
+                      const std::set<std::pair<int, int>>& selectedSegments);
 
 /** The depth envelope laid on the pitch curve across the span, each sample moved up by the same
     amount so that the highest lies at rangeY or above. An empty envelope counts as depth 0. */
 BracketSamples bracketSamples (const Note& note, const CurveLfo& lfo, const NoteFrame& frame, float rangeY);
 
-/** The bracket's y at x: 0 without a screen range; the range's y for a flat (empty) envelope or a
-    span under 0.001 px; else the envelope curve at x, lifted like bracketSamples. */
-float bracketY (const Inputs& in, const Note& note, int lfoIndex, float x);
+/** The depth-envelope line's y at x (the bracket): 0 without a screen range; the range's y for a
+    flat (empty) envelope or a span under 0.001 px; else the envelope curve at x, lifted like
+    bracketSamples. */
+float envelopeY (const Inputs& in, const Note& note, int lfoIndex, float x);
 
-/** The cycles handle on the bracket: centred over the span within 16 px of the grid's edges,
-    30 px tall, moved below an open speed editor. None when the span starts or ends within 16 px
-    of an edge. */
+/** The speed badge (cycles handle) on the bracket: centred over the span, kept 16 px inside the
+    grid's edges, 30 px tall, moved below an open speed editor. It shows while any part of the
+    span lies 16 px inside the grid: none once the span ends left of that or starts right of it. */
 std::optional<BadgePosition> badgePosition (const Inputs& in, const Note& note, int lfoIndex);
 
 /** A depth-envelope point on the bracket. None for an invalid LFO or point index. */
 std::optional<juce::Point<float>> pointPosition (const Inputs& in, const Note& note, int lfoIndex, int pointIndex);
+
+/** The LFO's span in pixels: the unit of its depth points' handle x offsets. */
+float spanPixels (const RollGeometry& geometry, const Note& note, const CurveLfo& lfo) noexcept;
+
+/** A depth-envelope point and the ends of its two Bezier handles: x offsets are fractions of the
+    span, y offsets fractions of the depth. */
+struct PointHandles
+{
+    juce::Point<float> point, in, out;
+};
+
+/** None for an invalid LFO or point index. */
+std::optional<PointHandles> pointHandles (const Inputs& in, const Note& note, int lfoIndex, int pointIndex);
 } // namespace RollLfoGeometry

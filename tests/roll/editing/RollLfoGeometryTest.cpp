@@ -1,4 +1,4 @@
-#include "roll/view/overlays/RollLfoGeometry.h"
+#include "roll/editing/RollLfoGeometry.h"
 
 #include "roll/view/overlays/RollOverlayFixtures.h"
 
@@ -50,7 +50,7 @@ TEST (RollLfoGeometry, ThePeakIsEighteenPixelsAboveTheHighestGeneratedPoint)
     EXPECT_FALSE (peakPosition (in, note, 0)) << "never rendered: nothing to point at";
     EXPECT_FALSE (screenRange (in, note, 0));
     EXPECT_FALSE (badgePosition (in, note, 0));
-    EXPECT_FLOAT_EQ (bracketY (in, note, 0, 220.0f), 0.0f);
+    EXPECT_FLOAT_EQ (envelopeY (in, note, 0, 220.0f), 0.0f);
 }
 
 TEST (RollLfoGeometry, APeakScrolledOffTheLeftStaysInViewWhileTheLfoDoes)
@@ -90,7 +90,7 @@ TEST (RollLfoGeometry, TheRangeLiesOverTheSpanAtThePaintedTopOrHalfALineAboveThe
     EXPECT_FLOAT_EQ (screenRange (in, note, 0)->y, 301.5f);
 }
 
-TEST (RollLfoGeometry, TheRangeShowsForTheEditedOrHoveredLfoOrASelectedSegmentInItsSpan)
+TEST (RollLfoGeometry, HandlesShowForTheActiveOrDraggedLfoOrASelectedSegmentInItsSpan)
 {
     auto note = noteWithLfo();
     note.pitchPoints = { { 0.0, 0.0 }, { 0.2, 0.0 }, { 0.5, 1.0 }, { 0.75, 0.0 }, { 1.0, 0.0 } };
@@ -121,15 +121,16 @@ TEST (RollLfoGeometry, TheRangeShowsForTheEditedOrHoveredLfoOrASelectedSegmentIn
     {
         note.pitchLfos[0].startAnchor = c.startAnchor;
         note.pitchLfos[0].endAnchor = c.endAnchor;
-        EXPECT_EQ (isRangeShown (note, 0, none, none, c.segments), c.shown) << c.what;
+        EXPECT_EQ (isHandleVisible (note, 0, none, none, c.segments), c.shown) << c.what;
     }
 
-    EXPECT_TRUE (isRangeShown (note, 0, { 7, 0 }, none, {})) << "edited";
-    EXPECT_TRUE (isRangeShown (note, 0, none, { 7, 0 }, {})) << "hovered";
-    EXPECT_FALSE (isRangeShown (note, 0, { 7, 1 }, none, {})) << "another LFO of the note is edited";
+    EXPECT_TRUE (isHandleVisible (note, 0, { 7, 0 }, none, {})) << "active";
+    EXPECT_TRUE (isHandleVisible (note, 0, none, { 7, 0 }, {})) << "dragged";
+    EXPECT_FALSE (isHandleVisible (note, 0, { 7, 1 }, none, {})) << "another LFO of the note is active";
+    EXPECT_FALSE (isHandleVisible (note, 1, { 7, 1 }, none, {})) << "no such LFO";
 
     note.pitchPoints = { { 0.5, 0.0 } };
-    EXPECT_FALSE (isRangeShown (note, 0, none, none, { { 7, 0 } })) << "one point makes no segment";
+    EXPECT_FALSE (isHandleVisible (note, 0, none, none, { { 7, 0 } })) << "one point makes no segment";
 }
 
 TEST (RollLfoGeometry, TheBracketFollowsTheDepthEnvelopeLiftedToTheRange)
@@ -137,16 +138,16 @@ TEST (RollLfoGeometry, TheBracketFollowsTheDepthEnvelopeLiftedToTheRange)
     const auto in = defaultInputs();
 
     // Without an envelope the bracket is straight at the range.
-    EXPECT_FLOAT_EQ (bracketY (in, noteWithLfo(), 0, 220.0f), kRangeY);
+    EXPECT_FLOAT_EQ (envelopeY (in, noteWithLfo(), 0, 220.0f), kRangeY);
 
     // An envelope rising 0 -> 1 at depth 1: from the curve (350) up to a semitone above it (330),
     // the whole lifted so that its top reaches the range.
     const auto note = noteWithLfo ({ { 0.0, 0.0 }, { 1.0, 1.0 } });
     const float lift = kRangeY - 330.0f;
-    EXPECT_FLOAT_EQ (bracketY (in, note, 0, kRangeX0), 350.0f + lift);
-    EXPECT_FLOAT_EQ (bracketY (in, note, 0, (kRangeX0 + kRangeX1) * 0.5f), 340.0f + lift);
-    EXPECT_FLOAT_EQ (bracketY (in, note, 0, kRangeX1), 330.0f + lift);
-    EXPECT_FLOAT_EQ (bracketY (in, note, 0, 0.0f), 350.0f + lift) << "clamped to the span";
+    EXPECT_FLOAT_EQ (envelopeY (in, note, 0, kRangeX0), 350.0f + lift);
+    EXPECT_FLOAT_EQ (envelopeY (in, note, 0, (kRangeX0 + kRangeX1) * 0.5f), 340.0f + lift);
+    EXPECT_FLOAT_EQ (envelopeY (in, note, 0, kRangeX1), 330.0f + lift);
+    EXPECT_FLOAT_EQ (envelopeY (in, note, 0, 0.0f), 350.0f + lift) << "clamped to the span";
 
     const auto frame = NoteFrame::of (in.geometry, note);
     const auto samples = bracketSamples (note, note.pitchLfos[0], frame, kRangeY);
@@ -158,7 +159,7 @@ TEST (RollLfoGeometry, TheBracketFollowsTheDepthEnvelopeLiftedToTheRange)
     {
         const auto point = pointPosition (in, note, 0, i);
         ASSERT_TRUE (point);
-        EXPECT_FLOAT_EQ (point->y, bracketY (in, note, 0, point->x)) << i;
+        EXPECT_FLOAT_EQ (point->y, envelopeY (in, note, 0, point->x)) << i;
     }
 
     EXPECT_FALSE (pointPosition (in, note, 0, 2));
@@ -183,16 +184,43 @@ TEST (RollLfoGeometry, TheCyclesHandleSitsOnTheBracketClearOfTheEdgesAndBelowAnO
     EXPECT_FLOAT_EQ (badge->yTop, std::min (288.0f, kRangeY - 8.0f));
     EXPECT_FLOAT_EQ (badge->yBottom, std::max (badge->yTop + 26.0f, kRangeY));
 
-    // Within 16 px of either edge of the grid there is no handle.
+    // The badge shows while some of the span lies 16 px inside the grid, kept there.
     in.lfoSpeedEditorBounds = {};
-    in.geometry.scrollX = static_cast<float> (5.0 - 15.0 / nvtest::kPixelsPerBeat);
-    EXPECT_FALSE (badgePosition (in, note, 0)) << "starts 15 px right of the keyboard";
-    in.geometry.scrollX = static_cast<float> (5.0 - 16.0 / nvtest::kPixelsPerBeat);
-    EXPECT_TRUE (badgePosition (in, note, 0)) << "starts 16 px right of it";
+    const float inset = 46.0f + 16.0f;
+    in.geometry.scrollX = static_cast<float> (7.0 - 15.0 / nvtest::kPixelsPerBeat);
+    EXPECT_FALSE (badgePosition (in, note, 0)) << "ends 15 px right of the keyboard";
+    in.geometry.scrollX = static_cast<float> (7.0 - 16.0 / nvtest::kPixelsPerBeat);
+    badge = badgePosition (in, note, 0);
+    ASSERT_TRUE (badge) << "ends 16 px right of it, begun left of the keys";
+    EXPECT_FLOAT_EQ (badge->x, inset);
 
-    // The LFO ends at beat 7.
-    in.geometry.scrollX = static_cast<float> (7.0 - (1000.0 - 15.0 - 46.0) / nvtest::kPixelsPerBeat);
-    EXPECT_FALSE (badgePosition (in, note, 0)) << "ends 15 px before the right edge";
-    in.geometry.scrollX = static_cast<float> (7.0 - (1000.0 - 16.0 - 46.0) / nvtest::kPixelsPerBeat);
-    EXPECT_TRUE (badgePosition (in, note, 0)) << "ends 16 px before it";
+    // The LFO starts at beat 5.
+    in.geometry.scrollX = static_cast<float> (5.0 - (1000.0 - 15.0 - 46.0) / nvtest::kPixelsPerBeat);
+    EXPECT_FALSE (badgePosition (in, note, 0)) << "starts 15 px before the right edge";
+    in.geometry.scrollX = static_cast<float> (5.0 - (1000.0 - 16.0 - 46.0) / nvtest::kPixelsPerBeat);
+    badge = badgePosition (in, note, 0);
+    ASSERT_TRUE (badge) << "starts 16 px before it";
+    EXPECT_FLOAT_EQ (badge->x, 1000.0f - 16.0f);
+}
+
+TEST (RollLfoGeometry, ADepthPointsHandlesReachAcrossTheSpanAndTheDepth)
+{
+    const auto in = defaultInputs();
+    auto note = noteWithLfo ({ { 0.0, 1.0 }, { 0.5, 1.0 }, { 1.0, 1.0 } });
+    auto& middle = note.pitchLfos[0].depthPoints[1];
+    middle.handleInX = -0.1;
+    middle.handleInY = 0.5;
+    middle.handleOutX = 0.2;
+    middle.handleOutY = -0.25;
+
+    const auto handles = pointHandles (in, note, 0, 1);
+    ASSERT_TRUE (handles);
+    EXPECT_EQ (handles->point, *pointPosition (in, note, 0, 1));
+
+    // The span is 59.625 px wide and a semitone of depth is a 20 px row.
+    EXPECT_FLOAT_EQ (handles->in.x, handles->point.x - 5.9625f);
+    EXPECT_FLOAT_EQ (handles->in.y, handles->point.y - 10.0f);
+    EXPECT_FLOAT_EQ (handles->out.x, handles->point.x + 11.925f);
+    EXPECT_FLOAT_EQ (handles->out.y, handles->point.y + 5.0f);
+    EXPECT_FALSE (pointHandles (in, note, 0, 3));
 }

@@ -1,4 +1,4 @@
-#include "roll/view/overlays/RollLfoGeometry.h"
+#include "roll/editing/RollLfoGeometry.h"
 
 #include "model/CurveEval.h"
 
@@ -115,15 +115,18 @@ std::optional<ScreenRange> screenRange (const Inputs& in, const Note& note, int 
     return range;
 }
 
-bool isRangeShown (const Note& note, int lfoIndex, std::pair<int, int> edited, std::pair<int, int> hovered,
-                   const std::set<std::pair<int, int>>& selectedSegments)
+bool isHandleVisible (const Note& note, int lfoIndex, std::pair<int, int> active, std::pair<int, int> dragged,
+                      const std::set<std::pair<int, int>>& selectedSegments)
 {
     const std::pair<int, int> key { note.id, lfoIndex };
 
-    if (key == edited || key == hovered)
+    if (! isValidLfo (note, lfoIndex))
+        return false;
+
+    if (key == active || key == dragged)
         return true;
 
-    if (selectedSegments.empty() || ! isValidLfo (note, lfoIndex))
+    if (selectedSegments.empty())
         return false;
 
     const auto& lfo = note.pitchLfos[(size_t) lfoIndex];
@@ -149,7 +152,7 @@ bool isRangeShown (const Note& note, int lfoIndex, std::pair<int, int> edited, s
         const double a = note.pitchPoints[(size_t) k].time;
         const double b = note.pitchPoints[(size_t) k + 1].time;
 
-        if (std::min (b, lfo.endT) - std::max (a, lfo.startT) > 1e-9)
+        if (b > lfo.startT + 1e-9 && a < lfo.endT - 1e-9)
             return true;
     }
 
@@ -167,7 +170,7 @@ BracketSamples bracketSamples (const Note& note, const CurveLfo& lfo, const Note
     return samples;
 }
 
-float bracketY (const Inputs& in, const Note& note, int lfoIndex, float x)
+float envelopeY (const Inputs& in, const Note& note, int lfoIndex, float x)
 {
     const auto range = screenRange (in, note, lfoIndex);
 
@@ -190,12 +193,13 @@ std::optional<BadgePosition> badgePosition (const Inputs& in, const Note& note, 
     const float left = in.geometry.keyboardWidth + kEdgeInset;
     const float right = in.geometry.width - kEdgeInset;
 
-    if (! range || range->x0 < left || range->x1 > right)
+    // A span begun left of the keys keeps its badge while it still reaches into the grid.
+    if (! range || range->x1 < left || range->x0 > right)
         return std::nullopt;
 
     BadgePosition badge;
     badge.x = std::clamp ((range->x0 + range->x1) * 0.5f, left, std::max (left, right));
-    badge.yBottom = bracketY (in, note, lfoIndex, badge.x);
+    badge.yBottom = envelopeY (in, note, lfoIndex, badge.x);
     badge.yTop = badge.yBottom - kHandleHeight;
 
     // An open speed editor above the LFO pushes the handle's top below its panel.
@@ -230,5 +234,29 @@ std::optional<juce::Point<float>> pointPosition (const Inputs& in, const Note& n
         y += bracketLift (note, lfo, frame, range->y);
 
     return juce::Point<float> (frame.xAt (t), y);
+}
+
+float spanPixels (const RollGeometry& geometry, const Note& note, const CurveLfo& lfo) noexcept
+{
+    return geometry.getPixelsPerBeat() * static_cast<float> (note.lengthBeats * (lfo.endT - lfo.startT));
+}
+
+std::optional<PointHandles> pointHandles (const Inputs& in, const Note& note, int lfoIndex, int pointIndex)
+{
+    const auto position = pointPosition (in, note, lfoIndex, pointIndex);
+
+    if (! position)
+        return std::nullopt;
+
+    const auto& lfo = note.pitchLfos[(size_t) lfoIndex];
+    const auto& point = lfo.depthPoints[(size_t) pointIndex];
+    const float span = spanPixels (in.geometry, note, lfo);
+    const float depthPixels = in.geometry.getRowHeight() * static_cast<float> (lfo.depth);
+    const auto end = [&] (double dx, double dy)
+    {
+        return juce::Point<float> (position->x + span * static_cast<float> (dx), position->y - depthPixels * static_cast<float> (dy));
+    };
+
+    return PointHandles { *position, end (point.handleInX, point.handleInY), end (point.handleOutX, point.handleOutY) };
 }
 } // namespace RollLfoGeometry
