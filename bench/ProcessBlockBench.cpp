@@ -1,4 +1,5 @@
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/PlayingHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,22 +26,6 @@ CurvePointList curve (int points, double centre, double depth, double phase)
 
     return result;
 }
-
-class LoopingHost : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (ppq);
-        info.setBpm (kTempo);
-        info.setIsPlaying (true);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        return info;
-    }
-
-    double ppq = 0.0;
-};
 
 void BM_ProcessBlock512With64CurvedNotesAnd8Lanes (benchmark::State& state)
 {
@@ -70,7 +55,7 @@ void BM_ProcessBlock512With64CurvedNotesAnd8Lanes (benchmark::State& state)
         processor.noteStore.replaceCcLanePoints (id, points);
     }
 
-    LoopingHost host;
+    nvbench::PlayingHost host { kTempo };
     processor.setPlayHead (&host);
     processor.setRateAndBufferSizeDetails (kSampleRate, kBlockSize);
     processor.prepareToPlay (kSampleRate, kBlockSize);

@@ -30,7 +30,7 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
 
     // 3, 4. The document's loop, scale, look and view into the roll; the snap switches from the
     // preferences, remembered as the last saved ones.
-    copyDocumentIntoRoll();
+    processor.readDocument ([this] { copyDocumentIntoRoll(); });
     const auto& settings = Settings::get();
     roll.timeline.timeSnapEnabled = tickState.lastSavedTimeSnapping = settings.timeSnapping;
     roll.timeline.pitchSnapEnabled = tickState.lastSavedPitchSnapping = settings.pitchSnapping;
@@ -140,9 +140,13 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     gamepad.onState = nullptr;
     gamepad.stop();
 
-    // 6, 7. What the roll shows goes back into the document.
-    writeRollViewToProcessor();
-    writeRollListsToProcessor();
+    // 6, 7. What the roll shows goes back into the document, unless a load brought another
+    // document the roll has not shown yet.
+    processor.writeDocumentBack ([this]
+    {
+        writeRollViewToProcessor();
+        writeRollListsToProcessor();
+    }, true);
 
     // 8.
     processor.synthHost.onPluginRemoved = nullptr;
@@ -340,17 +344,8 @@ void NorvalentoAudioProcessorEditor::showWhatsNew (bool preferNews)
 
 void NorvalentoAudioProcessorEditor::showMidiSettings()
 {
-    if (routingDialog != nullptr)
-        return;
-
-    routingDialog = std::make_unique<RoutingDialog>();
-    routingDialog->onClose = [this] { closeRoutingDialog(); };
-    showFullWindowDialog (*routingDialog);
-}
-
-void NorvalentoAudioProcessorEditor::closeRoutingDialog()
-{
-    removeChildAndDeleteAsync (routingDialog, roll.postAsync);
+    // The MIDI Settings panel (ports and routing) is not built yet. An empty stand-in over the
+    // window would only take the next click, so nothing opens.
 }
 
 void NorvalentoAudioProcessorEditor::showModeOnboarding()

@@ -80,7 +80,6 @@
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/BuiltInSynthShell.h"
-#include "live/RoutingDialog.h"
 #include "model/CcLane.h"
 #include "platform/MillisecondClock.h"
 #include "platform/WebBrowserSeam.h"
@@ -231,7 +230,7 @@ public:
 
     /** Opens the What's New dialog on its News tab when preferNews; one at a time. */
     void showWhatsNew (bool preferNews);
-    /** Opens the MIDI Settings panel; once open, a second call changes nothing. */
+    /** The MIDI Settings panel: opens nothing until it is built. */
     void showMidiSettings();
     /** The first-run output-mode choice, shown unless a mode was chosen or a state restored. */
     void showModeOnboarding();
@@ -467,6 +466,8 @@ public:
     std::unique_ptr<WhatsNewDialog> whatsNewDialog;
     juce::uint32 openTimeMs = 0;                                           // 18
     juce::Rectangle<float> logoHitRect;                                    // 19
+    /** Where the status chip was last painted; empty while it does not fit. */
+    juce::Rectangle<float> statusChipBounds;
     bool logoHovered = false;
     PianoRollEditor roll;                                                  // 20
     HostedPluginEditor hostedPage;                                         // 21
@@ -484,7 +485,6 @@ public:
     DeviceStateSaver deviceStateSaver;                           // 28
     std::unique_ptr<juce::FileChooser> saveVoicePresetChooser;             // 29
     std::unique_ptr<juce::Component> voiceSettingsWindow;
-    std::unique_ptr<RoutingDialog> routingDialog;
     std::unique_ptr<ModeOnboardingDialog> modeOnboardingDialog;
     std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
     std::unique_ptr<SketchOpenDialog> sketchOpenDialog;
@@ -535,7 +535,6 @@ private:
 
     /** Adds a full-window dialog as the topmost child with the focus. */
     void showFullWindowDialog (juce::Component& dialog);
-    void closeRoutingDialog();
 
     // Steps of the tick, in their order (NorvalentoAudioProcessorEditorTimer.cpp).
     void stepFollowAndReveal();
@@ -546,6 +545,8 @@ private:
     void stepDocumentReload();
     void stepDocumentWriteBack();
     void stepPlayState();
+    /** The header's status chip follows both transports, whatever else repaints. */
+    void stepStatusChip();
     void stepPlayheadStrip();
     void stepDrainRecordedNotes();
     void stepDrainRecordedEvents();

@@ -179,11 +179,14 @@ void NorvalentoAudioProcessorEditor::paint (juce::Graphics& g)
     // 11. The transport chip, unless the pill is in its way.
     const float X = x0 + F + 2.0f * s + N + 8.0f * s + 16.0f * s;
 
+    statusChipBounds = {};
+
     if (editorStatusChipFits ((float) outputModePill.getX(), X, s))
     {
         const auto chip = editorStatusChip (processor.transport.transportPlaying.load(), processor.transport.hostPlaying.load(),
                                             theme.getBackground(), theme.getCurrentSkin().playColor);
-        paintToolbarBand (g, { X - 2.0f, halfBand - 11.0f * s, 100.0f * s + 4.0f, 22.0f * s }, { 0.0f, 0.0f, W, (float) TB });
+        statusChipBounds = { X - 2.0f, halfBand - 11.0f * s, 100.0f * s + 4.0f, 22.0f * s };
+        paintToolbarBand (g, statusChipBounds, { 0.0f, 0.0f, W, (float) TB });
         g.setColour (chip.colour);
         g.fillEllipse (X, halfBand - 2.0f * s, 6.0f * s, 6.0f * s);
         g.setColour (chip.colour.withAlpha (kChipTextAlpha));

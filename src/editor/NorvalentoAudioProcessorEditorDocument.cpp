@@ -1,7 +1,9 @@
 // The document's view fields between the processor and the roll. The processor keeps them with the
 // sketch (the host saves them); the roll works on its own copies. A new editor and every state load
 // copy them into the roll; the tick and the editor's close write them back, so a save always holds
-// what the user sees. Fields the audio thread reads are stored atomically.
+// what the user sees. Fields the audio thread reads are stored atomically. Both directions run with
+// the fields held against a state load on another thread (NorvalentoAudioProcessor::
+// takeLoadedDocument).
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
@@ -58,6 +60,9 @@ void NorvalentoAudioProcessorEditor::copyDocumentIntoRoll()
     view.zoomY = p.viewZoomY;
     view.scrollX = p.viewScrollX;
     view.scrollY = p.viewScrollY;
+    // The zoom is a fraction of the timeline it was saved over: without that timeline the first
+    // paint would zoom in again, and every opening would save a larger zoom.
+    roll.restoreTimelineLength (p.viewTimelineBeats);
     tools.joinLen = p.joinLen;
     tools.joinRand = p.joinRand;
     tools.joinRMin = p.joinRMin;
@@ -125,6 +130,7 @@ void NorvalentoAudioProcessorEditor::writeRollViewToProcessor()
     p.viewScrollY = view.scrollY;
     p.viewZoomX = view.zoomX;
     p.viewZoomY = view.zoomY;
+    p.viewTimelineBeats = view.visibleBeats;
     p.joinLen = tools.joinLen;
     p.joinRand = tools.joinRand;
     p.joinRMin = tools.joinRMin;

@@ -175,9 +175,9 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
             break;
 
         case helpItem:
-            showRollPage();
-            roll.showHelpOverlay();
-            roll.repaint();
+        case exportItem:
+            // The roll does not draw the help card or the Export panel yet. An open flag would be
+            // a layer nobody sees or can close, so they open nothing.
             break;
 
         case newWorkspaceItem:
@@ -186,14 +186,6 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
 
         case visualizerItem:
             roll.openVisualizer();
-            roll.repaint();
-            break;
-
-        case exportItem:
-            // -1: the panel takes the MIDI format from the output mode when it paints.
-            roll.panels.exportMidiFormat = -1;
-            showRollPage();
-            roll.panels.exportPanelOpen = true;
             roll.repaint();
             break;
 

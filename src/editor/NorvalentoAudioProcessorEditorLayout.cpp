@@ -41,9 +41,8 @@ void NorvalentoAudioProcessorEditor::resized()
 
     // 1. Open full-window dialogs keep covering the whole editor.
     const std::initializer_list<juce::Component*> overlays {
-        routingDialog.get(), whatsNewDialog.get(),
-        sketchOpenDialog.get(), confirmDialog.get(), modeOnboardingDialog.get(), mpeGuideDialog.get(),
-        quickStartPane.clickCatcher.get()
+        whatsNewDialog.get(), sketchOpenDialog.get(), confirmDialog.get(), modeOnboardingDialog.get(),
+        mpeGuideDialog.get(), quickStartPane.clickCatcher.get()
     };
 
     for (auto* overlay : overlays)

@@ -116,26 +116,11 @@ void NorvalentoAudioProcessorEditor::handleSettingsMenuResult (int result)
             break;
 
         case changeDesignItem:
-            showRollPage();
-            roll.panels.designPanelOpen = true;
-            roll.repaint();
-            break;
-
         case userPreferencesItem:
-            showRollPage();
-            roll.panels.preferencesPanelOpen = true;
-            roll.repaint();
-            break;
-
         case recordingSettingsItem:
-            showRollPage();
-            roll.showRecordingSettings();
-            break;
-
         case cameraSettingsItem:
-            showRollPage();
-            roll.panels.cameraPanelOpen = true;
-            roll.repaint();
+            // The roll does not draw these panels yet. An open flag would be a layer nobody sees or
+            // can close, hiding the snap toolbar and taking the wheel, so they open nothing.
             break;
 
         case midiSettingsItem:  showMidiSettings(); break;
@@ -196,8 +181,7 @@ void NorvalentoAudioProcessorEditor::handleRecordOptionsResult (int result, cons
     }
     else if (result == kRecordingSettingsItem)
     {
-        showRollPage();
-        roll.panels.recordingPanelOpen = true;
+        // Not drawn yet: as in the Settings menu, it opens nothing.
     }
     else if (result >= kFirstLaneItem && result - kFirstLaneItem < (int) lanes.size())
     {

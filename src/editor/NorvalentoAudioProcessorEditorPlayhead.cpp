@@ -81,6 +81,21 @@ void NorvalentoAudioProcessorEditor::stepPlayState()
     tickState.wasPlaying = playing;
 }
 
+void NorvalentoAudioProcessorEditor::stepStatusChip()
+{
+    const bool local = processor.transport.transportPlaying.load();
+    const bool host = processor.transport.hostPlaying.load();
+
+    if (local == tickState.chipLocalPlaying && host == tickState.chipHostPlaying)
+        return;
+
+    tickState.chipLocalPlaying = local;
+    tickState.chipHostPlaying = host;
+
+    if (! statusChipBounds.isEmpty())
+        repaint (statusChipBounds.getSmallestIntegerContainer());
+}
+
 void NorvalentoAudioProcessorEditor::stepPlayheadStrip()
 {
     auto& view = roll.view;

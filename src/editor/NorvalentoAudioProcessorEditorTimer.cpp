@@ -28,6 +28,7 @@ void NorvalentoAudioProcessorEditor::timerCallback()
 
     // Playing state and the play head.
     stepPlayState();
+    stepStatusChip();
     stepPlayheadStrip();
 
     // The status line, the roll's animated overlay picture and its banner's fade (also while the
@@ -110,10 +111,10 @@ void NorvalentoAudioProcessorEditor::stepOutputModePill()
 
 void NorvalentoAudioProcessorEditor::stepDocumentReload()
 {
-    if (! processor.stateReloadPending.exchange (false))
+    // A load still running on the host's thread is taken in at a later tick.
+    if (! processor.takeLoadedDocument ([this] { copyDocumentIntoRoll(); }))
         return;
 
-    copyDocumentIntoRoll();
     roll.syncNoteCache();
 
     // A loaded sketch may bring another window size: fullscreen keeps covering the display.
@@ -133,15 +134,20 @@ void NorvalentoAudioProcessorEditor::stepDocumentReload()
 
 void NorvalentoAudioProcessorEditor::stepDocumentWriteBack()
 {
-    // The host may save at any moment: the document always holds the view the user sees.
-    writeRollViewToProcessor();
-
+    // The host may save at any moment: the document always holds the view the user sees. Not
+    // while a load runs or waits to be taken in: the roll's view is then the document's old one.
     roll.syncNoteCache();
-    auto& transport = processor.transport;
-    transport.songEndBeat.store (roll.getSongEndBeat());
-    transport.rangeLoopOn.store (roll.timeline.playRangeLoopOn);
-    transport.rangeLoopStart.store (roll.timeline.playRangeStartBeat);
-    transport.rangeLoopEnd.store (roll.timeline.playRangeEndBeat);
+
+    processor.writeDocumentBack ([this]
+    {
+        writeRollViewToProcessor();
+
+        auto& transport = processor.transport;
+        transport.songEndBeat.store (roll.getSongEndBeat());
+        transport.rangeLoopOn.store (roll.timeline.playRangeLoopOn);
+        transport.rangeLoopStart.store (roll.timeline.playRangeStartBeat);
+        transport.rangeLoopEnd.store (roll.timeline.playRangeEndBeat);
+    }, false);
 
     // The snap switches are preferences, saved only when they change.
     auto& settings = Settings::get();

@@ -2,7 +2,8 @@
 // byte for byte. Both directions run on the calling thread (the host's, or the message thread for
 // files) while the audio thread plays on: notes and lanes change through the note store's own
 // operations and snapshots, trigger data through commitTriggerChanges, audio-thread settings
-// through atomic stores. Neither direction takes the processor lock.
+// through atomic stores. Neither direction takes the processor lock; both hold the document's
+// fields against the editor's tick (documentMutex).
 
 #include "processor/NorvalentoAudioProcessor.h"
 
@@ -29,6 +30,9 @@ constexpr const char* kThemeTag = "Theme";
 
 void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // The editor writes nothing back while the fields are read.
+    const std::lock_guard<std::recursive_mutex> documentLock (documentMutex);
+
     // The document streams straight into the block. The root's attributes all come first in the
     // text, so they are written before any section, in the order the document has them.
     PluginStateWriter writer (destData);
@@ -87,6 +91,10 @@ void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     const auto root = document->document_element();
 
+    // The editor writes nothing back while the fields are loaded, and takes them in before it
+    // writes again.
+    const std::lock_guard<std::recursive_mutex> documentLock (documentMutex);
+
     stateRestored = true;
 
     // The synth host and the voice routes read their sections as framework XML.
@@ -124,6 +132,7 @@ void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeIn
         ThemeStore::get().loadFromXml (*Codec::toXmlElement (theme));
 
     PluginStateSettings::readGridAndDisplay (root, *this);
+    viewTimelineBeats = 0; // the loaded view was left over a timeline no window here has shown
     PluginStateInstruments::read (root, *this);
 
     if (const auto designs = Codec::findChild (root, PluginStateLists::kSavedDesignsTag))
@@ -142,6 +151,7 @@ void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeIn
     if (const auto lanes = Codec::findChild (root, PluginStateLanes::kElementTag))
         PluginStateLanes::loadInto (noteStore, lanes);
 
+    deriveSongEndFromDocument();
     stateReloadPending = true;
     nudgeUndoGuard();
 

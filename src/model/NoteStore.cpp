@@ -392,6 +392,10 @@ void NoteStore::publishSnapshot()
     auto snapshot = std::make_unique<NoteSnapshot>();
     snapshot->version = nextVersion;
     snapshot->notes = notes;
+    snapshot->playbackNotes = playbackExpansion.expand (notes);
+
+    for (const auto& note : notes)
+        snapshot->lastNoteEnd = std::max (snapshot->lastNoteEnd.value_or (0.0), note.startBeat + note.lengthBeats);
 
     noteSnapshots.publish (std::move (snapshot));
     version.store (nextVersion, std::memory_order_release);
@@ -412,6 +416,12 @@ void NoteStore::releaseNoteSnapshot() noexcept
 {
     // audio thread: no allocation, no waiting
     noteSnapshots.release();
+}
+
+std::optional<double> NoteStore::getLatestNoteEnd() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return noteSnapshots.getCurrent().lastNoteEnd;
 }
 
 int NoteStore::getRetiredSnapshotCount() const

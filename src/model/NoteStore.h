@@ -5,6 +5,7 @@
 #include "model/Note.h"
 #include "model/NoteSnapshot.h"
 #include "model/PitchCurveState.h"
+#include "model/PlaybackExpansionCache.h"
 #include "model/SnapshotPublisher.h"
 #include "model/UndoEntry.h"
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -113,6 +115,9 @@ public:
     NoteList shareNotes() const;
 
     int getNoteCount() const;
+
+    /** The latest end (start + length) of the published notes, none without notes. */
+    std::optional<double> getLatestNoteEnd() const;
     void clearNotes();
 
     /** Replaces every note by a copy of the given ones with fresh ids (used by the instance link). */
@@ -260,6 +265,7 @@ private:
     int nextLinkGroup = 1;
     std::atomic<std::uint64_t> version { 0 };
     SnapshotPublisher<NoteSnapshot> noteSnapshots;
+    PlaybackExpansionCache playbackExpansion;
     int nextNoteId = 1;
     int batchDepth = 0;
     bool batchDirty = false;
@@ -324,6 +330,9 @@ public:
     /** Copies the note onto the other members of its link group, which keep their own id, note
         number and start. */
     void propagateToLinkGroup (int id);
+    /** Frees the notes from their link groups, in one publication; a group left with a single
+        member frees that one too, since a group of one links nothing. Unknown ids are skipped. */
+    void breakLinkGroups (const std::vector<int>& ids);
 
     // Pitch points
     struct PitchPointMove

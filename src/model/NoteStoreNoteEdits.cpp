@@ -389,6 +389,33 @@ int NoteStore::ensureLinkGroup (int id)
     return group;
 }
 
+void NoteStore::breakLinkGroups (const std::vector<int>& ids)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    for (const int id : ids)
+    {
+        const Note* note = readNoteLocked (id);
+
+        if (note == nullptr || note->linkGroup <= 0)
+            continue;
+
+        const int group = note->linkGroup;
+        findNoteLocked (id)->linkGroup = 0;
+
+        std::vector<size_t> left;
+
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (notes[i].linkGroup == group)
+                left.push_back (i);
+
+        if (left.size() == 1)
+            notes.edit (left.front()).linkGroup = 0;
+    }
+
+    publishSnapshot();
+}
+
 void NoteStore::propagateToLinkGroup (int id)
 {
     const std::lock_guard<std::mutex> lock (mutex);

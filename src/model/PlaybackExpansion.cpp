@@ -302,6 +302,18 @@ void expandNotesForPlayback (NoteListView input, std::vector<Note>& output)
     resolvePieceIdClashes (output, pieceSlots);
 }
 
+bool expandChoppedNote (const Note& source, std::vector<Note>& pieces)
+{
+    pieces.clear();
+
+    if (! source.hasChop)
+        return false;
+
+    std::size_t slot = 0;
+    std::vector<std::size_t> pieceSlots;
+    return appendChoppedNote (source, pieces, slot, pieceSlots);
+}
+
 void expandNotesForPlayback (const std::vector<Note>& input, std::vector<Note>& output)
 {
     expandNotesForPlayback (NoteListView (input), output);

@@ -23,6 +23,11 @@ void expandNotesForPlaybackInto (NoteListView input, std::vector<Note>& output);
 /** The expansion into a new list (offline render and exports). */
 std::vector<Note> expandNotesForExport (const std::vector<Note>& input);
 
+/** The pieces of one chopped note (head, slices, tail) into the list, which is emptied first;
+    false, leaving it empty, for a note without a chop or a chop without slices, which plays whole.
+    The pieces carry their own ids; ids that clash across notes are the caller's to resolve. */
+bool expandChoppedNote (const Note& source, std::vector<Note>& pieces);
+
 /** Copy-assigns the note into output[slot] when that slot exists (reusing its storage), else
     appends a copy; then advances the slot counter. */
 void appendOrAssignNote (std::vector<Note>& output, std::size_t& slot, const Note& note);

@@ -24,10 +24,18 @@ public:
     /** Producer: queues the message with its stamp; false when the ring was full. */
     bool push (const juce::MidiMessage& message, juce::int64 stamp = 0) noexcept
     {
+        return pushLeavingFree (message, 0, stamp);
+    }
+
+    /** Producer: queues the message only when at least slotsToLeave slots stay free after it,
+        so messages that must arrive later still find room; false when it was not queued. */
+    bool pushLeavingFree (const juce::MidiMessage& message, int slotsToLeave, juce::int64 stamp = 0) noexcept
+    {
         const int write = writeIndex.load (std::memory_order_relaxed);
         const int next = (write + 1) % Capacity;
+        const int waiting = (write - readIndex.load (std::memory_order_acquire) + Capacity) % Capacity;
 
-        if (next == readIndex.load (std::memory_order_acquire))
+        if (waiting + 1 + slotsToLeave > Capacity - 1)
             return false;
 
         auto& entry = entries[static_cast<size_t> (write)];

@@ -2,6 +2,7 @@
 
 #include "editor/OnlineServices.h"
 #include "processor/InstanceRegistry.h"
+#include "processor/SongEnd.h"
 #include "processor/VoiceRoutes.h"
 #include "ui/foundation/Settings.h"
 
@@ -208,10 +209,8 @@ void NorvalentoAudioProcessor::prepareMidiGenerator (double sampleRate, int host
 
 void NorvalentoAudioProcessor::prepareAudioBlockScratch()
 {
-    for (auto* list : { &expandedSketchNotes, &polyPlayNotes, &cuePlayNotes, &mergedCueNotes })
+    for (auto* list : { &polyPlayNotes, &cuePlayNotes, &mergedCueNotes })
         list->reserve ((size_t) kWorkingListReserve);
-
-    expandedSketchBuilt = false;
 
     // Only grows: a buffer already this large keeps its storage.
     for (auto* buffer : { &outMidi, &fxMidi, &passThroughMidi })
@@ -336,6 +335,51 @@ void NorvalentoAudioProcessor::commitTriggerChanges()
 void NorvalentoAudioProcessor::nudgeUndoGuard()
 {
     parameterMapping->nudgeUndoGuard();
+}
+
+//==================================================================================================
+bool NorvalentoAudioProcessor::takeLoadedDocument (const std::function<void()>& copyIn)
+{
+    const std::unique_lock<std::recursive_mutex> lock (documentMutex, std::try_to_lock);
+
+    if (! lock.owns_lock() || ! stateReloadPending.exchange (false))
+        return false;
+
+    copyIn();
+    return true;
+}
+
+bool NorvalentoAudioProcessor::writeDocumentBack (const std::function<void()>& writeBack, bool wait)
+{
+    std::unique_lock<std::recursive_mutex> lock (documentMutex, std::defer_lock);
+
+    if (wait)
+        lock.lock();
+    else if (! lock.try_lock())
+        return false;
+
+    // Written back now, the editor's old view would replace the document just loaded.
+    if (stateReloadPending.load())
+        return false;
+
+    writeBack();
+    return true;
+}
+
+void NorvalentoAudioProcessor::readDocument (const std::function<void()>& copyIn)
+{
+    const std::lock_guard<std::recursive_mutex> lock (documentMutex);
+    copyIn();
+}
+
+void NorvalentoAudioProcessor::deriveSongEndFromDocument()
+{
+    SongEnd::Inputs in;
+    in.beatsPerBar = transport.getBeatsPerBar();
+    in.hasManualLoopEnd = loopEndManual;
+    in.manualLoopEndBeat = loopEndBeat;
+    in.loopMarkerGhosted = loopMarkerGhosted;
+    transport.songEndBeat.store (SongEnd::songEndBeat (noteStore.getLatestNoteEnd(), in));
 }
 
 void NorvalentoAudioProcessor::setParameterMapping (int index, int hostedParamIndex, const juce::String& name, int fxSlot)

@@ -44,8 +44,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -242,8 +244,22 @@ public:
     bool isAudioStalledForMidiInput() const noexcept { return hardwareMidiIn.isAudioStalledForMidiInput(); }
     bool openMidiOutput (const juce::String& name) { return midiBridge.openOutput (name); }
 
-    /** A note preview from the interface (message thread). */
-    void pushPreviewMidi (const juce::MidiMessage& message) { previewMidiRing.push (message); }
+    /** Preview-ring slots kept for the messages that end a sound: a release's centred wheel,
+        note-off, All Sound Off and All Notes Off, and the note-off of an audition restarted just
+        before it. A drag that floods the ring with bends never crowds out its release. */
+    static constexpr int kPreviewSlotsKeptForEnds = 5;
+
+    /** A note preview from the interface (message thread); false when it found no room. Note-offs,
+        All Sound Off and All Notes Off may use the slots kept for ends; other messages leave them. */
+    bool pushPreviewMidi (const juce::MidiMessage& message)
+    {
+        const bool endsSound = message.isNoteOff() || message.isAllSoundOff() || message.isAllNotesOff();
+        return previewMidiRing.pushLeavingFree (message, endsSound ? 0 : kPreviewSlotsKeptForEnds);
+    }
+
+    /** A preview message that ends a sound and must arrive although it is not a note-off (the
+        release's centred wheel); it may use the slots kept for ends. */
+    bool pushPreviewEnd (const juce::MidiMessage& message) { return previewMidiRing.push (message); }
 
     /** Live MIDI from the voice engine, stamped now (voice analysis thread). */
     void pushLiveMidi (const juce::MidiMessage& message) { liveMidiRing.push (message, juce::Time::getHighResolutionTicks()); }
@@ -293,6 +309,30 @@ public:
     /** Moves "_undo_guard" inside one gesture so the host records a change (after a state load). */
     void nudgeUndoGuard();
 
+    //==============================================================================================
+    // The document's plain fields between a state load or save, which runs on whatever thread
+    // calls it (the host's own, or the message thread), and the editor that mirrors them on the
+    // message thread. A load or save holds the fields for its whole run. The editor's tick only
+    // tries them and never waits; a loaded document is taken into the editor before the editor
+    // writes anything back, so the tick never overwrites what a load brought. The audio thread
+    // never takes part.
+
+    /** The editor's tick: when a load finished since the last call, runs copyIn (the loaded
+        fields into the editor) and returns true. Does nothing while a load or save runs. */
+    bool takeLoadedDocument (const std::function<void()>& copyIn);
+
+    /** The editor: runs writeBack (its view into the fields) and returns true, unless a loaded
+        document still waits to be taken in. With wait false (the tick) nothing is written while a
+        load or save runs; with wait true (opening or closing the editor) it waits for the end. */
+    bool writeDocumentBack (const std::function<void()>& writeBack, bool wait);
+
+    /** The editor's opening: runs copyIn with the fields held, after a running load or save. */
+    void readDocument (const std::function<void()>& copyIn);
+
+    /** The song end the loaded document implies, as the roll derives it, for the audio block: a
+        document plays the same whether or not a window ever opens. */
+    void deriveSongEndFromDocument();
+
     // Mapping of the 128 host parameters (message thread), kept by parameterMapping.
     void setParameterMapping (int index, int hostedParamIndex, const juce::String& name, int fxSlot);
     void clearParameterMapping (int index) override;
@@ -329,6 +369,7 @@ public:
     VoiceBusClient voiceBus;
     std::atomic<bool> stateRestored { false };      // set by every accepted state load, never cleared
     std::atomic<bool> stateReloadPending { false }; // set at the end of every accepted state load
+    std::recursive_mutex documentMutex; // held by a state load or save (see takeLoadedDocument)
     // Flags that span editors (never saved, never cleared): the first editor loads the default
     // voice preset, the default template is considered once, and the output-mode choice is
     // offered until one is made.
@@ -415,6 +456,9 @@ public:
     float playheadOpacity = 1.0f, playheadThickness = 2.0f;
     bool spaceBarDAW = false;
     float viewScrollX = 0.0f, viewScrollY = 55.0f, viewZoomX = 2.0f, viewZoomY = 5.12f;
+    // The timeline length viewZoomX was left over while the processor lives, so that a window
+    // opened again shows the same span; 0 when no window has shown this document. Not saved.
+    int viewTimelineBeats = 0;
     double joinLen = 0.5;
     bool joinRand = false;
     double joinRMin = 0.01, joinRMax = 1.0;
@@ -463,8 +507,7 @@ public:
 
 private:
     // Working lists and MIDI buffers of the audio block, sized in prepareToPlay.
-    std::vector<Note> expandedSketchNotes, polyPlayNotes, cuePlayNotes, mergedCueNotes;
-    bool expandedSketchBuilt = false;
+    std::vector<Note> polyPlayNotes, cuePlayNotes, mergedCueNotes;
     juce::MidiBuffer outMidi, fxMidi, passThroughMidi;
 
     // Note-offs of the voices a prepare or a release took from the engine, for the next block
@@ -473,7 +516,6 @@ private:
 
     // The processor lock's audio-side bookkeeping and the block's note lists.
     std::int32_t blockCounter = 0;
-    std::uint64_t lastNoteVersion = 0;
     bool suspendNoticed = false;
     KeySet previewNotes;   // note numbers of sounding channel-16 previews
     std::array<float, 16> channelBend {};
@@ -483,8 +525,6 @@ private:
     std::array<int, kMaxCcLaneEvents> ccLaneEventSamples {};
     // Previews a cue learn may read without taking them from their ring.
     std::array<juce::MidiMessage, 32> pendingPreviews {};
-    // The end of the latest note of the snapshot, for a mono cue that stops after its notes.
-    std::optional<double> snapshotLastNoteEnd;
 
 public:
     /** Hardware messages moved into one block at most; the rest wait for the next block. */

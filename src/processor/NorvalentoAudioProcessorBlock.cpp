@@ -1,6 +1,5 @@
 #include "processor/NorvalentoAudioProcessor.h"
 
-#include "model/PlaybackExpansion.h"
 #include "processor/ModMatrix.h"
 #include "processor/PerfStopwatch.h"
 #include "ui/foundation/TraceLog.h"
@@ -54,15 +53,10 @@ void NorvalentoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     ++blockCounter;
     pluginDisabled.store (false);
 
-    // The snapshot stays held until the guard goes at the end of the call.
+    // The snapshot stays held until the guard goes at the end of the call. It carries the sketch
+    // as it sounds, expanded by the store when it published, so a new sketch costs this block no
+    // more than an unchanged one.
     auto snapshot = noteStore.acquireSnapshot();
-
-    if (snapshot.getVersion() != lastNoteVersion)
-    {
-        // Remembered until a block rebuilds the list: a silent block must not swallow an edit.
-        expandedSketchBuilt = false;
-        lastNoteVersion = snapshot.getVersion();
-    }
 
     hardwareMidiIn.markBlockStart (midi);
 
@@ -218,28 +212,8 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     trackRecordToggle (midi);
     learnCueNote (midi);
 
-    // The sketch as it sounds; rebuilt only when the snapshot changed. Trigger cues measure and
-    // play their ranges from it.
-    if (! expandedSketchBuilt)
-    {
-        PerfStopwatch expandWatch;
-        expandWatch.start (perf.expandMs, perf);
-
-        if (snapshot != nullptr)
-            expandNotesForPlaybackInto (snapshot->notes, expandedSketchNotes);
-        else
-            expandedSketchNotes.clear();
-
-        expandWatch.stop();
-        expandedSketchBuilt = true;
-
-        snapshotLastNoteEnd.reset();
-
-        if (snapshot != nullptr)
-            for (const auto& note : snapshot->notes)
-                snapshotLastNoteEnd = juce::jmax (snapshotLastNoteEnd.value_or (0.0), note.startBeat + note.lengthBeats);
-    }
-
+    // The sketch as it sounds; trigger cues measure and play their ranges from it.
+    const NoteListView sketchNotes (snapshot != nullptr ? snapshot->playbackNotes : kNoNotes);
     const auto& snapshotNotes = snapshot != nullptr ? snapshot->notes : kNoNotes;
     const auto hostPosition = BlockTransport::readHostPlayHead (hostPlayHead);
     const double barLength = transport.getBeatsPerBar();
@@ -277,7 +251,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     input.triggerMode = triggerMode;
     input.polyCues = polyCues;
     input.triggerLoopWhileHeld = triggerLoopWhileHeld.load();
-    input.lastNoteEnd = snapshotLastNoteEnd;
+    input.lastNoteEnd = snapshot != nullptr ? snapshot->lastNoteEnd : std::nullopt;
 
     if (monoCueKnown)
         input.monoCue = monoCue;
@@ -298,7 +272,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     voiceEngine.positionBeats.store (block.startBeat);
     voiceEngine.playing.store (block.effectivePlaying);
 
-    const std::vector<Note>* notesToPlay = &expandedSketchNotes;
+    NoteListView notesToPlay = sketchNotes;
 
     if (triggerMode && polyCues)
     {
@@ -306,12 +280,12 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
         // voice's slot and a released key ends only that voice's notes.
         PerfStopwatch expandWatch;
         expandWatch.start (perf.expandMs, perf);
-        const auto& merged = triggerPlayback.buildPolyCueNotes (expandedSketchNotes, block.startBeat, block.blockBeats);
+        const auto& merged = triggerPlayback.buildPolyCueNotes (sketchNotes, block.startBeat, block.blockBeats);
         expandWatch.stop();
 
         if (triggerPlayback.anyVoiceActive() || ! merged.empty())
         {
-            notesToPlay = &merged;
+            notesToPlay = merged;
 
             if (merged.empty() && triggerPlayback.anyCueHeld())
             {
@@ -324,8 +298,8 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     }
     else if (monoCueKnown)
     {
-        TriggerPlayback::filterToCueRange (expandedSketchNotes, cuePlayNotes, monoCue.cueStart, monoCue.cueEnd);
-        notesToPlay = &cuePlayNotes;
+        TriggerPlayback::filterToCueRange (sketchNotes, cuePlayNotes, monoCue.cueStart, monoCue.cueEnd);
+        notesToPlay = cuePlayNotes;
     }
 
     engine.setPitchBendRange (mpePitchBendRange);
@@ -343,7 +317,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     engineWatch.start (perf.engineMs, perf);
 
     const int engineStart = outMidi.getNumEvents();
-    engine.renderBlock (outMidi, *notesToPlay, block.startBeat, block.startBeat + block.blockBeats, numSamples,
+    engine.renderBlock (outMidi, notesToPlay, block.startBeat, block.startBeat + block.blockBeats, numSamples,
                         block.effectivePlaying);
     captureMemberExpression (engineStart);
 

@@ -177,14 +177,14 @@ void NoteMidiEngine::releaseAllVoices (juce::MidiBuffer& out)
 
 //==============================================================================
 // audio thread: no allocation, no waiting
-void NoteMidiEngine::renderBlock (juce::MidiBuffer& out, const std::vector<Note>& notes,
+void NoteMidiEngine::renderBlock (juce::MidiBuffer& out, NoteListView notes,
                                   double startBeat, double endBeat, int numSamples, bool playing)
 {
     renderStaged (out, notes, startBeat, endBeat, numSamples, playing);
     flushStaged (out);
 }
 
-void NoteMidiEngine::renderStaged (juce::MidiBuffer& out, const std::vector<Note>& notes,
+void NoteMidiEngine::renderStaged (juce::MidiBuffer& out, NoteListView notes,
                                    double startBeat, double endBeat, int numSamples, bool playing)
 {
     // A block without samples has no position for a message: everything waits for the next one.
@@ -460,7 +460,7 @@ void NoteMidiEngine::addNoteOff (juce::MidiBuffer& out, int sample, int channel,
 }
 
 //==============================================================================
-const Note* NoteMidiEngine::findNote (const std::vector<Note>& notes, int noteId) noexcept
+const Note* NoteMidiEngine::findNote (NoteListView notes, int noteId) noexcept
 {
     for (const auto& note : notes)
         if (note.id == noteId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -135,7 +136,7 @@ public:
         first sample, endBeat the beat just after its last. The buffer must be sized by the
         caller (ensureSize) for nothing to allocate. */
     // audio thread: no allocation, no waiting
-    void renderBlock (juce::MidiBuffer& out, const std::vector<Note>& notes,
+    void renderBlock (juce::MidiBuffer& out, NoteListView notes,
                       double startBeat, double endBeat, int numSamples, bool playing);
 
     /** Stop or panic: the current path's voices off, bend ranges again at the next block. */
@@ -205,10 +206,10 @@ private:
         sample: the same result as one addEvent per message, in linear time. */
     void flushStaged (juce::MidiBuffer& out);
 
-    static const Note* findNote (const std::vector<Note>& notes, int noteId) noexcept;
+    static const Note* findNote (NoteListView notes, int noteId) noexcept;
     static int mpeChannelOf (int slot) noexcept { return slot + 2; }
 
-    void renderStaged (juce::MidiBuffer& out, const std::vector<Note>& notes,
+    void renderStaged (juce::MidiBuffer& out, NoteListView notes,
                        double startBeat, double endBeat, int numSamples, bool playing);
     void publishVoiceCount (int count) noexcept;
     void recountMpeVoices() noexcept;
@@ -217,27 +218,27 @@ private:
     bool isJump (const Block& block, bool allowHalfBlockStepBack) const noexcept;
 
     // MPE path (NoteMidiEngineMpe.cpp).
-    void renderMpe (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block);
+    void renderMpe (juce::MidiBuffer& out, NoteListView notes, const Block& block);
     void sendBendRanges (juce::MidiBuffer& out);
     void sendBendRangeRpn (juce::MidiBuffer& out, int channel, int semitones);
-    void resyncMpeVoices (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block);
-    void releaseEndedMpeVoices (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block);
-    void strikeMpeNotes (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block, bool resynced);
+    void resyncMpeVoices (juce::MidiBuffer& out, NoteListView notes, const Block& block);
+    void releaseEndedMpeVoices (juce::MidiBuffer& out, NoteListView notes, const Block& block);
+    void strikeMpeNotes (juce::MidiBuffer& out, NoteListView notes, const Block& block, bool resynced);
     void startMpeVoice (juce::MidiBuffer& out, int slot, const Note& note, double beat,
                         int expressionSample, int noteOnSample);
-    void updateMpeVoices (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block);
+    void updateMpeVoices (juce::MidiBuffer& out, NoteListView notes, const Block& block);
     int mpeVelocityOf (const Note& note) const noexcept;
     /** Allocates or steals a slot. When a voice is stolen its bend centre, pressure reset and
         note-off go out at stealSample (never before that voice's own note-on in this block). */
     int pickMpeChannel (juce::MidiBuffer& out, int sample, int& stealSample);
 
     // MonoBend path (NoteMidiEngineMonoBend.cpp).
-    void renderMonoBend (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block);
-    void releaseEndedMonoVoices (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block);
+    void renderMonoBend (juce::MidiBuffer& out, NoteListView notes, const Block& block);
+    void releaseEndedMonoVoices (juce::MidiBuffer& out, NoteListView notes, const Block& block);
     int pickMonoSlot (juce::MidiBuffer& out, int sample, int& stealSample);
     /** The note id that owns the shared bend at a sample of this block, or -1. A voice struck
         in this block becomes a candidate at the sample of its start bend. */
-    int pickMonoLeader (const std::vector<Note>& notes, int atSample) const noexcept;
+    int pickMonoLeader (NoteListView notes, int atSample) const noexcept;
 
     //==============================================================================
     std::array<MpeVoiceSlot, kNumMpeSlots> mpeSlots {};

@@ -25,7 +25,7 @@ struct StrikeBend
 bool hasExpressionLfos (const Note& note) noexcept { return ! note.exprLfos.empty(); }
 } // namespace
 
-void NoteMidiEngine::renderMonoBend (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block)
+void NoteMidiEngine::renderMonoBend (juce::MidiBuffer& out, NoteListView notes, const Block& block)
 {
     const bool resync = isJump (block, false);
     lastBlockEndBeat = block.endBeat;
@@ -218,7 +218,7 @@ void NoteMidiEngine::renderMonoBend (juce::MidiBuffer& out, const std::vector<No
         voice.noteOnSample = -1;
 }
 
-void NoteMidiEngine::releaseEndedMonoVoices (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block)
+void NoteMidiEngine::releaseEndedMonoVoices (juce::MidiBuffer& out, NoteListView notes, const Block& block)
 {
     bool anyReleased = false;
 
@@ -295,7 +295,7 @@ int NoteMidiEngine::pickMonoSlot (juce::MidiBuffer& out, int sample, int& stealS
     return victim;
 }
 
-int NoteMidiEngine::pickMonoLeader (const std::vector<Note>& notes, int atSample) const noexcept
+int NoteMidiEngine::pickMonoLeader (NoteListView notes, int atSample) const noexcept
 {
     int bestSlot = -1;
     bool bestHasPitch = false;

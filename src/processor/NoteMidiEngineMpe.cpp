@@ -37,7 +37,7 @@ bool slideUntouched (const Note& note, const NoteMidiEngine::ExpressionMod& g,
 }
 } // namespace
 
-void NoteMidiEngine::renderMpe (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block)
+void NoteMidiEngine::renderMpe (juce::MidiBuffer& out, NoteListView notes, const Block& block)
 {
     const bool resync = isJump (block, true);
     lastBlockEndBeat = block.endBeat;
@@ -92,7 +92,7 @@ void NoteMidiEngine::sendBendRangeRpn (juce::MidiBuffer& out, int channel, int s
     addController (out, 0, channel, 100, 127);
 }
 
-void NoteMidiEngine::resyncMpeVoices (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block)
+void NoteMidiEngine::resyncMpeVoices (juce::MidiBuffer& out, NoteListView notes, const Block& block)
 {
     releaseMpeVoices (out);
 
@@ -113,7 +113,7 @@ void NoteMidiEngine::resyncMpeVoices (juce::MidiBuffer& out, const std::vector<N
     recountMpeVoices();
 }
 
-void NoteMidiEngine::releaseEndedMpeVoices (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block)
+void NoteMidiEngine::releaseEndedMpeVoices (juce::MidiBuffer& out, NoteListView notes, const Block& block)
 {
     const bool hold = holdEditedNotes.load (std::memory_order_relaxed);
     bool anyReleased = false;
@@ -165,7 +165,7 @@ void NoteMidiEngine::releaseEndedMpeVoices (juce::MidiBuffer& out, const std::ve
         recountMpeVoices();
 }
 
-void NoteMidiEngine::strikeMpeNotes (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block,
+void NoteMidiEngine::strikeMpeNotes (juce::MidiBuffer& out, NoteListView notes, const Block& block,
                                      bool resynced)
 {
     for (const auto& note : notes)
@@ -298,7 +298,7 @@ int NoteMidiEngine::pickMpeChannel (juce::MidiBuffer& out, int sample, int& stea
     return victim;
 }
 
-void NoteMidiEngine::updateMpeVoices (juce::MidiBuffer& out, const std::vector<Note>& notes, const Block& block)
+void NoteMidiEngine::updateMpeVoices (juce::MidiBuffer& out, NoteListView notes, const Block& block)
 {
     const StepGrid grid (block);
 

@@ -536,7 +536,7 @@ void TriggerPlayback::emitTriggerCueNotes (const WindowNote& w, const TriggerVoi
     }
 }
 
-const std::vector<Note>& TriggerPlayback::buildPolyCueNotes (const std::vector<Note>& notes, double startBeat,
+const std::vector<Note>& TriggerPlayback::buildPolyCueNotes (NoteListView notes, double startBeat,
                                                              double blockBeats) noexcept
 {
     mergedUsed = 0;
@@ -655,7 +655,7 @@ bool TriggerPlayback::getMonoCueRange (const TriggerCueSnapshot& cues, NoteListV
     return true;
 }
 
-void TriggerPlayback::filterToCueRange (const std::vector<Note>& in, std::vector<Note>& out, double cueStart, double cueEnd)
+void TriggerPlayback::filterToCueRange (NoteListView in, std::vector<Note>& out, double cueStart, double cueEnd)
 {
     size_t used = 0;
 

@@ -120,7 +120,7 @@ public:
     /** The POLY voices' notes for one block. Give it the expanded sketch (chop pieces already
         cut), so every piece keeps its voice's slot in its id. */
     // audio thread: no allocation, no waiting
-    const std::vector<Note>& buildPolyCueNotes (const std::vector<Note>& notes, double startBeat, double blockBeats) noexcept;
+    const std::vector<Note>& buildPolyCueNotes (NoteListView notes, double startBeat, double blockBeats) noexcept;
 
     const std::vector<Note>& getMergedNotes() const noexcept { return mergedNotes; }
 
@@ -136,7 +136,7 @@ public:
 
     /** Copies the notes that sound inside [cueStart, cueEnd) into out, reusing its storage. */
     // audio thread: no allocation, no waiting
-    static void filterToCueRange (const std::vector<Note>& in, std::vector<Note>& out, double cueStart, double cueEnd);
+    static void filterToCueRange (NoteListView in, std::vector<Note>& out, double cueStart, double cueEnd);
 
     //==============================================================================================
     // Held keys.

@@ -3,13 +3,41 @@
 
 #include <gtest/gtest.h>
 
-// The check of the end-to-end drawing run (tests/app/standalone_draw_note_e2e.sh): the state the
-// standalone app saved on quit, read back through the plug-in state document, holds the one note
-// the run dragged, at the pitch and start under the drag's end as an editor opened on that state
-// sees them, with the pitch points a double-click on it added when the run made one. Without the run's settings file there is nothing to check.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+// The checks of the end-to-end runs (tests/app/standalone_*_e2e.sh): the state the standalone app
+// saved on quit, read back through the plug-in state document. The drawing run's holds the one
+// note it dragged, at the pitch and start under the drag's end as an editor opened on that state
+// sees them, with the pitch points a double-click on it added when the run made one; the
+// painted-controls run's holds no note and a view its wheel moved; the copying run's holds the
+// notes it drew and their copies; the velocity run's two notes are at full velocity. Without a
+// run's settings file there is nothing to check.
 
 namespace
 {
+/** The plug-in state in the run's settings file; empty when the test runs on its own. */
+juce::MemoryBlock savedState()
+{
+    const juce::File settingsFile (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}));
+    juce::MemoryBlock state;
+
+    if (! settingsFile.existsAsFile())
+        return state;
+
+    const auto settings = juce::parseXML (settingsFile);
+
+    if (settings == nullptr)
+        return state;
+
+    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == "filterState")
+            state.fromBase64Encoding (value->getStringAttribute ("val"));
+
+    return state;
+}
+
 std::vector<int> numbersFromEnvironment (const char* name, std::vector<int> fallback)
 {
     const auto text = juce::SystemStats::getEnvironmentVariable (name, {});
@@ -27,21 +55,11 @@ std::vector<int> numbersFromEnvironment (const char* name, std::vector<int> fall
 
 TEST (StandaloneSavedState, HoldsTheDraggedNote)
 {
-    const juce::File settingsFile (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}));
-
-    if (! settingsFile.existsAsFile())
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_draw_note_e2e.sh";
 
-    const auto settings = juce::parseXML (settingsFile);
-    ASSERT_NE (settings, nullptr);
-
-    juce::String stateText;
-    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-        if (value->getStringAttribute ("name") == "filterState")
-            stateText = value->getStringAttribute ("val");
-
-    juce::MemoryBlock state;
-    ASSERT_TRUE (state.fromBase64Encoding (stateText)) << "no saved plug-in state";
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig;
     auto& processor = rig.processor;
@@ -77,4 +95,101 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
         EXPECT_GT (points[1].time, 0.0);
         EXPECT_LT (points[1].time, 1.0);
     }
+}
+
+TEST (StandaloneSavedState, HoldsNoNoteAndTheWheeledView)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_painted_controls_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+    auto& processor = rig.processor;
+    const float scrollYOfAFreshSketch = processor.viewScrollY;
+    processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    EXPECT_TRUE (processor.noteStore.copyNotes().empty());
+    EXPECT_NE (processor.viewScrollY, scrollYOfAFreshSketch);
+
+    // The run clicked the controls it meant to: in an editor of the saved size, the points lie on
+    // the first quick-bar button, the help button and the Settings button.
+    auto& editor = rig.open();
+    auto& roll = editor.roll;
+    const auto size = numbersFromEnvironment ("NV_E2E_ROLL_SIZE", { 1000, 600 });
+    ASSERT_EQ (size.size(), 2u);
+    EXPECT_EQ (roll.getWidth(), size[0]);
+    EXPECT_EQ (roll.getHeight(), size[1]);
+    roll.createComponentSnapshot (roll.getLocalBounds());
+
+    const auto point = [] (const char* name)
+    {
+        const auto xy = numbersFromEnvironment (name, {});
+        return xy.size() == 2 ? juce::Point<int> (xy[0], xy[1]) : juce::Point<int> (-1, -1);
+    };
+
+    EXPECT_TRUE (roll.quickBar.quickBarButtonBounds[0].contains (point ("NV_E2E_QUICK_BAR").toFloat()));
+    EXPECT_TRUE (roll.notices.helpButtonRect.contains (point ("NV_E2E_HELP_BUTTON").toFloat()));
+    EXPECT_TRUE (editor.settingsButton.getBounds().contains (point ("NV_E2E_SETTINGS_BUTTON")));
+}
+
+TEST (StandaloneSavedState, HoldsTheCopiedNotes)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_copy_notes_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto clicks = numbersFromEnvironment ("NV_E2E_NOTES", { 400, 300, 520, 300 });
+    const auto copy = numbersFromEnvironment ("NV_E2E_COPY", { 420, 300, 504, 300 });
+    ASSERT_EQ (clicks.size(), 4u);
+    ASSERT_EQ (copy.size(), 4u);
+
+    // The notes under the clicks and the copies' move, as an editor on the saved state sees them.
+    auto& roll = rig.open().roll;
+    const auto f = [] (int v) { return static_cast<float> (v); };
+    const double moved = roll.snapToGridDivision (roll.xToBeat (f (copy[2])) - roll.xToBeat (f (copy[0])));
+    EXPECT_DOUBLE_EQ (moved, 2.0) << "the run's drag is meant as two beats";
+
+    std::vector<std::pair<double, int>> expected;
+
+    for (size_t i = 0; i < 4; i += 2)
+    {
+        const double start = std::max (0.0, roll.snapTime (roll.xToBeat (f (clicks[i])), false));
+        const int pitch = roll.yToPitch (f (clicks[i + 1]));
+        expected.emplace_back (start, pitch);
+        expected.emplace_back (start + moved, pitch);
+    }
+
+    std::vector<std::pair<double, int>> saved;
+
+    for (const auto& note : rig.processor.noteStore.copyNotes())
+        saved.emplace_back (note.startBeat, note.noteNumber);
+
+    std::sort (expected.begin(), expected.end());
+    std::sort (saved.begin(), saved.end());
+    EXPECT_EQ (saved, expected);
+}
+
+TEST (StandaloneSavedVelocities, HoldBothPaintedNotesAtFullVelocity)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_velocity_paint_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto notes = rig.processor.noteStore.copyNotes();
+    ASSERT_EQ (notes.size(), 2u);
+
+    for (const auto& note : notes)
+        EXPECT_EQ (note.velocity, 127) << "the note at beat " << note.startBeat;
 }

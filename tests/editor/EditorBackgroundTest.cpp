@@ -168,6 +168,55 @@ TEST (EditorBackground, ChipShowsTheTransportInItsColour)
     EXPECT_FALSE (toolbarShows (image, juce::Colour (0xFFEF4444), toolbar));
 }
 
+TEST (EditorBackground, ChipIsRepaintedWhenEitherTransportStartsOrStops)
+{
+    /** Stands in for the window's image cache: it is told every area of the editor to redraw. */
+    struct RepaintRecorder : juce::CachedComponentImage
+    {
+        explicit RepaintRecorder (std::vector<juce::Rectangle<int>>& log) : areas (log) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { areas.push_back ({ 0, 0, 1 << 20, 1 << 20 }); return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { areas.push_back (area); return true; }
+        void releaseResources() override {}
+        std::vector<juce::Rectangle<int>>& areas;
+    };
+
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    auto& transport = rig.processor.transport;
+    editor.setVisible (true);
+    editor.createComponentSnapshot (editor.getLocalBounds());
+    const auto chip = editor.statusChipBounds.getSmallestIntegerContainer();
+    ASSERT_FALSE (chip.isEmpty());
+
+    std::vector<juce::Rectangle<int>> areas;
+    editor.setCachedComponentImage (new RepaintRecorder (areas));
+    const auto chipRepainted = [&] {
+        const bool repainted = std::any_of (areas.begin(), areas.end(), [&] (auto a) { return a.contains (chip); });
+        areas.clear();
+        return repainted;
+    };
+
+    rig.tick();
+    chipRepainted();
+
+    // Only the host's transport moves, as while a host plays with the roll idle.
+    transport.hostPlaying = true;
+    rig.tick();
+    EXPECT_TRUE (chipRepainted()) << "the host started: DAW";
+    rig.tick();
+    EXPECT_FALSE (chipRepainted()) << "nothing changed";
+    transport.hostPlaying = false;
+    rig.tick();
+    EXPECT_TRUE (chipRepainted()) << "the host stopped: IDLE";
+
+    transport.transportPlaying = true;
+    rig.tick();
+    EXPECT_TRUE (chipRepainted()) << "our own transport: PLAYING";
+
+    editor.setCachedComponentImage (nullptr);
+}
+
 TEST (EditorBackground, ClusterSeparatorsNeedRoom)
 {
     EditorTestRig rig;

@@ -5,6 +5,7 @@
 #include "editor/OnlineTestSupport.h"
 #include "editor/PopupMenuItems.h"
 #include "model/NoteStore.h"
+#include "roll/editing/RollMouseDriver.h"
 #include "support/FakePluginInstance.h"
 #include "support/TempFolder.h"
 
@@ -384,22 +385,21 @@ TEST (EditorFileMenu, ItemsLaunchTheirChoosers)
     late (temp.file ("late.wav"));
 }
 
-TEST (EditorFileMenu, HelpAndExportShowTheRollFirst)
+TEST (EditorFileMenu, HelpAndExportOpenNothingUntilTheirPanelsAreDrawn)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
+    const int children = editor.getNumChildComponents();
 
     editor.showPage (1);
-    editor.handleFileMenuResult (14);
-    EXPECT_TRUE (editor.roll.isVisible());
-    EXPECT_TRUE (editor.roll.panels.helpOverlayOpen);
 
-    editor.showPage (1);
-    editor.roll.panels.exportMidiFormat = 1;
-    editor.handleFileMenuResult (23);
-    EXPECT_TRUE (editor.roll.isVisible());
-    EXPECT_TRUE (editor.roll.panels.exportPanelOpen);
-    EXPECT_EQ (editor.roll.panels.exportMidiFormat, -1);
+    for (const int item : { 14, 23 })
+    {
+        editor.handleFileMenuResult (item);
+        EXPECT_FALSE (editor.roll.isVisible()) << item;
+        EXPECT_FALSE (editor.roll.panels.isAnyOverlayPanelOpen()) << item;
+        EXPECT_EQ (editor.getNumChildComponents(), children) << item;
+    }
 
     // Dismissed or unknown: nothing.
     editor.handleFileMenuResult (0);
@@ -432,16 +432,11 @@ TEST (EditorSettingsMenu, SixItemsInThePluginAndEightInTheStandalone)
     editor.fullscreen.isFullscreen = false;
 }
 
-TEST (EditorSettingsMenu, ItemsOpenTheRollsPanelsOnTheRoll)
+TEST (EditorSettingsMenu, CustomizeShortcutsOpensTheSheetAndTheUndrawnPanelsOpenNothing)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
     auto& panels = editor.roll.panels;
-
-    editor.showPage (1);
-    editor.handleSettingsMenuResult (2);
-    EXPECT_TRUE (editor.roll.isVisible());
-    EXPECT_TRUE (panels.designPanelOpen);
 
     editor.showPage (1);
     editor.roll.shortcuts.customizeMessage = "old";
@@ -453,20 +448,41 @@ TEST (EditorSettingsMenu, ItemsOpenTheRollsPanelsOnTheRoll)
     EXPECT_FALSE (editor.roll.shortcuts.capturingKey);
     EXPECT_TRUE (editor.roll.shortcuts.customizeMessage.isEmpty());
     EXPECT_EQ (editor.roll.shortcuts.shortcutsScroll, 0.0f);
+    panels.shortcutsPanelOpen = false;
 
-    editor.handleSettingsMenuResult (3);
-    EXPECT_TRUE (panels.preferencesPanelOpen);
-    editor.handleSettingsMenuResult (4);
-    EXPECT_TRUE (panels.recordingPanelOpen);
-    editor.handleSettingsMenuResult (5);
-    EXPECT_TRUE (panels.cameraPanelOpen);
+    // Design, Preferences, Recording, Camera and MIDI Settings: no layer that nobody sees, no
+    // other page, no stand-in over the window.
+    editor.showPage (1);
+    const int children = editor.getNumChildComponents();
 
-    editor.handleSettingsMenuResult (6);
-    EXPECT_NE (editor.routingDialog, nullptr);
+    for (const int item : { 2, 3, 4, 5, 6 })
+    {
+        editor.handleSettingsMenuResult (item);
+        EXPECT_FALSE (editor.roll.isVisible()) << item;
+        EXPECT_FALSE (panels.isAnyOverlayPanelOpen()) << item;
+        EXPECT_EQ (editor.getNumChildComponents(), children) << item;
+    }
 
     // Audio Settings in a plug-in: there is no standalone device, nothing opens.
     editor.handleSettingsMenuResult (7);
     editor.handleSettingsMenuResult (0);
+}
+
+TEST (EditorSettingsMenu, AfterChangeDesignTheWheelStillZoomsAndTheSnapToolbarShows)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    auto& roll = editor.roll;
+
+    editor.handleSettingsMenuResult (2);
+    nvtest::RollMouseDriver mouse (roll, rig.clocks);
+    const auto grid = roll.getGridArea();
+    const float zoomBefore = roll.view.zoomX;
+    mouse.wheel (grid.getCentreX(), grid.getCentreY(), 0.0f, 0.5f, nvtest::RollMouseDriver::ctrl());
+    EXPECT_GT (roll.view.zoomX, zoomBefore);
+
+    roll.createComponentSnapshot (roll.getLocalBounds());
+    EXPECT_FALSE (roll.expressionPanel.timeSnapItemBounds.isEmpty());
 }
 
 //==================================================================================================
@@ -514,8 +530,9 @@ TEST (EditorRecordOptions, LanesAreNamedAndArmedThroughTheMenu)
     editor.handleRecordOptionsResult (103, lanes);
     EXPECT_EQ (editor.roll.tools.armedLanes, armedBefore);
 
+    // Recording Settings is not drawn yet: it opens nothing.
     editor.handleRecordOptionsResult (20, lanes);
-    EXPECT_TRUE (editor.roll.panels.recordingPanelOpen);
+    EXPECT_FALSE (editor.roll.panels.recordingPanelOpen);
 }
 
 TEST (EditorRecordOptions, NotesTwiceLeavesRecordingAsItWas)

@@ -3,6 +3,8 @@
 #include "support/ProcessorDriver.h"
 
 #include <array>
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -346,6 +348,63 @@ TEST (EditorTick, ViewGoesBackEveryTickAndALoadedStateComesIn)
     EXPECT_FLOAT_EQ (editor.roll.view.zoomX, 1.25f);
     EXPECT_FLOAT_EQ (rig.processor.viewZoomX, 1.25f);
     EXPECT_FALSE (rig.processor.stateReloadPending.load());
+}
+
+TEST (EditorTick, StateLoadsOnTheHostsThreadKeepTheirViewWhileTheEditorTicks)
+{
+    // Thirty documents that differ in their view, each with enough notes to take a while to load.
+    constexpr int kLoads = 30;
+    std::vector<juce::MemoryBlock> states;
+
+    {
+        NorvalentoAudioProcessor source;
+
+        for (int i = 0; i < 200; ++i)
+            source.noteStore.createNote (40 + i % 40, i * 0.25, 0.5);
+
+        for (int i = 0; i < kLoads; ++i)
+        {
+            source.viewZoomX = 1.5f + 0.25f * (float) i;
+            source.viewScrollX = (float) i;
+            states.emplace_back();
+            source.getStateInformation (states.back());
+        }
+    }
+
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    std::atomic<int> loaded { 0 }, checked { 0 };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < kLoads; ++i)
+        {
+            rig.processor.setStateInformation (states[(size_t) i].getData(), (int) states[(size_t) i].getSize());
+            loaded = i + 1;
+
+            while (checked.load() < i + 1)
+                std::this_thread::yield();
+        }
+    });
+
+    // The tick runs all the time, also while a load is under way.
+    while (checked.load() < kLoads)
+    {
+        rig.tick();
+        const int load = loaded.load();
+
+        if (load > checked.load() && ! rig.processor.stateReloadPending.load())
+        {
+            rig.tick();
+            const float zoom = 1.5f + 0.25f * (float) (load - 1);
+            EXPECT_EQ (editor.roll.view.zoomX, zoom) << "load " << load;
+            EXPECT_EQ (editor.roll.view.scrollX, (float) (load - 1)) << "load " << load;
+            EXPECT_EQ (rig.processor.viewZoomX, zoom) << "load " << load;
+            checked = load;
+        }
+    }
+
+    host.join();
 }
 
 TEST (EditorDocument, ClosingWritesTheViewBackAndTheNextEditorRestoresIt)

@@ -544,7 +544,7 @@ TEST (EditorStartUp, ProcessorFlagsSpanEditors)
 //==================================================================================================
 // Dialogs
 
-TEST (EditorWindow, OneWhatsNewAndOneMidiSettingsAtATime)
+TEST (EditorWindow, OneWhatsNewAtATimeAndNoMidiSettingsStandIn)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
@@ -571,11 +571,11 @@ TEST (EditorWindow, OneWhatsNewAndOneMidiSettingsAtATime)
     rig.runScheduled();
     EXPECT_EQ (closed.getComponent(), nullptr);
 
+    // The MIDI Settings panel is not built: asking for it puts nothing over the window.
+    const int children = editor.getNumChildComponents();
     editor.roll.callbacks.onOpenMidiSettings();
-    auto* routing = editor.routingDialog.get();
-    ASSERT_NE (routing, nullptr);
     editor.outputModePill.onClick();
-    EXPECT_EQ (editor.routingDialog.get(), routing);
+    EXPECT_EQ (editor.getNumChildComponents(), children);
 }
 
 TEST (EditorWindow, ClosesItsPartsAndHandsTheWindowBack)

@@ -425,6 +425,33 @@ TEST (NoteStoreNoteEdits, LinkGroupsShareEverythingButPitchAndStart)
     EXPECT_EQ (store.getVersion(), before) << "a group of one changes nothing";
 }
 
+TEST (NoteStoreNoteEdits, BreakingLinksNeverLeavesAGroupOfOne)
+{
+    NoteStore store;
+    const auto linkedTo = [&store] (int group)
+    {
+        const int id = store.createNote (60, 0.0, 1.0);
+        Note n = *store.findNote (id);
+        n.linkGroup = group;
+        store.replaceNote (id, n);
+        return id;
+    };
+
+    const int pairA = linkedTo (1), pairB = linkedTo (1);
+    const int trioA = linkedTo (2), trioB = linkedTo (2), trioC = linkedTo (2);
+    const int unlinked = store.createNote (50, 0.0, 1.0);
+
+    const auto before = store.getVersion();
+    store.breakLinkGroups ({ pairA, trioA, unlinked, 999 });
+    EXPECT_EQ (store.getVersion(), before + 1) << "one publication";
+
+    EXPECT_EQ (store.findNote (pairA)->linkGroup, 0);
+    EXPECT_EQ (store.findNote (pairB)->linkGroup, 0) << "the one left of a pair is freed too";
+    EXPECT_EQ (store.findNote (trioA)->linkGroup, 0);
+    EXPECT_EQ (store.findNote (trioB)->linkGroup, 2) << "two left still link";
+    EXPECT_EQ (store.findNote (trioC)->linkGroup, 2);
+}
+
 TEST (NoteStoreNoteEdits, ExactPitchAddsTheMicroPitch)
 {
     Note n;

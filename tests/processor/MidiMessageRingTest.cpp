@@ -46,6 +46,23 @@ TEST (MidiMessageRing, PreviewRingHoldsThirtyOneAndDropsTheRest)
     }
 }
 
+TEST (MidiMessageRing, APushMayLeaveRoomForLaterMessages)
+{
+    MidiMessageRing<32> previews;
+    int bends = 0;
+
+    for (int i = 0; i < 40; ++i)
+        bends += previews.pushLeavingFree (juce::MidiMessage::pitchWheel (16, i), 5) ? 1 : 0;
+
+    EXPECT_EQ (bends, 26);
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE (previews.push (juce::MidiMessage::noteOff (16, i))) << i;
+
+    EXPECT_FALSE (previews.push (juce::MidiMessage::noteOff (16, 5)));
+    EXPECT_EQ (drainNotes (previews).size(), 31u);
+}
+
 TEST (MidiMessageRing, LiveRingKeepsStampsAndCanBeDiscarded)
 {
     MidiMessageRing<256> live;

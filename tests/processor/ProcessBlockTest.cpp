@@ -441,3 +441,55 @@ TEST (ProcessBlock, KeysHeldOnTheMidiInputAreKeptForTheKeyboardWithoutAllocating
     block ({ juce::MidiMessage::allNotesOff (3) });
     EXPECT_FALSE (held (100));
 }
+
+TEST (ProcessBlock, BlocksAfterAStateLoadWhilePlayingAllocateNothingAndNeverWait)
+{
+    // The sketch as it sounds comes with the note snapshot, expanded when the store published it;
+    // the first block after the load only takes it up. Chopped notes are the ones the expansion
+    // builds new notes for.
+    NorvalentoAudioProcessor source;
+    source.noteStore.beginBatch();
+
+    for (int i = 0; i < 400; ++i)
+    {
+        auto note = makeNote (40 + i % 40, i * 0.125, 0.5, true);
+
+        if (i % 10 == 0)
+        {
+            note.hasChop = true;
+            note.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+        }
+
+        source.noteStore.addNoteWithData (note);
+    }
+
+    source.noteStore.endBatch();
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+
+    NorvalentoAudioProcessor processor;
+    processor.noteStore.createNote (60, 0.0, 1.0);
+    nvtest::ProcessorDriver driver (processor, kRate, kBlock);
+    driver.playHead.playing = true;
+    driver.run (8);
+
+    juce::AudioBuffer<float> audio (2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    nvtest::AllocationCounter allocations;
+    nvtest::LockWaitCounter waits;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        midi.clear();
+        processor.processBlock (audio, midi);
+        driver.playHead.advance (kBlock, kRate);
+    }
+
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (allocations.frees(), 0u) << "the old sketch is let go by the store, not the audio thread";
+    EXPECT_EQ (waits.count(), 0u);
+    EXPECT_GT (processor.engine.getActiveVoiceCount(), 0) << "the loaded sketch sounds";
+}

@@ -1,3 +1,5 @@
+#include "processor/BuildVersion.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,6 +69,7 @@ TEST (Vst3Load, DescribesItselfAsMpeInstrument)
     EXPECT_EQ (description.name, "Norvalento");
     EXPECT_TRUE (description.isInstrument);
     EXPECT_EQ (description.category, "Instrument|Synth");
+    EXPECT_EQ (description.version, kBuildVersion) << "hosts read the version the window and the state show";
     EXPECT_TRUE (plugin->acceptsMidi());
     EXPECT_TRUE (plugin->producesMidi());
     EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);

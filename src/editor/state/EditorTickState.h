@@ -46,6 +46,11 @@ struct EditorTickState
     /** Each trigger voice's play head x while it sounds in trigger mode; kNoPlayheadX when none. */
     std::array<float, TriggerPlayback::kNumVoices> triggerPlayheadX {};
 
+    /** What the header's status chip showed at the previous tick: the own transport playing, the
+        host playing; the chip is repainted when either changes. */
+    bool chipLocalPlaying = false;
+    bool chipHostPlaying = false;
+
     EditorCcTakeState ccTake;
 
     /** The chord readout shown while playing, and ticks until it is read again (it is read on

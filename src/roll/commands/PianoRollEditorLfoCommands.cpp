@@ -31,6 +31,19 @@ void PianoRollEditor::reanchorNoteLfos (int noteId)
     noteStore->endBatch();
 }
 
+void PianoRollEditor::finishPointDrag (int noteId)
+{
+    reanchorNoteLfos (noteId);
+
+    // Re-anchoring publishes only when the note has LFOs; the edit is published either way.
+    {
+        const std::lock_guard<std::mutex> lock (noteStore->mutex);
+        noteStore->publishSnapshot();
+    }
+
+    syncNoteCache();
+}
+
 void PianoRollEditor::rescaleLfoDialogForNote (int noteId, double newLength)
 {
     auto* dialog = getLfoDialogOpenOn (noteId);

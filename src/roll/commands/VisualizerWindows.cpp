@@ -151,7 +151,7 @@ float VisualizerWindows::noteFrequencyAt (NoteListView noteCopy, int noteId, dou
     if (note == nullptr)
         return 0.0f;
 
-    const double pitch = note->noteNumber + note->pitchOffsetAt (playheadBeat);
+    const double pitch = note->getExactPitch() + note->pitchOffsetAt (playheadBeat);
     return (float) (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0));
 }
 

@@ -70,7 +70,8 @@ public:
     //==============================================================================================
     // The feeds' rules over the roll's note copy.
 
-    /** The note's frequency at the play head, pitch curve included; 0 when it is not in the copy. */
+    /** The note's frequency at the play head, micro-pitch and pitch curve included; 0 when it is
+        not in the copy. */
     static float noteFrequencyAt (NoteListView noteCopy, int noteId, double playheadBeat);
 
     /** The starts of the notes that are not ghosted and start after fromBeat and at or before

@@ -6,7 +6,8 @@
 
 // The pressed note sounding on MIDI channel 16 through the processor's preview queue while a
 // press or drag lasts: a centred-or-bent wheel, the expression, then the note-on. A full queue
-// drops messages; the release's All Notes Off catches a note-off lost that way.
+// drops bends and note-ons; the queue keeps room for the note-offs and the release's centred wheel,
+// and a note-on that was dropped sends no note-off, so what ends the sound always arrives.
 
 namespace
 {
@@ -20,7 +21,7 @@ void PianoRollEditor::startPressAudition (int noteNumber, double bendSemitones, 
     if (processor == nullptr)
         return;
 
-    if (noteGestures.auditionNote >= 0)
+    if (noteGestures.auditionNote >= 0 && noteGestures.auditionNoteQueued)
         processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
 
     noteGestures.auditionNote = juce::jlimit (0, 127, noteNumber);
@@ -31,7 +32,8 @@ void PianoRollEditor::startPressAudition (int noteNumber, double bendSemitones, 
     else
         sendExpressionDefaultsChannel16();
 
-    processor->pushPreviewMidi (juce::MidiMessage::noteOn (kAuditionChannel, noteGestures.auditionNote, kAuditionVelocity));
+    noteGestures.auditionNoteQueued =
+        processor->pushPreviewMidi (juce::MidiMessage::noteOn (kAuditionChannel, noteGestures.auditionNote, kAuditionVelocity));
 }
 
 void PianoRollEditor::sendAuditionBend (double semitonesAboveAuditionNote)
@@ -49,11 +51,14 @@ void PianoRollEditor::endPressAudition()
 {
     if (processor != nullptr && noteGestures.auditionNote >= 0)
     {
-        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel, 8192));
-        processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
+        processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (kAuditionChannel, 8192));
+
+        if (noteGestures.auditionNoteQueued)
+            processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
     }
 
     noteGestures.auditionNote = -1;
+    noteGestures.auditionNoteQueued = false;
 }
 
 double PianoRollEditor::pressBendFromPoints (const Note& note, double t) noexcept
@@ -83,3 +88,6 @@ double PianoRollEditor::pressBendFromPoints (const Note& note, double t) noexcep
 
     return 0.0;
 }
+
+// The selected notes' chord sounds with the computer keyboard's auditions, which own its channels.
+void PianoRollEditor::auditionSelectedNotesAt (float) {}

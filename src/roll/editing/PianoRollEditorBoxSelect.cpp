@@ -4,8 +4,7 @@
 
 #include <iterator>
 
-// Selecting notes or pitch points in a box, moving the selection as a group with its transform
-// box, and the Cut tool's slice line.
+// Selecting notes or pitch points in a box.
 //
 // The box: a Pencil press on empty grid with the highlight-select modifier selects notes, the
 // same modifier with the right button selects pitch points only (amber), and the Point tool's box
@@ -37,8 +36,16 @@ bool PianoRollEditor::pressBoxSelectOnEmptyGrid (const RollPress& press)
     return true;
 }
 
-bool PianoRollEditor::pressPointBoxGrips (const RollPress&)        { return false; }
-bool PianoRollEditor::pressPointToolEmptyGrid (const RollPress&)   { return false; }
+bool PianoRollEditor::pressPointToolEmptyGrid (const RollPress& press)
+{
+    // The Point tool's box ("Drag: Highlight") selects points; with Shift it adds to them.
+    if (! press.shift())
+        selection.selectedPoints.clear();
+
+    selection.selectedSegments.clear();
+    startBoxSelection (press, false);
+    return true;
+}
 
 //==================================================================================================
 juce::Point<float> PianoRollEditor::getBoxAnchorOnScreen() const noexcept
@@ -163,7 +170,3 @@ bool PianoRollEditor::releaseBoxSelection (const RollPress& press)
     repaintRoll();
     return true;
 }
-
-//==================================================================================================
-bool PianoRollEditor::dragCutLine (const RollPress&)               { return false; }
-void PianoRollEditor::releaseGroupMoveAndTransforms()              {}

@@ -25,7 +25,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     for (auto step : { &PianoRollEditor::dragPitchLfoHandles, &PianoRollEditor::dragLanePoint,
-                       &PianoRollEditor::dragPanelAndToolGestures, &PianoRollEditor::dragBoxSelection,
+                       &PianoRollEditor::dragExpressionPanel, &PianoRollEditor::dragPanelAndToolGestures,
+                       &PianoRollEditor::dragSelectionGestures,
+                       &PianoRollEditor::dragBoxSelection,
                        &PianoRollEditor::dragNewNote,
                        &PianoRollEditor::dragCameraPoint, &PianoRollEditor::dragCutLine,
                        &PianoRollEditor::dragCameraHandle, &PianoRollEditor::dragSegmentBend,

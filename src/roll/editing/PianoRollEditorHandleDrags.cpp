@@ -294,7 +294,7 @@ bool PianoRollEditor::dragSegmentBend (const RollPress& press)
 
         // Another gesture took the press: the segment was only where it happened.
         if (g.noteMoveActive || gestures.pointDragActive || g.resizeActive || g.handleDragActive
-            || gestures.marqueeActive || gestures.velocityDragActive)
+            || gestures.marqueeActive || expressionPanel.isAnyDragActive())
         {
             g.pendingSegmentNoteId = -1;
             g.pendingSegmentIndex = -1;

@@ -112,9 +112,3 @@ int PianoRollEditor::previewBendForPoint (const Note& note, double t) const noex
 
     return juce::jlimit (0, 16383, static_cast<int> (std::round (8192.0 / range * value)) + 8192);
 }
-
-void PianoRollEditor::showRecordingSettings()
-{
-    panels.recordingPanelOpen = true;
-    repaintRoll();
-}

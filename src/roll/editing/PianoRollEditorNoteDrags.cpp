@@ -71,12 +71,17 @@ void PianoRollEditor::pressOnNote (const RollPress& press, int noteId)
 
     // The Pencil draws its next notes like the note last pressed.
     tools.noteLength = std::max (kShortestDrawnNote, note.lengthBeats);
-    adoptNoteDesign (noteId);
 
-    if (pressResizeFromBody (press, note))
-        return;
+    if (! pressResizeFromBody (press, note))
+        startNoteMove (press, note);
 
-    startNoteMove (press, note);
+    // After the gesture's undo entry: the notes the pen's design recolours get their colours back
+    // with the press's undo. A resize starts each event from its notes at the press, which now
+    // carry those colours.
+    if (adoptNoteDesign (noteId))
+        for (auto& [id, atPress] : noteGestures.resizePressNotes)
+            if (const auto* recoloured = findCachedNote (id))
+                atPress = *recoloured;
 }
 
 bool PianoRollEditor::pressAddPitchPointsOnNote (const RollPress& press, int noteId)
@@ -309,6 +314,10 @@ bool PianoRollEditor::dragNoteMove (const RollPress& press)
                 moved.push_back ({ id, at });
     }
 
+    // The group stops as a whole when its earliest note reaches beat 0, so it keeps its shape.
+    for (const auto& [id, at] : moved)
+        deltaBeats = std::max (deltaBeats, -at.startBeat);
+
     noteStore->beginBatch();
 
     for (const auto& [id, at] : moved)
@@ -494,10 +503,16 @@ bool PianoRollEditor::dragCurvedBody (const RollPress& press)
     const double newBeatA = std::max (0.0, beatA + deltaBeats);
     const double newBeatB = std::max (0.0, beatB + deltaBeats);
 
-    // The bend stays within what the output can play.
+    // The segment stays within MIDI's pitches as a whole, keeping its shape; then each end stays
+    // within what the output can play.
+    const double lowestNote = -static_cast<double> (note.noteNumber);
+    const double highestNote = 127.0 - static_cast<double> (note.noteNumber);
+    deltaSemis = std::max (deltaSemis, lowestNote - std::min (g.segmentValueA, g.segmentValueB));
+    deltaSemis = std::min (deltaSemis, highestNote - std::max (g.segmentValueA, g.segmentValueB));
+
     const double range = getOutputBendRange();
-    const double wantedA = g.segmentValueA + deltaSemis;
-    const double wantedB = g.segmentValueB + deltaSemis;
+    const double wantedA = juce::jlimit (lowestNote, highestNote, g.segmentValueA + deltaSemis);
+    const double wantedB = juce::jlimit (lowestNote, highestNote, g.segmentValueB + deltaSemis);
     double valueA = juce::jlimit (-range, range, wantedA);
     double valueB = juce::jlimit (-range, range, wantedB);
 

@@ -158,18 +158,15 @@ void PianoRollEditor::startResize (int noteId, bool trimStart)
     g.resizeActive = true;
     g.resizeStart = trimStart;
     g.resizeNoteId = noteId;
-    g.resizePressStarts.clear();
-    g.resizePressLengths.clear();
+    g.resizePressNotes.clear();
     g.resizeEndOffsets.clear();
-    g.resizeEndPoints.clear();
 
     for (const auto& note : noteCache)
     {
         if (together ? ! isNoteSelected (note.id) : note.id != noteId)
             continue;
 
-        g.resizePressStarts[note.id] = note.startBeat;
-        g.resizePressLengths[note.id] = note.lengthBeats;
+        g.resizePressNotes[note.id] = note;
 
         // An end resize bends each curve's end from where it sat before the note changed.
         if (! trimStart && ! note.pitchPoints.empty())
@@ -229,28 +226,26 @@ bool PianoRollEditor::dragEndGripIntoResize (const RollPress& press)
 void PianoRollEditor::dragStartTrim (double beat)
 {
     const auto& g = noteGestures;
-    const auto lengthAtPress = [&g] (int id)
-    {
-        const auto it = g.resizePressLengths.find (id);
-        return it != g.resizePressLengths.end() ? it->second : 0.25;
-    };
+    const auto pressed = g.resizePressNotes.find (g.resizeNoteId);
 
-    const auto pressed = g.resizePressStarts.find (g.resizeNoteId);
-
-    if (pressed == g.resizePressStarts.end())
+    if (pressed == g.resizePressNotes.end())
         return;
 
     // The end stays where it is; the start stops a 1/64 beat before it.
-    const double pressStart = pressed->second;
-    const double latest = pressStart + lengthAtPress (g.resizeNoteId) - kShortestResizedNote;
+    const double pressStart = pressed->second.startBeat;
+    const double latest = pressed->second.getEndBeat() - kShortestResizedNote;
     const double delta = juce::jlimit (0.0, std::max (0.0, latest), beat) - pressStart;
 
     noteStore->beginBatch();
 
-    for (const auto& [id, start] : g.resizePressStarts)
+    for (const auto& [id, atPress] : g.resizePressNotes)
     {
-        const double newStart = std::max (0.0, start + delta);
-        noteStore->setNoteSpan (id, newStart, std::max (kShortestResizedNote, lengthAtPress (id) + start - newStart));
+        const double newStart = std::max (0.0, atPress.startBeat + delta);
+
+        // Trimming clips the curves: every event trims the note as it was at the press, so a
+        // trim dragged back out gives the clipped part back.
+        noteStore->replaceNote (id, atPress);
+        noteStore->setNoteSpan (id, newStart, std::max (kShortestResizedNote, atPress.getEndBeat() - newStart));
     }
 
     noteStore->endBatch();
@@ -259,17 +254,16 @@ void PianoRollEditor::dragStartTrim (double beat)
 void PianoRollEditor::dragEndResize (const RollPress& press, double beat)
 {
     const auto& g = noteGestures;
-    const auto start = g.resizePressStarts.find (g.resizeNoteId);
-    const auto length = g.resizePressLengths.find (g.resizeNoteId);
+    const auto pressed = g.resizePressNotes.find (g.resizeNoteId);
 
-    if (start == g.resizePressStarts.end() || length == g.resizePressLengths.end())
+    if (pressed == g.resizePressNotes.end())
         return;
 
-    const double delta = std::max (kShortestResizedNote, beat - start->second) - length->second;
+    const double delta = std::max (kShortestResizedNote, beat - pressed->second.startBeat) - pressed->second.lengthBeats;
 
     // An LFO dialog open on one of the notes takes its pending change first; it may touch the
     // selection, which the resize keeps.
-    for (const auto& [id, pressLength] : g.resizePressLengths)
+    for (const auto& [id, atPress] : g.resizePressNotes)
     {
         auto* dialog = getLfoDialogOpenOn (id);
 
@@ -286,14 +280,19 @@ void PianoRollEditor::dragEndResize (const RollPress& press, double beat)
 
     noteStore->beginBatch();
 
-    for (const auto& [id, pressLength] : g.resizePressLengths)
-        noteStore->setLengthKeepingCurveTimes (id, std::max (kShortestResizedNote, pressLength + delta));
+    // Shortening clips the curves: every event resizes the note as it was at the press, so a
+    // resize dragged back out gives the clipped points back.
+    for (const auto& [id, atPress] : g.resizePressNotes)
+    {
+        noteStore->replaceNote (id, atPress);
+        noteStore->setLengthKeepingCurveTimes (id, std::max (kShortestResizedNote, atPress.lengthBeats + delta));
+    }
 
     noteStore->endBatch();
 
-    for (const auto& [id, pressLength] : g.resizePressLengths)
+    for (const auto& [id, atPress] : g.resizePressNotes)
     {
-        rescaleLfoDialogForNote (id, std::max (kShortestResizedNote, pressLength + delta));
+        rescaleLfoDialogForNote (id, std::max (kShortestResizedNote, atPress.lengthBeats + delta));
         reanchorNoteLfos (id);
     }
 
@@ -327,7 +326,7 @@ void PianoRollEditor::bendResizedEnds (const RollPress& press)
     // Copies: the cache is refreshed once every note has been bent.
     std::vector<Note> resized;
 
-    for (const auto& [id, pressLength] : g.resizePressLengths)
+    for (const auto& [id, atPress] : g.resizePressNotes)
         if (const auto* note = findCachedNote (id); note != nullptr && ! note->pitchPoints.empty())
             resized.push_back (*note);
 
@@ -350,29 +349,20 @@ void PianoRollEditor::bendResizedEnds (const RollPress& press)
         value = juce::jlimit (static_cast<double> (-note.noteNumber), static_cast<double> (127 - note.noteNumber), value);
         value = juce::jlimit (-range, range, value);
 
-        const auto endPoint = g.resizeEndPoints.find (note.id);
+        // The note is as the press left it, resized: a point already at the end becomes the
+        // bent one; else one is added there.
+        const int last = static_cast<int> (note.pitchPoints.size()) - 1;
 
-        if (endPoint == g.resizeEndPoints.end())
+        if (std::abs (note.pitchPoints.back().time - 1.0) > 0.001)
         {
-            // The first time: a point already at the end becomes the bent one; else one is added.
-            const int last = static_cast<int> (note.pitchPoints.size()) - 1;
-
-            if (std::abs (note.pitchPoints.back().time - 1.0) <= 0.001)
-            {
-                g.resizeEndPoints[note.id] = last;
-                noteStore->clearPitchPointOrigin (note.id, last);
-            }
-            else
-            {
-                g.resizeEndPoints[note.id] = noteStore->insertPitchPoint (note.id, 1.0, value);
-                continue;
-            }
+            noteStore->insertPitchPoint (note.id, 1.0, value);
+            continue;
         }
 
-        const int index = g.resizeEndPoints[note.id];
+        noteStore->clearPitchPointOrigin (note.id, last);
 
-        if (canFollowPreviousPoint (note, index))
-            noteStore->movePitchPointBounded (note.id, index, 1.0, value);
+        if (canFollowPreviousPoint (note, last))
+            noteStore->movePitchPointBounded (note.id, last, 1.0, value);
     }
 
     noteStore->endBatch();
@@ -388,14 +378,11 @@ void PianoRollEditor::releaseResize (const RollPress& press)
 
     std::set<int> ids { g.resizeNoteId };
 
-    for (const auto& [id, start] : g.resizePressStarts)
-        ids.insert (id);
-
-    for (const auto& [id, length] : g.resizePressLengths)
+    for (const auto& [id, atPress] : g.resizePressNotes)
         ids.insert (id);
 
     // A curve that stops short of its note's end gets an end point, so the end sounds as drawn.
-    const bool pressedAlone = ! g.resizeStart && g.resizePressLengths.size() <= 1;
+    const bool pressedAlone = ! g.resizeStart && g.resizePressNotes.size() <= 1;
     bool inserted = false;
 
     noteStore->beginBatch();
@@ -434,10 +421,8 @@ void PianoRollEditor::releaseResize (const RollPress& press)
         if (const auto* note = findCachedNote (id); note != nullptr && ! note->pitchLfos.empty())
             reanchorNoteLfos (id);
 
-    g.resizePressStarts.clear();
-    g.resizePressLengths.clear();
+    g.resizePressNotes.clear();
     g.resizeEndOffsets.clear();
-    g.resizeEndPoints.clear();
     syncNoteCache();
 }
 

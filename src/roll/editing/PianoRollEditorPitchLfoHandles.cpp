@@ -554,7 +554,6 @@ bool PianoRollEditor::pressPitchLfoMenu (const RollPress& press)
     return true;
 }
 
-bool PianoRollEditor::pressAddLfoButton (const RollPress&) { return false; }
 
 bool PianoRollEditor::pressLfoBadgeOrEnvelope (const RollPress& press)
 {

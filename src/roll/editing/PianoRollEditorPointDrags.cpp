@@ -138,18 +138,7 @@ void PianoRollEditor::beginPointDrag (const RollPress& press, int noteId, int po
     setEditGesture (2);
 
     // An origin point follows the curve; once grabbed it holds the value it showed.
-    bool wroteOrigin = false;
-
-    for (const auto& [id, index] : selection.selectedPoints)
-        if (const auto* note = findCachedNote (id); note != nullptr && index >= 0
-            && index < static_cast<int> (note->pitchPoints.size()) && note->pitchPoints[(size_t) index].isOrigin)
-        {
-            noteStore->setPitchPointValue (id, index, evalPitchCurve (note->pitchPoints, note->pitchPoints[(size_t) index].time));
-            wroteOrigin = true;
-        }
-
-    if (wroteOrigin)
-        syncNoteCache();
+    pinSelectedOriginPoints();
 
     recordGroupPress();
 
@@ -702,4 +691,20 @@ void PianoRollEditor::releasePointDrag()
         if (! rebased.empty())
             syncNoteCache();
     }
+}
+
+void PianoRollEditor::pinSelectedOriginPoints()
+{
+    bool wroteOrigin = false;
+
+    for (const auto& [id, index] : selection.selectedPoints)
+        if (const auto* note = findCachedNote (id); note != nullptr && index >= 0
+            && index < static_cast<int> (note->pitchPoints.size()) && note->pitchPoints[(size_t) index].isOrigin)
+        {
+            noteStore->setPitchPointValue (id, index, evalPitchCurve (note->pitchPoints, note->pitchPoints[(size_t) index].time));
+            wroteOrigin = true;
+        }
+
+    if (wroteOrigin)
+        syncNoteCache();
 }

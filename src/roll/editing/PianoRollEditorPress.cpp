@@ -73,6 +73,10 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     if (isStaleGestureActive())
         resetStaleGesture();
 
+    // Likewise a drag of the EXPRESSION panel: a velocity stroke must not paint under a note press.
+    if (expressionPanel.isAnyDragActive())
+        endExpressionPanelDrags();
+
     // 12 .. 20. Overlays and panels, topmost first.
     for (auto step : { &PianoRollEditor::pressSelectionActionBar, &PianoRollEditor::pressSaveAsPatternOverlay,
                        &PianoRollEditor::pressNavigatorDock, &PianoRollEditor::pressStampPatternChip,
@@ -136,7 +140,10 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
         || noteGestures.handleDragActive || gestures.segmentBendActive || gestures.markerDragActive
         || gestures.loopStartDragActive || gestures.loopEndDragActive || noteGestures.newNoteDragActive
         || gestures.marqueeActive || noteGestures.pendingExtensionNoteId >= 0 || noteGestures.holdArmed
-        || camera.cameraHandleActive || isPitchLfoGestureActive() || isLanePointDragActive();
+        || camera.cameraHandleActive || camera.cameraPointIndex >= 0 || gestures.cutDragActive
+        || selectionEdit.isAnyActive() || smallDrags.isAnyActive() || shortcuts.shortcutsThumbDragging
+        || recordingPanel.simplifySliderDrag >= 0 || recordingPanel.recordingPanelMove
+        || isPitchLfoGestureActive() || isLanePointDragActive();
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -178,4 +185,14 @@ void PianoRollEditor::resetStaleGesture()
     // A pitch LFO drag or an expression point drag would take the next drag before the tools.
     endPitchLfoGestures();
     endLanePointDrag();
+
+    // The selection's gestures, the Cut line and the small drags of panels, LFO depth, keyboard
+    // width and camera.
+    selectionEdit = {};
+    gestures.cutDragActive = false;
+    smallDrags = {};
+    camera.cameraPointIndex = -1;
+    shortcuts.shortcutsThumbDragging = false;
+    recordingPanel.simplifySliderDrag = -1;
+    recordingPanel.recordingPanelMove = false;
 }

@@ -38,7 +38,8 @@ void PianoRollEditor::runReleaseChain (const RollPress& press)
         return;
 
     // The note tools' tail.
-    const bool noteGestureRan = noteGestures.noteMoveActive || gestures.pointDragActive || noteGestures.resizeActive;
+    const bool noteGestureRan = noteGestures.noteMoveActive || gestures.pointDragActive || noteGestures.resizeActive
+                             || selectionEdit.groupMove || camera.cameraPointIndex >= 0;
 
     releaseAuditions();
     releaseLanePointDrag();
@@ -58,7 +59,8 @@ void PianoRollEditor::runReleaseChain (const RollPress& press)
 
     releaseGroupMoveAndTransforms();
 
-    if (releaseGhostPainting (press) || releaseContextMenus (press) || releaseRulerAndErase (press))
+    if (releaseGhostPainting (press) || releaseContextMenus (press) || releaseRulerAndErase (press)
+        || releaseCutLine (press))
         return;
 
     releaseNoteToolClicks (press);
@@ -71,7 +73,9 @@ void PianoRollEditor::releaseSegmentPreHit (const RollPress& press)
     selection.hoverSegmentNoteId = -1;
     selection.hoverSegmentIndex = -1;
 
-    if (noteId < 0 || press.shift() || noteGestures.pointClickNoteId >= 0)
+    // A box's grip pressed on a segment scaled the selection: the segment is not picked as well.
+    if (noteId < 0 || press.shift() || noteGestures.pointClickNoteId >= 0 || selectionEdit.selectionBoxTransform
+        || selectionEdit.pointBoxTransform)
         return;
 
     // A click on a curve segment selects it with its two points.

@@ -19,8 +19,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     if (drawsExpression && ! press.right() && ! press.middle())
         return pressExpressionLayer (press);
 
-    if (const auto outcome = pressToolEntry (press); outcome != PressOutcome::passed)
-        return outcome;
+    for (auto step : { &PianoRollEditor::pressToolEntry, &PianoRollEditor::pressModifierPresses })
+        if (const auto outcome = (this->*step) (press); outcome != PressOutcome::passed)
+            return outcome;
 
     if (press.right())
         return pressRightButtonInGrid (press);
@@ -63,19 +64,15 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     }
 }
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressToolEntry (const RollPress&) { return PressOutcome::passed; }
-
 PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const RollPress&)
 {
     // The right button in the grid erases or opens menus; nothing of the left-button tools runs.
     return PressOutcome::handled;
 }
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressSelectOrCutTool (const RollPress&) { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress&)       { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress&)       { return PressOutcome::handled; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressPerformTool (const RollPress&)     { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressCameraTool (const RollPress&)      { return PressOutcome::handled; }
 
 bool PianoRollEditor::dragPanelAndToolGestures (const RollPress&) { return false; }
 

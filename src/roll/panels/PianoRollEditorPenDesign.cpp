@@ -6,12 +6,12 @@
 
 // The pen: the design the Pencil gives new notes, taken over from the note last pressed.
 
-void PianoRollEditor::adoptNoteDesign (int noteId)
+bool PianoRollEditor::adoptNoteDesign (int noteId)
 {
     const auto* pressed = findCachedNote (noteId);
 
     if (pressed == nullptr)
-        return;
+        return false;
 
     auto [colourA, colourB] = std::make_pair (pressed->colourA, pressed->colourB);
 
@@ -31,7 +31,7 @@ void PianoRollEditor::adoptNoteDesign (int noteId)
     design.designExprCcLane = pressed->exprCcLane;
 
     if (! coloursChanged)
-        return;
+        return false;
 
     // Notes that follow the default design follow the pen.
     std::vector<int> followers;
@@ -39,12 +39,19 @@ void PianoRollEditor::adoptNoteDesign (int noteId)
         if (note.id != noteId && note.designDefault && (note.colourA != colourA || note.colourB != colourB))
             followers.push_back (note.id);
 
+    if (followers.empty())
+        return false;
+
+    // One publication for all of them, however many notes follow.
+    noteStore->beginBatch();
+
     for (const int id : followers)
     {
         noteStore->setCustomColours (id, colourA, colourB);
         noteStore->setDesignDefault (id, true);
     }
 
-    if (! followers.empty())
-        syncNoteCache();
+    noteStore->endBatch();
+    syncNoteCache();
+    return true;
 }

@@ -56,8 +56,9 @@ bool PianoRollEditor::isAnyOverlayOpen() const noexcept
 
 bool PianoRollEditor::isGestureActive() const noexcept
 {
-    return gestures.isAnyActive() || noteGestures.newNoteDragActive || noteGestures.noteMoveActive
-        || noteGestures.resizeActive || noteGestures.handleDragActive;
+    return gestures.isAnyActive() || expressionPanel.isAnyDragActive() || noteGestures.newNoteDragActive
+        || noteGestures.noteMoveActive || noteGestures.resizeActive || noteGestures.handleDragActive
+        || selectionEdit.isAnyActive() || smallDrags.lfoDepthNoteId >= 0;
 }
 
 bool PianoRollEditor::isNoteSelected (int noteId) const noexcept

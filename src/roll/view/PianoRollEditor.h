@@ -62,7 +62,15 @@
 //   roll/editing/PianoRollEditorPointTool.cpp            the Point tool's press
 //   roll/editing/PianoRollEditorPointDrags.cpp           pitch-point presses and drags, point clicks
 //   roll/editing/PianoRollEditorHandleDrags.cpp          Bezier handles and segment bends
-//   roll/editing/PianoRollEditorBoxSelect.cpp            box selection, group moves, the cut line
+//   roll/editing/PianoRollEditorBoxSelect.cpp            box selection
+//   roll/editing/PianoRollEditorToolEntry.cpp            the tool region's first tests: notices, the
+//                                                        selection boxes' grips; the Camera press
+//   roll/editing/PianoRollEditorSelectionTransforms.cpp  the selection scaled by its boxes' grips
+//   roll/editing/PianoRollEditorGroupMove.cpp            the selected notes moved or copied together
+//   roll/editing/PianoRollEditorModifierPresses.cpp      handle breaks, added points, the selection's
+//                                                        LFO and Chop buttons, link badges, smart copies
+//   roll/editing/PianoRollEditorSelectAndCut.cpp         the Select press, the Cut line
+//   roll/editing/PianoRollEditorLfoDepth.cpp             a pitch LFO added by its button, its depth
 //   roll/editing/PianoRollEditorSelectionGeometry.cpp    slicing along a line, notes in a box, the
 //                                                        selection boxes' grips
 //   roll/editing/PianoRollEditorPitchLfoHandles.cpp      pitch-LFO presses on notes and their releases
@@ -78,6 +86,7 @@
 //                                                        scroll length, edge scrolling, leaving the roll
 //   roll/commands/PianoRollEditorRollServices.cpp        time grid snapping, bend resolution
 //   roll/commands/PianoRollEditorLfoCommands.cpp         LFO re-anchoring after point edits
+//   roll/commands/PianoRollEditorTransformDialogs.cpp    the LFO and Chop dialogs over point ranges
 //   roll/panels/PianoRollEditorExpressionDefaults.cpp    expression defaults and previews
 //   roll/panels/PianoRollEditorPenDesign.cpp             the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp             files dragged onto the roll
@@ -137,9 +146,12 @@
 #include "roll/view/state/RollPerformState.h"
 #include "roll/view/state/RollPressState.h"
 #include "roll/view/state/RollQuickBarState.h"
+#include "roll/view/state/RollRecordingPanelState.h"
 #include "roll/view/state/RollScaleState.h"
+#include "roll/view/state/RollSelectionEditState.h"
 #include "roll/view/state/RollSelectionState.h"
 #include "roll/view/state/RollShortcutsState.h"
+#include "roll/view/state/RollSmallDragState.h"
 #include "roll/view/state/RollStampPreviewState.h"
 #include "roll/view/state/RollSwapPromptState.h"
 #include "roll/view/state/RollTickState.h"
@@ -245,6 +257,9 @@ public:
     RollTimeMarksState timeMarks;
     RollCallbacks callbacks;
     RollExpressionPanelState expressionPanel;
+    RollSelectionEditState selectionEdit;
+    RollSmallDragState smallDrags;
+    RollRecordingPanelState recordingPanel;
 
     /** The roll's copy of the store's notes: every painter and hit test reads only this. It shares
         the store's immutable note records rather than copying them, so a sync costs a pointer per
@@ -282,8 +297,6 @@ public:
 
     // What the editor's menus ask of the roll (PianoRollEditorMenuRequests.cpp); the caller
     // repaints.
-    /** Opens the help overlay and restarts the tick that animates it. */
-    void showHelpOverlay();
     /** Opens the shortcut sheet ready to customise: no key capture, no message, list at the top. */
     void showShortcutEditor();
     /** The store's groove values into the roll's groove, after an undo or redo. */
@@ -360,6 +373,11 @@ public:
         guards what it posts, so a call that arrives after the roll was deleted does nothing. */
     std::function<void (std::function<void()>)> postAsync;
 
+    /** Shows a roll menu and later hands its result to the callback (0 when dismissed); empty:
+        the framework shows it asynchronously. Tests replace it to read the items and choose. */
+    std::function<void (juce::PopupMenu menu, const juce::PopupMenu::Options& options,
+                        std::function<void (int)> onResult)> menuPresenter;
+
     /** Where a count-in sends the host its space key; null: the platform's own. */
     SpaceKeyForwarder* spaceKeyForwarder = nullptr;
 
@@ -387,6 +405,10 @@ public:
         carried. */
     std::function<juce::ModifierKeys()> modifierKeysSource;
     juce::ModifierKeys getModifierKeys() const;
+
+    /** Asks an OK/Cancel question; the answer (true for the first button) comes later on the
+        message thread. Empty: the framework's asynchronous alert. */
+    std::function<void (const juce::MessageBoxOptions&, std::function<void (bool)>)> askOkCancel;
 
     /** A uniform choice among count (> 0) items; empty: the framework's shared generator. */
     std::function<int (int count)> randomIndexSource;
@@ -498,6 +520,10 @@ public:
     /** The timeline's length for the content, play position and view as they are now, without
         the growth that timelineLengthCache keeps. */
     int measureTimelineLengthBeats() const;
+    /** Puts back the timeline a saved view was left over (its zoom is a fraction of it), or, when
+        that length is not known (0), the one its notes and view measure now: the paint pass then
+        finds no growth to make up for and shows the view as it was saved. */
+    void restoreTimelineLength (int savedLengthBeats);
     double getSongEndBeat() const;
     double getSketchEndBeat() const;
     /** Grid lines per beat, 0 for whole bars: the fixed choice, or one that follows the zoom. */
@@ -617,7 +643,6 @@ public:
     void colourNoteFromLane (int noteId, int row);
     /** The 14-bit bend of the note's micro-pitch plus its curve at note time t. */
     int previewBendForPoint (const Note& note, double t) const noexcept;
-    void showRecordingSettings();
     /** The bend range of the current output mode in semitones; 48 without a processor. */
     int getOutputBendRange() const noexcept;
 
@@ -648,6 +673,9 @@ public:
     void startPressAudition (int noteNumber, double bendSemitones, int expressionNoteId, double expressionTime);
     void sendAuditionBend (double semitonesAboveAuditionNote);
     void endPressAudition();
+    /** Sounds the selected notes that play at the beat under x, each on its own channel, when more
+        than one is selected. */
+    void auditionSelectedNotesAt (float x);
     /** The audition's bend for the pressed note at note time t, read from its points as straight
         segments. */
     static double pressBendFromPoints (const Note& note, double t) noexcept;
@@ -690,6 +718,23 @@ public:
     double snapTimeNonNegative (double beat, bool bypass) const noexcept;
     double getBendUnitsPerSemitone() const noexcept;
     void reanchorNoteLfos (int noteId);
+    /** Ends an edit of the note's points: its LFOs drawn anew over the moved points, the store
+        published and the roll's copy refreshed. */
+    void finishPointDrag (int noteId);
+    /** The Chop dialog over a range of the selected notes' points (-1, -1: the whole notes). Until
+        that dialog opens from here, each opening is recorded. */
+    void openChopDialog (int firstPoint, int lastPoint);
+
+    struct DialogOpening
+    {
+        int noteId = -1;
+        int firstPoint = -1;
+        int lastPoint = -1;
+        /** How many times the dialog was asked for. */
+        int count = 0;
+    };
+
+    DialogOpening lastChopDialogOpening;
     /** The LFO dialog while it is open (in its slot and visible), else null. */
     LFODialog* getOpenLfoDialog() const noexcept;
     /** The open LFO dialog when it edits this note, else null. */
@@ -715,7 +760,9 @@ public:
         the note-on. */
     void startPreviewNote (int note, int channel, juce::uint8 velocity);
     void previewNoteExpressionAt (int noteId, double t);
-    void adoptNoteDesign (int noteId);
+    /** The pen takes the pressed note's design; true when notes of the default design were
+        recoloured to follow it. */
+    bool adoptNoteDesign (int noteId);
 
 private:
     // The wheel's rules, in their order, and the zooms the wheel and the pinch share (Wheel).
@@ -788,6 +835,52 @@ private:
     PressOutcome pressPerformTool (const RollPress& press);
     PressOutcome pressCameraTool (const RollPress& press);
 
+    // The tool region's first tests (ToolEntry): the notices outside the playable area, the grips
+    // of the selection boxes and a press on the selected notes with the transform box shown.
+    bool pressOutsidePlayableArea (const RollPress& press);
+    bool pressTransformBoxNotes (const RollPress& press);
+    /** Whether a selected note claims a press at its end (or right of its curve), which then
+        resizes it rather than moving the group. */
+    bool isNoteEndClaimingPress (const Note& note, const RollPress& press) const;
+
+    // Scaling the selection by its boxes (SelectionTransforms).
+    void startSelectionBoxTransform (const RollPress& press, int grip);
+    void startPointBoxTransform (const RollPress& press, int grip);
+    bool dragSelectionBoxTransform (const RollPress& press);
+    bool dragPointBoxTransform (const RollPress& press);
+    /** The pointer as a beat and a pitch, read relative to the grip the press grabbed at (beat,
+        pitch). */
+    std::pair<double, double> pointerRelativeToGrip (const RollPress& press, double gripBeat, double gripPitch) const;
+
+    // The group move of the selected notes (GroupMove).
+    void startGroupMove (const RollPress& press, int pressedNoteId, bool duplicateOnDrag);
+    bool dragGroupMove (const RollPress& press);
+    /** Copies of the selected notes take the group move's place; the sources stay. */
+    void duplicateGroupMoveNotes();
+
+    // Presses with a modifier, the selection's buttons, link badges and linked copies
+    // (ModifierPresses).
+    PressOutcome pressModifierPresses (const RollPress& press);
+    bool pressHandleBreak (const RollPress& press);
+    bool pressAddPointChain (const RollPress& press);
+    void addPointNoteAtPointer (const RollPress& press, double beat);
+    void addPointToFocusedNote (const RollPress& press, const Note& note, double beat);
+    bool pressSelectionButtons (const RollPress& press);
+    bool pressLinkBadge (const RollPress& press);
+    bool pressLinkedDuplicate (const RollPress& press);
+    bool dragAddedPoint (const RollPress& press);
+    /** "Unlink": the notes that are still there leave their link groups in one undo step. */
+    void unlinkSmartCopies (const std::vector<int>& ids);
+
+    // The Cut line (SelectAndCut).
+    /** The pointer on the Cut line's grid: x on the time grid unless Alt, y on a row's centre with
+        Shift. */
+    juce::Point<float> cutLinePointAt (const RollPress& press) const;
+    bool releaseCutLine (const RollPress& press);
+
+    // A pitch LFO added by its button, and its depth (LfoDepth).
+    bool releaseLfoDepth();
+
     // The shared note press of the note tools, step by step; true ends the press (Pencil,
     // PitchLfoHandles, HandleDrags, PointDrags, PointTool, NoteEdges, BoxSelect, NoteDrags).
     void pressNote (const RollPress& press);
@@ -857,6 +950,9 @@ private:
     void beginPointDrag (const RollPress& press, int noteId, int pointIndex, bool groupPress,
                          bool expressionDefaultsFirst);
     void recordGroupPress();
+    /** The selected points that follow their curve's end (origin points) take the value they show,
+        so a drag that grabs them moves what the musician sees. */
+    void pinSelectedOriginPoints();
     /** Note time under x, on the time grid unless unsnapped; 0..1. */
     double pointTimeFromPointer (const Note& note, float x, bool unsnapped) const noexcept;
     /** Semitones from the note's row centre to y, on the pitch grid and the locked scale unless
@@ -872,6 +968,8 @@ private:
     bool dragPanelAndToolGestures (const RollPress& press);
     bool dragPitchLfoHandles (const RollPress& press);
     bool dragLanePoint (const RollPress& press);
+    /** The selection's gestures: its boxes' grips, the group move and an added point's handles. */
+    bool dragSelectionGestures (const RollPress& press);
     bool dragBoxSelection (const RollPress& press);
     /** The box's anchor on screen for the current view. */
     juce::Point<float> getBoxAnchorOnScreen() const noexcept;
@@ -981,6 +1079,39 @@ public:
     void copyCcLanesWhenChanged();
 
     //==============================================================================================
+    // Menus and dialogs the EXPRESSION panel opens (roll/commands/PianoRollEditorLaneMenus.cpp,
+    // PianoRollEditorExpressionServices.cpp); the snapping menu (editing/PianoRollEditorSnappingMenu.cpp).
+
+    /** Shows a menu at a screen point (a 1 x 1 area, the roll as its target), at least
+        minimumWidth wide; the chosen item reaches onResult later on the message thread, and
+        nothing runs when the menu is dismissed or the roll is gone. */
+    void showRollMenu (juce::PopupMenu menu, juce::Point<int> screenPosition, std::function<void (int)> onResult,
+                       int minimumWidth = 0);
+    /** One CC lane's own menu (learn, controller, channel, delete). */
+    void showLaneMenu (int laneId, juce::Point<int> screenPosition);
+    /** What a new lane drives: the chosen controller code reaches onLaneChosen (-99 to learn,
+        -1000 - k for plug-in parameter k, -1 pitch bend, -2 channel pressure). */
+    void showAddLaneMenu (juce::Point<int> screenPosition, std::function<void (int)> onLaneChosen);
+    /** The add-lane menu's answer from the panel's "+": adds (or, for a plug-in parameter, finds)
+        the lane and shows it; -99 adds a lane that learns from the next controller message. */
+    void addLaneFromChoice (int code);
+    void showPointLfoMenu (int laneId, int lfoIndex, juce::Point<int> screenPosition);
+    void showNoteLfoMenu (int noteId, int lfoIndex, juce::Point<int> screenPosition);
+    /** The LFO generator over points first..last of a CC lane. */
+    void applyLfoToPoints (int laneId, int firstIndex, int lastIndex);
+    /** The LFO generator over points first..last of a note's curve (1 pressure, 2 slide, 3 pan). */
+    void openExprLfoDialog (int noteId, int curveKind, int firstIndex, int lastIndex);
+    /** The live simplify of the shown CC lane, or of the shown curve of the selected notes. */
+    void openCcLaneSimplify();
+    void openExpressionSimplify();
+    void openScaleHighlightDialog();
+
+    /** Time Snapping, Pitch Snapping and the Tuning Snap panel, at a screen point. */
+    void showSnappingMenu (juce::Point<int> screenPosition);
+    juce::PopupMenu buildSnappingMenu() const;
+    void handleSnappingMenuResult (int result);
+
+    //==============================================================================================
     // MIDI files of the sketch (roll/commands/PianoRollEditorMidiExport.cpp): the store's notes and
     // lanes, the processor's tempo and modes and the roll's meter, written to a new file in the
     // temporary folder.
@@ -1051,6 +1182,8 @@ public:
     void beginCountIn (double startBeat, bool startsHost);
     /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
     static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
+    /** When beat n of the running count-in is due (beat 0 is the accented click). */
+    juce::int64 countInDueMs (int beat) const noexcept;
 
     //==============================================================================================
     // The toolbar's play request (editing/PianoRollEditorPlayRequest.cpp), the groove read back
@@ -1422,6 +1555,73 @@ private:
     // The EXPRESSION panel's header strip and the free space it reports.
     void paintExpressionHeader (juce::Graphics& g, const ExpressionHeaderLayout& layout);
     void noteExpressionHeaderSpace (const ExpressionHeaderLayout& layout);
+
+    // The EXPRESSION panel's editing (roll/editing/panel/): the header and its ruler
+    // (...ExpressionHeaderPresses.cpp), the CC lane (...CcLaneEdits.cpp), the notes' pressure,
+    // slide and pan curves (...CurveEdits.cpp) and the velocities (...VelocityEdits.cpp); its
+    // hover in roll/editing/hover/PianoRollEditorExpressionHover.cpp.
+    PressOutcome pressExpressionHeader (const RollPress& press);
+    PressOutcome pressExpressionHeaderClosed (const RollPress& press);
+    PressOutcome pressExpressionRuler (const RollPress& press);
+    PressOutcome pressCcLane (const RollPress& press);
+    PressOutcome pressExpressionCurve (const RollPress& press);
+    PressOutcome pressVelocityLane (const RollPress& press);
+    bool dragExpressionPanel (const RollPress& press);
+    /** Ends every panel drag at once, for a press that finds one still running (its release was
+        lost); the roll's copies follow the store. */
+    void endExpressionPanelDrags();
+    bool dragExpressionRuler (const RollPress& press);
+    bool dragCcLane (const RollPress& press);
+    bool dragExpressionCurve (const RollPress& press);
+    void dragVelocityLane (const RollPress& press);
+    bool releaseExpressionRuler();
+    /** Ends the curves' box selection, and unless boxOnly their point, group and handle drags. */
+    bool releaseExpressionCurve (bool boxOnly);
+    /** Sets the note's velocity (or release velocity) from the pointer's height; the first change
+        of a stroke records its undo step. */
+    void paintVelocityAt (int noteId, float y);
+
+    // CC lane steps (CcLaneEdits).
+    void showCcPointMenu (const CcLane& lane, juce::Point<int> screenPosition);
+    void deleteCcPoint (int laneId, int index);
+    void startCcHandleDrag (const RollPress& press, int laneId, int pointIndex, bool isIn, bool create, bool breakHandles);
+    void dragCcHandle (const RollPress& press);
+    void dragCcSegment (const RollPress& press);
+    void dragCcPoint (const RollPress& press);
+    void dragCcPoints (const RollPress& press);
+    /** The pointer as a lane beat and value, snapped unless Alt or the panel's Snap says no. */
+    std::pair<double, double> ccBeatAndValueAt (const RollPress& press) const;
+    /** Moves the LFOs anchored on the lane's points with them and draws every LFO anew. */
+    void followCcPointsWithLfos (int laneId, const std::vector<int>& movedIndices);
+    /** Draws the lane's LFOs anew and copies the lanes, at most every 16 ms unless forced. */
+    void refreshCcLaneDrag (int laneId, bool force);
+    /** The roll's copy of the store's lanes, taken now (in-place edits do not move the version). */
+    void recopyCcLanes();
+    const CcLane* findCachedCcLane (int laneId) const noexcept;
+
+    // Note curve steps (CurveEdits).
+    void showCurvePointMenu (int noteId, int curveKind, juce::Point<int> screenPosition);
+    void startCurveHandleDrag (const RollPress& press, int noteId, int pointIndex, bool isIn, bool create,
+                               bool breakHandles);
+    void dragCurveHandle (const RollPress& press);
+    void dragCurveSegment (const RollPress& press);
+    void dragCurvePoint (const RollPress& press);
+    void dragCurvePoints (const RollPress& press);
+    /** The shown curve of the note (1 pressure, 2 slide, 3 pan) replaced by the points. */
+    void storeCurve (int noteId, int curveKind, const CurvePointList& points);
+    /** The pointer as a time of the note (0..1) and a value, limited to the body's height;
+        snapped when asked and the panel's Snap is on without Alt. */
+    std::pair<double, double> curveTimeAndValueAt (const RollPress& press, const Note& note, bool snap) const;
+    /** finishPointDrag at most every 16 ms during a drag. */
+    void refreshCurveDrag (int noteId);
+
+    // Hover (ExpressionHover).
+    bool hoverExpressionPanel (const RollPress& press);
+    bool hoverExpressionHeader (const RollPress& press);
+    bool hoverExpressionBody (const RollPress& press);
+    bool hoverExpressionCurveOf (const Note& note, const RollPress& press);
+    /** Sets the cursor and the hint line's canvas text and repaints: the pointer is claimed. */
+    bool claimExpressionHover (const juce::MouseCursor& hoverCursor, const juce::String& hint);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PianoRollEditor)
 };

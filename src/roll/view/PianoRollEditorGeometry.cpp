@@ -134,6 +134,15 @@ int PianoRollEditor::getTimelineLengthBeats()
     return view.timelineLengthCache;
 }
 
+void PianoRollEditor::restoreTimelineLength (int savedLengthBeats)
+{
+    syncNoteCache();
+
+    const int length = savedLengthBeats > 0 ? savedLengthBeats : measureTimelineLengthBeats();
+    view.visibleBeats = length;
+    view.timelineLengthCache = length;
+}
+
 int PianoRollEditor::measureTimelineLengthBeats() const
 {
     RollTimeline::LengthInputs in;

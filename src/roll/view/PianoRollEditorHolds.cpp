@@ -67,6 +67,11 @@ double PianoRollEditor::countInBeatMsFor (int denominator, double tempoBpm) noex
     return 4.0 / std::max (1, denominator) * 60000.0 / tempo;
 }
 
+juce::int64 PianoRollEditor::countInDueMs (int beat) const noexcept
+{
+    return tick.countInStartMs + static_cast<juce::int64> (beat * tick.countInBeatMs);
+}
+
 void PianoRollEditor::beginCountIn (double startBeat, bool startsHost)
 {
     const double tempo = processor != nullptr ? processor->transport.tempoBpm.load() : 120.0;
@@ -75,7 +80,8 @@ void PianoRollEditor::beginCountIn (double startBeat, bool startsHost)
     tick.countInStartBeat = startBeat;
     tick.countInStartsHost = startsHost;
     tick.countInBeatsLeft = std::max (0, timeline.timeSigNumerator - 1);
-    tick.countInNextMs = clocks.getWallClockMs() + static_cast<juce::int64> (tick.countInBeatMs);
+    tick.countInStartMs = clocks.getWallClockMs();
+    tick.countInNextMs = countInDueMs (1);
     tick.countInActive = true;
 
     // The bar's first beat is accented, at once.
@@ -104,7 +110,10 @@ void PianoRollEditor::stepCountIn()
     {
         startCountInClick (false);
         --tick.countInBeatsLeft;
-        tick.countInNextMs = now + static_cast<juce::int64> (tick.countInBeatMs);
+
+        // Due times count from the start, not from the tick that noticed this one: a tick comes
+        // up to 33 ms late, and counting from it would add that to every beat.
+        tick.countInNextMs = countInDueMs (std::max (1, timeline.timeSigNumerator - tick.countInBeatsLeft));
     }
     else
     {

@@ -4,15 +4,8 @@
 
 #include <mutex>
 
-// What the editor window's menus ask of the roll: its help overlay and shortcut editor, the
-// store's groove after an undo or redo, and the removal of the overlay picture.
-
-void PianoRollEditor::showHelpOverlay()
-{
-    panels.helpOverlayOpen = true;
-    // The overlay fades in and animates from the roll's tick, which may have stopped while idle.
-    startTick();
-}
+// What the editor window's menus ask of the roll: its shortcut editor, the store's groove after an
+// undo or redo, and the removal of the overlay picture.
 
 void PianoRollEditor::showShortcutEditor()
 {

@@ -15,12 +15,12 @@ double RollTimeline::latestNoteEnd (NoteListView notes) noexcept
 
 namespace
 {
-double writtenEnd (bool hasNotes, double latestEnd, double beatsPerBar) noexcept
+std::optional<double> latestEndOf (bool hasNotes, double latestEnd) noexcept
 {
     if (! hasNotes)
-        return 4.0 * beatsPerBar;
+        return std::nullopt;
 
-    return std::ceil (latestEnd / beatsPerBar) * beatsPerBar;
+    return latestEnd;
 }
 } // namespace
 
@@ -36,25 +36,12 @@ double RollTimeline::songEndBeat (NoteListView notes, const EndInputs& in) noexc
 
 double RollTimeline::sketchEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept
 {
-    if (in.hasManualLoopEnd && in.manualLoopEndBeat > 0.0)
-        return in.manualLoopEndBeat;
-
-    return writtenEnd (hasNotes, latestEnd, in.beatsPerBar);
+    return SongEnd::sketchEndBeat (latestEndOf (hasNotes, latestEnd), in);
 }
 
 double RollTimeline::songEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept
 {
-    if (in.loopMarkerGhosted)
-        return kUnboundedSongEnd;
-
-    if (in.hasManualLoopEnd && in.manualLoopEndBeat > 0.0)
-        return in.manualLoopEndBeat;
-
-    // A take being recorded keeps playing to the range it was started over.
-    if (in.playingWhileRecording && in.playRangeEndBeat > 0.0)
-        return in.playRangeEndBeat;
-
-    return writtenEnd (hasNotes, latestEnd, in.beatsPerBar);
+    return SongEnd::songEndBeat (latestEndOf (hasNotes, latestEnd), in);
 }
 
 int RollTimeline::timelineLengthBeats (const LengthInputs& in) noexcept

@@ -2,6 +2,7 @@
 
 #include "model/Note.h"
 #include "model/NoteListView.h"
+#include "processor/SongEnd.h"
 
 #include <vector>
 
@@ -10,30 +11,19 @@
 namespace RollTimeline
 {
 /** The value of the song end while the end marker is switched off: the song has no end. */
-constexpr double kUnboundedSongEnd = 999999.0;
+constexpr double kUnboundedSongEnd = SongEnd::kUnboundedSongEnd;
 constexpr int kMinimumTimelineBeats = 64;
 
 /** The latest note end (start + length), counting from 0: 0 without notes. */
 double latestNoteEnd (NoteListView notes) noexcept;
 
 /** What decides where the written sketch and the song end. */
-struct EndInputs
-{
-    double beatsPerBar = 4.0;
-    bool hasManualLoopEnd = false;
-    double manualLoopEndBeat = -1.0;
-    bool loopMarkerGhosted = true;
-    /** The roll plays while a MIDI recording is armed or a Perform take records. */
-    bool playingWhileRecording = false;
-    double playRangeEndBeat = 0.0;
-};
+using EndInputs = SongEnd::Inputs;
 
-/** An explicit end when set, else 4 bars for an empty sketch, else the last note end rounded up
-    to a whole bar. */
+/** SongEnd::sketchEndBeat of the notes. */
 double sketchEndBeat (NoteListView notes, const EndInputs& in) noexcept;
 
-/** Unbounded while the end marker is off; else the explicit end, the play range's end while
-    recording, or the sketch end. */
+/** SongEnd::songEndBeat of the notes. */
 double songEndBeat (NoteListView notes, const EndInputs& in) noexcept;
 
 /** The same from what they need of the notes: whether there are any, and the latest end. */

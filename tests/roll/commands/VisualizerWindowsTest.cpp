@@ -196,6 +196,12 @@ TEST (VisualizerFeeds, OnsetsFocusedNoteAndFrequencyFromTheNoteCopy)
     bent.pitchPoints = { CurvePoint (0.0, 12.0), CurvePoint (1.0, 12.0) };
     copy.push_back (bent);
     EXPECT_NEAR (VisualizerWindows::noteFrequencyAt (copy, 6, 1.0), 880.0f, 0.01f) << "with its pitch curve";
+
+    auto raised = makeNote (7, 69, 0.0);
+    raised.lengthBeats = 4.0;
+    raised.microPitch = 0.5;
+    copy.push_back (raised);
+    EXPECT_NEAR (VisualizerWindows::noteFrequencyAt (copy, 7, 1.0), 452.89f, 0.01f) << "A4 and 50 cents";
     EXPECT_NEAR (VisualizerWindows::noteFrequencyAt (copy, 1, 2.0), 261.63f, 0.01f);
     EXPECT_FLOAT_EQ (VisualizerWindows::noteFrequencyAt (copy, 99, 1.0), 0.0f);
 }

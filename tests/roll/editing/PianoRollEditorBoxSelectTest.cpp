@@ -197,4 +197,30 @@ TEST_F (PianoRollEditorBoxSelect, ABoxWhoseReleaseWasLostDoesNotTakeTheNextDrag)
     ASSERT_EQ (notes().size(), 2u);
     EXPECT_DOUBLE_EQ (notes().back().startBeat, 5.0);
 }
+
+TEST_F (PianoRollEditorBoxSelect, ThePointToolsBoxOnEmptyGridSelectsThePointsInside)
+{
+    const int id = addNote (60, 1.0, 2.0, { CurvePoint (0.0, 0.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, 0.0) });
+    const int other = addNote (66, 5.0, 1.0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+    roll.tools.currentTool = RollToolState::pointTool;
+    roll.selection.selectedPoints.insert (other, 1);
+    roll.selection.selectedSegments.insert ({ other, 0 });
+
+    mouse.press (xAt (0.5), yAt (63));
+    EXPECT_TRUE (roll.gestures.marqueeActive);
+    EXPECT_TRUE (roll.selection.selectedPoints.empty());
+    EXPECT_TRUE (roll.selection.selectedSegments.empty());
+    mouse.drag (xAt (3.5), yAt (58));
+    mouse.release (xAt (3.5), yAt (58));
+
+    EXPECT_EQ (selectedPoints(), (std::set<std::pair<int, int>> { { id, 0 }, { id, 1 }, { id, 2 } }));
+    EXPECT_EQ (notes().size(), 2u);
+
+    // With Shift the box adds to the points there are.
+    mouse.press (xAt (4.5), yAt (68), RollMouseDriver::shift());
+    mouse.drag (xAt (5.5), yAt (64));
+    mouse.release (xAt (5.5), yAt (64));
+    EXPECT_EQ (roll.selection.selectedPoints.size(), 4);
+    EXPECT_TRUE (roll.selection.selectedPoints.contains (other, 0));
+}
 } // namespace nvtest

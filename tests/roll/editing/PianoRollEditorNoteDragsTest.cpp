@@ -331,4 +331,81 @@ TEST_F (PianoRollEditorNoteDrags, APointAddingClickAddsOneSnappedPointAsItsOwnUn
     mouse.release (xAt (2.37) + 5.0f, yAt (62));
     EXPECT_TRUE (notes().front().pitchPoints.empty());
 }
+
+//==================================================================================================
+TEST_F (PianoRollEditorNoteDrags, AGroupDraggedPastBeatZeroStopsTogetherAndKeepsItsShape)
+{
+    const int early = addNote (60, 1.0, 1.0);
+    const int late = addNote (62, 3.0, 1.0);
+    roll.selection.focusNoteId = late;
+    roll.selection.selectedNoteIds = { early, late };
+
+    // Two beats left: the earlier note would need beat -1.
+    mouse.dragFromTo (xAt (3.5), yAt (62), xAt (1.5), yAt (62));
+
+    EXPECT_DOUBLE_EQ (noteWithId (notes(), early).startBeat, 0.0);
+    EXPECT_DOUBLE_EQ (noteWithId (notes(), late).startBeat, 2.0);
+}
+
+TEST_F (PianoRollEditorNoteDrags, ACurvedBodyAtTheTopKeyBendsNoHigher)
+{
+    // Scrolled as far up as the view goes, so the drag above the top key moves no view.
+    roll.view.scrollY = -6.25f;
+    const float row127 = roll.pitchToY (127) + 10.0f;
+    addNote (127, 2.0, 1.0, flatThreePointCurve());
+
+    mouse.press (xAt (2.25), row127);
+    ASSERT_TRUE (roll.noteGestures.segmentDragActive);
+    preview.drain();
+
+    // Three rows up from the top key: the segment stays at 127, and so does what sounds.
+    mouse.drag (xAt (2.25), row127 - 60.0f);
+    expectPitchPoints (notes().front(), { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 0.0 } });
+    EXPECT_EQ (preview.drain(), (std::vector<std::string> { "wheel 16 8192" }));
+
+    // Down it bends as before.
+    mouse.drag (xAt (2.25), row127 + 40.0f);
+    expectPitchPoints (notes().front(), { { 0.0, -2.0 }, { 0.5, -2.0 }, { 1.0, 0.0 } });
+    mouse.release (xAt (2.25), row127 + 40.0f);
+}
+
+TEST_F (PianoRollEditorNoteDrags, UndoingAPressOnACustomColouredNoteGivesTheFollowersTheirColoursBack)
+{
+    constexpr juce::uint32 followerColour = 0xFF112233;
+    constexpr juce::uint32 customA = 0xFFAA0000, customB = 0xFF550000;
+    const int custom = addNote (60, 2.0, 1.0);
+    store().setCustomColours (custom, customA, customB);
+
+    std::vector<int> followers;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const int id = addNote (64 + i, 4.0, 1.0);
+        store().setCustomColours (id, followerColour, followerColour);
+        store().setDesignDefault (id, true);
+        followers.push_back (id);
+    }
+
+    roll.syncNoteCache();
+    const auto versionBefore = store().getVersion();
+
+    // The press makes the custom colours the pen's: the notes of the default design follow, in
+    // one publication.
+    mouse.press (xAt (2.5), yAt (60));
+    EXPECT_EQ (store().getVersion(), versionBefore + 1);
+    mouse.release (xAt (2.5), yAt (60));
+
+    for (const int id : followers)
+        EXPECT_EQ (noteWithId (notes(), id).colourA, customA);
+
+    store().undo();
+
+    for (const int id : followers)
+    {
+        EXPECT_EQ (noteWithId (notes(), id).colourA, followerColour);
+        EXPECT_TRUE (noteWithId (notes(), id).designDefault);
+    }
+
+    EXPECT_EQ (noteWithId (notes(), custom).colourA, customA);
+}
 } // namespace nvtest

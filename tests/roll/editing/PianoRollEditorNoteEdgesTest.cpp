@@ -251,4 +251,48 @@ TEST_F (PianoRollEditorNoteEdges, LinkedCopiesTrailTheResizeByOneEventAndCatchUp
     EXPECT_DOUBLE_EQ (noteWithId (notes(), copy).startBeat, 5.0);
     EXPECT_EQ (noteWithId (notes(), copy).noteNumber, 64);
 }
+
+TEST_F (PianoRollEditorNoteEdges, AResizeOrTrimDraggedInAndBackOutKeepsTheCurvesOfThePress)
+{
+    // A 4-beat note from beat 1 whose curves have points that a shorter note would clip.
+    const CurvePointList pitch { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (0.8, 1.0), CurvePoint (1.0, 0.0) };
+    const CurvePointList ramp { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+    const CurvePointList slide { CurvePoint (0.0, 0.5), CurvePoint (0.3, 0.9), CurvePoint (0.9, 0.1) };
+
+    const struct
+    {
+        const char* what;
+        bool curved;
+        float pressX;
+        double inBeat;
+        float backX;
+    } cases[] = {
+        // The curved note's end is grabbed by the grip beside it, the plain note's head at its edge.
+        { "end resize", true, xAt (5.0) + 20.0f, 2.5, xAt (5.0) },
+        { "start trim", false, xAt (1.0) + 1.0f, 4.0, xAt (1.0) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        store().clearNotes();
+        const int id = addNote (60, 1.0, 4.0, c.curved ? pitch : CurvePointList {});
+        store().setPressurePoints (id, ramp);
+        store().setSlidePoints (id, slide);
+        roll.syncNoteCache();
+        roll.selection.focusNoteId = id;
+        roll.selection.selectedNoteIds = { id };
+        const Note atPress = notes().front();
+
+        mouse.press (c.pressX, yAt (60));
+        mouse.drag (xAt (c.inBeat), yAt (60));
+        ASSERT_NE (notes().front().lengthBeats, 4.0);
+
+        mouse.drag (c.backX, yAt (60));
+        expectSameShape (notes().front(), atPress);
+
+        mouse.release (c.backX, yAt (60));
+        expectSameShape (notes().front(), atPress);
+    }
+}
 } // namespace nvtest

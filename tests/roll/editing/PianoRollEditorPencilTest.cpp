@@ -1,4 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
+#include "ui/foundation/KeyBindings.h"
 
 // The Pencil's press on empty grid and the drawn note's drag and release.
 
@@ -8,7 +9,13 @@ class PianoRollEditorPencil : public RollEditingFixture {};
 
 TEST_F (PianoRollEditorPencil, AltDrawsAThirtySecondOffTheGrid)
 {
+    // Alt reaches the Pencil only while the point-adding gesture is on another key; on Alt, its
+    // default, an Alt click off the notes starts a curve before the Pencil sees it.
+    auto& bindings = KeyBindings::get();
+    const int pointAdding = bindings.getGesture (KeyBindings::addPitchPoints).modifier;
+    bindings.setGestureModifier (KeyBindings::addPitchPoints, ModifierGesture::shift);
     mouse.click (xAt (2.13), yAt (60), RollMouseDriver::alt());
+    bindings.setGestureModifier (KeyBindings::addPitchPoints, pointAdding);
 
     ASSERT_EQ (notes().size(), 1u);
     EXPECT_NEAR (notes().front().startBeat, 2.13, 1e-6);

@@ -2,6 +2,8 @@
 
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 
+#include <algorithm>
+
 // Pitch-point drags: an end point carrying the note's edge, a middle point between its
 // neighbours, the bend range, a group of selected points, the presses that start them, and the
 // open LFO dialog following the curve.
@@ -81,6 +83,25 @@ TEST_F (PianoRollEditorPointDrags, TheLastPointCarriesTheEndAndTheOtherPointsSta
     EXPECT_DOUBLE_EQ (note().lengthBeats, 2.0);
     EXPECT_EQ (note().pitchPoints.size(), 4u);
     EXPECT_FALSE (store().canUndo());
+}
+
+TEST_F (PianoRollEditorPointDrags, ALongDragBetweenTwoBlocksStillEndsItsSound)
+{
+    addNote (60, 2.0, 2.0, flatPoints ({ 0.0, 0.5, 1.0 }));
+
+    // Forty events of a wheel and three controllers each, and no block drains the ring meanwhile.
+    mouse.press (xOf (0.5), yOf (0.0));
+
+    for (int i = 0; i < 40; ++i)
+        mouse.drag (xOf (0.5), yOf ((i % 8) * 0.25));
+
+    mouse.release (xOf (0.5), yOf (0.0));
+
+    const auto heard = preview.drain();
+    ASSERT_GE (heard.size(), 4u);
+    EXPECT_EQ (std::vector<std::string> (heard.end() - 4, heard.end()),
+               (std::vector<std::string> { "wheel 16 8192", "off 16 60", "cc 16 120 0", "cc 16 123 0" }));
+    EXPECT_EQ (std::count (heard.begin(), heard.end(), "on 16 60 80"), 1);
 }
 
 TEST_F (PianoRollEditorPointDrags, TheFirstPointCarriesTheStartWithTheEndFixed)
@@ -186,9 +207,11 @@ TEST_F (PianoRollEditorPointDrags, TheBendRangeStopsASinglePointAndAGroup)
     for (const int i : { 1, 2, 3 })
         roll.selection.selectedPoints.insert (id, i);
 
-    mouse.press (xOf (0.5), yOf (0.0));
-    mouse.drag (xOf (0.5), yOf (3.0));
-    mouse.release (xOf (0.5), yOf (3.0));
+    // The first of the three: the middle one lies under the centre grip of their box, which moves
+    // them as a box instead.
+    mouse.press (xOf (0.25), yOf (0.0));
+    mouse.drag (xOf (0.25), yOf (3.0));
+    mouse.release (xOf (0.25), yOf (3.0));
     expectCurve (note(), { { 0.0, 0.0 }, { 0.25, 2.0 }, { 0.5, 2.0 }, { 0.75, 2.0 }, { 1.0, 0.0 } }, "group");
 }
 

@@ -53,7 +53,7 @@ TEST_F (PianoRollEditorPressFrame, AMoveWithoutReleaseIsClearedByTheNextPress)
     ASSERT_DOUBLE_EQ (notes().front().startBeat, 3.0);
 
     // The release is lost (it happened outside the window); the next press comes with the
-    // Select tool, whose grid press starts nothing of its own here.
+    // Select tool, whose grid press only draws a selection box here.
     roll.tools.currentTool = RollToolState::selectTool;
     mouse.press (xAt (6.0), yAt (55));
 

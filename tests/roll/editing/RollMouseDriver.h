@@ -62,6 +62,13 @@ public:
         release (x, y);
     }
 
+    /** A move to (x, y) with no button held (a hover), with the keys of `keys` held. */
+    void move (float x, float y, juce::ModifierKeys keys = {})
+    {
+        tick();
+        roll.mouseMove (makeEvent (x, y, keys));
+    }
+
     /** A double-click as the framework reports it: a click, a press counted as the second click
         (or the third, ...), its release, then the double-click itself. */
     void doubleClick (float x, float y, juce::ModifierKeys keys = {}, int clicks = 2)

@@ -36,6 +36,34 @@ inline void expectPitchPoints (const Note& note, const std::vector<PointAt>& exp
     }
 }
 
+/** The two curves hold the same points, every field exactly equal. */
+inline void expectSameCurve (const CurvePointList& actual, const CurvePointList& expected, const char* what)
+{
+    ASSERT_EQ (actual.size(), expected.size()) << what;
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& a = actual[i];
+        const auto& e = expected[i];
+        EXPECT_TRUE (a.time == e.time && a.value == e.value && a.handleInX == e.handleInX && a.handleInY == e.handleInY
+                     && a.handleOutX == e.handleOutX && a.handleOutY == e.handleOutY
+                     && a.handlesBroken == e.handlesBroken && a.isOrigin == e.isOrigin)
+            << what << ", point " << i << ": (" << a.time << ", " << a.value << ") against (" << e.time << ", "
+            << e.value << ")";
+    }
+}
+
+/** The note's place and its pitch, pressure, slide and pan curves are exactly those of the other. */
+inline void expectSameShape (const Note& actual, const Note& expected)
+{
+    EXPECT_EQ (actual.startBeat, expected.startBeat);
+    EXPECT_EQ (actual.lengthBeats, expected.lengthBeats);
+    expectSameCurve (actual.pitchPoints, expected.pitchPoints, "pitch");
+    expectSameCurve (actual.pressurePoints, expected.pressurePoints, "pressure");
+    expectSameCurve (actual.slidePoints, expected.slidePoints, "slide");
+    expectSameCurve (actual.panPoints, expected.panPoints, "pan");
+}
+
 /** A level curve of three points: two segments to grab. */
 inline CurvePointList flatThreePointCurve()
 {

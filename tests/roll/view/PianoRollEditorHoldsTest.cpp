@@ -17,12 +17,12 @@ struct CountInRig
         startMs = rig.clocks.wallMs;
     }
 
-    /** Ticks every millisecond up to `untilMs` after the start, noting when plain clicks start. */
-    void runUntil (juce::int64 untilMs)
+    /** Ticks every stepMs up to `untilMs` after the start, noting when plain clicks start. */
+    void runUntil (juce::int64 untilMs, int stepMs = 1)
     {
         while (rig.clocks.wallMs - startMs < untilMs)
         {
-            rig.clocks.advance (1);
+            rig.clocks.advance (stepMs);
             roll.timerCallback();
 
             if (processor.metronome.takeClickRequest (false))
@@ -59,6 +59,29 @@ TEST (PianoRollEditorHolds, CountInClicksEachBeatThenStartsPlayback)
     EXPECT_EQ (c.playRequests[0].second, 8.0);
     EXPECT_FALSE (c.roll.tick.countInActive);
     EXPECT_TRUE (c.forwarder.posts.empty());
+}
+
+TEST (PianoRollEditorHolds, CountInKeepsTimeOnTheRealTick)
+{
+    // The tick comes every 33 ms, so it notices each beat up to one tick late; a beat counted
+    // from the late tick would carry that lateness into every later beat.
+    constexpr juce::int64 kTick = 33;
+    CountInRig c;
+    c.roll.beginCountIn (0.0, false);
+    c.runUntil (2100, (int) kTick);
+
+    const std::vector<juce::int64> due { 500, 1000, 1500 };
+    ASSERT_EQ (c.plainClicks.size(), due.size());
+
+    for (size_t i = 0; i < due.size(); ++i)
+    {
+        EXPECT_GE (c.plainClicks[i], due[i]);
+        EXPECT_LT (c.plainClicks[i], due[i] + kTick) << "click " << i;
+    }
+
+    ASSERT_EQ (c.playRequests.size(), 1u);
+    EXPECT_GE (c.playRequests[0].first, 2000);
+    EXPECT_LT (c.playRequests[0].first, 2000 + kTick);
 }
 
 TEST (PianoRollEditorHolds, CountInBeatsFollowTheMeterAndTempo)

@@ -50,9 +50,9 @@ bool PianoRollEditor::updateCamera()
     const double beat = timeline.playheadBeat;
     view.scrollX = static_cast<float> (beat - geometry.getVisibleBeatSpan() * 0.5);
 
-    if (mode == kFollowCameraPath && timeMarks.cameraKeys.size() >= 2)
+    if (mode == kFollowCameraPath && camera.cameraPath.size() >= 2)
     {
-        const double value = RollCamera::pathValue (timeMarks.cameraKeys, beat);
+        const double value = RollCamera::pathValue (camera.cameraPath, beat);
         view.scrollY = geometry.clampScrollPitch (static_cast<float> (value) + kDefaultScrollY);
     }
     else if (mode == kFollowNote && tools.followNoteId >= 0)
@@ -84,7 +84,7 @@ bool PianoRollEditor::updateCamera()
 
 void PianoRollEditor::paintCameraPath (juce::Graphics& g)
 {
-    const auto& keys = timeMarks.cameraKeys;
+    const auto& keys = camera.cameraPath;
 
     if (keys.empty() || timeline.isPlaying)
         return;
@@ -136,8 +136,8 @@ void PianoRollEditor::paintCameraPath (juce::Graphics& g)
     {
         const auto& key = keys[i];
         const auto p = at (key);
-        const bool marked = static_cast<int> (i) == timeMarks.cameraKeyDragged
-                         || static_cast<int> (i) == timeMarks.cameraKeySelected;
+        const bool marked = static_cast<int> (i) == camera.cameraPointIndex
+                         || (camera.cameraHandleActive && static_cast<int> (i) == camera.cameraHandlePoint);
         const float r = marked ? 7.0f : 5.5f;
 
         if (editing && key.hasHandles())

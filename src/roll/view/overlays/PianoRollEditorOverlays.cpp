@@ -159,8 +159,10 @@ void PianoRollEditor::paintMarquee (juce::Graphics& g)
 void PianoRollEditor::paintNoteSelectionBox (juce::Graphics& g)
 {
     const int tool = tools.currentTool;
+    // The Pencil shows the box while its grips scale the selection, through the drags they start.
     const bool toolShowsBox = tool == RollToolState::selectTool || tool == RollToolState::stampTool
-                           || (tool == RollToolState::pencilTool && gestures.highlightSelecting);
+                           || (tool == RollToolState::pencilTool
+                               && (gestures.highlightSelecting || noteGestures.transformBoxShown));
 
     if (selection.selectedNoteIds.empty() || gestures.marqueeActive || ! toolShowsBox)
         return;

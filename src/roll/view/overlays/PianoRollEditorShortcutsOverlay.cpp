@@ -40,9 +40,8 @@ void PianoRollEditor::paintShortcutsOverlay (juce::Graphics& g)
 
     // 1, 2. The veil and the panel.
     g.fillAll (juce::Colour (0xCC000000));
-    const float w = std::min (780.0f * s, bounds.getWidth() - 40.0f);
-    const float h = std::min (720.0f * s, bounds.getHeight() - 40.0f);
-    const auto panel = juce::Rectangle<float> (w, h).withCentre (bounds.getCentre());
+    const auto panel = RollShortcutRows::sheetBounds (bounds, s);
+    const float w = panel.getWidth();
 
     g.setGradientFill ({ juce::Colour (0xF2141418), 0.0f, panel.getY(), juce::Colour (0xF20A0A0E), 0.0f,
                          panel.getBottom(), false });

@@ -176,4 +176,11 @@ Scrollbar computeScrollbar (float x, float top, float viewHeight, float contentH
     bar.thumb = { x, top + bar.scroll / bar.maxScroll * (viewHeight - thumbHeight), 8.0f * s, thumbHeight };
     return bar;
 }
+
+juce::Rectangle<float> sheetBounds (juce::Rectangle<float> roll, float s) noexcept
+{
+    const float w = std::min (780.0f * s, roll.getWidth() - 40.0f);
+    const float h = std::min (720.0f * s, roll.getHeight() - 40.0f);
+    return juce::Rectangle<float> (w, h).withCentre (roll.getCentre());
+}
 } // namespace RollShortcutRows

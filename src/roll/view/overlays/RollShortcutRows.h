@@ -68,4 +68,7 @@ struct Scrollbar
 /** The track (8s wide) at x from top, and a thumb at least 28s long whose place follows the
     scroll. */
 Scrollbar computeScrollbar (float x, float top, float viewHeight, float contentHeight, float scroll, float s);
+
+/** The sheet, centred in the roll: at most 780s x 720s and 20 px clear of every edge. */
+juce::Rectangle<float> sheetBounds (juce::Rectangle<float> roll, float s) noexcept;
 } // namespace RollShortcutRows

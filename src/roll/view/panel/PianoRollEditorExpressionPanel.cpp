@@ -407,7 +407,7 @@ void PianoRollEditor::paintExpressionHeader (juce::Graphics& g, const Expression
     if (view.expressionLaneKind == 4)
     {
         drawButton (g, layout.lockButton, "Lock", optionFont,
-                    expressionPanel.ccLaneLock ? ButtonLook { kLockAmber.withAlpha ((juce::uint8) 0x40), kLockAmber,
+                    view.ccPointsFollowNotes ? ButtonLook { kLockAmber.withAlpha ((juce::uint8) 0x40), kLockAmber,
                                                          themes.getTextColour() }
                                           : offLook(),
                     s);

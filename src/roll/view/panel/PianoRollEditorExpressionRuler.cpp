@@ -97,7 +97,7 @@ void PianoRollEditor::paintExpressionRuler (juce::Graphics& g)
     {
         const float x0 = geometry.beatToX (focus->startBeat);
         const float x1 = geometry.beatToX (focus->startBeat + focus->lengthBeats);
-        const bool locked = expressionPanel.ccLaneLock && view.expressionLaneKind == 4;
+        const bool locked = view.ccPointsFollowNotes && view.expressionLaneKind == 4;
 
         if (const auto span = Ruler::clippedSpan (x0, x1, X0, W))
             drawExpressionSpan (g, span->first, span->second, R, kRulerHeight, locked ? kLockedFocusFill : kFocusFill,

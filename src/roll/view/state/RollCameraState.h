@@ -8,9 +8,10 @@
     the view, not to the notes: its edits take no undo step. */
 struct RollCameraState
 {
-    /** Kept sorted by time. */
+    /** Kept sorted by time. handleIn leaves a point towards the next one and handleOut arrives
+        from the previous one (the reverse of note curves). */
     CurvePointList cameraPath;
-    /** The Camera tool's current point; -1 none. */
+    /** The Camera tool's current point, dragged until the release; -1 none. */
     int cameraPointIndex = -1;
 
     /** A drag of one point's handles. */

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 /** The EXPRESSION panel below the grid and the snap toolbar that shares its header strip: the
@@ -19,20 +20,24 @@ struct RollExpressionPanelState
     // Header switches.
     /** 0 Strike: the velocity lane shows note-on velocities; 1 Release: release velocities. */
     int velocityEditMode = 0;
-    /** Expression and CC point edits snap to the beat grid ("Snap"). */
+    /** Expression and CC point edits snap to the beat grid ("Snap"). The CC lane's "Lock" is
+        RollViewState::ccPointsFollowNotes, which the note drags read. */
     bool expressionSnap = true;
-    /** CC points move with dragged notes ("Lock", CC lanes only). */
-    bool ccLaneLock = false;
     bool velocityRecArm = false;
     bool pressureRecArm = true;
     bool slideRecArm = true;
     bool panRecArm = false;
     /** The CC lane waiting for MIDI learn (its tab turns red); -1 none. */
     int ccLaneLearnId = -1;
+    /** The processor's count of learnable controller messages when the learn began: the first
+        message counted after it is the one learnt. */
+    juce::uint32 ccLaneLearnBaseline = 0;
 
-    // Velocity lane.
+    // Velocity lane: a press or paint stroke runs (the painter enlarges the head of the note
+    // set last), and whether the stroke has recorded its undo step yet.
     bool velocityStickPressed = false;
     int velocityPressedNoteId = -1;
+    bool velocityUndoPushed = false;
 
     // Pressure, slide and pan lanes: presses, selection and drags of one note's curve points.
     bool exprPointPressed = false;
@@ -98,6 +103,62 @@ struct RollExpressionPanelState
     juce::Rectangle<float> timeSnapItemBounds;
     juce::Rectangle<float> pitchSnapItemBounds;
     juce::Rectangle<float> scaleLockItemBounds;
+
+    // Drags the mouse code runs in the lanes and the panel ruler, besides the point, segment and
+    // lasso states above that the painters show. Set by a press, cleared by the release.
+
+    /** A Bezier handle pulled from a point: of a CC lane point (lane id) or of a note's curve
+        point (note id, and the curve kind 1 pressure, 2 slide, 3 pan). */
+    struct HandleDrag
+    {
+        bool active = false;
+        int ownerId = -1;
+        int curveKind = 0;
+        int pointIndex = -1;
+        bool isIn = false;
+        /** The point had no handles: the side follows the pointer, after it left the press. */
+        bool create = false;
+        bool pulledClear = false;
+        /** Alt at the press: the pair breaks and only the dragged side moves. */
+        bool breakHandles = false;
+        juce::Point<float> press;
+    };
+
+    /** Selected points moved together, led by the anchor: every point's (time, value) at the
+        press, by index. */
+    struct GroupDrag
+    {
+        bool active = false;
+        int ownerId = -1;
+        int curveKind = 0;
+        int anchorIndex = -1;
+        std::vector<std::pair<double, double>> pressPoints;
+        double anchorTime = 0.0;
+        double anchorValue = 0.0;
+    };
+
+    HandleDrag ccHandle, curveHandle;
+    GroupDrag ccGroup, curveGroup;
+    /** The tab a note curve's segment drag started on. */
+    int exprSegmentPressedKind = 0;
+
+    bool draggingExprPasteCursor = false;
+    bool draggingExprRange = false;
+    bool draggingCurveCursor = false;
+    bool draggingCurveRange = false;
+
+    /** Millisecond counter at the last refresh of a drag's copies and LFOs. */
+    juce::uint32 exprDragRefreshMs = 0;
+    /** The value the point menu copied (0..1); below 0 nothing is copied. */
+    double curveClipboardValue = -1.0;
+
+    bool isAnyDragActive() const noexcept
+    {
+        return velocityStickPressed || exprPointDragActive || exprSegmentPressed || exprLassoActive
+            || ccPointDragActive || ccSegmentPressed || ccLassoActive || ccHandle.active
+            || curveHandle.active || ccGroup.active || curveGroup.active || draggingExprPasteCursor
+            || draggingExprRange || draggingCurveCursor || draggingCurveRange;
+    }
 
     /** The pressure, slide, pan or CC lane's body, kept while nothing it shows changes. */
     ExpressionLanePicture lanePicture;

@@ -43,13 +43,6 @@ struct RollGestureState
     bool loopStartDragActive = false;
     bool loopEndDragActive = false;
 
-    // Lanes of the expression panel.
-    bool velocityDragActive = false;
-    bool ccLaneDragActive = false;
-    bool expressionDragActive = false;
-    bool laneLassoActive = false;
-    bool laneRangeSelectActive = false;
-
     // Crosshair guides.
     bool guideLinesShown = false;
     float guideX = 0.0f;
@@ -92,12 +85,11 @@ struct RollGestureState
     /** A note is being resized or moved: the timeline must not grow under the pointer. */
     bool isNoteDragActive() const noexcept { return editGestureKind == kNoteResizeDrag || editGestureKind == kNoteMoveDrag; }
 
-    /** True while any press-and-drag state is set. */
+    /** True while any press-and-drag state is set (the EXPRESSION panel's drags are counted by
+        RollExpressionPanelState::isAnyDragActive). */
     bool isAnyActive() const noexcept
     {
         return pointDragActive || endDragActive || segmentBendActive || marqueeActive || cutDragActive
-            || markerDragActive || loopStartDragActive || loopEndDragActive || pointHighlightActive
-            || velocityDragActive || ccLaneDragActive || expressionDragActive || laneLassoActive
-            || laneRangeSelectActive;
+            || markerDragActive || loopStartDragActive || loopEndDragActive || pointHighlightActive;
     }
 };

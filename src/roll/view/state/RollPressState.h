@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Note.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -85,13 +87,11 @@ struct RollPressState
     bool resizeActive = false;
     bool resizeStart = false;
     int resizeNoteId = -1;
-    /** Start and length in beats of every resized note at the press, by id. */
-    std::map<int, double> resizePressStarts;
-    std::map<int, double> resizePressLengths;
-    /** An end resize bends the curves' ends: each curved note's pitch offset at its old end, and
-        the index of the end point being bent, by id. */
+    /** Every resized note as it was at the press, by id. Each drag event starts again from
+        these, so a change dragged in and back out gives the curves back unclipped. */
+    std::map<int, Note> resizePressNotes;
+    /** An end resize bends the curves' ends: each curved note's pitch offset at its old end, by id. */
     std::map<int, double> resizeEndOffsets;
-    std::map<int, int> resizeEndPoints;
 
     // Pitch-point drag of the focused note (its index is RollGestureState::dragPointIndex).
     float pointPressX = 0.0f;
@@ -148,6 +148,8 @@ struct RollPressState
         pressure, slide and pan values. The pitch announced last is RollSelectionState's
         auditionPitchA, which the keyboard column lights. */
     int auditionNote = -1;
+    /** The audition's note-on found room in the preview ring: only then does it need a note-off. */
+    bool auditionNoteQueued = false;
     std::array<double, 3> auditionExpression { 1.0, 0.5, 0.5 };
 
     /** The selected notes' box with its grips is shown for the Pencil. */

@@ -14,7 +14,9 @@ struct RollShortcutsState
     float shortcutsScroll = 0.0f;
     float shortcutsMaxScroll = 0.0f;
     juce::Rectangle<float> shortcutsTrackRect, shortcutsThumbRect;
+    /** The scrollbar is being dragged, held this far below the thumb's top. */
     bool shortcutsThumbDragging = false;
+    float shortcutsThumbGrab = 0.0f;
     bool shortcutsThumbHover = false;
 
     bool shortcutsCustomizing = false;

@@ -46,6 +46,8 @@ struct RollTickState
     /** Where playback starts when the count-in ends. */
     double countInStartBeat = 0.0;
     juce::int64 countInNextMs = 0;
+    /** When the accented first click sounded; every later beat is due a whole number of beats on. */
+    juce::int64 countInStartMs = 0;
     double countInBeatMs = 500.0;
     /** The count-in ends by starting the host's transport (the space key) instead of our own. */
     bool countInStartsHost = false;

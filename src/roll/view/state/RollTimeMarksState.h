@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/CurvePoint.h"
-
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
@@ -9,9 +7,9 @@
 #include <vector>
 
 /** What marks time over the roll and keeps between frames: the loop end's hover, the navigator's
-    panel, cached picture and hit rectangles, the camera path, and the runner's frames. The view's
-    own members (the navigator's form and pitch range, the saved camera view, runnerEnabled) stay in
-    RollViewState; the loop markers' drags are gesture flags. */
+    panel, cached picture and hit rectangles, and the runner's frames. The view's own members (the
+    navigator's form and pitch range, the saved camera view, runnerEnabled) stay in RollViewState;
+    the loop markers' drags are gesture flags, and the camera path is RollCameraState's. */
 struct RollTimeMarksState
 {
     //==============================================================================================
@@ -53,17 +51,6 @@ struct RollTimeMarksState
     juce::Rectangle<float> navigatorViewWindow;
     /** Never given a size: the panel has no zoom buttons, so these never catch a click. */
     juce::Rectangle<float> navigatorZoomOutButton, navigatorZoomInButton;
-
-    //==============================================================================================
-    // Camera path
-
-    /** Keys in time order: time in beats, value in rows from the default view. handleIn leaves a
-        key towards the next one and handleOut arrives from the previous one (the reverse of note
-        curves, and saved that way). */
-    std::vector<CurvePoint> cameraKeys;
-    /** The key being dragged and the selected one; -1 none. */
-    int cameraKeyDragged = -1;
-    int cameraKeySelected = -1;
 
     //==============================================================================================
     // Runner

@@ -99,8 +99,8 @@ TEST (TimeMarksSnapshot, TheCameraPathWhileStoppedForReview)
     k1.handleInY = 2.0;
     k1.handleOutX = -3.0;
     k1.handleOutY = -1.0;
-    roll.timeMarks.cameraKeys = { k0, k1, k2, k3 };
-    roll.timeMarks.cameraKeySelected = 2;
+    roll.camera.cameraPath = { k0, k1, k2, k3 };
+    roll.camera.cameraPointIndex = 2;
 
     nvtest::saveComponentSnapshot (roll, "time-marks-camera-path");
 }

@@ -58,11 +58,14 @@ TEST (PianoRollEditorOverlays, TheNoteBoxShowsForSelectToolsClippedToTheGrid)
     const auto noteBox = &PianoRollEditor::paintNoteSelectionBox;
     roll.selection.selectedNoteIds = { scene.a, scene.b };
 
-    // The Pencil shows it only while it selects by highlight.
+    // The Pencil shows it only while it selects by highlight, and while its grips are live.
     EXPECT_TRUE (scene.drawn (noteBox).isEmpty());
     roll.gestures.highlightSelecting = true;
     EXPECT_FALSE (scene.drawn (noteBox).isEmpty());
     roll.gestures.highlightSelecting = false;
+    roll.noteGestures.transformBoxShown = true;
+    EXPECT_FALSE (scene.drawn (noteBox).isEmpty());
+    roll.noteGestures.transformBoxShown = false;
 
     roll.tools.currentTool = RollToolState::selectTool;
     const auto image = scene.alone (noteBox);

@@ -107,21 +107,21 @@ TEST (RollCamera, TheCameraPathSetsTheVerticalViewFromItsValue)
     roll.tools.followMode = 2;
     roll.timeline.isPlaying = true;
     roll.timeline.playheadBeat = 4.0;
-    roll.timeMarks.cameraKeys = { key (0.0, 0.0), key (8.0, 12.0) };
+    roll.camera.cameraPath = { key (0.0, 0.0), key (8.0, 12.0) };
 
     rig.frame();
     EXPECT_FLOAT_EQ (roll.view.scrollY, roll.clampScrollPitch (61.0f));
     EXPECT_FLOAT_EQ (roll.view.scrollX, 4.0f - 16.0f);
 
     // A path far off the rows is held within the scroll range.
-    roll.timeMarks.cameraKeys = { key (0.0, 200.0), key (8.0, 200.0) };
+    roll.camera.cameraPath = { key (0.0, 200.0), key (8.0, 200.0) };
     rig.frame();
     EXPECT_FLOAT_EQ (roll.view.scrollY, roll.clampScrollPitch (255.0f));
     EXPECT_LT (roll.view.scrollY, 255.0f);
 
     // One key is no path: the vertical view stays.
     roll.view.scrollY = 40.0f;
-    roll.timeMarks.cameraKeys = { key (0.0, 20.0) };
+    roll.camera.cameraPath = { key (0.0, 20.0) };
     rig.frame();
     EXPECT_FLOAT_EQ (roll.view.scrollY, 40.0f);
 }
@@ -205,7 +205,7 @@ TEST (RollCamera, ThePathIsDrawnDimOffItsToolsHiddenWhilePlayingAndLabelledInBea
 {
     nvtest::StandaloneRollRig standalone;
     auto& roll = standalone.rig.roll;
-    roll.timeMarks.cameraKeys = { key (12.5, 0.0) };
+    roll.camera.cameraPath = { key (12.5, 0.0) };
     const auto at = juce::Point<int> ((int) roll.beatToX (12.5), (int) roll.getGridArea().getCentreY());
 
     const auto paintPath = [&] (juce::Image& image)
@@ -241,9 +241,9 @@ TEST (RollCamera, ThePathIsDrawnDimOffItsToolsHiddenWhilePlayingAndLabelledInBea
         EXPECT_EQ (recorder.drew ("12.5b", VoiceStyle::juraMedium (9.0f)), c.label) << c.tool;
     }
 
-    // The selected key is labelled with any tool, in amber with a halo.
+    // The key being dragged is labelled with any tool, in amber with a halo.
     roll.tools.currentTool = RollToolState::pencilTool;
-    roll.timeMarks.cameraKeySelected = 0;
+    roll.camera.cameraPointIndex = 0;
     {
         juce::Image image (juce::Image::ARGB, 1000, 600, true);
         nvtest::GlyphRecorder recorder (image);

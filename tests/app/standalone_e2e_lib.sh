@@ -1,0 +1,138 @@
+# Shared steps of the standalone end-to-end runs, sourced by them: a virtual display, the app in
+# a fresh home folder, its window, the first-run output-mode question, the roll's pixels on the
+# screen, clicks and drags as a hand makes them, a normal quit and the settings file the app saved.
+#
+# The roll's place in the window's content can be set from outside:
+#   NV_E2E_ROLL_ORIGIN="x,y"   top-left of the roll inside the window's content (default 0,0)
+#   NV_E2E_MODE_CARD="x,y"     where the output-mode question's MPE card is clicked, in the window's
+#                              content (default: the card's middle in a 1400 x 850 window)
+#   NV_E2E_MODE_RULE="x,y"     a pixel of the coloured rule under the question's title (likewise)
+
+# The framework's standalone window draws its own 4-pixel border round its 26-pixel title bar
+# and its content.
+e2e_frame=4
+e2e_title_bar=26
+
+# Starts the virtual display and the app (the first argument) in a fresh home folder; waits for
+# its window. Sets display, home, app_pid, window and X, Y, WIDTH, HEIGHT.
+e2e_start() {
+    display=":$(( 90 + RANDOM % 400 ))"
+    home=$(mktemp -d)
+    trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$home"' EXIT
+
+    Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        xdpyinfo -display "$display" >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    export DISPLAY="$display"
+
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$1" >"$home/app.log" 2>&1 &
+    app_pid=$!
+
+    window=""
+    for _ in $(seq 150); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            echo "the app exited before showing its window"; cat "$home/app.log"; exit 1
+        fi
+        window=$(xdotool search --name '^Norvalento$' 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || { echo "no window named Norvalento appeared"; kill -9 "$app_pid"; exit 1; }
+    sleep 1
+
+    # The window may be mapped at a placeholder size first and grow to the editor's 1400 x 850 a
+    # moment later on a busy machine; the clicks need its final place.
+    for _ in $(seq 50); do
+        eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
+        [ "$WIDTH" -ge 1400 ] && [ "$HEIGHT" -ge 850 ] && break
+        sleep 0.2
+    done
+    [ "$WIDTH" -ge 1400 ] && [ "$HEIGHT" -ge 850 ] \
+        || { echo "the window is ${WIDTH}x${HEIGHT}, smaller than the editor's 1400x850"; kill -9 "$app_pid"; exit 1; }
+    IFS=, read -r e2e_roll_x e2e_roll_y <<< "${NV_E2E_ROLL_ORIGIN:-0,0}"
+}
+
+# Screen positions of a point in the window's content and of one in the roll.
+content_x() { echo $(( X + e2e_frame + $1 )); }
+content_y() { echo $(( Y + e2e_frame + e2e_title_bar + $1 )); }
+to_screen_x() { content_x $(( e2e_roll_x + $1 )); }
+to_screen_y() { content_y $(( e2e_roll_y + $1 )); }
+
+e2e_pixel() {
+    import -display "$display" -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | tail -1 \
+        | grep -o '#[0-9A-Fa-f]\{6\}' | head -1
+}
+
+# The output-mode question covers the window 600 ms after it opens. It is seen by the coloured
+# rule under its title (the grid beneath is grey); answer it on the MPE card and wait until the
+# rule has gone. A screenshot of the question goes to the folder given.
+e2e_answer_output_mode_question() {
+    local out="$1" card_x card_y rule_x rule_y shown="" gone=""
+    IFS=, read -r card_x card_y <<< "${NV_E2E_MODE_CARD:-531,477}"
+    IFS=, read -r rule_x rule_y <<< "${NV_E2E_MODE_RULE:-700,228}"
+    coloured() {
+        local h; h=$(e2e_pixel "$(content_x "$rule_x")" "$(content_y "$rule_y")"); h=${h#\#}
+        [ -n "$h" ] || return 1
+        local r=$(( 16#${h:0:2} )) g=$(( 16#${h:2:2} )) b=$(( 16#${h:4:2} ))
+        local hi=$(( r > g ? (r > b ? r : b) : (g > b ? g : b) )) lo=$(( r < g ? (r < b ? r : b) : (g < b ? g : b) ))
+        [ $(( hi - lo )) -gt 60 ]
+    }
+    for _ in $(seq 100); do
+        coloured && { shown=1; break; }
+        sleep 0.1
+    done
+    import -display "$display" -window root "$out/standalone-output-mode-question.png" 2>/dev/null
+    [ -n "$shown" ] || { echo "the output-mode question did not show"; kill -9 "$app_pid"; exit 1; }
+    xdotool mousemove "$(content_x "$card_x")" "$(content_y "$card_y")" click 1
+    for _ in $(seq 50); do
+        coloured || { gone=1; break; }
+        sleep 0.1
+    done
+    [ -n "$gone" ] || { echo "the output-mode question did not close"; kill -9 "$app_pid"; exit 1; }
+}
+
+# e2e_choose_pencil X Y: the Pencil's key, typed into the roll once a click there gave it the focus.
+e2e_choose_pencil() {
+    xdotool mousemove "$(to_screen_x "$1")" "$(to_screen_y "$2")" key v
+}
+
+# e2e_click X Y: a press and a release in place, in roll pixels.
+e2e_click() {
+    xdotool mousemove "$(to_screen_x "$1")" "$(to_screen_y "$2")" click 1
+    sleep 0.3
+}
+
+# e2e_drag X0 Y0 X1 Y1 [KEY] [STEPS]: press, drag in STEPS small moves (10 by default) as a hand
+# would, release, in roll pixels, with the key (ctrl, shift, alt) held throughout when one is named.
+e2e_drag() {
+    local x0=$1 y0=$2 x1=$3 y1=$4 key=${5:-} steps=${6:-10}
+    [ -n "$key" ] && xdotool keydown "$key"
+    xdotool mousemove "$(to_screen_x "$x0")" "$(to_screen_y "$y0")" mousedown 1
+    for i in $(seq 1 "$steps"); do
+        xdotool mousemove "$(to_screen_x $(( x0 + (x1 - x0) * i / steps )))" "$(to_screen_y $(( y0 + (y1 - y0) * i / steps )))"
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    [ -n "$key" ] && xdotool keyup "$key"
+    sleep 0.3
+}
+
+# Quits through the window's close button, which saves the state first; sets settings to the
+# settings file the app wrote.
+e2e_quit() {
+    xdotool mousemove $(( X + WIDTH - 13 )) $(( Y + 13 )) click 1
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        echo "the app did not quit from its close button"; kill -9 "$app_pid"; exit 1
+    fi
+
+    settings="$home/.config/Norvalento.settings"
+    [ -f "$settings" ] || settings=$(find "$home" -name 'Norvalento.settings' | head -1)
+    [ -f "$settings" ] || { echo "the app saved no settings file"; cat "$home/app.log"; exit 1; }
+}
