@@ -45,6 +45,12 @@ float shareOfGridWidth (const juce::Rectangle<float>& grid, float x) noexcept
     return grid.getWidth() > 0.0f ? juce::jlimit (0.0f, 1.0f, (x - grid.getX()) / grid.getWidth()) : 0.0f;
 }
 
+/** The fraction of a pixel past the whole pixels of a scroll, in [0, 1). */
+double pixelPhaseOf (double scrollPixels) noexcept
+{
+    return std::isfinite (scrollPixels) ? scrollPixels - std::floor (scrollPixels) : 0.0;
+}
+
 int wrapIndex (int index, int count) noexcept
 {
     return ((index % count) + count) % count;
@@ -260,6 +266,10 @@ void PianoRollEditor::zoomTimeAbout (float x, float factor, bool refreshTimeline
     const float span = getVisibleBeats();
     const float scroll = static_cast<float> (beatUnderPointer) - shareOfGridWidth (grid, x) * span;
     view.scrollX = clampScrollBeat (scroll, std::max (0.0f, static_cast<float> (view.visibleBeats) - span));
+
+    // The view scrolls by whole pixels from where the zoom put it, not from a rounding of it, or
+    // each step would move the beat under the pointer by up to half a pixel, and steps add up.
+    view.scrollPhaseX = pixelPhaseOf (static_cast<double> (getPixelsPerBeat()) * view.scrollX);
 }
 
 void PianoRollEditor::zoomPitchAbout (float y, float factor)
@@ -268,10 +278,12 @@ void PianoRollEditor::zoomPitchAbout (float y, float factor)
     // pointer could read the neighbouring row after rounding, and the grid would jump by up to a
     // row at every step.
     const float shareOfHeight = (y - static_cast<float> (view.gridTop)) / static_cast<float> (getHeight() - view.gridTop);
-    const float rowsFromTop = shareOfHeight * getVisibleRowCount() + view.scrollY;
+    // The scroll as shown: rounded to whole pixels from the last zoom's phase.
+    const float rowsFromTop = shareOfHeight * getVisibleRowCount() + getGeometry().scrollY;
 
     view.zoomY = juce::jlimit (kLowestZoomY, kHighestZoomY, view.zoomY * factor);
     view.scrollY = clampScrollPitch (rowsFromTop - shareOfHeight * getVisibleRowCount());
+    view.scrollPhaseY = pixelPhaseOf (static_cast<double> (getRowHeight()) * view.scrollY);
 }
 
 void PianoRollEditor::scrollTimeWithEndResistance (float target)

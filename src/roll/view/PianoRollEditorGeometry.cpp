@@ -25,6 +25,8 @@ RollGeometry PianoRollEditor::getGeometry() const noexcept
     g.expressionPanelHeight = view.expressionPanelHeight;
     g.expressionPanelAnim = view.expressionPanelAnim;
     g.viewBeforeBarOne = Settings::get().viewBeforeBarOne;
+    g.scrollPhaseX = view.scrollPhaseX;
+    g.scrollPhaseY = view.scrollPhaseY;
 
     // Painters and hit tests alike see the scroll in whole pixels.
     return g.withWholePixelScroll();

@@ -11,10 +11,10 @@ RollGeometry RollGeometry::withWholePixelScroll() const noexcept
     // The scroll the rounded pixels stand for, so that whoever reads scrollX and scrollY directly
     // places things where beatToX and pitchToY do, to a thousandth of a pixel.
     if (const double ppb = getPixelsPerBeat(); ppb > 0.0 && std::isfinite (ppb))
-        g.scrollX = static_cast<float> (std::round (ppb * scrollX) / ppb);
+        g.scrollX = static_cast<float> (g.getScrollPixelsX() / ppb);
 
     if (const double rowH = getRowHeight(); rowH > 0.0 && std::isfinite (rowH))
-        g.scrollY = static_cast<float> (std::round (rowH * scrollY) / rowH);
+        g.scrollY = static_cast<float> (g.getScrollPixelsY() / rowH);
 
     return g;
 }

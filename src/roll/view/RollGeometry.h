@@ -32,27 +32,31 @@ struct RollGeometry
     bool viewBeforeBarOne = false;
 
     /** The view scrolls by whole pixels: beat 0 and pitch 127 lie a whole number of pixels from
-        where they lie unscrolled, the scroll rounded at the current zoom. A frame scrolled by any
+        where they lie unscrolled (plus the phases below), the scroll rounded at the current zoom. A frame scrolled by any
         amount is then the frame before moved by whole pixels, which the layers that keep pictures
         rely on; the half pixel it moves things by at most is never seen. Off in geometries built
         by hand, which place things at the exact scroll. */
     bool wholePixelScroll = false;
+    /** With wholePixelScroll, the scroll is rounded to a whole number of pixels plus these
+        fractions (RollViewState::scrollPhaseX and Y), each in [0, 1). */
+    double scrollPhaseX = 0.0;
+    double scrollPhaseY = 0.0;
 
     /** This geometry with wholePixelScroll on and scrollX and scrollY at the rounded scroll. */
     RollGeometry withWholePixelScroll() const noexcept;
 
     /** How far the scroll moves the content, in pixels: left (from beat 0) and up (from pitch
-        127's row). Whole numbers while wholePixelScroll is on. */
+        127's row). Whole numbers plus the phases while wholePixelScroll is on. */
     double getScrollPixelsX() const noexcept
     {
         const double pixels = static_cast<double> (getPixelsPerBeat()) * scrollX;
-        return wholePixelScroll ? std::round (pixels) : pixels;
+        return wholePixelScroll ? std::round (pixels - scrollPhaseX) + scrollPhaseX : pixels;
     }
 
     double getScrollPixelsY() const noexcept
     {
         const double pixels = static_cast<double> (getRowHeight()) * scrollY;
-        return wholePixelScroll ? std::round (pixels) : pixels;
+        return wholePixelScroll ? std::round (pixels - scrollPhaseY) + scrollPhaseY : pixels;
     }
 
     //==============================================================================

@@ -142,6 +142,7 @@ struct NoteLayerCache::Impl
     std::vector<juce::Rectangle<int>> damaged;
     /** The pixels that came into view with a move, in roll coordinates. */
     std::vector<juce::Rectangle<int>> exposed;
+    juce::RectangleList<int> exposedRegion;
     std::vector<std::uint8_t> damagedTiles;
     UpdateStats stats;
 
@@ -152,6 +153,19 @@ struct NoteLayerCache::Impl
     static constexpr int kClipMargin = 4;
 
     bool hasPicture() const noexcept { return valid || approximate; }
+
+    /** The items listed are the last frame's, in the same order and with the same looks. */
+    bool sameItemsAsPrevious() const noexcept
+    {
+        if (items.size() != previous.size())
+            return false;
+
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].id != previous[i].id || items[i].key != previous[i].key)
+                return false;
+
+        return true;
+    }
 
     void ensurePicture (juce::Rectangle<int> area, juce::Image& image)
     {
@@ -246,30 +260,33 @@ struct NoteLayerCache::Impl
         return shift;
     }
 
-    /** Draws, under a clip of each exposed rectangle, the items that reach into it. */
+    /** Draws, under a clip of the exposed rectangles together, the items that reach into any of
+        them: an item reaching into two strips (a long note at a corner) is drawn once. */
     void drawExposed (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
     {
         if (exposed.empty())
             return;
 
+        exposedRegion.clear();
+
+        for (const auto& r : exposed)
+            exposedRegion.addWithoutMerging (r);
+
+        const auto bounds = exposedRegion.getBounds();
         juce::LowLevelGraphicsSoftwareRenderer renderer (picture);
         renderer.setOrigin (-area.getPosition());
         juce::Graphics g (renderer);
+        g.reduceClipRegion (exposedRegion);
 
-        for (const auto& r : exposed)
+        for (const auto& item : items)
         {
-            juce::Graphics::ScopedSaveState clip (g);
-            g.reduceClipRegion (r);
+            if (! item.reach.isEmpty()
+                && (! item.reach.intersects (bounds) || ! exposedRegion.intersectsRectangle (item.reach)))
+                continue;
 
-            for (const auto& item : items)
-            {
-                if (! item.reach.isEmpty() && ! item.reach.intersects (r))
-                    continue;
-
-                juce::Graphics::ScopedSaveState saved (g);
-                painter.paintItem (g, item, false);
-                ++stats.itemsDrawn;
-            }
+            juce::Graphics::ScopedSaveState saved (g);
+            painter.paintItem (g, item, false);
+            ++stats.itemsDrawn;
         }
     }
 
@@ -357,10 +374,15 @@ struct NoteLayerCache::Impl
 
         // On a move an item's pixels are still right unless the picture did not hold them whole
         // (it was cut at an edge, or drew nothing and may reach into what came into view) or they
-        // are cut now (a long curve is sampled only near the grid).
-        const auto touchesEdge = [] (juce::Rectangle<int> ink, juce::Rectangle<int> edges) {
-            return ink.getX() <= edges.getX() || ink.getY() <= edges.getY() || ink.getRight() >= edges.getRight()
-                || ink.getBottom() >= edges.getBottom();
+        // are cut now (a long curve is sampled only near the grid). Only the edges across the
+        // move count: a note cut by the top edge while the view moves sideways keeps its cut part
+        // out of view, and a part that comes into view lies in the exposed strips, drawn anew.
+        const bool sameSize = area.getWidth() == previousArea.getWidth() && area.getHeight() == previousArea.getHeight();
+        const bool acrossX = shift.x != 0 || ! sameSize;
+        const bool acrossY = shift.y != 0 || ! sameSize;
+        const auto touchesEdge = [acrossX, acrossY] (juce::Rectangle<int> ink, juce::Rectangle<int> edges) {
+            return (acrossX && (ink.getX() <= edges.getX() || ink.getRight() >= edges.getRight()))
+                || (acrossY && (ink.getY() <= edges.getY() || ink.getBottom() >= edges.getBottom()));
         };
         const auto reachesExposed = [this] (const NoteLayerItem& item) {
             for (const auto& r : exposed)
@@ -412,7 +434,7 @@ struct NoteLayerCache::Impl
             {
                 const auto now = before + shift;
                 clean = ! (before.isEmpty() ? reachesExposed (item)
-                                            : touchesEdge (before, previousArea) || ! area.contains (now));
+                                            : touchesEdge (before, previousArea) || touchesEdge (now, area));
             }
 
             if (clean)
@@ -633,9 +655,12 @@ bool NoteLayerCache::update (juce::Rectangle<int> area, const NoteLayerPlacement
     }
     else if (! sameLook)
     {
-        // Everything changed again, as in every frame of an animation of the whole look: drawing
-        // it into the picture first would only add a copy. It is drawn once more when it settles.
-        if (! lookHeld && d.previousRedrewForChange)
+        // Everything changed again, as in every frame of an animation of the whole look, or most
+        // items changed again since the last frame was drawn straight onto the frame: drawing it
+        // into the picture first would only add a copy. It is drawn once more when it settles.
+        const bool changedAgain = lookHeld ? ! d.hasPicture() && ! d.sameItemsAsPrevious() : true;
+
+        if (changedAgain && d.previousRedrewForChange)
         {
             d.valid = d.approximate = false;
             usePicture = false;
@@ -645,7 +670,7 @@ bool NoteLayerCache::update (juce::Rectangle<int> area, const NoteLayerPlacement
             d.redrawAll (area, painter);
         }
 
-        redrewForChange = ! lookHeld;
+        redrewForChange = changedAgain;
     }
     else if (! placement.hasSameZoom (d.pictureAt))
     {

@@ -575,11 +575,15 @@ double steadyZoom (float pixels) noexcept
 NoteLayerPlacement placementOf (const NotePaintFrame& f) noexcept
 {
     NoteLayerPlacement p;
-    p.origin = { (int) f.geometry.getScrollPixelsX(), (int) f.geometry.getScrollPixelsY() };
+    // The scroll's whole pixels move the picture; its phase (the fraction a zoom left) is part
+    // of where things lie unscrolled, so a new phase draws the picture anew like a new zoom.
+    const auto& geometry = f.geometry;
+    p.origin = { (int) std::lround (geometry.getScrollPixelsX() - geometry.scrollPhaseX),
+                 (int) std::lround (geometry.getScrollPixelsY() - geometry.scrollPhaseY) };
     p.pixelsPerBeat = steadyZoom (f.pixelsPerBeat);
     p.rowHeight = steadyZoom (f.rowH);
-    p.left = f.geometry.keyboardWidth;
-    p.top = f.geometry.gridTop;
+    p.left = (float) (geometry.keyboardWidth - geometry.scrollPhaseX);
+    p.top = (float) (geometry.gridTop - geometry.scrollPhaseY);
     return p;
 }
 
