@@ -326,8 +326,10 @@ struct NoteLayerCache::Impl
         // What the stretched picture leaves uncovered is drawn sharp from the items.
         const auto covered = source.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer()
                            + area.getPosition();
+        // The stretched picture's outermost pixels blend with what lay beyond it: they are drawn
+        // again, along the axes that were stretched (an axis the zoom left alone keeps its edges).
         juce::RectangleList<int> uncovered (area);
-        uncovered.subtract (covered.reduced (1));
+        uncovered.subtract (covered.reduced (sx != 1.0 ? 1 : 0, sy != 1.0 ? 1 : 0));
         exposed.clear();
         std::int64_t uncoveredPixels = 0;
 
