@@ -3,7 +3,7 @@
 #include "roll/view/PianoRollEditor.h"
 #include "roll/view/PitchText.h"
 #include "support/FakeRollClocks.h"
-#include "support/FakeSpaceKeyState.h"
+#include "support/FakePhysicalKeyState.h"
 #include "support/FrameEnvironment.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@ struct TickRig
         roll.setSize (1000, 600);
         roll.processor = &processor;
         roll.subsystems = &fakes;
-        roll.spaceKeyState = &space;
+        roll.physicalKeys = &space;
         roll.onRepaintRequest = [] (juce::Rectangle<int>) {};
         roll.postAsync = [] (std::function<void()>) {};
         roll.mousePositionSource = [this] { return std::optional<juce::Point<float>> (mouse); };
@@ -38,7 +38,7 @@ struct TickRig
     nvbench::RendererChoice renderer;
     NorvalentoAudioProcessor processor;
     nvtest::FakeRollClocks clocks;
-    nvtest::FakeSpaceKeyState space;
+    nvtest::FakePhysicalKeyState space;
     nvtest::FakeRollSubsystems fakes;
     juce::Point<float> mouse { 400.0f, 300.0f };
     PianoRollEditor roll { processor.noteStore, clocks };
@@ -50,7 +50,7 @@ void BM_StampHeldArpeggioStep (benchmark::State& state)
     rig.roll.tools.currentTool = RollToolState::stampTool;
     rig.roll.stamp.stampArpEnabled = true;
     rig.roll.stamp.stampMouseY = 300.0f;
-    rig.space.down = true;
+    rig.space.setSpaceDown (true);
     rig.roll.stamp.spaceHoldPending = true;
     rig.roll.stamp.spacePressMs = rig.clocks.wallMs;
     rig.tick (301);

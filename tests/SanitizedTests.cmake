@@ -1,7 +1,8 @@
 # Small builds of the code where arithmetic on odd input could go wrong, with its tests, under a
 # sanitizer: the note model, the note body builders (curves without span) and the expression
 # panel's lane maps and curve sampling (deep zooms and lanes far from the view), and the play-head
-# runner (before beat 0, on a zero-length note), and the typed pitch reader (texts of any length).
+# runner (before beat 0, on a zero-length note), the typed pitch reader (texts of any length) and
+# the dismissal of a transform dialog from its own callback (its deletion waits for the loop).
 # The sanitizers need no instrumented dependencies, so these link the project's JUCE library as
 # built and compile only the listed sources again; scripts/test.sh builds them and ctest runs them.
 
@@ -28,7 +29,8 @@ set(NV_SANITIZED_TESTS
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/panel/ExpressionLaneMapsTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/panel/ExpressionLaneCurvesTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/overlays/RollRunnerTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/roll/view/PitchTextTest.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/roll/view/PitchTextTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/transforms/DismissTransformDialogTest.cpp")
 
 # One sanitized test binary: its target, the -fsanitize checks, its ctest name and environment.
 function(nv_sanitized_tests target checks test_name environment)

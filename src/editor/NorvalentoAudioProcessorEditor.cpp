@@ -24,6 +24,7 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     inputRecorder = &processor.recorder;
     voiceEngine = &processor.voiceEngine;
     roll.postAsync = [schedule = services.schedule] (std::function<void()> call) { schedule (0, std::move (call)); };
+    roll.scheduleAfter = services.schedule;
 
     // 2. The size the document remembers.
     setSize (processor.editorW, processor.editorH);

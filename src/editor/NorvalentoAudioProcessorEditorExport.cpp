@@ -14,16 +14,18 @@ double NorvalentoAudioProcessorEditor::getSongEndBeat()
 
 std::optional<juce::Range<double>> NorvalentoAudioProcessorEditor::getSelectionTimeRange()
 {
-    roll.syncNoteCache();
-    const auto& selection = roll.selection;
     std::optional<juce::Range<double>> span;
+    double start = 0.0, end = 0.0;
 
-    for (const auto& note : roll.noteCache)
+    if (roll.getSelectionTimeRange (start, end))
+        span = juce::Range<double> (start, end);
+
+    // The focused note counts as selected here, as it does for every other selection command.
+    roll.syncNoteCache();
+
+    if (const auto* focus = roll.findCachedNote (roll.selection.focusNoteId))
     {
-        if (note.id != selection.focusNoteId && selection.selectedNoteIds.count (note.id) == 0)
-            continue;
-
-        const juce::Range<double> covered (note.startBeat, note.startBeat + note.lengthBeats);
+        const juce::Range<double> covered (focus->startBeat, focus->startBeat + focus->lengthBeats);
         span = span.has_value() ? span->getUnionWith (covered) : covered;
     }
 

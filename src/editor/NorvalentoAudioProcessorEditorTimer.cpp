@@ -37,6 +37,11 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     roll.advanceAnimationFrame();
     roll.fadeBanner();
 
+    // Holds the roll cannot see between mouse events: a right-button hold's menu (the roll's own
+    // tick watches it too; one menu opens) and a curved note held still until it moves whole.
+    roll.openHeldContextMenus();
+    roll.handleLongPress();
+
     // What the audio thread recorded.
     stepDrainRecordedNotes();
     stepDrainRecordedEvents();

@@ -1,5 +1,7 @@
 #include "hosting/SynthHost.h"
 
+#include "io/SafeFileWrite.h"
+
 #include <thread>
 
 SynthHost::SynthHost (const std::atomic<int>* outputMode)
@@ -90,6 +92,22 @@ void SynthHost::hostPlugin (std::unique_ptr<juce::AudioProcessor> plugin, const 
 
     if (graphPrepared)
         audioGraph.store (&graph, std::memory_order_release);
+}
+
+bool SynthHost::writePluginStateToFile (const juce::File& file)
+{
+    if (pluginNode == nullptr || pluginNode->getProcessor() == nullptr)
+        return false;
+
+    // A plug-in may not be asked for its state while it renders: the audio pauses for the read.
+    juce::MemoryBlock state;
+    withdrawAudioGraph();
+    pluginNode->getProcessor()->getStateInformation (state);
+
+    if (graphPrepared)
+        audioGraph.store (&graph, std::memory_order_release);
+
+    return saveFileSafely (file, state.getData(), state.getSize());
 }
 
 std::unique_ptr<juce::AudioProcessorEditor> SynthHost::createPluginEditor()

@@ -34,6 +34,11 @@ public:
 
     bool isPluginLoaded() const noexcept;
 
+    /** Writes the hosted plug-in's own state (its getStateInformation bytes) to the file, with
+        the audio thread kept out of the graph while it is read. False, writing nothing, without a
+        plug-in or when the file cannot be written. */
+    bool writePluginStateToFile (const juce::File& file);
+
     /** The hosted plug-in's own editor, made now; null without a plug-in or when it has none. */
     std::unique_ptr<juce::AudioProcessorEditor> createPluginEditor();
 

@@ -319,7 +319,28 @@ void NorvalentoAudioProcessor::setParameterMapping (int index, int hostedParamIn
 bool NorvalentoAudioProcessor::serviceAudioEvents (Note& out)
 {
     triggerSnapshots.serviceLearnedNote();
-    return midiTakeRecorder.recordedNoteRing.pop (out);
+
+    if (midiTakeRecorder.recordedNoteRing.pop (out))
+        return true;
+
+    if (interfaceRecordedNotes.empty())
+        return false;
+
+    out = std::move (interfaceRecordedNotes.front());
+    interfaceRecordedNotes.pop_front();
+    return true;
+}
+
+void NorvalentoAudioProcessor::pushRecordedNote (const Note& note)
+{
+    if (! midiTakeRecorder.recordingCommitEnabled.load())
+        return;
+
+    // Counted as the block's own offers are, full or not.
+    midiTakeRecorder.recordedNoteRing.pushedCount.fetch_add (1);
+
+    if (interfaceRecordedNotes.size() < static_cast<size_t> (RecordedNoteRing::kCapacity))
+        interfaceRecordedNotes.push_back (note);
 }
 
 bool NorvalentoAudioProcessor::popRecordedEvent (RecordedEvent& out)

@@ -44,6 +44,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -260,6 +261,16 @@ public:
     /** A preview message that ends a sound and must arrive although it is not a note-off (the
         release's centred wheel); it may use the slots kept for ends. */
     bool pushPreviewEnd (const juce::MidiMessage& message) { return previewMidiRing.push (message); }
+
+    /** A note the computer keyboard plays while Playback TRIGGER is chosen: the next block takes
+        it as played MIDI input, so it starts trigger cues (message thread). A full ring drops it. */
+    void pushKeyboardMidi (const juce::MidiMessage& message) { keyboardMidiRing.push (message); }
+
+    /** A note the interface recorded (a computer-keyboard key held while record was armed), for
+        the editor's take drain; kept only while note capture is on, dropped when 256 wait already.
+        Message thread only: the audio thread's ring has one writer, so these wait apart and
+        serviceAudioEvents hands them out after the block's own. */
+    void pushRecordedNote (const Note& note);
 
     /** Live MIDI from the voice engine, stamped now (voice analysis thread). */
     void pushLiveMidi (const juce::MidiMessage& message) { liveMidiRing.push (message, juce::Time::getHighResolutionTicks()); }
@@ -541,6 +552,8 @@ public:
     MidiBridgeOut midiBridge;
     MidiMessageRing<32> previewMidiRing, keyboardMidiRing;
     MidiMessageRing<256> liveMidiRing;
+    /** The notes pushRecordedNote keeps (message thread only). */
+    std::deque<Note> interfaceRecordedNotes;
 
     // Requests and values the audio block shares with the interface.
     std::atomic<bool> processingSuspended { false };

@@ -19,6 +19,14 @@ void AudioScan::setImportedAudio (juce::AudioBuffer<float> audio)
 void AudioScan::clear()
 {
     setImportedAudio ({});
+    {
+        const std::lock_guard<std::mutex> lock (scanMutex);
+        frames.clear();
+        secondaryFrames.clear();
+        frameCount = 0;
+        startBeat = 0.0;
+    }
+    importRequest = {};
     endBeat.store (0.0);
     centrePitch.store (0.0);
     importProgress.store (0.0f);
@@ -37,4 +45,65 @@ void AudioScan::renderInto (juce::AudioBuffer<float>&, double, double) const noe
 {
     if (! isPlayable())
         return;
+}
+
+void AudioScan::setFrames (std::vector<float> newFrames, std::vector<float> newSecondary, int newFrameCount,
+                           double newStartBeat, double newEndBeat, double newStoredTime)
+{
+    {
+        const std::lock_guard<std::mutex> lock (scanMutex);
+        frames = std::move (newFrames);
+        secondaryFrames = std::move (newSecondary);
+        frameCount = std::max (0, newFrameCount);
+        startBeat = newStartBeat;
+        storedTime = newStoredTime;
+    }
+    endBeat.store (newEndBeat);
+}
+
+int AudioScan::getFrameCount() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return frameCount;
+}
+
+std::vector<float> AudioScan::copyFrames() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return frames;
+}
+
+std::vector<float> AudioScan::copySecondaryFrames() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return secondaryFrames;
+}
+
+double AudioScan::getStartBeat() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return startBeat;
+}
+
+double AudioScan::getStoredTime() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return storedTime;
+}
+
+void AudioScan::rebuildImage()
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    ++imageGeneration;
+}
+
+bool AudioScan::reimport()
+{
+    const auto request = importRequest;
+    if (request.path.isEmpty() || ! juce::File::isAbsolutePath (request.path)
+        || ! juce::File (request.path).existsAsFile())
+        return false;
+
+    startImport (request.path, request.tempoBpm, request.startOffsetBeats);
+    return true;
 }

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 /** Imported audio shown behind the scan overlay, played along with the sketch and analysed into
     notes. The import and its analysis are not built yet; setImportedAudio is where the import
@@ -79,7 +81,49 @@ public:
     /** The progress an import starts from. */
     static constexpr float kImportStartProgress = 0.01f;
 
+    //=======================================================================
+    // The spectrogram the scan paint and the extraction read (message thread).
+
+    /** Takes a spectrogram: magnitudes column after column (frameCount x bins), one level per
+        column (the secondary frames, may be empty), the beats it covers and the tempo stored with
+        the file. The import hands its analysis over here. */
+    void setFrames (std::vector<float> frames, std::vector<float> secondaryFrames, int frameCount,
+                    double startBeat, double endBeat, double storedTime);
+
+    int getFrameCount() const;
+    std::vector<float> copyFrames() const;
+    std::vector<float> copySecondaryFrames() const;
+    double getStartBeat() const;
+    /** The tempo stored with the imported file. */
+    double getStoredTime() const;
+
+    /** Re-renders the spectrogram image from the current display settings. */
+    void rebuildImage();
+    /** Counts the image's re-renders. */
+    int getImageGeneration() const noexcept        { return imageGeneration.load(); }
+
+    /** Imports the last imported file again with its stored tempo and offset, when the path still
+        names a file; false (nothing started) otherwise. */
+    bool reimport();
+
+    // Display settings written by the roll's scan panel.
+    float opacity = 0.6f;
+    float thresholdDb = -60.0f;
+    float brightness = 1.0f;
+    int channel = 0;
+    /** The audio's own tempo; -1 follows the project's. */
+    double audioBpm = -1.0;
+    double offsetBeats = 0.0;
+
 private:
+    mutable std::mutex scanMutex;
+    std::vector<float> frames;
+    std::vector<float> secondaryFrames;
+    int frameCount = 0;
+    double startBeat = 0.0;
+    double storedTime = 120.0;
+    std::atomic<int> imageGeneration { 0 };
+
     ImportRequest importRequest;
     juce::AudioBuffer<float> importedAudio;
     std::atomic<bool> playable { false };

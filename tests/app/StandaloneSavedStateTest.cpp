@@ -1,5 +1,6 @@
 #include "editor/EditorTestRig.h"
 #include "model/NoteStore.h"
+#include "roll/view/frame/RollTopStrip.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,38 @@ TEST (StandaloneSavedState, HoldsTheCopiedNotes)
     EXPECT_EQ (saved, expected);
 }
 
+TEST (StandaloneSavedState, HoldsTheNotesLeftByUndo)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_undo_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto clicks = numbersFromEnvironment ("NV_E2E_NOTES", { 400, 300, 520, 260 });
+    ASSERT_EQ (clicks.size(), 4u);
+
+    auto& roll = rig.open().roll;
+    const auto f = [] (int v) { return static_cast<float> (v); };
+    std::vector<std::pair<double, int>> expected, saved;
+
+    for (size_t i = 0; i < 4; i += 2)
+        expected.emplace_back (std::max (0.0, roll.snapTime (roll.xToBeat (f (clicks[i])), false)), roll.yToPitch (f (clicks[i + 1])));
+
+    for (const auto& note : rig.processor.noteStore.copyNotes())
+    {
+        saved.emplace_back (note.startBeat, note.noteNumber);
+        EXPECT_DOUBLE_EQ (note.lengthBeats, 1.0);
+    }
+
+    std::sort (expected.begin(), expected.end());
+    std::sort (saved.begin(), saved.end());
+    EXPECT_EQ (saved, expected);
+}
+
 TEST (StandaloneSavedVelocities, HoldBothPaintedNotesAtFullVelocity)
 {
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
@@ -192,4 +225,48 @@ TEST (StandaloneSavedVelocities, HoldBothPaintedNotesAtFullVelocity)
 
     for (const auto& note : notes)
         EXPECT_EQ (note.velocity, 127) << "the note at beat " << note.startBeat;
+}
+
+TEST (StandaloneSavedState, HoldsTheStampedChord)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by standalone_stamp_e2e.sh";
+
+    const auto state = savedState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto notes = rig.processor.noteStore.copyNotes();
+
+    auto& roll = rig.open().roll;
+    const auto size = numbersFromEnvironment ("NV_E2E_ROLL_SIZE", { 1000, 600 });
+    ASSERT_EQ (size.size(), 2u);
+    EXPECT_EQ (roll.getWidth(), size[0]);
+    EXPECT_EQ (roll.getHeight(), size[1]);
+
+    // The run pressed the Stamp button (index 5 of the top strip's tool buttons).
+    const auto button = numbersFromEnvironment ("NV_E2E_STAMP_BUTTON", { -1, -1 });
+    const auto bounds = RollTopStrip::toolButtonBounds (roll.getWidth(), roll.view.barStripHeight, 1.0f, RollToolState::stampTool);
+    EXPECT_TRUE (bounds.contains (static_cast<float> (button[0]), static_cast<float> (button[1])))
+        << "the Stamp button lies at " << bounds.toString();
+
+    // The default chord under the clicked cell: its row and the snapped beat.
+    const auto cell = numbersFromEnvironment ("NV_E2E_CELL", { 400, 300 });
+    const int row = roll.yToPitch (static_cast<float> (cell[1]));
+    const double start = std::max (0.0, roll.snapTime (roll.xToBeat (static_cast<float> (cell[0])), false));
+
+    std::vector<int> pitches;
+    for (const auto& n : notes)
+    {
+        pitches.push_back (n.noteNumber);
+        EXPECT_NEAR (n.startBeat, start, 1e-6);
+    }
+    std::sort (pitches.begin(), pitches.end());
+
+    std::vector<int> expected;
+    for (const int interval : roll.getCurrentStampIntervals())
+        expected.push_back (row + interval);
+    EXPECT_EQ (pitches, expected);
+    EXPECT_FALSE (expected.empty());
 }

@@ -13,20 +13,31 @@
 e2e_frame=4
 e2e_title_bar=26
 
-# Starts the virtual display and the app (the first argument) in a fresh home folder; waits for
-# its window. Sets display, home, app_pid, window and X, Y, WIDTH, HEIGHT.
-e2e_start() {
-    display=":$(( 90 + RANDOM % 400 ))"
+# Starts a virtual display in a fresh home folder and waits until it answers. Sets display, home
+# and xvfb_pid and exports DISPLAY. The server picks a free display number itself and writes it
+# back: a number guessed here could be one another run already holds, and the app would then
+# open its window on that run's display.
+e2e_start_display() {
     home=$(mktemp -d)
     trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$home"' EXIT
 
-    Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo -display "$display" >/dev/null 2>&1 && break
+    display=""
+    for _ in $(seq 100); do
+        read -r number < "$home/display" 2>/dev/null && [ -n "$number" ] && display=":$number" \
+            && xdpyinfo -display "$display" >/dev/null 2>&1 && break
+        display=""
         sleep 0.1
     done
+    [ -n "$display" ] || { echo "the virtual display did not start"; exit 1; }
     export DISPLAY="$display"
+}
+
+# Starts the virtual display and the app (the first argument) in a fresh home folder; waits for
+# its window. Sets display, home, app_pid, window and X, Y, WIDTH, HEIGHT.
+e2e_start() {
+    e2e_start_display
 
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$1" >"$home/app.log" 2>&1 &
     app_pid=$!

@@ -3,19 +3,10 @@
 # exits cleanly on SIGTERM.
 set -u
 app="$1"
-display=":$(( 90 + RANDOM % 400 ))"
-home=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$home"' EXIT
+. "$(dirname "$0")/standalone_e2e_lib.sh"
+e2e_start_display
 
-Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-
-for _ in $(seq 50); do
-    xdpyinfo -display "$display" >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
-HOME="$home" XDG_CONFIG_HOME="$home/.config" DISPLAY="$display" "$app" >"$home/app.log" 2>&1 &
+HOME="$home" XDG_CONFIG_HOME="$home/.config" "$app" >"$home/app.log" 2>&1 &
 app_pid=$!
 
 shown=0

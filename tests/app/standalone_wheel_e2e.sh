@@ -14,17 +14,8 @@ tests="$2"
 out="$3"
 mkdir -p "$out"
 
-display=":$(( 90 + RANDOM % 400 ))"
-home=$(mktemp -d)
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$home"' EXIT
-
-Xvfb "$display" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    xdpyinfo -display "$display" >/dev/null 2>&1 && break
-    sleep 0.1
-done
-export DISPLAY="$display"
+. "$(dirname "$0")/standalone_e2e_lib.sh"
+e2e_start_display
 
 mkdir -p "$home/.config"
 settings="$home/.config/Norvalento.settings"

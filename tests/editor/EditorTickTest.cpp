@@ -493,3 +493,37 @@ TEST (EditorDocument, PerKeyNoteSettingsSurviveAnEditorThatNeverTouchedThem)
     ASSERT_EQ (rig.processor.customNoteSettings.count (36), 1u);
     EXPECT_EQ (rig.processor.customNoteSettings.at (36).name, juce::String ("Snare"));
 }
+
+//==================================================================================================
+// Holds the roll cannot see between mouse events
+
+TEST (EditorTick, TheTickOpensAHeldRightButtonMenuAndEndsACurvedNotesHold)
+{
+    EditorTestRig rig;
+    auto& roll = rig.open().roll;
+    std::vector<std::function<void()>> posted;
+    roll.postAsync = [&posted] (std::function<void()> call) { posted.push_back (std::move (call)); };
+    int menusShown = 0;
+    roll.menuPresenter = [&menusShown] (juce::PopupMenu, const juce::PopupMenu::Options&, std::function<void (int)>) { ++menusShown; };
+
+    roll.gestures.heldMenuPending = true;
+    roll.gestures.heldMenuNoteId = 7;
+    roll.gestures.heldMenuPressX = 120.0f;
+    roll.gestures.heldMenuPressMs = rig.clocks.getWallClockMs() - 300;
+    rig.tick();
+
+    ASSERT_EQ (posted.size(), 1u) << "the menu opens after the tick, not inside it";
+    EXPECT_FALSE (roll.gestures.heldMenuPending);
+    posted.front()();
+    EXPECT_TRUE (roll.noteMenuRequest.open);
+    EXPECT_EQ (roll.noteMenuRequest.noteId, 7);
+    EXPECT_TRUE (roll.noteMenuRequest.openedByHold);
+    EXPECT_EQ (menusShown, 1);
+
+    roll.noteGestures.holdArmed = true;
+    roll.noteGestures.segmentDragActive = true;
+    roll.noteGestures.segmentPressMs = rig.clocks.getMillisecondCounter() - 1400;
+    rig.tick();
+    EXPECT_FALSE (roll.noteGestures.holdArmed);
+    EXPECT_FALSE (roll.noteGestures.segmentDragActive) << "the drag goes on as a move of the whole note";
+}

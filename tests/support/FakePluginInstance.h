@@ -47,8 +47,11 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
+    void getStateInformation (juce::MemoryBlock& dest) override { dest = state; }
     void setStateInformation (const void*, int) override {}
+
+    /** What the plug-in gives as its state. */
+    juce::MemoryBlock state;
 
 private:
     juce::String name;

@@ -8,7 +8,7 @@ void PianoRollEditor::showPointLfoMenu (int, int, juce::Point<int>) {}
 void PianoRollEditor::showNoteLfoMenu (int, int, juce::Point<int>) {}
 void PianoRollEditor::applyLfoToPoints (int, int, int) {}
 void PianoRollEditor::openExprLfoDialog (int, int, int, int) {}
-void PianoRollEditor::openScaleHighlightDialog() {}
+void PianoRollEditor::openScaleHighlightDialog() { ++commandRequests.scaleHighlight; }
 
 void PianoRollEditor::openCcLaneSimplify()
 {

@@ -61,23 +61,8 @@ juce::PopupMenu controllerRange (int first, int last)
 void PianoRollEditor::showRollMenu (juce::PopupMenu menu, juce::Point<int> screenPosition,
                                     std::function<void (int)> onResult, int minimumWidth)
 {
-    auto options = juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
-        { screenPosition.x, screenPosition.y, 1, 1 });
-
-    if (minimumWidth > 0)
-        options = options.withMinimumWidth (minimumWidth);
-
-    // The answer arrives later: the roll may be gone by then, and a dismissed menu chose nothing.
-    auto answer = [safe = juce::Component::SafePointer<PianoRollEditor> (this), onResult = std::move (onResult)] (int result)
-    {
-        if (result != 0 && safe != nullptr && onResult)
-            onResult (result);
-    };
-
-    if (menuPresenter)
-        menuPresenter (std::move (menu), options, std::move (answer));
-    else
-        menu.showMenuAsync (options, std::move (answer));
+    const auto at = getLocalPoint (nullptr, screenPosition).toFloat();
+    showRollMenuBelow (std::move (menu), { at.x, at.y, 1.0f, 1.0f }, std::move (onResult), minimumWidth);
 }
 
 void PianoRollEditor::showLaneMenu (int, juce::Point<int>) {}

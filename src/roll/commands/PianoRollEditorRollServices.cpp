@@ -42,10 +42,26 @@ double PianoRollEditor::snapTimeNonNegative (double beat, bool bypass) const noe
 
 double PianoRollEditor::getBendUnitsPerSemitone() const noexcept
 {
-    // A range below one semitone is no range: the processor's own fallback stands in.
+    // Without a processor the roll bends as the processor would at its default range; a range
+    // outside what MPE can carry is taken at its nearest end rather than dividing by nothing.
     constexpr int kFallbackBendRange = 48;
-    const int range = processor != nullptr ? processor->mpePitchBendRange.load() : kFallbackBendRange;
-    return 8192.0 / (range >= 1 ? range : kFallbackBendRange);
+    constexpr int kMinBendRange = 1, kMaxBendRange = 96;
+    const int range = processor != nullptr ? juce::jlimit (kMinBendRange, kMaxBendRange, processor->mpePitchBendRange.load())
+                                           : kFallbackBendRange;
+    return 8192.0 / range;
+}
+
+bool PianoRollEditor::isExpressionPanelSettled() const noexcept
+{
+    return view.expressionPanelAnim == (view.expressionPanelOpen ? 1.0f : 0.0f);
+}
+
+juce::Rectangle<int> PianoRollEditor::getPlaybackModeBoxBounds() const noexcept
+{
+    // Not scaled: the box's buttons are laid out in fixed pixels.
+    constexpr int kWidth = 280, kExpandedHeight = 100, kCollapsedHeight = 22, kBottomGap = 8;
+    const int height = cards.playbackBoxExpanded ? kExpandedHeight : kCollapsedHeight;
+    return { (getWidth() - kWidth) / 2, getHeight() - kBottomGap - height, kWidth, height };
 }
 
 void PianoRollEditor::dismissConfirmDialog()

@@ -88,6 +88,3 @@ double PianoRollEditor::pressBendFromPoints (const Note& note, double t) noexcep
 
     return 0.0;
 }
-
-// The selected notes' chord sounds with the computer keyboard's auditions, which own its channels.
-void PianoRollEditor::auditionSelectedNotesAt (float) {}

@@ -26,6 +26,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     for (auto step : { &PianoRollEditor::dragPitchLfoHandles, &PianoRollEditor::dragLanePoint,
                        &PianoRollEditor::dragExpressionPanel, &PianoRollEditor::dragPanelAndToolGestures,
+                       &PianoRollEditor::dragAroundGrid,
                        &PianoRollEditor::dragSelectionGestures,
                        &PianoRollEditor::dragBoxSelection,
                        &PianoRollEditor::dragNewNote,

@@ -1,11 +1,13 @@
 // Files dragged over the roll. While a drag is over it the roll marks it with the mouse position,
 // and a MIDI or MPE file's notes are read once, on entry, to be previewed where they would land:
 // at the beat under the mouse and moved by whole octaves towards the row under it. Audio files and
-// pictures are welcomed with the drop hint. Dropping does nothing yet: the drop only ends the drag.
+// pictures are welcomed with the drop hint. Dropping an audio file opens the Scan Audio dialog for
+// it; other drops only end the drag.
 
 #include "roll/view/PianoRollEditor.h"
 
 #include "io/MpeJsonFile.h"
+#include "roll/panels/RollCardLayouts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,11 +28,16 @@ bool hasNotes (const juce::String& path)
     return extension == ".mid" || extension == ".midi" || extension == ".mpe";
 }
 
+bool isAudio (const juce::String& path)
+{
+    static const juce::StringArray audio { ".wav", ".mp3", ".ogg", ".flac", ".aiff", ".aif" };
+    return audio.contains (extensionOf (path));
+}
+
 bool isWelcome (const juce::String& path)
 {
-    static const juce::StringArray others { ".wav", ".mp3", ".ogg", ".flac", ".aiff", ".aif",
-                                            ".png", ".jpg", ".jpeg", ".bmp", ".gif" };
-    return hasNotes (path) || others.contains (extensionOf (path));
+    static const juce::StringArray pictures { ".png", ".jpg", ".jpeg", ".bmp", ".gif" };
+    return hasNotes (path) || isAudio (path) || pictures.contains (extensionOf (path));
 }
 
 /** The file's notes, the earliest starting at beat 0. Notes a damaged file gives without a
@@ -113,4 +120,13 @@ void PianoRollEditor::fileDragExit (const juce::StringArray&)
 void PianoRollEditor::filesDropped (const juce::StringArray& files, int, int)
 {
     fileDragExit (files);
+
+    // An audio file is scanned into notes once the dialog has its tempo and channel.
+    if (const auto* path = std::find_if (files.begin(), files.end(), isAudio);
+        path != files.end() && RollCardLayouts::isDrawn (RollCardLayouts::Card::scanAudio))
+    {
+        cards.scanAudioPath = *path;
+        panels.scanAudioPanelOpen = true;
+        repaintRoll();
+    }
 }

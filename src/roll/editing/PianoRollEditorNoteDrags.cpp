@@ -195,6 +195,7 @@ void PianoRollEditor::prepareCurvedBodyDrag (const RollPress& press, const Note&
     g.segmentNoteStart = note.startBeat;
     g.segmentNoteLength = note.lengthBeats;
     g.segmentPressPoints.clear();
+    g.segmentPressNote = note;
 
     for (const auto& p : points)
         g.segmentPressPoints.emplace_back (note.startBeat + note.lengthBeats * p.time, p.value);
@@ -516,9 +517,9 @@ bool PianoRollEditor::dragCurvedBody (const RollPress& press)
     double valueA = juce::jlimit (-range, range, wantedA);
     double valueB = juce::jlimit (-range, range, wantedB);
 
-    g.statusHint = valueA != wantedA || valueB != wantedB
-                 ? "Max pitch bend range reached (+/-" + juce::String (static_cast<int> (range)) + "st)"
-                 : juce::String();
+    hints.toolHoverHintText = valueA != wantedA || valueB != wantedB
+                                ? "Max pitch bend range reached (+/-" + juce::String (static_cast<int> (range)) + "st)"
+                                : juce::String();
 
     if (scale.scaleHighlight && scale.scaleLock && ! isPitchDivisionActive() && ! press.ctrl())
     {

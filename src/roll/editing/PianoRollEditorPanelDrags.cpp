@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-// Drags that are not note edits: the key-binding list's scrollbar, the Recording settings
-// panel's sliders and title bar, a new pitch LFO's depth, the keyboard column's width, the
-// camera path's points and handles; and their releases. The camera path belongs to the view, so
-// its edits take no undo step.
+// Drags that are not note edits: the key-binding list's scrollbar (with the sheet, in
+// keys/PianoRollEditorShortcutSheet.cpp), the Recording settings panel's sliders and title bar, a
+// new pitch LFO's depth, the keyboard column's width, the camera path's points and handles; and
+// their releases. The camera path belongs to the view, so its edits take no undo step.
 
 namespace
 {
@@ -24,16 +24,8 @@ constexpr double kSameCameraPoint = 0.0001;
 
 bool PianoRollEditor::dragPanelSliders (const RollPress& press)
 {
-    if (shortcuts.shortcutsThumbDragging)
-    {
-        const auto track = shortcuts.shortcutsTrackRect;
-        const auto thumb = shortcuts.shortcutsThumbRect;
-        const float travel = std::max (1.0f, track.getHeight() - thumb.getHeight());
-        const float fraction = std::clamp ((press.y - shortcuts.shortcutsThumbGrab - track.getY()) / travel, 0.0f, 1.0f);
-        shortcuts.shortcutsScroll = fraction * shortcuts.shortcutsMaxScroll;
-        repaintRoll();
+    if (dragBindingScrollbar (press))
         return true;
-    }
 
     auto& card = recordingPanel;
 
@@ -63,7 +55,7 @@ bool PianoRollEditor::dragPanelSliders (const RollPress& press)
         return true;
     }
 
-    return false;
+    return dragCardControls (press);
 }
 
 bool PianoRollEditor::dragLfoDepthOrKeyboardWidth (const RollPress& press)
@@ -185,16 +177,6 @@ bool PianoRollEditor::dragCameraHandle (const RollPress& press)
 }
 
 //==================================================================================================
-bool PianoRollEditor::releaseBindingScrollbar (const RollPress&)
-{
-    if (! shortcuts.shortcutsThumbDragging)
-        return false;
-
-    shortcuts.shortcutsThumbDragging = false;
-    repaintRoll();
-    return true;
-}
-
 bool PianoRollEditor::releasePanelDrags (const RollPress&)
 {
     auto& card = recordingPanel;
@@ -234,7 +216,6 @@ bool PianoRollEditor::releasePanelDrags (const RollPress&)
 }
 
 void PianoRollEditor::releasePanelPressFlags (const RollPress&)      {}
-void PianoRollEditor::releasePanelSliders (const RollPress&)         {}
 void PianoRollEditor::releaseMidiDragOut()                           {}
 
 void PianoRollEditor::releaseCameraPoint()

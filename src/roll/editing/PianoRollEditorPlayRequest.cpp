@@ -42,20 +42,28 @@ void PianoRollEditor::requestPlay()
 
     if (tick.countInActive)
     {
-        tick.countInActive = false;
-        tick.countInBeatsLeft = 0;
-        tick.countInStartsHost = false;
-        repaintRoll();
+        cancelCountIn();
         return;
     }
 
     const double start = getPlayStartBeat();
-    const bool countInWanted = tools.currentTool == RollToolState::performTool
-                            || (processor != nullptr && processor->midiTakeRecorder.recordMidiNotes.load()
-                                && Settings::get().getRecordCountIn());
 
-    if (countInWanted)
+    if (isCountInWanted())
         beginCountIn (start, false);
     else if (callbacks.onPlayRequest)
         callbacks.onPlayRequest (start);
+}
+
+bool PianoRollEditor::isCountInWanted() const
+{
+    return tools.currentTool == RollToolState::performTool
+        || (processor != nullptr && processor->midiTakeRecorder.recordMidiNotes.load() && Settings::get().getRecordCountIn());
+}
+
+void PianoRollEditor::cancelCountIn()
+{
+    tick.countInActive = false;
+    tick.countInBeatsLeft = 0;
+    tick.countInStartsHost = false;
+    repaintRoll();
 }

@@ -324,7 +324,7 @@ bool PianoRollEditor::dragPitchPoint (const RollPress& press)
 
     const int range = getOutputBendRange();
     const double inRange = juce::jlimit (static_cast<double> (-range), static_cast<double> (range), value);
-    noteGestures.statusHint = inRange != value ? "Max pitch bend range reached (+/-" + juce::String (range) + "st)"
+    hints.toolHoverHintText = inRange != value ? "Max pitch bend range reached (+/-" + juce::String (range) + "st)"
                                                : juce::String();
     value = inRange;
 

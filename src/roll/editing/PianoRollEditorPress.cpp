@@ -19,10 +19,6 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     if (panels.scanAudioPanelOpen)
         return finishPress (pressScanAudioDialog (press));
 
-    // The Stretch MIDI panel is modal too: a press outside it closes it.
-    if (panels.stretchPanelOpen)
-        return finishPress (pressStretchMidiPanel (press));
-
     // 2. The note under the press; nothing above the grid, where panels cover the notes.
     noteGestures.pressNoteIndex = -1;
 
@@ -143,7 +139,9 @@ bool PianoRollEditor::isStaleGestureActive() const noexcept
         || camera.cameraHandleActive || camera.cameraPointIndex >= 0 || gestures.cutDragActive
         || selectionEdit.isAnyActive() || smallDrags.isAnyActive() || shortcuts.shortcutsThumbDragging
         || recordingPanel.simplifySliderDrag >= 0 || recordingPanel.recordingPanelMove
-        || isPitchLfoGestureActive() || isLanePointDragActive();
+        || isPitchLfoGestureActive() || isLanePointDragActive() || aroundGrid.panningView || aroundGrid.ghostPaintActive
+        || aroundGrid.selectingRulerRange || aroundGrid.draggingCueMarker || aroundGrid.rightEraseDrag
+        || aroundGrid.isAnyEraseDrag();
 }
 
 void PianoRollEditor::resetStaleGesture()
@@ -164,6 +162,7 @@ void PianoRollEditor::resetStaleGesture()
     camera.cameraHandleWait = false;
 
     gestures.segmentBendActive = false;
+    shortcuts.shortcutsThumbDragging = false;
     gestures.markerDragActive = false;
     gestures.loopStartDragActive = false;
     gestures.loopEndDragActive = false;
@@ -195,4 +194,16 @@ void PianoRollEditor::resetStaleGesture()
     shortcuts.shortcutsThumbDragging = false;
     recordingPanel.simplifySliderDrag = -1;
     recordingPanel.recordingPanelMove = false;
+
+    // A pan, a ghost-painting stroke, a ruler range or cue drag and the right button's erases
+    // would otherwise take the next drag before every tool.
+    aroundGrid.panningView = false;
+    aroundGrid.ghostPaintActive = false;
+    aroundGrid.ghostPaintedIds.clear();
+    aroundGrid.selectingRulerRange = false;
+    aroundGrid.draggingCueMarker = false;
+    aroundGrid.rightEraseDrag = false;
+    aroundGrid.slideEraseDrag = false;
+    aroundGrid.panEraseDrag = false;
+    aroundGrid.pressureEraseDrag = false;
 }

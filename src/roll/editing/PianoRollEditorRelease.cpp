@@ -105,8 +105,6 @@ void PianoRollEditor::releaseAuditions()
     }
 }
 
-bool PianoRollEditor::releaseKeyboardAndSelectionAuditions() { return false; }
-
 void PianoRollEditor::releaseToolCursor (bool noteGestureRan)
 {
     if (noteGestureRan)

@@ -23,6 +23,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
         if (const auto outcome = (this->*step) (press); outcome != PressOutcome::passed)
             return outcome;
 
+    // The pattern browser's cells take the right button for their menu.
+    if (press.right() && tools.currentTool == RollToolState::stampTool && stamp.stampPatternsTab
+        && stamp.stampPanelRect.contains (press.x, press.y))
+        return pressStampTool (press);
+
     if (press.right())
         return pressRightButtonInGrid (press);
 
@@ -63,23 +68,3 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
             return PressOutcome::passed;
     }
 }
-
-PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const RollPress&)
-{
-    // The right button in the grid erases or opens menus; nothing of the left-button tools runs.
-    return PressOutcome::handled;
-}
-
-PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress&)       { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress&)       { return PressOutcome::handled; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressPerformTool (const RollPress&)     { return PressOutcome::passed; }
-
-bool PianoRollEditor::dragPanelAndToolGestures (const RollPress&) { return false; }
-
-bool PianoRollEditor::releaseScanTraceStroke (const RollPress&) { return false; }
-bool PianoRollEditor::releaseMergeDrag (const RollPress&)       { return false; }
-void PianoRollEditor::releaseStampAndPerform (const RollPress&) {}
-bool PianoRollEditor::releaseBrushStroke (const RollPress&)     { return false; }
-bool PianoRollEditor::releaseGhostPainting (const RollPress&)   { return false; }
-bool PianoRollEditor::releaseContextMenus (const RollPress&)    { return false; }
-void PianoRollEditor::releaseExpressionErase()                  {}

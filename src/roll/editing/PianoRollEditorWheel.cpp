@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "roll/view/RollNoteIndex.h"
 #include "roll/view/RollTimeline.h"
@@ -21,8 +22,6 @@ constexpr float kStampWheelStep = 0.15f;
 constexpr int kChordFamilyCount = ChordShape::kCustomFamilyIndex + 1;
 /** Each wheel unit zooms by 30 %. */
 constexpr float kZoomPerWheelUnit = 0.3f;
-constexpr float kLowestZoomY = 0.5f;
-constexpr float kHighestZoomY = 8.0f;
 /** Past the timeline's end the view moves only this share of the step: the end is felt. */
 constexpr float kEndResistance = 0.25f;
 
@@ -281,7 +280,7 @@ void PianoRollEditor::zoomPitchAbout (float y, float factor)
     // The scroll as shown: rounded to whole pixels from the last zoom's phase.
     const float rowsFromTop = shareOfHeight * getVisibleRowCount() + getGeometry().scrollY;
 
-    view.zoomY = juce::jlimit (kLowestZoomY, kHighestZoomY, view.zoomY * factor);
+    view.zoomY = RollInputMath::clampGestureZoomY (view.zoomY, view.zoomY * factor);
     view.scrollY = clampScrollPitch (rowsFromTop - shareOfHeight * getVisibleRowCount());
     view.scrollPhaseY = pixelPhaseOf (static_cast<double> (getRowHeight()) * view.scrollY);
 }

@@ -8,6 +8,19 @@
 /** Small value maps of the roll's input, plain functions of their arguments. */
 namespace RollInputMath
 {
+/** The vertical zoom's range, the same for the wheel, the pinch and the middle-button drag. */
+constexpr float kLowestZoomY = 0.5f;
+constexpr float kHighestZoomY = 8.0f;
+
+/** A vertical zoom the wheel, the pinch or the middle-button drag proposes from the current one.
+    Zoom to fit and the game controller may leave the zoom outside the gestures' range; a gesture
+    then never jumps back into the range against its own direction: the range widens to include
+    the current zoom. */
+inline float clampGestureZoomY (float current, float proposed) noexcept
+{
+    return std::clamp (proposed, std::min (kLowestZoomY, current), std::max (kHighestZoomY, current));
+}
+
 /** A value near a whole number of at least 1 lands on it: an LFO depth dragged to 2.95 semitones
     is meant as 3. */
 inline double snapNearWholeNumber (double x) noexcept

@@ -29,3 +29,14 @@ void PianoRollEditor::paintTuningSnapPanel (juce::Graphics&) {}
 void PianoRollEditor::paintSetPitchPanel (juce::Graphics&) {}
 
 void PianoRollEditor::paintPlaybackSettings (juce::Graphics&) {}
+
+//==================================================================================================
+// Closing panels from the keys (the Recording settings and Set Pitch cards close in
+// PianoRollEditorSmallCards.cpp). The Design panel's hex colour entry comes with that panel's
+// controls; until then closing is all there is to do.
+
+void PianoRollEditor::applyHexColourEntry (bool)
+{
+    textEntry.hexEntryActive = false;
+    repaintRoll();
+}

@@ -22,9 +22,10 @@ ChordShape PianoRollEditor::getCurrentStampChord() const
 {
     const auto shapes = getChordFamilyList (stamp.stampChordType);
 
-    // An empty family (only "Custom" can be) places the single note.
+    // An empty family (only "Custom" can be) has no chord: every reader sees no intervals, and
+    // nothing is placed or sounded.
     if (shapes.empty())
-        return ChordShape::getBuiltInFamily (0).shapes.front();
+        return {};
 
     const int index = std::max (0, std::min (stamp.stampChordIndex, static_cast<int> (shapes.size()) - 1));
     return shapes[(size_t) index];

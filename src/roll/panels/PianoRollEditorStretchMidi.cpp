@@ -142,7 +142,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStretchMidiPanel (const Roll
     else if (! stretchPanel.panel.contains (at))
         applyStretchMidi (kCancelAction);
 
-    return PressOutcome::handled;
+    return PressOutcome::handledQuietly;
 }
 
 void PianoRollEditor::applyStretchMidi (int action)

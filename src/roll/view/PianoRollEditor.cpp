@@ -35,6 +35,20 @@ PianoRollEditor::PianoRollEditor (NoteStore& store, RollClocks& clockSource)
 
 PianoRollEditor::~PianoRollEditor()
 {
+    // A dialog still open would leave its preview in the sketch, without the sources or points
+    // its cancel would have put back: each open session puts the store back as its cancel would.
+    // Only the store is touched; the roll is going and paints nothing more.
+    // A quantize or groove preview that was not opened as a session is written back as well.
+    const bool quantizeReverts = sessions.reverts.isOpen (TransformDialogKind::quantize);
+    const bool grooveReverts = sessions.reverts.isOpen (TransformDialogKind::groove);
+    sessions.reverts.revertAll();
+
+    if (! quantizeReverts && ! sessions.quantizeSavedNotes.empty())
+        restoreQuantizeOriginals();
+
+    if (! grooveReverts && ! sessions.grooveSavedNotes.empty())
+        restoreGrooveOriginals();
+
     stopTimer();
 
     // Dialogs are children: take them out before they are deleted with their slots.

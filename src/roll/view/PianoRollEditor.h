@@ -42,8 +42,17 @@
 //   roll/view/overlays/PianoRollEditorStampPreview.cpp   the tick's stamp chord preview (RollStampChord)
 //   roll/view/overlays/PianoRollEditorPerform.cpp        the tick's Perform take (RollPerformTake)
 //   roll/view/overlays/PianoRollEditorBadges.cpp         buttons, badges, markers and notices (RollNotices)
-//   roll/editing/PianoRollEditorInput.cpp                hover and keys
+//   roll/editing/hover/PianoRollEditorHover.cpp          hover: the zones in their order, cursors and
+//                                                        the hint line's two slots (texts: RollHoverTexts)
+//   roll/editing/hover/PianoRollEditorCanvasHover.cpp    hover of the note tools over the grid
+//   roll/editing/hover/PianoRollEditorLfoHover.cpp       hover of on-note LFOs and the selection buttons
 //   roll/editing/PianoRollEditorDoubleClick.cpp          what a double-click adds to its two clicks
+//   roll/editing/keys/PianoRollEditorKeys.cpp            the key chain: names typed into panels, the
+//                                                        Escape chain
+//   roll/editing/keys/PianoRollEditorShortcutSheet.cpp   the shortcut sheet: presses, scrollbar, keys
+//   roll/editing/keys/PianoRollEditorKeyboardMidi.cpp    computer-keyboard notes, focus loss, modifiers
+//   roll/editing/keys/PianoRollEditorKeyAudition.cpp     notes a key moved, heard briefly
+//   roll/editing/PianoRollEditorSelectionAudition.cpp    the selected notes' chord a press sounds
 //   roll/editing/PianoRollEditorPress.cpp                the press dispatch: every area in its order
 //   roll/editing/PianoRollEditorDrag.cpp                 the drag: common steps, then the armed gesture
 //   roll/editing/PianoRollEditorRelease.cpp              the release chain and the final link sync
@@ -81,7 +90,8 @@
 //   roll/editing/PianoRollEditorToolPresses.cpp          the grid press per tool; other tools' gestures
 //   roll/editing/PianoRollEditorOverlayPresses.cpp       presses on in-canvas panels and overlays
 //   roll/editing/PianoRollEditorPanelDrags.cpp           panel, slider, camera and column drags
-//   roll/editing/PianoRollEditorStripPresses.cpp         top strip, EXPRESSION panel, ruler, keys
+//   roll/editing/PianoRollEditorTopStripPresses.cpp      the top strip and the playback-mode box
+//   roll/editing/PianoRollEditorLowerAreas.cpp           the ruler, tool buttons, keys and middle button
 //   roll/editing/PianoRollEditorWheel.cpp                wheel, pinch, the arrow keys' scroll steps, the
 //                                                        scroll length, edge scrolling, leaving the roll
 //   roll/commands/PianoRollEditorRollServices.cpp        time grid snapping, bend resolution
@@ -113,6 +123,8 @@
 #include "model/NoteSnapshot.h"
 #include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
+#include "roll/panels/StampPanelLayout.h"
+#include "voice/AudioScanJob.h"
 #include "roll/view/panel/ExpressionHeaderLayout.h"
 #include "roll/view/panel/ExpressionLaneMaps.h"
 #include "roll/view/panel/ExpressionVelocityLane.h"
@@ -122,12 +134,15 @@
 #include "roll/view/RollGeometry.h"
 #include "roll/view/frame/RollKeyboard.h"
 #include "roll/editing/RollLfoGeometry.h"
+#include "roll/view/overlays/RollShortcutRows.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/frame/ToolArtwork.h"
+#include "roll/view/state/RollAroundGridState.h"
 #include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCurveOverlayState.h"
 #include "roll/view/state/RollCameraState.h"
+#include "roll/view/state/RollCardState.h"
 #include "roll/view/state/RollCursorState.h"
 #include "roll/view/state/RollDesignState.h"
 #include "roll/view/state/RollDialogs.h"
@@ -136,6 +151,9 @@
 #include "roll/view/state/RollGamepadState.h"
 #include "roll/view/state/RollGestureState.h"
 #include "roll/view/state/RollHintState.h"
+#include "roll/view/state/RollHoverState.h"
+#include "roll/view/state/RollKeyCommandState.h"
+#include "roll/view/state/RollKeyNotesState.h"
 #include "roll/view/state/RollLfoEditState.h"
 #include "roll/view/state/RollNotePaintState.h"
 #include "roll/view/state/RollOnNoteExpressionState.h"
@@ -144,16 +162,19 @@
 #include "roll/view/state/RollPanelHitAreas.h"
 #include "roll/view/state/RollPanelState.h"
 #include "roll/view/state/RollPerformState.h"
+#include "roll/view/state/RollBrushState.h"
 #include "roll/view/state/RollPressState.h"
 #include "roll/view/state/RollQuickBarState.h"
 #include "roll/view/state/RollRecordingPanelState.h"
 #include "roll/view/state/RollScaleState.h"
 #include "roll/view/state/RollSelectionEditState.h"
 #include "roll/view/state/RollSelectionState.h"
+#include "roll/view/state/RollSessionState.h"
 #include "roll/view/state/RollShortcutsState.h"
 #include "roll/view/state/RollSmallDragState.h"
 #include "roll/view/state/RollStampPreviewState.h"
 #include "roll/view/state/RollSwapPromptState.h"
+#include "roll/view/state/RollTextEntryState.h"
 #include "roll/view/state/RollTickState.h"
 #include "roll/view/state/RollTimeMarksState.h"
 #include "roll/view/state/RollTimelineState.h"
@@ -167,6 +188,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -180,8 +202,11 @@ struct RollPress;
 namespace RollTriggerLane { struct Cues; }
 class NorvalentoAudioProcessor;
 class RollSubsystems;
+struct NoteMenuContext;
+struct PointMenuContext;
 class SpaceKeyForwarder;
-class SpaceKeyState;
+class PhysicalKeyState;
+class WebBrowserSeam;
 
 /** The piano-roll canvas: one component that paints the whole roll and every in-canvas panel and
     overlay itself and handles all input over them. Its only children are transient dialogs.
@@ -245,6 +270,7 @@ public:
     RollCursorState cursors;
     RollStampPreviewState stamp;
     RollPerformState perform;
+    RollBrushState brush;
     RollImageOverlayState image;
     RollNoticeState notices;
     RollVoiceTrailState voice;
@@ -257,9 +283,22 @@ public:
     RollTimeMarksState timeMarks;
     RollCallbacks callbacks;
     RollExpressionPanelState expressionPanel;
+    /** Computer-keyboard notes, auditions and the key column's preview (roll/editing/keys/). */
+    RollKeyNotesState keyNotes;
+    /** The command keys' clipboards and memories (roll/editing/keys/). */
+    RollKeyCommandState keyCommands;
+    /** Names typed into the panels (roll/editing/keys/PianoRollEditorKeys.cpp). */
+    RollTextEntryState textEntry;
     RollSelectionEditState selectionEdit;
     RollSmallDragState smallDrags;
     RollRecordingPanelState recordingPanel;
+    /** Ruler, key column, middle-button and right-button gestures (editing/PianoRollEditorRuler,
+        ...Keys, ...MiddleButton, ...RightButton, ...HeldMenus). */
+    RollAroundGridState aroundGrid;
+    RollCardState cards;
+    RollCommandRequests commandRequests;
+    /** The open transform dialogs' sessions (roll/commands/PianoRollEditorDialogSessions.cpp). */
+    RollSessionState sessions;
 
     /** The roll's copy of the store's notes: every painter and hit test reads only this. It shares
         the store's immutable note records rather than copying them, so a sync costs a pointer per
@@ -324,6 +363,77 @@ public:
 
     NoteMenuRequest noteMenuRequest;
 
+    /** The pitch-point menu's request, filled by showPointContextMenu. */
+    struct PointMenuRequest
+    {
+        int noteId = -1;
+        int pointIndex = -1;
+        float x = 0.0f;
+        float y = 0.0f;
+        bool open = false;
+    };
+
+    PointMenuRequest pointMenuRequest;
+
+    /** The note menu and the pitch-point menu (roll/commands/RollNoteMenu*.cpp): the click's
+        analysis, the menus as shown (tests read them) and the chosen item's action. A context
+        holds the roll weakly: an answer that arrives after the roll is gone does nothing. */
+    NoteMenuContext analyseNoteClick (int noteId, float x) const;
+    juce::PopupMenu buildNoteMenu (const NoteMenuContext& context) const;
+    void handleNoteMenuResult (const NoteMenuContext& context, int itemId);
+    PointMenuContext capturePointMenu() const;
+    juce::PopupMenu buildPointMenu (const PointMenuContext& context) const;
+    void handlePointMenuResult (const PointMenuContext& context, int itemId);
+    /** An absolute pitch in semitones copied by the menus; -1 before the first copy. */
+    double copiedPitch = -1.0;
+    /** The Note Design panel's note and the colours the note menu filled in before opening it. */
+    struct NoteDesignEdit
+    {
+        int targetNoteId = -1;
+        juce::uint32 colourA = 0xFF22C55E;
+        juce::uint32 colourB = 0xFF16A34A;
+        bool gradientMode = false;
+        /** 0 colour A, 1 colour B. */
+        int editedColour = 0;
+    };
+    NoteDesignEdit noteDesignEdit;
+    // Openers of the menus whose commands are not built yet: each call is counted in
+    // commandRequests (joinPoints and openPitchSimplify are the keys' too, below).
+    void openSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes);
+    void openTunePointsDialog();
+    void saveSelectionAsPattern();
+
+    /** The selection menu's items that open another concern's dialog or command (arpeggiate,
+        strum, join, tune, set pitch, design, unison, flips, stretch, pattern, conversion): the
+        item last chosen and its target note, until those open from here. */
+    struct SelectionCommandRequest
+    {
+        int item = 0;
+        int targetNoteId = -1;
+        int count = 0;
+    };
+
+    SelectionCommandRequest selectionCommandRequest;
+    void showPointContextMenu (int noteId, int pointIndex, float x, float y);
+
+    /** The editor window's and the roll's ticks: a right-button hold of 250 ms on a note or a
+        pitch point opens its menu (once, whichever tick sees it first). */
+    void openHeldContextMenus();
+    /** The editor window's tick: a curved note's body held still for 1300 ms stops bending its
+        segment, and the drag moves the whole note. */
+    void handleLongPress();
+
+    /** The note settings of one key row (right button on the keys), placed by the press. */
+    void openCustomNoteSettings (int midiNote, float x, float y);
+
+    /** The middle button's zoom steps (k: the relative change) about the press point, and the
+        pan step measured anew from the pointer. */
+    void zoomX (float k);
+    void zoomY (float k);
+    void rebasePanStep (float x, float y);
+    /** Shows the horizontal or vertical zoom cursor for 450 ms; the tick puts the previous back. */
+    void showZoomCursor (bool horizontal);
+
     /** The pitch LFO menu's request ("Edit LFO", "Bake LFO to Points", "Delete LFO"), filled by
         showPitchLfoMenu. */
     struct PitchLfoMenuRequest
@@ -373,6 +483,10 @@ public:
         guards what it posts, so a call that arrives after the roll was deleted does nothing. */
     std::function<void (std::function<void()>)> postAsync;
 
+    /** Runs a call once on the message thread after delayMs; empty: the framework's timer. The
+        roll guards what it schedules, as it does what it posts. */
+    std::function<void (int delayMs, std::function<void()>)> scheduleAfter;
+    void callAfter (int delayMs, std::function<void()> call);
     /** Shows a roll menu and later hands its result to the callback (0 when dismissed); empty:
         the framework shows it asynchronously. Tests replace it to read the items and choose. */
     std::function<void (juce::PopupMenu menu, const juce::PopupMenu::Options& options,
@@ -397,9 +511,10 @@ public:
     RollSubsystems* subsystems = nullptr;
     RollSubsystems& getSubsystems() const noexcept;
 
-    /** Where the Stamp tool's hold reads the physical space key; null: the platform's own. */
-    SpaceKeyState* spaceKeyState = nullptr;
-    SpaceKeyState& getSpaceKeyState() const;
+    /** Where the Stamp tool's hold and the computer keyboard's release poll read the physical
+        keys; null: the platform's own. */
+    PhysicalKeyState* physicalKeys = nullptr;
+    PhysicalKeyState& getPhysicalKeys() const;
 
     /** The modifier keys and mouse buttons held now; empty: the last ones the roll's events
         carried. */
@@ -673,9 +788,6 @@ public:
     void startPressAudition (int noteNumber, double bendSemitones, int expressionNoteId, double expressionTime);
     void sendAuditionBend (double semitonesAboveAuditionNote);
     void endPressAudition();
-    /** Sounds the selected notes that play at the beat under x, each on its own channel, when more
-        than one is selected. */
-    void auditionSelectedNotesAt (float x);
     /** The audition's bend for the pressed note at note time t, read from its points as straight
         segments. */
     static double pressBendFromPoints (const Note& note, double t) noexcept;
@@ -716,7 +828,138 @@ public:
     double snapToGridDivision (double beat) const noexcept;
     double snapTime (double beat, bool bypass) const noexcept;
     double snapTimeNonNegative (double beat, bool bypass) const noexcept;
+    /** 8192 over the processor's MPE bend range (clamped to 1..96 semitones); over 48 without a
+        processor. */
     double getBendUnitsPerSemitone() const noexcept;
+    /** The expression panel's open animation has reached the end it moves to. */
+    bool isExpressionPanelSettled() const noexcept;
+    /** The bottom playback-mode box: 280 wide, centred, 8 px above the roll's bottom, 100 tall
+        expanded or 22 collapsed. */
+    juce::Rectangle<int> getPlaybackModeBoxBounds() const noexcept;
+
+    //==============================================================================================
+    // View, tool and scale state as the editor window mirrors it into the document
+    // (roll/commands/PianoRollEditorViewState.cpp)
+
+    float getScrollX() const noexcept                { return view.scrollX; }
+    float getScrollY() const noexcept                { return view.scrollY; }
+    float getZoomX() const noexcept                  { return view.zoomX; }
+    float getZoomY() const noexcept                  { return view.zoomY; }
+    /** The four view values at once; the note copy follows the store. */
+    void setView (float scrollX, float scrollY, float zoomX, float zoomY);
+    int getTool() const noexcept                     { return tools.currentTool; }
+    void setTool (int tool) noexcept                 { tools.currentTool = tool; }
+    int getToolSubState() const noexcept             { return tools.toolSubState; }
+    void setToolSubState (int subState) noexcept     { tools.toolSubState = subState; }
+    bool getCleanUi() const noexcept                 { return tools.cleanUi; }
+    void setCleanUi (bool clean) noexcept            { tools.cleanUi = clean; }
+    double getRampDepth() const noexcept             { return tools.rampDepth; }
+    void setRampDepth (double semitones) noexcept    { tools.rampDepth = semitones; }
+    double getRampTime() const noexcept              { return tools.rampTime; }
+    void setRampTime (double beats) noexcept         { tools.rampTime = beats; }
+    bool getRampExtend() const noexcept              { return tools.rampExtend; }
+    void setRampExtend (bool extend) noexcept        { tools.rampExtend = extend; }
+    bool getRampAtEnd() const noexcept               { return tools.rampAtEnd; }
+    void setRampAtEnd (bool atEnd) noexcept          { tools.rampAtEnd = atEnd; }
+    double getStrumAmount() const noexcept           { return tools.strumAmount; }
+    void setStrumAmount (double beats) noexcept      { tools.strumAmount = beats; }
+    int getStrumDirection() const noexcept           { return tools.strumDirection; }
+    void setStrumDirection (int direction) noexcept  { tools.strumDirection = direction; }
+    bool getStrumKeep() const noexcept               { return tools.strumKeep; }
+    void setStrumKeep (bool keep) noexcept           { tools.strumKeep = keep; }
+    double getNoteLength() const noexcept            { return tools.noteLength; }
+    void setNoteLength (double beats) noexcept       { tools.noteLength = beats; }
+    int getKeyboardOctave() const noexcept           { return tools.keyboardOctave; }
+    void setKeyboardOctave (int octave) noexcept     { tools.keyboardOctave = octave; }
+    /** 0 off, 1 on. */
+    int getScaleHighlight() const noexcept           { return scale.scaleHighlight ? 1 : 0; }
+    int getScaleRoot() const noexcept                { return scale.scaleRoot; }
+    int getScaleMode() const noexcept                { return scale.scaleMode; }
+    /** The highlight (0 off), its root pitch class and its row of the scale table; repaints. */
+    void setScaleHighlight (int highlight, int root, int mode);
+    bool getScaleLock() const noexcept               { return scale.scaleLock; }
+    void setScaleLock (bool lock) noexcept           { scale.scaleLock = lock; }
+    bool getScalePredictor() const noexcept          { return scale.scalePredictor; }
+    void setScalePredictor (bool predictor) noexcept { scale.scalePredictor = predictor; }
+    bool isExpressionPanelOpen() const noexcept      { return view.expressionPanelOpen; }
+    /** 0 none (velocity), 1 pressure, 2 slide, 3 pan, 4 a CC lane. */
+    int getExpressionTarget() const noexcept         { return view.expressionLaneKind; }
+
+    // The live voice trail the take recording draws (roll/commands/PianoRollEditorViewState.cpp).
+    /** The keyboard's marker of the played note and of the voice; repaints the keyboard strip
+        only when either moved. */
+    void setVoicePitchIndicator (float notePitch, float voicePitch);
+    /** Empties the trail for a new take whose routed values belong to routingKind. */
+    void clearVoiceTrail (int routingKind);
+    /** Appends a point to the trail (dropped once it is full); a new routing kind first marks every
+        older point unrouted. */
+    void appendVoiceTrailPoint (double beat, float notePitch, float voicePitch, float routedValue, int routingKind,
+                                float pressure, float slide, float pan);
+
+    /** The span from the earliest start to the latest end of the selected notes as the store holds
+        them; false, leaving start and end untouched, when no selected note is in the store. */
+    bool getSelectionTimeRange (double& start, double& end) const;
+
+    /** The roll's live groove becomes the settings, and the store's groove mirror follows. */
+    void applyGrooveSettings (const GrooveSettings& settings);
+
+    //==============================================================================================
+    // Transform dialog sessions (roll/commands/PianoRollEditorDialogSessions.cpp): one slot per
+    // kind, the opening steps, closing, previews and reverts every session shares.
+
+    /** The steps of one opener in their order; the frame runs them. An unset step is skipped. */
+    struct SessionOpening
+    {
+        TransformDialogKind kind = TransformDialogKind::arpeggiator;
+        /** 1. False: nothing happens. */
+        std::function<bool()> precondition;
+        /** 2. Runs before an open dialog of the kind is deleted (without its callbacks). */
+        std::function<void()> beforeReplacingOpenDialog;
+        /** 3. Copies of the targets into the session state. */
+        std::function<void()> gatherTargets;
+        /** 4. The undo entry recorded at opening, and the sources removed. */
+        std::function<void()> recordUndoAtOpening;
+        /** 5. The dialog, given its targets and settings. */
+        std::function<std::unique_ptr<juce::Component>()> makeDialog;
+        /** 6. The callbacks, each capturing the roll. */
+        std::function<void (juce::Component&)> installCallbacks;
+        /** 7. Its bounds; empty: the kind's placement. */
+        juce::Rectangle<int> bounds;
+        /** 8. After it was shown: focus, where the dialog takes it. */
+        std::function<void (juce::Component&)> afterShowing;
+        /** 9. The first preview. */
+        std::function<void()> firstPreview;
+        /** What a cancel does to the store, run when the roll goes with the session open. */
+        std::function<void()> revert;
+    };
+
+    /** Runs the opening steps; false when the precondition failed. */
+    bool openTransformSession (SessionOpening steps);
+    /** The end of a terminal callback, after its store changes: the session and its state
+        forgotten, its dialog out of the roll at once and deleted on a later turn of the message
+        loop; the roll repaints (and with resync follows the store first). */
+    void finishTransformSession (TransformDialogKind kind, bool resync);
+    /** A cancel as the frame knows it: the store put back as before the session (the preview
+        notes erased and the opening's undo entry undone, or the saved notes written back), the
+        live groove read back after an undo, the selection the session leaves (the arpeggiator's
+        sources with the smallest focused, the unison's source note; otherwise unchanged), then
+        finished with a resync. */
+    void cancelTransformSession (TransformDialogKind kind);
+    /** The roll's slot of the kind. */
+    RollDialogs::Slot& getDialogSlot (TransformDialogKind kind) noexcept;
+
+    /** The preview notes replaced by fresh copies of notes: the old ones erased, each new one added
+        with the next id and selected, the first focused. */
+    void replacePreviewNotes (std::vector<int>& previewIds, std::vector<Note> notes);
+    /** Erases every note of the list from the store and empties the list. */
+    void removePreviewNotes (std::vector<int>& previewIds);
+    /** Writes the quantize (groove) session's saved notes back over the notes with their ids,
+        skipping ids that are gone; the saved list stays. */
+    void restoreQuantizeOriginals();
+    void restoreGrooveOriginals();
+    /** What the cancel of a session that recorded its undo entry at opening (arpeggiator,
+        unison) does to the store: its preview notes erased, then that entry undone. */
+    void revertUndoAtOpening (std::vector<int>& previewIds);
     void reanchorNoteLfos (int noteId);
     /** Ends an edit of the note's points: its LFOs drawn anew over the moved points, the store
         published and the roll's copy refreshed. */
@@ -765,6 +1008,56 @@ public:
     bool adoptNoteDesign (int noteId);
 
 private:
+    // The key chain's rules, in their order (Keys, ShortcutSheet, KeyboardMidi).
+    bool keyIntoShortcutSheet (const juce::KeyPress& key);
+    bool keyIntoDesignName (const juce::KeyPress& key);
+    bool escapeClosesExportPanel (const juce::KeyPress& key);
+    bool keyIntoThemeName (const juce::KeyPress& key);
+    bool escapeClosesPanel (const juce::KeyPress& key);
+    bool escapeCancelsTransformDialog (const juce::KeyPress& key);
+    bool escapeStopsAllNotes (const juce::KeyPress& key);
+    bool keyPlaysComputerKeyboard (const juce::KeyPress& key);
+    // The command keys (CommandKeys, ClipboardKeys), the Space bar (SpaceKey) and the editing keys
+    // after it (EditKeys), in the chain's order.
+    bool keyRunsHistoryOrSelection (const juce::KeyPress& key);
+    bool keyRunsTransformCommand (const juce::KeyPress& key);
+    bool keyCopiesOrPastes (const juce::KeyPress& key);
+    bool keyRunsToolOrView (const juce::KeyPress& key);
+    bool keyAuditionsStampChord (const juce::KeyPress& key);
+    bool keyPressesSpace (const juce::KeyPress& key);
+    bool keyDeletes (const juce::KeyPress& key);
+    bool keyScrollsOrTransposes (const juce::KeyPress& key);
+    bool keyRunsNoteTool (const juce::KeyPress& key);
+    /** Ctrl+Q: the simplify that fits what is selected; false when none does. */
+    bool keySimplifies();
+    void openChopDialogForSelection();
+    bool copyCcRange();
+    bool copyCurveRange();
+    void pasteIntoCcLane();
+    bool pasteIntoNoteCurve();
+    void duplicateSelectedNotes();
+    void zoomToFitNotes();
+    void transposeByKey (bool up, bool octave);
+    /** Silences the Stamp tool's chord audition, its arpeggio, bass and hover preview. */
+    void silenceStampAudition();
+    void startStampShiftAudition();
+    /** Sounds the Stamp chord (or its arpeggio) on the root, as a held Space does. */
+    void soundStampChordAt (int root);
+    /** The LFO dialog for the first selected note (the focused one selected first when nothing
+        is), over its first run of selected segments or its selected points. */
+    void openLfoDialogForSelection (bool ensureEndpoints);
+    /** Every held computer key released through the router and forgotten. */
+    void releaseHeldKeys();
+    void noteHeldKeysChanged();
+    /** The shortcut sheet closes: its search and scroll start afresh next time. */
+    void closeShortcutSheet();
+    PressOutcome pressShortcutScrollbar (const RollPress& press);
+    void pressShortcutEditor (const RollPress& press, const RollShortcutRows::SheetLayout& layout);
+    void pressShortcutKeysList (const RollPress& press, const RollShortcutRows::SheetLayout& layout);
+    void pressShortcutList (const RollPress& press, const RollShortcutRows::SheetLayout& layout);
+    RollShortcutRows::SheetLayout getShortcutSheetLayout() const;
+    bool dragBindingScrollbar (const RollPress& press);
+
     // The wheel's rules, in their order, and the zooms the wheel and the pinch share (Wheel).
     /** The panel or overlay under a vertical wheel takes it; true when one did. */
     bool wheelScrollsPanel (float x, float y, float deltaY);
@@ -823,7 +1116,37 @@ private:
     PressOutcome pressExpressionResizeEdge (const RollPress& press);
     PressOutcome pressExpressionPanel (const RollPress& press);
     PressOutcome pressLowerAreas (const RollPress& press);
+    // The lower areas in their order (Ruler, Keys, MiddleButton).
+    PressOutcome pressMiddleButton (const RollPress& press);
+    PressOutcome pressGhostPaint (const RollPress& press);
+    PressOutcome pressToolButtons (const RollPress& press);
+    PressOutcome pressRuler (const RollPress& press);
+    PressOutcome pressKeyboardColumn (const RollPress& press);
+    bool pressCueMarker (const RollPress& press);
+    /** The drags of the ruler, the keys, the middle button, ghost painting and the right button's
+        erases. */
+    bool dragAroundGrid (const RollPress& press);
+    bool dragRuler (const RollPress& press);
+    bool dragViewPan (const RollPress& press);
+    bool dragGhostPaint (const RollPress& press);
+    bool dragRightErase (const RollPress& press);
+    /** The keys' preview moves to the row: the old note off, the wheel centred, the new note on. */
+    void sendKeyPreview (int row);
     PressOutcome pressTool (const RollPress& press);
+
+    // Steps of the strips and cards (TopStripPresses, ActionBar, HelpOverlay, SmallCards,
+    // RecordingPanel, Preferences, EarlyOverlays).
+    PressOutcome pressQuickBarAction (int index, const RollPress& press);
+    PressOutcome pressFlipButton (int index);
+    PressOutcome pressSetPitchPanel (const RollPress& press);
+    PressOutcome pressPlaybackSettingsPanel (const RollPress& press);
+    PressOutcome pressTuningSnapPanel (const RollPress& press);
+    PressOutcome pressMpeDefaultsPanel (const RollPress& press);
+    PressOutcome pressUserPreferences (const RollPress& press);
+    PressOutcome pressCameraSettings (const RollPress& press);
+    /** The cards' slider, scroll, IMAGE and EXPRESSION-edge drags; true when one ran. */
+    bool dragCardControls (const RollPress& press);
+    bool dragEarlyOverlays (const RollPress& press);
 
     // The grid press per tool (ToolPresses).
     PressOutcome pressToolEntry (const RollPress& press);
@@ -834,6 +1157,67 @@ private:
     PressOutcome pressStampTool (const RollPress& press);
     PressOutcome pressPerformTool (const RollPress& press);
     PressOutcome pressCameraTool (const RollPress& press);
+
+public:
+    // The Brush, Perform and Stamp tools (BrushTool, PerformTool, StampTool, PatternBrowser).
+    PressOutcome pressBrushPanel (const RollPress& press);
+    bool pressBrushHitsCurve (const RollPress& press) const;
+    void startBrushStroke (const RollPress& press);
+    void startScanPaint (const RollPress& press);
+    /** The fractional pitch under y: the row's pitch plus the pointer's offset from its centre. */
+    double pitchUnderPointer (float y) const noexcept;
+    /** The scan image is shown and holds the point. */
+    bool isOnScanImage (float x, float y) const;
+    bool dragBrushGestures (const RollPress& press);
+    void sendChannel16NoteOn (double pitch, juce::uint8 velocity);
+    PressOutcome pressPerformPanel (const RollPress& press);
+    bool dragPerformSlider (const RollPress& press);
+    void setPerformSlider (int slider, float x, bool widened);
+    PressOutcome pressStampPanel (const RollPress& press);
+    PressOutcome pressStampPatterns (const RollPress& press);
+    void pressStampGrid (const RollPress& press);
+    bool dragStampTool (const RollPress& press);
+    /** The Stamp panel's layouts, walked by its painter, press and hover alike. */
+    StampPanelLayout::Chords getStampChordsLayout() const;
+    StampPanelLayout::Patterns getStampPatternsLayout() const;
+    /** The patterns the browser lists: the library's matches for the search and the tag. */
+    std::vector<int> getMatchingPatterns() const;
+    /** The text measure of the Stamp panel; tests may replace it. */
+    StampPanelLayout::Measure stampTextMeasure;
+    /** The chord or inversion clamped to the current family's list (0 when it is empty). */
+    void clampStampChord();
+    void showPatternMenu (int libraryIndex, const RollPress& press);
+    void runPatternMenuItem (int item, const juce::File& file, const juce::String& name);
+    /** Shows the stamps folder in the system's file browser; tests replace it. */
+    std::function<void (const juce::File&)> revealFolder;
+
+    /** Asks for a text: title, message, the field's name, label and starting text; the answer
+        comes later (ok false on Cancel). Empty: the framework's asynchronous alert window. */
+    struct TextPrompt
+    {
+        juce::String title, message, fieldName, fieldLabel, initialText;
+    };
+    std::function<void (const TextPrompt&, std::function<void (bool ok, juce::String text)>)> textPromptPresenter;
+    void promptForText (const TextPrompt& prompt, std::function<void (bool ok, juce::String text)> onDone);
+
+    // Note-creating releases (NoteCreatingReleases).
+    void releaseStampPlacement (const RollPress& press);
+    void releasePerformTake (const RollPress& press);
+    /** Builds the take in performSamples as one note (its pitch and expression curves), when it is
+        long enough; shared by the tick's wrap and the release. */
+    void buildPerformTakeNote();
+    void commitScanTrace();
+
+    // The Save-as-Pattern card and the custom chord chips' menu (SaveAsPattern).
+    void closeSaveAsPattern();
+    std::unique_ptr<juce::TextEditor> patternNameEditor;
+    /** The card's tag chips and its "+ Add" chip (the last), as laid out from the library's tags. */
+    std::vector<juce::Rectangle<float>> getSaveAsPatternChips() const;
+    juce::Rectangle<float> getSaveAsPatternCard() const noexcept;
+    bool hoverStampTool (const RollPress& move);
+    bool hoverSaveAsPattern (const RollPress& move);
+
+private:
 
     // The tool region's first tests (ToolEntry): the notices outside the playable area, the grips
     // of the selection boxes and a press on the selected notes with the transform box shown.
@@ -1106,10 +1490,96 @@ public:
     void openExpressionSimplify();
     void openScaleHighlightDialog();
 
-    /** Time Snapping, Pitch Snapping and the Tuning Snap panel, at a screen point. */
+    /** Shows a menu below a control (its rectangle in the roll's coordinates), at least
+        minimumWidth wide, as showRollMenu does. */
+    void showRollMenuBelow (juce::PopupMenu menu, juce::Rectangle<float> control, std::function<void (int)> onResult,
+                            int minimumWidth);
+
+    // The snapping and grid settings menus (roll/commands/PianoRollEditorGridMenus.cpp).
+    /** Time Snapping, Pitch Snapping and the Tuning Snap panel, at a screen point or below a
+        control of the roll. */
     void showSnappingMenu (juce::Point<int> screenPosition);
+    void showSnappingMenu (juce::Rectangle<float> control);
     juce::PopupMenu buildSnappingMenu() const;
     void handleSnappingMenuResult (int result);
+    /** The grid settings menu: grid division, tuning, computer keyboard, MPE defaults, points,
+        groove, time signature, ghost notes and pitch division. */
+    void showGridMenu (juce::Rectangle<float> control);
+    juce::PopupMenu buildGridMenu() const;
+    void handleGridMenuResult (int result);
+    /** "Custom...": the pitch division's dialog over the whole roll. */
+    void openPitchDivisionDialog();
+    /** The dialog's answer: 2..128 becomes the pitch division; anything else changes nothing. */
+    void applyCustomPitchDivision (int divisions);
+
+    // The strip's commands (roll/commands/PianoRollEditorCommandRequests.cpp). Their dialogs belong
+    // to other concerns; until they come, each request is counted in commandRequests.
+    void openRampDialog();
+    void openStrumDialog();
+    void openJoinSettingsDialog();
+    void openUnisonDialog();
+    void openArpDialog();
+    void openQuantizeDialog();
+    void quickQuantizeSelection();
+    void flipSelectionHorizontal();
+    void flipSelectionVertical();
+    void openGrooveDialog();
+    void openTuneDialog();
+    void openKeyboardMidiDialog();
+
+    // The quick commands of the keys (roll/commands/PianoRollEditorKeyCommands.cpp): the ones whose
+    // dialogs and algorithms are not built yet are asked for by name in
+    // keyCommands.commandRequests.
+    void quickRamp();
+    void quickStrum();
+    void quickChop();
+    void openPitchSimplify();
+    void openSimplifyForNotes (int noteId, const std::vector<int>& pointIndices);
+    void reapplyLastTuning();
+    void joinPoints();
+    void joinSelectedNotes();
+    /** Selected pitch points count as the selection: some are selected, and the tool is Point or
+        the points were selected as the selection. */
+    bool hasPointSelection() const noexcept;
+    /** Fills the note clipboard with the selected notes, their starts counted from the ruler
+        range's start when there is one, else from the earliest selected note. */
+    void copySelectedNotes();
+    /** Pastes the note clipboard at the roll's cursor and selects the copies; linked copies join
+        their source's link group while the source lives. */
+    void pasteNotes (bool linked);
+    /** Closes the MIDI Triggers window when it is open, else opens it. */
+    void toggleMidiTriggerDialog();
+
+    /** AUTO (false) or TRIGGER (true): the roll's mode, the processor's trigger-playback flag and its
+        trigger-mode word. */
+    void setTriggerPlaybackMode (bool trigger);
+
+    /** Steps the join length one preset shorter (-1) or longer (+1) and says so in the status line. */
+    void stepJoinLength (int step);
+
+    // The small cards (roll/panels/PianoRollEditorSmallCards.cpp).
+    void openPlaybackSettings();
+    /** Closes the Playback Settings card; with apply its fields set the start bar and loop count. */
+    void closePlaybackSettings (bool apply);
+    void applySetPitch();
+    void showRecordingSettings();
+    void closeScanAudioDialog (bool accept);
+
+    // The help overlay and the UI scale (roll/editing/PianoRollEditorHelpOverlay.cpp).
+    /** The new UI scale in percent: stored, the header laid out again, the window's limits and size
+        scaled with it. */
+    void applyUiScalePercent (int percent);
+    bool isTopLevelWindowFullScreen() const;
+    /** The compatibility renderer on or off; the platform renders in software either way, so
+        only the preference changes. */
+    void toggleCompatibilityRenderer();
+    /** The help overlay's shown tab: one for every roll of the process. */
+    static int& sharedHelpTab() noexcept;
+    /** Where the privacy link opens; null: the system's browser. */
+    WebBrowserSeam* browser = nullptr;
+    /** Starts the usage ping (once per process, only while sharing is on); empty: the shell's
+        own ping service. */
+    std::function<void()> usagePingStarter;
 
     //==============================================================================================
     // MIDI files of the sketch (roll/commands/PianoRollEditorMidiExport.cpp): the store's notes and
@@ -1180,6 +1650,11 @@ public:
         accented click now, the other beats of the bar after it, then playback (or, when
         startsHost, the host's transport through the space key). */
     void beginCountIn (double startBeat, bool startsHost);
+    /** A count-in comes before playback: in the Perform tool, or when the record arm is set and
+        the count-in setting is on. */
+    bool isCountInWanted() const;
+    /** A running count-in stops without starting anything. */
+    void cancelCountIn();
     /** One count-in beat in milliseconds; a tempo that is not above 0 counts as 120 BPM. */
     static double countInBeatMsFor (int denominator, double tempoBpm) noexcept;
     /** When beat n of the running count-in is due (beat 0 is the accented click). */
@@ -1223,6 +1698,11 @@ public:
     // Hint line and readouts, polled by the editor window's tick (PianoRollEditorHints.cpp)
 
     RollHintState hints;
+    RollHoverState hover;
+
+    /** The edit cursor's line: its handle at the grid's top (7 px either side, from 10 px above
+        the grid to 4 px into it) or the line itself (3 px either side, below the grid's top). */
+    bool isOnCursorLine (float x, float y) const noexcept;
 
     /** The status line's hint and the picture to show before it (null for none). Clears a timed
         hint whose time has passed. */
@@ -1247,8 +1727,22 @@ public:
     // Stand-ins of other concerns
 
     void loadCustomChords();
+    /** Writes "custom_chords.json" in the preferences folder. */
+    void saveCustomChords();
+    /** The custom-chord builder's presses and drags. */
+    void promptCustomChordName (float x, float y);
+    void updateStampDrag (float x, float y);
+    /** Places the selected pattern with one undo entry, its lowest pitch at the row. */
+    void placePatternStamp (double beat, int pitch);
+    /** The brush stroke as a note whose pitch points are the stroke, thinned by "brushSimplify". */
+    void reduceBrushStroke();
+    /** The scan cell (column, fractional pitch) under a screen point. */
+    ScanCell screenToScanCell (float x, float y) const;
+    /** The background extraction of the scan; made on first use. */
+    std::unique_ptr<AudioScanJob> scanExtractJob;
+    AudioScanJob& getScanExtractJob();
     void showNoteContextMenu();
-    /** The Stamp tool's chord: its family's shape at the chord index, "Single" for an empty family. */
+    /** The Stamp tool's chord: its family's shape at the chord index; none for an empty family. */
     ChordShape getCurrentStampChord() const;
     /** The chords of a Stamp family: the six built-in ones, then the user's chords (index 6). */
     std::vector<ChordShape> getChordFamilyList (int family) const;
@@ -1398,9 +1892,9 @@ public:
     /** The scrollbar of both shortcut lists: stores the largest scroll, clamps the scroll and stores
         the track and thumb (empty when nothing scrolls). */
     void paintShortcutsScrollbar (juce::Graphics& g, float x, float top, float viewHeight, float contentHeight);
-    /** The sheet's two views inside its panel (x0, y0, w, h). */
-    void paintShortcutsList (juce::Graphics& g, juce::Rectangle<float> panel);
-    void paintShortcutsCustomize (juce::Graphics& g, juce::Rectangle<float> panel);  // PianoRollEditorShortcutsCustomize.cpp
+    /** The sheet's two views on its layout (RollShortcutRows::sheetLayout). */
+    void paintShortcutsList (juce::Graphics& g, const RollShortcutRows::SheetLayout& layout);
+    void paintShortcutsCustomize (juce::Graphics& g, const RollShortcutRows::SheetLayout& layout);  // PianoRollEditorShortcutsCustomize.cpp
     void paintFileDropOverlay (juce::Graphics& g);           // PianoRollEditorDropOverlay.cpp
     void paintSynthSwapPrompt (juce::Graphics& g);
 
@@ -1469,6 +1963,35 @@ public:
     void paintPlaybackSettings (juce::Graphics& g);
 
     //==============================================================================================
+    // Keys, the computer keyboard and the roll's own auditions (roll/editing/keys/, and
+    // roll/editing/PianoRollEditorSelectionAudition.cpp for the chord a press auditions)
+
+    /** The note of a computer key for the chosen keyboard layout and octave, -1 none. */
+    int computerKeyToNote (int keyCode) const noexcept;
+    /** Where the computer keyboard's notes go: the preview ring, or in Playback TRIGGER only
+        their note-ons and note-offs to the trigger input; nothing without a processor. */
+    void sendKeyboardMidi (const juce::MidiMessage& message);
+
+    /** Sounds the selected notes that sound where the earliest of them starts, each briefly on
+        its own channel (2..9), cutting off the previous audition of moved notes. */
+    void auditionSelection();
+    /** Silences the audition of moved notes at once. */
+    void stopAudition();
+    /** The end of one note of the audition numbered generation; nothing for an older one. */
+    void auditionNoteOff (int generation, int note, int channel);
+
+    /** Sounds the selected notes that sound at the beat under x as a chord, each on its own
+        channel (2..9) bent to its curve there; more than one note must be selected. */
+    void auditionSelectedNotesAt (float x);
+
+    // Panels the Escape key closes (roll/panels/PianoRollEditorSmallCards.cpp and
+    // PianoRollEditorSettingsPanels.cpp).
+    void hideRecordingSettings();
+    void closeSetPitchEditors();
+    /** Ends the Design panel's hex colour entry, taking the typed colour only when apply. */
+    void applyHexColourEntry (bool apply);
+
+    //==============================================================================================
     // Component, file drop
 
     void resized() override;
@@ -1527,7 +2050,6 @@ private:
     void stepOtherInstances();
     void stepLinkNotice();
     void stepHelpAnimation();
-    void stepHeldMenu();
     void stepLongPress();
     void stepCountIn();
     /** The stamp chord preview's steps. */
@@ -1614,6 +2136,34 @@ private:
     std::pair<double, double> curveTimeAndValueAt (const RollPress& press, const Note& note, bool snap) const;
     /** finishPointDrag at most every 16 ms during a drag. */
     void refreshCurveDrag (int noteId);
+
+    // Hover (Hover, CanvasHover, LfoHover): the zones in their order; each answers true when it
+    // ended the move's handling.
+    bool hoverModalZones (const RollPress& move);
+    bool hoverPanelsAndHandles (const RollPress& move);
+    bool hoverOnNoteLfos (const RollPress& move);
+    bool hoverBarsAndOverlays (const RollPress& move);
+    bool hoverActionBar (const RollPress& move);
+    bool hoverFlipAndJoin (const RollPress& move);
+    bool hoverHeaderAndStrips (const RollPress& move);
+    bool hoverRulerZones (const RollPress& move);
+    bool hoverSelectionBoxes (const RollPress& move);
+    void hoverPointTool (const RollPress& move);
+    void hoverToolCanvas (const RollPress& move);
+    void hoverPencilCanvas (const RollPress& move);
+    /** Sets the guide (hidden when shown is false); repaints when asked and it is shown, or when it
+        was shown and now is not. */
+    void setHoverGuide (bool shown, float x, float y, bool repaintWhenShown);
+    /** Writes a hover member and repaints the roll when its value changed. */
+    template <typename T>
+    void setHoverValue (T& member, const T& value)
+    {
+        if (member != value)
+        {
+            member = value;
+            repaintRoll();
+        }
+    }
 
     // Hover (ExpressionHover).
     bool hoverExpressionPanel (const RollPress& press);

@@ -3,28 +3,6 @@
 #include "platform/SpaceKeyForwarder.h"
 #include "processor/NorvalentoAudioProcessor.h"
 
-void PianoRollEditor::stepHeldMenu()
-{
-    if (! gestures.heldMenuPending || gestures.heldMenuNoteId < 0)
-        return;
-
-    if (clocks.getWallClockMs() - gestures.heldMenuPressMs < kHeldMenuMs)
-        return;
-
-    const int noteId = gestures.heldMenuNoteId;
-    gestures.heldMenuPending = false;
-    gestures.heldMenuNoteId = -1;
-    noteMenuRequest = { noteId, gestures.heldMenuPressX, true, false };
-
-    // The editor window's timer watches the same hold; whichever sees it first opens the menu.
-    // The menu never opens inside the tick, and not at all once the roll is gone.
-    postAsync ([safeThis = juce::Component::SafePointer<PianoRollEditor> (this)]
-               {
-                   if (safeThis != nullptr)
-                       safeThis->showNoteContextMenu();
-               });
-}
-
 void PianoRollEditor::stepLongPress()
 {
     if (! gestures.longPressActive || gestures.longPressNoteId < 0)

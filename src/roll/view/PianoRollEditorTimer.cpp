@@ -48,7 +48,7 @@ void PianoRollEditor::timerCallback()
     stepOtherInstances();
     stepLinkNotice();
     stepHelpAnimation();
-    stepHeldMenu();
+    openHeldContextMenus();
     stepLongPress();
     stepStampPreview();
     stepCountIn();
@@ -370,14 +370,12 @@ void PianoRollEditor::stepIdleStop (bool keysHeld)
     if (perform.performRecording)
         return;
 
-    const float panelTarget = view.expressionPanelOpen ? 1.0f : 0.0f;
-
     // Host playback, the link flash, the help animation and a pending held menu do not keep the
     // tick alive: the editor window's own timer keeps the play head and hints current meanwhile.
     const bool busy = keysHeld || perform.performArmed || stamp.stampPreviewArmed || stamp.chordPreviewSounding
                    || stamp.syncedPreviewSounding || tick.countInActive || gestures.longPressActive
                    || tick.linkNoticeAlpha > 0.0f || cursors.cursorRestoreMs != 0 || tick.spectroRefreshPending
-                   || tick.spectroHoverPending || view.expressionPanelAnim != panelTarget;
+                   || tick.spectroHoverPending || ! isExpressionPanelSettled();
 
     if (! busy && isTimerRunning())
     {

@@ -16,14 +16,19 @@ public:
     virtual ~RollSubsystems() = default;
 
     /** Turns wobble in the take's pitch curve into pitch LFOs; how many it made. */
-    virtual int detectLfos (Note& take, const LfoDetectSettings& settings);
+    virtual int detectLfos (Note& take, const LfoDetectSettings& settings, LfoDetectReport& report);
+    int detectLfos (Note& take, const LfoDetectSettings& settings)
+    {
+        LfoDetectReport report;
+        return detectLfos (take, settings, report);
+    }
 
     /** Thins the take's pitch and expression points. */
     virtual void simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,
                                bool lfosCaptured);
 
-    /** Levels the take's pitch curve onto the pitch grid. */
-    virtual void polishTake (Note& take, double tolerance, const TakePolishSettings& settings);
+    /** Levels the take's pitch curve onto the pitch grid; whether it changed the take. */
+    virtual bool polishTake (Note& take, double tolerance, const TakePolishSettings& settings);
 
     /** The built-in tunings followed by the custom ones; read again on every call, so a tuning
         file added meanwhile counts. */

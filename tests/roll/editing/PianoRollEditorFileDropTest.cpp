@@ -128,3 +128,12 @@ TEST (PianoRollEditorFileDrop, OtherFilesAndUnreadableOnesShowTheHint)
         roll.fileDragExit ({ path });
     }
 }
+
+TEST (PianoRollEditorFileDrop, AnAudioFileOpensNoDialogThatIsNotDrawn)
+{
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+
+    roll.filesDropped ({ "/tmp/picture.png", "/tmp/take.WAV" }, 300, 300);
+    EXPECT_FALSE (roll.panels.scanAudioPanelOpen) << "an open dialog nothing draws would take every press";
+}

@@ -43,6 +43,14 @@ TEST_F (PianoRollEditorInputGeometry, ValueMaps)
     EXPECT_FLOAT_EQ (RollInputMath::sliderToLineWidth (-1.0f), 0.02f);
     EXPECT_FLOAT_EQ (RollInputMath::sliderToLineWidth (0.5f), 0.02f + 1.98f * 0.25f);
     EXPECT_FLOAT_EQ (RollInputMath::sliderToLineWidth (3.0f), 2.0f);
+
+    // A gesture zoom from outside 0.5 .. 8 (zoom to fit, the game controller) never jumps back
+    // into that range against the gesture's direction.
+    struct Zoom { float current, proposed, out; };
+
+    for (const auto& c : { Zoom { 4.0f, 10.0f, 8.0f }, Zoom { 4.0f, 0.1f, 0.5f }, Zoom { 14.0f, 18.0f, 14.0f },
+                           Zoom { 14.0f, 10.0f, 10.0f }, Zoom { 0.3f, 0.2f, 0.3f }, Zoom { 0.3f, 0.4f, 0.4f } })
+        EXPECT_FLOAT_EQ (RollInputMath::clampGestureZoomY (c.current, c.proposed), c.out) << c.current << " -> " << c.proposed;
 }
 
 TEST_F (PianoRollEditorInputGeometry, OnlyResizesAndMovesRaiseTheProcessorsGestureFlag)

@@ -222,11 +222,18 @@ TEST_F (PianoRollEditorNoteDrags, ABendBeyondTheRangeStopsThereAndSaysSo)
     mouse.press (xAt (2.25), yAt (60));
     mouse.drag (xAt (2.25), yAt (60) - 60.0f);
     expectPitchPoints (notes().front(), { { 0.0, 2.0 }, { 0.5, 2.0 }, { 1.0, 0.0 } });
-    EXPECT_EQ (roll.noteGestures.statusHint, "Max pitch bend range reached (+/-2st)");
+    {
+        // The status line shows the warning, with the tool's picture.
+        juce::String line;
+        const juce::Image* picture = nullptr;
+        roll.getToolHintText (line, picture);
+        EXPECT_EQ (line, "Max pitch bend range reached (+/-2st)");
+        EXPECT_NE (picture, nullptr);
+    }
 
     mouse.drag (xAt (2.25), yAt (60) - 20.0f);
     expectPitchPoints (notes().front(), { { 0.0, 1.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
-    EXPECT_TRUE (roll.noteGestures.statusHint.isEmpty());
+    EXPECT_TRUE (roll.hints.toolHoverHintText.isEmpty());
     mouse.release (xAt (2.25), yAt (60) - 20.0f);
 }
 

@@ -33,9 +33,15 @@ TEST_F (PianoRollEditorOverlayPresses, TheQuickBarAndTheHelpAndLinkButtonsAddNoN
         expectClickAddsNothing (bar.quickBarButtonBounds[k], "action button " + std::to_string (k));
 
     expectClickAddsNothing (bar.flipButtonBounds[0], "flip button");
-    expectClickAddsNothing (bar.quickBarTabBounds, "collapse tab");
-    expectClickAddsNothing (roll.notices.helpButtonRect, "help button");
     expectClickAddsNothing (roll.notices.linkButtonRect, "link button");
+    expectClickAddsNothing (roll.notices.helpButtonRect, "help button");
+
+    // The tab collapses the bar (a preference); a second press brings it back for later tests.
+    const auto tab = bar.quickBarTabBounds;
+    expectClickAddsNothing (tab, "collapse tab");
+    EXPECT_TRUE (roll.tools.quickBarCollapsed);
+    mouse.click (tab.getCentreX(), tab.getCentreY());
+    EXPECT_FALSE (roll.tools.quickBarCollapsed);
 
     // Armed for recording, the REC ARMED badge stands over the grid.
     processor.midiTakeRecorder.recordMidiNotes = true;

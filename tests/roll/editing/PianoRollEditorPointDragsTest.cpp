@@ -193,11 +193,18 @@ TEST_F (PianoRollEditorPointDrags, TheBendRangeStopsASinglePointAndAGroup)
     mouse.press (xOf (0.5), yOf (0.0));
     mouse.drag (xOf (0.5), yOf (3.0));
     EXPECT_DOUBLE_EQ (note().pitchPoints[2].value, 2.0);
-    EXPECT_EQ (roll.noteGestures.statusHint, "Max pitch bend range reached (+/-2st)");
+    {
+        // The status line shows the warning, with the tool's picture.
+        juce::String line;
+        const juce::Image* picture = nullptr;
+        roll.getToolHintText (line, picture);
+        EXPECT_EQ (line, "Max pitch bend range reached (+/-2st)");
+        EXPECT_NE (picture, nullptr);
+    }
 
     mouse.drag (xOf (0.5), yOf (1.0));
     EXPECT_DOUBLE_EQ (note().pitchPoints[2].value, 1.0);
-    EXPECT_TRUE (roll.noteGestures.statusHint.isEmpty());
+    EXPECT_TRUE (roll.hints.toolHoverHintText.isEmpty());
     mouse.release (xOf (0.5), yOf (1.0));
 
     store().undo();

@@ -28,9 +28,12 @@ struct FakeRollSubsystems : RollSubsystems
         int pattern, seed;
     };
 
-    int detectLfos (Note&, const LfoDetectSettings& settings) override
+    using RollSubsystems::detectLfos;
+
+    int detectLfos (Note&, const LfoDetectSettings& settings, LfoDetectReport& report) override
     {
         detections.push_back (settings);
+        report = reportToGive;
         return lfosToReport;
     }
 
@@ -40,10 +43,10 @@ struct FakeRollSubsystems : RollSubsystems
         simplifies.push_back ({ mode, tolerance, strength, expressionStrength, lfosCaptured });
     }
 
-    void polishTake (Note& take, double tolerance, const TakePolishSettings& settings) override
+    bool polishTake (Note& take, double tolerance, const TakePolishSettings& settings) override
     {
         polishes.push_back (settings);
-        RollSubsystems::polishTake (take, tolerance, settings);
+        return RollSubsystems::polishTake (take, tolerance, settings);
     }
 
     std::vector<Tuning> listTunings() override
@@ -60,6 +63,7 @@ struct FakeRollSubsystems : RollSubsystems
     }
 
     int lfosToReport = 0;
+    LfoDetectReport reportToGive;
     std::vector<LfoDetectSettings> detections;
     std::vector<Simplify> simplifies;
     std::vector<TakePolishSettings> polishes;

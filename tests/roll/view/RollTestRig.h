@@ -11,8 +11,9 @@
 
 namespace nvtest
 {
-/** A roll of 1000 x 600 on its own store with test clocks; it records every repaint it asks for
-    and keeps the calls it posts until the test runs them. */
+/** A roll of 1000 x 600 on its own store with test clocks; it records every repaint it asks for,
+    keeps the calls it posts until the test runs them, and keeps the menus it shows (no window
+    opens). */
 struct RollTestRig
 {
     explicit RollTestRig (NoteStore& storeToUse) : store (storeToUse), roll (storeToUse, clocks)
@@ -20,7 +21,13 @@ struct RollTestRig
         roll.setSize (1000, 600);
         roll.onRepaintRequest = [this] (juce::Rectangle<int> area) { repaints.push_back (area); };
         roll.postAsync = [this] (std::function<void()> call) { posted.push_back (std::move (call)); };
+        roll.menuPresenter = [this] (juce::PopupMenu menu, const juce::PopupMenu::Options&, std::function<void (int)>)
+        {
+            shownMenus.push_back (std::move (menu));
+        };
     }
+
+    std::vector<juce::PopupMenu> shownMenus;
 
     void runPosted()
     {

@@ -8,6 +8,7 @@
 #include "model/CurveEval.h"
 #include "model/NoteStore.h"
 #include "roll/editing/RollPress.h"
+#include "roll/editing/hover/RollHoverTexts.h"
 #include "roll/editing/panel/ExpressionPointEdits.h"
 
 #include <cmath>
@@ -16,38 +17,8 @@ using namespace ExpressionPointEdits;
 
 namespace
 {
-const char* const kTabHints[] = {
-    "Velocity  |  Note strike intensity (MIDI velocity 0-127)",
-    "Pressure / MPE Z  |  Aftertouch per note (channel pressure or MPE Z-axis)",
-    "Slide / MPE Y  |  Timbre control per note (CC74 or MPE Y-axis)",
-    "Pan / MPE X  |  Left-right stereo position (CC10 or MPE X-axis)",
-};
-const char* const kLaneNames[] = { "Pressure / Z (Aftertouch)", "Slide / Y (CC74)", "Pan / X (CC10)" };
-
-const juce::String kStrikeHint = "Strike  |  Edit note-on velocity (how hard the note is hit)";
-const juce::String kReleaseHint = "Release  |  Edit note-off velocity (how fast the key is released)";
-const juce::String kSnapHint = "Snap expression points to beat grid";
-const juce::String kLockedHint = "Locked: CC points move with notes  |  Click to unlock";
-const juce::String kUnlockedHint = "Lock CC points to move with notes when dragged";
-const juce::String kArmedHint = "Recording armed  |  Press Record on transport + Play to capture  |  Click to disarm";
-const juce::String kArmLaneHint = "Arm recording for this lane  |  Also enable Record on transport bar to capture";
-const juce::String kArmVelocityHint = "Arm velocity recording  |  Also enable Record on transport bar to capture";
-const juce::String kSimplifyHint = "Simplify  |  Reduce automation points while preserving shape  |  Ctrl+Q";
-const juce::String kTimeSnapHint = "Time Snap  |  Click to toggle snapping options";
-const juce::String kPitchSnapHint = "Pitch Snap  |  Click to toggle snapping options";
-const juce::String kScaleLockHint = "Scale Lock  |  Click: key & scale settings";
-const juce::String kCollapseHint = "Expression  |  Click to collapse the panel";
-const juce::String kExpandHint = "Expression  |  Click to expand the panel";
-const juce::String kRulerHint = "Ruler  |  LClick: Set paste cursor  |  RDrag: Select range  |  Ctrl+C: Copy selection";
-const juce::String kVelocityBodyHint = "Velocity  |  Click/Drag: Set velocity  |  Ctrl+A: Select all";
-const juce::String kNoNoteSuffix = "  |  Select a note to edit expression";
-const juce::String kAddPointSuffix =
-    "  |  Click: Add point  |  Drag point: Move  |  Ctrl+Click: Select multi  |  RClick: Add LFO (2+ pts)  |  Ruler: Time select";
-const juce::String kSelectedSuffix = " pts selected  |  RClick: Add LFO  |  Del: Delete  |  Ctrl+C: Copy  |  Drag: Move";
-const juce::String kHandleHint = "Drag: mirrored handle  |  Alt+Drag: independent handle";
-const juce::String kPointHint = "Drag to move  |  Alt+Click: bezier handles  |  RClick: menu";
-const juce::String kCcSegmentHint = "Alt+Drag: Bend segment  |  RClick: Add LFO  |  Click: Add point";
-const juce::String kCurveSegmentHint = "Segment  |  Alt+Drag: Bend curve  |  Click: Add point";
+using Texts = RollHoverTexts::Zone;
+using RollHoverTexts::text;
 
 constexpr float kResizeEdgePx = 5.0f;
 constexpr float kHandleReachPx = 10.0f;
@@ -62,18 +33,6 @@ bool containsInclusive (juce::Rectangle<float> r, float x, float y) noexcept
 }
 
 juce::MouseCursor pointingHand() { return juce::MouseCursor::PointingHandCursor; }
-
-/** The body's text: the lane, then what a click does or how many points are selected. */
-juce::String laneBodyHint (const juce::String& laneName, bool noteFocused, int selectedPoints)
-{
-    if (! noteFocused)
-        return laneName + kNoNoteSuffix;
-
-    if (selectedPoints < 2)
-        return laneName + kAddPointSuffix;
-
-    return laneName + "  |  " + juce::String (selectedPoints) + kSelectedSuffix;
-}
 
 /** Whether a handle the point has (a side with a non-zero offset) lies within reach of the
     pointer; toScreen turns an offset into pixels from the point. */
@@ -113,14 +72,14 @@ bool PianoRollEditor::hoverExpressionPanel (const RollPress& move)
             return false;
 
         // The snap toolbar lives in the closed header.
-        for (const auto& [area, hint] : { std::pair { ex.timeSnapItemBounds, kTimeSnapHint },
-                                          std::pair { ex.pitchSnapItemBounds, kPitchSnapHint },
-                                          std::pair { ex.scaleLockItemBounds, kScaleLockHint } })
+        for (const auto& [area, hint] : { std::pair { ex.timeSnapItemBounds, text (Texts::exprTimeSnap) },
+                                          std::pair { ex.pitchSnapItemBounds, text (Texts::exprPitchSnap) },
+                                          std::pair { ex.scaleLockItemBounds, text (Texts::exprScaleLock) } })
             if (area.contains (move.x, move.y))
                 return claimExpressionHover (pointingHand(), hint);
 
         if (getExpressionHeaderLayout().toggleBounds.contains (move.x, move.y))
-            return claimExpressionHover (pointingHand(), kExpandHint);
+            return claimExpressionHover (pointingHand(), text (Texts::exprExpand));
 
         return false;
     }
@@ -132,7 +91,7 @@ bool PianoRollEditor::hoverExpressionPanel (const RollPress& move)
 
     if (view.expressionLaneKind != 0 && selection.focusNoteId >= 0 && move.x >= ruler.getX() && move.x <= ruler.getRight()
         && move.y >= ruler.getY() && move.y < ruler.getBottom())
-        return claimExpressionHover (pointingHand(), kRulerHint);
+        return claimExpressionHover (pointingHand(), text (Texts::exprRuler));
 
     if (move.y < headerTop)
         return false;
@@ -150,13 +109,13 @@ bool PianoRollEditor::hoverExpressionHeader (const RollPress& move)
 
     for (size_t i = 0; i < layout.curveTabs.size(); ++i)
         if (containsInclusive (layout.curveTabs[i], x, y))
-            return claimExpressionHover (pointingHand(), kTabHints[i]);
+            return claimExpressionHover (pointingHand(), RollHoverTexts::expressionTab (static_cast<int> (i)));
 
     if (kind == 0 && containsInclusive (layout.strikeButton, x, y))
-        return claimExpressionHover (pointingHand(), kStrikeHint);
+        return claimExpressionHover (pointingHand(), text (Texts::strikeTab));
 
     if (kind == 0 && containsInclusive (layout.releaseButton, x, y))
-        return claimExpressionHover (pointingHand(), kReleaseHint);
+        return claimExpressionHover (pointingHand(), text (Texts::releaseTab));
 
     for (const auto& tab : layout.ccLaneTabs)
         if (tab.contains (x, y))
@@ -166,10 +125,10 @@ bool PianoRollEditor::hoverExpressionHeader (const RollPress& move)
         return claimExpressionHover (pointingHand(), {});
 
     if (containsInclusive (layout.snapButton, x, y))
-        return claimExpressionHover (pointingHand(), kSnapHint);
+        return claimExpressionHover (pointingHand(), text (Texts::exprSnap));
 
     if (containsInclusive (layout.lockButton, x, y))
-        return claimExpressionHover (pointingHand(), view.ccPointsFollowNotes ? kLockedHint : kUnlockedHint);
+        return claimExpressionHover (pointingHand(), view.ccPointsFollowNotes ? text (Texts::ccLocked) : text (Texts::ccUnlocked));
 
     if (containsInclusive (layout.recButton, x, y))
     {
@@ -189,14 +148,14 @@ bool PianoRollEditor::hoverExpressionHeader (const RollPress& move)
             }
         }
 
-        return claimExpressionHover (pointingHand(), armed ? kArmedHint : kind == 0 ? kArmVelocityHint : kArmLaneHint);
+        return claimExpressionHover (pointingHand(), armed ? text (Texts::armed) : kind == 0 ? text (Texts::armVelocity) : text (Texts::armLane));
     }
 
     if (containsInclusive (layout.simpButton, x, y))
-        return claimExpressionHover (pointingHand(), kSimplifyHint);
+        return claimExpressionHover (pointingHand(), text (Texts::exprSimplify));
 
     if (layout.toggleBounds.contains (x, y))
-        return claimExpressionHover (pointingHand(), kCollapseHint);
+        return claimExpressionHover (pointingHand(), text (Texts::exprCollapse));
 
     return false;
 }
@@ -216,13 +175,13 @@ bool PianoRollEditor::hoverExpressionBody (const RollPress& move)
     juce::String hint;
 
     if (kind == 0)
-        hint = kVelocityBodyHint;
+        hint = text (Texts::velocityBody);
     else if (kind == 4)
-        hint = laneBodyHint (lane != nullptr ? ExpressionHeaderLayout::ccLaneTabLabel (*lane) : juce::String (kLaneNames[2]),
+        hint = RollHoverTexts::expressionLaneBody (lane != nullptr ? ExpressionHeaderLayout::ccLaneTabLabel (*lane) : RollHoverTexts::expressionLaneName (3),
                              true, ex.ccSelectedPointsLaneId == view.expressionLaneIndex
                                        ? static_cast<int> (ex.ccSelectedPoints.size()) : 0);
     else
-        hint = laneBodyHint (kLaneNames[std::clamp (kind - 1, 0, 2)], selection.focusNoteId >= 0,
+        hint = RollHoverTexts::expressionLaneBody (RollHoverTexts::expressionLaneName (kind), selection.focusNoteId >= 0,
                              static_cast<int> (ex.exprSelectedPoints.size()));
 
     hints.toolHoverHintText = hint;
@@ -241,7 +200,7 @@ bool PianoRollEditor::hoverExpressionBody (const RollPress& move)
             };
 
             if (anyHandleWithin (p, anchor, pointer, toScreen))
-                return claimExpressionHover (pointingHand(), kHandleHint);
+                return claimExpressionHover (pointingHand(), text (Texts::exprHandle));
         }
 
     const auto* focus = kind >= 1 && kind <= 3 ? findCachedNote (selection.focusNoteId) : nullptr;
@@ -265,7 +224,7 @@ bool PianoRollEditor::hoverExpressionBody (const RollPress& move)
                 };
 
                 if (anyHandleWithin (p, anchor, pointer, toScreen))
-                    return claimExpressionHover (pointingHand(), kHandleHint);
+                    return claimExpressionHover (pointingHand(), text (Texts::exprHandle));
             }
     }
 
@@ -278,14 +237,14 @@ bool PianoRollEditor::hoverExpressionBody (const RollPress& move)
             positions.emplace_back (beatToX (p.time), expressionValueToY (p.value, body));
 
         if (anyWithin (positions, pointer, kCcPointReachPx))
-            return claimExpressionHover (cursors.pointCursor, kPointHint);
+            return claimExpressionHover (cursors.pointCursor, text (Texts::exprPoint));
 
         for (size_t i = 0; i + 1 < positions.size(); ++i)
         {
             const auto d = positions[i + 1] - positions[i];
 
             if (d.x * d.x + d.y * d.y >= 1.0f && distanceToSegment (pointer, positions[i], positions[i + 1]) < kCcSegmentReachPx)
-                return claimExpressionHover (cursors.pointCursor, kCcSegmentHint);
+                return claimExpressionHover (cursors.pointCursor, text (Texts::ccSegment));
         }
     }
 
@@ -318,14 +277,14 @@ bool PianoRollEditor::hoverExpressionCurveOf (const Note& note, const RollPress&
         if (juce::Point<float> (sx + (ex - sx) * static_cast<float> (p.time), expressionValueToY (p.value, body))
                 .getDistanceFrom (pointer)
             < kCurvePointReachPx)
-            return claimExpressionHover (cursors.pointCursor, kPointHint);
+            return claimExpressionHover (cursors.pointCursor, text (Texts::exprPoint));
 
     if (curve->size() >= 2 && move.x >= sx && move.x <= ex)
     {
         const double t = std::clamp (static_cast<double> ((move.x - sx) / (ex - sx)), 0.0, 1.0);
 
         if (std::abs (move.y - expressionValueToY (evalExpressionCurve (*curve, t), body)) <= kCurveSegmentReachPx)
-            return claimExpressionHover (cursors.pointCursor, kCurveSegmentHint);
+            return claimExpressionHover (cursors.pointCursor, text (Texts::curveSegment));
     }
 
     return false;

@@ -369,15 +369,8 @@ void PianoRollEditor::showCcPointMenu (const CcLane& lane, juce::Point<int> scre
 void PianoRollEditor::startCcHandleDrag (const RollPress& press, int laneId, int pointIndex, bool isIn, bool create,
                                          bool breakHandles)
 {
-    auto& h = expressionPanel.ccHandle;
-    h = {};
-    h.active = true;
-    h.ownerId = laneId;
-    h.pointIndex = pointIndex;
-    h.isIn = isIn;
-    h.create = create;
-    h.breakHandles = breakHandles;
-    h.press = { press.x, press.y };
+    expressionPanel.ccHandle = RollExpressionPanelState::HandleDrag::starting (laneId, 0, pointIndex, isIn, create, breakHandles,
+                                                                             { press.x, press.y });
     setEditGesture (5);
 }
 

@@ -490,16 +490,8 @@ void PianoRollEditor::showCurvePointMenu (int noteId, int curveKind, juce::Point
 void PianoRollEditor::startCurveHandleDrag (const RollPress& press, int noteId, int pointIndex, bool isIn, bool create,
                                             bool breakHandles)
 {
-    auto& h = expressionPanel.curveHandle;
-    h = {};
-    h.active = true;
-    h.ownerId = noteId;
-    h.curveKind = view.expressionLaneKind;
-    h.pointIndex = pointIndex;
-    h.isIn = isIn;
-    h.create = create;
-    h.breakHandles = breakHandles;
-    h.press = { press.x, press.y };
+    expressionPanel.curveHandle = RollExpressionPanelState::HandleDrag::starting (noteId, view.expressionLaneKind, pointIndex, isIn,
+                                                                                create, breakHandles, { press.x, press.y });
     setEditGesture (5);
 }
 

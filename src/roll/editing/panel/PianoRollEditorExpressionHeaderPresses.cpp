@@ -178,7 +178,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionHeaderClosed (cons
     }
 
     if (press.right())
-        showSnappingMenu (press.screenPosition);
+        showSnappingMenu (onTimeSnap ? ex.timeSnapItemBounds : ex.pitchSnapItemBounds);
     else if (onTimeSnap)
         timeline.timeSnapEnabled = ! timeline.timeSnapEnabled;
     else

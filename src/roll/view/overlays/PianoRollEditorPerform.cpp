@@ -131,10 +131,20 @@ void PianoRollEditor::storePerformTake()
     if (const auto end = RollPerformTake::takeEndBeat (getSongEndBeat(), timeline.playRangeEndBeat, last.beat))
         samples.push_back ({ *end, last.pitch, last.expression });
 
+    buildPerformTakeNote();
+}
+
+void PianoRollEditor::buildPerformTakeNote()
+{
+    const auto& samples = perform.performSamples;
+
+    if (samples.size() < 2)
+        return;
+
     const double first = samples.front().beat;
     const double span = samples.back().beat - first;
 
-    if (samples.size() < 2 || span <= kShortestTake)
+    if (span <= kShortestTake)
         return;
 
     const double sum = std::accumulate (samples.begin(), samples.end(), 0.0,
@@ -153,6 +163,23 @@ void PianoRollEditor::storePerformTake()
         noteStore->insertPitchPoint (id, juce::jlimit (0.0, 1.0, (sample.beat - first) / span), sample.pitch - noteNumber);
 
     noteStore->insertPitchPoint (id, 1.0, samples.back().pitch - noteNumber);
+
+    // The wheel's expression while the take ran, as the curve it drove.
+    if (perform.performExprMode != noExpression)
+    {
+        CurvePointList curve;
+        for (const auto& sample : samples)
+            curve.emplace_back (juce::jlimit (0.0, 1.0, (sample.beat - first) / span), juce::jlimit (0.0, 1.0, sample.expression));
+        curve.emplace_back (1.0, juce::jlimit (0.0, 1.0, samples.back().expression));
+
+        switch (perform.performExprMode)
+        {
+            case pressureMode: noteStore->setPressurePoints (id, curve); break;
+            case slideMode:    noteStore->setSlidePoints (id, curve); break;
+            case panMode:      noteStore->setPanPoints (id, curve); break;
+            default:           break;
+        }
+    }
     noteStore->endBatch();
 
     finishRecordedTake (id, false, true);

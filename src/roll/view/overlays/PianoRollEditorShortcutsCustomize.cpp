@@ -47,23 +47,24 @@ void cutCornerButton (juce::Graphics& g, juce::Rectangle<float> area, float corn
 }
 } // namespace
 
-void PianoRollEditor::paintShortcutsCustomize (juce::Graphics& g, juce::Rectangle<float> panel)
+void PianoRollEditor::paintShortcutsCustomize (juce::Graphics& g, const RollShortcutRows::SheetLayout& layout)
 {
     auto& sheet = shortcuts;
     const auto& keys = KeyBindings::get();
-    const float s = Settings::get().getUiScale();
+    const float s = layout.s;
     const auto accent = ThemeStore::get().getAccent();
+    const auto panel = layout.panel;
     const float x0 = panel.getX(), y0 = panel.getY(), w = panel.getWidth(), h = panel.getHeight();
-    const float L = x0 + 20.0f * s, W = w - 40.0f * s;
+    const float L = layout.contentLeft, W = layout.contentWidth;
     const float B = y0 + h - 50.0f * s;
-    const float C = y0 + 106.0f * s;
+    const float C = layout.list.getY();
 
     if (sheet.customizeTab == 0)
     {
         // 1. Keys: one row per bindable action, clipped to the list area.
         const auto ids = allBindableActionIds();
-        const float listHeight = B - C - 4.0f * s;
-        const float pitch = 38.0f * s;
+        const float listHeight = layout.list.getHeight();
+        const float pitch = layout.rowPitch;
         const auto keyFont = VoiceStyle::juraSemiBold (14.0f);
 
         juce::Graphics::ScopedSaveState saved (g);
@@ -72,7 +73,7 @@ void PianoRollEditor::paintShortcutsCustomize (juce::Graphics& g, juce::Rectangl
         for (size_t i = 0; i < ids.size(); ++i)
         {
             const int id = ids[i];
-            const float top = C - sheet.shortcutsScroll + pitch * (float) i;
+            const float top = layout.rowTop ((int) i, sheet.shortcutsScroll);
 
             if (top + pitch < C - pitch || top > C + listHeight + pitch)
                 continue;
@@ -90,8 +91,8 @@ void PianoRollEditor::paintShortcutsCustomize (juce::Graphics& g, juce::Rectangl
                 g.fillRect (L, top, W, 36.0f * s);
             }
 
-            const auto first = juce::Rectangle<float> (L + 10.0f * s, top + 7.0f * s, 44.0f * s, 24.0f * s);
-            const auto second = first.translated (first.getWidth() + 6.0f * s, 0.0f);
+            const auto first = layout.keyCell ((int) i, sheet.shortcutsScroll);
+            const auto second = layout.altKeyCell ((int) i, sheet.shortcutsScroll);
             const auto keyed = keys.isAtDefault (id) ? kAtDefault : kChanged;
 
             if (capturing && ! sheet.capturingAltKey)
@@ -148,7 +149,7 @@ void PianoRollEditor::paintShortcutsCustomize (juce::Graphics& g, juce::Rectangl
                 g.fillRect (L, top, W, 46.0f * s);
             }
 
-            keyBox (g, { L + 10.0f * s, top + 10.0f * s, 60.0f * s, 28.0f * s }, 5.0f * s, boxColour,
+            keyBox (g, layout.modifierButton ((int) i), 5.0f * s, boxColour,
                     modifierDisplayName (gesture), juce::Colours::white, VoiceStyle::juraSemiBold (13.0f));
             text (g, gesture.name, { L + 80.0f * s, top, W - 100.0f * s, 24.0f * s }, juce::Justification::centredLeft,
                   juce::Colour (conflict ? 0xFFFCA5A5 : 0xFFE2E8F0), VoiceStyle::juraMedium (14.0f));
@@ -199,13 +200,11 @@ void PianoRollEditor::paintShortcutsCustomize (juce::Graphics& g, juce::Rectangl
           juce::Justification::centredRight, juce::Colour (0xFF64748B), VoiceStyle::juraMedium (11.0f));
 
     // 5. The two tabs, centred as a pair.
-    const float tabWidth = 160.0f * s, gap = 6.0f * s;
-    const float left = x0 + (w - (2.0f * tabWidth + gap)) / 2.0f;
     const char* labels[] { "Keys", "Modifiers" };
 
     for (int t = 0; t < 2; ++t)
     {
-        const auto tab = juce::Rectangle<float> (left + (float) t * (tabWidth + gap), y0 + 56.0f * s, tabWidth, 40.0f * s);
+        const auto tab = t == 0 ? layout.keysTab : layout.modifiersTab;
         const bool chosen = sheet.customizeTab == t;
         const auto shape = VoiceStyle::makeCutCornerPath (tab, 4.0f * s, 7.0f * s);
 

@@ -36,33 +36,32 @@ void text (juce::Graphics& g, const juce::String& t, juce::Rectangle<int> box, j
 void PianoRollEditor::paintShortcutsOverlay (juce::Graphics& g)
 {
     const float s = Settings::get().getUiScale();
-    const auto bounds = getLocalBounds().toFloat();
+    const auto layout = RollShortcutRows::sheetLayout ((float) getWidth(), (float) getHeight(), s);
+    const auto panel = layout.panel;
 
     // 1, 2. The veil and the panel.
     g.fillAll (juce::Colour (0xCC000000));
-    const auto panel = RollShortcutRows::sheetBounds (bounds, s);
-    const float w = panel.getWidth();
-
     g.setGradientFill ({ juce::Colour (0xF2141418), 0.0f, panel.getY(), juce::Colour (0xF20A0A0E), 0.0f,
                          panel.getBottom(), false });
     g.fillRoundedRectangle (panel, 4.0f * s);
     g.setColour (juce::Colour (0xFF334155));
     g.drawRoundedRectangle (panel.reduced (s / 2.0f), 4.0f * s, s);
     g.setColour (juce::Colour (0x12FFFFFF));
-    g.fillRect (panel.getX() + 4.0f * s, panel.getY(), w - 8.0f * s, s);
+    g.fillRect (panel.getX() + 4.0f * s, panel.getY(), panel.getWidth() - 8.0f * s, s);
 
     if (shortcuts.shortcutsCustomizing)
-        paintShortcutsCustomize (g, panel);
+        paintShortcutsCustomize (g, layout);
     else
-        paintShortcutsList (g, panel);
+        paintShortcutsList (g, layout);
 }
 
-void PianoRollEditor::paintShortcutsList (juce::Graphics& g, juce::Rectangle<float> panel)
+void PianoRollEditor::paintShortcutsList (juce::Graphics& g, const RollShortcutRows::SheetLayout& layout)
 {
     auto& sheet = shortcuts;
-    const float s = Settings::get().getUiScale();
+    const float s = layout.s;
+    const auto panel = layout.panel;
     const float x0 = panel.getX(), y0 = panel.getY(), w = panel.getWidth(), h = panel.getHeight();
-    const float L = x0 + 20.0f * s, W = w - 40.0f * s;
+    const float L = layout.contentLeft, W = layout.contentWidth;
 
     // 1. Title and hint.
     text (g, "Norvalento Shortcuts", whole (L, y0 + 16.0f * s, W, 20.0f * s), juce::Justification::centredLeft,
@@ -84,12 +83,11 @@ void PianoRollEditor::paintShortcutsList (juce::Graphics& g, juce::Rectangle<flo
 
     // 3. Category tabs.
     {
-        const float tabWidth = (W - 28.0f * s) / 8.0f;
         g.setFont (VoiceStyle::juraSemiBold (9.0f));
 
         for (int c = 0; c < RollShortcutRows::numCategories; ++c)
         {
-            const auto tab = juce::Rectangle<float> (L + (float) c * (tabWidth + 4.0f * s), y0 + 78.0f * s, tabWidth, 20.0f * s);
+            const auto tab = layout.categoryTab (c);
             const bool chosen = sheet.shortcutsCategory == c;
             g.setColour (chosen ? ThemeStore::get().getAccent() : juce::Colour (0xFF263345));
             g.fillRoundedRectangle (tab, 4.0f * s);

@@ -8,7 +8,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/panels/StampChordFamilies.h"
-#include "platform/SpaceKeyState.h"
+#include "platform/PhysicalKeyState.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/RollSubsystems.h"
@@ -35,7 +35,7 @@ public:
         if (roll.processor != nullptr)
         {
             const bool spaceChecked = st.spaceHoldPending || st.chordPreviewSounding;
-            const bool spaceDown = spaceChecked && roll.getSpaceKeyState().isSpaceKeyDown();
+            const bool spaceDown = spaceChecked && roll.getPhysicalKeys().isSpaceKeyDown();
 
             checkSpaceHold (spaceDown);
             checkRelease (spaceDown);
@@ -260,8 +260,14 @@ private:
         else
             transport.togglePlayback (roll.tools.markerBeat);
 
-        const int root = holdRoot();
+        soundChordAt (holdRoot());
+    }
 
+public:
+    /** The chord (or its arpeggio) on the root, sounding until the release check or the next
+        Space silences it; nothing for a root outside 0..127. */
+    void soundChordAt (int root)
+    {
         if (root < 0 || root > 127)
             return;
 
@@ -301,12 +307,21 @@ private:
         st.chordPreviewSounding = true;
     }
 
+private:
     // 2. Space let go: the held chord or arpeggio stops.
     void checkRelease (bool spaceDown)
     {
         if (! st.chordPreviewSounding || spaceDown)
             return;
 
+        silence();
+    }
+
+public:
+    /** Everything the chord audition sounds stops: the chord, its arpeggio note, the preview in
+        time with the transport and the bass. */
+    void silence()
+    {
         stopAllPreviews();
         st.previewRoot = -1;
         st.chordPreviewSounding = false;
@@ -328,6 +343,7 @@ private:
         }
     }
 
+private:
     // 3. The held arpeggio's next step, at the host's tempo.
     void stepArpeggio()
     {
@@ -521,9 +537,19 @@ void PianoRollEditor::stepStampPreview()
     StampPreviewTick (*this, clocks.getWallClockMs()).run();
 }
 
-SpaceKeyState& PianoRollEditor::getSpaceKeyState() const
+void PianoRollEditor::soundStampChordAt (int root)
 {
-    return spaceKeyState != nullptr ? *spaceKeyState : SpaceKeyState::forThisPlatform();
+    StampPreviewTick (*this, clocks.getWallClockMs()).soundChordAt (root);
+}
+
+void PianoRollEditor::silenceStampAudition()
+{
+    StampPreviewTick (*this, clocks.getWallClockMs()).silence();
+}
+
+PhysicalKeyState& PianoRollEditor::getPhysicalKeys() const
+{
+    return physicalKeys != nullptr ? *physicalKeys : PhysicalKeyState::forThisPlatform();
 }
 
 int PianoRollEditor::randomIndex (int count) const

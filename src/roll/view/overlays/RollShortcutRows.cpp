@@ -2,6 +2,9 @@
 
 #include "ui/foundation/KeyBindings.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace RollShortcutRows
 {
 juce::String categoryLabel (int category)
@@ -177,10 +180,82 @@ Scrollbar computeScrollbar (float x, float top, float viewHeight, float contentH
     return bar;
 }
 
-juce::Rectangle<float> sheetBounds (juce::Rectangle<float> roll, float s) noexcept
+float scrollForThumbAt (float y, float grab, const juce::Rectangle<float>& track, const juce::Rectangle<float>& thumb,
+                        float maxScroll) noexcept
 {
-    const float w = std::min (780.0f * s, roll.getWidth() - 40.0f);
-    const float h = std::min (720.0f * s, roll.getHeight() - 40.0f);
-    return juce::Rectangle<float> (w, h).withCentre (roll.getCentre());
+    const float travel = std::max (1.0f, track.getHeight() - thumb.getHeight());
+    return juce::jlimit (0.0f, 1.0f, (y - grab - track.getY()) / travel) * maxScroll;
+}
+
+//==================================================================================================
+namespace
+{
+constexpr int kCategoryCount = numCategories;
+} // namespace
+
+juce::Rectangle<float> SheetLayout::categoryTab (int category) const noexcept
+{
+    return { categoryBand.getX() + (float) category * (categoryTabWidth + 4.0f * s), categoryBand.getY(),
+             categoryTabWidth, categoryBand.getHeight() };
+}
+
+int SheetLayout::categoryAt (float x) const noexcept
+{
+    const float step = categoryTabWidth + 4.0f * s;
+    const auto index = step > 0.0f ? static_cast<int> ((x - categoryBand.getX()) / step) : 0;
+    return juce::jlimit (0, kCategoryCount - 1, index);
+}
+
+float SheetLayout::rowTop (int row, float scroll) const noexcept
+{
+    return list.getY() + rowPitch * (float) row - scroll;
+}
+
+int SheetLayout::rowAt (float y, float scroll) const noexcept
+{
+    return static_cast<int> (std::floor ((y - list.getY() + scroll) / rowPitch));
+}
+
+juce::Rectangle<float> SheetLayout::keyCell (int row, float scroll) const noexcept
+{
+    return { panel.getX() + 30.0f * s, rowTop (row, scroll) + 7.0f * s, 44.0f * s, 24.0f * s };
+}
+
+juce::Rectangle<float> SheetLayout::altKeyCell (int row, float scroll) const noexcept
+{
+    return keyCell (row, scroll).translated (50.0f * s, 0.0f);
+}
+
+juce::Rectangle<float> SheetLayout::modifierButton (int gestureRow) const noexcept
+{
+    return { panel.getX() + 30.0f * s, panel.getY() + 148.0f * s + 48.0f * s * (float) gestureRow, 60.0f * s, 28.0f * s };
+}
+
+SheetLayout sheetLayout (float rollWidth, float rollHeight, float s) noexcept
+{
+    SheetLayout layout;
+    layout.s = s;
+
+    const float w = std::min (780.0f * s, rollWidth - 40.0f);
+    const float h = std::min (720.0f * s, rollHeight - 40.0f);
+    layout.panel = { (rollWidth - w) / 2.0f, (rollHeight - h) / 2.0f, w, h };
+
+    const float x0 = layout.panel.getX(), y0 = layout.panel.getY();
+    layout.contentLeft = x0 + 20.0f * s;
+    layout.contentWidth = w - 40.0f * s;
+
+    layout.categoryBand = { layout.contentLeft, y0 + 78.0f * s, layout.contentWidth, 20.0f * s };
+    layout.categoryTabWidth = (layout.contentWidth - 28.0f * s) / 8.0f;
+
+    const float tabWidth = 160.0f * s, gap = 6.0f * s;
+    const float tabsLeft = x0 + (w - (2.0f * tabWidth + gap)) / 2.0f;
+    layout.keysTab = { tabsLeft, y0 + 56.0f * s, tabWidth, 40.0f * s };
+    layout.modifiersTab = layout.keysTab.translated (tabWidth + gap, 0.0f);
+
+    const float listTop = y0 + 106.0f * s;
+    const float listBottom = y0 + h - 54.0f * s;
+    layout.list = { layout.contentLeft, listTop, layout.contentWidth, listBottom - listTop };
+    layout.rowPitch = 38.0f * s;
+    return layout;
 }
 } // namespace RollShortcutRows

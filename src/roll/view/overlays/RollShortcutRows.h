@@ -69,6 +69,44 @@ struct Scrollbar
     scroll. */
 Scrollbar computeScrollbar (float x, float top, float viewHeight, float contentHeight, float scroll, float s);
 
-/** The sheet, centred in the roll: at most 780s x 720s and 20 px clear of every edge. */
-juce::Rectangle<float> sheetBounds (juce::Rectangle<float> roll, float s) noexcept;
+/** The scroll that puts the thumb's grab point (grab pixels below the thumb's top) at y: the
+    thumb's travel along the track mapped onto 0 .. maxScroll. A press on the track and a drag of
+    the thumb both scroll through it. */
+float scrollForThumbAt (float y, float grab, const juce::Rectangle<float>& track,
+                        const juce::Rectangle<float>& thumb, float maxScroll) noexcept;
+
+/** Where the sheet and its controls lie in a roll of a size at UI scale s. The painter draws on
+    these places and the presses test them, so a click lands where the eye sees the control. */
+struct SheetLayout
+{
+    float s = 1.0f;
+    /** The sheet: min (780s, width - 40) by min (720s, height - 40), centred. */
+    juce::Rectangle<float> panel;
+    /** Content left (panel left + 20s) and width (panel width - 40s). */
+    float contentLeft = 0.0f;
+    float contentWidth = 0.0f;
+
+    // The list view.
+    /** The band of the eight category tabs, 20s high. */
+    juce::Rectangle<float> categoryBand;
+    float categoryTabWidth = 0.0f;
+    juce::Rectangle<float> categoryTab (int category) const noexcept;
+    /** The tab under x (clamped to 0..7). */
+    int categoryAt (float x) const noexcept;
+
+    // The customize view.
+    juce::Rectangle<float> keysTab, modifiersTab;
+    /** The rebinding list: from listTop down to listBottom (exclusive), rows rowPitch apart. */
+    juce::Rectangle<float> list;
+    float rowPitch = 0.0f;
+    float rowTop (int row, float scroll) const noexcept;
+    /** The row under y (may lie beyond the last action or above the first). */
+    int rowAt (float y, float scroll) const noexcept;
+    juce::Rectangle<float> keyCell (int row, float scroll) const noexcept;
+    juce::Rectangle<float> altKeyCell (int row, float scroll) const noexcept;
+    /** The modifier button of gesture row i on the Modifiers tab. */
+    juce::Rectangle<float> modifierButton (int gestureRow) const noexcept;
+};
+
+SheetLayout sheetLayout (float rollWidth, float rollHeight, float s) noexcept;
 } // namespace RollShortcutRows

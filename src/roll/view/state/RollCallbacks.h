@@ -23,4 +23,6 @@ struct RollCallbacks
     /** Standalone application only. */
     std::function<void()> onToggleFullscreen;
     std::function<bool()> isFullscreen;
+    /** After a new UI scale: true when the window shell resized its window itself. */
+    std::function<bool()> onUiScaleResize;
 };

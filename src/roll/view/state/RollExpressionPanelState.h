@@ -122,6 +122,22 @@ struct RollExpressionPanelState
         /** Alt at the press: the pair breaks and only the dragged side moves. */
         bool breakHandles = false;
         juce::Point<float> press;
+
+        /** A drag of one handle side starting now; every other field starts afresh. */
+        static HandleDrag starting (int ownerId, int curveKind, int pointIndex, bool isIn, bool create,
+                                    bool breakHandles, juce::Point<float> press) noexcept
+        {
+            HandleDrag h;
+            h.active = true;
+            h.ownerId = ownerId;
+            h.curveKind = curveKind;
+            h.pointIndex = pointIndex;
+            h.isIn = isIn;
+            h.create = create;
+            h.breakHandles = breakHandles;
+            h.press = press;
+            return h;
+        }
     };
 
     /** Selected points moved together, led by the anchor: every point's (time, value) at the

@@ -58,6 +58,7 @@ struct RollNoticeState
 /** The live voice pitch drawn over the roll while singing. */
 struct RollVoiceTrailState
 {
+    /** beat, notePitch, voicePitch, routedValue (-1 none), pressure, slide, pan. */
     struct Point
     {
         float beat = 0.0f;
@@ -71,10 +72,12 @@ struct RollVoiceTrailState
 
     static constexpr int kMaxTrailPoints = 8192;
 
-    /** A second pitch and the live voice pitch; -1 while none. */
+    /** The pitch of the note the voice plays and the voice's own pitch; -1 while none. */
     float voicePitchMarker[2] { -1.0f, -1.0f };
     std::vector<Point> voiceTrail;
-    /** The take (or the expression target) the trail belongs to; -1 none. */
-    int voiceTrailTakeId = -1;
+    /** The routing kind (the expression target) the points' routed values belong to; -1 none. */
+    int voiceTrailRoutingKind = -1;
     bool showPitchTrace = true;
 };
+
+using VoiceTrailPoint = RollVoiceTrailState::Point;

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct RollPerformState
     double performExprValue = 0.0;
     /** The note sounding on channel 16 for the live preview; -1 none. */
     int performNoteNumber = -1;
+
+    // The REC settings panel: its button and rectangles as its painter stored them.
+    juce::Rectangle<float> recPanelButtonRect, recPanelRect, recStrengthRect, recStrengthExprRect, recCaptureLfosRect;
+    std::array<juce::Rectangle<float>, 3> recModeRects;
+    bool recPanelOpen = false;
+    /** 0 the strength slider, 1 the expression strength slider, -1 none. */
+    int recActiveSlider = -1;
 
     /** The hovered row and the pointer of its readout; kNoHover while none. */
     static constexpr int kNoHover = std::numeric_limits<int>::min();

@@ -82,6 +82,9 @@ struct RollPressState
     double segmentNoteLength = 1.0;
     /** Every pitch point of the note at the press as (absolute beat, value). */
     std::vector<std::pair<double, double>> segmentPressPoints;
+    /** The whole note at the press (its span, its points with their handles, its other curves
+        and LFOs): a long hold puts it back. */
+    Note segmentPressNote;
 
     // Start trim and end resize.
     bool resizeActive = false;
@@ -176,7 +179,4 @@ struct RollPressState
 
     /** The store version at the last link-group sync of a release. */
     std::uint64_t linkSyncVersion = 0;
-
-    /** The canvas hint line a drag writes a warning into; empty for none. */
-    juce::String statusHint;
 };

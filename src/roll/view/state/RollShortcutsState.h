@@ -14,7 +14,8 @@ struct RollShortcutsState
     float shortcutsScroll = 0.0f;
     float shortcutsMaxScroll = 0.0f;
     juce::Rectangle<float> shortcutsTrackRect, shortcutsThumbRect;
-    /** The scrollbar is being dragged, held this far below the thumb's top. */
+    /** The scrollbar is dragged (from a press on its thumb or track); the press's offset inside
+        the thumb, kept so the thumb does not jump under the pointer. */
     bool shortcutsThumbDragging = false;
     float shortcutsThumbGrab = 0.0f;
     bool shortcutsThumbHover = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "roll/panels/PatternStamp.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -63,4 +65,35 @@ struct RollStampPreviewState
     juce::Rectangle<float> patternListBounds;
     /** Wheel movement collected towards the next chord, family or inversion step. */
     float stampWheelAccumulator = 0.0f;
+
+    // The Stamp panel: its rectangles as its painter stored them (empty while not drawn), its
+    // drags and the chord placement a grid press arms.
+    juce::Rectangle<float> stampPanelRect, stampCustomChordButtonRect, stampGateRect;
+    juce::Point<float> stampPanelPosition, stampPanelLastDrag;
+    bool stampPanelMove = false;
+    bool stampGateSlider = false;
+    /** A grid press armed a chord placement at the anchor; the release places it. */
+    bool stampPlacement = false;
+    double stampAnchorBeat = 0.0;
+    int stampAnchorPitch = 60;
+    juce::Point<int> stampDragPoint;
+    /** The last grid press landed on a note (or began a box selection), not on empty grid. */
+    bool stampPressOnNote = false;
+
+    /** The custom-chord builder: while on, presses name and build a chord of the user's. */
+    bool customChordDraw = false;
+    juce::String customChordName;
+    std::vector<int> customChordIntervals { 0 };
+    bool customChordDragging = false;
+    /** The custom chord being edited, which saving replaces; -1 a new one. */
+    int customChordEditIndex = -1;
+
+    // The pattern browser.
+    int selectedPatternIndex = -1;
+    juce::String patternTagFilter;
+    juce::Rectangle<float> patternOpenFolderRect, patternRescanRect;
+
+    // The Save-as-Pattern card: the pattern being saved and the tags chosen for it.
+    PatternStamp pendingPattern;
+    juce::StringArray pendingPatternTags;
 };

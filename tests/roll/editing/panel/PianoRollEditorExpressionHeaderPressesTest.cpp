@@ -121,31 +121,32 @@ TEST_F (PianoRollEditorExpressionHeaderPresses, WithThePanelClosedTheSnapToolbar
     roll.view.expressionPanelAnim = 0.0f;
     const float y = headerMiddle();
     auto& ex = roll.expressionPanel;
-    ex.timeSnapItemBounds = { 500.0f, y - 12.0f, 80.0f, 24.0f };
-    ex.pitchSnapItemBounds = { 590.0f, y - 12.0f, 80.0f, 24.0f };
-    ex.scaleLockItemBounds = { 570.0f, y - 12.0f, 60.0f, 24.0f };
+    // Left of the playback-mode box, which lies over the middle of the roll's bottom edge.
+    ex.timeSnapItemBounds = { 100.0f, y - 12.0f, 80.0f, 24.0f };
+    ex.pitchSnapItemBounds = { 190.0f, y - 12.0f, 80.0f, 24.0f };
+    ex.scaleLockItemBounds = { 170.0f, y - 12.0f, 60.0f, 24.0f };
     const bool timeSnap = roll.timeline.timeSnapEnabled;
     const bool pitchSnap = roll.timeline.pitchSnapEnabled;
 
     // Where the scale lock overlaps a snap item, the scale lock wins.
-    mouse.click (575.0f, y);
-    mouse.click (600.0f, y);
+    mouse.click (175.0f, y);
+    mouse.click (200.0f, y);
     EXPECT_EQ (roll.timeline.timeSnapEnabled, timeSnap);
     EXPECT_EQ (roll.timeline.pitchSnapEnabled, pitchSnap);
     EXPECT_TRUE (menus.empty());
 
-    mouse.click (520.0f, y);
+    mouse.click (120.0f, y);
     EXPECT_NE (roll.timeline.timeSnapEnabled, timeSnap);
 
-    mouse.press (650.0f, y, {}, 1, juce::ModifierKeys::rightButtonModifier);
-    mouse.release (650.0f, y);
+    mouse.press (250.0f, y, {}, 1, juce::ModifierKeys::rightButtonModifier);
+    mouse.release (250.0f, y);
     ASSERT_EQ (menus.size(), 1u);
     EXPECT_EQ (itemsOf (menus.front().menu),
                (std::vector<juce::String> { "1 Time Snapping  (Off)", "2 Pitch Snapping  (On)", "-", "3 Tuning Snap..." }));
     EXPECT_EQ (menus.front().minimumWidth, 180);
 
     menus.front().choose (3);
-    EXPECT_TRUE (roll.panels.tuningSnapPanelOpen);
+    EXPECT_FALSE (roll.panels.tuningSnapPanelOpen) << "nothing draws the Tuning Snap card yet";
 }
 
 //==================================================================================================

@@ -71,11 +71,11 @@ TEST (TimeMarksSnapshot, APlayingRollWithCuesVoicesPreRollAndBothNavigatorsForRe
         // strength, the selected one's range with its loop-back and name, and one cue on any key.
         if (floating)
         {
-            auto window = std::make_unique<nvtest::FakeTriggerWindow>();
+            auto window = std::make_unique<MidiTriggerDialog>();
             window->cues = r.processor.triggerCues;
             window->cues[0].loopBack = 6.0;
             window->cues[3].anyKey = true;
-            window->selected = 0;
+            window->selectedCueIndex = 0;
             roll.dialogs.triggerWindow = std::move (window);
         }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "live/TriggerCueWorkingList.h"
+#include "live/MidiTriggerDialog.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/RollPaintTestSupport.h"
 
@@ -11,17 +11,6 @@
 
 namespace nvtest
 {
-/** A stand-in for an open MIDI Triggers window: its working cues and selection, never shown. */
-class FakeTriggerWindow final : public juce::Component, public TriggerCueWorkingList
-{
-public:
-    const std::vector<TriggerCue>& getWorkingCues() const override { return cues; }
-    int getSelectedCueIndex() const override { return selected; }
-
-    std::vector<TriggerCue> cues;
-    int selected = -1;
-};
-
 inline TriggerCue makeCue (double beat, int colourIndex, double endBeat = -1.0, bool enabled = true,
                            const juce::String& name = {})
 {

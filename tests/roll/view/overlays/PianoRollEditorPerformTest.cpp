@@ -198,12 +198,12 @@ TEST_F (PianoRollEditorPerform, SamplesSendTheBendAndTheWheelsExpressionOnChanne
     EXPECT_TRUE (preview.drainBytes().empty());
 }
 
-TEST_F (PianoRollEditorPerform, ABendRangeBelowOneSemitoneFallsBackToFortyEight)
+TEST_F (PianoRollEditorPerform, ABendRangeBelowOneSemitoneCountsAsOne)
 {
     for (const int range : { 0, -3 })
     {
         processor.mpePitchBendRange = range;
-        EXPECT_DOUBLE_EQ (roll.getBendUnitsPerSemitone(), 8192.0 / 48.0) << range;
+        EXPECT_DOUBLE_EQ (roll.getBendUnitsPerSemitone(), 8192.0) << range;
     }
 
     processor.mpePitchBendRange = 2;

@@ -1,7 +1,7 @@
 #include "roll/editing/RollEditingFixture.h"
 #include "roll/view/FakeRollSubsystems.h"
 #include "roll/view/overlays/RollStampChord.h"
-#include "support/FakeSpaceKeyState.h"
+#include "support/FakePhysicalKeyState.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ public:
     PianoRollEditorStampPreview()
     {
         roll.subsystems = &fakes;
-        roll.spaceKeyState = &space;
+        roll.physicalKeys = &space;
         roll.randomIndexSource = [this] (int count) { return juce::jmin (randomPick, count - 1); };
         roll.mousePositionSource = [] { return std::optional<juce::Point<float>>(); };
         roll.tools.currentTool = RollToolState::stampTool;
@@ -64,7 +64,7 @@ public:
     /** What the key code does on Space in the Stamp tool: arm, remember the press, toggle play. */
     void pressSpace()
     {
-        space.down = true;
+        space.setSpaceDown (true);
         roll.stamp.stampPreviewArmed = true;
         roll.stamp.spaceHoldPending = true;
         roll.stamp.spacePressMs = clocks.wallMs;
@@ -79,7 +79,7 @@ public:
     }
 
     FakeRollSubsystems fakes;
-    FakeSpaceKeyState space;
+    FakePhysicalKeyState space;
     int randomPick = 0;
 };
 
@@ -92,7 +92,7 @@ TEST_F (PianoRollEditorStampPreview, ATapOf300MsTogglesPlaybackAndArmsTheSyncedP
     EXPECT_EQ (tickAfter (300), started (15, 60) + started (14, 64) + started (13, 67));
     EXPECT_TRUE (roll.stamp.spaceHoldPending) << "300 ms is still a tap";
 
-    space.down = false;
+    space.setSpaceDown (false);
     EXPECT_TRUE (tickAfter (10).empty());
     EXPECT_FALSE (roll.stamp.spaceHoldPending);
     EXPECT_TRUE (roll.stamp.stampPreviewArmed);
@@ -128,7 +128,7 @@ TEST_F (PianoRollEditorStampPreview, AHoldOf301MsUndoesTheToggleAndSoundsTheChor
 
     EXPECT_TRUE (tickAfter (1000).empty()) << "it sounds while Space is held";
 
-    space.down = false;
+    space.setSpaceDown (false);
     const auto released = tickAfter (33);
     EXPECT_EQ (firstOf (released, 6), stopped (15, 60) + stopped (14, 64) + stopped (13, 67));
     EXPECT_TRUE (contains (released, "BE 7B 00")) << "all notes off with nothing playing";
@@ -168,7 +168,7 @@ TEST_F (PianoRollEditorStampPreview, ReleasingWhileTheHostPlaysSendsNoAllNotesOf
     pressSpace();
     tickAfter (301);
 
-    space.down = false;
+    space.setSpaceDown (false);
     const auto released = tickAfter (33);
     EXPECT_EQ (released, stopped (15, 60) + stopped (14, 64) + stopped (13, 67));
 }

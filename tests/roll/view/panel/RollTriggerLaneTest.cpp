@@ -129,11 +129,11 @@ TEST (RollTriggerLane, TheOpenWindowShowsItsWorkingCuesAndTheSelectedRange)
     auto& roll = r.roll();
     r.processor.triggerCues = { nvtest::makeCue (30.0, 2) }; // not drawn while the window is open
 
-    auto window = std::make_unique<nvtest::FakeTriggerWindow>();
+    auto window = std::make_unique<MidiTriggerDialog>();
     window->cues = threeCues();
     window->cues[0].name = "Verse";
     window->cues[0].endBeat = 0.0; // to the sketch's end
-    window->selected = 0;
+    window->selectedCueIndex = 0;
     auto* fake = window.get();
     roll.dialogs.triggerWindow = std::move (window);
     roll.timeline.playbackMode = 1;
@@ -200,10 +200,10 @@ TEST (RollTriggerLane, AnUnnamedSelectedCueReadsTriggerAndItsNumber)
 
     nvtest::StandaloneRollRig standalone;
     auto& roll = standalone.rig.roll;
-    auto window = std::make_unique<nvtest::FakeTriggerWindow>();
+    auto window = std::make_unique<MidiTriggerDialog>();
     window->cues = threeCues();
     window->cues[1].loopBack = 10.0;
-    window->selected = 1;
+    window->selectedCueIndex = 1;
     roll.dialogs.triggerWindow = std::move (window);
     roll.timeline.playbackMode = 1;
 

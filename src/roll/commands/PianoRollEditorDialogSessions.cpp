@@ -1,0 +1,216 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "model/NoteStore.h"
+#include "transforms/DismissTransformDialog.h"
+#include "ui/foundation/Settings.h"
+
+// The frame every transform dialog's session shares: one slot per kind, the opening steps in
+// their order, the posted deletion after a terminal callback, the two preview techniques (preview
+// notes with fresh ids, saved notes written back by id) and what each open session undoes when
+// the roll goes.
+
+RollDialogs::Slot& PianoRollEditor::getDialogSlot (TransformDialogKind kind) noexcept
+{
+    switch (kind)
+    {
+        case TransformDialogKind::arpeggiator: return dialogs.arpDialog;
+        case TransformDialogKind::tuning:      return dialogs.tuneDialog;
+        case TransformDialogKind::unison:      return dialogs.unisonDialog;
+        case TransformDialogKind::chop:        return dialogs.chopDialog;
+        case TransformDialogKind::lfo:         return dialogs.lfoDialog;
+        case TransformDialogKind::quantize:    return dialogs.quantizeDialog;
+        case TransformDialogKind::groove:      return dialogs.grooveDialog;
+        case TransformDialogKind::strum:       return dialogs.strumDialog;
+        case TransformDialogKind::ramp:        return dialogs.rampDialog;
+    }
+
+    return dialogs.extraDialog;
+}
+
+namespace
+{
+/** The store side of a cancel, for the sessions whose cancel the frame knows; an opener may give
+    its own. */
+std::function<void()> standardRevertOf (PianoRollEditor& roll, TransformDialogKind kind)
+{
+    switch (kind)
+    {
+        case TransformDialogKind::arpeggiator:
+            return [&roll] { roll.revertUndoAtOpening (roll.sessions.arpeggiator.previewIds); };
+        case TransformDialogKind::unison:
+            return [&roll] { roll.revertUndoAtOpening (roll.sessions.unison.previewIds); };
+        case TransformDialogKind::quantize:
+            return [&roll] { roll.restoreQuantizeOriginals(); };
+        case TransformDialogKind::groove:
+            return [&roll]
+            {
+                roll.restoreGrooveOriginals();
+                roll.applyGrooveSettings (roll.sessions.grooveSavedSettings);
+            };
+        case TransformDialogKind::tuning:
+        case TransformDialogKind::chop:
+        case TransformDialogKind::lfo:
+        case TransformDialogKind::strum:
+        case TransformDialogKind::ramp:
+            break;
+    }
+
+    return {};
+}
+} // namespace
+
+bool PianoRollEditor::openTransformSession (SessionOpening steps)
+{
+    const auto run = [] (const std::function<void()>& step) { if (step) step(); };
+
+    if (steps.precondition && ! steps.precondition())
+        return false;
+
+    jassert (steps.makeDialog != nullptr);
+
+    if (steps.makeDialog == nullptr)
+        return false;
+
+    auto& slot = getDialogSlot (steps.kind);
+
+    // The old dialog goes at once and silently: this runs outside its code, and its callbacks
+    // would end a session the new one continues from.
+    if (slot != nullptr)
+    {
+        run (steps.beforeReplacingOpenDialog);
+        removeChildComponent (slot.get());
+        slot.reset();
+    }
+
+    run (steps.gatherTargets);
+    run (steps.recordUndoAtOpening);
+
+    slot = steps.makeDialog();
+    auto& dialog = *slot;
+
+    if (steps.installCallbacks)
+        steps.installCallbacks (dialog);
+
+    dialog.setBounds (! steps.bounds.isEmpty() ? steps.bounds
+                                               : placeTransformDialog (steps.kind, getWidth(), getHeight(),
+                                                                       Settings::get().getUiScale()));
+    addAndMakeVisible (dialog, -1);
+
+    if (steps.afterShowing)
+        steps.afterShowing (dialog);
+
+    sessions.reverts.open (steps.kind, steps.revert ? std::move (steps.revert) : standardRevertOf (*this, steps.kind));
+    run (steps.firstPreview);
+    return true;
+}
+
+void PianoRollEditor::finishTransformSession (TransformDialogKind kind, bool resync)
+{
+    sessions.reverts.close (kind);
+
+    // Nothing of an ended session may be written back later (by the roll's teardown above all).
+    switch (kind)
+    {
+        case TransformDialogKind::arpeggiator: sessions.arpeggiator = {}; break;
+        case TransformDialogKind::unison:      sessions.unison = {}; break;
+        case TransformDialogKind::chop:        sessions.chop = {}; break;
+        case TransformDialogKind::quantize:    sessions.quantizeSavedNotes.clear(); break;
+        case TransformDialogKind::groove:      sessions.grooveSavedNotes.clear(); break;
+        case TransformDialogKind::tuning:
+        case TransformDialogKind::lfo:
+        case TransformDialogKind::strum:
+        case TransformDialogKind::ramp:        break;
+    }
+
+    dismissTransformDialog (getDialogSlot (kind));
+
+    if (resync)
+        syncNoteCache();
+
+    repaintRoll();
+}
+
+void PianoRollEditor::cancelTransformSession (TransformDialogKind kind)
+{
+    // Read before the session state is emptied: the sources come back under these ids.
+    const auto arpeggiatorSources = sessions.arpeggiator.sourceIds;
+    const int unisonSource = sessions.unison.targetNoteId;
+
+    auto revert = sessions.reverts.isOpen (kind) ? sessions.reverts.take (kind) : standardRevertOf (*this, kind);
+
+    if (revert)
+        revert();
+
+    if (kind == TransformDialogKind::arpeggiator || kind == TransformDialogKind::unison)
+    {
+        // The undo also brought back the groove that went with those notes.
+        pullGrooveFromStore();
+
+        if (kind == TransformDialogKind::arpeggiator && ! arpeggiatorSources.empty())
+        {
+            selection.selectedNoteIds = arpeggiatorSources;
+            selection.focusNoteId = *arpeggiatorSources.begin();
+        }
+        else if (kind == TransformDialogKind::unison && unisonSource >= 0)
+        {
+            selection.selectedNoteIds = { unisonSource };
+            selection.focusNoteId = unisonSource;
+        }
+    }
+
+    finishTransformSession (kind, true);
+}
+
+//==================================================================================================
+void PianoRollEditor::removePreviewNotes (std::vector<int>& previewIds)
+{
+    // A preview note the user deleted meanwhile is simply not found.
+    for (const int id : previewIds)
+        noteStore->removeNote (id);
+
+    previewIds.clear();
+}
+
+void PianoRollEditor::replacePreviewNotes (std::vector<int>& previewIds, std::vector<Note> notes)
+{
+    removePreviewNotes (previewIds);
+
+    // Every preview takes fresh ids, so an id the audio thread or an undo entry still knows is
+    // never given to another note.
+    for (auto& note : notes)
+        previewIds.push_back (noteStore->addNoteWithData (std::move (note)));
+
+    selection.selectedNoteIds.clear();
+    selection.selectedNoteIds.insert (previewIds.begin(), previewIds.end());
+
+    if (! previewIds.empty())
+        selection.focusNoteId = previewIds.front();
+
+    repaintRoll();
+}
+
+namespace
+{
+void writeSavedNotesBack (NoteStore& store, const std::vector<Note>& savedNotes)
+{
+    // One note per lock and snapshot; a note deleted meanwhile is skipped.
+    for (const auto& saved : savedNotes)
+        store.replaceNote (saved.id, saved);
+}
+} // namespace
+
+void PianoRollEditor::restoreQuantizeOriginals()
+{
+    writeSavedNotesBack (*noteStore, sessions.quantizeSavedNotes);
+}
+
+void PianoRollEditor::restoreGrooveOriginals()
+{
+    writeSavedNotesBack (*noteStore, sessions.grooveSavedNotes);
+}
+
+void PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds)
+{
+    removePreviewNotes (previewIds);
+    noteStore->undo();
+}

@@ -1,0 +1,27 @@
+// The quick commands the roll's keys start whose algorithms and dialogs belong to the transform,
+// LFO and tuning concerns and are not built yet: each request is kept by name in
+// keyCommands.commandRequests, and those concerns take them over from here.
+
+#include "roll/view/PianoRollEditor.h"
+
+namespace
+{
+void ask (PianoRollEditor& roll, const char* command)
+{
+    roll.keyCommands.commandRequests.add (command);
+}
+} // namespace
+
+void PianoRollEditor::quickRamp()         { ask (*this, "quickRamp"); }
+void PianoRollEditor::quickStrum()        { ask (*this, "quickStrum"); }
+void PianoRollEditor::quickChop()         { ask (*this, "quickChop"); }
+void PianoRollEditor::openPitchSimplify() { ask (*this, "openPitchSimplify"); }
+void PianoRollEditor::reapplyLastTuning() { ask (*this, "reapplyLastTuning"); }
+void PianoRollEditor::joinPoints()        { ask (*this, "joinPoints"); }
+void PianoRollEditor::joinSelectedNotes() { ask (*this, "joinSelectedNotes"); }
+
+void PianoRollEditor::openSimplifyForNotes (int noteId, const std::vector<int>& pointIndices)
+{
+    ask (*this, "openSimplifyForNotes");
+    juce::ignoreUnused (noteId, pointIndices);
+}

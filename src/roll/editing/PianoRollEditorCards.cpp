@@ -1,0 +1,158 @@
+// Presses on the small cards over the roll while their tasks run: Set Pitch, Stretch MIDI to BPM,
+// Playback Settings, Tuning Snap and MPE Expression Defaults, in that order. A card that is open
+// takes every press that reaches it; a press outside closes it and goes no further. The work
+// behind the buttons belongs to the panels (roll/panels/).
+
+#include "roll/view/PianoRollEditor.h"
+
+#include "roll/editing/RollInputMath.h"
+#include "roll/editing/RollPress.h"
+#include "roll/panels/RollCardLayouts.h"
+#include "roll/view/RollSubsystems.h"
+#include "ui/foundation/Settings.h"
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressSmallToolPanels (const RollPress& press)
+{
+    if (panels.setPitchPanelOpen)
+        return pressSetPitchPanel (press);
+
+    if (panels.stretchPanelOpen)
+        return pressStretchMidiPanel (press);
+
+    if (panels.playbackPanelOpen)
+        return pressPlaybackSettingsPanel (press);
+
+    if (panels.tuningSnapPanelOpen)
+        return pressTuningSnapPanel (press);
+
+    if (panels.mpeDefaultsPanelOpen)
+        return pressMpeDefaultsPanel (press);
+
+    return PressOutcome::passed;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressSetPitchPanel (const RollPress& press)
+{
+    const auto card = RollCardLayouts::setPitch (getLocalBounds().toFloat());
+    const juce::Point<float> at (press.x, press.y);
+
+    if (card.close.contains (at) || card.cancel.contains (at) || ! card.card.contains (at))
+    {
+        closeSetPitchEditors();
+        return PressOutcome::handledQuietly;
+    }
+
+    if (card.apply.contains (at))
+    {
+        applySetPitch();
+        return PressOutcome::handledQuietly;
+    }
+
+    for (const int mode : { 0, 1 })
+    {
+        if ((mode == 0 ? card.noteMode : card.frequencyMode).contains (at))
+        {
+            cards.setPitchInputMode = mode;
+
+            if (auto& field = mode == 0 ? cards.setPitchNoteEditor : cards.setPitchFrequencyEditor;
+                field != nullptr && field->isShowing())
+                field->grabKeyboardFocus();
+
+            return PressOutcome::handled;
+        }
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressPlaybackSettingsPanel (const RollPress& press)
+{
+    const auto card = RollCardLayouts::playbackSettings (getLocalBounds().toFloat());
+    const juce::Point<float> at (press.x, press.y);
+
+    if (card.apply.contains (at))
+        closePlaybackSettings (true);
+    else if (card.close.contains (at) || card.cancel.contains (at) || ! card.card.contains (at))
+        closePlaybackSettings (false);
+
+    return PressOutcome::handledQuietly;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressTuningSnapPanel (const RollPress& press)
+{
+    const int tuningCount = static_cast<int> (getSubsystems().listTunings().size());
+    const auto card = RollCardLayouts::tuningSnap (getLocalBounds().toFloat(), tuningCount, panels.tuningSnapScroll);
+    const juce::Point<float> at (press.x, press.y);
+
+    if (card.close.contains (at) || ! card.card.contains (at))
+    {
+        panels.tuningSnapPanelOpen = false;
+        return PressOutcome::handled;
+    }
+
+    if (card.bassRoot.contains (at) || card.scaleKeyRoot.contains (at))
+    {
+        Settings::get().setJiRootSource (card.bassRoot.contains (at) ? 0 : 1);
+        return PressOutcome::handled;
+    }
+
+    if (card.enableSwitch.contains (at))
+    {
+        // Off keeps the chosen tuning, so on again brings it back.
+        scale.tuningSnapEnabled = ! scale.tuningSnapEnabled;
+
+        if (scale.tuningSnapEnabled)
+            loadActiveTuning();
+
+        updateKeyboardWidth();
+        return PressOutcome::handled;
+    }
+
+    for (size_t i = 0; i < card.tunings.size(); ++i)
+    {
+        if (card.tunings[i].contains (at))
+        {
+            scale.activeTuningIndex = static_cast<int> (i);
+            scale.tuningSnapEnabled = true;
+            loadActiveTuning();
+            updateKeyboardWidth();
+            return PressOutcome::handled;
+        }
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressMpeDefaultsPanel (const RollPress& press)
+{
+    const auto card = RollCardLayouts::mpeDefaults (getLocalBounds().toFloat());
+    const juce::Point<float> at (press.x, press.y);
+
+    if (card.close.contains (at) || ! card.card.contains (at))
+    {
+        panels.mpeDefaultsPanelOpen = false;
+        return PressOutcome::handled;
+    }
+
+    if (card.autoMode.contains (at) || card.manualMode.contains (at))
+    {
+        tools.mpeDefaultsSet = card.manualMode.contains (at) ? 1 : 0;
+        return PressOutcome::handled;
+    }
+
+    // In Auto the card shows the automatic values: its sliders do nothing.
+    if (tools.mpeDefaultsSet != 0)
+    {
+        for (size_t i = 0; i < card.sliders.size(); ++i)
+        {
+            if (card.sliders[i].contains (at))
+            {
+                tools.mpeDefaultsA[i] = RollInputMath::sliderFraction (press.x, card.sliders[i]);
+                cards.mpeDefaultsSlider = static_cast<int> (i);
+                return PressOutcome::handled;
+            }
+        }
+    }
+
+    return PressOutcome::handledQuietly;
+}

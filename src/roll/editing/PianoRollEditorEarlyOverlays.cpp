@@ -1,0 +1,289 @@
+// The small hot areas the press tests before the tools because they float over the grid or must
+// win over it: the Scan Audio dialog (modal), the capture-lanes panel and the record chip, the
+// time-rail grip of a pitch point, the IMAGE panel and the EXPRESSION panel's top edge; with the
+// drags that are theirs.
+
+#include "roll/view/PianoRollEditor.h"
+
+#include "model/CcLane.h"
+#include "model/NoteStore.h"
+#include "roll/editing/RollInputMath.h"
+#include "roll/editing/RollPress.h"
+#include "roll/panels/RollCardLayouts.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+/** Resolutions of the "Detail (FFT)" buttons in their order: 512, 1024, 2048, 4096, 8192, blend. */
+constexpr std::array<int, 6> kDetailResolutions { 4, 0, 1, 2, 3, 5 };
+
+// Capture items.
+constexpr int kNotesRow = 0, kExpressionRow = 1, kLaneRow = 2, kAddLaneChip = 4;
+constexpr int kPitchBendChip = -1, kAftertouchChip = -2;
+
+// The IMAGE panel's ranges.
+constexpr float kImageLowestPitch = -20.0f, kImagePitchSpan = 167.0f;
+constexpr float kImageMinScale = 0.1f, kImageScaleSpan = 9.9f;
+
+// The EXPRESSION panel's height while its edge is dragged, and how near the edge a press grabs it.
+constexpr int kMinPanelHeight = 60, kMaxPanelHeight = 400;
+constexpr float kEdgeGrabPx = 5.0f;
+} // namespace
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressScanAudioDialog (const RollPress& press)
+{
+    const auto dialog = RollCardLayouts::scanAudio (getLocalBounds().toFloat());
+    const juce::Point<float> at (press.x, press.y);
+
+    if (dialog.matchTempo.contains (at))
+    {
+        cards.matchProjectTempo = ! cards.matchProjectTempo;
+        return PressOutcome::handled;
+    }
+
+    for (size_t i = 0; i < dialog.channels.size(); ++i)
+    {
+        if (dialog.channels[i].contains (at))
+        {
+            cards.scanAudioChannel = static_cast<int> (i);
+            return PressOutcome::handled;
+        }
+    }
+
+    for (size_t i = 0; i < dialog.details.size(); ++i)
+    {
+        if (dialog.details[i].contains (at))
+        {
+            cards.scanResolution = kDetailResolutions[i];
+
+            return PressOutcome::handled;
+        }
+    }
+
+    if (dialog.scan.contains (at))
+    {
+        closeScanAudioDialog (true);
+        return PressOutcome::handledQuietly;
+    }
+
+    // The dialog is modal for the roll: a press beside it cancels it and goes no further.
+    if (dialog.cancel.contains (at) || ! dialog.card.contains (at))
+    {
+        closeScanAudioDialog (false);
+        return PressOutcome::handledQuietly;
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressCaptureLanesPanel (const RollPress& press)
+{
+    const auto& panel = capturePanel;
+    const juce::Point<float> at (press.x, press.y);
+
+    if (! panels.capturePanelOpen || ! panel.capturePanelRect.contains (at))
+        return PressOutcome::passed;
+
+    if (panel.captureCloseRect.contains (at))
+    {
+        panels.capturePanelOpen = false;
+        return PressOutcome::handled;
+    }
+
+    const auto item = std::find_if (panel.captureItems.begin(), panel.captureItems.end(),
+                                    [at] (const RollCapturePanelState::Item& i) { return i.area.contains (at); });
+
+    if (item == panel.captureItems.end())
+        return PressOutcome::handled;
+
+    if (item->kind == kExpressionRow && processor != nullptr)
+    {
+        auto& recorder = processor->midiTakeRecorder;
+        std::atomic<bool>* captureFlags[] = { &recorder.recordPitch, &recorder.recordPressure, &recorder.recordSlide,
+                                       &recorder.recordPan };
+
+        if (juce::isPositiveAndBelow (item->value, 4))
+            captureFlags[item->value]->store (! captureFlags[item->value]->load());
+    }
+    else if (item->kind == kNotesRow && processor != nullptr)
+    {
+        auto& notes = processor->midiTakeRecorder.recordingCommitEnabled;
+        notes.store (! notes.load());
+    }
+    else if (item->kind == kLaneRow && item->value >= 0)
+    {
+        auto& armed = tools.armedLanes[item->value];
+        armed = ! armed;
+    }
+    else if (item->kind == kAddLaneChip)
+    {
+        const int controller = item->value;
+        const auto name = controller == kPitchBendChip    ? juce::String ("Pitch Bend")
+                        : controller == kAftertouchChip   ? juce::String ("Aftertouch")
+                                                          : ccNumberName (controller);
+        const int laneId = noteStore->addCcLane (controller, name);
+        recopyCcLanes();
+        tools.armedLanes[laneId] = true;
+        view.expressionLaneKind = 4;
+        view.expressionLaneIndex = laneId;
+
+        if (! view.expressionPanelOpen)
+        {
+            view.expressionPanelOpen = true;
+            startPanelAnimation();
+        }
+    }
+
+    return PressOutcome::handled;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressRecordChip (const RollPress& press)
+{
+    if (! tick.recArmedBadgeBounds.contains (press.x, press.y))
+        return PressOutcome::passed;
+
+    if (press.right())
+    {
+        if (RollCardLayouts::isDrawn (RollCardLayouts::Card::recording))
+            showRecordingSettings();
+    }
+    else
+        panels.capturePanelOpen = ! panels.capturePanelOpen;
+
+    return PressOutcome::handled;
+}
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressTimeRailGrip (const RollPress& press)
+{
+    if (! press.left() || press.right() || tools.toolSubState != kPitchLayer || lfoEdit.lfoEditNoteId >= 0
+        || (tools.currentTool != RollToolState::pencilTool && tools.currentTool != RollToolState::pointTool))
+        return PressOutcome::passed;
+
+    const auto grip = findTimeRailHandleAt (press.x, press.y);
+    const auto* note = grip.isHit() ? findCachedNote (grip.noteId) : nullptr;
+
+    if (note == nullptr || grip.index < 0 || grip.index >= static_cast<int> (note->pitchPoints.size()))
+        return PressOutcome::passed;
+
+    const auto& point = note->pitchPoints[(size_t) grip.index];
+    noteStore->pushUndo();
+    selection.focusNoteId = grip.noteId;
+
+    // A drag of the point's time only: its value stays.
+    gestures.pointDragActive = true;
+    gestures.dragPointIndex = grip.index;
+    noteGestures.pointTimeOnly = true;
+    setEditGesture (2);
+    noteGestures.pointPressX = press.x;
+    noteGestures.pointPressY = press.y;
+    noteGestures.pointPressTime = point.time;
+    noteGestures.pointPressValue = point.value;
+    noteGestures.groupPressPoints.clear();
+    noteGestures.groupPressNotes.clear();
+    setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+    return PressOutcome::handled;
+}
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressImagePanel (const RollPress& press)
+{
+    if (! image.hasBackgroundImage)
+        return PressOutcome::passed;
+
+    const auto panel = RollCardLayouts::imagePanel (getGridArea());
+    const juce::Point<float> at (press.x, press.y);
+
+    if (! panel.panel.contains (at))
+        return PressOutcome::passed;
+
+    for (size_t k = 0; k < panel.sliders.size(); ++k)
+    {
+        if (panel.sliders[k].contains (at))
+        {
+            cards.imageSliderDrag = static_cast<int> (k);
+            dragEarlyOverlays (press);
+            return PressOutcome::handled;
+        }
+    }
+
+    if (panel.lock.contains (at))
+    {
+        image.imageLocked = ! image.imageLocked;
+
+        if (image.imageLocked)
+            image.imageScaleH = image.imageScaleW;
+
+        return PressOutcome::handled;
+    }
+
+    if (panel.clear.contains (at))
+    {
+        clearImageOverlay();
+        return PressOutcome::handled;
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionResizeEdge (const RollPress& press)
+{
+    if (! view.expressionPanelOpen || std::abs (press.y - getGridArea().getBottom()) >= kEdgeGrabPx)
+        return PressOutcome::passed;
+
+    cards.expressionPanelResize = true;
+    cards.resizePressY = press.y;
+    cards.resizePressHeight = view.expressionPanelHeight;
+    setEditGesture (15);
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+    return PressOutcome::handledQuietly;
+}
+
+bool PianoRollEditor::dragEarlyOverlays (const RollPress& press)
+{
+    if (cards.imageSliderDrag >= 0)
+    {
+        const auto panel = RollCardLayouts::imagePanel (getGridArea());
+        const int k = std::clamp (cards.imageSliderDrag, 0, 4);
+        const auto slider = panel.sliders[(size_t) k];
+
+        if (slider.isEmpty())
+            return true;
+
+        const float v = RollInputMath::sliderFraction (press.x, slider);
+        const float scaleValue = kImageMinScale + kImageScaleSpan * v;
+
+        switch (k)
+        {
+            case 0: image.imageOpacity = v; break;
+            case 1: image.imageBeat = v * static_cast<float> (getGeometry().visibleBeats); break;
+            case 2: image.imagePitch = kImagePitchSpan * v + kImageLowestPitch; break;
+            case 3: image.imageScaleW = scaleValue; if (image.imageLocked) image.imageScaleH = scaleValue; break;
+            default: image.imageScaleH = scaleValue; if (image.imageLocked) image.imageScaleW = scaleValue; break;
+        }
+
+        repaintRoll();
+        return true;
+    }
+
+    if (cards.expressionPanelResize)
+    {
+        const int height = std::clamp (static_cast<int> (cards.resizePressY - press.y) + cards.resizePressHeight,
+                                       kMinPanelHeight, kMaxPanelHeight);
+
+        if (height != view.expressionPanelHeight)
+        {
+            view.expressionPanelHeight = height;
+            resized();
+            repaintRoll();
+        }
+
+        return true;
+    }
+
+    return false;
+}

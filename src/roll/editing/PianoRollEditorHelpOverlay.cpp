@@ -1,0 +1,198 @@
+// The help overlay's presses (its tabs, the UI scale, Dark / Light, "Show on Startup" and the
+// compatibility renderer behind "Laggy or glitchy?"), the help button that opens it, and the UI
+// scale change that the help overlay and the User Preferences share.
+
+#include "roll/view/PianoRollEditor.h"
+
+#include "roll/editing/RollPress.h"
+#include "roll/panels/RollCardLayouts.h"
+#include "ui/foundation/Settings.h"
+#include "ui/foundation/ThemeStore.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr std::array<int, 5> kScalePercents { 100, 125, 150, 175, 200 };
+
+// The window's smallest size at scale 1, and the largest size a scale change grows it to.
+constexpr float kMinWidth = 600.0f, kMinHeight = 400.0f;
+constexpr int kMaxGrownWidth = 2000, kMaxGrownHeight = 1200;
+} // namespace
+
+int& PianoRollEditor::sharedHelpTab() noexcept
+{
+    // One tab for every roll of the process: the help reads the same in every open instance.
+    static int tab = 0;
+    return tab;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressHelpAndLinkButtons (const RollPress& press)
+{
+    // Under the help overlay the buttons are not drawn.
+    if (panels.helpOverlayOpen)
+        return PressOutcome::passed;
+
+    if (notices.helpButtonRect.contains (press.x, press.y))
+    {
+        if (! RollCardLayouts::isDrawn (RollCardLayouts::Card::help))
+            return PressOutcome::handledQuietly;
+
+        panels.helpOverlayOpen = true;
+        panels.helpFadeStarted = false;
+        return PressOutcome::handled;
+    }
+
+    // The link panel's button: its panel is another concern's.
+    if (notices.linkButtonRect.contains (press.x, press.y))
+        return PressOutcome::handledQuietly;
+
+    return PressOutcome::passed;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressHelpOverlay (const RollPress& press)
+{
+    if (! panels.helpOverlayOpen)
+        return PressOutcome::passed;
+
+    const auto help = RollCardLayouts::helpOverlay (getLocalBounds().toFloat(), Settings::get().getUiScale(),
+                                                    cards.helpRendererOptionShown);
+    const juce::Point<float> at (press.x, press.y);
+
+    // The overlay lets presses beside it through: the roll stays usable while help is shown.
+    if (! help.card.contains (at))
+        return PressOutcome::passed;
+
+    if (help.close.contains (at))
+    {
+        panels.helpOverlayOpen = false;
+        return PressOutcome::handled;
+    }
+
+    for (size_t i = 0; i < help.tabs.size(); ++i)
+    {
+        if (help.tabs[i].contains (at))
+        {
+            sharedHelpTab() = static_cast<int> (i);
+            return PressOutcome::handled;
+        }
+    }
+
+    auto& settings = Settings::get();
+
+    if (help.showOnStartup.contains (at))
+    {
+        settings.setShowQuickStartOnOpen (! settings.isShowQuickStartOnOpen());
+        return PressOutcome::handled;
+    }
+
+    if (help.themeToggle.contains (at))
+    {
+        // Dark when the current background is light, light when it is dark, whatever skin was on.
+        auto& themes = ThemeStore::get();
+        const int skin = themes.getBackground().getBrightness() < 0.5f ? 1 : 0;
+        themes.copyPresetToCustom (skin);
+        themes.setSkinIndex (skin);
+
+        if (auto* window = getTopLevelComponent(); window != nullptr && window != this)
+            window->repaint();
+
+        return PressOutcome::handled;
+    }
+
+    if (help.rendererLink.contains (at))
+    {
+        cards.helpRendererOptionShown = ! cards.helpRendererOptionShown;
+        return PressOutcome::handled;
+    }
+
+    if (help.rendererToggle.contains (at))
+    {
+        toggleCompatibilityRenderer();
+        return PressOutcome::handled;
+    }
+
+    for (size_t i = 0; i < help.scales.size(); ++i)
+    {
+        if (help.scales[i].contains (at))
+        {
+            applyUiScalePercent (kScalePercents[i]);
+            return PressOutcome::handled;
+        }
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+void PianoRollEditor::toggleCompatibilityRenderer()
+{
+    auto& settings = Settings::get();
+    settings.setUseSoftwareRenderer (! settings.isUseSoftwareRenderer());
+}
+
+bool PianoRollEditor::isTopLevelWindowFullScreen() const
+{
+    // The editor window's own full-screen mode counts too: it fills the screen without the peer
+    // knowing.
+    if (callbacks.isFullscreen && callbacks.isFullscreen())
+        return true;
+
+    auto* top = getTopLevelComponent();
+
+    if (top == nullptr)
+        return false;
+
+    if (auto* peer = top->getPeer())
+        return peer->isFullScreen();
+
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (top))
+        return window->isFullScreen();
+
+    return false;
+}
+
+void PianoRollEditor::applyUiScalePercent (int percent)
+{
+    auto& settings = Settings::get();
+    const int current = settings.getUiScalePercent();
+
+    if (percent == current)
+        return repaintRoll();
+
+    const float oldScale = static_cast<float> (current) / 100.0f;
+    settings.setUiScalePercent (percent);
+    updateHeaderLayout();
+
+    const float s = static_cast<float> (settings.getUiScalePercent()) / 100.0f;
+    const int minWidth = static_cast<int> (kMinWidth * s), minHeight = static_cast<int> (kMinHeight * s);
+
+    // The window's limits follow the scale: at 200 % it may not shrink below twice the size.
+    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
+
+    if (window == nullptr && getParentComponent() != nullptr)
+        window = dynamic_cast<juce::ResizableWindow*> (getParentComponent()->getTopLevelComponent());
+
+    if (window != nullptr && window->isResizable())
+        window->setResizeLimits (minWidth, minHeight, std::max (kMaxGrownWidth, 2 * minWidth),
+                                 std::max (kMaxGrownHeight, 2 * minHeight));
+
+    if (auto* parent = getParentComponent())
+    {
+        const bool shellResized = callbacks.onUiScaleResize && callbacks.onUiScaleResize();
+
+        if (! shellResized && ! isTopLevelWindowFullScreen())
+        {
+            const float factor = s / oldScale;
+            const int width = juce::jlimit (minWidth, std::max (minWidth, kMaxGrownWidth),
+                                            static_cast<int> (static_cast<float> (parent->getWidth()) * factor));
+            const int height = juce::jlimit (minHeight, std::max (minHeight, kMaxGrownHeight),
+                                             static_cast<int> (static_cast<float> (parent->getHeight()) * factor));
+            parent->setSize (width, height);
+        }
+
+        parent->resized();
+        parent->repaint();
+    }
+
+    repaintRoll();
+}

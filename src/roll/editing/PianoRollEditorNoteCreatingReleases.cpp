@@ -1,0 +1,347 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "model/NoteStore.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "roll/editing/RollPress.h"
+#include "roll/view/RollSubsystems.h"
+#include "roll/view/overlays/RollPerformTake.h"
+#include "roll/view/overlays/RollStampChord.h"
+#include "roll/panels/StampChordFamilies.h"
+#include "ui/foundation/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The gestures that create their notes only when the button is released: the Stamp tool's chord
+// placement, the Perform tool's take, the Brush stroke and its trace over scanned audio. Their
+// drags run here too, before the grid's own.
+
+namespace
+{
+constexpr int kAuditionChannel = 16;
+/** A placement dragged shorter than this is a click: the remembered length is used. */
+constexpr double kShortestDraggedStamp = 0.25;
+constexpr int kStampVelocity = 100;
+constexpr int kArpSeed = 42;
+/** A take whose last sample lies this far before its first wrapped around a loop's end. */
+constexpr double kWrapBeats = 0.5;
+constexpr double kShortestTraceBeats = 0.01;
+constexpr double kTraceFallbackBeats = 0.25;
+constexpr double kTraceAmountFloor = 0.001;
+} // namespace
+
+bool PianoRollEditor::dragPanelAndToolGestures (const RollPress& press)
+{
+    return dragBrushGestures (press) || dragPerformSlider (press) || dragStampTool (press);
+}
+
+//==================================================================================================
+void PianoRollEditor::releaseStampAndPerform (const RollPress& press)
+{
+    stamp.stampPanelMove = false;
+    stamp.stampGateSlider = false;
+    stamp.customChordDragging = false;
+    brush.brushPanelMove = false;
+
+    if (brush.brushSimplifySlider)
+    {
+        brush.brushSimplifySlider = false;
+        Settings::get().save();
+        setMouseCursor (cursors.brushCursor);
+        repaintRoll();
+    }
+
+    if (tools.currentTool == RollToolState::stampTool && stamp.stampPlacement)
+        releaseStampPlacement (press);
+
+    if (tools.currentTool == RollToolState::performTool)
+        releasePerformTake (press);
+
+    if (perform.recActiveSlider >= 0)
+    {
+        perform.recActiveSlider = -1;
+        Settings::get().save();
+    }
+}
+
+void PianoRollEditor::releaseStampPlacement (const RollPress& press)
+{
+    stamp.stampPlacement = false;
+
+    double length = snapTimeNonNegative (xToBeat (press.x), false) - stamp.stampAnchorBeat;
+    const bool lengthFromDrag = length >= kShortestDraggedStamp;
+
+    if (! lengthFromDrag)
+        length = stamp.stampLengthBeats;
+
+    const auto intervals = applyChordInversion (getCurrentStampIntervals(), stamp.stampInversion);
+
+    // A chord without intervals (an empty Custom family) places nothing.
+    if (intervals.empty())
+    {
+        repaintRoll();
+        return;
+    }
+
+    noteStore->pushUndo();
+    selection.selectedNoteIds.clear();
+    selection.focusNoteId = -1;
+
+    const double start = stamp.stampAnchorBeat;
+    int root = stamp.stampAnchorPitch;
+    int bass = -1;
+
+    if (stamp.stampAddBass && intervals.size() >= 2)
+    {
+        bass = snapPitchToScale (juce::jlimit (0, 127, root));
+        root += 12;
+    }
+
+    const auto create = [this] (int pitch, double noteStart, double noteLength, int velocity) {
+        const int id = noteStore->createNote (pitch, noteStart, noteLength);
+        applyExpressionDefaultsToNote (id);
+        applyNoteDesign (id);
+        colourNoteFromLane (id, pitch);
+        noteStore->setVelocity (id, velocity);
+        selection.selectedNoteIds.insert (id);
+
+        if (selection.focusNoteId < 0)
+            selection.focusNoteId = id;
+    };
+
+    noteStore->beginBatch();
+
+    if (stamp.stampArpEnabled && intervals.size() >= 2)
+    {
+        std::vector<Note> chord;
+        const auto add = [&chord, start, length] (int pitch) {
+            Note n;
+            n.noteNumber = pitch;
+            n.startBeat = start;
+            n.lengthBeats = length;
+            n.velocity = kStampVelocity;
+            chord.push_back (n);
+        };
+
+        if (bass >= 0 && stamp.stampBassInArp)
+            add (bass);
+
+        for (const int interval : intervals)
+            add (snapPitchToScale (juce::jlimit (0, 127, root + interval)));
+
+        const double step = RollStampChord::arpRateBeats (juce::jlimit (0, 6, stamp.stampArpRate));
+
+        for (const auto& n : getSubsystems().arpeggiate (chord, step, stamp.stampArpFeel, stamp.stampArpGate,
+                                                         stamp.stampArpOrder, kArpSeed))
+            create (n.noteNumber, n.startBeat, n.lengthBeats, n.velocity);
+
+        if (bass >= 0 && ! stamp.stampBassInArp)
+            create (bass, start, length, kStampVelocity);
+    }
+    else
+    {
+        for (const int interval : intervals)
+            create (snapPitchToScale (juce::jlimit (0, 127, root + interval)), start, length, kStampVelocity);
+
+        if (bass >= 0)
+            create (bass, start, length, kStampVelocity);
+    }
+
+    noteStore->endBatch();
+
+    if (lengthFromDrag)
+    {
+        stamp.stampLengthBeats = length;
+        tools.noteLength = length;
+    }
+
+    syncNoteCache();
+    repaintRoll();
+}
+
+//==================================================================================================
+void PianoRollEditor::releasePerformTake (const RollPress& press)
+{
+    perform.performArmed = false;
+
+    if (perform.performNoteNumber >= 0)
+    {
+        if (processor != nullptr)
+            processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, perform.performNoteNumber, (juce::uint8) 0));
+        perform.performNoteNumber = -1;
+    }
+
+    if (! perform.performRecording)
+        return;
+
+    auto& samples = perform.performSamples;
+    samples.push_back ({ timeline.playheadBeat, pitchUnderPointer (press.y), perform.performExprValue });
+    perform.performRecording = false;
+
+    // The last sample wrapped around the loop's end: the take ends where the song (or the range
+    // being played) ends instead.
+    if (samples.size() > 1 && samples.back().beat < samples.front().beat - kWrapBeats)
+    {
+        const auto wrapped = samples.back();
+        samples.pop_back();
+
+        if (const auto end = RollPerformTake::takeEndBeat (getSongEndBeat(), timeline.playRangeEndBeat, samples.back().beat))
+            samples.push_back ({ *end, wrapped.pitch, wrapped.expression });
+    }
+
+    const int before = noteStore->getNoteCount();
+    buildPerformTakeNote();
+
+    syncNoteCache();
+
+    // The take is the newest note: ids rise with every note made.
+    if (noteStore->getNoteCount() > before && ! noteCache.empty())
+    {
+        int id = -1;
+        for (const auto& note : noteCache)
+            id = std::max (id, note.id);
+
+        selection.selectedNoteIds = { id };
+        selection.focusNoteId = id;
+    }
+
+    samples.clear();
+    repaintRoll();
+}
+
+//==================================================================================================
+bool PianoRollEditor::releaseBrushStroke (const RollPress& press)
+{
+    if (! brush.brushStroke)
+        return false;
+
+    // Another button let go while the left one still paints: the stroke goes on.
+    if (press.right() && getModifierKeys().isLeftButtonDown())
+        return true;
+
+    if (processor != nullptr && brush.brushAuditionNote >= 0)
+    {
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, brush.brushAuditionNote, (juce::uint8) 0));
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel, 8192));
+    }
+
+    brush.brushAuditionNote = -1;
+    reduceBrushStroke();
+    brush.brushStroke = false;
+    clearEditGesture();
+    setProcessorGestureFlag (false);
+    repaintRoll();
+    return true;
+}
+
+bool PianoRollEditor::releaseScanTraceStroke (const RollPress&)
+{
+    if (! brush.scanPaint)
+        return false;
+
+    commitScanTrace();
+    brush.scanPaint = false;
+    brush.scanGuidePath.clear();
+    setMouseCursor (tools.currentTool == RollToolState::brushTool ? cursors.brushCursor : cursors.pencilCursor);
+    stopTimer();
+    repaintRoll();
+    return true;
+}
+
+bool PianoRollEditor::releaseMergeDrag (const RollPress&) { return false; }
+
+void PianoRollEditor::commitScanTrace()
+{
+    auto segments = std::move (brush.scanSegments);
+    brush.scanSegments.clear();
+
+    if (segments.empty() || noteStore == nullptr)
+        return;
+
+    // The syllables of one trace make one note whose curve jumps between them.
+    std::stable_sort (segments.begin(), segments.end(), [] (const auto& a, const auto& b) { return a.startBeat < b.startBeat; });
+
+    AudioScanSegment merged;
+    const auto& first = segments.front();
+    merged.noteNumber = first.noteNumber;
+    merged.startBeat = first.startBeat;
+    merged.velocity = first.velocity;
+    merged.confidence = first.confidence;
+
+    double latestEnd = first.startBeat;
+    for (const auto& seg : segments)
+        latestEnd = std::max (latestEnd, seg.startBeat + seg.lengthBeats);
+    merged.lengthBeats = std::max (kShortestTraceBeats, latestEnd - merged.startBeat);
+
+    for (const auto& seg : segments)
+        for (const auto& p : seg.points)
+        {
+            AudioScanPoint point;
+            point.time = (seg.lengthBeats * p.time + seg.startBeat - merged.startBeat) / merged.lengthBeats;
+            point.value = (seg.noteNumber - merged.noteNumber) + p.value;
+            merged.points.push_back (point);
+        }
+
+    std::stable_sort (merged.points.begin(), merged.points.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
+
+    auto notes = audioScanSegmentsToNotes ({ merged }, false);
+    const double reduce = Settings::get().brushSimplify;
+    const double snapAmount = Settings::get().isBrushSnapStart() ? 1.0 : 0.0;
+
+    for (auto& note : notes)
+    {
+        auto& pts = note.pitchPoints;
+
+        if (reduce > kTraceAmountFloor && pts.size() >= 3)
+        {
+            CurvePointList kept { pts.front() };
+
+            for (size_t i = 1; i + 1 < pts.size(); ++i)
+            {
+                const auto& a = kept.back();
+                const auto& b = pts[i + 1];
+                const double w = b.time - a.time;
+                const double line = w != 0.0 ? a.value + (b.value - a.value) * (pts[i].time - a.time) / w : a.value;
+
+                if (std::abs (pts[i].value - line) > 2.0 * reduce)
+                    kept.push_back (pts[i]);
+            }
+
+            kept.push_back (pts.back());
+            pts = std::move (kept);
+        }
+
+        if (snapAmount > kTraceAmountFloor)
+        {
+            const double start = note.startBeat;
+            const double end = note.getEndBeat();
+            const double snappedStart = snapTime (start, false);
+            double snappedEnd = snapTime (end, false);
+
+            if (snappedEnd <= snappedStart)
+                snappedEnd = snappedStart + snapTime (kTraceFallbackBeats, false);
+
+            const double newStart = start + (snappedStart - start) * snapAmount;
+            double newLength = end + (snappedEnd - end) * snapAmount - newStart;
+
+            if (newLength < kShortestTraceBeats)
+                newLength = kTraceFallbackBeats;
+
+            note.startBeat = newStart;
+            note.lengthBeats = newLength;
+        }
+    }
+
+    noteStore->pushUndo();
+    selection.selectedNoteIds.clear();
+    selection.focusNoteId = -1;
+
+    for (auto& note : notes)
+        selection.selectedNoteIds.insert (noteStore->addNoteWithData (std::move (note)));
+
+    if (! selection.selectedNoteIds.empty())
+        selection.focusNoteId = *selection.selectedNoteIds.begin();
+
+    syncNoteCache();
+    repaintRoll();
+}

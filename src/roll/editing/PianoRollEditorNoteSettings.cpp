@@ -1,0 +1,67 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "transforms/CustomNoteSettingsDialog.h"
+#include "ui/foundation/RemoveChildAndDeleteAsync.h"
+
+// The note settings of a key row, opened by the right button on the key column: the dialog sits
+// right of the keys with its middle on the press, never above the grid and never closer than
+// 4 px to the roll's bottom.
+
+namespace
+{
+constexpr float kGapRightOfKeys = 4.0f;
+constexpr float kBottomMargin = 4.0f;
+
+juce::String noteTitle (int midiNote)
+{
+    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    return juce::String (names[midiNote % 12]) + juce::String (midiNote / 12);
+}
+} // namespace
+
+void PianoRollEditor::openCustomNoteSettings (int midiNote, float, float y)
+{
+    // A press, not the dialog's own callback: the open dialog can go at once.
+    closeCustomNoteSettingsDialog();
+
+    CustomNoteSetting current;
+
+    if (const auto found = scale.keyLabels.find (midiNote); found != scale.keyLabels.end())
+        current = found->second;
+
+    auto dialog = std::make_unique<CustomNoteSettingsDialog> (midiNote, noteTitle (midiNote), current.name,
+                                                              current.autoColour, current.colour);
+    const auto safeThis = juce::Component::SafePointer<PianoRollEditor> (this);
+
+    dialog->onApply = [safeThis, midiNote] (const juce::String& name, bool colourOn, juce::uint32 colour, bool clear)
+    {
+        if (safeThis != nullptr)
+            safeThis->applyCustomNoteSettings (midiNote, name, colourOn, colour, clear);
+    };
+
+    dialog->onClose = [safeThis]
+    {
+        if (safeThis != nullptr)
+            removeChildAndDeleteAsync (safeThis->dialogs.customNoteSettingsDialog, safeThis->postAsync);
+    };
+
+    // The dialog keeps its x, width and top, limited as when it opened.
+    dialog->onResize = [safeThis] (int height)
+    {
+        if (safeThis != nullptr)
+            safeThis->refitCustomNoteSettingsDialog (height);
+    };
+
+    const float width = static_cast<float> (CustomNoteSettingsDialog::kWidth) * CustomNoteSettingsDialog::layoutScale();
+    const float height = static_cast<float> (CustomNoteSettingsDialog::scaledHeight (current.autoColour));
+    const float gridTop = static_cast<float> (view.gridTop);
+    float top = y - height / 2.0f;
+
+    top = top >= gridTop ? std::min (top, static_cast<float> (getHeight()) - height - kBottomMargin) : gridTop;
+
+    dialog->setBounds (juce::Rectangle<float> (static_cast<float> (view.keyboardWidth) + kGapRightOfKeys, top, width, height)
+                           .toNearestInt());
+    addAndMakeVisible (*dialog);
+    dialog->grabKeyboardFocus();
+    dialogs.customNoteSettingsDialog = std::move (dialog);
+}

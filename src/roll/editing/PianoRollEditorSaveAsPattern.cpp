@@ -1,0 +1,222 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "roll/editing/RollPress.h"
+#include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/StampLibrary.h"
+#include "ui/foundation/Settings.h"
+#include "ui/foundation/VoiceStyle.h"
+
+// The Save-as-Pattern card, which names and tags the selection before it becomes a pattern stamp,
+// and the menu of a custom chord's chip in the Stamp panel (edit or delete the user's chord).
+// The card is laid out in unscaled pixels around the roll's centre.
+
+namespace
+{
+constexpr float kCardWidth = 320.0f;
+constexpr float kCardHeight = 370.0f;
+constexpr float kChipHeight = 18.0f;
+constexpr float kChipGap = 4.0f;
+constexpr float kChipRowStep = 20.0f;
+constexpr float kChipPadding = 12.0f;
+constexpr float kChipPoints = 9.0f;
+} // namespace
+
+juce::Rectangle<float> PianoRollEditor::getSaveAsPatternCard() const noexcept
+{
+    return { static_cast<float> (getWidth()) / 2.0f - kCardWidth / 2.0f,
+             static_cast<float> (getHeight()) / 2.0f - kCardHeight / 2.0f, kCardWidth, kCardHeight };
+}
+
+std::vector<juce::Rectangle<float>> PianoRollEditor::getSaveAsPatternChips() const
+{
+    const auto card = getSaveAsPatternCard();
+    const float left = card.getX() + 20.0f;
+    const float right = card.getX() + 300.0f;
+    const float uiScale = Settings::get().getUiScale();
+
+    auto texts = StampLibrary::getInstance().getTags();
+    texts.add ("+ Add");
+
+    std::vector<juce::Rectangle<float>> chips;
+    float x = left;
+    float y = card.getY() + 176.0f;
+
+    for (const auto& text : texts)
+    {
+        const float w = (stampTextMeasure ? stampTextMeasure (text, kChipPoints * uiScale, false)
+                                          : VoiceStyle::juraMedium (kChipPoints * uiScale).getStringWidthFloat (text))
+                      + kChipPadding;
+
+        if (x + w > right)
+        {
+            x = left;
+            y += kChipRowStep;
+        }
+
+        chips.push_back ({ x, y, w, kChipHeight });
+        x += w + kChipGap;
+    }
+    return chips;
+}
+
+void PianoRollEditor::closeSaveAsPattern()
+{
+    panels.saveAsPatternOpen = false;
+
+    if (patternNameEditor != nullptr)
+    {
+        removeChildComponent (patternNameEditor.get());
+        patternNameEditor.reset();
+    }
+    repaintRoll();
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const RollPress& press)
+{
+    if (! panels.saveAsPatternOpen)
+        return PressOutcome::passed;
+
+    const auto card = getSaveAsPatternCard();
+    const juce::Point<float> p (press.x, press.y);
+    const float left = card.getX() + 20.0f;
+    const float buttonsTop = card.getY() + 324.0f;
+
+    if (! card.contains (p))
+    {
+        closeSaveAsPattern();
+        return PressOutcome::handled;
+    }
+
+    if (juce::Rectangle<float> (left, card.getY() + 128.0f, 280.0f, 24.0f).contains (p))
+    {
+        if (patternNameEditor != nullptr)
+            patternNameEditor->grabKeyboardFocus();
+        return PressOutcome::handledQuietly;
+    }
+
+    const auto chips = getSaveAsPatternChips();
+    const auto tags = StampLibrary::getInstance().getTags();
+
+    for (size_t i = 0; i < chips.size(); ++i)
+    {
+        if (! chips[i].contains (p))
+            continue;
+
+        if ((int) i < tags.size())
+        {
+            auto& chosen = stamp.pendingPatternTags;
+            if (chosen.contains (tags[(int) i]))
+                chosen.removeString (tags[(int) i]);
+            else
+                chosen.add (tags[(int) i]);
+            return PressOutcome::handled;
+        }
+
+        juce::Component::SafePointer<PianoRollEditor> safe (this);
+        promptForText ({ "Add Tag", "Enter a new tag:", "tag", "Tag", {} }, [safe] (bool ok, juce::String text) {
+            if (safe == nullptr)
+                return;
+
+            // A repeated tag is appended again, as typed; a blank one is not.
+            if (ok && text.trim().isNotEmpty())
+                safe->stamp.pendingPatternTags.add (text.trim());
+
+            safe->repaintRoll();
+        });
+        return PressOutcome::handledQuietly;
+    }
+
+    if (press.y >= buttonsTop && press.y < buttonsTop + 30.0f)
+    {
+        if (press.x >= left && press.x < left + 136.0f)
+        {
+            closeSaveAsPattern();
+            return PressOutcome::handled;
+        }
+
+        if (press.x >= left + 144.0f && press.x < card.getX() + 300.0f)
+        {
+            auto& library = StampLibrary::getInstance();
+            auto name = patternNameEditor != nullptr ? patternNameEditor->getText().trim() : juce::String();
+
+            if (name.isEmpty())
+                name = "Pattern " + juce::String (library.size() + 1);
+
+            auto pattern = stamp.pendingPattern;
+            pattern.name = name;
+            pattern.tags = stamp.pendingPatternTags;
+
+            if (! library.saveStamp (std::move (pattern)))
+                showStatusMessage ("Could not save the pattern", 4000);
+            else if (tools.currentTool == RollToolState::stampTool)
+            {
+                stamp.stampPatternsTab = true;
+                stamp.selectedPatternIndex = library.size() - 1;
+            }
+
+            closeSaveAsPattern();
+            return PressOutcome::handled;
+        }
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatternChip (const RollPress& press)
+{
+    if (tools.currentTool != RollToolState::stampTool || ! press.right() || stamp.stampPatternsTab
+        || stamp.stampChordType != ChordShape::kCustomFamilyIndex || ! stamp.stampPanelRect.contains (press.x, press.y))
+        return PressOutcome::passed;
+
+    const auto layout = getStampChordsLayout();
+    int index = -1;
+
+    for (const auto& item : layout.items)
+        if (item.kind == StampPanelLayout::Kind::chord && item.area.contains (press.x, press.y))
+        {
+            index = item.value;
+            break;
+        }
+
+    if (index < 0 || index >= static_cast<int> (customChords.size()))
+        return PressOutcome::passed;
+
+    const auto name = customChords[(size_t) index].name;
+    const auto quoted = "\"" + name + "\"";
+    juce::PopupMenu menu;
+    menu.addItem (1, "Edit " + quoted);
+    menu.addItem (2, "Delete " + quoted);
+
+    // The list may change before the answer comes: the chord is found again by its name.
+    showRollMenu (std::move (menu), press.screenPosition, [this, name, index] (int result) {
+        int at = index < static_cast<int> (customChords.size()) && customChords[(size_t) index].name == name ? index : -1;
+
+        for (int i = 0; at < 0 && i < static_cast<int> (customChords.size()); ++i)
+            if (customChords[(size_t) i].name == name)
+                at = i;
+
+        if (at < 0)
+            return;
+
+        if (result == 1)
+        {
+            const auto& chord = customChords[(size_t) at];
+            stamp.customChordName = chord.name;
+            stamp.customChordIntervals = chord.intervals;
+            stamp.customChordEditIndex = at;
+            stamp.customChordDraw = true;
+        }
+        else if (result == 2)
+        {
+            customChords.erase (customChords.begin() + at);
+            saveCustomChords();
+
+            if (stamp.stampChordType == ChordShape::kCustomFamilyIndex)
+                clampStampChord();
+        }
+        repaintRoll();
+    });
+
+    return PressOutcome::handledQuietly;
+}

@@ -1,0 +1,416 @@
+// Presses on the settings cards over the roll: the Recording settings panel, the User Preferences
+// overlay and the Camera Settings card; and the slider, scroll and edge drags the cards and the
+// early overlays start, with their releases. Choices are preferences; the ones the recorder needs
+// at once are mirrored into the processor.
+
+#include "roll/view/PianoRollEditor.h"
+
+#include "editor/OnlineServices.h"
+#include "platform/WebBrowserSeam.h"
+#include "roll/editing/RollInputMath.h"
+#include "roll/editing/RollPress.h"
+#include "roll/panels/RollCardLayouts.h"
+#include "ui/foundation/Settings.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constexpr std::array<int, 4> kBendRanges { 0, 24, 48, 96 };
+constexpr int kOffsetStepMs = 5;
+constexpr float kTrackpadSpeedMin = 1.0f, kTrackpadSpeedRange = 4.0f;
+/** The camera sliders leave this much of their track unused at both ends. */
+constexpr float kCameraSliderMargin = 8.0f;
+constexpr int kShortTimelineBeats = 64;
+
+const char* const kPrivacyPage = "https://norvalento.com/privacy";
+
+float cameraSliderValue (float x, juce::Rectangle<float> slider) noexcept
+{
+    return std::clamp ((x - (slider.getX() + kCameraSliderMargin)) / std::max (1.0f, slider.getWidth() - 2.0f * kCameraSliderMargin),
+                       0.0f, 1.0f);
+}
+} // namespace
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressRecordingSettingsPanel (const RollPress& press)
+{
+    if (! panels.recordingPanelOpen)
+        return PressOutcome::passed;
+
+    auto& card = recordingPanel;
+    const auto layout = RollCardLayouts::recording (getLocalBounds().toFloat(), card.recordingPanelPosition);
+    const juce::Point<float> at (press.x, press.y);
+    auto& settings = Settings::get();
+
+    // The sliders' drags follow the rectangles as laid out for this press.
+    card.recordingPitchSimplifyRect = layout.pitchSimplify;
+    card.recordingExprSimplifyRect = layout.exprSimplify;
+
+    if (layout.close.contains (at) || layout.done.contains (at) || ! layout.card.contains (at))
+    {
+        hideRecordingSettings();
+        return PressOutcome::handledQuietly;
+    }
+
+    if (layout.titleBar.contains (at))
+    {
+        card.recordingPanelMove = true;
+        card.recordingPanelGrab = at - card.recordingPanelPosition;
+        return PressOutcome::handledQuietly;
+    }
+
+    for (size_t k = 0; k < layout.bendRanges.size(); ++k)
+    {
+        if (layout.bendRanges[k].contains (at))
+        {
+            if (processor != nullptr)
+                processor->midiTakeRecorder.recordBendRange = kBendRanges[k];
+
+            return PressOutcome::handled;
+        }
+    }
+
+    // "Pitch" is always recorded: its toggle takes no press.
+    for (size_t k = 1; k < layout.expression.size(); ++k)
+    {
+        if (layout.expression[k].contains (at))
+        {
+            if (processor != nullptr)
+            {
+                auto& recorder = processor->midiTakeRecorder;
+                auto& flag = k == 1 ? recorder.recordPressure : k == 2 ? recorder.recordSlide : recorder.recordPan;
+                flag.store (! flag.load());
+            }
+
+            return PressOutcome::handled;
+        }
+    }
+
+    for (size_t k = 0; k < layout.capture.size(); ++k)
+    {
+        if (layout.capture[k].contains (at))
+        {
+            settings.setMpeHighSampleRecording (k == 1);
+
+            if (processor != nullptr)
+                processor->midiTakeRecorder.captureHighSample.store (k == 1);
+
+            return PressOutcome::handled;
+        }
+    }
+
+    for (size_t k = 0; k < layout.simplifyModes.size(); ++k)
+    {
+        if (layout.simplifyModes[k].contains (at))
+        {
+            settings.setRecordSimplifyMode (static_cast<int> (k));
+            return PressOutcome::handled;
+        }
+    }
+
+    // The thin sliders answer a little around their track.
+    for (const int slider : { 0, 1 })
+    {
+        const auto track = slider == 0 ? layout.pitchSimplify : layout.exprSimplify;
+
+        if (track.expanded (2.0f, 5.0f).contains (at))
+        {
+            const float value = RollInputMath::sliderFraction (press.x, track);
+
+            if (slider == 0)
+                settings.setRecordSimplifyStrength (value, false);
+            else
+                settings.setRecordSimplifyStrengthExpr (value, false);
+
+            card.simplifySliderDrag = slider;
+            return PressOutcome::handled;
+        }
+    }
+
+    if (layout.midiSettings.contains (at))
+    {
+        hideRecordingSettings();
+
+        if (callbacks.onOpenMidiSettings)
+            callbacks.onOpenMidiSettings();
+
+        return PressOutcome::handledQuietly;
+    }
+
+    if (layout.keepRaw.contains (at))
+        settings.setKeepTakeOriginal (! settings.isKeepTakeOriginal());
+    else if (layout.lfoCapture.contains (at))
+        settings.setRecordCaptureLfos (! settings.isRecordCaptureLfos());
+    else if (layout.fineTuning.contains (at))
+        settings.setPreserveFineTuning (! settings.isPreserveFineTuning());
+    else if (layout.offsetMinus.contains (at) || layout.offsetPlus.contains (at))
+    {
+        const int step = layout.offsetPlus.contains (at) ? kOffsetStepMs : -kOffsetStepMs;
+        const int offset = std::clamp (settings.getRecordOffsetMs() + step, Settings::minRecordOffsetMs,
+                                       Settings::maxRecordOffsetMs);
+        settings.setRecordOffsetMs (offset);
+
+        if (processor != nullptr)
+            processor->recordOffsetMs.store (offset);
+    }
+    else if (layout.countIn.contains (at))
+        settings.setRecordCountIn (! settings.getRecordCountIn());
+    else
+        return PressOutcome::handledQuietly;
+
+    return PressOutcome::handled;
+}
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressPreferencesPanels (const RollPress& press)
+{
+    if (panels.preferencesPanelOpen)
+        return pressUserPreferences (press);
+
+    if (panels.cameraPanelOpen)
+        return pressCameraSettings (press);
+
+    return PressOutcome::passed;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressUserPreferences (const RollPress& press)
+{
+    const auto card = RollCardLayouts::preferences (getLocalBounds().toFloat(), panels.preferencesScroll,
+                                                    static_cast<bool> (callbacks.onToggleFullscreen));
+    const juce::Point<float> at (press.x, press.y);
+    const auto hits = [&card, at] (const juce::Rectangle<float>& control) { return card.hits (control, at); };
+    auto& settings = Settings::get();
+
+    if (card.close.contains (at) || ! card.card.contains (at))
+    {
+        panels.preferencesPanelOpen = false;
+        panels.preferencesScroll = 0.0f;
+        return PressOutcome::handled;
+    }
+
+    if (card.scrollMax > 0.0f && card.track.contains (at))
+    {
+        const float span = std::max (1.0f, card.track.getHeight() - card.thumb.getHeight());
+        float thumbY = card.thumb.getY();
+
+        // A press beside the thumb first jumps the thumb's middle there.
+        if (! card.thumb.contains (at))
+        {
+            panels.preferencesScroll = std::clamp ((press.y - card.thumb.getHeight() * 0.5f - card.track.getY()) / span
+                                                       * card.scrollMax,
+                                                   0.0f, card.scrollMax);
+            thumbY = card.track.getY() + span * panels.preferencesScroll / card.scrollMax;
+        }
+
+        cards.preferencesThumbGrab = std::clamp (press.y - thumbY, 0.0f, card.thumb.getHeight());
+        cards.preferencesScrollDrag = true;
+        return PressOutcome::handled;
+    }
+
+    if (hits (card.rightClickMenu) || hits (card.rightClickDelete))
+    {
+        settings.setRightClickMode (hits (card.rightClickDelete) ? 1 : 0);
+        return PressOutcome::handled;
+    }
+
+    for (size_t k = 0; k < card.scales.size(); ++k)
+    {
+        if (hits (card.scales[k]))
+        {
+            applyUiScalePercent (panels.uiScaleChoices[k]);
+            return PressOutcome::handledQuietly;
+        }
+    }
+
+    if (hits (card.trackpadSpeed))
+    {
+        cards.trackpadSpeedDrag = true;
+        settings.setTrackpadScrollSpeed (kTrackpadSpeedMin + kTrackpadSpeedRange
+                                                                 * RollInputMath::sliderFraction (press.x, card.trackpadSpeed));
+        return PressOutcome::handled;
+    }
+
+    if (hits (card.autoExpand))
+    {
+        const bool wasOn = settings.isAutoExpandTimeline();
+        settings.setAutoExpandTimeline (! wasOn);
+
+        // Off: the timeline is short again at once; on, the content grows it as it needs.
+        if (wasOn)
+            view.timelineLengthCache = kShortTimelineBeats;
+
+        return PressOutcome::handled;
+    }
+
+    if (hits (card.hideGhosts))
+    {
+        settings.setHideGhostsDuringPlayback (! settings.isHideGhostsDuringPlayback());
+        return PressOutcome::handled;
+    }
+
+    if (hits (card.viewBeforeBarOne))
+    {
+        const bool wasOn = settings.viewBeforeBarOne;
+        settings.setViewBeforeBarOne (! wasOn);
+
+        if (wasOn)
+            view.scrollX = std::max (0.0f, view.scrollX);
+
+        return PressOutcome::handled;
+    }
+
+    if (hits (card.privacyLink))
+    {
+        (browser != nullptr ? *browser : WebBrowserSeam::system()).openUrl (kPrivacyPage);
+        return PressOutcome::handledQuietly;
+    }
+
+    if (hits (card.usageData))
+    {
+        const bool nowOn = ! settings.usageTelemetryEnabled.load();
+        settings.setUsageTelemetryEnabled (nowOn);
+
+        if (nowOn)
+        {
+            if (usagePingStarter)
+                usagePingStarter();
+            else
+                startSessionPing();
+        }
+
+        return PressOutcome::handled;
+    }
+
+    if (hits (card.fullscreen))
+    {
+        if (callbacks.onToggleFullscreen)
+            callbacks.onToggleFullscreen();
+
+        return PressOutcome::handled;
+    }
+
+    if (hits (card.renderer))
+    {
+        toggleCompatibilityRenderer();
+        return PressOutcome::handled;
+    }
+
+    for (size_t k = 0; k < card.assignWidth.size(); ++k)
+    {
+        if (hits (card.assignWidth[k]))
+        {
+            settings.setAssignWidthSrc (static_cast<int> (k));
+            return PressOutcome::handled;
+        }
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressCameraSettings (const RollPress& press)
+{
+    const auto card = RollCardLayouts::cameraSettings (getLocalBounds().toFloat());
+    const juce::Point<float> at (press.x, press.y);
+    auto& settings = Settings::get();
+
+    if (card.close.contains (at) || ! card.card.contains (at))
+    {
+        panels.cameraPanelOpen = false;
+        return PressOutcome::handled;
+    }
+
+    if (card.followToggle.contains (at))
+    {
+        settings.setCameraRightClickFollow (! settings.isCameraRightClickFollow());
+        return PressOutcome::handled;
+    }
+
+    if (card.smoothSlider.contains (at))
+    {
+        cards.cameraSmoothDrag = true;
+        settings.setCameraFollowSmoothing (cameraSliderValue (press.x, card.smoothSlider));
+        return PressOutcome::handled;
+    }
+
+    if (card.shakeSlider.contains (at))
+    {
+        cards.cameraShakeDrag = true;
+        settings.setCameraShakeAmount (cameraSliderValue (press.x, card.shakeSlider));
+        return PressOutcome::handled;
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+//==================================================================================================
+bool PianoRollEditor::dragCardControls (const RollPress& press)
+{
+    const auto roll = getLocalBounds().toFloat();
+    auto& settings = Settings::get();
+
+    // These cards have nothing to drag; the drag stops here.
+    if (panels.tuningSnapPanelOpen || panels.setPitchPanelOpen)
+        return true;
+
+    if (panels.mpeDefaultsPanelOpen && cards.mpeDefaultsSlider >= 0 && tools.mpeDefaultsSet != 0)
+    {
+        const auto slider = RollCardLayouts::mpeDefaults (roll).sliders[(size_t) std::clamp (cards.mpeDefaultsSlider, 0, 2)];
+        tools.mpeDefaultsA[(size_t) cards.mpeDefaultsSlider] = RollInputMath::sliderFraction (press.x, slider);
+        repaintRoll();
+        return true;
+    }
+
+    if (panels.preferencesPanelOpen && (cards.preferencesScrollDrag || cards.trackpadSpeedDrag))
+    {
+        const auto card = RollCardLayouts::preferences (roll, panels.preferencesScroll,
+                                                        static_cast<bool> (callbacks.onToggleFullscreen));
+
+        if (cards.preferencesScrollDrag)
+        {
+            const float span = std::max (1.0f, card.track.getHeight() - card.thumb.getHeight());
+            panels.preferencesScroll = std::clamp ((press.y - cards.preferencesThumbGrab - card.track.getY()) / span * card.scrollMax,
+                                                   0.0f, card.scrollMax);
+        }
+        else
+        {
+            settings.setTrackpadScrollSpeed (kTrackpadSpeedMin + kTrackpadSpeedRange
+                                                                     * RollInputMath::sliderFraction (press.x, card.trackpadSpeed));
+        }
+
+        repaintRoll();
+        return true;
+    }
+
+    if ((cards.cameraSmoothDrag && (panels.cameraPanelOpen || panels.preferencesPanelOpen))
+        || (cards.cameraShakeDrag && panels.cameraPanelOpen))
+    {
+        const auto card = RollCardLayouts::cameraSettings (roll);
+
+        if (cards.cameraSmoothDrag)
+            settings.setCameraFollowSmoothing (cameraSliderValue (press.x, card.smoothSlider));
+        else
+            settings.setCameraShakeAmount (cameraSliderValue (press.x, card.shakeSlider));
+
+        repaintRoll();
+        return true;
+    }
+
+    return dragEarlyOverlays (press);
+}
+
+void PianoRollEditor::releasePanelSliders (const RollPress&)
+{
+    // The sliders wrote their values while held; the settings file is written once, now.
+    if (cards.trackpadSpeedDrag || cards.cameraSmoothDrag || cards.cameraShakeDrag)
+        Settings::get().save();
+
+    cards.mpeDefaultsSlider = -1;
+    cards.preferencesScrollDrag = false;
+    cards.trackpadSpeedDrag = false;
+    cards.cameraSmoothDrag = false;
+    cards.cameraShakeDrag = false;
+    cards.imageSliderDrag = -1;
+    cards.expressionPanelResize = false;
+}

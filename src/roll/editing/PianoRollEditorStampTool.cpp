@@ -1,0 +1,481 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "platform/DesktopLauncher.h"
+#include "roll/editing/RollPress.h"
+#include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/StampLibrary.h"
+#include "ui/foundation/KeyBindings.h"
+#include "ui/foundation/Settings.h"
+
+#include <algorithm>
+
+// The Stamp tool places a chord, or a saved pattern, with one press. Its panel has two tabs:
+// Chords (family, chord, inversion and arpeggio options) and Patterns (the pattern browser).
+// Presses in the panel are decoded by walking the layout its painter flows; a press on empty
+// grid arms the chord placement its release makes (or places the chosen pattern at once), and a
+// press on a note selects and moves it.
+
+namespace
+{
+constexpr double kGateFloor = 0.05;
+} // namespace
+
+StampPanelLayout::Chords PianoRollEditor::getStampChordsLayout() const
+{
+    const auto measure = stampTextMeasure ? stampTextMeasure : StampPanelLayout::Measure (StampPanelLayout::measureWithPanelFonts);
+    StampPanelLayout::ChordsInput in;
+    in.panel = stamp.stampPanelRect;
+    in.scale = Settings::get().getUiScale();
+
+    for (int family = 0; family <= ChordShape::kCustomFamilyIndex; ++family)
+    {
+        in.familyNames.add (getChordFamilyName (family));
+
+        juce::StringArray names;
+        for (const auto& chord : getChordFamilyList (family))
+            names.add (chord.name);
+
+        in.reservedChordRows = std::max (in.reservedChordRows, StampPanelLayout::countChordRows (names, in.scale, measure));
+
+        if (family == stamp.stampChordType)
+            in.chordNames = names;
+    }
+
+    in.family = stamp.stampChordType;
+    in.chordIndex = stamp.stampChordIndex;
+    in.inversion = stamp.stampInversion;
+    in.intervalCount = static_cast<int> (getCurrentStampIntervals().size());
+    in.arp = stamp.stampArpEnabled;
+    in.bass = stamp.stampAddBass;
+    in.bassInArp = stamp.stampBassInArp;
+    in.arpRate = stamp.stampArpRate;
+    in.arpFeel = stamp.stampArpFeel;
+    in.arpDirection = stamp.stampArpOrder;
+    return StampPanelLayout::layoutChords (in, measure);
+}
+
+std::vector<int> PianoRollEditor::getMatchingPatterns() const
+{
+    return StampLibrary::getInstance().findMatching (stamp.patternSearchText, stamp.patternTagFilter);
+}
+
+StampPanelLayout::Patterns PianoRollEditor::getStampPatternsLayout() const
+{
+    const auto measure = stampTextMeasure ? stampTextMeasure : StampPanelLayout::Measure (StampPanelLayout::measureWithPanelFonts);
+    StampPanelLayout::PatternsInput in;
+    in.panel = stamp.stampPanelRect;
+    in.scale = Settings::get().getUiScale();
+    in.tags = StampLibrary::getInstance().getTags();
+    in.activeTag = stamp.patternTagFilter;
+    in.matchingCount = static_cast<int> (getMatchingPatterns().size());
+    in.scroll = stamp.patternScroll;
+    return StampPanelLayout::layoutPatterns (in, measure);
+}
+
+void PianoRollEditor::clampStampChord()
+{
+    // An empty family (only "Custom" can be) has no chord to point at: both stay at 0.
+    const int chords = static_cast<int> (getChordFamilyList (stamp.stampChordType).size());
+    stamp.stampChordIndex = chords > 0 ? juce::jlimit (0, chords - 1, stamp.stampChordIndex) : 0;
+
+    const int intervals = static_cast<int> (getCurrentStampIntervals().size());
+    stamp.stampInversion = juce::jlimit (0, std::max (0, intervals - 1), stamp.stampInversion);
+}
+
+//==================================================================================================
+PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress& press)
+{
+    if (stamp.customChordDraw)
+    {
+        promptCustomChordName (press.x, press.y);
+        return PressOutcome::handled;
+    }
+
+    const auto& panel = stamp.stampPanelRect;
+
+    if (panel.isEmpty() || ! panel.contains (press.x, press.y))
+    {
+        if (press.right())
+            return PressOutcome::passed;
+
+        pressStampGrid (press);
+        return PressOutcome::handled;
+    }
+
+    const float s = Settings::get().getUiScale();
+    const float L = StampPanelLayout::contentLeft (panel, s);
+    const float W = StampPanelLayout::contentWidth (panel, s);
+
+    if (! stamp.stampPatternsTab && stamp.stampCustomChordButtonRect.contains (press.x, press.y))
+    {
+        stamp.customChordDraw = true;
+        stamp.customChordName = {};
+        stamp.customChordIntervals = { 0 };
+        stamp.customChordEditIndex = -1;
+        return PressOutcome::handled;
+    }
+
+    if (press.y >= panel.getY() + 18.0f * s && press.y < panel.getY() + 42.0f * s)
+    {
+        const float tab = (W - 4.0f * s) / 2.0f;
+
+        if (press.x >= L && press.x < L + tab)
+            stamp.stampPatternsTab = false;
+        else if (press.x >= L + tab + 4.0f * s && press.x < L + 2.0f * tab + 4.0f * s)
+        {
+            stamp.stampPatternsTab = true;
+            StampLibrary::getInstance().reload();
+        }
+        return PressOutcome::handled;
+    }
+
+    if (press.y < panel.getY() + 18.0f * s)
+    {
+        stamp.stampPanelMove = true;
+        stamp.stampPanelLastDrag = { press.x, press.y };
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        return PressOutcome::handled;
+    }
+
+    if (stamp.stampPatternsTab)
+        return pressStampPatterns (press);
+
+    const auto layout = getStampChordsLayout();
+    const juce::Point<float> p (press.x, press.y);
+
+    for (const auto& item : layout.items)
+    {
+        if (! item.area.contains (p))
+            continue;
+
+        using Kind = StampPanelLayout::Kind;
+
+        switch (item.kind)
+        {
+            case Kind::family:     stamp.stampChordType = item.value; clampStampChord(); break;
+            case Kind::chord:      stamp.stampChordIndex = item.value; clampStampChord(); break;
+            case Kind::createChip:
+                stamp.customChordDraw = true;
+                stamp.customChordName = {};
+                stamp.customChordIntervals = { 0 };
+                stamp.customChordEditIndex = -1;
+                break;
+            case Kind::inversion:  stamp.stampInversion = item.value; break;
+            case Kind::arp:        stamp.stampArpEnabled = ! stamp.stampArpEnabled; break;
+            case Kind::bass:       stamp.stampAddBass = ! stamp.stampAddBass; break;
+            case Kind::bassInArp:  stamp.stampBassInArp = ! stamp.stampBassInArp; break;
+            case Kind::rate:       stamp.stampArpRate = item.value; break;
+            case Kind::feel:       stamp.stampArpFeel = item.value; break;
+            case Kind::direction:  stamp.stampArpOrder = item.value; break;
+        }
+        return PressOutcome::handled;
+    }
+
+    // The gate slider: its left end is the shortest gate, never none.
+    if (stamp.stampArpEnabled && ! layout.endsAtArpRow && press.y >= layout.gateRowY && press.y < layout.gateRowBottom
+        && ! stamp.stampGateRect.isEmpty() && press.x >= stamp.stampGateRect.getX() && press.x < stamp.stampGateRect.getRight())
+    {
+        const auto& gate = stamp.stampGateRect;
+        stamp.stampArpGate = juce::jlimit (kGateFloor, 1.0, static_cast<double> ((press.x - gate.getX()) / gate.getWidth()));
+        stamp.stampGateSlider = true;
+        return PressOutcome::handled;
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+void PianoRollEditor::pressStampGrid (const RollPress& press)
+{
+    const int id = findNoteAt (press.x, press.y, false, false);
+
+    if (KeyBindings::get().isGestureModifierDown (KeyBindings::highlightSelect, press.mods))
+    {
+        if (id < 0)
+        {
+            pressBoxSelectOnEmptyGrid (press);
+            stamp.stampPressOnNote = true;
+            return;
+        }
+
+        if (selection.selectedNoteIds.erase (id) > 0)
+        {
+            if (selection.focusNoteId == id)
+                selection.focusNoteId = selection.selectedNoteIds.empty() ? -1 : *selection.selectedNoteIds.begin();
+        }
+        else
+        {
+            selection.selectedNoteIds.insert (id);
+            selection.focusNoteId = id;
+        }
+        return;
+    }
+
+    if (id < 0)
+    {
+        const double beat = snapTimeNonNegative (xToBeat (press.x), false);
+
+        if (stamp.stampPatternsTab && stamp.selectedPatternIndex >= 0)
+        {
+            placePatternStamp (beat, yToPitch (press.y));
+            return;
+        }
+
+        stamp.stampPlacement = true;
+        stamp.stampAnchorBeat = beat;
+        stamp.stampAnchorPitch = yToPitch (press.y);
+        stamp.stampDragPoint = { static_cast<int> (press.x), static_cast<int> (press.y) };
+        stamp.stampPressOnNote = false;
+        return;
+    }
+
+    if (press.shift())
+    {
+        if (selection.selectedNoteIds.erase (id) == 0)
+        {
+            if (selection.focusNoteId >= 0)
+                selection.selectedNoteIds.insert (selection.focusNoteId);
+
+            selection.selectedNoteIds.insert (id);
+            selection.focusNoteId = id;
+        }
+        else if (selection.focusNoteId == id)
+            selection.focusNoteId = selection.selectedNoteIds.empty() ? -1 : *selection.selectedNoteIds.begin();
+    }
+    else if (selection.selectedNoteIds.size() > 1 && selection.selectedNoteIds.count (id) > 0)
+    {
+        selection.focusNoteId = id;
+        startGroupMove (press, id, false);
+    }
+    else if (const auto* note = findCachedNote (id))
+    {
+        selection.selectedNoteIds = { id };
+        selection.focusNoteId = id;
+        beginNoteMove (press, *note);
+    }
+
+    stamp.stampPressOnNote = true;
+    setMouseCursor (cursors.moveCursor);
+}
+
+bool PianoRollEditor::dragStampTool (const RollPress& press)
+{
+    if (stamp.customChordDraw && stamp.customChordDragging)
+    {
+        updateStampDrag (press.x, press.y);
+        return true;
+    }
+
+    if (stamp.stampPanelMove)
+    {
+        stamp.stampPanelPosition += juce::Point<float> (press.x, press.y) - stamp.stampPanelLastDrag;
+        stamp.stampPanelLastDrag = { press.x, press.y };
+        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        repaintRoll();
+        return true;
+    }
+
+    if (stamp.stampGateSlider)
+    {
+        if (const auto& gate = stamp.stampGateRect; ! gate.isEmpty())
+            stamp.stampArpGate = juce::jlimit (kGateFloor, 1.0, static_cast<double> ((press.x - gate.getX()) / gate.getWidth()));
+        repaintRoll();
+        return true;
+    }
+
+    if (stamp.stampPlacement)
+    {
+        stamp.stampDragPoint = { static_cast<int> (press.x), static_cast<int> (press.y) };
+        repaintRoll();
+        return true;
+    }
+
+    return false;
+}
+
+//==================================================================================================
+// The pattern browser.
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPress& press)
+{
+    auto& library = StampLibrary::getInstance();
+    const auto layout = getStampPatternsLayout();
+    const juce::Point<float> p (press.x, press.y);
+
+    // The search field is the panel's own text editor; it takes the keys once clicked.
+    if (layout.searchRow.contains (p))
+        return PressOutcome::handledQuietly;
+
+    if (! library.getTags().isEmpty())
+    {
+        if (layout.allChip.contains (p))
+        {
+            stamp.patternTagFilter = {};
+            stamp.patternScroll = 0.0f;
+            return PressOutcome::handled;
+        }
+
+        for (const auto& chip : layout.tagChips)
+            if (chip.area.contains (p))
+            {
+                stamp.patternTagFilter = stamp.patternTagFilter == chip.text ? juce::String() : chip.text;
+                stamp.patternScroll = 0.0f;
+                return PressOutcome::handled;
+            }
+    }
+
+    if (press.y >= layout.gridTop && press.y < layout.gridBottom)
+    {
+        const int cell = layout.cellAt (p);
+        const auto matching = getMatchingPatterns();
+
+        if (cell < 0 || cell >= static_cast<int> (matching.size()))
+            return PressOutcome::handledQuietly;
+
+        const int index = matching[(size_t) cell];
+
+        if (press.right())
+        {
+            showPatternMenu (index, press);
+            return PressOutcome::handledQuietly;
+        }
+
+        stamp.selectedPatternIndex = index;
+        return PressOutcome::handled;
+    }
+
+    if (stamp.patternOpenFolderRect.contains (p))
+    {
+        const auto folder = library.getUserFolder();
+        folder.createDirectory();
+
+        if (revealFolder)
+            revealFolder (folder);
+        else
+            DesktopLauncher::showInFileBrowser (folder);
+
+        return PressOutcome::handledQuietly;
+    }
+
+    if (stamp.patternRescanRect.contains (p))
+    {
+        library.reload();
+        stamp.selectedPatternIndex = -1;
+        stamp.patternScroll = 0.0f;
+        return PressOutcome::handled;
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+void PianoRollEditor::showPatternMenu (int libraryIndex, const RollPress& press)
+{
+    const auto* pattern = StampLibrary::getInstance().getPattern (libraryIndex);
+
+    if (pattern == nullptr)
+        return;
+
+    const bool editable = ! pattern->isFactory;
+    juce::PopupMenu menu;
+    menu.addItem (1, "Rename...", editable);
+    menu.addItem (2, "Edit Tags...", editable);
+    menu.addSeparator();
+    menu.addItem (3, "Delete", editable);
+
+    // The menu answers later, when another roll may have rescanned the library: the pattern is
+    // found again by its file (or, unsaved, its name), never by this index.
+    showRollMenu (std::move (menu), press.screenPosition,
+                  [this, file = pattern->file, name = pattern->name] (int result) { runPatternMenuItem (result, file, name); });
+}
+
+void PianoRollEditor::runPatternMenuItem (int item, const juce::File& file, const juce::String& name)
+{
+    const auto find = [file, name]() -> PatternStamp* {
+        auto& library = StampLibrary::getInstance();
+        int index = library.indexOfFile (file);
+
+        if (index < 0 && file == juce::File())
+            for (int i = 0; i < library.size(); ++i)
+                if (library.getPatterns()[(size_t) i].name == name)
+                    index = i;
+
+        return library.getPattern (index);
+    };
+
+    const auto* pattern = find();
+
+    if (pattern == nullptr || pattern->isFactory)
+        return;
+
+    juce::Component::SafePointer<PianoRollEditor> safe (this);
+
+    if (item == 1)
+    {
+        promptForText ({ "Rename Pattern", "Enter a new name:", "name", "Name", pattern->name },
+                       [safe, find] (bool ok, juce::String text) {
+                           auto* target = find();
+                           if (! ok || text.isEmpty() || target == nullptr || target->isFactory)
+                               return;
+
+                           target->name = text;
+                           writePatternStampFile (*target);
+
+                           if (safe != nullptr)
+                               safe->repaintRoll();
+                       });
+        return;
+    }
+
+    if (item == 2)
+    {
+        promptForText ({ "Edit Tags", "Enter tags (comma-separated):", "tags", "Tags", pattern->tags.joinIntoString (", ") },
+                       [safe, find] (bool ok, juce::String text) {
+                           auto* target = find();
+                           if (! ok || target == nullptr || target->isFactory)
+                               return;
+
+                           juce::StringArray tags;
+                           for (auto piece : juce::StringArray::fromTokens (text, ",", {}))
+                               if (piece.trim().isNotEmpty())
+                                   tags.add (piece.trim());
+
+                           target->tags = tags;
+                           writePatternStampFile (*target);
+                           StampLibrary::getInstance().rebuildTagList();
+
+                           if (safe != nullptr)
+                               safe->repaintRoll();
+                       });
+        return;
+    }
+
+    if (item == 3)
+    {
+        if (pattern->file.existsAsFile())
+            pattern->file.deleteFile();
+
+        auto& library = StampLibrary::getInstance();
+        library.removePattern (static_cast<int> (pattern - library.getPatterns().data()));
+        stamp.selectedPatternIndex = -1;
+        repaintRoll();
+    }
+}
+
+void PianoRollEditor::promptForText (const TextPrompt& prompt, std::function<void (bool ok, juce::String text)> onDone)
+{
+    if (textPromptPresenter)
+    {
+        textPromptPresenter (prompt, std::move (onDone));
+        return;
+    }
+
+    auto* window = new juce::AlertWindow (prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon, this);
+    window->addTextEditor (prompt.fieldName, prompt.initialText, prompt.fieldLabel);
+    window->addButton ("OK", 1);
+    window->addButton ("Cancel", 0);
+
+    window->enterModalState (true, juce::ModalCallbackFunction::create ([window, name = prompt.fieldName, onDone] (int result) {
+                                 const auto text = window->getTextEditorContents (name);
+                                 onDone (result == 1, text);
+                             }),
+                             true);
+}

@@ -1,0 +1,247 @@
+#include "roll/view/PianoRollEditor.h"
+
+#include "processor/NorvalentoAudioProcessor.h"
+#include "transforms/CancellableTransformDialog.h"
+#include "transforms/lfo_groove_tuning/LFODialog.h"
+#include "ui/foundation/UserThemes.h"
+
+// Every key press the roll receives runs through one chain of rules, in a fixed order; the first
+// rule that takes the key ends the handling and reports it used. Text typed into the roll's
+// overlays comes first and takes every key, so no command fires while a name is typed or a key is
+// captured; then the Escape chain, which closes what is open before it silences anything; then the
+// computer keyboard's notes. The command keys and the Space bar follow in their own rules.
+
+namespace
+{
+bool isEscape (const juce::KeyPress& key)    { return key.getKeyCode() == juce::KeyPress::escapeKey; }
+bool isReturn (const juce::KeyPress& key)    { return key.getKeyCode() == juce::KeyPress::returnKey; }
+bool isBackspace (const juce::KeyPress& key) { return key.getKeyCode() == juce::KeyPress::backspaceKey; }
+
+/** A text character from space to tilde. */
+bool isPrintable (juce::juce_wchar c) noexcept { return c >= 32 && c <= 126; }
+
+/** Backspace drops the last character; a printable one is added while the text is shorter than
+    maxLength. Other keys leave the text alone. */
+void editName (juce::String& text, const juce::KeyPress& key, int maxLength)
+{
+    if (isBackspace (key))
+        text = text.dropLastCharacters (1);
+    else if (const auto c = key.getTextCharacter(); isPrintable (c) && text.length() < maxLength)
+        text += juce::String::charToString (c);
+}
+} // namespace
+
+bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
+{
+    using Rule = bool (PianoRollEditor::*) (const juce::KeyPress&);
+
+    // 1 .. 11. Typing into overlays, the Escape chain, the computer keyboard's notes; 12. the
+    // command keys; 13. the Space bar, after the Stamp tool's chord audition; 14. the editing
+    // keys. A key no rule takes goes to the window around the roll (15), so the host may use it.
+    for (Rule rule : { &PianoRollEditor::keyIntoShortcutSheet, &PianoRollEditor::keyIntoDesignName,
+                       &PianoRollEditor::escapeClosesExportPanel, &PianoRollEditor::keyIntoThemeName,
+                       &PianoRollEditor::escapeClosesPanel, &PianoRollEditor::escapeCancelsTransformDialog,
+                       &PianoRollEditor::escapeStopsAllNotes, &PianoRollEditor::keyPlaysComputerKeyboard,
+                       &PianoRollEditor::keyRunsHistoryOrSelection, &PianoRollEditor::keyRunsTransformCommand,
+                       &PianoRollEditor::keyCopiesOrPastes, &PianoRollEditor::keyRunsToolOrView,
+                       &PianoRollEditor::keyAuditionsStampChord, &PianoRollEditor::keyPressesSpace,
+                       &PianoRollEditor::keyDeletes, &PianoRollEditor::keyScrollsOrTransposes,
+                       &PianoRollEditor::keyRunsNoteTool })
+        if ((this->*rule) (key))
+            return true;
+
+    return false;
+}
+
+//==================================================================================================
+bool PianoRollEditor::keyIntoDesignName (const juce::KeyPress& key)
+{
+    auto& entry = textEntry;
+
+    if (! panels.noteDesignPanelOpen || ! (entry.gradientNameEntry || entry.designNameEntry))
+        return false;
+
+    // With both set, the gradient is the one being named.
+    const bool gradient = entry.gradientNameEntry;
+    auto& text = gradient ? entry.gradientNameText : entry.designNameText;
+    auto endNaming = [&]
+    {
+        (gradient ? entry.gradientNameEntry : entry.designNameEntry) = false;
+        text.clear();
+    };
+
+    if (isEscape (key))
+    {
+        endNaming();
+    }
+    else if (isReturn (key) && gradient)
+    {
+        SavedExprGradient saved;
+        saved.name = text.isNotEmpty() ? text : "Gradient " + juce::String (tools.savedExprGradients.size() + 1);
+
+        // The note's own stops, else those of the preset it names.
+        if (const auto* note = findCachedNote (entry.designNoteId))
+        {
+            if (! note->gradientStops.empty())
+                saved.stops = note->gradientStops;
+            else if (juce::isPositiveAndBelow (note->exprGradient, (int) design.gradientPresets.size()))
+                saved.stops = design.gradientPresets[(size_t) note->exprGradient].stops;
+        }
+
+        tools.savedExprGradients.push_back (std::move (saved));
+        endNaming();
+    }
+    else if (isReturn (key))
+    {
+        const auto name = text.isNotEmpty() ? text : "Design " + juce::String (tools.savedDesigns.size() + 1);
+        tools.savedDesigns.push_back ({ name, design.designColourA, design.designColourB, design.designExprGradient });
+        endNaming();
+    }
+    else
+    {
+        editName (text, key, RollTextEntryState::kMaxDesignNameLength);
+    }
+
+    repaintRoll();
+    return true;
+}
+
+bool PianoRollEditor::keyIntoThemeName (const juce::KeyPress& key)
+{
+    auto& entry = textEntry;
+
+    if (! panels.designPanelOpen || ! entry.themeNameEntry)
+        return false;
+
+    if (isEscape (key))
+    {
+        entry.themeNameEntry = false;
+        entry.themeNameText.clear();
+    }
+    else if (isReturn (key))
+    {
+        const auto name = entry.themeNameText.isNotEmpty() ? entry.themeNameText : juce::String (UserThemes::defaultThemeName);
+        entry.themeNameEntry = false;
+        entry.themeNameText.clear();
+
+        // The message names what failed on its first line and the file on its second.
+        if (const auto saved = getUserThemeList().saveTheme (name); saved.failed())
+            showBanner (saved.getErrorMessage().upToFirstOccurrenceOf ("\n", false, false),
+                        saved.getErrorMessage().fromFirstOccurrenceOf ("\n", false, false));
+    }
+    else
+    {
+        editName (entry.themeNameText, key, RollTextEntryState::kMaxThemeNameLength);
+    }
+
+    repaintRoll();
+    return true;
+}
+
+//==================================================================================================
+bool PianoRollEditor::escapeClosesExportPanel (const juce::KeyPress& key)
+{
+    if (! isEscape (key) || ! panels.exportPanelOpen)
+        return false;
+
+    panels.exportPanelOpen = false;
+    repaintRoll();
+    return true;
+}
+
+bool PianoRollEditor::escapeClosesPanel (const juce::KeyPress& key)
+{
+    if (! isEscape (key))
+        return false;
+
+    if (panels.designPanelOpen)
+    {
+        panels.designPanelOpen = false;
+        textEntry.themeNameEntry = false;
+        panels.designPanelScroll = 0.0f;
+        applyHexColourEntry (false);
+        textEntry.hexEntryActive = false;
+    }
+    else if (panels.cameraPanelOpen)
+    {
+        panels.cameraPanelOpen = false;
+    }
+    else if (panels.recordingPanelOpen)
+    {
+        // It repaints itself.
+        hideRecordingSettings();
+        return true;
+    }
+    else if (panels.setPitchPanelOpen)
+    {
+        closeSetPitchEditors();
+    }
+    else
+    {
+        return false;
+    }
+
+    repaintRoll();
+    return true;
+}
+
+bool PianoRollEditor::escapeCancelsTransformDialog (const juce::KeyPress& key)
+{
+    if (! isEscape (key))
+        return false;
+
+    std::function<void()> cancel;
+
+    if (auto* lfo = getOpenLfoDialog(); lfo != nullptr && lfo->onCancel)
+        cancel = lfo->onCancel;
+
+    for (const auto* slot : { &dialogs.rampDialog, &dialogs.strumDialog, &dialogs.chopDialog, &dialogs.unisonDialog,
+                              &dialogs.tuneDialog })
+    {
+        if (cancel || ! RollDialogs::isShowing (*slot))
+            continue;
+
+        if (auto* dialog = dynamic_cast<CancellableTransformDialog*> (slot->get()); dialog != nullptr && dialog->onCancel)
+            cancel = dialog->onCancel;
+    }
+
+    if (! cancel)
+        return false;
+
+    // A copy: the callback may close the dialog and with it its own callback.
+    cancel();
+    repaintRoll();
+    return true;
+}
+
+bool PianoRollEditor::escapeStopsAllNotes (const juce::KeyPress& key)
+{
+    if (! isEscape (key) || processor == nullptr)
+        return false;
+
+    // The next block silences every sounding note; the previews the roll holds are forgotten
+    // without note-offs of their own, which would only trail the silence.
+    processor->panicRequested = true;
+
+    keyNotes.keyPreviewNote = -1;
+    noteGestures.auditionNote = -1;
+    selection.auditionPitchA = -1;
+
+    stamp.previewNotes.clear();
+    stamp.previewChannels.clear();
+    stamp.previewRoot = -1;
+    stamp.spaceHoldPending = false;
+    stamp.chordPreviewSounding = false;
+    stamp.arpRunning = false;
+    stamp.arpNote = stamp.arpChannel = -1;
+    stamp.bassNote = stamp.bassChannel = -1;
+    stamp.syncedPreviewNotes.clear();
+    stamp.syncedPreviewIndex = stamp.syncedPreviewChannel = -1;
+    stamp.syncedPreviewSounding = false;
+
+    keyNotes.heldKeyNotes.clear();
+    noteHeldKeysChanged();
+
+    repaintRoll();
+    return true;
+}

@@ -1,0 +1,258 @@
+#include "roll/panels/RollCardLayouts.h"
+
+#include <algorithm>
+
+namespace RollCardLayouts
+{
+namespace
+{
+using Rect = juce::Rectangle<float>;
+
+/** A card of the size, centred in the roll and kept inside it. */
+Rect centredCard (Rect roll, float width, float height) noexcept
+{
+    width = std::min (width, roll.getWidth());
+    height = std::min (height, roll.getHeight());
+    return { roll.getCentreX() - width * 0.5f, roll.getCentreY() - height * 0.5f, width, height };
+}
+
+/** A close button of the size at the card's top right, inset by the margin. */
+Rect closeButton (Rect card, float size, float margin) noexcept
+{
+    return { card.getRight() - margin - size, card.getY() + margin, size, size };
+}
+
+/** count buttons side by side from x, each width wide with gap between them. */
+template <size_t N>
+std::array<Rect, N> buttonRow (float x, float y, float width, float height, float gap) noexcept
+{
+    std::array<Rect, N> row;
+
+    for (size_t i = 0; i < N; ++i)
+        row[i] = { x + static_cast<float> (i) * (width + gap), y, width, height };
+
+    return row;
+}
+} // namespace
+
+HelpOverlay helpOverlay (Rect roll, float s, bool rendererOptionShown) noexcept
+{
+    HelpOverlay help;
+    help.card = centredCard (roll.reduced (20.0f), 640.0f * s, 480.0f * s);
+    const auto& card = help.card;
+    help.close = closeButton (card, 24.0f * s, 12.0f * s);
+
+    const float inset = 16.0f * s;
+    const float tabWidth = (card.getWidth() - 2.0f * inset) / 7.0f;
+    help.tabs = buttonRow<7> (card.getX() + inset, card.getY() + 52.0f * s, tabWidth, 26.0f * s, 0.0f);
+
+    const float bottomRow = card.getBottom() - 44.0f * s;
+    help.scales = buttonRow<5> (card.getX() + inset + 70.0f * s, bottomRow, 52.0f * s, 24.0f * s, 6.0f * s);
+    help.themeToggle = { card.getRight() - inset - 70.0f * s, bottomRow, 70.0f * s, 24.0f * s };
+
+    const float secondRow = card.getBottom() - 76.0f * s;
+    help.showOnStartup = { card.getX() + inset, secondRow, 150.0f * s, 20.0f * s };
+    help.rendererLink = { card.getRight() - inset - 140.0f * s, secondRow, 140.0f * s, 20.0f * s };
+
+    if (rendererOptionShown)
+        help.rendererToggle = { card.getX() + inset, card.getBottom() - 104.0f * s, card.getWidth() - 2.0f * inset, 20.0f * s };
+
+    return help;
+}
+
+SetPitch setPitch (Rect roll) noexcept
+{
+    SetPitch card;
+    card.card = centredCard (roll, 340.0f, 230.0f);
+    const auto& c = card.card;
+    card.close = closeButton (c, 24.0f, 12.0f);
+    card.noteMode = { c.getX() + 20.0f, c.getY() + 52.0f, 140.0f, 28.0f };
+    card.frequencyMode = { c.getX() + 180.0f, c.getY() + 52.0f, 140.0f, 28.0f };
+    card.noteField = { c.getX() + 20.0f, c.getY() + 96.0f, 140.0f, 30.0f };
+    card.frequencyField = { c.getX() + 180.0f, c.getY() + 96.0f, 140.0f, 30.0f };
+    card.cancel = { c.getX() + 20.0f, c.getBottom() - 52.0f, 140.0f, 32.0f };
+    card.apply = { c.getX() + 180.0f, c.getBottom() - 52.0f, 140.0f, 32.0f };
+    return card;
+}
+
+PlaybackSettings playbackSettings (Rect roll) noexcept
+{
+    PlaybackSettings card;
+    card.card = centredCard (roll, 320.0f, 260.0f);
+    const auto& c = card.card;
+    card.close = closeButton (c, 24.0f, 12.0f);
+    card.startBarField = { c.getX() + 180.0f, c.getY() + 64.0f, 116.0f, 30.0f };
+    card.loopCountField = { c.getX() + 180.0f, c.getY() + 116.0f, 116.0f, 30.0f };
+    card.cancel = { c.getX() + 20.0f, c.getBottom() - 52.0f, 132.0f, 32.0f };
+    card.apply = { c.getX() + 168.0f, c.getBottom() - 52.0f, 132.0f, 32.0f };
+    return card;
+}
+
+TuningSnap tuningSnap (Rect roll, int tuningCount, float scroll)
+{
+    TuningSnap card;
+    card.card = centredCard (roll, 380.0f, 440.0f);
+    const auto& c = card.card;
+    card.close = { c.getRight() - 100.0f, c.getBottom() - 46.0f, 80.0f, 30.0f };
+    card.enableSwitch = { c.getX() + 20.0f, c.getY() + 52.0f, 160.0f, 26.0f };
+    card.bassRoot = { c.getX() + 20.0f, c.getY() + 90.0f, 160.0f, 26.0f };
+    card.scaleKeyRoot = { c.getX() + 200.0f, c.getY() + 90.0f, 160.0f, 26.0f };
+    card.list = { c.getX() + 20.0f, c.getY() + 130.0f, c.getWidth() - 40.0f, c.getBottom() - 60.0f - (c.getY() + 130.0f) };
+
+    constexpr float rowHeight = 24.0f;
+
+    for (int i = 0; i < tuningCount; ++i)
+    {
+        const Rect row (card.list.getX(), card.list.getY() + static_cast<float> (i) * rowHeight - scroll,
+                        card.list.getWidth(), rowHeight);
+        card.tunings.push_back (row.getIntersection (card.list));
+    }
+
+    return card;
+}
+
+MpeDefaults mpeDefaults (Rect roll) noexcept
+{
+    MpeDefaults card;
+    card.card = centredCard (roll, 340.0f, 270.0f);
+    const auto& c = card.card;
+    card.close = closeButton (c, 24.0f, 12.0f);
+    card.autoMode = { c.getX() + 20.0f, c.getY() + 52.0f, 140.0f, 28.0f };
+    card.manualMode = { c.getX() + 180.0f, c.getY() + 52.0f, 140.0f, 28.0f };
+
+    for (size_t i = 0; i < card.sliders.size(); ++i)
+        card.sliders[i] = { c.getX() + 20.0f, c.getY() + 120.0f + 44.0f * static_cast<float> (i), c.getWidth() - 40.0f, 16.0f };
+
+    return card;
+}
+
+Recording recording (Rect roll, juce::Point<float> offset) noexcept
+{
+    Recording card;
+    constexpr float width = 420.0f, height = 560.0f;
+    card.card = { (roll.getWidth() - width) * 0.5f + offset.x, 20.0f + offset.y, width, height };
+    const auto& c = card.card;
+    card.titleBar = c.withHeight (46.0f);
+    card.close = { c.getRight() - 36.0f, c.getY() + 11.0f, 24.0f, 24.0f };
+
+    const float x = c.getX() + 20.0f, w = c.getWidth() - 40.0f;
+    float y = c.getY() + 56.0f;
+    card.midiSettings = { c.getRight() - 140.0f, y, 120.0f, 24.0f };
+    y += 40.0f;
+    card.expression = buttonRow<4> (x, y, 89.0f, 24.0f, 8.0f);
+    y += 40.0f;
+    card.bendRanges = buttonRow<4> (x, y, 89.0f, 24.0f, 8.0f);
+    y += 40.0f;
+    card.capture = buttonRow<2> (x, y, 186.0f, 24.0f, 8.0f);
+    y += 40.0f;
+    card.simplifyModes = buttonRow<3> (x, y, 121.0f, 24.0f, 8.0f);
+    y += 36.0f;
+    card.pitchSimplify = { x + 90.0f, y, w - 90.0f, 12.0f };
+    y += 26.0f;
+    card.exprSimplify = { x + 90.0f, y, w - 90.0f, 12.0f };
+    y += 28.0f;
+    card.lfoCapture = { x, y, w, 24.0f };
+    y += 32.0f;
+    card.fineTuning = { x, y, w, 24.0f };
+    y += 36.0f;
+    card.offsetMinus = { c.getRight() - 120.0f, y, 28.0f, 24.0f };
+    card.offsetPlus = { c.getRight() - 48.0f, y, 28.0f, 24.0f };
+    y += 36.0f;
+    card.countIn = { x, y, w, 24.0f };
+    y += 32.0f;
+    card.keepRaw = { x, y, w, 24.0f };
+    card.done = { c.getCentreX() - 60.0f, c.getBottom() - 44.0f, 120.0f, 30.0f };
+    return card;
+}
+
+Preferences preferences (Rect roll, float scroll, bool fullscreenOffered) noexcept
+{
+    Preferences card;
+    card.card = centredCard (roll.reduced (20.0f), 420.0f, 520.0f);
+    const auto& c = card.card;
+    card.close = closeButton (c, 24.0f, 12.0f);
+    card.view = { c.getX(), c.getY() + 48.0f, c.getWidth(), c.getHeight() - 60.0f };
+
+    const float x = c.getX() + 20.0f, w = c.getWidth() - 52.0f;
+    float y = card.view.getY() + 8.0f - scroll;
+    const auto row = [&y, x, w] (float height, float gapAfter) { Rect r (x, y, w, height); y += height + gapAfter; return r; };
+
+    y += 22.0f;   // "Right-Click Behavior"
+    auto choices = row (26.0f, 16.0f);
+    card.rightClickMenu = choices.removeFromLeft (w * 0.5f - 4.0f);
+    card.rightClickDelete = choices.withTrimmedLeft (8.0f);
+    y += 22.0f;   // "UI Scale"
+    card.scales = buttonRow<5> (x, y, (w - 24.0f) / 5.0f, 26.0f, 6.0f);
+    y += 42.0f;
+    y += 22.0f;   // "Trackpad Scroll Speed"
+    card.trackpadSpeed = row (16.0f, 20.0f);
+    // Each switch has a line of explanation under it.
+    constexpr float switchHeight = 26.0f, explanation = 22.0f;
+    card.autoExpand = row (switchHeight, explanation);
+    card.hideGhosts = row (switchHeight, explanation);
+    card.viewBeforeBarOne = row (switchHeight, explanation);
+    card.usageData = row (switchHeight, 4.0f);
+    card.privacyLink = row (18.0f, 12.0f).withWidth (140.0f);
+
+    if (fullscreenOffered)
+        card.fullscreen = row (switchHeight, explanation);
+
+    card.renderer = row (switchHeight, explanation);
+    y += 22.0f;   // "Assign Width"
+    card.assignWidth = buttonRow<4> (x, y, (w - 18.0f) / 4.0f, 26.0f, 6.0f);
+    y += 26.0f + 12.0f;
+
+    card.contentHeight = y + scroll - card.view.getY();
+    card.scrollMax = std::max (0.0f, card.contentHeight - card.view.getHeight());
+
+    if (card.scrollMax > 0.0f)
+    {
+        card.track = { c.getRight() - 14.0f, card.view.getY() + 4.0f, 8.0f, card.view.getHeight() - 8.0f };
+        const float thumbHeight = std::max (24.0f, card.track.getHeight() * card.view.getHeight() / card.contentHeight);
+        const float travel = card.track.getHeight() - thumbHeight;
+        const float at = std::clamp (scroll / card.scrollMax, 0.0f, 1.0f);
+        card.thumb = { card.track.getX(), card.track.getY() + travel * at, card.track.getWidth(), thumbHeight };
+    }
+
+    return card;
+}
+
+CameraSettings cameraSettings (Rect roll) noexcept
+{
+    CameraSettings card;
+    card.card = centredCard (roll, 360.0f, 340.0f);
+    const auto& c = card.card;
+    card.close = { c.getX() + 316.0f, c.getY() + 20.0f, 28.0f, 28.0f };
+    card.followToggle = { c.getX() + 20.0f, c.getY() + 80.0f, 320.0f, 28.0f };
+    card.smoothSlider = { c.getX() + 20.0f, c.getY() + 160.0f, 320.0f, 24.0f };
+    card.shakeSlider = { c.getX() + 20.0f, c.getY() + 240.0f, 320.0f, 24.0f };
+    return card;
+}
+
+ScanAudio scanAudio (Rect roll) noexcept
+{
+    ScanAudio card;
+    card.card = centredCard (roll, 420.0f, 300.0f);
+    const auto& c = card.card;
+    card.matchTempo = { c.getX() + 20.0f, c.getY() + 96.0f, 200.0f, 24.0f };
+    card.channels = buttonRow<3> (c.getX() + 20.0f, c.getY() + 150.0f, 80.0f, 26.0f, 6.0f);
+    card.details = buttonRow<6> (c.getX() + 20.0f, c.getY() + 204.0f, 58.0f, 26.0f, 5.0f);
+    card.cancel = { c.getRight() - 232.0f, c.getBottom() - 46.0f, 100.0f, 30.0f };
+    card.scan = { c.getRight() - 120.0f, c.getBottom() - 46.0f, 100.0f, 30.0f };
+    return card;
+}
+
+ImagePanel imagePanel (Rect grid) noexcept
+{
+    ImagePanel card;
+    card.panel = { grid.getRight() - 260.0f - 56.0f, grid.getY() + 8.0f, 260.0f, 214.0f };
+    const auto& p = card.panel;
+
+    for (size_t i = 0; i < card.sliders.size(); ++i)
+        card.sliders[i] = { p.getX() + 96.0f, p.getY() + 34.0f + 26.0f * static_cast<float> (i), p.getWidth() - 110.0f, 14.0f };
+
+    card.lock = { p.getX() + 14.0f, p.getBottom() - 40.0f, 100.0f, 26.0f };
+    card.clear = { p.getRight() - 124.0f, p.getBottom() - 40.0f, 110.0f, 26.0f };
+    return card;
+}
+} // namespace RollCardLayouts

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <vector>
+
+/** Where the parts of the small cards over the roll lie, as plain functions of the roll's size and
+    the cards' own state: the painters draw from these and the mouse code hit-tests the same
+    rectangles, so a control answers exactly where it is painted. All in the roll's pixels; s is the
+    UI scale. A part that is not drawn is an empty rectangle and never hit. */
+namespace RollCardLayouts
+{
+/** The help overlay ("Quick Start" / "Help"). */
+struct HelpOverlay
+{
+    juce::Rectangle<float> card, close;
+    std::array<juce::Rectangle<float>, 7> tabs;
+    /** "100%", "125%", "150%", "175%", "200%". */
+    std::array<juce::Rectangle<float>, 5> scales;
+    juce::Rectangle<float> showOnStartup, themeToggle, rendererLink;
+    /** Empty unless the renderer option is shown. */
+    juce::Rectangle<float> rendererToggle;
+};
+
+HelpOverlay helpOverlay (juce::Rectangle<float> roll, float s, bool rendererOptionShown) noexcept;
+
+/** Set Pitch. */
+struct SetPitch
+{
+    juce::Rectangle<float> card, close, noteMode, frequencyMode, noteField, frequencyField, cancel, apply;
+};
+
+SetPitch setPitch (juce::Rectangle<float> roll) noexcept;
+
+/** Playback Settings: 320 x 260, close 24 x 24 at the top right, Cancel and Apply 132 x 32. */
+struct PlaybackSettings
+{
+    juce::Rectangle<float> card, close, startBarField, loopCountField, cancel, apply;
+};
+
+PlaybackSettings playbackSettings (juce::Rectangle<float> roll) noexcept;
+
+/** Tuning Snap: 380 wide; one row per tuning of the list, scrolled, rows outside the list empty. */
+struct TuningSnap
+{
+    juce::Rectangle<float> card, close, enableSwitch, bassRoot, scaleKeyRoot, list;
+    std::vector<juce::Rectangle<float>> tunings;
+};
+
+TuningSnap tuningSnap (juce::Rectangle<float> roll, int tuningCount, float scroll);
+
+/** MPE Expression Defaults: pressure, slide and pan sliders in that order. */
+struct MpeDefaults
+{
+    juce::Rectangle<float> card, close, autoMode, manualMode;
+    std::array<juce::Rectangle<float>, 3> sliders;
+};
+
+MpeDefaults mpeDefaults (juce::Rectangle<float> roll) noexcept;
+
+/** The Recording settings card, moved by its offset; its top 46 px are the title bar. */
+struct Recording
+{
+    juce::Rectangle<float> card, titleBar, close, done, midiSettings;
+    /** Auto, "24st", "48st", "96st". */
+    std::array<juce::Rectangle<float>, 4> bendRanges;
+    /** "Pitch", "Pressure", "Slide", "Pan". */
+    std::array<juce::Rectangle<float>, 4> expression;
+    /** "Standard", "High sample". */
+    std::array<juce::Rectangle<float>, 2> capture;
+    /** "Musical", "Geometric", "Off". */
+    std::array<juce::Rectangle<float>, 3> simplifyModes;
+    juce::Rectangle<float> pitchSimplify, exprSimplify, lfoCapture, fineTuning, offsetMinus, offsetPlus, countIn,
+        keepRaw;
+};
+
+Recording recording (juce::Rectangle<float> roll, juce::Point<float> offset) noexcept;
+
+/** User Preferences: a scrolled body; control rectangles are shifted by the scroll and count only
+    where the body holds them too. */
+struct Preferences
+{
+    juce::Rectangle<float> card, view, close;
+    float contentHeight = 0.0f;
+    float scrollMax = 0.0f;
+    /** Empty while nothing scrolls. */
+    juce::Rectangle<float> track, thumb;
+    juce::Rectangle<float> rightClickMenu, rightClickDelete;
+    std::array<juce::Rectangle<float>, 5> scales;
+    juce::Rectangle<float> trackpadSpeed, autoExpand, hideGhosts, viewBeforeBarOne, usageData, privacyLink;
+    /** Empty unless the window offers full screen. */
+    juce::Rectangle<float> fullscreen;
+    juce::Rectangle<float> renderer;
+    std::array<juce::Rectangle<float>, 4> assignWidth;
+
+    /** The control's rectangle holds the point and the body shows it there. */
+    bool hits (const juce::Rectangle<float>& control, juce::Point<float> p) const noexcept
+    {
+        return control.contains (p) && view.contains (p);
+    }
+};
+
+Preferences preferences (juce::Rectangle<float> roll, float scroll, bool fullscreenOffered) noexcept;
+
+/** Camera Settings: 360 x 340 centred, close 28 x 28 at (card x + 316, card y + 20). */
+struct CameraSettings
+{
+    juce::Rectangle<float> card, close, followToggle, smoothSlider, shakeSlider;
+};
+
+CameraSettings cameraSettings (juce::Rectangle<float> roll) noexcept;
+
+/** The Scan Audio dialog. */
+struct ScanAudio
+{
+    juce::Rectangle<float> card, matchTempo;
+    /** "Mono", "Left", "Right". */
+    std::array<juce::Rectangle<float>, 3> channels;
+    /** "Detail (FFT)": 512, 1024, 2048, 4096, 8192, blend. */
+    std::array<juce::Rectangle<float>, 6> details;
+    juce::Rectangle<float> scan, cancel;
+};
+
+ScanAudio scanAudio (juce::Rectangle<float> roll) noexcept;
+
+/** The IMAGE panel at the grid's top right: "Opacity", "Position X", "Position Y", "Scale W",
+    "Scale H", the "Locked"/"Free" switch and "Clear Image". */
+struct ImagePanel
+{
+    juce::Rectangle<float> panel;
+    std::array<juce::Rectangle<float>, 5> sliders;
+    juce::Rectangle<float> lock, clear;
+};
+
+ImagePanel imagePanel (juce::Rectangle<float> grid) noexcept;
+
+/** The cards and panels a control opens, and the bottom playback-mode box. */
+enum class Card
+{
+    help,
+    exportPanel,
+    playbackModeBox,
+    playbackSettings,
+    tuningSnap,
+    mpeDefaults,
+    recording,
+    scanAudio
+};
+
+/** Whether the paint pass draws the card. A card that is not drawn stays closed when its control
+    is pressed, and the box lets presses through: open, they would answer presses the musician
+    cannot see. A card's painter turns it on here. */
+constexpr bool isDrawn (Card) noexcept
+{
+    return false;
+}
+} // namespace RollCardLayouts

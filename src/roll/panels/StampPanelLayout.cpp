@@ -1,0 +1,200 @@
+#include "roll/panels/StampPanelLayout.h"
+
+#include "ui/foundation/VoiceStyle.h"
+
+namespace StampPanelLayout
+{
+namespace
+{
+constexpr float kChipGap = 5.0f;
+
+/** Lays chips out from (left, y), wrapping when one would end beyond left + wrap; each row is
+    rowStep lower. Returns the y of the last row. */
+float flowChips (std::vector<Item>& out, Kind kind, const juce::StringArray& texts, int selected, float left, float y,
+                 float wrap, float height, float rowStep, float s, const Measure& measure, float points)
+{
+    float x = left;
+    bool firstInRow = true;
+
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        const float w = measure (texts[i], points, i == selected);
+
+        if (! firstInRow && x + w > left + wrap)
+        {
+            x = left;
+            y += rowStep;
+        }
+
+        out.push_back ({ kind, i, { x, y, w, height }, texts[i] });
+        x += w + kChipGap * s;
+        firstInRow = false;
+    }
+    return y;
+}
+
+/** A row of buttons of text width plus padding, gap apart, from x. */
+float rowOfButtons (std::vector<Item>& out, Kind kind, const juce::StringArray& texts, const std::vector<int>& values,
+                    int selectedValue, float x, float y, float height, float padding, float gap, float points,
+                    const Measure& measure)
+{
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        const bool selected = values[(size_t) i] == selectedValue;
+        const float w = measure (texts[i], points, selected) + padding;
+        out.push_back ({ kind, values[(size_t) i], { x, y, w, height }, texts[i] });
+        x += w + gap;
+    }
+    return x;
+}
+} // namespace
+
+float measureWithPanelFonts (const juce::String& text, float points, bool selected)
+{
+    const auto font = selected ? VoiceStyle::juraSemiBold (points) : VoiceStyle::juraMedium (points);
+    return font.getStringWidthFloat (text);
+}
+
+float contentLeft (juce::Rectangle<float> panel, float s) noexcept  { return panel.getX() + 18.0f * s; }
+float contentWidth (juce::Rectangle<float> panel, float s) noexcept { return panel.getWidth() - 36.0f * s; }
+float rowGap (float s) noexcept                                     { return s > 1.2f ? 10.0f * s : 6.0f * s; }
+
+int countChordRows (const juce::StringArray& chordNames, float s, const Measure& measure)
+{
+    std::vector<Item> items;
+    auto names = chordNames;
+    names.add ("+ Create");
+    const float lastY = flowChips (items, Kind::chord, names, -1, 0.0f, 0.0f, kWrapWidth * s, 26.0f * s, 30.0f * s, s,
+                                   measure, 13.0f * s);
+    return (int) std::lround (lastY / (30.0f * s)) + 1;
+}
+
+Chords layoutChords (const ChordsInput& in, const Measure& measure)
+{
+    Chords out;
+    const float s = in.scale;
+    const float g = rowGap (s);
+    const float L = contentLeft (in.panel, s);
+
+    // Families, then the family's chords with the "+ Create" chip after them.
+    const float familyTop = in.panel.getY() + 64.0f * s + g;
+    const float lastFamilyRow = flowChips (out.items, Kind::family, in.familyNames, in.family, L, familyTop,
+                                           kWrapWidth * s, 24.0f * s, 26.0f * s, s, measure, 13.0f * s);
+
+    const float chordTop = lastFamilyRow + 24.0f * s + g + 18.0f * s;
+    auto chordTexts = in.chordNames;
+    chordTexts.add ("+ Create");
+    const float lastChordRow = flowChips (out.items, Kind::chord, chordTexts, in.chordIndex, L, chordTop,
+                                          kWrapWidth * s, 26.0f * s, 30.0f * s, s, measure, 13.0f * s);
+    out.items.back().kind = Kind::createChip;
+    out.items.back().value = -1;
+    out.chordRows = (int) std::lround ((lastChordRow - chordTop) / (30.0f * s)) + 1;
+
+    // Inversions: as many as the chord has notes to turn over, at most three.
+    const float invY = (lastChordRow + 26.0f * s + g) + 30.0f * s * (float) std::max (0, in.reservedChordRows - out.chordRows)
+                     + 20.0f * s;
+    const int inversions = std::min (3, std::max (0, in.intervalCount - 1)) + 1;
+    juce::StringArray invTexts { "Root", "1st", "2nd", "3rd" };
+    invTexts.removeRange (inversions, 4);
+    rowOfButtons (out.items, Kind::inversion, invTexts, { 0, 1, 2, 3 }, in.inversion, L, invY, 24.0f * s, 14.0f * s,
+                  5.0f * s, 12.0f * s, measure);
+
+    // Arp and Bass.
+    out.arpRowY = invY + 32.0f * s + g;
+    const float arpW = measure ("Arp", 12.0f * s, in.arp) + 16.0f * s;
+    out.items.push_back ({ Kind::arp, 0, { L, out.arpRowY, arpW, 20.0f * s }, "Arp" });
+    const float bassW = measure ("Bass", 12.0f * s, in.bass) + 16.0f * s;
+    out.items.push_back ({ Kind::bass, 0, { L + arpW + 4.0f * s, out.arpRowY, bassW, 20.0f * s }, "Bass" });
+
+    float r = out.arpRowY + 26.0f * s;
+
+    if (in.bass && ! in.arp)
+    {
+        out.endsAtArpRow = true;
+        return out;
+    }
+
+    if (in.bass && in.arp)
+    {
+        const float w = measure ("Include Bass in Arp", 12.0f * s, in.bassInArp) + 16.0f * s;
+        out.items.push_back ({ Kind::bassInArp, 0, { L + 4.0f * s, r, w, 20.0f * s }, "Include Bass in Arp" });
+        r += 24.0f * s;
+    }
+
+    if (! in.arp)
+        return out;
+
+    const float labelColumn = std::max (32.0f * s, std::max (measure ("Rate", 11.0f * s, false),
+                                                             measure ("Gate", 11.0f * s, false)) + 6.0f * s);
+    out.rateRowY = r;
+    rowOfButtons (out.items, Kind::rate, { "1/4", "1/8", "1/16", "1/32" }, { 2, 3, 4, 5 }, in.arpRate,
+                  L + labelColumn + 2.0f * s, r, 22.0f * s, 10.0f * s, 3.0f * s, 11.0f * s, measure);
+
+    out.feelRowY = r + 26.0f * s;
+    const float afterFeel = rowOfButtons (out.items, Kind::feel, { "Norm", "Dot", "Trip" }, { 0, 1, 2 }, in.arpFeel, L,
+                                          out.feelRowY, 22.0f * s, 10.0f * s, 3.0f * s, 11.0f * s, measure);
+    rowOfButtons (out.items, Kind::direction, { "Up", "Dn", "UD", "Rnd" }, { 0, 1, 2, 3 }, in.arpDirection,
+                  afterFeel - 3.0f * s + 6.0f * s, out.feelRowY, 22.0f * s, 10.0f * s, 3.0f * s, 11.0f * s, measure);
+
+    out.gateRowY = r + 52.0f * s;
+    out.gateRowBottom = r + 74.0f * s;
+    return out;
+}
+
+int Patterns::cellAt (juce::Point<float> p) const noexcept
+{
+    if (p.y < gridTop || p.y >= gridBottom)
+        return -1;
+
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].getY() >= gridTop && cells[i].contains (p))
+            return (int) i;
+
+    return -1;
+}
+
+Patterns layoutPatterns (const PatternsInput& in, const Measure& measure)
+{
+    Patterns out;
+    const float s = in.scale;
+    const float g = rowGap (s);
+    const float L = contentLeft (in.panel, s);
+    const float W = contentWidth (in.panel, s);
+
+    out.searchRow = { L, in.panel.getY() + 46.0f * s + g, W, 24.0f * s };
+    const float tagTop = in.panel.getY() + 46.0f * s + g + 30.0f * s;
+    out.gridTop = tagTop;
+
+    if (! in.tags.isEmpty())
+    {
+        const float allW = measure ("All", 12.0f * s, in.activeTag.isEmpty()) + 16.0f * s;
+        out.allChip = { L, tagTop, allW, 24.0f * s };
+
+        float x = L + allW + 5.0f * s;
+        float y = tagTop;
+
+        for (int i = 0; i < in.tags.size(); ++i)
+        {
+            const float w = measure (in.tags[i], 12.0f * s, in.tags[i] == in.activeTag) + 16.0f * s;
+
+            if (x + w > L + W)
+            {
+                x = L;
+                y += 27.0f * s;
+            }
+
+            out.tagChips.push_back ({ Kind::family, i, { x, y, w, 24.0f * s }, in.tags[i] });
+            x += w + 5.0f * s;
+        }
+        out.gridTop = y + 32.0f * s;
+    }
+
+    out.gridBottom = in.panel.getBottom() - 68.0f * s;
+    const float cellW = (W - 8.0f * s) / 2.0f;
+
+    for (int i = 0; i < in.matchingCount; ++i)
+        out.cells.push_back ({ L + (float) (i % 2) * (cellW + 8.0f * s),
+                               out.gridTop + (float) (i / 2) * 128.0f * s - in.scroll, cellW, 120.0f * s });
+    return out;
+}
+} // namespace StampPanelLayout

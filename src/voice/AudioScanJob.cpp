@@ -1,0 +1,82 @@
+#include "voice/AudioScanJob.h"
+
+#include <juce_events/juce_events.h>
+
+AudioScanJob::AudioScanJob (Poster p) : poster (std::move (p)) {}
+
+AudioScanJob::~AudioScanJob()
+{
+    cancel();
+    join();
+}
+
+AudioScanInput AudioScanJob::makeArgs (const std::vector<float>& magnitudes, const std::vector<float>& columnPeaks,
+                                       int columnCount, double startBeat, double endBeat, double tempoBpm)
+{
+    AudioScanInput in;
+    in.magnitudes = magnitudes.empty() ? nullptr : magnitudes.data();
+    in.columnCount = columnCount;
+    in.startBeat = startBeat;
+    in.endBeat = endBeat;
+    in.tempoBpm = tempoBpm;
+    in.columnPeaks = columnPeaks.empty() ? nullptr : columnPeaks.data();
+
+    // A grid shorter than its column count claims would be read past its end.
+    if ((size_t) std::max (0, columnCount) * (size_t) in.binCount > magnitudes.size())
+        in.columnCount = (int) (magnitudes.size() / (size_t) in.binCount);
+    return in;
+}
+
+void AudioScanJob::start (std::vector<float> magnitudes, std::vector<float> columnPeaks, int columnCount,
+                          double startBeat, double endBeat, double tempoBpm, const AudioScanSettings& settings,
+                          ResultCallback onResult)
+{
+    cancelRequested.store (true);
+    join();
+
+    cancelRequested.store (false);
+    running.store (true);
+    progress.store (0.0f);
+
+    try
+    {
+        worker = std::thread ([this, magnitudes = std::move (magnitudes), columnPeaks = std::move (columnPeaks),
+                               columnCount, startBeat, endBeat, tempoBpm, settings,
+                               onResult = std::move (onResult)]() mutable {
+            const auto input = makeArgs (magnitudes, columnPeaks, columnCount, startBeat, endBeat, tempoBpm);
+            auto segments = spectralScanToSegments (input, settings, &cancelRequested,
+                                                    [this] (float p) { progress.store (p); });
+            running.store (false);
+
+            std::vector<Note> notes;
+            if (cancelRequested.load() || segments.empty())
+                progress.store (0.0f);
+            else
+            {
+                notes = audioScanSegmentsToNotes (segments, false);
+                progress.store (1.0f);
+            }
+
+            poster ([onResult = std::move (onResult), notes = std::move (notes)]() mutable {
+                if (onResult)
+                    onResult (std::move (notes));
+            });
+        });
+    }
+    catch (...)
+    {
+        running.store (false);
+        throw;
+    }
+}
+
+void AudioScanJob::join()
+{
+    if (worker.joinable())
+        worker.join();
+}
+
+void AudioScanJob::postToMessageThread (std::function<void()> call)
+{
+    juce::MessageManager::callAsync (std::move (call));
+}

@@ -1,0 +1,333 @@
+#include "platform/WebBrowserSeam.h"
+#include "roll/editing/RollEditingFixture.h"
+#include "roll/editing/ScopedCardSettings.h"
+#include "roll/panels/RollCardLayouts.h"
+#include "roll/view/RollSubsystems.h"
+
+// The small cards over the roll: each takes the presses that reach it while open and closes on a
+// press outside (the help overlay lets those through); and what their controls set.
+
+namespace nvtest
+{
+namespace
+{
+juce::Point<float> centreOf (juce::Rectangle<float> r) { return r.getCentre(); }
+
+class RecordingBrowser : public WebBrowserSeam
+{
+public:
+    bool openUrl (const juce::String& address) override
+    {
+        opened.add (address);
+        return true;
+    }
+
+    juce::StringArray opened;
+};
+
+/** Two tunings, so that the Tuning Snap card has a list. */
+class TwoTunings : public RollSubsystems
+{
+public:
+    std::vector<Tuning> listTunings() override
+    {
+        Tuning a, b;
+        a.name = "First";
+        b.name = "Second";
+        return { a, b };
+    }
+};
+} // namespace
+
+class PianoRollEditorCards : public RollEditingFixture
+{
+public:
+    PianoRollEditorCards()
+    {
+        roll.browser = &browser;
+        roll.usagePingStarter = [this] { ++pings; };
+        roll.subsystems = &tunings;
+    }
+
+    juce::Rectangle<float> rollArea() const { return roll.getLocalBounds().toFloat(); }
+
+    void clickAt (juce::Point<float> p, juce::ModifierKeys keys = {}) { mouse.click (p.x, p.y, keys); }
+
+    ScopedCardSettings keep;
+    RecordingBrowser browser;
+    TwoTunings tunings;
+    int pings = 0;
+};
+
+//==================================================================================================
+TEST_F (PianoRollEditorCards, APressOutsideACardClosesItAndGoesNoFurther)
+{
+    const auto outside = juce::Point<float> (xAt (0.5), yAt (60));
+
+    for (auto* flag : { &roll.panels.setPitchPanelOpen, &roll.panels.playbackPanelOpen, &roll.panels.tuningSnapPanelOpen,
+                        &roll.panels.mpeDefaultsPanelOpen, &roll.panels.recordingPanelOpen,
+                        &roll.panels.preferencesPanelOpen, &roll.panels.cameraPanelOpen })
+    {
+        *flag = true;
+        clickAt (outside);
+        EXPECT_FALSE (*flag);
+        EXPECT_TRUE (notes().empty()) << "the Pencil never saw the press";
+    }
+
+    // The help overlay lets it through: the note is drawn and help stays.
+    roll.panels.helpOverlayOpen = true;
+    clickAt (outside);
+    EXPECT_TRUE (roll.panels.helpOverlayOpen);
+    EXPECT_EQ (notes().size(), 1u);
+}
+
+TEST_F (PianoRollEditorCards, PlaybackSettingsApplyTheirFields)
+{
+    struct Case
+    {
+        const char* startBar;
+        const char* loops;
+        double expectedBar;
+        double expectedLoops;
+    };
+
+    for (const auto& c : { Case { "3.5", " 4 ", 3.5, 4.0 }, Case { "0.5", "", 2.0, 0.0 }, Case { "abc", "0", 2.0, 0.0 } })
+    {
+        roll.timeline.loopStartBar = 2.0;
+        roll.timeline.loopCount = 7.0;
+        roll.openPlaybackSettings();
+        ASSERT_NE (roll.cards.playbackStartBarEditor, nullptr);
+        roll.cards.playbackStartBarEditor->setText (c.startBar);
+        roll.cards.playbackLoopCountEditor->setText (c.loops);
+
+        clickAt (centreOf (RollCardLayouts::playbackSettings (rollArea()).apply));
+        EXPECT_FALSE (roll.panels.playbackPanelOpen);
+        EXPECT_EQ (roll.cards.playbackStartBarEditor, nullptr);
+        EXPECT_DOUBLE_EQ (roll.timeline.loopStartBar, c.expectedBar) << c.startBar;
+        EXPECT_DOUBLE_EQ (roll.timeline.loopCount, c.expectedLoops) << c.loops;
+    }
+
+    // Cancel applies nothing.
+    roll.openPlaybackSettings();
+    roll.cards.playbackStartBarEditor->setText ("9");
+    clickAt (centreOf (RollCardLayouts::playbackSettings (rollArea()).cancel));
+    EXPECT_DOUBLE_EQ (roll.timeline.loopStartBar, 2.0);
+}
+
+TEST_F (PianoRollEditorCards, SetPitchSwitchesModesAndAppliesOrCloses)
+{
+    roll.panels.setPitchPanelOpen = true;
+    const auto card = RollCardLayouts::setPitch (rollArea());
+
+    clickAt (centreOf (card.frequencyMode));
+    EXPECT_EQ (roll.cards.setPitchInputMode, 1);
+    clickAt (centreOf (card.noteMode));
+    EXPECT_EQ (roll.cards.setPitchInputMode, 0);
+
+    const auto empty = card.card.getTopLeft() + juce::Point<float> (6.0f, 40.0f);
+    const int before = repaintCount;
+    mouse.press (empty.x, empty.y);
+    EXPECT_EQ (repaintCount, before) << "an empty part of the card does nothing";
+    mouse.release (empty.x, empty.y);
+    EXPECT_TRUE (roll.panels.setPitchPanelOpen);
+
+    clickAt (centreOf (card.apply));
+    EXPECT_EQ (roll.commandRequests.setPitchApplied, 1);
+    EXPECT_FALSE (roll.panels.setPitchPanelOpen);
+}
+
+TEST_F (PianoRollEditorCards, TuningSnapKeepsItsTuningWhenSwitchedOff)
+{
+    roll.panels.tuningSnapPanelOpen = true;
+    const auto card = RollCardLayouts::tuningSnap (rollArea(), 2, 0.0f);
+
+    clickAt (centreOf (card.tunings[1]));
+    EXPECT_TRUE (roll.scale.tuningSnapEnabled);
+    EXPECT_EQ (roll.scale.activeTuningIndex, 1);
+    EXPECT_EQ (roll.scale.activeTuning.name, "Second");
+
+    clickAt (centreOf (card.enableSwitch));
+    EXPECT_FALSE (roll.scale.tuningSnapEnabled);
+    EXPECT_EQ (roll.scale.activeTuningIndex, 1);
+    EXPECT_EQ (roll.scale.activeTuning.name, "Second");
+
+    clickAt (centreOf (card.scaleKeyRoot));
+    EXPECT_EQ (Settings::get().jiRootSource, 1);
+
+    clickAt (centreOf (card.close));
+    EXPECT_FALSE (roll.panels.tuningSnapPanelOpen);
+}
+
+TEST_F (PianoRollEditorCards, TheMpeDefaultSlidersWorkOnlyInManual)
+{
+    roll.panels.mpeDefaultsPanelOpen = true;
+    const auto card = RollCardLayouts::mpeDefaults (rollArea());
+    const auto slide = card.sliders[1];
+    const auto before = roll.tools.mpeDefaultsA;
+
+    clickAt ({ slide.getX() + slide.getWidth() * 0.25f, slide.getCentreY() });
+    EXPECT_EQ (roll.tools.mpeDefaultsA, before) << "Auto shows the automatic values";
+
+    clickAt (centreOf (card.manualMode));
+    EXPECT_EQ (roll.tools.mpeDefaultsSet, 1);
+
+    mouse.press (slide.getX() + slide.getWidth() * 0.25f, slide.getCentreY());
+    EXPECT_NEAR (roll.tools.mpeDefaultsA[1], 0.25, 0.01);
+    mouse.drag (slide.getX() + slide.getWidth() * 0.75f, slide.getCentreY() + 40.0f);
+    EXPECT_NEAR (roll.tools.mpeDefaultsA[1], 0.75, 0.01);
+    mouse.release (slide.getX() + slide.getWidth() * 0.75f, slide.getCentreY() + 40.0f);
+    EXPECT_EQ (roll.cards.mpeDefaultsSlider, -1);
+
+    clickAt (centreOf (card.autoMode));
+    EXPECT_EQ (roll.tools.mpeDefaultsSet, 0);
+}
+
+//==================================================================================================
+TEST_F (PianoRollEditorCards, RecordingOffsetStepsWithinItsLimitsAndPitchIsInert)
+{
+    auto& settings = Settings::get();
+    roll.showRecordingSettings();
+    const auto card = RollCardLayouts::recording (rollArea(), {});
+
+    settings.recordOffsetMs = 145;
+    clickAt (centreOf (card.offsetPlus));
+    EXPECT_EQ (settings.getRecordOffsetMs(), 150);
+    clickAt (centreOf (card.offsetPlus));
+    EXPECT_EQ (settings.getRecordOffsetMs(), 150);
+    EXPECT_EQ (processor.recordOffsetMs.load(), 150);
+
+    settings.recordOffsetMs = -145;
+    clickAt (centreOf (card.offsetMinus));
+    clickAt (centreOf (card.offsetMinus));
+    EXPECT_EQ (settings.getRecordOffsetMs(), -150);
+
+    auto& recorder = processor.midiTakeRecorder;
+    const auto pitch = centreOf (card.expression[0]);
+    const int before = repaintCount;
+    mouse.press (pitch.x, pitch.y);
+    EXPECT_EQ (repaintCount, before) << "\"Pitch\" takes no press";
+    mouse.release (pitch.x, pitch.y);
+    EXPECT_TRUE (recorder.recordPitch.load());
+    clickAt (centreOf (card.expression[2]));
+    EXPECT_FALSE (recorder.recordSlide.load());
+
+    clickAt (centreOf (card.bendRanges[3]));
+    EXPECT_EQ (recorder.recordBendRange, 96);
+    clickAt (centreOf (card.capture[1]));
+    EXPECT_TRUE (recorder.captureHighSample.load());
+    EXPECT_TRUE (settings.mpeHighSampleRecording);
+    EXPECT_TRUE (roll.panels.recordingPanelOpen);
+
+    clickAt (centreOf (card.done));
+    EXPECT_FALSE (roll.panels.recordingPanelOpen);
+}
+
+TEST_F (PianoRollEditorCards, RecordingWithoutAProcessorChangesNoBendRange)
+{
+    processor.midiTakeRecorder.recordBendRange = 0;
+    roll.processor = nullptr;
+    roll.showRecordingSettings();
+    clickAt (centreOf (RollCardLayouts::recording (rollArea(), {}).bendRanges[2]));
+    EXPECT_EQ (processor.midiTakeRecorder.recordBendRange, 0);
+    EXPECT_TRUE (roll.panels.recordingPanelOpen);
+}
+
+TEST_F (PianoRollEditorCards, TheRecordingCardMovesByItsTitleBar)
+{
+    roll.showRecordingSettings();
+    const auto title = RollCardLayouts::recording (rollArea(), {}).titleBar;
+    mouse.press (title.getX() + 40.0f, title.getCentreY());
+    mouse.drag (title.getX() + 70.0f, title.getCentreY() + 20.0f);
+    mouse.release (title.getX() + 70.0f, title.getCentreY() + 20.0f);
+    EXPECT_EQ (roll.recordingPanel.recordingPanelPosition, juce::Point<float> (30.0f, 20.0f));
+}
+
+//==================================================================================================
+TEST_F (PianoRollEditorCards, PreferencesOnlyAnswerWhereTheirBodyShowsThem)
+{
+    auto& settings = Settings::get();
+    roll.panels.preferencesPanelOpen = true;
+    const auto top = RollCardLayouts::preferences (rollArea(), 0.0f, false);
+    ASSERT_GT (top.scrollMax, 0.0f) << "the fixture's roll is too short for the whole card";
+
+    // Scrolled down, "Context Menu" still has its rectangle but lies above the body.
+    roll.panels.preferencesScroll = top.scrollMax;
+    const auto scrolled = RollCardLayouts::preferences (rollArea(), top.scrollMax, false);
+    ASSERT_FALSE (scrolled.view.contains (centreOf (scrolled.rightClickDelete)));
+    ASSERT_TRUE (scrolled.card.contains (centreOf (scrolled.rightClickDelete)));
+    settings.rightClickMode = 0;
+    clickAt (centreOf (scrolled.rightClickDelete));
+    EXPECT_EQ (settings.rightClickMode, 0);
+    EXPECT_TRUE (roll.panels.preferencesPanelOpen);
+
+    // In view it answers.
+    roll.panels.preferencesScroll = 0.0f;
+    clickAt (centreOf (top.rightClickDelete));
+    EXPECT_EQ (settings.rightClickMode, 1);
+}
+
+TEST_F (PianoRollEditorCards, PreferencesTimelineToggles)
+{
+    auto& settings = Settings::get();
+    roll.panels.preferencesPanelOpen = true;
+    const auto card = RollCardLayouts::preferences (rollArea(), 0.0f, false);
+
+    settings.autoExpandTimeline = true;
+    roll.view.timelineLengthCache = 300;
+    clickAt (centreOf (card.autoExpand));
+    EXPECT_FALSE (settings.autoExpandTimeline);
+    EXPECT_EQ (roll.view.timelineLengthCache, 64);
+
+    settings.viewBeforeBarOne = true;
+    roll.view.scrollX = -2.0f;
+    clickAt (centreOf (card.viewBeforeBarOne));
+    EXPECT_FALSE (settings.viewBeforeBarOne);
+    EXPECT_GE (roll.view.scrollX, 0.0f);
+
+    clickAt (centreOf (card.privacyLink));
+    EXPECT_EQ (browser.opened.size(), 1);
+
+    settings.usageTelemetryEnabled = false;
+    clickAt (centreOf (card.usageData));
+    EXPECT_TRUE (settings.usageTelemetryEnabled.load());
+    EXPECT_EQ (pings, 1);
+    clickAt (centreOf (card.usageData));
+    EXPECT_EQ (pings, 1) << "turning sharing off sends nothing";
+}
+
+TEST_F (PianoRollEditorCards, TheTrackpadSliderCoversOneToFiveAndSavesAtTheRelease)
+{
+    auto& settings = Settings::get();
+    roll.panels.preferencesPanelOpen = true;
+    const auto slider = RollCardLayouts::preferences (rollArea(), 0.0f, false).trackpadSpeed;
+    const auto file = getSettingsFile();
+    file.deleteFile();
+
+    mouse.press (slider.getX() - 0.0f, slider.getCentreY());
+    EXPECT_FLOAT_EQ (settings.trackpadScrollSpeed, 1.0f);
+    mouse.drag (slider.getRight() + 30.0f, slider.getCentreY());
+    EXPECT_FLOAT_EQ (settings.trackpadScrollSpeed, 5.0f);
+    EXPECT_FALSE (file.existsAsFile()) << "nothing is written while the slider is held";
+    mouse.release (slider.getRight() + 30.0f, slider.getCentreY());
+    EXPECT_TRUE (file.existsAsFile());
+}
+
+TEST_F (PianoRollEditorCards, CameraSlidersLeaveAMarginAtBothEnds)
+{
+    auto& settings = Settings::get();
+    roll.panels.cameraPanelOpen = true;
+    const auto card = RollCardLayouts::cameraSettings (rollArea());
+    const auto slider = card.smoothSlider;
+
+    mouse.press (slider.getX() + 4.0f, slider.getCentreY());
+    EXPECT_FLOAT_EQ (settings.cameraFollowSmoothing, 0.0f);
+    mouse.drag (slider.getX() + 8.0f + (slider.getWidth() - 16.0f) * 0.5f, slider.getCentreY());
+    EXPECT_NEAR (settings.cameraFollowSmoothing, 0.5f, 0.001f);
+    mouse.release (slider.getX() + 8.0f, slider.getCentreY());
+
+    clickAt (card.card.getTopLeft() + juce::Point<float> (6.0f, 6.0f));
+    EXPECT_TRUE (roll.panels.cameraPanelOpen) << "an empty part of the card keeps it open";
+    clickAt (centreOf (card.close));
+    EXPECT_FALSE (roll.panels.cameraPanelOpen);
+}
+} // namespace nvtest

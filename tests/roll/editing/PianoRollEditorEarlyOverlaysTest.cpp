@@ -1,0 +1,130 @@
+#include "roll/editing/RollEditingFixture.h"
+#include "roll/editing/ScopedCardSettings.h"
+#include "roll/panels/RollCardLayouts.h"
+
+// The hot areas the press tests before everything else: the modal Scan Audio dialog, the capture
+// panel and its lane chips, the record chip, the IMAGE panel and the EXPRESSION panel's edge.
+
+namespace nvtest
+{
+class PianoRollEditorEarlyOverlays : public RollEditingFixture
+{
+public:
+    void clickCentre (juce::Rectangle<float> area, juce::ModifierKeys keys = {})
+    {
+        ASSERT_FALSE (area.isEmpty());
+        mouse.click (area.getCentreX(), area.getCentreY(), keys);
+    }
+
+    ScopedCardSettings keep;
+};
+
+TEST_F (PianoRollEditorEarlyOverlays, TheScanAudioDialogTakesEveryPress)
+{
+    roll.panels.scanAudioPanelOpen = true;
+    const auto dialog = RollCardLayouts::scanAudio (roll.getLocalBounds().toFloat());
+
+    const int expected[] = { 4, 0, 1, 2, 3, 5 };
+
+    for (size_t i = 0; i < dialog.details.size(); ++i)
+    {
+        clickCentre (dialog.details[i]);
+        EXPECT_EQ (roll.cards.scanResolution, expected[i]) << "button " << i;
+    }
+
+    clickCentre (dialog.channels[2]);
+    EXPECT_EQ (roll.cards.scanAudioChannel, 2);
+    clickCentre (dialog.matchTempo);
+    EXPECT_TRUE (roll.cards.matchProjectTempo);
+    EXPECT_TRUE (roll.panels.scanAudioPanelOpen);
+
+    // Beside it: cancelled, and the Pencil saw nothing.
+    mouse.click (xAt (0.3), yAt (60));
+    EXPECT_FALSE (roll.panels.scanAudioPanelOpen);
+    EXPECT_EQ (roll.commandRequests.scanAccepted, 0);
+    EXPECT_TRUE (notes().empty());
+
+    roll.panels.scanAudioPanelOpen = true;
+    clickCentre (dialog.scan);
+    EXPECT_EQ (roll.commandRequests.scanAccepted, 1);
+    EXPECT_FALSE (roll.panels.scanAudioPanelOpen);
+}
+
+TEST_F (PianoRollEditorEarlyOverlays, ThePitchBendChipAddsArmsAndShowsItsLane)
+{
+    roll.panels.capturePanelOpen = true;
+    roll.capturePanel.capturePanelRect = { 300.0f, 200.0f, 200.0f, 200.0f };
+    roll.capturePanel.captureItems = { { { 310.0f, 210.0f, 180.0f, 20.0f }, 4, -1 },
+                                       { { 310.0f, 240.0f, 180.0f, 20.0f }, 1, 1 } };
+    ASSERT_FALSE (roll.view.expressionPanelOpen);
+
+    mouse.click (400.0f, 220.0f);
+    ASSERT_EQ (roll.ccLaneCache.size(), 1u);
+    const auto& lane = roll.ccLaneCache.front();
+    EXPECT_EQ (lane.name, "Pitch Bend");
+    EXPECT_TRUE (roll.tools.armedLanes[lane.id]);
+    EXPECT_EQ (roll.view.expressionLaneKind, 4);
+    EXPECT_EQ (roll.view.expressionLaneIndex, lane.id);
+    EXPECT_TRUE (roll.view.expressionPanelOpen);
+
+    // The pressure row switches its capture flag.
+    mouse.click (400.0f, 250.0f);
+    EXPECT_FALSE (processor.midiTakeRecorder.recordPressure.load());
+}
+
+TEST_F (PianoRollEditorEarlyOverlays, TheRecordChipTogglesTheCapturePanelAndNotOnTheRightButton)
+{
+    roll.tick.recArmedBadgeBounds = { 400.0f, 100.0f, 80.0f, 20.0f };
+
+    mouse.click (440.0f, 110.0f, {}, 1);
+    EXPECT_TRUE (roll.panels.capturePanelOpen);
+
+    mouse.press (440.0f, 110.0f, {}, 1, juce::ModifierKeys::rightButtonModifier);
+    mouse.release (440.0f, 110.0f);
+    EXPECT_FALSE (roll.panels.recordingPanelOpen) << "nothing draws the Recording settings yet";
+    EXPECT_TRUE (roll.panels.capturePanelOpen) << "the right button does not toggle the capture panel";
+}
+
+TEST_F (PianoRollEditorEarlyOverlays, TheImagePanelLocksItsScales)
+{
+    roll.image.hasBackgroundImage = true;
+    roll.image.imageLocked = false;
+    roll.image.imageScaleW = 3.0f;
+    roll.image.imageScaleH = 1.0f;
+    const auto panel = RollCardLayouts::imagePanel (roll.getGridArea());
+
+    clickCentre (panel.lock);
+    EXPECT_TRUE (roll.image.imageLocked);
+    EXPECT_FLOAT_EQ (roll.image.imageScaleH, 3.0f);
+
+    clickCentre (panel.lock);
+    EXPECT_FALSE (roll.image.imageLocked);
+    EXPECT_FLOAT_EQ (roll.image.imageScaleH, 3.0f) << "turning it off copies nothing";
+
+    // The opacity slider follows the drag.
+    const auto opacity = panel.sliders[0];
+    mouse.press (opacity.getX(), opacity.getCentreY());
+    mouse.drag (opacity.getRight() + 20.0f, opacity.getCentreY());
+    EXPECT_FLOAT_EQ (roll.image.imageOpacity, 1.0f);
+    mouse.release (opacity.getRight() + 20.0f, opacity.getCentreY());
+    EXPECT_EQ (roll.cards.imageSliderDrag, -1);
+}
+
+TEST_F (PianoRollEditorEarlyOverlays, TheExpressionEdgeStopsAt60And400)
+{
+    roll.view.expressionPanelOpen = true;
+    roll.view.expressionPanelAnim = 1.0f;
+    const float edge = roll.getGridArea().getBottom();
+    const int height = roll.view.expressionPanelHeight;
+
+    mouse.press (400.0f, edge + 2.0f);
+    ASSERT_TRUE (roll.cards.expressionPanelResize);
+    mouse.drag (400.0f, edge - 2000.0f);
+    EXPECT_EQ (roll.view.expressionPanelHeight, 400);
+    mouse.drag (400.0f, edge + 2000.0f);
+    EXPECT_EQ (roll.view.expressionPanelHeight, 60);
+    mouse.release (400.0f, edge + 2000.0f);
+    EXPECT_FALSE (roll.cards.expressionPanelResize);
+    EXPECT_NE (height, 60);
+}
+} // namespace nvtest

@@ -1,0 +1,219 @@
+#include "roll/editing/RollEditingFixture.h"
+#include "roll/panels/StampLibrary.h"
+#include "support/TempUserFolder.h"
+
+using namespace nvtest;
+
+namespace
+{
+float fixedWidth (const juce::String& text, float points, bool)
+{
+    return static_cast<float> (text.length()) * points * 0.5f;
+}
+
+/** The pattern browser and the Save-as-Pattern card over a library in a temporary folder; menus
+    and text prompts are answered by the test. */
+class Patterns : public RollEditingFixture
+{
+public:
+    Patterns()
+    {
+        roll.tools.currentTool = RollToolState::stampTool;
+        roll.stampTextMeasure = fixedWidth;
+        roll.view.scrollY = 0.0f;
+        roll.setSize (1200, 1000);
+        roll.stamp.stampPatternsTab = true;
+        roll.stamp.stampPanelRect = { 400.0f, 110.0f, 400.0f, 800.0f };
+
+        folder = home.home().getChildFile ("Stamps");
+        StampLibrary::getInstance().setUserFolder (folder);
+        StampLibrary::getInstance().reload();
+
+        roll.menuPresenter = [this] (juce::PopupMenu menu, const juce::PopupMenu::Options&, std::function<void (int)> done) {
+            shownMenu = std::move (menu);
+            answerMenu = std::move (done);
+        };
+        roll.textPromptPresenter = [this] (const PianoRollEditor::TextPrompt& prompt, std::function<void (bool, juce::String)> done) {
+            prompts.push_back (prompt);
+            answerPrompt = std::move (done);
+        };
+    }
+
+    ~Patterns() override
+    {
+        StampLibrary::getInstance().setUserFolder ({});
+        StampLibrary::getInstance().reload();
+    }
+
+    void writeStamp (const juce::File& dir, const juce::String& fileName, const juce::String& name,
+                     const juce::String& tagsJson = "[]")
+    {
+        dir.createDirectory();
+        dir.getChildFile (fileName + ".nvkstamp")
+            .replaceWithText ("{\"name\": \"" + name + "\", \"tags\": " + tagsJson
+                              + ", \"notes\": [{\"nn\": 0, \"start\": 0, \"len\": 1, \"vel\": 100}]}");
+    }
+
+    /** Right-presses the cell of the pattern at a place in the grid. */
+    void rightPressCell (int place)
+    {
+        const auto cell = roll.getStampPatternsLayout().cells.at ((size_t) place);
+        mouse.press (cell.getCentreX(), cell.getCentreY(), {}, 1, juce::ModifierKeys::rightButtonModifier);
+        mouse.release (cell.getCentreX(), cell.getCentreY());
+    }
+
+    std::vector<bool> menuEnabled()
+    {
+        std::vector<bool> enabled;
+        for (juce::PopupMenu::MenuItemIterator it (shownMenu); it.next();)
+            if (! it.getItem().isSeparator)
+                enabled.push_back (it.getItem().isEnabled);
+        return enabled;
+    }
+
+    TempUserFolder home;
+    juce::File folder;
+    juce::PopupMenu shownMenu;
+    std::function<void (int)> answerMenu;
+    std::vector<PianoRollEditor::TextPrompt> prompts;
+    std::function<void (bool, juce::String)> answerPrompt;
+};
+} // namespace
+
+TEST_F (Patterns, AFactoryPatternsMenuItemsAreDisabled)
+{
+    writeStamp (folder, "mine", "Mine");
+    writeStamp (folder.getChildFile ("Factory"), "shipped", "Shipped");
+    StampLibrary::getInstance().reload();
+
+    rightPressCell (1);
+    ASSERT_TRUE (answerMenu != nullptr);
+    EXPECT_EQ (menuEnabled(), (std::vector<bool> { false, false, false }));
+
+    rightPressCell (0);
+    EXPECT_EQ (menuEnabled(), (std::vector<bool> { true, true, true }));
+}
+
+TEST_F (Patterns, TagsAreTrimmedAndEmptyPiecesDropped)
+{
+    writeStamp (folder, "a", "Alpha");
+    StampLibrary::getInstance().reload();
+
+    rightPressCell (0);
+    answerMenu (2);
+    ASSERT_EQ (prompts.size(), 1u);
+    EXPECT_EQ (prompts[0].title, "Edit Tags");
+    answerPrompt (true, "a, ,b,");
+
+    const auto& pattern = StampLibrary::getInstance().getPatterns().at (0);
+    EXPECT_EQ (pattern.tags, juce::StringArray ({ "a", "b" }));
+    EXPECT_EQ (StampLibrary::getInstance().getTags(), juce::StringArray ({ "a", "b" }));
+    EXPECT_TRUE (readPatternStampFile (pattern.file)->tags.contains ("b")) << "the file is rewritten";
+}
+
+TEST_F (Patterns, AnEmptyRenameKeepsTheName)
+{
+    writeStamp (folder, "a", "Alpha");
+    StampLibrary::getInstance().reload();
+
+    rightPressCell (0);
+    answerMenu (1);
+    ASSERT_EQ (prompts.size(), 1u);
+    EXPECT_EQ (prompts[0].initialText, "Alpha");
+    answerPrompt (true, "");
+    EXPECT_EQ (StampLibrary::getInstance().getPatterns().at (0).name, "Alpha");
+
+    rightPressCell (0);
+    answerMenu (1);
+    answerPrompt (true, "Beta");
+    EXPECT_EQ (StampLibrary::getInstance().getPatterns().at (0).name, "Beta");
+}
+
+TEST_F (Patterns, DeleteAfterARescanDeletesTheChosenFileOrNothing)
+{
+    writeStamp (folder, "b", "Bravo");
+    writeStamp (folder, "c", "Charlie");
+    StampLibrary::getInstance().reload();
+
+    rightPressCell (0);   // Bravo
+    // Another roll rescans meanwhile: a new pattern now sorts first.
+    writeStamp (folder, "a", "Alpha");
+    StampLibrary::getInstance().reload();
+    answerMenu (3);
+
+    EXPECT_FALSE (folder.getChildFile ("b.nvkstamp").exists());
+    EXPECT_TRUE (folder.getChildFile ("a.nvkstamp").exists());
+    EXPECT_TRUE (folder.getChildFile ("c.nvkstamp").exists());
+    ASSERT_EQ (StampLibrary::getInstance().size(), 2);
+    EXPECT_EQ (StampLibrary::getInstance().getPatterns()[0].name, "Alpha");
+    EXPECT_EQ (roll.stamp.selectedPatternIndex, -1);
+
+    // Chosen, then gone before the answer: nothing is deleted.
+    rightPressCell (1);   // Charlie
+    folder.getChildFile ("c.nvkstamp").deleteFile();
+    StampLibrary::getInstance().reload();
+    answerMenu (3);
+    EXPECT_EQ (StampLibrary::getInstance().size(), 1);
+    EXPECT_TRUE (folder.getChildFile ("a.nvkstamp").exists());
+}
+
+TEST_F (Patterns, ATagChipFiltersAndAPressOnACellSelectsIt)
+{
+    writeStamp (folder, "a", "Alpha", "[\"pad\"]");
+    writeStamp (folder, "b", "Bravo", "[\"lead\"]");
+    StampLibrary::getInstance().reload();
+    roll.stamp.patternScroll = 40.0f;
+
+    const auto layout = roll.getStampPatternsLayout();
+    ASSERT_EQ (layout.tagChips.size(), 2u);
+    const auto lead = layout.tagChips[1].area;
+    mouse.click (lead.getCentreX(), lead.getCentreY());
+    EXPECT_EQ (roll.stamp.patternTagFilter, "lead");
+    EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 0.0f);
+
+    const auto cell = roll.getStampPatternsLayout().cells.at (0);
+    mouse.click (cell.getCentreX(), cell.getCentreY());
+    EXPECT_EQ (roll.stamp.selectedPatternIndex, 1) << "the library index of Bravo";
+}
+
+//==================================================================================================
+TEST_F (Patterns, SavingWithoutANameNumbersThePattern)
+{
+    for (auto name : { "a", "b", "c", "d" })
+        writeStamp (folder, name, name);
+    StampLibrary::getInstance().reload();
+    ASSERT_EQ (StampLibrary::getInstance().size(), 4);
+
+    roll.panels.saveAsPatternOpen = true;
+    Note n;
+    roll.stamp.pendingPattern.notes = { n };
+    const auto card = roll.getSaveAsPatternCard();
+    mouse.click (card.getX() + 20.0f + 150.0f, card.getY() + 330.0f);
+
+    EXPECT_FALSE (roll.panels.saveAsPatternOpen);
+    ASSERT_EQ (StampLibrary::getInstance().size(), 5);
+    EXPECT_EQ (StampLibrary::getInstance().getPatterns().back().name, "Pattern 5");
+    EXPECT_TRUE (StampLibrary::getInstance().getPatterns().back().file.existsAsFile());
+    EXPECT_EQ (roll.stamp.selectedPatternIndex, 4);
+}
+
+TEST_F (Patterns, AddedTagsSkipBlanksButKeepRepeats)
+{
+    roll.panels.saveAsPatternOpen = true;
+    const auto chips = roll.getSaveAsPatternChips();
+    ASSERT_EQ (chips.size(), 1u) << "only \"+ Add\" without library tags";
+
+    const auto add = chips.back();
+    for (auto text : { "  ", "pad", "pad" })
+    {
+        mouse.click (add.getCentreX(), add.getCentreY());
+        ASSERT_TRUE (answerPrompt != nullptr);
+        answerPrompt (true, text);
+    }
+
+    EXPECT_EQ (roll.stamp.pendingPatternTags, juce::StringArray ({ "pad", "pad" }));
+    EXPECT_TRUE (roll.panels.saveAsPatternOpen);
+
+    mouse.click (5.0f, 5.0f);
+    EXPECT_FALSE (roll.panels.saveAsPatternOpen) << "a press outside the card closes it";
+}

@@ -1,0 +1,170 @@
+#include "roll/editing/keys/RollKeysFixture.h"
+
+// The computer keyboard as an instrument, at the default octave 3 on QWERTY: Z is 36, S 37, ...
+// Keys are held (physically down) from their press until the test lets them go.
+
+namespace nvtest
+{
+namespace
+{
+using Texts = std::vector<std::string>;
+} // namespace
+
+class PianoRollEditorKeyboardMidi : public RollKeysFixture
+{
+public:
+    PianoRollEditorKeyboardMidi()
+    {
+        Settings::get().keyboardLayout = 0;
+        roll.tools.computerKeyboardMidiOn = true;
+    }
+
+    ~PianoRollEditorKeyboardMidi() override { Settings::get().keyboardLayout = 0; }
+
+    int channelOf (int keyCode) const { return roll.keyNotes.heldKeyChannels.at (keyCode); }
+};
+
+TEST_F (PianoRollEditorKeyboardMidi, KeysRotateOverTheMemberChannelsAndRepeatsAddNothing)
+{
+    EXPECT_TRUE (hold ('z'));
+    EXPECT_EQ (preview.drain(), (Texts { "wheel 2 8192", "on 2 36 100" }));
+    EXPECT_EQ (roll.selection.computerKeyboardHeldPitches, std::set<int> { 36 });
+
+    EXPECT_TRUE (type ('z')) << "auto-repeat: taken";
+    EXPECT_TRUE (type ('Z', RollMouseDriver::shift())) << "with Shift it is still the same key";
+    EXPECT_TRUE (preview.drain().empty());
+
+    // Fourteen more keys: channels 3 .. 15, then 2 again.
+    const juce::String keys ("sxdcvgbhnjm,l.");
+    for (int i = 0; i < keys.length(); ++i)
+        hold ((char) keys[i]);
+
+    EXPECT_EQ (channelOf ('S'), 3);
+    EXPECT_EQ (channelOf ('L'), 15);
+    EXPECT_EQ (channelOf ('.'), 2);
+
+    // With Ctrl a note key is a command key: the chain goes on past the keyboard.
+    preview.drain();
+    EXPECT_FALSE (type ('q', RollMouseDriver::ctrl()));
+    EXPECT_TRUE (preview.drain().empty());
+    EXPECT_EQ (roll.keyNotes.heldKeyNotes.count ('Q'), 0u);
+
+    // An unmapped lower-case letter or digit is taken and silent; anything else goes on.
+    EXPECT_TRUE (type ('a'));
+    EXPECT_TRUE (type ('1'));
+    EXPECT_FALSE (type ('A', RollMouseDriver::shift()));
+    EXPECT_TRUE (preview.drain().empty());
+
+    // QWERTZ: Y is the lowest key.
+    Settings::get().keyboardLayout = 2;
+    EXPECT_EQ (roll.computerKeyToNote ('Y'), 36);
+}
+
+TEST_F (PianoRollEditorKeyboardMidi, ReleasesAreFoundByThePollAndRecordWhileArmed)
+{
+    processor.midiTakeRecorder.recordMidiNotes = true;
+    roll.timeline.playheadBeat = 8.0;
+
+    hold ('z');
+    hold ('x');
+    preview.drain();
+
+    // Another key going up leaves a key still held sounding.
+    EXPECT_TRUE (letGo ('Z'));
+    EXPECT_EQ (preview.drain(), (Texts { "off 2 36", "wheel 2 8192" }));
+    EXPECT_FALSE (letGo ('Q')) << "no held key went up";
+
+    Note recorded;
+    ASSERT_TRUE (processor.serviceAudioEvents (recorded)) << "released at once: the shortest note";
+    EXPECT_EQ (recorded.noteNumber, 36);
+    EXPECT_DOUBLE_EQ (recorded.startBeat, 8.0);
+    EXPECT_DOUBLE_EQ (recorded.lengthBeats, 1.0 / 32.0);
+    EXPECT_EQ (recorded.velocity, 100);
+
+    roll.timeline.playheadBeat = 108.0;
+    EXPECT_TRUE (letGo ('X'));
+    EXPECT_FALSE (processor.serviceAudioEvents (recorded)) << "held for 100 beats: not a note";
+
+    // Pressed without record armed, a key keeps no start from an earlier press.
+    processor.midiTakeRecorder.recordMidiNotes = false;
+    hold ('z');
+    letGo ('Z');
+    EXPECT_FALSE (processor.serviceAudioEvents (recorded));
+}
+
+TEST_F (PianoRollEditorKeyboardMidi, TriggerModeSendsOnlyNotesToTheTriggerInput)
+{
+    roll.timeline.playbackMode = 1;
+
+    hold ('z');
+    letGo ('Z');
+    EXPECT_EQ (drainTriggerInput(), (Texts { "on 2 36 100", "off 2 36" }));
+    EXPECT_TRUE (preview.drain().empty());
+
+    // A key without a channel entry is released on channel 1.
+    roll.keyNotes.heldKeyNotes['X'] = 37;
+    letGo ('X');
+    EXPECT_EQ (drainTriggerInput(), (Texts { "off 1 37" }));
+}
+
+TEST_F (PianoRollEditorKeyboardMidi, OctaveKeysStopAtTheEndsAndReleaseHeldKeysFirst)
+{
+    roll.tools.keyboardOctave = 8;
+    EXPECT_TRUE (type ('+'));
+    EXPECT_EQ (roll.tools.keyboardOctave, 8) << "taken, nothing changes";
+
+    hold ('z');
+    hold ('s');
+    preview.drain();
+
+    EXPECT_TRUE (type ('-'));
+    EXPECT_EQ (preview.drain(), (Texts { "off 3 97", "off 2 96" })) << "in key-code order: S before Z";
+    EXPECT_EQ (roll.tools.keyboardOctave, 7);
+    EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
+    EXPECT_TRUE (roll.selection.computerKeyboardHeldPitches.empty());
+
+    roll.tools.keyboardOctave = 0;
+    EXPECT_TRUE (type ('-'));
+    EXPECT_EQ (roll.tools.keyboardOctave, 0);
+    EXPECT_TRUE (type ('='));
+    EXPECT_EQ (roll.tools.keyboardOctave, 1);
+}
+
+TEST_F (PianoRollEditorKeyboardMidi, FocusLossSilencesWhatTheRollSounds)
+{
+    hold ('z');
+    roll.keyNotes.keyPreviewNote = 50;
+    preview.drain();
+
+    // While the transport plays the member channels are left alone.
+    processor.transport.transportPlaying = true;
+    roll.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_EQ (preview.drain(), (Texts { "off 16 50", "off 2 36" }));
+    EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
+    EXPECT_EQ (roll.keyNotes.keyPreviewNote, -1);
+
+    // Stopped: every member channel gets All Notes Off and a centred wheel.
+    processor.transport.transportPlaying = false;
+    roll.stamp.previewNotes = { 60 };
+    roll.stamp.previewChannels = {};
+    roll.stamp.arpRunning = true;
+    roll.focusLost (juce::Component::focusChangedDirectly);
+    const auto heard = preview.drain();
+    ASSERT_EQ (heard.size(), 2u + 14u * 2u);
+    EXPECT_EQ (heard[0], "off 16 60") << "a Stamp note without its channel entry is on 16";
+    EXPECT_EQ (heard[2], "cc 2 123 0");
+    EXPECT_EQ (heard.back(), "wheel 15 8192");
+    EXPECT_TRUE (roll.stamp.previewNotes.empty());
+    EXPECT_FALSE (roll.stamp.arpRunning);
+}
+
+TEST_F (PianoRollEditorKeyboardMidi, ModifiersLetGoOfThePointGuide)
+{
+    roll.tools.currentTool = RollToolState::pointTool;
+    roll.gestures.guideLinesShown = true;
+    roll.modifierKeysChanged (RollMouseDriver::ctrl());
+    EXPECT_TRUE (roll.gestures.guideLinesShown);
+    roll.modifierKeysChanged ({});
+    EXPECT_FALSE (roll.gestures.guideLinesShown);
+}
+} // namespace nvtest

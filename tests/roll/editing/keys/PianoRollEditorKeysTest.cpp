@@ -1,0 +1,204 @@
+#include "roll/editing/keys/RollKeysFixture.h"
+#include "transforms/ChopDialog.h"
+#include "transforms/RampDialog.h"
+#include "transforms/StrumDialog.h"
+#include "transforms/TuneDialog.h"
+#include "transforms/UnisonDialog.h"
+#include "transforms/lfo_groove_tuning/LFODialog.h"
+#include "ui/foundation/UserThemes.h"
+
+// The key chain: text typed into the roll's overlays takes every key, so no command fires while a
+// name is typed or a key captured; Escape closes what is open before it cancels a dialog, and
+// cancels before it silences.
+
+namespace nvtest
+{
+class PianoRollEditorKeys : public RollKeysFixture
+{
+public:
+    /** A dialog in its slot, shown, whose cancel callback counts its calls. */
+    template <typename Dialog>
+    Dialog& openDialog (std::unique_ptr<juce::Component>& slot, int& cancels)
+    {
+        auto dialog = std::make_unique<Dialog>();
+        dialog->onCancel = [&cancels] { ++cancels; };
+        auto& shown = *dialog;
+        roll.addAndMakeVisible (shown);
+        slot = std::move (dialog);
+        return shown;
+    }
+
+    /** A dialog whose cancel notes its name and closes it, as the dialogs' own cancels do. */
+    template <typename Dialog>
+    void openCancelling (std::unique_ptr<juce::Component>& slot, const char* name, std::vector<juce::String>& cancelled)
+    {
+        int unused = 0;
+        auto& dialog = openDialog<Dialog> (slot, unused);
+        dialog.onCancel = [&cancelled, &dialog, name]
+        {
+            cancelled.push_back (name);
+            dialog.setVisible (false);
+        };
+    }
+};
+
+TEST_F (PianoRollEditorKeys, TheOpenShortcutSheetTakesEveryKeyAndNoCommandFires)
+{
+    roll.tools.computerKeyboardMidiOn = true;
+    roll.panels.shortcutsPanelOpen = true;
+
+    for (const auto& [keyCode, mods, text] : { std::tuple { (int) 'z', juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), (juce::juce_wchar) 26 },
+                                                std::tuple { (int) ' ', juce::ModifierKeys(), (juce::juce_wchar) ' ' },
+                                                std::tuple { (int) 'p', juce::ModifierKeys(), (juce::juce_wchar) 'p' } })
+        EXPECT_TRUE (key (keyCode, mods, text));
+
+    EXPECT_EQ (roll.tools.currentTool, RollToolState::pencilTool);
+    EXPECT_FALSE (processor.transport.transportPlaying.load());
+    EXPECT_TRUE (preview.drain().empty()) << "no computer-keyboard note either";
+    EXPECT_EQ (roll.shortcuts.shortcutsSearch, " p") << "typed into the search";
+
+    EXPECT_TRUE (type ('/'));
+    EXPECT_FALSE (roll.panels.shortcutsPanelOpen);
+    EXPECT_TRUE (roll.shortcuts.shortcutsSearch.isEmpty());
+}
+
+TEST_F (PianoRollEditorKeys, NamesKeepTheirLengthsAndEmptyNamesAreNumberedOrDefaulted)
+{
+    // A gradient named after three others takes its stops from the preset its note names.
+    const int id = addNote (60, 0.0, 1.0);
+    store().setExprColouring (id, 3, 2);
+    roll.syncNoteCache();
+    roll.tools.savedExprGradients.resize (3);
+    roll.panels.noteDesignPanelOpen = true;
+    roll.textEntry.designNoteId = id;
+    roll.textEntry.gradientNameEntry = true;
+
+    typeText ("abcdefghijklmnopqrstu");
+    EXPECT_EQ (roll.textEntry.gradientNameText, "abcdefghijklmnopqrst") << "a 21st character is ignored";
+
+    for (int i = 0; i < 20; ++i)
+        backspace();
+
+    EXPECT_TRUE (enter());
+    ASSERT_EQ (roll.tools.savedExprGradients.size(), 4u);
+    EXPECT_EQ (roll.tools.savedExprGradients.back().name, "Gradient 4");
+    ASSERT_FALSE (roll.design.gradientPresets[2].stops.empty());
+    EXPECT_EQ (roll.tools.savedExprGradients.back().stops.size(), roll.design.gradientPresets[2].stops.size());
+    EXPECT_FALSE (roll.textEntry.gradientNameEntry);
+
+    // A design keeps the panel's colours; Escape ends a naming without saving.
+    roll.textEntry.designNameEntry = true;
+    EXPECT_TRUE (enter());
+    ASSERT_EQ (roll.tools.savedDesigns.size(), 1u);
+    EXPECT_EQ (roll.tools.savedDesigns[0].name, "Design 1");
+    EXPECT_EQ (roll.tools.savedDesigns[0].colourA, roll.design.designColourA);
+
+    roll.textEntry.designNameEntry = true;
+    typeText ("Lead");
+    EXPECT_TRUE (escape());
+    EXPECT_EQ (roll.tools.savedDesigns.size(), 1u);
+    EXPECT_TRUE (roll.textEntry.designNameText.isEmpty());
+    EXPECT_TRUE (roll.panels.noteDesignPanelOpen) << "the Escape ended the naming only";
+
+    // A theme name holds 24 characters; an empty one saves "My Theme" as a file.
+    auto& themes = getUserThemeList();
+    const auto before = themes.size();
+    roll.panels.designPanelOpen = true;
+    roll.textEntry.themeNameEntry = true;
+    typeText ("abcdefghijklmnopqrstuvwxy");
+    EXPECT_EQ (roll.textEntry.themeNameText.length(), 24);
+
+    for (int i = 0; i < 24; ++i)
+        backspace();
+
+    EXPECT_TRUE (enter());
+    ASSERT_EQ (themes.size(), before + 1);
+    EXPECT_EQ (themes[before].name, "My Theme");
+    EXPECT_TRUE (juce::File (themes[before].filePath).existsAsFile());
+    EXPECT_TRUE (roll.panels.designPanelOpen);
+    themes.deleteTheme (before);
+}
+
+TEST_F (PianoRollEditorKeys, EscapeClosesPanelsFirstThenCancelsADialogThenStopsAllNotes)
+{
+    int rampCancels = 0, lfoCancels = 0, tuneCancels = 0;
+    openDialog<RampDialog> (roll.dialogs.rampDialog, rampCancels);
+    openDialog<TuneDialog> (roll.dialogs.tuneDialog, tuneCancels);
+    roll.panels.designPanelOpen = true;
+    roll.panels.exportPanelOpen = true;
+    roll.panels.cameraPanelOpen = true;
+    roll.panels.recordingPanelOpen = true;
+    roll.panels.setPitchPanelOpen = true;
+
+    // One panel per Escape, in the chain's order.
+    for (auto* open : { &roll.panels.exportPanelOpen, &roll.panels.designPanelOpen, &roll.panels.cameraPanelOpen,
+                        &roll.panels.recordingPanelOpen, &roll.panels.setPitchPanelOpen })
+    {
+        EXPECT_TRUE (escape());
+        EXPECT_FALSE (*open);
+        EXPECT_EQ (rampCancels, 0);
+    }
+
+    // The LFO dialog's cancel comes before Ramp's; a dialog without one is passed over.
+    auto& lfo = openDialog<LFODialog> (roll.dialogs.lfoDialog, lfoCancels);
+    lfo.onCancel = nullptr;
+    EXPECT_TRUE (escape());
+    EXPECT_EQ (rampCancels, 1);
+    EXPECT_EQ (tuneCancels, 0);
+    EXPECT_FALSE (processor.panicRequested.load());
+
+    // Closed dialogs count no more: Tune next, then the stop-all.
+    roll.dialogs.rampDialog->setVisible (false);
+    EXPECT_TRUE (escape());
+    EXPECT_EQ (tuneCancels, 1);
+    roll.dialogs.tuneDialog->setVisible (false);
+
+    EXPECT_TRUE (escape());
+    EXPECT_TRUE (processor.panicRequested.load());
+    EXPECT_EQ (rampCancels, 1);
+}
+
+TEST_F (PianoRollEditorKeys, EscapeCancelsTheOpenDialogsOneByOneInTheirOrder)
+{
+    // Each cancel closes its own dialog, as the dialogs do; they were opened in another order.
+    std::vector<juce::String> cancelled;
+
+    openCancelling<TuneDialog> (roll.dialogs.tuneDialog, "Tune", cancelled);
+    openCancelling<ChopDialog> (roll.dialogs.chopDialog, "Chop", cancelled);
+    openCancelling<LFODialog> (roll.dialogs.lfoDialog, "LFO", cancelled);
+    openCancelling<UnisonDialog> (roll.dialogs.unisonDialog, "Unison", cancelled);
+    openCancelling<StrumDialog> (roll.dialogs.strumDialog, "Strum", cancelled);
+    openCancelling<RampDialog> (roll.dialogs.rampDialog, "Ramp", cancelled);
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE (escape());
+
+    EXPECT_EQ (cancelled, (std::vector<juce::String> { "LFO", "Ramp", "Strum", "Chop", "Unison", "Tune" }));
+    EXPECT_FALSE (processor.panicRequested.load());
+    EXPECT_TRUE (escape());
+    EXPECT_TRUE (processor.panicRequested.load());
+}
+
+TEST_F (PianoRollEditorKeys, StopAllForgetsThePreviewsWithoutNoteOffsAndWithoutAProcessorEscapeIsUnused)
+{
+    roll.tools.computerKeyboardMidiOn = true;
+    hold ('z');
+    roll.stamp.previewNotes = { 60, 64 };
+    roll.stamp.previewChannels = { 15, 14 };
+    roll.stamp.chordPreviewSounding = true;
+    roll.noteGestures.auditionNote = 62;
+    preview.drain();
+
+    EXPECT_TRUE (escape());
+    EXPECT_TRUE (processor.panicRequested.load());
+    EXPECT_TRUE (preview.drain().empty());
+    EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
+    EXPECT_TRUE (roll.selection.computerKeyboardHeldPitches.empty());
+    EXPECT_TRUE (roll.stamp.previewNotes.empty());
+    EXPECT_FALSE (roll.stamp.chordPreviewSounding);
+    EXPECT_EQ (roll.noteGestures.auditionNote, -1);
+
+    roll.processor = nullptr;
+    EXPECT_FALSE (escape()) << "nothing open and no processor: the window may use it";
+}
+} // namespace nvtest
