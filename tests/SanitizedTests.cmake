@@ -19,7 +19,8 @@ set(NV_SANITIZED_SOURCES
     "${NV_SRC}/roll/view/panel/ExpressionLaneMaps.cpp"
     "${NV_SRC}/roll/view/panel/ExpressionLaneCurves.cpp"
     "${NV_SRC}/roll/view/overlays/RollRunner.cpp"
-    "${NV_SRC}/roll/view/PitchText.cpp")
+    "${NV_SRC}/roll/view/PitchText.cpp"
+    "${NV_SRC}/roll/view/RollScale.cpp")
 
 set(NV_SANITIZED_TESTS
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/notes/CurveNoteBodyTest.cpp"

@@ -250,6 +250,12 @@ public:
         before it. A drag that floods the ring with bends never crowds out its release. */
     static constexpr int kPreviewSlotsKeptForEnds = 5;
 
+    /** Slots of the preview ring. A Stamp audition that moves to another row stops every note
+        (note-off and centred wheel) and starts the chord again (wheel, three expression defaults,
+        note-on): a chord of fourteen notes with its bass queues 105 messages at once, which must
+        all fit beside the slots kept for ends before the next block drains them. */
+    static constexpr int kPreviewRingSlots = 128;
+
     /** A note preview from the interface (message thread); false when it found no room. Note-offs,
         All Sound Off and All Notes Off may use the slots kept for ends; other messages leave them. */
     bool pushPreviewMidi (const juce::MidiMessage& message)
@@ -534,8 +540,8 @@ private:
     static constexpr int kMaxCcLaneEvents = 128;
     std::array<CcLaneEvent, kMaxCcLaneEvents> ccLaneEvents {};
     std::array<int, kMaxCcLaneEvents> ccLaneEventSamples {};
-    // Previews a cue learn may read without taking them from their ring.
-    std::array<juce::MidiMessage, 32> pendingPreviews {};
+    // Previews a cue learn may read without taking them from their ring: as many as it holds.
+    std::array<juce::MidiMessage, static_cast<size_t> (kPreviewRingSlots)> pendingPreviews {};
 
 public:
     /** Hardware messages moved into one block at most; the rest wait for the next block. */
@@ -550,7 +556,8 @@ public:
     NorvalentoPlayHead playHead;
     HardwareMidiInput hardwareMidiIn;
     MidiBridgeOut midiBridge;
-    MidiMessageRing<32> previewMidiRing, keyboardMidiRing;
+    MidiMessageRing<kPreviewRingSlots> previewMidiRing;
+    MidiMessageRing<32> keyboardMidiRing;
     MidiMessageRing<256> liveMidiRing;
     /** The notes pushRecordedNote keeps (message thread only). */
     std::deque<Note> interfaceRecordedNotes;

@@ -14,21 +14,30 @@ e2e_frame=4
 e2e_title_bar=26
 
 # Starts a virtual display in a fresh home folder and waits until it answers. Sets display, home
-# and xvfb_pid and exports DISPLAY. The server picks a free display number itself and writes it
-# back: a number guessed here could be one another run already holds, and the app would then
-# open its window on that run's display.
+# and xvfb_pid and exports DISPLAY.
+#
+# The number is drawn from 100 up: the unit tests that run beside these runs fall back to display
+# :0 when none is named, and would die with a server they never asked for when it stops. Runs in
+# parallel may draw the same number; the server's lock file names the process that won it, so a
+# loser draws again instead of opening its app on another run's display.
 e2e_start_display() {
     home=$(mktemp -d)
     trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$home"' EXIT
 
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$home/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
     display=""
-    for _ in $(seq 100); do
-        read -r number < "$home/display" 2>/dev/null && [ -n "$number" ] && display=":$number" \
-            && xdpyinfo -display "$display" >/dev/null 2>&1 && break
-        display=""
-        sleep 0.1
+    for _ in $(seq 20); do
+        local number=$(( 100 + RANDOM % 800 ))
+        Xvfb ":$number" -screen 0 1920x1080x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            if [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$number-lock")" = "$xvfb_pid" ] \
+                && xdpyinfo -display ":$number" >/dev/null 2>&1; then
+                display=":$number"; break 2
+            fi
+            sleep 0.1
+        done
+        kill "$xvfb_pid" 2>/dev/null
     done
     [ -n "$display" ] || { echo "the virtual display did not start"; exit 1; }
     export DISPLAY="$display"

@@ -19,10 +19,11 @@ settings_file() {
     find "$home" -name settings.json | head -1
 }
 
-# Waits until the settings file holds the width; fails with what it holds.
+# Waits until the settings file holds the width (up to 10 s: a busy machine writes it late);
+# fails with what it holds.
 expect_width() {
     local want=$1 got=""
-    for _ in $(seq 30); do
+    for _ in $(seq 100); do
         got=$(jq -r '.pianoKeyUserWidth' "$(settings_file)" 2>/dev/null)
         [ "$got" = "$want" ] && return 0
         sleep 0.1

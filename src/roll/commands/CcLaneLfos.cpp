@@ -1,15 +1,12 @@
 #include "roll/commands/CcLaneLfos.h"
 
-#include "model/CurveLfoRender.h"
+#include "roll/commands/LfoCurveMaths.h"
 
-namespace
+void rerenderCcLaneLfos (CcLane& lane)
 {
-constexpr double kMinLfoSpanBeats = 0.001;
-} // namespace
+    // The waves are rendered against a copy of the points, so the lane may be written at the end.
+    const auto points = lane.points;
 
-void rerenderNoteLfos (CcLane& lane)
-{
     for (auto& lfo : lane.lfos)
-        if (lfo.endT - lfo.startT > kMinLfoSpanBeats)
-            lfo.generatedPoints = renderCurveLfo (lfo);
+        LfoCurveMaths::rerenderLaneLfo (lfo, points);
 }

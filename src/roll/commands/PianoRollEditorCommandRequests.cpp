@@ -6,14 +6,7 @@
 
 void PianoRollEditor::openRampDialog()         { ++commandRequests.ramp; }
 void PianoRollEditor::openStrumDialog()        { ++commandRequests.strum; }
-void PianoRollEditor::openJoinSettingsDialog() { ++commandRequests.joinSettings; }
-void PianoRollEditor::openUnisonDialog()       { ++commandRequests.unison; }
-void PianoRollEditor::openArpDialog()          { ++commandRequests.arp; }
-void PianoRollEditor::openQuantizeDialog()     { ++commandRequests.quantize; }
-void PianoRollEditor::quickQuantizeSelection() { ++commandRequests.quickQuantize; }
 void PianoRollEditor::flipSelectionHorizontal() { commandRequests.flips << "h"; }
 void PianoRollEditor::flipSelectionVertical()   { commandRequests.flips << "v"; }
 void PianoRollEditor::openGrooveDialog()       { ++commandRequests.groove; }
-void PianoRollEditor::openTuneDialog()         { ++commandRequests.tune; }
-void PianoRollEditor::openKeyboardMidiDialog() { ++commandRequests.keyboardMidi; }
 void PianoRollEditor::toggleMidiTriggerDialog() { ++commandRequests.midiTriggersToggles; }

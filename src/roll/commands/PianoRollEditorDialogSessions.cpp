@@ -36,9 +36,26 @@ std::function<void()> standardRevertOf (PianoRollEditor& roll, TransformDialogKi
     switch (kind)
     {
         case TransformDialogKind::arpeggiator:
-            return [&roll] { roll.revertUndoAtOpening (roll.sessions.arpeggiator.previewIds); };
+            return [&roll]
+            {
+                auto& session = roll.sessions.arpeggiator;
+                session.sourceIds = roll.revertUndoAtOpening (session.previewIds, session.savedNotes, session.storeVersion);
+            };
         case TransformDialogKind::unison:
-            return [&roll] { roll.revertUndoAtOpening (roll.sessions.unison.previewIds); };
+            return [&roll]
+            {
+                auto& session = roll.sessions.unison;
+
+                // A stand-in opener may leave the saved note out: the target id is the source then.
+                if (session.savedNotes.empty())
+                {
+                    roll.revertUndoAtOpening (session.previewIds);
+                    return;
+                }
+
+                const auto ids = roll.revertUndoAtOpening (session.previewIds, session.savedNotes, session.storeVersion);
+                session.targetNoteId = ids.empty() ? -1 : *ids.begin();
+            };
         case TransformDialogKind::quantize:
             return [&roll] { roll.restoreQuantizeOriginals(); };
         case TransformDialogKind::groove:
@@ -86,6 +103,14 @@ bool PianoRollEditor::openTransformSession (SessionOpening steps)
     run (steps.recordUndoAtOpening);
 
     slot = steps.makeDialog();
+
+    // The targets were gone from the store: no session opens (an open one was closed all the same).
+    if (slot == nullptr)
+    {
+        finishTransformSession (steps.kind, false);
+        return false;
+    }
+
     auto& dialog = *slot;
 
     if (steps.installCallbacks)
@@ -132,14 +157,15 @@ void PianoRollEditor::finishTransformSession (TransformDialogKind kind, bool res
 
 void PianoRollEditor::cancelTransformSession (TransformDialogKind kind)
 {
-    // Read before the session state is emptied: the sources come back under these ids.
-    const auto arpeggiatorSources = sessions.arpeggiator.sourceIds;
-    const int unisonSource = sessions.unison.targetNoteId;
-
     auto revert = sessions.reverts.isOpen (kind) ? sessions.reverts.take (kind) : standardRevertOf (*this, kind);
 
     if (revert)
         revert();
+
+    // Read after the revert (which gives the ids the sources came back with), before the session
+    // state is emptied.
+    const auto arpeggiatorSources = sessions.arpeggiator.sourceIds;
+    const int unisonSource = sessions.unison.targetNoteId;
 
     if (kind == TransformDialogKind::arpeggiator || kind == TransformDialogKind::unison)
     {
@@ -213,4 +239,68 @@ void PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds)
 {
     removePreviewNotes (previewIds);
     noteStore->undo();
+}
+
+std::set<int> PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds, const std::vector<Note>& sources,
+                                                    std::uint64_t storeVersion)
+{
+    std::set<int> sourceIds;
+
+    for (const auto& source : sources)
+        sourceIds.insert (source.id);
+
+    const bool untouched = noteStore->getVersion() == storeVersion;
+    removePreviewNotes (previewIds);
+
+    if (sources.empty())
+        return sourceIds;
+
+    // Nothing touched the store since the session's own last change: its entry is the newest.
+    if (untouched)
+    {
+        noteStore->undo();
+        return sourceIds;
+    }
+
+    // The dialogs are not modal: an edit made meanwhile may have recorded an entry of its own, and
+    // undoing blindly would pop that one, bring old previews back and lose the sources. Every entry
+    // recorded after the opening holds a sketch without the sources, so an undo that does not
+    // bring them back popped another edit's entry, which the redo puts back.
+    if (noteStore->canUndo())
+    {
+        noteStore->undo();
+
+        if (noteStore->findNote (sources.front().id) != nullptr)
+            return sourceIds;
+
+        noteStore->redo();
+    }
+
+    sourceIds.clear();
+
+    for (const auto& source : sources)
+        sourceIds.insert (noteStore->addNoteWithData (source));
+
+    return sourceIds;
+}
+
+bool PianoRollEditor::mayOpenTransformDialog (TransformDialogKind kind) const noexcept
+{
+    // The arpeggiator, unison, tuning and quantize dialogs have no painter yet.
+    switch (kind)
+    {
+        case TransformDialogKind::arpeggiator:
+        case TransformDialogKind::tuning:
+        case TransformDialogKind::unison:
+        case TransformDialogKind::quantize:
+            return sessions.openUnpaintedDialogs;
+        case TransformDialogKind::chop:
+        case TransformDialogKind::lfo:
+        case TransformDialogKind::groove:
+        case TransformDialogKind::strum:
+        case TransformDialogKind::ramp:
+            break;
+    }
+
+    return true;
 }

@@ -1,14 +1,7 @@
 // What the EXPRESSION panel asks of the roll's commands: the simplify of a lane or of the notes'
-// shown curve, and the catch-up after a curve edit. The LFO menus and generators over lane and
-// curve points, and the scale highlight dialog, are not built yet: asking for them shows nothing.
+// shown curve, and the catch-up after a curve edit.
 
 #include "roll/view/PianoRollEditor.h"
-
-void PianoRollEditor::showPointLfoMenu (int, int, juce::Point<int>) {}
-void PianoRollEditor::showNoteLfoMenu (int, int, juce::Point<int>) {}
-void PianoRollEditor::applyLfoToPoints (int, int, int) {}
-void PianoRollEditor::openExprLfoDialog (int, int, int, int) {}
-void PianoRollEditor::openScaleHighlightDialog() { ++commandRequests.scaleHighlight; }
 
 void PianoRollEditor::openCcLaneSimplify()
 {

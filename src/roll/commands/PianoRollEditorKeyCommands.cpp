@@ -13,12 +13,9 @@ void ask (PianoRollEditor& roll, const char* command)
 } // namespace
 
 void PianoRollEditor::quickRamp()         { ask (*this, "quickRamp"); }
+void PianoRollEditor::quickLfo()          { ask (*this, "quickLfo"); }
 void PianoRollEditor::quickStrum()        { ask (*this, "quickStrum"); }
-void PianoRollEditor::quickChop()         { ask (*this, "quickChop"); }
 void PianoRollEditor::openPitchSimplify() { ask (*this, "openPitchSimplify"); }
-void PianoRollEditor::reapplyLastTuning() { ask (*this, "reapplyLastTuning"); }
-void PianoRollEditor::joinPoints()        { ask (*this, "joinPoints"); }
-void PianoRollEditor::joinSelectedNotes() { ask (*this, "joinSelectedNotes"); }
 
 void PianoRollEditor::openSimplifyForNotes (int noteId, const std::vector<int>& pointIndices)
 {

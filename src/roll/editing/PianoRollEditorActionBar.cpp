@@ -9,7 +9,6 @@
 #include "roll/commands/SegmentRuns.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
-#include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
 
 #include <array>
@@ -109,8 +108,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressQuickBarAction (int index, c
         case arp:     openArpDialog(); break;
 
         case quantize:
+            // Closing the open dialog is its cancel: the notes go back, nothing is recorded.
             if (RollDialogs::isShowing (dialogs.quantizeDialog))
-                removeChildAndDeleteAsync (dialogs.quantizeDialog, postAsync);
+                cancelQuantize();
             else if (press.shift())
                 quickQuantizeSelection();
             else

@@ -1,7 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
-#include "roll/editing/RollPress.h"
+#include "roll/editing/RollPressRoutes.h"
 #include "roll/view/frame/RollTopStrip.h"
 #include "ui/foundation/Settings.h"
 
@@ -42,12 +42,8 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressLowerAreas (const RollPress&
         return PressOutcome::handledQuietly;
     }
 
-    // Double clicks on the grid have their own handler; their second press does nothing here. The
-    // Pencil drawing pan, pressure or slide reads the click count itself: its second click deletes
-    // a point or adds one.
-    const bool drawsExpression = tools.currentTool == RollToolState::pencilTool && tools.toolSubState != kPitchLayer;
-
-    if (press.clicks >= 2 && ! (drawsExpression && ! press.right() && ! press.middle()))
+    // Double clicks on the grid have their own handler; their second press does nothing here.
+    if (press.clicks >= 2 && ! pencilDrawsExpression (tools, press))
         return PressOutcome::handledQuietly;
 
     return PressOutcome::passed;

@@ -261,6 +261,10 @@ void runSelectionMenuItem (PianoRollEditor& roll, int item, int targetNoteId, co
             roll.openExpressionSimplify();
             break;
 
+        case saveAsPattern:
+            roll.saveSelectionAsPattern();
+            break;
+
         default:
             roll.selectionCommandRequest = { item, targetNoteId, roll.selectionCommandRequest.count + 1 };
             break;

@@ -1,6 +1,8 @@
 #include "roll/view/PianoRollEditor.h"
 
+#include "model/NoteStore.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/StampChordFamilies.h"
 #include "roll/panels/StampLibrary.h"
 #include "ui/foundation/Settings.h"
@@ -19,7 +21,82 @@ constexpr float kChipGap = 4.0f;
 constexpr float kChipRowStep = 20.0f;
 constexpr float kChipPadding = 12.0f;
 constexpr float kChipPoints = 9.0f;
+
+/** Saves the card's pattern under the typed name ("Pattern n" for none) with the chosen tags;
+    with the Stamp tool the new pattern becomes the one it places. The card closes. */
+void savePendingPattern (PianoRollEditor& roll)
+{
+    auto& library = StampLibrary::getInstance();
+    auto name = roll.patternNameEditor != nullptr ? roll.patternNameEditor->getText().trim() : juce::String();
+
+    if (name.isEmpty())
+        name = "Pattern " + juce::String (library.size() + 1);
+
+    auto pattern = roll.stamp.pendingPattern;
+    pattern.name = name;
+    pattern.tags = roll.stamp.pendingPatternTags;
+
+    if (! library.saveStamp (std::move (pattern)))
+        roll.showStatusMessage ("Could not save the pattern", 4000);
+    else if (roll.tools.currentTool == RollToolState::stampTool)
+    {
+        roll.stamp.stampPatternsTab = true;
+        roll.stamp.selectedPatternIndex = library.size() - 1;
+    }
+
+    roll.closeSaveAsPattern();
+}
+
+std::unique_ptr<juce::TextEditor> makePatternNameField (PianoRollEditor& roll)
+{
+    auto field = std::make_unique<juce::TextEditor> ("stampName");
+    field->setMultiLine (false);
+    field->setTextToShowWhenEmpty ("Enter pattern name...", juce::Colour (0xFF64748B));
+    field->setFont (VoiceStyle::juraMedium (12.0f));
+    field->setIndents (6, 0);
+    field->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
+    field->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF3D4A62));
+    field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xFF3D4A62));
+    field->setColour (juce::TextEditor::textColourId, juce::Colour (0xFFE2E8F0));
+    field->setColour (juce::CaretComponent::caretColourId, juce::Colour (0xFFE2E8F0));
+    field->onTextChange = [&roll] { roll.repaintRoll(); };
+    field->onReturnKey = [&roll] { savePendingPattern (roll); };
+
+    const auto card = roll.getSaveAsPatternCard();
+    field->setBounds (juce::Rectangle<float> (card.getX() + 20.0f, card.getY() + 128.0f, 280.0f, 24.0f).toNearestInt());
+    return field;
+}
 } // namespace
+
+void PianoRollEditor::saveSelectionAsPattern()
+{
+    // The selected notes as the store holds them, in its order.
+    std::vector<Note> chosen;
+
+    if (noteStore != nullptr)
+        for (auto& note : noteStore->copyNotes())
+            if (selection.selectedNoteIds.count (note.id) != 0)
+                chosen.push_back (std::move (note));
+
+    if (chosen.empty())
+        return;
+
+    stamp.pendingPattern = PatternStamp::fromSelection (chosen);
+    stamp.pendingPatternTags.clear();
+
+    // Open, the card would take every press while nothing shows it: until it is drawn, the
+    // pattern is only made ready.
+    if (! RollCardLayouts::isDrawn (RollCardLayouts::Card::saveAsPattern))
+        return;
+
+    if (patternNameEditor != nullptr)
+        removeChildComponent (patternNameEditor.get());
+
+    patternNameEditor = makePatternNameField (*this);
+    addAndMakeVisible (*patternNameEditor);
+    panels.saveAsPatternOpen = true;
+    repaintRoll();
+}
 
 juce::Rectangle<float> PianoRollEditor::getSaveAsPatternCard() const noexcept
 {
@@ -136,25 +213,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const 
 
         if (press.x >= left + 144.0f && press.x < card.getX() + 300.0f)
         {
-            auto& library = StampLibrary::getInstance();
-            auto name = patternNameEditor != nullptr ? patternNameEditor->getText().trim() : juce::String();
-
-            if (name.isEmpty())
-                name = "Pattern " + juce::String (library.size() + 1);
-
-            auto pattern = stamp.pendingPattern;
-            pattern.name = name;
-            pattern.tags = stamp.pendingPatternTags;
-
-            if (! library.saveStamp (std::move (pattern)))
-                showStatusMessage ("Could not save the pattern", 4000);
-            else if (tools.currentTool == RollToolState::stampTool)
-            {
-                stamp.stampPatternsTab = true;
-                stamp.selectedPatternIndex = library.size() - 1;
-            }
-
-            closeSaveAsPattern();
+            savePendingPattern (*this);
             return PressOutcome::handled;
         }
     }

@@ -1,6 +1,6 @@
 #include "roll/view/PianoRollEditor.h"
 
-#include "roll/editing/RollPress.h"
+#include "roll/editing/RollPressRoutes.h"
 
 // The press in the grid for the current tool, and the gestures of the tools other than the
 // note tools' shared press: tool entry (notices, selection-box grips, gesture-modifier clicks),
@@ -12,11 +12,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTool (const RollPress& press
     if (! getGridArea().contains (press.x, press.y))
         return PressOutcome::passed;
 
-    // The Pencil drawing pan, pressure or slide on the notes takes its presses before anything
-    // else of the tools (OnNoteExpression).
-    const bool drawsExpression = tools.currentTool == RollToolState::pencilTool && tools.toolSubState != kPitchLayer;
-
-    if (drawsExpression && ! press.right() && ! press.middle())
+    if (pencilDrawsExpression (tools, press))
         return pressExpressionLayer (press);
 
     for (auto step : { &PianoRollEditor::pressToolEntry, &PianoRollEditor::pressModifierPresses })

@@ -217,12 +217,16 @@ void PianoRollEditor::revoiceStampAudition (float y)
         const int channel = i < stamp.previewChannels.size() ? stamp.previewChannels[i] : kMissingChannel;
         const int note = stamp.previewNotes[i];
         processor->pushPreviewMidi (juce::MidiMessage::noteOff (juce::jlimit (1, 16, channel), note, (juce::uint8) 0));
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (juce::jlimit (1, 16, channel), 8192));
         bassStopped = bassStopped || (note == stamp.bassNote && channel == stamp.bassChannel);
     }
 
     // A bass that sounds beside the chord's list would otherwise hang.
     if (! bassStopped)
+    {
         processor->pushPreviewMidi (juce::MidiMessage::noteOff (stamp.bassChannel, stamp.bassNote, (juce::uint8) 0));
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (stamp.bassChannel, 8192));
+    }
 
     stamp.previewNotes.clear();
     stamp.previewChannels.clear();

@@ -19,4 +19,9 @@ struct PatternStamp
     bool isFactory = false;
     /** The stamp file it was read from or written to; empty until saved. */
     juce::File file;
+
+    /** A nameless, untagged stamp of the given notes, free of their place: starts from the
+        earliest start, pitches from the lowest note, LFOs baked into plain curve points, dated
+        now. No notes give an empty stamp. */
+    static PatternStamp fromSelection (const std::vector<Note>& notes);
 };

@@ -1,11 +1,12 @@
 // What the small cards do behind their buttons: the Playback Settings card's fields and their
-// answer, and the cards whose work belongs to concerns not built yet (Set Pitch's pitch, the
-// Recording settings' own panel, the Scan Audio dialog's import), which open and close here and
-// count what they were asked.
+// answer, the closing of the Set Pitch card, and the cards whose work belongs to concerns not
+// built yet (the Recording settings' own panel, the Scan Audio dialog's import), which open and
+// close here and count what they were asked.
 
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/panels/RollCardLayouts.h"
+#include "ui/foundation/RemoveChildAndDeleteAsync.h"
 
 #include <cmath>
 #include <optional>
@@ -78,18 +79,14 @@ void PianoRollEditor::closePlaybackSettings (bool apply)
     repaintRoll();
 }
 
-void PianoRollEditor::applySetPitch()
-{
-    // The typed pitch is applied with the tunings; until then the request is counted.
-    ++commandRequests.setPitchApplied;
-    closeSetPitchEditors();
-}
-
 void PianoRollEditor::closeSetPitchEditors()
 {
     panels.setPitchPanelOpen = false;
-    removeField (*this, cards.setPitchNoteEditor);
-    removeField (*this, cards.setPitchFrequencyEditor);
+
+    // Return in a field applies and closes: the field goes on a later turn, after its callback.
+    removeChildAndDeleteAsync (cards.setPitchNoteEditor);
+    removeChildAndDeleteAsync (cards.setPitchFrequencyEditor);
+    removeChildAndDeleteAsync (cards.setPitchReferenceEditor);
     repaintRoll();
 }
 

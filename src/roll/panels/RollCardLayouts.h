@@ -145,7 +145,8 @@ enum class Card
     tuningSnap,
     mpeDefaults,
     recording,
-    scanAudio
+    scanAudio,
+    saveAsPattern
 };
 
 /** Whether the paint pass draws the card. A card that is not drawn stays closed when its control

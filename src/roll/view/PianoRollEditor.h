@@ -121,6 +121,7 @@
 #include "model/ChordShape.h"
 #include "model/Note.h"
 #include "model/NoteSnapshot.h"
+#include "roll/commands/ChopRange.h"
 #include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
 #include "roll/panels/StampPanelLayout.h"
@@ -133,6 +134,7 @@
 #include "roll/view/RollClocks.h"
 #include "roll/view/RollGeometry.h"
 #include "roll/view/frame/RollKeyboard.h"
+#include "roll/commands/LfoSessions.h"
 #include "roll/editing/RollLfoGeometry.h"
 #include "roll/view/overlays/RollShortcutRows.h"
 #include "roll/view/overlays/RollStampChord.h"
@@ -460,6 +462,57 @@ public:
 
     LfoDialogRequest lfoDialogRequest;
     void openLfoDialog (int noteId, int firstPoint, int lastPoint);
+
+    //==============================================================================================
+    // LFO dialog sessions and menus (roll/commands/PianoRollEditorLfoSession.cpp,
+    // PianoRollEditorExprLfoSession.cpp, PianoRollEditorCcLaneLfoSession.cpp,
+    // PianoRollEditorLfoMenus.cpp, PianoRollEditorLfoCommands.cpp).
+
+    /** The open pitch LFO session beyond the dialog's copy of the curve and the selection. */
+    LfoSession lfoSession;
+    /** The last LFO the dialog's Apply or Bake stored (the quick LFO reuses it). */
+    CurveLfo lastLfo;
+    bool hasLastLfo = false;
+    /** The LFO dialog draws nothing yet (LFODialog::isDrawn), so in the app its openers stay
+        closed; tests switch this on to drive the sessions against the dialog's state. */
+    bool lfoDialogOpensUndrawn = false;
+    bool canOpenLfoDialog() const noexcept;
+    /** An LFO dialog of another session takes the slot: the pitch session's state is forgotten. */
+    void forgetLfoSessionsForNewDialog();
+
+    /** The pitch session's callbacks: the preview written into the note without an undo entry,
+        and the four ends. */
+    void previewLfo (CurvePointList generated);
+    void applyLfo();
+    void bakeLfo();
+    void deleteLfo();
+    void cancelLfo();
+    /** Folds the note's edits outside the open pitch session's range into the session's copy;
+        with push the dialog gets the new range and base curve at once. */
+    void resyncLfoSession (bool push);
+    /** The note's expression LFOs re-anchored and rendered again over their curves. */
+    void reanchorNoteExprLfos (int noteId);
+    /** The open pitch session on the note follows a change of its length (times keep their beats). */
+    void rescaleLfoSession (int noteId, double newLength);
+    void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
+    void handleExprLfoMenuResult (int noteId, int lfoIndex, int result);
+    void handleCcLaneLfoMenuResult (int laneId, int lfoIndex, int result);
+    /** The three LFO menus' items: 1 edit (laneLabel: "Edit LFO..."), 2 bake, 3 delete. */
+    static juce::PopupMenu buildLfoMenu (bool laneLabel, bool editable);
+    void bakeExprLfo (int noteId, int lfoIndex);
+    void bakeCcLaneLfo (int laneId, int lfoIndex);
+    /** The cancel wrappers of the edit actions: the session's own cancel, then the LFO put back. */
+    void restoreEditedExprLfo (const std::function<void()>& previousCancel, int noteId, const ExprLfo& lfo);
+    void restoreEditedCcLaneLfo (const std::function<void()>& previousCancel, int laneId, const CurveLfo& lfo);
+    /** Whether the expression (lane) dialog would open over that range. */
+    bool canOpenExprLfoDialog (int noteId, int curveCode, int fromPoint, int toPoint) const;
+    bool canOpenCcLaneLfoDialog (int laneId, int fromPoint, int toPoint);
+    void previewExprLfo (const ExprLfoSession& session, CurvePointList points);
+    void applyExprLfo (const ExprLfoSession& session);
+    void cancelExprLfo (const ExprLfoSession& session);
+    void previewCcLaneLfo (const CcLaneLfoSession& session, CurvePointList points);
+    void applyCcLaneLfo (const CcLaneLfoSession& session);
+    void cancelCcLaneLfo (const CcLaneLfoSession& session);
     /** The LFO dialog on one of the note's pitch LFOs: over its anchor points when they are a valid
         pair in order, else over the whole curve; an open dialog loads that LFO's settings. */
     void openLfoDialogOn (int noteId, int lfoIndex);
@@ -960,6 +1013,45 @@ public:
     /** What the cancel of a session that recorded its undo entry at opening (arpeggiator,
         unison) does to the store: its preview notes erased, then that entry undone. */
     void revertUndoAtOpening (std::vector<int>& previewIds);
+    /** The same, safe against edits made while the dialog was open: the opening's entry is undone
+        only while it is still the newest (the store unchanged since the session's own last change
+        at storeVersion, or the undo bringing the sources back); otherwise nothing is popped, the
+        preview notes are erased and the sources added back as new notes. The ids the sources have
+        afterwards. */
+    std::set<int> revertUndoAtOpening (std::vector<int>& previewIds, const std::vector<Note>& sources,
+                                       std::uint64_t storeVersion);
+    /** Whether the kind's dialog may open here: its painter exists, or the sessions were told to
+        open the unpainted ones. */
+    bool mayOpenTransformDialog (TransformDialogKind kind) const noexcept;
+
+    // Quantize (roll/commands/PianoRollEditorQuantize.cpp).
+    /** The tempo the quantize engine works with: the processor's, or 120 without one. */
+    double getQuantizeTempo() const;
+    /** Quantizes the notes with the settings and writes the result by id under one undo entry; a
+        locked CC lane's points under the moved notes go with them. */
+    void applyQuantize (const std::vector<Note>& notes, const QuantizeSettings& settings);
+    /** The open dialog's live preview: the saved notes quantized in one store batch, no undo. */
+    void previewQuantize (const QuantizeSettings& settings);
+    void commitQuantize();
+    void cancelQuantize();
+
+    // Arpeggiator and Unison (roll/commands/PianoRollEditorArpUnison.cpp).
+    void previewArp (std::vector<Note> notes);
+    void applyArp();
+    void cancelArp();
+    void previewUnison (std::vector<Note> notes);
+    void applyUnison();
+    void cancelUnison();
+
+    // Tuning and Set Pitch (roll/commands/PianoRollEditorTuneSessions.cpp).
+    /** The Tune dialog's apply: the notes retuned whole, the points of other notes one by one. */
+    void applyTuning (const std::set<int>& noteIds, const std::set<std::pair<int, int>>& points,
+                      const std::vector<Note>& targetNotes);
+    void cancelTuning();
+    void applyTunePoints (const std::set<std::pair<int, int>>& points);
+    void cancelTunePoints();
+    /** A Set Pitch text field in the slot (the old one removed), with the initial text. */
+    void makePanelEditor (std::unique_ptr<juce::TextEditor>& slot, const juce::String& text);
     void reanchorNoteLfos (int noteId);
     /** Ends an edit of the note's points: its LFOs drawn anew over the moved points, the store
         published and the roll's copy refreshed. */
@@ -1479,10 +1571,12 @@ public:
     /** The add-lane menu's answer from the panel's "+": adds (or, for a plug-in parameter, finds)
         the lane and shows it; -99 adds a lane that learns from the next controller message. */
     void addLaneFromChoice (int code);
-    void showPointLfoMenu (int laneId, int lfoIndex, juce::Point<int> screenPosition);
-    void showNoteLfoMenu (int noteId, int lfoIndex, juce::Point<int> screenPosition);
+    /** The menus on an LFO of a CC lane and on an LFO of a note's pressure, slide or pan curve
+        ("Edit LFO...", "Bake LFO to Points", "Delete LFO"; the curve's first item "Edit LFO"). */
+    void showCcLaneLfoMenu (int laneId, int lfoIndex, juce::Point<int> screenPosition);
+    void showExprLfoMenu (int noteId, int lfoIndex, juce::Point<int> screenPosition);
     /** The LFO generator over points first..last of a CC lane. */
-    void applyLfoToPoints (int laneId, int firstIndex, int lastIndex);
+    void openCcLaneLfoDialog (int laneId, int firstIndex, int lastIndex);
     /** The LFO generator over points first..last of a note's curve (1 pressure, 2 slide, 3 pan). */
     void openExprLfoDialog (int noteId, int curveKind, int firstIndex, int lastIndex);
     /** The live simplify of the shown CC lane, or of the shown curve of the selected notes. */
@@ -1531,6 +1625,7 @@ public:
     // dialogs and algorithms are not built yet are asked for by name in
     // keyCommands.commandRequests.
     void quickRamp();
+    void quickLfo();
     void quickStrum();
     void quickChop();
     void openPitchSimplify();
@@ -1556,6 +1651,39 @@ public:
 
     /** Steps the join length one preset shorter (-1) or longer (+1) and says so in the status line. */
     void stepJoinLength (int step);
+
+    // The Chop dialog session (roll/commands/PianoRollEditorChopSession.cpp). openChopDialog opens
+    // it once the dialog is drawn; openChopSession is the session itself.
+    void openChopSession (int fromPoint, int toPoint);
+    /** Writes the open dialog's settings over the range into every saved note and its linked
+        copies. */
+    void previewChop (const ChopRange& range);
+    void saveChop();
+    void bakeChop();
+    void cancelChop();
+    /** Posted by Save, Bake and Cancel: the session emptied and its dialog deleted. */
+    void closeChopSession();
+
+    /** The glide length in beats for the join's event with this index: the fixed length, or a
+        repeatable draw from the random range (roll/commands/PianoRollEditorJoin.cpp). */
+    double joinTransitionLength (int eventIndex) const;
+
+    // The join settings, keyboard MIDI and scale highlight dialogs
+    // (roll/commands/PianoRollEditorSettingsDialogs.cpp); each open...Dialog opens its
+    // open...Session once the dialog is drawn.
+    void openJoinSettingsSession();
+    void joinWithSettings();
+    void closeJoinSettings();
+    void dismissJoinSettingsDialog();
+    void openKeyboardMidiSession();
+    void setKeyboardMidiEnabled (bool on);
+    void closeKeyboardMidiDialog();
+    void setKeyboardMidiOctave (int octave);
+    /** Every held computer key released through the keys' router and forgotten. */
+    void releaseHeldComputerKeys();
+    void openScaleHighlightSession();
+    void updateScaleHighlight();
+    void closeScaleHighlightDialog();
 
     // The small cards (roll/panels/PianoRollEditorSmallCards.cpp).
     void openPlaybackSettings();

@@ -1,5 +1,9 @@
 #include "roll/view/PitchText.h"
 
+#include "roll/view/RollScale.h"
+
+#include <cmath>
+
 #include <vector>
 
 namespace
@@ -114,4 +118,20 @@ double parsePitchText (const juce::String& text)
     }
 
     return pitchClass + 12.0 * octave + cents / 100.0;
+}
+
+juce::String formatPitchWithCents (int noteNumber, double offset)
+{
+    const double pitch = (double) noteNumber + offset;
+    const double nearest = pitch < 0.0 ? -std::floor (-pitch + 0.5) : std::floor (pitch + 0.5);
+    auto text = RollScale::getMidiNoteName ((int) nearest);
+    const double cents = (pitch - nearest) * 100.0;
+
+    if (std::abs (cents) >= 0.5)
+    {
+        const auto rounded = (int) (cents < 0.0 ? -std::floor (-cents + 0.5) : std::floor (cents + 0.5));
+        text << (rounded > 0 ? " +" : " ") << juce::String (rounded) << juce::String::charToString (kCentSign);
+    }
+
+    return text;
 }

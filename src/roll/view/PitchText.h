@@ -8,3 +8,8 @@
     space around the text do not matter. Returns -1 when the text is not a pitch; callers treat any
     negative result as no pitch. */
 double parsePitchText (const juce::String& text);
+
+/** The name with octave of the nearest note to noteNumber + offset, followed, when the rest is at
+    least half a cent, by " +" and the rounded cents for a pitch above it or " " and the negative
+    cents below it, then "¢": "E5 +25¢" for (64, 0.25). */
+juce::String formatPitchWithCents (int noteNumber, double offset);

@@ -175,7 +175,10 @@ TEST_F (RollNoteMenuActions, EditLfoAnchorsOnAPointWithinFiveThousandthsElseOnTh
         CurveLfo lfo;
         lfo.startT = 0.3 + offset;
         lfo.endT = 0.6;
-        roll.noteCache[0].pitchLfos = { lfo };
+        auto withLfo = *roll.noteCache.findById (id);
+        withLfo.pitchLfos = { lfo };
+        store().replaceNote (id, withLfo);
+        roll.syncNoteCache();
 
         roll.handleNoteMenuResult (roll.analyseNoteClick (id, xAt (0.45)), NoteMenuItem::editLfo);
         EXPECT_EQ (roll.lfoDialogRequest.noteId, id);
@@ -241,10 +244,10 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
         { deleteNotes, 1 }, { cut, 1 }, { paste, 1 }, { duplicate, 1 }, { duplicateLinked, 1 },
         { pastePitch, 1 }, { convertVibrato, 1 }, { polishTake, 1 }, { alignNoteOn, 1 },
         { convertToStandardMidi, 1 }, { opacity50, 1 }, { resetOpacity, 1 }, { ghost, 1 }, { bakeLfo, 1 },
-        { deleteLfo, 1 }, { deleteChop, 1 },
+        { deleteLfo, 1 }, { deleteChop, 1 }, { joinPoints, 1 },
         { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { editChop, 0 }, { chop, 0 }, { quantize, 0 },
         { arpeggiate, 0 }, { tune, 0 }, { unison, 0 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
-        { follow, 0 }, { saveAsPattern, 0 }, { joinPoints, 0 }, { 0, 0 }, { 999, 0 },
+        { follow, 0 }, { saveAsPattern, 0 }, { 0, 0 }, { 999, 0 },
     };
 
     for (const auto& c : cases)
@@ -271,7 +274,7 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
 
     EXPECT_GT (roll.commandRequests.quantize, 0);
     EXPECT_TRUE (roll.keyCommands.commandRequests.contains ("openPitchSimplify"));
-    EXPECT_GT (roll.commandRequests.saveAsPattern, 0);
+    EXPECT_EQ (roll.stamp.pendingPattern.notes.size(), 2u) << "Save as Pattern made the selection ready to save";
     EXPECT_EQ (roll.commandRequests.setPitchNotes.size(), 2u);
 }
 

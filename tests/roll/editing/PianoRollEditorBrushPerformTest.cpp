@@ -228,6 +228,17 @@ TEST_F (BrushAndPerform, ATakeShorterThanAFiftiethBeatMakesNothing)
     EXPECT_FALSE (roll.perform.performRecording);
     EXPECT_TRUE (roll.perform.performSamples.empty());
     EXPECT_EQ (preview.drain().back(), "off 16 60");
+
+    // A take whose only sample is the release's own makes nothing, even before a finite song end.
+    addNote (40, 0.0, 8.0);
+    roll.timeline.loopMarkerGhosted = false;
+    roll.perform.performRecording = true;
+    roll.perform.performSamples.clear();
+    roll.timeline.playheadBeat = 3.0;
+    mouse.release (xAt (1.0), yAt (60.0));
+    EXPECT_EQ (notes().size(), 1u) << "only the song's own note";
+    EXPECT_FALSE (roll.perform.performRecording);
+    EXPECT_TRUE (roll.perform.performSamples.empty());
 }
 
 TEST_F (BrushAndPerform, ATakeAcrossTheLoopEndStopsAtTheSongEndWithItsExpression)

@@ -217,3 +217,33 @@ TEST_F (Patterns, AddedTagsSkipBlanksButKeepRepeats)
     mouse.click (5.0f, 5.0f);
     EXPECT_FALSE (roll.panels.saveAsPatternOpen) << "a press outside the card closes it";
 }
+
+TEST_F (Patterns, SaveAsPatternMakesTheSelectionReadyInStoreOrderAndStaysClosedUntilItsCardIsDrawn)
+{
+    const int late = addNote (64, 6.0, 1.0);
+    const int early = addNote (60, 4.0, 2.0);
+    addNote (30, 0.0, 1.0);   // not selected
+    roll.stamp.pendingPatternTags = { "old" };
+
+    roll.selection.selectedNoteIds.clear();
+    roll.saveSelectionAsPattern();
+    EXPECT_TRUE (roll.stamp.pendingPattern.notes.empty()) << "nothing selected: nothing made";
+
+    roll.selection.selectedNoteIds = { late, early };
+    roll.saveSelectionAsPattern();
+
+    const auto& pattern = roll.stamp.pendingPattern;
+    ASSERT_EQ (pattern.notes.size(), 2u);
+    EXPECT_EQ (pattern.notes[0].noteNumber, 4) << "the store's order, pitches above the lowest";
+    EXPECT_DOUBLE_EQ (pattern.notes[0].startBeat, 2.0);
+    EXPECT_EQ (pattern.notes[1].noteNumber, 0);
+    EXPECT_DOUBLE_EQ (pattern.notes[1].startBeat, 0.0);
+    EXPECT_DOUBLE_EQ (pattern.totalBeats, 3.0);
+    EXPECT_EQ (pattern.pitchSpan, 4);
+    EXPECT_TRUE (pattern.name.isEmpty());
+    EXPECT_TRUE (roll.stamp.pendingPatternTags.isEmpty()) << "a new card starts without tags";
+
+    // Nothing paints the card yet: open, it would take every press unseen.
+    EXPECT_FALSE (roll.panels.saveAsPatternOpen);
+    EXPECT_EQ (roll.patternNameEditor, nullptr);
+}

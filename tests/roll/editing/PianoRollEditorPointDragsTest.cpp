@@ -415,7 +415,7 @@ TEST_F (PianoRollEditorPointDrags, TheOpenLfoDialogFollowsTheCurveAndItsRangeFol
     EXPECT_TRUE (lfo->hasChangeCallback());
     mouse.release (xOf (0.9), yOf (2.0));
 
-    // The dialog's span itself is the dialog's: its copy keeps its own points there.
-    EXPECT_DOUBLE_EQ (lfo->workingCurve[2].value, 0.0);
+    // The range's end point in the dialog's copy carries the range's end value.
+    EXPECT_DOUBLE_EQ (lfo->workingCurve[2].value, 2.0);
 }
 } // namespace nvtest

@@ -68,12 +68,11 @@ TEST_F (PianoRollEditorSelectionAudition, OneNoteIsSilentTenSoundTheirFirstEight
         expected.insert (expected.end(), more.begin(), more.end());
     }
 
-    // Forty messages meet a ring of 32 slots (31 waiting at most, of which the last five are kept
-    // for messages that end a sound): the rest are dropped, as the audio thread would drop them
-    // between two blocks.
+    // Forty messages: the ring holds them all beside the slots kept for messages that end a
+    // sound (a smaller ring would drop the rest, as the audio thread would between two blocks).
     constexpr size_t ringHolds = decltype (processor.previewMidiRing)::kCapacity - 1
                                - NorvalentoAudioProcessor::kPreviewSlotsKeptForEnds;
-    expected.resize (ringHolds);
+    static_assert (ringHolds >= 40, "eight auditioned notes fit the preview ring");
     EXPECT_EQ (preview.drain(), expected);
 
     ASSERT_EQ (roll.keyNotes.auditionNotes.size(), 8u);

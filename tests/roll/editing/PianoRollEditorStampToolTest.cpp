@@ -288,8 +288,10 @@ TEST_F (StampTool, TheChordAuditionMovesOnlyWhenTheRowChanges)
 
     mouse.move (xAt (1.0), yAt (62.0));
     EXPECT_EQ (onsOffsAndWheels (preview.drain()),
-               (std::vector<std::string> { "off 2 60", "off 3 64", "off 4 67", "wheel 2 8192", "on 2 62 100",
-                                           "wheel 3 8192", "on 3 66 100", "wheel 4 8192", "on 4 69 100" }));
+               (std::vector<std::string> { "off 2 60", "wheel 2 8192", "off 3 64", "wheel 3 8192", "off 4 67",
+                                           "wheel 4 8192", "wheel 2 8192", "on 2 62 100", "wheel 3 8192", "on 3 66 100",
+                                           "wheel 4 8192", "on 4 69 100" }))
+        << "each stopped note's channel is centred again";
 
     st.stampAddBass = true;
     mouse.move (xAt (1.0), yAt (50.0));
@@ -297,4 +299,33 @@ TEST_F (StampTool, TheChordAuditionMovesOnlyWhenTheRowChanges)
     const std::vector<std::string> starts (moved.end() - 8, moved.end());
     EXPECT_EQ (starts, (std::vector<std::string> { "wheel 2 8192", "on 2 62 100", "wheel 3 8192", "on 3 66 100",
                                                    "wheel 4 8192", "on 4 69 100", "wheel 5 8192", "on 5 50 100" }));
+}
+
+TEST_F (StampTool, AFourNoteChordWithItsBassMovesWholeBetweenTwoBlocks)
+{
+    // Five voices each stop (note-off, centred wheel) and start again (wheel, three expression
+    // defaults, note-on) at once: 35 messages wait for the next block, none may be dropped.
+    roll.customChords = { { "Seventh", ChordShape::kCustomFamilyIndex, true, { 0, 4, 7, 10 } } };
+    roll.stamp.stampChordType = ChordShape::kCustomFamilyIndex;
+    roll.stamp.stampAddBass = true;
+
+    auto& st = roll.stamp;
+    st.chordPreviewSounding = true;
+    st.previewRoot = 59;
+    st.previewNotes = { 59 };
+    st.previewChannels = { 2 };
+    mouse.move (xAt (1.0), yAt (60.0));
+    preview.drain();
+    ASSERT_EQ (st.previewNotes, (std::vector<int> { 72, 76, 79, 82 }));
+    ASSERT_EQ (st.bassNote, 60);
+
+    mouse.move (xAt (1.0), yAt (62.0));
+    const auto all = preview.drain();
+    EXPECT_EQ (all.size(), 35u);
+    EXPECT_EQ (onsOffsAndWheels (all),
+               (std::vector<std::string> { "off 2 72", "wheel 2 8192", "off 3 76", "wheel 3 8192", "off 4 79", "wheel 4 8192",
+                                           "off 5 82", "wheel 5 8192", "off 6 60", "wheel 6 8192",
+                                           "wheel 2 8192", "on 2 74 100", "wheel 3 8192", "on 3 78 100", "wheel 4 8192", "on 4 81 100",
+                                           "wheel 5 8192", "on 5 84 100", "wheel 6 8192", "on 6 62 100" }));
+    EXPECT_EQ (st.bassChannel, 6);
 }

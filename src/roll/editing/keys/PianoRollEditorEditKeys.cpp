@@ -244,8 +244,14 @@ bool PianoRollEditor::keyRunsNoteTool (const juce::KeyPress& key)
     }
     else if (! ctrl && isAction (key, KeyBindings::quickLFO))
     {
-        // No quick LFO settings are kept yet: the key opens the dialog.
-        openLfoDialogForSelection (true);
+        // The last LFO the dialog applied is laid again at once; without one the dialog opens.
+        if (selection.selectedNoteIds.empty() && selection.focusNoteId >= 0)
+            selection.selectedNoteIds.insert (selection.focusNoteId);
+
+        if (hasLastLfo && ! selection.selectedNoteIds.empty())
+            quickLfo();
+        else
+            openLfoDialogForSelection (true);
     }
     else if (isCtrlAction (key, KeyBindings::quickLFO))
     {

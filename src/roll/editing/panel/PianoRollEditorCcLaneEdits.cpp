@@ -166,17 +166,17 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressCcLane (const RollPress& pre
         for (size_t i = 0; i < lane.lfos.size(); ++i)
             if (lane.lfos[i].startT <= beat && beat <= lane.lfos[i].endT)
             {
-                showPointLfoMenu (lane.id, static_cast<int> (i), press.screenPosition);
+                showCcLaneLfoMenu (lane.id, static_cast<int> (i), press.screenPosition);
                 return PressOutcome::handled;
             }
 
         if (const int n = segmentAt (lane, beat, press.y, body); n >= 0)
         {
             juce::PopupMenu menu;
-            menu.addItem (1, "Add LFO...");
+            menu.addItem (1, "Add LFO...", canOpenLfoDialog());
             showRollMenu (std::move (menu), press.screenPosition, [this, laneId = lane.id, n] (int result) {
                 if (result == 1)
-                    applyLfoToPoints (laneId, n, n + 1);
+                    openCcLaneLfoDialog (laneId, n, n + 1);
             });
             return PressOutcome::handled;
         }
@@ -333,11 +333,11 @@ void PianoRollEditor::showCcPointMenu (const CcLane& lane, juce::Point<int> scre
     juce::PopupMenu menu;
     menu.addItem (1, "Delete " + pointCount (static_cast<int> (selected.size())));
     menu.addSeparator();
-    menu.addItem (4, "Add LFO...");
+    menu.addItem (4, "Add LFO...", canOpenLfoDialog());
 
     showRollMenu (std::move (menu), screenPosition, [this, laneId = lane.id, selected] (int result) {
         if (result == 4 && selected.size() >= 2)
-            applyLfoToPoints (laneId, selected.front(), selected.back());
+            openCcLaneLfoDialog (laneId, selected.front(), selected.back());
 
         if (result != 1)
             return;
@@ -551,7 +551,7 @@ void PianoRollEditor::followCcPointsWithLfos (int laneId, const std::vector<int>
         }
     }
 
-    rerenderNoteLfos (*lane);
+    rerenderCcLaneLfos (*lane);
 }
 
 void PianoRollEditor::refreshCcLaneDrag (int laneId, bool force)
@@ -565,7 +565,7 @@ void PianoRollEditor::refreshCcLaneDrag (int laneId, bool force)
     ex.exprDragRefreshMs = now;
 
     if (auto* lane = noteStore->findCcLane (laneId))
-        rerenderNoteLfos (*lane);
+        rerenderCcLaneLfos (*lane);
 
     recopyCcLanes();
     repaintRoll();

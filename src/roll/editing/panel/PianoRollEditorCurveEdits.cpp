@@ -260,7 +260,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionCurve (const RollP
 
                 if (lfo.type == kind - 1 && lfo.startT <= t && t <= lfo.endT)
                 {
-                    showNoteLfoMenu (focus->id, static_cast<int> (i), press.screenPosition);
+                    showExprLfoMenu (focus->id, static_cast<int> (i), press.screenPosition);
                     return PressOutcome::handled;
                 }
             }
@@ -268,7 +268,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionCurve (const RollP
             if (const int n = segmentAt (*shownCurve (*focus, kind), t, press.y, body); n >= 0)
             {
                 juce::PopupMenu menu;
-                menu.addItem (1, "Add LFO...");
+                menu.addItem (1, "Add LFO...", canOpenLfoDialog());
                 showRollMenu (std::move (menu), press.screenPosition, [this, noteId = focus->id, kind, n] (int result) {
                     if (result == 1)
                         openExprLfoDialog (noteId, kind, n, n + 1);
@@ -417,7 +417,7 @@ void PianoRollEditor::showCurvePointMenu (int noteId, int curveKind, juce::Point
     if (count > 1)
     {
         menu.addSeparator();
-        menu.addItem (4, "Add LFO...");
+        menu.addItem (4, "Add LFO...", canOpenLfoDialog());
     }
 
     if (count > 2)

@@ -125,6 +125,11 @@ void PianoRollEditor::sendPerformPreview (double pitch)
 void PianoRollEditor::storePerformTake()
 {
     auto& samples = perform.performSamples;
+
+    // One tick's sample is no take, however far off the song's end lies.
+    if (samples.size() < 2)
+        return;
+
     const auto last = samples.back();
 
     // The wrap cut the take short of its end: the last pitch holds on to it.

@@ -55,7 +55,7 @@ std::vector<int> arpSequence (const Chord& chord, bool bassInArp, int order)
     sequence.insert (sequence.end(), chord.notes.begin(), chord.notes.end());
 
     if (order == 1)
-        std::sort (sequence.begin(), sequence.end());
+        std::reverse (sequence.begin(), sequence.end());
     else if (order == 2)
         for (int i = static_cast<int> (sequence.size()) - 2; i >= 1; --i)
         {

@@ -34,8 +34,9 @@ struct Chord
 
 Chord buildChord (int root, const std::vector<int>& intervals, bool addBass, const std::function<int (int)>& snapToScale);
 
-/** What a held arpeggio steps through: the bass first when it takes part, then the notes; order 1
-    ascending, order 2 up and back down without repeating the ends (60 64 67 72 67 64). */
+/** What a held arpeggio steps through: the bass first when it takes part, then the notes in the
+    order of the intervals; order 1 ("Dn") the same list backwards, order 2 up and back down
+    without repeating the ends (60 64 67 72 67 64). */
 std::vector<int> arpSequence (const Chord& chord, bool bassInArp, int order);
 
 /** The channels of a held chord of `count` notes, 15 down to 2 (where every further note stays),

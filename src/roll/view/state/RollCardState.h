@@ -22,7 +22,13 @@ struct RollCardState
 
     /** Set Pitch: 0 "Note + Cents", 1 "Frequency"; its two fields live while the card is open. */
     int setPitchInputMode = 0;
-    std::unique_ptr<juce::TextEditor> setPitchNoteEditor, setPitchFrequencyEditor;
+    std::unique_ptr<juce::TextEditor> setPitchNoteEditor, setPitchFrequencyEditor, setPitchReferenceEditor;
+    /** What Set Pitch sets: (note id, point index) pairs and whole notes. */
+    std::set<std::pair<int, int>> setPitchTargetPoints;
+    std::set<int> setPitchTargetNotes;
+    /** The card's reference (A4, Hz) and the pitch it showed when it opened (fractional MIDI). */
+    double setPitchReferenceHz = 440.0;
+    double setPitchCurrentPitch = 60.0;
 
     /** Playback Settings: "Start At Bar" and "Loop Count", alive while the card is open. */
     std::unique_ptr<juce::TextEditor> playbackStartBarEditor, playbackLoopCountEditor;

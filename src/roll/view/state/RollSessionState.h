@@ -1,9 +1,12 @@
 #pragma once
 
 #include "model/Note.h"
+#include "roll/commands/LastTuning.h"
 #include "roll/commands/SessionReverts.h"
+#include "transforms/QuantizeSettings.h"
 #include "transforms/lfo_groove_tuning/GrooveSettings.h"
 
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -17,6 +20,8 @@ struct RollSessionState
         std::vector<Note> savedNotes;
         std::set<int> sourceIds;
         std::vector<int> previewIds;
+        /** The store's version after the session's own last change (opening or preview). */
+        std::uint64_t storeVersion = 0;
     };
 
     /** The note the unison voices are made from (-1 none) and its preview notes. */
@@ -24,6 +29,10 @@ struct RollSessionState
     {
         int targetNoteId = -1;
         std::vector<int> previewIds;
+        /** The source note as it was taken out, and the store's version after the session's own
+            last change. */
+        std::vector<Note> savedNotes;
+        std::uint64_t storeVersion = 0;
     };
 
     /** Notes the chop dialog edits in place, and the ids its opening and closing clear. */
@@ -38,6 +47,13 @@ struct RollSessionState
     Chop chop;
     /** The notes as they were when the quantize dialog opened; written back by id. */
     std::vector<Note> quantizeSavedNotes;
+    /** The settings of the last quantize applied from the dialog; the Q key repeats them. */
+    QuantizeSettings lastQuantizeSettings;
+    bool hasLastQuantizeSettings = false;
+    LastTuning lastTuning;
+    /** The dialogs nothing paints yet stay closed in the app, so that nothing unseen takes input;
+        their sessions still run where this is set (the tests drive them by the dialogs' state). */
+    bool openUnpaintedDialogs = false;
     /** The notes and the live groove as they were when the groove dialog opened. */
     std::vector<Note> grooveSavedNotes;
     GrooveSettings grooveSavedSettings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CurvePoint.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "transforms/QuantizeSettings.h"
 #include "transforms/lfo_groove_tuning/GrooveSettings.h"
@@ -72,6 +73,15 @@ struct RollToolState
     double joinRMin = 0.01;
     double joinRMax = 1.0;
     int joinSeed = 42;
+
+    // The quick chop's settings: stored by the Chop dialog's Save and Bake, kept while the roll
+    // lives and never saved with the sketch.
+    int lastChopSlices = 4;
+    double lastChopGap = 0.1;
+    CurvePointList lastChopSpeedCurve;
+    CurvePointList lastChopVelocityCurve;
+    CurvePointList lastChopGapCurve;
+    bool hasLastChopSettings = false;
 
     /** Copies of settings taken at construction; toggling the quick bar writes its setting back. */
     bool quickBarCollapsed = false;

@@ -180,12 +180,60 @@ TEST_F (PianoRollEditorCommandKeys, QuickKeysNeedANoteSelectionAndAskForTheirCom
     EXPECT_TRUE (type ('g'));
     EXPECT_TRUE (type ('k'));
     EXPECT_TRUE (type ('r'));
-    EXPECT_EQ (roll.keyCommands.commandRequests, juce::StringArray ({ "quickStrum", "quickChop", "quickRamp" }));
+    EXPECT_EQ (roll.keyCommands.commandRequests, juce::StringArray ({ "quickStrum", "quickRamp" }));
+    EXPECT_EQ (roll.lastChopDialogOpening.count, 1) << "no chop settings stored yet: the quick chop asks for the dialog";
 
     EXPECT_TRUE (ctrlKey ('g'));
     EXPECT_EQ (roll.commandRequests.strum, 1) << "Ctrl opens the dialog";
     EXPECT_TRUE (type ('G', shift));
     EXPECT_EQ (roll.commandRequests.groove, 1) << "Shift+G is the groove, not the strum";
+}
+
+TEST_F (PianoRollEditorCommandKeys, TheLfoKeyLaysTheLastLfoAgainOnceOneWasAppliedElseOpensTheDialog)
+{
+    const int id = addNote (60, 0.0, 1.0);
+    roll.selection.focusNoteId = id;
+
+    // No LFO applied yet: the focused note is selected and the dialog opens over its whole curve,
+    // the bare note getting its two ends first.
+    EXPECT_TRUE (type ('l'));
+    EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { id }));
+    EXPECT_TRUE (roll.lfoDialogRequest.open);
+    EXPECT_EQ (roll.lfoDialogRequest.noteId, id);
+    EXPECT_EQ (roll.lfoDialogRequest.firstPoint, 0);
+    EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 1);
+    EXPECT_TRUE (roll.keyCommands.commandRequests.isEmpty());
+
+    // Once the dialog applied one, the key lays it again without the dialog; Ctrl still opens it.
+    roll.lfoDialogRequest = {};
+    roll.selection.selectedNoteIds.clear();
+    roll.hasLastLfo = true;
+    EXPECT_TRUE (type ('l'));
+    EXPECT_EQ (roll.keyCommands.commandRequests, juce::StringArray ({ "quickLfo" }));
+    EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { id })) << "the focused note first";
+    EXPECT_FALSE (roll.lfoDialogRequest.open);
+
+    EXPECT_TRUE (ctrlKey ('l'));
+    EXPECT_TRUE (roll.lfoDialogRequest.open);
+    EXPECT_EQ (roll.keyCommands.commandRequests.size(), 1);
+
+    // Nothing selected or focused: taken, nothing laid.
+    roll.selection.selectedNoteIds.clear();
+    roll.selection.focusNoteId = -1;
+    EXPECT_TRUE (type ('l'));
+    EXPECT_EQ (roll.keyCommands.commandRequests.size(), 1);
+}
+
+TEST_F (PianoRollEditorCommandKeys, CtrlShiftRSwitchesTheRunnerOnTheFocusedCurve)
+{
+    // The runner's stride follows the play position, so switching it on starts it in step with
+    // the music: there is no clock of its own to reset.
+    ASSERT_FALSE (roll.view.runnerEnabled);
+    EXPECT_TRUE (ctrlKey ('R', ctrlShift));
+    EXPECT_TRUE (roll.view.runnerEnabled);
+    EXPECT_TRUE (ctrlKey ('R', ctrlShift));
+    EXPECT_FALSE (roll.view.runnerEnabled);
+    EXPECT_TRUE (roll.keyCommands.commandRequests.isEmpty()) << "not the quick ramp";
 }
 
 TEST_F (PianoRollEditorCommandKeys, CtrlShiftDWritesTheHostedSynthsStateOnTheDesktop)

@@ -166,25 +166,45 @@ TEST_F (PianoRollEditorStampSpace, AFourteenNoteBlockChordUsesChannels15DownTo2T
     EXPECT_EQ (roll.stamp.previewChannels[13], 2);
 }
 
-TEST_F (PianoRollEditorStampSpace, AnUpAndDownArpeggioOfATriadPlaysCEGE)
+TEST_F (PianoRollEditorStampSpace, ATriadsArpeggioStepsUpDownOrUpAndDown)
 {
+    // Up and back down plays C E G E; down is the list backwards, G E C.
+    const struct
+    {
+        int order;
+        std::vector<int> played;
+    } cases[] = {
+        { 0, { 60, 64, 67, 60, 64 } },
+        { 1, { 67, 64, 60, 67, 64 } },
+        { 2, { 60, 64, 67, 64, 60 } },
+    };
+
     useChord ({ 0, 4, 7 });
     roll.stamp.stampArpEnabled = true;
-    roll.stamp.stampArpOrder = 2;
     roll.stamp.stampMouseY = yAt (60);
     physicalKeys.setSpaceDown (true);
 
-    EXPECT_TRUE (space (shift));
-    std::vector<int> played { roll.stamp.arpNote };
-
-    for (int step = 0; step < 4; ++step)
+    for (const auto& c : cases)
     {
-        clocks.advance (1000);
-        roll.timerCallback();
-        played.push_back (roll.stamp.arpNote);
-    }
+        roll.stamp.stampArpOrder = c.order;
+        EXPECT_TRUE (space (shift));
+        std::vector<int> played { roll.stamp.arpNote };
 
-    EXPECT_EQ (played, (std::vector<int> { 60, 64, 67, 64, 60 }));
-    EXPECT_EQ (roll.stamp.arpChannel, 15);
+        for (int step = 0; step < 4; ++step)
+        {
+            clocks.advance (1000);
+            roll.timerCallback();
+            played.push_back (roll.stamp.arpNote);
+        }
+
+        EXPECT_EQ (played, c.played) << "order " << c.order;
+        EXPECT_EQ (roll.stamp.arpChannel, 15);
+
+        // Space let go: the next tick silences the audition before the next order starts.
+        physicalKeys.setSpaceDown (false);
+        roll.timerCallback();
+        EXPECT_FALSE (roll.stamp.arpRunning);
+        physicalKeys.setSpaceDown (true);
+    }
 }
 } // namespace nvtest

@@ -170,6 +170,7 @@ TEST_F (PianoRollEditorCcLaneEdits, ABendRefreshesTheLaneCopyAndItsLfosAtMostEve
     lfo.endAnchor = 1;
     lfo.shapePoints = { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.5, 0.0), CurvePoint (0.75, -1.0),
                         CurvePoint (1.0, 0.0) };
+    lfo.generatedPoints = { CurvePoint (1.0, 0.5) }; // an LFO drawn before: drawn again
     lane.lfos = { lfo };
     store().replaceCcLanes ({ lane });
     roll.syncCcLanes();
@@ -185,7 +186,7 @@ TEST_F (PianoRollEditorCcLaneEdits, ABendRefreshesTheLaneCopyAndItsLfosAtMostEve
 
     mouse.press (xAt (2.0), y, RollMouseDriver::alt());
     EXPECT_TRUE (bendOnce());
-    EXPECT_FALSE (cachedLane (7).lfos.front().generatedPoints.empty());
+    EXPECT_GT (cachedLane (7).lfos.front().generatedPoints.size(), 1u);
     EXPECT_FALSE (bendOnce());   // 5 ms after the refresh
     EXPECT_FALSE (bendOnce());
     EXPECT_FALSE (bendOnce());   // 15 ms

@@ -154,6 +154,18 @@ TEST_F (PianoRollEditorPerform, ATakeOfOneSampleOrAFewHundredthsStoresNothing)
     tickAt (0.0, 60.0);
     EXPECT_TRUE (notes().empty()) << "one sample";
 
+    // A finite song end does not stretch one sample into a take.
+    roll.timeline.loopMarkerGhosted = false;
+    roll.timeline.hasManualLoopEnd = true;
+    roll.timeline.manualLoopEndBeat = 6.0;
+    roll.perform.performSamples.clear();
+    roll.perform.performArmed = true;
+    tickAt (1.0, 60.0);
+    tickAt (0.0, 60.0);
+    EXPECT_TRUE (notes().empty()) << "one sample before a song end";
+    roll.timeline.loopMarkerGhosted = true;
+    roll.timeline.hasManualLoopEnd = false;
+
     roll.perform.performArmed = true;
     tickAt (1.0, 60.0);
     tickAt (1.04, 60.0);

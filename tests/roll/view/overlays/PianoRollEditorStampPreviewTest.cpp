@@ -320,7 +320,9 @@ TEST (RollStampChord, ArpeggioOrders)
     const auto bassed = RollStampChord::buildChord (60, { 7, 0, 4 }, true, identity);
     EXPECT_EQ (bassed.bass, 60);
     EXPECT_EQ (RollStampChord::arpSequence (bassed, true, 0), (std::vector<int> { 60, 79, 72, 76 }));
-    EXPECT_EQ (RollStampChord::arpSequence (bassed, true, 1), (std::vector<int> { 60, 72, 76, 79 }));
+    EXPECT_EQ (RollStampChord::arpSequence (bassed, true, 1), (std::vector<int> { 76, 72, 79, 60 }))
+        << "down is the built list backwards, the bass last";
+    EXPECT_EQ (RollStampChord::arpSequence (bassed, false, 1), (std::vector<int> { 76, 72, 79 }));
 
     // Up and back down adds nothing to one or two notes.
     EXPECT_EQ (RollStampChord::arpSequence (RollStampChord::buildChord (60, { 0, 7 }, false, identity), false, 2),

@@ -1,0 +1,106 @@
+#include "roll/editing/RollEditingFixture.h"
+#include "support/TempUserFolder.h"
+#include "ui/foundation/Settings.h"
+
+// The user's chords are read back from the preferences folder as they were written; an element
+// with keys missing gets their defaults, and a file that cannot be read is set aside, never lost.
+
+namespace nvtest
+{
+namespace
+{
+class PianoRollEditorCustomChords : public RollEditingFixture
+{
+public:
+    juce::File chordsFile() const { return getAppDataFolder().getChildFile ("custom_chords.json"); }
+
+    void writeChords (const juce::String& text)
+    {
+        chordsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (chordsFile().replaceWithText (text));
+    }
+
+    TempUserFolder home;
+};
+} // namespace
+
+TEST_F (PianoRollEditorCustomChords, WhatIsSavedIsReadBack)
+{
+    roll.customChords = { { "Wide", ChordShape::kCustomFamilyIndex, false, { 0, 7, 16 } },
+                          { "Low", ChordShape::kCustomFamilyIndex, true, { -12, 0, 3 } } };
+    roll.saveCustomChords();
+    roll.customChords.clear();
+
+    roll.loadCustomChords();
+    ASSERT_EQ (roll.customChords.size(), 2u);
+    EXPECT_EQ (roll.customChords[0].name, "Wide");
+    EXPECT_FALSE (roll.customChords[0].allowInversions);
+    EXPECT_EQ (roll.customChords[0].intervals, (std::vector<int> { 0, 7, 16 }));
+    EXPECT_EQ (roll.customChords[1].name, "Low");
+    EXPECT_EQ (roll.customChords[1].family, ChordShape::kCustomFamilyIndex);
+    EXPECT_EQ (roll.customChords[1].intervals, (std::vector<int> { -12, 0, 3 }));
+
+    // The Custom family lists them, in file order.
+    const auto family = roll.getChordFamilyList (ChordShape::kCustomFamilyIndex);
+    ASSERT_EQ (family.size(), 2u);
+    EXPECT_EQ (family[1].name, "Low");
+}
+
+TEST_F (PianoRollEditorCustomChords, MissingKeysTakeTheirDefaults)
+{
+    writeChords (R"([{"name": "Stack", "intervals": []}, {"family": "Custom", "intervals": [0, 4, 4]}, 5])");
+    roll.loadCustomChords();
+
+    ASSERT_EQ (roll.customChords.size(), 3u);
+    EXPECT_EQ (roll.customChords[0].name, "Stack");
+    EXPECT_TRUE (roll.customChords[0].allowInversions);
+    EXPECT_EQ (roll.customChords[0].family, ChordShape::kCustomFamilyIndex);
+    EXPECT_EQ (roll.customChords[0].intervals, (std::vector<int> { 0 })) << "no intervals: the root alone";
+    EXPECT_EQ (roll.customChords[1].name, "Custom");
+    EXPECT_EQ (roll.customChords[1].intervals, (std::vector<int> { 0, 4, 4 })) << "as stored, duplicates kept";
+    EXPECT_EQ (roll.customChords[2].name, "Custom") << "not an object";
+    EXPECT_EQ (roll.customChords[2].intervals, (std::vector<int> { 0 }));
+    EXPECT_TRUE (roll.notices.statusMessage.isEmpty());
+}
+
+TEST_F (PianoRollEditorCustomChords, AnUnreadableFileIsSetAsideWithAMessageAndTheListKept)
+{
+    const struct
+    {
+        const char* text;
+    } cases[] = {
+        { "[{\"name\": \"Half" },             // cut short
+        { "{\"name\": \"Object\"}" },        // no list
+    };
+
+    for (const auto& c : cases)
+    {
+        writeChords (c.text);
+        roll.customChords = { { "Kept", ChordShape::kCustomFamilyIndex, true, { 0, 5 } } };
+        roll.notices.statusMessage = {};
+
+        roll.loadCustomChords();
+        ASSERT_EQ (roll.customChords.size(), 1u) << c.text;
+        EXPECT_EQ (roll.customChords[0].name, "Kept");
+        EXPECT_TRUE (roll.notices.statusMessage.startsWith ("Custom chords could not be read")) << c.text;
+
+        // The next save cannot write over the user's file: it lies beside, as it was.
+        EXPECT_FALSE (chordsFile().exists());
+        const auto aside = chordsFile().getParentDirectory().findChildFiles (juce::File::findFiles, false,
+                                                                            "custom_chords.unreadable*.json");
+        ASSERT_FALSE (aside.isEmpty());
+        EXPECT_TRUE (roll.notices.statusMessage.contains ("custom_chords.unreadable")) << roll.notices.statusMessage;
+
+        bool found = false;
+        for (const auto& file : aside)
+            found = found || file.loadFileAsString() == juce::String (c.text);
+        EXPECT_TRUE (found) << c.text;
+    }
+
+    // No file at all: nothing said, nothing changed.
+    roll.notices.statusMessage = {};
+    roll.loadCustomChords();
+    EXPECT_EQ (roll.customChords.size(), 1u);
+    EXPECT_TRUE (roll.notices.statusMessage.isEmpty());
+}
+} // namespace nvtest
