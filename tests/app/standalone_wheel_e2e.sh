@@ -51,6 +51,9 @@ quit_app() {
 # window's 4-pixel border (the same place the drawing run uses); the shots take the grid.
 frame=4
 title_bar=26
+# Before each shot the pointer rests over empty rows below the sketch, the same in both runs: what
+# it hovers is drawn over the pictures and is not what the shots compare.
+pointer_settle() { xdotool mousemove "$centre_x" $(( roll_y + 110 + 480 )); sleep 0.5; }
 grid_shot() { import -display "$display" -window root -crop "1300x520+$(( roll_x + 60 ))+$(( roll_y + 110 ))" +repage "$1" 2>/dev/null; }
 
 start_app
@@ -78,13 +81,17 @@ NV_E2E_REPORT_OUT="$out/perf-report.txt" "$tests" --gtest_filter='StandaloneWhee
 # The display off again, and a moment for the roll to draw its pictures sharp.
 xdotool key F10
 sleep 1
+pointer_settle
 grid_shot "$out/after-wheel-steps.png"
 quit_app
 
-# The same view, painted from scratch by a fresh start on the saved state.
+# The same view, painted from scratch by a fresh start on the saved state, the pointer brought in
+# as before (the same click on the keyboard column first).
 start_app
+xdotool mousemove $(( roll_x + 20 )) "$centre_y" click 1
 xdotool mousemove "$centre_x" "$centre_y"
 sleep 1
+pointer_settle
 grid_shot "$out/fresh-repaint.png"
 quit_app
 
