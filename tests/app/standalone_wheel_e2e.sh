@@ -3,8 +3,8 @@
 # notes, a quarter of them on screen): the performance display on (F10), 60 wheel steps over the
 # roll as a hand would give them (30 through the pitches, 30 with Shift through time), the
 # performance report copied (C) and its paint figures printed; then the window as the moved
-# pictures left it must equal the same view painted from scratch by the app started again on the
-# state it saved. Screenshots go to the test output.
+# pictures left it must equal the same view painted from scratch in the same window. Screenshots
+# go to the test output.
 #
 # Arguments: the app, the test binary (it writes the settings the app starts from and reads the
 # report), the test output folder.
@@ -83,19 +83,25 @@ xdotool key F10
 sleep 1
 pointer_settle
 grid_shot "$out/after-wheel-steps.png"
-quit_app
 
-# The same view, painted from scratch by a fresh start on the saved state, the pointer brought in
-# as before (the same click on the keyboard column first).
-start_app
-xdotool mousemove $(( roll_x + 20 )) "$centre_y" click 1
-xdotool mousemove "$centre_x" "$centre_y"
+# The same view painted from scratch in the same window: Shift+P hides the pitch points and shows
+# them again, and each time the note layer's picture is drawn whole anew. (A fresh start on the
+# saved state would compare the hover's state as well: the wheel steps leave a point under the
+# pointer's column ringed, which a start without them does not.)
+xdotool key shift+p
+sleep 0.7
+grid_shot "$out/points-hidden.png"
+xdotool key shift+p
 sleep 1
-pointer_settle
 grid_shot "$out/fresh-repaint.png"
 quit_app
 
 [ -s "$out/after-wheel-steps.png" ] && [ -s "$out/fresh-repaint.png" ] || { echo "no screenshots: ImageMagick's import is missing"; exit 1; }
+
+# The points hidden must show: else the view was not drawn anew and the comparison proves nothing.
+hidden=$(compare -metric AE -fuzz 3% "$out/after-wheel-steps.png" "$out/points-hidden.png" /dev/null 2>&1 >/dev/null)
+echo "pixels changed by hiding the points: $hidden"
+[ "${hidden%%.*}" -gt 1000 ] 2>/dev/null || { echo "Shift+P did not redraw the view"; exit 1; }
 
 # Equal within the blend's rounding: no pixel off by more than 3 % of a channel's range.
 differing=$(compare -metric AE -fuzz 3% "$out/after-wheel-steps.png" "$out/fresh-repaint.png" "$out/difference.png" 2>&1 >/dev/null)
