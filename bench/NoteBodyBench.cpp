@@ -82,7 +82,7 @@ void BM_NoteBodyExpressionGradient (benchmark::State& state)
     note.exprColourMode = ExpressionColourMode::kPitch;
     const auto presets = buildGradientPresets();
     ExpressionSources sources;
-    sources.pitchRange = computeExpressionPitchRange ({ note });
+    sources.pitchRange = computeExpressionPitchRange (std::vector<Note> { note });
 
     for (auto _ : state)
         benchmark::DoNotOptimize (makeExpressionGradient (note, { 0.0f, 300.0f, 2000.0f, 20.0f }, presets, sources));

@@ -522,6 +522,8 @@ private:
     void wirePages();
     void wirePageCallbacks();
     EditorKeyHandler::Actions makeKeyActions();
+    /** The figures the performance overlay and report show, the roll's paint counts included. */
+    PerfFigures capturePerfFigures();
     WebBrowserSeam& browser() const;
     HostedWindowHelpers& windowHelpers() const;
     void postStartupSizeTask (juce::Point<int> size);

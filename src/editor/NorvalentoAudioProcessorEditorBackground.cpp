@@ -202,8 +202,7 @@ void NorvalentoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     paintEditorBevel (g, W, H);
 
     if (perfHud.perfHudVisible)
-        paintPerfOverlay (g, PerfFigures::capture (processor, roll.paintState.paintTimes, W, H), perfHud, roll.getBounds(),
-                          juce::Time::getMillisecondCounterHiRes());
+        paintPerfOverlay (g, capturePerfFigures(), perfHud, roll.getBounds(), juce::Time::getMillisecondCounterHiRes());
 
     if (quickStartPane.open)
         paintSynthCompatibilityPanel (g);

@@ -179,14 +179,24 @@ HostedWindowHelpers& NorvalentoAudioProcessorEditor::windowHelpers() const
     return services.windowHelpers != nullptr ? *services.windowHelpers : HostedWindowHelpers::forThisPlatform();
 }
 
+PerfFigures NorvalentoAudioProcessorEditor::capturePerfFigures()
+{
+    auto figures = PerfFigures::capture (processor, roll.paintState.paintTimes, getWidth(), getHeight());
+    figures.rollPaints = roll.paintState.paintCount;
+    figures.rollPaintedPixels = roll.paintState.paintedPixels;
+    return figures;
+}
+
 EditorKeyHandler::Actions NorvalentoAudioProcessorEditor::makeKeyActions()
 {
     EditorKeyHandler::Actions actions;
-    actions.resetPaintSections = [this] { roll.paintState.paintTimes.fill (0.0f); };
-    actions.buildPerfReport = [this]
+    actions.resetPaintSections = [this]
     {
-        return buildPerfReport (PerfFigures::capture (processor, roll.paintState.paintTimes, getWidth(), getHeight()));
+        roll.paintState.paintTimes.fill (0.0f);
+        roll.paintState.paintCount = 0;
+        roll.paintState.paintedPixels = 0;
     };
+    actions.buildPerfReport = [this] { return buildPerfReport (capturePerfFigures()); };
     actions.copyToClipboard = &EditorKeyHandler::copyToSystemClipboard;
     actions.showStatusMessage = [this] (const juce::String& text, int durationMs) { roll.showStatusMessage (text, durationMs); };
     actions.repaintEditor = [this] { repaint(); };

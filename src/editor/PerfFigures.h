@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstdint>
 
 class NorvalentoAudioProcessor;
 
@@ -28,6 +29,10 @@ struct PerfFigures
     float paintMs = 0.0f;
     PaintSectionPeaks paintSections {};
     float uiTickMs = 0.0f;
+    /** The roll's paints since the overlay was shown, and the pixels they covered: an idle
+        window adds none. */
+    std::int64_t rollPaints = 0;
+    std::int64_t rollPaintedPixels = 0;
 
     double sampleRate = 0.0;
     int preparedBlockSize = 0;

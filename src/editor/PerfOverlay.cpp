@@ -57,6 +57,15 @@ juce::String formatPerfLine (const juce::String& label, float value, const juce:
     return label + " " + fixed (value, 2) + " ms" + suffix + "\n";
 }
 
+namespace
+{
+/** The roll's paints since the overlay was shown and the millions of pixels they covered. */
+juce::String paintCountSuffix (const PerfFigures& f)
+{
+    return "  " + juce::String (f.rollPaints) + " / " + fixed ((double) f.rollPaintedPixels / 1.0e6, 1) + " Mpx";
+}
+} // namespace
+
 juce::String buildPerfOverlayText (const PerfFigures& f, float fps)
 {
     const int samples = f.blockSamples();
@@ -68,7 +77,7 @@ juce::String buildPerfOverlayText (const PerfFigures& f, float fps)
          << formatPerfLine ("  engine", f.engineMs) << formatPerfLine ("  expand", f.expandMs);
     text << "  overruns " << f.overrunCount << (f.overrunActive() ? "  (ACTIVE)" : "") << "\n";
 
-    text << formatPerfLine ("PAINT  ", f.paintMs);
+    text << formatPerfLine ("PAINT  ", f.paintMs, paintCountSuffix (f));
 
     for (int i = 0; i < PerfFigures::kNumPaintSections; ++i)
         text << formatPerfLine (kOverlaySectionLabels[i], f.paintSections[(size_t) i]);

@@ -193,7 +193,7 @@ std::vector<KeyCandidate> rankKeysForPitchClasses (const std::array<int, 12>& we
     return candidates;
 }
 
-juce::String chordAndKeyReadout (const std::vector<Note>& notes, double beat)
+juce::String chordAndKeyReadout (NoteListView notes, double beat)
 {
     std::set<int> sounding;
     std::array<int, 12> weights {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <juce_core/juce_core.h>
 
@@ -50,7 +51,7 @@ std::vector<KeyCandidate> rankKeysForPitchClasses (const std::array<int, 12>& we
 
 /** The roll's one-line readout at a beat: "Chord: Cmaj  |  Key: C maj 85%  A min 70%".
     Ghosted notes take no part; keys scoring below 20 are left out; empty when nothing qualifies. */
-juce::String chordAndKeyReadout (const std::vector<Note>& notes, double beat);
+juce::String chordAndKeyReadout (NoteListView notes, double beat);
 
 /** The text step of chordAndKeyReadout: "Chord: " and the name when there is one, then the keys
     in order that score at least 20, after "  |  Key: " (or "Key: " alone) and two blanks apart,

@@ -52,7 +52,7 @@ public:
     }
 
     NoteListView (const SharedRecordList<Note>& notes) noexcept // NOLINT: converts implicitly on purpose
-        : records (notes.handleData()), count (notes.size())
+        : records (&notes), count (notes.size())
     {
     }
 
@@ -61,7 +61,7 @@ public:
 
     const Note& operator[] (std::size_t index) const noexcept
     {
-        return records != nullptr ? *records[index] : values[index];
+        return records != nullptr ? (*records)[index] : values[index];
     }
 
     const_iterator begin() const noexcept { return { this, 0 }; }
@@ -69,6 +69,6 @@ public:
 
 private:
     const Note* values = nullptr;
-    const SharedRecordList<Note>::Handle* records = nullptr;
+    const SharedRecordList<Note>* records = nullptr;
     std::size_t count = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -13,6 +15,11 @@
     A record is never changed once it is in the list: edit() replaces it with a private copy and
     hands that out, so a snapshot or an undo step that shares the old record keeps the old values.
 
+    The pointers themselves are kept in chunks of kChunkSize that list copies share as well, so a
+    copy of the whole list (a publication, an undo step, a reader's copy) costs a pointer per chunk,
+    and an edit copies the one chunk it changes. Two versions of a list tell which records differ
+    by comparing chunks first (forEachDifferentRecord), which costs a pointer per chunk too.
+
     Readers iterate the list as records (const Record&). The audio thread only reads through a
     snapshot the writer keeps alive: it never copies or drops a handle, so it never frees a record.
 
@@ -24,6 +31,16 @@ class SharedRecordList
 public:
     using Handle = std::shared_ptr<const Record>;
 
+    static constexpr std::size_t kChunkBits = 5;
+    static constexpr std::size_t kChunkSize = std::size_t (1) << kChunkBits;
+
+private:
+    struct Chunk
+    {
+        std::array<Handle, kChunkSize> slots;
+    };
+
+public:
     /** Walks the records in list order. */
     class const_iterator
     {
@@ -35,28 +52,29 @@ public:
         using reference = const Record&;
 
         const_iterator() noexcept = default;
-        explicit const_iterator (const Handle* h) noexcept : at (h) {}
+        const_iterator (const SharedRecordList* l, std::size_t i) noexcept : list (l), index (i) {}
 
-        reference operator*() const noexcept { return **at; }
-        pointer operator->() const noexcept { return at->get(); }
-        reference operator[] (difference_type n) const noexcept { return *at[n]; }
+        reference operator*() const noexcept { return (*list)[index]; }
+        pointer operator->() const noexcept { return &(*list)[index]; }
+        reference operator[] (difference_type n) const noexcept { return (*list)[(std::size_t) ((difference_type) index + n)]; }
 
-        const_iterator& operator++() noexcept { ++at; return *this; }
-        const_iterator operator++ (int) noexcept { auto old = *this; ++at; return old; }
-        const_iterator& operator--() noexcept { --at; return *this; }
-        const_iterator operator-- (int) noexcept { auto old = *this; --at; return old; }
-        const_iterator& operator+= (difference_type n) noexcept { at += n; return *this; }
-        const_iterator& operator-= (difference_type n) noexcept { at -= n; return *this; }
-        const_iterator operator+ (difference_type n) const noexcept { return const_iterator (at + n); }
-        const_iterator operator- (difference_type n) const noexcept { return const_iterator (at - n); }
-        difference_type operator- (const_iterator other) const noexcept { return at - other.at; }
+        const_iterator& operator++() noexcept { ++index; return *this; }
+        const_iterator operator++ (int) noexcept { auto old = *this; ++index; return old; }
+        const_iterator& operator--() noexcept { --index; return *this; }
+        const_iterator operator-- (int) noexcept { auto old = *this; --index; return old; }
+        const_iterator& operator+= (difference_type n) noexcept { index = (std::size_t) ((difference_type) index + n); return *this; }
+        const_iterator& operator-= (difference_type n) noexcept { index = (std::size_t) ((difference_type) index - n); return *this; }
+        const_iterator operator+ (difference_type n) const noexcept { auto i = *this; i += n; return i; }
+        const_iterator operator- (difference_type n) const noexcept { auto i = *this; i -= n; return i; }
+        difference_type operator- (const_iterator other) const noexcept { return (difference_type) index - (difference_type) other.index; }
 
-        bool operator== (const_iterator other) const noexcept { return at == other.at; }
-        bool operator!= (const_iterator other) const noexcept { return at != other.at; }
-        bool operator< (const_iterator other) const noexcept { return at < other.at; }
+        bool operator== (const_iterator other) const noexcept { return index == other.index && list == other.list; }
+        bool operator!= (const_iterator other) const noexcept { return ! (*this == other); }
+        bool operator< (const_iterator other) const noexcept { return index < other.index; }
 
     private:
-        const Handle* at = nullptr;
+        const SharedRecordList* list = nullptr;
+        std::size_t index = 0;
     };
 
     using iterator = const_iterator;
@@ -66,7 +84,7 @@ public:
     /** A list of new records holding copies of the values. */
     explicit SharedRecordList (const std::vector<Record>& values)
     {
-        handles.reserve (values.size());
+        reserve (values.size());
 
         for (const auto& value : values)
             push_back (value);
@@ -74,51 +92,120 @@ public:
 
     explicit SharedRecordList (std::vector<Record>&& values)
     {
-        handles.reserve (values.size());
+        reserve (values.size());
 
         for (auto& value : values)
             push_back (std::move (value));
     }
 
+    /** A copy shares every chunk; neither list may change a shared chunk in place afterwards. */
+    SharedRecordList (const SharedRecordList& other)
+        : chunks (other.chunks), count (other.count), idsAscending (other.idsAscending)
+    {
+        other.disown();
+    }
+
+    SharedRecordList& operator= (const SharedRecordList& other)
+    {
+        if (this != &other)
+        {
+            chunks = other.chunks;
+            count = other.count;
+            idsAscending = other.idsAscending;
+            owned.clear();
+            ownsAny = false;
+            other.disown();
+        }
+
+        return *this;
+    }
+
+    SharedRecordList (SharedRecordList&& other) noexcept
+        : chunks (std::move (other.chunks)), count (other.count), idsAscending (other.idsAscending),
+          owned (std::move (other.owned)), ownsAny (other.ownsAny)
+    {
+        other.clear();
+    }
+
+    SharedRecordList& operator= (SharedRecordList&& other) noexcept
+    {
+        if (this != &other)
+        {
+            chunks = std::move (other.chunks);
+            count = other.count;
+            idsAscending = other.idsAscending;
+            owned = std::move (other.owned);
+            ownsAny = other.ownsAny;
+            other.clear();
+        }
+
+        return *this;
+    }
+
     //==============================================================================================
     // Reading (any thread that keeps the list alive)
 
-    std::size_t size() const noexcept { return handles.size(); }
-    bool empty() const noexcept { return handles.empty(); }
+    std::size_t size() const noexcept { return count; }
+    bool empty() const noexcept { return count == 0; }
 
-    const Record& operator[] (std::size_t index) const noexcept { return *handles[index]; }
-    const Record& front() const noexcept { return *handles.front(); }
-    const Record& back() const noexcept { return *handles.back(); }
+    const Record& operator[] (std::size_t index) const noexcept { return *handle (index); }
+    const Record& front() const noexcept { return *handle (0); }
+    const Record& back() const noexcept { return *handle (count - 1); }
 
-    const_iterator begin() const noexcept { return const_iterator (handles.data()); }
-    const_iterator end() const noexcept { return const_iterator (handles.data() + handles.size()); }
+    const_iterator begin() const noexcept { return const_iterator (this, 0); }
+    const_iterator end() const noexcept { return const_iterator (this, count); }
 
     /** The shared record itself: two lists hold the same record when these are equal. */
-    const Handle& handle (std::size_t index) const noexcept { return handles[index]; }
-    const Handle* handleData() const noexcept { return handles.data(); }
+    const Handle& handle (std::size_t index) const noexcept
+    {
+        return chunks[index >> kChunkBits]->slots[index & (kChunkSize - 1)];
+    }
+
+    /** Calls changed (index) for every index below both sizes whose record differs from the one
+        `other` holds there. Chunks the two lists share are passed over whole, so versions of a list
+        that differ in a few records cost a pointer per chunk and the chunks that differ. */
+    template <typename Fn>
+    void forEachDifferentRecord (const SharedRecordList& other, Fn&& changed) const
+    {
+        const std::size_t common = std::min (count, other.count);
+
+        for (std::size_t c = 0; c * kChunkSize < common; ++c)
+        {
+            if (chunks[c] == other.chunks[c])
+                continue;
+
+            const auto& mine = chunks[c]->slots;
+            const auto& theirs = other.chunks[c]->slots;
+            const std::size_t last = std::min (kChunkSize, common - c * kChunkSize);
+
+            for (std::size_t s = 0; s < last; ++s)
+                if (mine[s] != theirs[s])
+                    changed (c * kChunkSize + s);
+        }
+    }
 
     /** The index of the first record with the id, or -1. */
     int indexOfId (int id) const noexcept
     {
         if (idsAscending)
         {
-            std::size_t lo = 0, hi = handles.size();
+            std::size_t lo = 0, hi = count;
 
             while (lo < hi)
             {
                 const auto mid = lo + (hi - lo) / 2;
 
-                if (handles[mid]->id < id)
+                if (handle (mid)->id < id)
                     lo = mid + 1;
                 else
                     hi = mid;
             }
 
-            return lo < handles.size() && handles[lo]->id == id ? (int) lo : -1;
+            return lo < count && handle (lo)->id == id ? (int) lo : -1;
         }
 
-        for (std::size_t i = 0; i < handles.size(); ++i)
-            if (handles[i]->id == id)
+        for (std::size_t i = 0; i < count; ++i)
+            if (handle (i)->id == id)
                 return (int) i;
 
         return -1;
@@ -128,17 +215,17 @@ public:
     const Record* findById (int id) const noexcept
     {
         const int index = indexOfId (id);
-        return index >= 0 ? handles[(std::size_t) index].get() : nullptr;
+        return index >= 0 ? handle ((std::size_t) index).get() : nullptr;
     }
 
     /** Deep copies of every record, in order. */
     std::vector<Record> toValues() const
     {
         std::vector<Record> values;
-        values.reserve (handles.size());
+        values.reserve (count);
 
-        for (const auto& h : handles)
-            values.push_back (*h);
+        for (std::size_t i = 0; i < count; ++i)
+            values.push_back (*handle (i));
 
         return values;
     }
@@ -146,18 +233,29 @@ public:
     //==============================================================================================
     // Changing (the writer, under its own lock)
 
-    void reserve (std::size_t count) { handles.reserve (count); }
+    void reserve (std::size_t records) { chunks.reserve ((records + kChunkSize - 1) / kChunkSize); }
 
     void clear() noexcept
     {
-        handles.clear();
+        chunks.clear();
+        owned.clear();
+        ownsAny = false;
+        count = 0;
         idsAscending = true;
     }
 
     void push_back (Handle record)
     {
         noteAppendedId (record->id);
-        handles.push_back (std::move (record));
+
+        if ((count & (kChunkSize - 1)) == 0)
+        {
+            chunks.push_back (std::make_shared<Chunk>());
+            markOwned (chunks.size() - 1);
+        }
+
+        writableChunk (count >> kChunkBits).slots[count & (kChunkSize - 1)] = std::move (record);
+        ++count;
     }
 
     /** Appends a new record holding the value. */
@@ -169,8 +267,8 @@ public:
     /** Puts another record in place of the one at the index. */
     void set (std::size_t index, Handle record)
     {
-        const bool sameId = handles[index]->id == record->id;
-        handles[index] = std::move (record);
+        const bool sameId = handle (index)->id == record->id;
+        slotForWriting (index) = std::move (record);
 
         if (! sameId)
             recheckIdOrder();
@@ -184,43 +282,85 @@ public:
     {
         // Always a copy: deciding from the share count that the record is ours alone would race
         // with a reader on another thread that is just letting go of it.
-        auto copy = std::make_shared<Record> (*handles[index]);
+        auto copy = std::make_shared<Record> (*handle (index));
         Record& writable = *copy;
-        handles[index] = std::move (copy);
+        slotForWriting (index) = std::move (copy);
         return writable;
     }
 
     void erase (std::size_t index)
     {
-        handles.erase (handles.begin() + (std::ptrdiff_t) index);
+        std::size_t next = 0;
+        removeIf ([&next, index] (const Record&) { return next++ == index; });
     }
 
     /** Removes every record the predicate picks (given the record); returns how many went. */
     template <typename Predicate>
     std::size_t removeIf (Predicate&& shouldRemove)
     {
-        const auto before = handles.size();
-        std::size_t kept = 0;
+        std::vector<Handle> kept;
+        kept.reserve (count);
 
-        for (std::size_t i = 0; i < before; ++i)
-        {
-            if (shouldRemove (static_cast<const Record&> (*handles[i])))
-                continue;
+        for (std::size_t i = 0; i < count; ++i)
+            if (! shouldRemove (static_cast<const Record&> (*handle (i))))
+                kept.push_back (handle (i));
 
-            if (kept != i)
-                handles[kept] = std::move (handles[i]);
+        const auto removed = count - kept.size();
 
-            ++kept;
-        }
+        if (removed == 0)
+            return 0;
 
-        handles.erase (handles.begin() + (std::ptrdiff_t) kept, handles.end());
-        return before - kept;
+        // The records after the first removed one all move: new chunks from there on.
+        clear();
+        reserve (kept.size());
+
+        for (auto& record : kept)
+            push_back (std::move (record));
+
+        return removed;
     }
 
 private:
+    /** A chunk this list may change: its own, or a fresh copy of a shared one. */
+    Chunk& writableChunk (std::size_t c)
+    {
+        if (! (ownsAny && c < owned.size() && owned[c]))
+        {
+            chunks[c] = std::make_shared<Chunk> (*chunks[c]);
+            markOwned (c);
+        }
+
+        return *chunks[c];
+    }
+
+    Handle& slotForWriting (std::size_t index)
+    {
+        return writableChunk (index >> kChunkBits).slots[index & (kChunkSize - 1)];
+    }
+
+    void markOwned (std::size_t c)
+    {
+        if (owned.size() < chunks.size())
+            owned.resize (chunks.size(), false);
+
+        owned[c] = true;
+        ownsAny = true;
+    }
+
+    /** After a copy both lists share every chunk. Copies are taken under the writer's lock, and a
+        list that owns nothing (every snapshot and reader's copy) is not written to here. */
+    void disown() const noexcept
+    {
+        if (! ownsAny)
+            return;
+
+        std::fill (owned.begin(), owned.end(), false);
+        ownsAny = false;
+    }
+
     void noteAppendedId (int id) noexcept
     {
-        if (! handles.empty() && handles.back()->id >= id)
+        if (count > 0 && handle (count - 1)->id >= id)
             idsAscending = false;
     }
 
@@ -228,10 +368,15 @@ private:
     {
         idsAscending = true;
 
-        for (std::size_t i = 1; i < handles.size() && idsAscending; ++i)
-            idsAscending = handles[i - 1]->id < handles[i]->id;
+        for (std::size_t i = 1; i < count && idsAscending; ++i)
+            idsAscending = handle (i - 1)->id < handle (i)->id;
     }
 
-    std::vector<Handle> handles;
+    std::vector<std::shared_ptr<Chunk>> chunks;
+    std::size_t count = 0;
     bool idsAscending = true;
+    /** The chunks this list made since it was last copied, which no other list shares: changed in
+        place. */
+    mutable std::vector<bool> owned;
+    mutable bool ownsAny = false;
 };

@@ -100,7 +100,12 @@ TEST (PerfOverlay, TheTextHasItsTwentyFourLinesAndNoBudgetWithoutASampleRate)
     EXPECT_FALSE (text.endsWith ("\n"));
     EXPECT_EQ (lines[0], "AUDIO 3.00 ms  (0.0% of 512smp @ 0.0k)") << "sample rate 0: no load";
     EXPECT_EQ (lines[1], "  synth  0.00 ms");
-    EXPECT_EQ (lines[6], "PAINT   0.00 ms");
+    EXPECT_EQ (lines[6], "PAINT   0.00 ms  0 / 0.0 Mpx");
+
+    // The roll's paints since the overlay was shown, and the pixels they covered.
+    f.rollPaints = 42;
+    f.rollPaintedPixels = 3'260'000;
+    EXPECT_EQ (linesOf (buildPerfOverlayText (f, 59.94f))[6], "PAINT   0.00 ms  42 / 3.3 Mpx");
     EXPECT_EQ (lines[17], "  dialog 1.50 ms");
     EXPECT_EQ (lines[18], "UITICK  0.25 ms");
     EXPECT_EQ (lines[19], "FPS    59.9");

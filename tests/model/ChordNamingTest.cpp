@@ -170,5 +170,5 @@ TEST (ChordNaming, KeyWeightsCountEachPitchPointAlreadyPassed)
 
     // Sounding at beat 3: 64 + 5 = A. Weights E, F#, G, A, one each: G maj, E min, D maj and B min
     // hold all four; the keys on heard tonics come first, then major before minor.
-    EXPECT_EQ (chordAndKeyReadout ({ glide }, 3.0), "Chord: A  |  Key: G maj 100%  E min 100%  D maj 100%");
+    EXPECT_EQ (chordAndKeyReadout (std::vector<Note> { glide }, 3.0), "Chord: A  |  Key: G maj 100%  E min 100%  D maj 100%");
 }

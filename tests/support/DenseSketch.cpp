@@ -69,18 +69,29 @@ void fillDenseSketchWithLanes (NoteStore& store)
 
 std::vector<Note> denseVisibleSketch()
 {
+    return denseVisibleSketch (kDenseNotes, true);
+}
+
+std::vector<Note> denseVisibleSketch (int count, bool curves)
+{
     juce::Random random (24);
     std::vector<Note> notes;
-    const int perRow = kDenseNotes / kDenseVisibleRows + 1;
+    const int perRow = count / kDenseVisibleRows + 1;
     const double slot = kDenseVisibleBeats / perRow;
 
-    for (int i = 0; i < kDenseNotes; ++i)
+    for (int i = 0; i < count; ++i)
     {
         Note n;
         n.noteNumber = kDenseVisibleLowestPitch + i % kDenseVisibleRows;
         n.startBeat = (i / kDenseVisibleRows) * slot + random.nextDouble() * 0.2 * slot;
         n.lengthBeats = slot * (0.6 + 0.35 * random.nextDouble());
         n.velocity = 40 + random.nextInt (80);
+
+        if (! curves)
+        {
+            notes.push_back (std::move (n));
+            continue;
+        }
 
         const double bend = random.nextDouble() * 2.0 - 1.0;
         n.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (0.4, bend), CurvePoint (1.0, bend * 0.5) };

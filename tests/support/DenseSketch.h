@@ -35,6 +35,10 @@ constexpr int kDenseVisibleLowestPitch = 40;
     pressure or pitch. */
 std::vector<Note> denseVisibleSketch();
 
+/** The same layout with another number of notes; with curves off every note is plain (no pitch
+    curve, LFO, expression curve, chop or colouring), drawn as a rounded rectangle. */
+std::vector<Note> denseVisibleSketch (int count, bool curves);
+
 /** The dense sketch and sixteen CC lanes of 512 points: a plug-in state of about 60 MB. */
 void fillDenseSketchWithLanes (NoteStore& store);
 } // namespace nvtest

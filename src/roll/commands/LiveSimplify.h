@@ -4,6 +4,7 @@
 #include "model/CurveLfo.h"
 #include "model/CurvePoint.h"
 #include "model/Note.h"
+#include "model/NoteListView.h"
 #include "model/PitchCurveState.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -66,7 +67,7 @@ public:
         virtual NoteStore& getNoteStore() = 0;
 
         /** The roll's copy of the notes, refreshed from the store by syncNoteCache. */
-        virtual const std::vector<Note>& getNoteCopy() const = 0;
+        virtual NoteListView getNoteCopy() const = 0;
 
         /** The roll's copy of the controller lanes; lane simplify refreshes it from the store. */
         virtual std::vector<CcLane>& getLaneCopy() = 0;

@@ -5,7 +5,7 @@
 #include "ui/foundation/Settings.h"
 
 NoteStore& SimplifyRollLink::getNoteStore()                    { return *roll.noteStore; }
-const std::vector<Note>& SimplifyRollLink::getNoteCopy() const { return roll.noteCache; }
+NoteListView SimplifyRollLink::getNoteCopy() const { return roll.noteCache; }
 std::vector<CcLane>& SimplifyRollLink::getLaneCopy()           { return roll.ccLaneCache; }
 void SimplifyRollLink::clearPitchPointSelection()              { roll.selection.selectedPoints.clear(); }
 void SimplifyRollLink::clearSegmentSelection()                 { roll.selection.selectedSegments.clear(); }

@@ -25,6 +25,11 @@ TuneDialog* tuneDialogIn (RollDialogs::Slot& slot) noexcept
     return dynamic_cast<TuneDialog*> (slot.get());
 }
 
+const Note* findIn (const NoteList& notes, int id) noexcept
+{
+    return notes.findById (id);
+}
+
 const Note* findIn (const std::vector<Note>& notes, int id) noexcept
 {
     for (const auto& note : notes)
@@ -35,7 +40,8 @@ const Note* findIn (const std::vector<Note>& notes, int id) noexcept
 }
 
 /** The note's point, or null when the note is gone or has no such point. */
-const CurvePoint* pointOf (const std::vector<Note>& notes, int id, int index) noexcept
+template <typename Notes>
+const CurvePoint* pointOf (const Notes& notes, int id, int index) noexcept
 {
     const auto* note = findIn (notes, id);
     return note != nullptr && index >= 0 && (size_t) index < note->pitchPoints.size() ? &note->pitchPoints[(size_t) index]

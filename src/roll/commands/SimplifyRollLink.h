@@ -12,7 +12,7 @@ public:
     explicit SimplifyRollLink (PianoRollEditor& owner) noexcept : roll (owner) {}
 
     NoteStore& getNoteStore() override;
-    const std::vector<Note>& getNoteCopy() const override;
+    NoteListView getNoteCopy() const override;
     std::vector<CcLane>& getLaneCopy() override;
     void clearPitchPointSelection() override;
     void clearSegmentSelection() override;

@@ -8,7 +8,7 @@
 
 namespace
 {
-const Note* findNote (const std::vector<Note>& notes, int noteId)
+const Note* findNote (NoteListView notes, int noteId)
 {
     const auto found = std::find_if (notes.begin(), notes.end(), [noteId] (const Note& n) { return n.id == noteId; });
     return found != notes.end() ? &*found : nullptr;
@@ -36,7 +36,7 @@ void VisualizerWindows::postToMessageThread (std::function<void()> task)
     juce::MessageManager::callAsync (std::move (task));
 }
 
-Oscilloscope* VisualizerWindows::openVisualizer (juce::Rectangle<float> gridArea, const std::vector<Note>& noteCopy,
+Oscilloscope* VisualizerWindows::openVisualizer (juce::Rectangle<float> gridArea, NoteListView noteCopy,
                                                  int focusedNoteId)
 {
     if ((int) windows.size() >= kMaxWindows || processor == nullptr)
@@ -115,7 +115,7 @@ void VisualizerWindows::closeAllVisualizers()
         onChange();
 }
 
-void VisualizerWindows::lockNewestToSelection (const std::vector<Note>& noteCopy, const std::set<int>& selectedNoteIds)
+void VisualizerWindows::lockNewestToSelection (NoteListView noteCopy, const std::set<int>& selectedNoteIds)
 {
     if (windows.empty() || selectedNoteIds.empty())
         return;
@@ -144,7 +144,7 @@ void VisualizerWindows::setFeedEnabled (bool enabled) noexcept
 
 //==================================================================================================
 
-float VisualizerWindows::noteFrequencyAt (const std::vector<Note>& noteCopy, int noteId, double playheadBeat)
+float VisualizerWindows::noteFrequencyAt (NoteListView noteCopy, int noteId, double playheadBeat)
 {
     const auto* note = findNote (noteCopy, noteId);
 
@@ -155,7 +155,7 @@ float VisualizerWindows::noteFrequencyAt (const std::vector<Note>& noteCopy, int
     return (float) (440.0 * std::pow (2.0, (pitch - 69.0) / 12.0));
 }
 
-std::vector<GrooveOnset> VisualizerWindows::onsetsBetween (const std::vector<Note>& noteCopy, double fromBeat,
+std::vector<GrooveOnset> VisualizerWindows::onsetsBetween (NoteListView noteCopy, double fromBeat,
                                                            double toBeat)
 {
     std::vector<GrooveOnset> onsets;
@@ -173,7 +173,7 @@ std::vector<GrooveOnset> VisualizerWindows::onsetsBetween (const std::vector<Not
     return onsets;
 }
 
-Oscilloscope::FocusedNote VisualizerWindows::focusedNote (const std::vector<Note>& noteCopy, int focusedNoteId,
+Oscilloscope::FocusedNote VisualizerWindows::focusedNote (NoteListView noteCopy, int focusedNoteId,
                                                           const std::set<int>& selectedNoteIds)
 {
     if (focusedNoteId >= 0)

@@ -2,6 +2,7 @@
 
 #include "editor/Oscilloscope.h"
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,7 +48,7 @@ public:
     /** Opens one more window over the grid area (the roll's note grid, in its coordinates) and
         returns it; nothing when six are open or there is no processor. A focused note (id >= 0)
         becomes the window's locked note, with its base pitch when it is in the note copy. */
-    Oscilloscope* openVisualizer (juce::Rectangle<float> gridArea, const std::vector<Note>& noteCopy, int focusedNoteId);
+    Oscilloscope* openVisualizer (juce::Rectangle<float> gridArea, NoteListView noteCopy, int focusedNoteId);
 
     /** The close step a window's onClose posts: a window that is no longer in the list is left
         alone; the last one switches the feed off. */
@@ -58,7 +59,7 @@ public:
 
     /** The visualizer key's second step: the newest window locks to the first (smallest)
         selected note, with its base pitch when it is in the note copy. */
-    void lockNewestToSelection (const std::vector<Note>& noteCopy, const std::set<int>& selectedNoteIds);
+    void lockNewestToSelection (NoteListView noteCopy, const std::set<int>& selectedNoteIds);
 
     const std::vector<std::unique_ptr<Oscilloscope>>& getWindows() const noexcept { return windows; }
     int size() const noexcept { return (int) windows.size(); }
@@ -71,15 +72,15 @@ public:
 
     /** The note's frequency at the play head, micro-pitch and pitch curve included; 0 when it is
         not in the copy. */
-    static float noteFrequencyAt (const std::vector<Note>& noteCopy, int noteId, double playheadBeat);
+    static float noteFrequencyAt (NoteListView noteCopy, int noteId, double playheadBeat);
 
     /** The starts of the notes that are not ghosted and start after fromBeat and at or before
         toBeat, in the copy's order, as {beat - floor(beat), velocity / 127}. */
-    static std::vector<GrooveOnset> onsetsBetween (const std::vector<Note>& noteCopy, double fromBeat, double toBeat);
+    static std::vector<GrooveOnset> onsetsBetween (NoteListView noteCopy, double fromBeat, double toBeat);
 
     /** The focused note when it is in the copy, else the smallest selected id when that one is,
         else {-1, -1}. */
-    static Oscilloscope::FocusedNote focusedNote (const std::vector<Note>& noteCopy, int focusedNoteId,
+    static Oscilloscope::FocusedNote focusedNote (NoteListView noteCopy, int focusedNoteId,
                                                   const std::set<int>& selectedNoteIds);
 
     static void postToMessageThread (std::function<void()> task);

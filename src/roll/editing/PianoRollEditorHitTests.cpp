@@ -1,13 +1,17 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
+#include "roll/view/RollNoteIndex.h"
 #include "ui/foundation/Settings.h"
 
 #include <cmath>
+#include <limits>
+#include <utility>
 
 // What lies under a point of the roll. Every test reads only the roll's copy of the notes and the
-// current view, scans the notes in order and samples curves on the fly: they run on every press
-// and, through the hover, on every mouse move, so none of them allocates or locks the store.
+// current view, and samples curves on the fly: they run on every press and, through the hover, on
+// every mouse move, so none of them allocates or locks the store. The busiest look only at the
+// notes over the pointer, which the note index finds by a search over sorted starts.
 
 namespace
 {
@@ -52,6 +56,21 @@ float squaredDistanceToSegment (float x, float y, float ax, float ay, float bx, 
     return px * px + py * py;
 }
 
+/** A pixel's worth of beats: a search by beats widened by it loses no note at the edge to rounding. */
+constexpr float kOnePixel = 1.0f;
+
+/** The beats within `reach` pixels of x, for a search of the notes over x. */
+std::pair<double, double> beatsAround (const RollGeometry& g, float x, float reach) noexcept
+{
+    const float ppb = g.getPixelsPerBeat();
+
+    if (! (ppb > 0.0f))
+        return { std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max() };
+
+    const double margin = (reach + kOnePixel) / ppb;
+    return { g.xToBeat (x) - margin, g.xToBeat (x) + margin };
+}
+
 /** The curve's value at note time m, read like Note::pitchOffsetAt (anchor, covering LFO). */
 double curveValueAtNoteTime (const Note& note, double m) noexcept
 {
@@ -71,11 +90,7 @@ bool hasGeneratedLfo (const Note& note) noexcept
 //==================================================================================================
 const Note* PianoRollEditor::findCachedNote (int noteId) const noexcept
 {
-    for (const auto& note : noteCache)
-        if (note.id == noteId)
-            return &note;
-
-    return nullptr;
+    return noteCache.findById (noteId);
 }
 
 int PianoRollEditor::findNoteAt (float x, float y, bool skipSegments, bool includeGhosts) const noexcept
@@ -83,16 +98,23 @@ int PianoRollEditor::findNoteAt (float x, float y, bool skipSegments, bool inclu
     const auto g = getGeometry();
     const float tolerance = std::max (8.0f, g.getRowHeight() * 0.5f);
     int remembered = -1;
+    int rememberedIndex = -1;
+    bool focusHit = false;
 
-    for (const auto& note : noteCache)
+    // Only the notes over x can be hit: found by a search over their sorted starts.
+    const auto [fromBeat, toBeat] = beatsAround (g, x, kOnePixel);
+
+    getNoteIndex().forEachInSpan (fromBeat, toBeat, [&] (int index)
     {
-        if (note.ghosted && ! includeGhosts)
-            continue;
+        const auto& note = noteCache[(size_t) index];
+
+        if (focusHit || (note.ghosted && ! includeGhosts))
+            return;
 
         const NoteOnScreen s (g, note);
 
         if (x < s.startX || x > s.endX())
-            continue;
+            return;
 
         bool hit = false;
 
@@ -124,15 +146,20 @@ int PianoRollEditor::findNoteAt (float x, float y, bool skipSegments, bool inclu
         }
 
         if (! hit)
-            continue;
+            return;
 
         // The focused note wins over every other; among the rest the earliest in the list.
         if (note.id == selection.focusNoteId)
-            return note.id;
-
-        if (remembered < 0)
+        {
+            focusHit = true;
             remembered = note.id;
-    }
+        }
+        else if (rememberedIndex < 0 || index < rememberedIndex)
+        {
+            remembered = note.id;
+            rememberedIndex = index;
+        }
+    });
 
     return remembered;
 }
@@ -198,18 +225,26 @@ PianoRollEditor::NoteIndexHit PianoRollEditor::findPitchPointAt (float x, float 
 {
     constexpr float kPointRadius = 12.0f;
     const auto g = getGeometry();
+    const auto [fromBeat, toBeat] = beatsAround (g, x, kPointRadius);
 
+    // The selected notes first, then the others; in each the earliest in the list whose point is
+    // under the pointer. Only the notes within a point's reach of x are looked at.
     for (const bool selectedPass : { true, false })
     {
-        for (const auto& note : noteCache)
+        NoteIndexHit found;
+        int foundIndex = -1;
+
+        getNoteIndex().forEachInSpan (fromBeat, toBeat, [&] (int index)
         {
-            if (note.ghosted || isNoteSelected (note.id) != selectedPass)
-                continue;
+            const auto& note = noteCache[(size_t) index];
+
+            if ((foundIndex >= 0 && index > foundIndex) || note.ghosted || isNoteSelected (note.id) != selectedPass)
+                return;
 
             // The end grip sits over the curve's end: a press there means the grip.
             juce::Rectangle<float> box, grip;
             if (getNoteEndGripRects (note, box, grip) && grip.contains (x, y))
-                continue;
+                return;
 
             const NoteOnScreen s (g, note);
 
@@ -219,9 +254,16 @@ PianoRollEditor::NoteIndexHit PianoRollEditor::findPitchPointAt (float x, float 
                 const double value = p.isOrigin ? evalPitchCurve (note.pitchPoints, p.time) : p.value;
 
                 if (distanceBetween (x, y, s.xAt (p.time), s.yOf (value)) < kPointRadius)
-                    return { note.id, static_cast<int> (i) };
+                {
+                    found = { note.id, static_cast<int> (i) };
+                    foundIndex = index;
+                    return;
+                }
             }
-        }
+        });
+
+        if (foundIndex >= 0)
+            return found;
     }
 
     return {};

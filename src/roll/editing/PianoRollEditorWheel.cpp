@@ -3,6 +3,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
+#include "roll/view/RollNoteIndex.h"
 #include "roll/view/RollTimeline.h"
 #include "ui/foundation/Settings.h"
 
@@ -41,6 +42,12 @@ float wheelStep (float delta, bool smooth, float speed) noexcept
 float shareOfGridWidth (const juce::Rectangle<float>& grid, float x) noexcept
 {
     return grid.getWidth() > 0.0f ? juce::jlimit (0.0f, 1.0f, (x - grid.getX()) / grid.getWidth()) : 0.0f;
+}
+
+/** The fraction of a pixel past the whole pixels of a scroll, in [0, 1). */
+double pixelPhaseOf (double scrollPixels) noexcept
+{
+    return std::isfinite (scrollPixels) ? scrollPixels - std::floor (scrollPixels) : 0.0;
 }
 
 int wrapIndex (int index, int count) noexcept
@@ -262,6 +269,10 @@ void PianoRollEditor::zoomTimeAbout (float x, float factor, bool refreshTimeline
     const float span = getVisibleBeats();
     const float scroll = static_cast<float> (beatUnderPointer) - shareOfGridWidth (grid, x) * span;
     view.scrollX = clampScrollBeat (scroll, std::max (0.0f, static_cast<float> (view.visibleBeats) - span));
+
+    // The view scrolls by whole pixels from where the zoom put it, not from a rounding of it, or
+    // each step would move the beat under the pointer by up to half a pixel, and steps add up.
+    view.scrollPhaseX = pixelPhaseOf (static_cast<double> (getPixelsPerBeat()) * view.scrollX);
 }
 
 void PianoRollEditor::zoomPitchAbout (float y, float factor)
@@ -270,10 +281,12 @@ void PianoRollEditor::zoomPitchAbout (float y, float factor)
     // pointer could read the neighbouring row after rounding, and the grid would jump by up to a
     // row at every step.
     const float shareOfHeight = (y - static_cast<float> (view.gridTop)) / static_cast<float> (getHeight() - view.gridTop);
-    const float rowsFromTop = shareOfHeight * getVisibleRowCount() + view.scrollY;
+    // The scroll as shown: rounded to whole pixels from the last zoom's phase.
+    const float rowsFromTop = shareOfHeight * getVisibleRowCount() + getGeometry().scrollY;
 
     view.zoomY = RollInputMath::clampGestureZoomY (view.zoomY, view.zoomY * factor);
     view.scrollY = clampScrollPitch (rowsFromTop - shareOfHeight * getVisibleRowCount());
+    view.scrollPhaseY = pixelPhaseOf (static_cast<double> (getRowHeight()) * view.scrollY);
 }
 
 void PianoRollEditor::scrollTimeWithEndResistance (float target)
@@ -355,11 +368,7 @@ float PianoRollEditor::getScrollLengthBeats()
         length = view.scrollLengthMax;
     }
 
-    double lastSoundingEnd = 0.0;
-
-    for (const auto& note : noteCache)
-        if (! note.ghosted)
-            lastSoundingEnd = std::max (lastSoundingEnd, note.startBeat + note.lengthBeats);
+    const double lastSoundingEnd = getNoteIndex().getLatestAudibleEnd();
 
     return static_cast<float> (std::max (static_cast<double> (length), lastSoundingEnd + 4.0));
 }

@@ -4,11 +4,12 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/commands/SimplifyRollLink.h"
 #include "roll/commands/VisualizerWindows.h"
+#include "roll/view/RollNoteIndex.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/UserThemes.h"
 
 PianoRollEditor::PianoRollEditor (NoteStore& store, RollClocks& clockSource)
-    : noteStore (&store), clocks (clockSource)
+    : noteStore (&store), noteIndex (std::make_unique<RollNoteIndex>()), clocks (clockSource)
 {
     // Every member already holds its default and the caches are empty with the note version at
     // -1, so the first syncNoteCache always copies.

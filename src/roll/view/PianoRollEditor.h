@@ -120,8 +120,10 @@
 // lane body's picture that ExpressionLanePicture keeps).
 
 #include "model/CcLane.h"
+#include "model/CcLaneSnapshot.h"
 #include "model/ChordShape.h"
 #include "model/Note.h"
+#include "model/NoteSnapshot.h"
 #include "roll/commands/ChopRange.h"
 #include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
@@ -221,6 +223,7 @@ class WebBrowserSeam;
     and `audioScan`; until then the roll works on its own members only. Message thread only. */
 class SimplifyRollLink;
 class VisualizerWindows;
+class RollNoteIndex;
 
 class PianoRollEditor : public juce::Component,
                         public ExpressionLaneMaps,
@@ -305,12 +308,31 @@ public:
     /** The open transform dialogs' sessions (roll/commands/PianoRollEditorDialogSessions.cpp). */
     RollSessionState sessions;
 
-    /** The roll's copies of the store's notes and lanes; every painter reads only these. The
-        versions are the store's at the copy; -1 forces the first note copy. */
-    std::vector<Note> noteCache;
+    /** The roll's copy of the store's notes: every painter and hit test reads only this. It shares
+        the store's immutable note records rather than copying them, so a sync costs a pointer per
+        note, whatever the notes hold, and a record the store did not change is the same record
+        from one sync to the next (readers may keep what they worked out from it).
+
+        Read it like a vector of notes: `for (const auto& note : noteCache)`, `noteCache[i]`,
+        `noteCache.size()`, and `noteCache.findById (id)` (a binary search). A `const Note*` or
+        `const Note&` taken from it stays valid until the next syncNoteCache. The records are
+        never changed in place: every edit goes through the store, then syncNoteCache. The version
+        is the store's at the copy; -1 forces the first. */
+    NoteList noteCache;
     std::int64_t noteCacheVersion = -1;
+
+    /** What the roll knows of noteCache as a whole (RollNoteIndex.h): the notes of a span of beats
+        in stacking order, the latest end, the pitch range, each note's look fingerprint. Brought
+        up to date by syncNoteCache with the records the sync changed. */
+    std::unique_ptr<RollNoteIndex> noteIndex;
+    /** noteIndex, first brought up to noteCache should anything have set the copy directly. */
+    const RollNoteIndex& getNoteIndex() const;
+
+    /** The roll's copy of the store's lanes, as values; copied again only when the store's lane
+        records differ from the ones it was copied from (ccLaneRecords). */
     std::vector<CcLane> ccLaneCache;
     std::int64_t ccLaneCacheVersion = 0;
+    CcLaneList ccLaneRecords;
 
     std::vector<CustomChord> customChords;
 
@@ -1558,6 +1580,8 @@ public:
     void syncCcLanes();
     /** Makes sure the hosted-plugin parameter has its CC lane and shows it in the expression panel. */
     void addParameterLane (int parameterIndex, const juce::String& name);
+    /** Copies the store's lanes into ccLaneCache unless they are the records it holds already. */
+    void copyCcLanesWhenChanged();
 
     //==============================================================================================
     // Menus and dialogs the EXPRESSION panel opens (roll/commands/PianoRollEditorLaneMenus.cpp,
@@ -2019,8 +2043,8 @@ public:
     NotePaintFrame makeNotePaintFrame();
     /** Paints a chopped note as its cached parts and its handles; false when it has no slices. */
     bool paintChopPreview (juce::Graphics& g, const Note& note, bool selected, const NotePaintFrame& frame); // PianoRollEditorChopPreview.cpp
-    void paintSharedBendPreviews (juce::Graphics& g, const std::vector<Note>& notes); // PianoRollEditorSharedBend.cpp
-    void paintSharedBendPreview (juce::Graphics& g, const Note& note, const std::vector<Note>& notes);
+    void paintSharedBendPreviews (juce::Graphics& g, NoteListView notes); // PianoRollEditorSharedBend.cpp
+    void paintSharedBendPreview (juce::Graphics& g, const Note& note, NoteListView notes);
     /** The note layer's and note painter's caches and working memory. */
     RollNotePaintState notePaint;
     void paintCurveOverlays (juce::Graphics& g);             // PianoRollEditorCurveOverlays.cpp
@@ -2245,6 +2269,9 @@ private:
     bool stepBuiltInKeys();
     /** True when the tick ends here (an audio scan imports). */
     bool stepAudioScan();
+    /** Redraws sharp the note layer's picture that a zoom left stretched, once the view held still
+        for a tick; true while it waits for that. */
+    bool stepNoteLayerSettle();
     void stepIdleStop (bool keysHeld);
 
     /** Brings the note's link group in line with it. */

@@ -2,6 +2,7 @@
 
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/view/RollNoteIndex.h"
 
 void PianoRollEditor::syncNoteCache()
 {
@@ -12,9 +13,35 @@ void PianoRollEditor::syncNoteCache()
     if (version == noteCacheVersion)
         return;
 
-    noteCache = noteStore->copyNotes();
-    ccLaneCache = noteStore->copyCcLanes();
+    noteCache = noteStore->shareNotes();
+    noteIndex->update (noteCache);
+    copyCcLanesWhenChanged();
     noteCacheVersion = version;
+}
+
+void PianoRollEditor::copyCcLanesWhenChanged()
+{
+    auto lanes = noteStore->shareCcLanes();
+
+    // Most note edits leave every lane record as it was: comparing the pointers spares a copy of
+    // every lane point.
+    bool same = lanes.size() == ccLaneRecords.size();
+
+    for (size_t i = 0; same && i < lanes.size(); ++i)
+        same = lanes.handle (i) == ccLaneRecords.handle (i);
+
+    if (same)
+        return;
+
+    ccLaneCache = lanes.toValues();
+    ccLaneRecords = std::move (lanes);
+}
+
+const RollNoteIndex& PianoRollEditor::getNoteIndex() const
+{
+    // Costs a pointer per chunk of the list when the index is current.
+    noteIndex->update (noteCache);
+    return *noteIndex;
 }
 
 void PianoRollEditor::syncCcLanes()
@@ -24,7 +51,7 @@ void PianoRollEditor::syncCcLanes()
     if (version == ccLaneCacheVersion)
         return;
 
-    ccLaneCache = noteStore->copyCcLanes();
+    copyCcLanesWhenChanged();
     ccLaneCacheVersion = version;
 }
 
@@ -32,7 +59,7 @@ void PianoRollEditor::addParameterLane (int parameterIndex, const juce::String& 
 {
     const int controller = CcLane::kParameterBase - parameterIndex;
 
-    ccLaneCache = noteStore->copyCcLanes();
+    copyCcLanesWhenChanged();
 
     int laneId = -1;
 
@@ -55,7 +82,7 @@ void PianoRollEditor::addParameterLane (int parameterIndex, const juce::String& 
 
         laneId = noteStore->addCcLane (controller, text);
         noteStore->setCcLaneString (laneId, text);
-        ccLaneCache = noteStore->copyCcLanes();
+        copyCcLanesWhenChanged();
     }
 
     view.expressionLaneKind = 4;

@@ -2,6 +2,7 @@
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/RollScale.h"
+#include "roll/view/RollNoteIndex.h"
 #include "roll/view/RollTimeline.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -24,7 +25,11 @@ RollGeometry PianoRollEditor::getGeometry() const noexcept
     g.expressionPanelHeight = view.expressionPanelHeight;
     g.expressionPanelAnim = view.expressionPanelAnim;
     g.viewBeforeBarOne = Settings::get().viewBeforeBarOne;
-    return g;
+    g.scrollPhaseX = view.scrollPhaseX;
+    g.scrollPhaseY = view.scrollPhaseY;
+
+    // Painters and hit tests alike see the scroll in whole pixels.
+    return g.withWholePixelScroll();
 }
 
 void PianoRollEditor::updateHeaderLayout()
@@ -112,12 +117,12 @@ RollTimeline::EndInputs makeEndInputs (const PianoRollEditor& roll)
 
 double PianoRollEditor::getSongEndBeat() const
 {
-    return RollTimeline::songEndBeat (noteCache, makeEndInputs (*this));
+    return RollTimeline::songEndBeat (! noteCache.empty(), getNoteIndex().getLatestEnd(), makeEndInputs (*this));
 }
 
 double PianoRollEditor::getSketchEndBeat() const
 {
-    return RollTimeline::sketchEndBeat (noteCache, makeEndInputs (*this));
+    return RollTimeline::sketchEndBeat (! noteCache.empty(), getNoteIndex().getLatestEnd(), makeEndInputs (*this));
 }
 
 int PianoRollEditor::getTimelineLengthBeats()
@@ -144,7 +149,7 @@ int PianoRollEditor::measureTimelineLengthBeats() const
 {
     RollTimeline::LengthInputs in;
     in.beatsPerBar = getBeatsPerBar();
-    in.contentEndBeat = RollTimeline::latestNoteEnd (noteCache);
+    in.contentEndBeat = getNoteIndex().getLatestEnd();
     in.zoomX = view.zoomX;
     in.scrollX = view.scrollX;
 

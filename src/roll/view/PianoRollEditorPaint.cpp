@@ -119,6 +119,12 @@ void PianoRollEditor::paint (juce::Graphics& g)
     float totalMs = timed ? processor->perfPaintPeakMs.load() : 0.0f;
     PaintTimer total (totalMs, timed, clocks);
 
+    // What an idle roll must keep at zero, and when the view last moved on screen.
+    const auto repainted = g.getClipBounds();
+    ++paintState.paintCount;
+    paintState.paintedPixels += static_cast<std::int64_t> (repainted.getWidth()) * repainted.getHeight();
+    paintState.lastPaintMs = clocks.getMillisecondCounter();
+
     PaintTimer prep (times[Paint::prepSection], timed, clocks);
     settleTimeline();
     g.fillAll (currentThemeBackground());

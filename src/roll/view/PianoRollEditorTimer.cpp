@@ -15,6 +15,10 @@ juce::int32 millisecondsSince (juce::uint32 now, juce::uint32 then) noexcept
 {
     return static_cast<juce::int32> (now - then);
 }
+
+/** How long the view must hold still before a stretched note picture is drawn sharp: less than a
+    tick, so the first tick after the last moving frame does it. */
+constexpr juce::int32 kNoteLayerSettleMs = 25;
 } // namespace
 
 void PianoRollEditor::startTick (int intervalMs)
@@ -57,7 +61,8 @@ void PianoRollEditor::timerCallback()
     if (stepAudioScan())
         return;
 
-    stepIdleStop (keysHeld);
+    const bool settling = stepNoteLayerSettle();
+    stepIdleStop (keysHeld || settling);
 }
 
 //==================================================================================================
@@ -226,10 +231,9 @@ void PianoRollEditor::stepFocusLinkGroup()
 
     if (selection.focusNoteId >= 0)
     {
-        const auto focus = std::find_if (noteCache.begin(), noteCache.end(),
-                                         [id = selection.focusNoteId] (const Note& n) { return n.id == id; });
+        const auto* focus = noteCache.findById (selection.focusNoteId);
 
-        if (focus != noteCache.end() && focus->linkGroup >= 1)
+        if (focus != nullptr && focus->linkGroup >= 1)
             syncLinkGroupOf (selection.focusNoteId);
     }
 
@@ -345,6 +349,19 @@ bool PianoRollEditor::stepAudioScan()
     }
 
     return false;
+}
+
+bool PianoRollEditor::stepNoteLayerSettle()
+{
+    if (! notePaint.layerCache.isApproximate())
+        return false;
+
+    // While the view keeps moving, every frame is stretched anew; once no frame came for a tick
+    // the picture is drawn sharp.
+    if (millisecondsSince (clocks.getMillisecondCounter(), paintState.lastPaintMs) >= kNoteLayerSettleMs)
+        repaintRoll (getGridArea().getSmallestIntegerContainer());
+
+    return true;
 }
 
 void PianoRollEditor::stepIdleStop (bool keysHeld)

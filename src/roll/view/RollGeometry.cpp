@@ -3,9 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
+RollGeometry RollGeometry::withWholePixelScroll() const noexcept
+{
+    auto g = *this;
+    g.wholePixelScroll = true;
+
+    // The scroll the rounded pixels stand for, so that whoever reads scrollX and scrollY directly
+    // places things where beatToX and pitchToY do, to a thousandth of a pixel.
+    if (const double ppb = getPixelsPerBeat(); ppb > 0.0 && std::isfinite (ppb))
+        g.scrollX = static_cast<float> (g.getScrollPixelsX() / ppb);
+
+    if (const double rowH = getRowHeight(); rowH > 0.0 && std::isfinite (rowH))
+        g.scrollY = static_cast<float> (g.getScrollPixelsY() / rowH);
+
+    return g;
+}
+
 int RollGeometry::yToPitch (float y) const noexcept
 {
-    const float r = (y - gridTop) / getRowHeight() + scrollY;
+    const float r = wholePixelScroll ? static_cast<float> ((static_cast<double> (y - gridTop) + getScrollPixelsY()) / getRowHeight())
+                                     : (y - gridTop) / getRowHeight() + scrollY;
     const auto k = static_cast<int> (std::max (-1.0e9f, std::min (1.0e9f, r)));
     return juce::jlimit (0, 127, 127 - k);
 }

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
+
 /** The roll's mapping between beats, pitches and pixels for one size and view: a plain value
     taken from the roll's members (PianoRollEditor::getGeometry), so a painter can take it once per
     frame and tests can build one directly.
@@ -29,6 +31,34 @@ struct RollGeometry
     float expressionPanelAnim = 0.0f;
     bool viewBeforeBarOne = false;
 
+    /** The view scrolls by whole pixels: beat 0 and pitch 127 lie a whole number of pixels from
+        where they lie unscrolled (plus the phases below), the scroll rounded at the current zoom. A frame scrolled by any
+        amount is then the frame before moved by whole pixels, which the layers that keep pictures
+        rely on; the half pixel it moves things by at most is never seen. Off in geometries built
+        by hand, which place things at the exact scroll. */
+    bool wholePixelScroll = false;
+    /** With wholePixelScroll, the scroll is rounded to a whole number of pixels plus these
+        fractions (RollViewState::scrollPhaseX and Y), each in [0, 1). */
+    double scrollPhaseX = 0.0;
+    double scrollPhaseY = 0.0;
+
+    /** This geometry with wholePixelScroll on and scrollX and scrollY at the rounded scroll. */
+    RollGeometry withWholePixelScroll() const noexcept;
+
+    /** How far the scroll moves the content, in pixels: left (from beat 0) and up (from pitch
+        127's row). Whole numbers plus the phases while wholePixelScroll is on. */
+    double getScrollPixelsX() const noexcept
+    {
+        const double pixels = static_cast<double> (getPixelsPerBeat()) * scrollX;
+        return wholePixelScroll ? std::round (pixels - scrollPhaseX) + scrollPhaseX : pixels;
+    }
+
+    double getScrollPixelsY() const noexcept
+    {
+        const double pixels = static_cast<double> (getRowHeight()) * scrollY;
+        return wholePixelScroll ? std::round (pixels - scrollPhaseY) + scrollPhaseY : pixels;
+    }
+
     //==============================================================================
     float getVisibleRowCount() const noexcept          { return 128.0f / zoomY; }
     float getRowHeight() const noexcept                { return (height - gridTop) / getVisibleRowCount(); }
@@ -38,18 +68,31 @@ struct RollGeometry
     float beatToX (double beat) const noexcept
     {
         // The product is taken in double so that far beats keep their precision before the
-        // narrowing; every painter and hit test agrees on this exact formula.
+        // narrowing; every painter and hit test agrees on this exact formula. With whole-pixel
+        // scrolling the scroll is taken off last, so that two scrolls place a beat a whole number
+        // of pixels apart, to the float's last bit.
+        if (wholePixelScroll)
+            return static_cast<float> (static_cast<double> (keyboardWidth)
+                                       + static_cast<double> (getPixelsPerBeat()) * beat - getScrollPixelsX());
+
         return keyboardWidth + static_cast<float> (static_cast<double> (getPixelsPerBeat()) * (beat - scrollX));
     }
 
     double xToBeat (float x) const noexcept
     {
+        if (wholePixelScroll)
+            return (static_cast<double> (x - keyboardWidth) + getScrollPixelsX()) / static_cast<double> (getPixelsPerBeat());
+
         return static_cast<double> (x - keyboardWidth) / static_cast<double> (getPixelsPerBeat()) + scrollX;
     }
 
     float pitchToY (int row) const noexcept            { return pitchToYFractional (row); }
     float pitchToYFractional (double pitch) const noexcept
     {
+        if (wholePixelScroll)
+            return static_cast<float> (static_cast<double> (gridTop)
+                                       + static_cast<double> (getRowHeight()) * (127.0 - pitch) - getScrollPixelsY());
+
         return gridTop + getRowHeight() * static_cast<float> (127.0 - pitch - scrollY);
     }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-double RollTimeline::latestNoteEnd (const std::vector<Note>& notes) noexcept
+double RollTimeline::latestNoteEnd (NoteListView notes) noexcept
 {
     double end = 0.0;
 
@@ -15,23 +15,33 @@ double RollTimeline::latestNoteEnd (const std::vector<Note>& notes) noexcept
 
 namespace
 {
-std::optional<double> latestEndOf (const std::vector<Note>& notes) noexcept
+std::optional<double> latestEndOf (bool hasNotes, double latestEnd) noexcept
 {
-    if (notes.empty())
+    if (! hasNotes)
         return std::nullopt;
 
-    return RollTimeline::latestNoteEnd (notes);
+    return latestEnd;
 }
 } // namespace
 
-double RollTimeline::sketchEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept
+double RollTimeline::sketchEndBeat (NoteListView notes, const EndInputs& in) noexcept
 {
-    return SongEnd::sketchEndBeat (latestEndOf (notes), in);
+    return sketchEndBeat (! notes.empty(), latestNoteEnd (notes), in);
 }
 
-double RollTimeline::songEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept
+double RollTimeline::songEndBeat (NoteListView notes, const EndInputs& in) noexcept
 {
-    return SongEnd::songEndBeat (latestEndOf (notes), in);
+    return songEndBeat (! notes.empty(), latestNoteEnd (notes), in);
+}
+
+double RollTimeline::sketchEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept
+{
+    return SongEnd::sketchEndBeat (latestEndOf (hasNotes, latestEnd), in);
+}
+
+double RollTimeline::songEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept
+{
+    return SongEnd::songEndBeat (latestEndOf (hasNotes, latestEnd), in);
 }
 
 int RollTimeline::timelineLengthBeats (const LengthInputs& in) noexcept

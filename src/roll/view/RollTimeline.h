@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 #include "processor/SongEnd.h"
 
 #include <vector>
@@ -14,16 +15,20 @@ constexpr double kUnboundedSongEnd = SongEnd::kUnboundedSongEnd;
 constexpr int kMinimumTimelineBeats = 64;
 
 /** The latest note end (start + length), counting from 0: 0 without notes. */
-double latestNoteEnd (const std::vector<Note>& notes) noexcept;
+double latestNoteEnd (NoteListView notes) noexcept;
 
 /** What decides where the written sketch and the song end. */
 using EndInputs = SongEnd::Inputs;
 
 /** SongEnd::sketchEndBeat of the notes. */
-double sketchEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept;
+double sketchEndBeat (NoteListView notes, const EndInputs& in) noexcept;
 
 /** SongEnd::songEndBeat of the notes. */
-double songEndBeat (const std::vector<Note>& notes, const EndInputs& in) noexcept;
+double songEndBeat (NoteListView notes, const EndInputs& in) noexcept;
+
+/** The same from what they need of the notes: whether there are any, and the latest end. */
+double sketchEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept;
+double songEndBeat (bool hasNotes, double latestEnd, const EndInputs& in) noexcept;
 
 /** What decides the scrollable timeline's length. */
 struct LengthInputs

@@ -38,7 +38,7 @@ public:
     int dismissals = 0;
 
     NoteStore& getNoteStore() override { return store; }
-    const std::vector<Note>& getNoteCopy() const override { return noteCopy; }
+    NoteListView getNoteCopy() const override { return noteCopy; }
     std::vector<CcLane>& getLaneCopy() override { return laneCopy; }
     void clearPitchPointSelection() override { ++pointSelectionClears; }
     void clearSegmentSelection() override { ++segmentSelectionClears; }

@@ -175,7 +175,10 @@ TEST_F (RollNoteMenuActions, EditLfoAnchorsOnAPointWithinFiveThousandthsElseOnTh
         CurveLfo lfo;
         lfo.startT = 0.3 + offset;
         lfo.endT = 0.6;
-        roll.noteCache[0].pitchLfos = { lfo };
+        auto withLfo = *roll.noteCache.findById (id);
+        withLfo.pitchLfos = { lfo };
+        store().replaceNote (id, withLfo);
+        roll.syncNoteCache();
 
         roll.handleNoteMenuResult (roll.analyseNoteClick (id, xAt (0.45)), NoteMenuItem::editLfo);
         EXPECT_EQ (roll.lfoDialogRequest.noteId, id);

@@ -84,10 +84,12 @@ std::uint64_t PianoRollEditor::computeGridCacheKey() const
     const auto& groove = tools.grooveSettings;
     RollGrid::CacheKey key;
 
-    key.add (view.scrollX).add (view.scrollY).add (view.zoomX).add (view.zoomY).add (view.gridOpacity)
+    // The scroll as drawn, in whole pixels: a scroll too small to move a pixel keeps the picture.
+    const auto geometry = getGeometry();
+    key.add (geometry.scrollX).add (geometry.scrollY).add (view.zoomX).add (view.zoomY).add (view.gridOpacity)
        .add (themes.getGridTone()).add (getBeatsPerUnit()).add (getBeatsPerBar()).add (getLoopStartBeat())
        .add (view.visibleBeats).add (view.keyboardWidth).add (getWidth()).add (getHeight()).add (view.gridTop)
-       .add (getGridArea().getBottom()).add (settings.getUiScale());
+       .add (geometry.getGridArea().getBottom()).add (settings.getUiScale());
 
     key.add (view.showGridLines).add (view.tripletGrid).add (view.flatBackground).add (scale.scaleHighlight)
        .add (settings.barGroupShading).add (view.gridDivisionChoice + 1).add (scale.pitchDivisions)
@@ -108,10 +110,7 @@ std::uint64_t PianoRollEditor::computeGridCacheKey() const
     key.add (dialogs.grooveDialogOpen).add (scale.scalePredictor).add (selection.focusNoteId);
 
     // The predictor's wash follows the focus note's pitch class and colour.
-    const auto focus = std::find_if (noteCache.begin(), noteCache.end(),
-                                     [id = selection.focusNoteId] (const Note& n) { return n.id == id; });
-
-    if (focus != noteCache.end())
+    if (const auto* focus = noteCache.findById (selection.focusNoteId))
         key.add (focus->noteNumber % 12).add (focus->hasCustomColours).add (static_cast<std::uint64_t> (focus->colourA));
     else
         key.add (-1);
@@ -161,15 +160,17 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
     const double barBeats = getBeatsPerBar();
     const double groupBeats = 4.0 * barBeats;
 
-    const auto firstBeat = static_cast<int> (std::floor (view.scrollX));
-    const int lastBeat = std::min (static_cast<int> (geometry.getVisibleBeatSpan() + view.scrollX) + 1,
+    const float scrollX = geometry.scrollX;
+    const float scrollY = geometry.scrollY;
+    const auto firstBeat = static_cast<int> (std::floor (scrollX));
+    const int lastBeat = std::min (static_cast<int> (geometry.getVisibleBeatSpan() + scrollX) + 1,
                                    getTimelineLengthBeats());
     const auto firstBar = static_cast<int> (std::floor (firstBeat / barBeats));
     const auto lastBar = static_cast<int> (std::floor (lastBeat / barBeats));
     const auto firstGroup = static_cast<int> (std::floor (firstBeat / groupBeats));
     const auto lastGroup = static_cast<int> (std::floor (lastBeat / groupBeats));
-    const int firstRow = std::max (static_cast<int> (view.scrollY), 0);
-    const int lastRow = std::min (static_cast<int> (geometry.getVisibleRowCount() + view.scrollY) + 1, 127);
+    const int firstRow = std::max (static_cast<int> (scrollY), 0);
+    const int lastRow = std::min (static_cast<int> (geometry.getVisibleRowCount() + scrollY) + 1, 127);
     const int divisions = getGridDivisionsPerBeat();
     const int pitchDivisions = scale.pitchDivisions;
     const bool stepBands = pitchDivisions >= 2 && pitchDivisions != 12;
@@ -179,7 +180,8 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
     const float clipTop = clip.getY() - 4.0f;
     const float clipBottom = clipTop + std::max (clip.getHeight() + 8.0f, 0.0f);
 
-    const auto rowTop = [&] (int row) { return (static_cast<float> (row) - view.scrollY) * rowH + gridTop; };
+    // Row P holds pitch 127 - P, placed exactly as the notes on it are.
+    const auto rowTop = [&] (int row) { return geometry.pitchToYFractional (127 - row); };
     const auto rowVisible = [&] (int row) {
         const float y = rowTop (row);
         return y + rowH >= gridTop && y <= height && y + rowH >= clipTop && y <= clipBottom;
@@ -218,7 +220,7 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         const float bandHeight = rowH * 12.0f / static_cast<float> (pitchDivisions);
         const auto line = themes.getTonedGridLine();
 
-        for (const auto& band : RollGrid::edoBands ({ pitchDivisions, rowH, gridTop, height, view.scrollY }))
+        for (const auto& band : RollGrid::edoBands ({ pitchDivisions, rowH, gridTop, height, scrollY }))
         {
             const juce::Rectangle<float> bandArea (left, band.top, width - left, band.bottom - band.top);
             g.setColour (band.step % 2 == 0 ? shadeSoft : shadeFaint);
@@ -269,12 +271,21 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
             return shadeSoft;
         };
 
+        // Groups narrower than a few pixels would only blur: each row takes its tone whole.
+        const bool groupsShown = ppb * groupBeats >= RollGrid::kMinDrawnSpacing;
+
         for (int row = firstRow; row <= lastRow; ++row)
         {
             if (! rowVisible (row))
                 continue;
 
             const bool black = RollScale::isBlackKey (127 - row);
+
+            if (! groupsShown)
+            {
+                fillRow (row, toneColour (RollGrid::rowTone (view.flatBackground, black, false)));
+                continue;
+            }
 
             for (int group = firstGroup; group <= lastGroup; ++group)
             {
@@ -309,10 +320,9 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
     // 4. Scale predictor: rows washed by how well they go with the focus note.
     if (scale.scalePredictor && selection.focusNoteId >= 0)
     {
-        const auto focus = std::find_if (noteCache.begin(), noteCache.end(),
-                                         [id = selection.focusNoteId] (const Note& n) { return n.id == id; });
+        const auto* focus = noteCache.findById (selection.focusNoteId);
 
-        if (focus != noteCache.end() && focus->noteNumber >= 0)
+        if (focus != nullptr && focus->noteNumber >= 0)
         {
             const auto colour = focus->hasCustomColours ? juce::Colour (focus->colourA) : accent;
             const int focusClass = focus->noteNumber % 12;
@@ -347,9 +357,10 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         const auto groupShade = themes.isCurrentSkinLight() ? juce::Colours::black.withAlpha (0.05f * opacity)
                                                             : juce::Colours::white.withAlpha (0.025f * opacity);
 
-        for (int group = firstGroup; group <= lastGroup; ++group)
-            if (RollGrid::isOddGroup (group))
-                fillBeats (groupBeats * group, groupBeats * (group + 1), groupShade);
+        if (ppb * groupBeats >= RollGrid::kMinDrawnSpacing)
+            for (int group = firstGroup; group <= lastGroup; ++group)
+                if (RollGrid::isOddGroup (group))
+                    fillBeats (groupBeats * group, groupBeats * (group + 1), groupShade);
 
         if (settings.barGroupShading)
         {
@@ -361,10 +372,20 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
             const auto bandA = luma > 0.5f ? juce::Colours::black.withAlpha (0.03f) : juce::Colours::white.withAlpha (0.05f);
             const auto bandB = juce::Colours::black.withAlpha ((juce::uint8) (luma > 0.5f ? 19 : 15));
 
-            for (int bar = firstBar; bar <= lastBar; ++bar)
+            if (ppb * barBeats >= RollGrid::kMinDrawnSpacing)
             {
-                const int phase = RollScale::positiveModulo (bar, 2 * span);
-                fillBeats (bar * barBeats, (bar + 1) * barBeats, phase < span ? bandA : bandB);
+                for (int bar = firstBar; bar <= lastBar; ++bar)
+                {
+                    const int phase = RollScale::positiveModulo (bar, 2 * span);
+                    fillBeats (bar * barBeats, (bar + 1) * barBeats, phase < span ? bandA : bandB);
+                }
+            }
+            else if (ppb * barBeats * span >= RollGrid::kMinDrawnSpacing)
+            {
+                // Bars too narrow to fill one by one: whole bands at once.
+                for (int band = (int) std::floor ((double) firstBar / span); band * span <= lastBar; ++band)
+                    fillBeats (band * span * barBeats, (band + 1) * span * barBeats,
+                               RollScale::positiveModulo (band, 2) == 0 ? bandA : bandB);
             }
         }
 
@@ -372,14 +393,27 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         const float beatFade = RollGrid::beatLineFade (ppb);
         const auto dimmer = themes.getTonedGridLineDimmer();
 
-        for (int bar = firstBar; bar <= lastBar; ++bar)
-        {
-            const float lineX = x (bar * barBeats);
+        const auto strongColour = dimmer.brighter (0.25f).withMultipliedAlpha (opacity);
 
-            if (RollScale::positiveModulo (bar, 4) == 0)
-                strip (lineX, 0.5f, 2.5f, dimmer.brighter (0.25f).withMultipliedAlpha (opacity));
-            else if (barFade > 0.01f)
-                strip (lineX, 0.3f, 1.6f, dimmer.withMultipliedAlpha (barFade * opacity));
+        if (barFade > 0.01f)
+        {
+            for (int bar = firstBar; bar <= lastBar; ++bar)
+            {
+                const float lineX = x (bar * barBeats);
+
+                if (RollScale::positiveModulo (bar, 4) == 0)
+                    strip (lineX, 0.5f, 2.5f, strongColour);
+                else
+                    strip (lineX, 0.3f, 1.6f, dimmer.withMultipliedAlpha (barFade * opacity));
+            }
+        }
+        else
+        {
+            // Only the strong lines show; zoomed far out only every so many of them.
+            const int step = RollGrid::strongBarLineStep (ppb * static_cast<float> (barBeats));
+
+            for (int bar = (int) std::ceil ((double) firstBar / step) * step; bar <= lastBar; bar += step)
+                strip (x (bar * barBeats), 0.5f, 2.5f, strongColour);
         }
 
         if (divisions >= 1 && beatFade > 0.01f)
@@ -401,7 +435,10 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
         // 7. Ticks where the groove moved an odd step.
         const auto& groove = tools.grooveSettings;
 
-        if (groove.isActive())
+        // A tick marks every other step: they are drawn while those lie a few pixels apart.
+        const float tickSpacing = 2.0f * ppb / static_cast<float> (std::max (1, groove.stepsPerBeat));
+
+        if (groove.isActive() && tickSpacing >= RollGrid::kMinDrawnSpacing)
         {
             const bool dialogOpen = dialogs.grooveDialogOpen;
             const float tickWidth = dialogOpen ? 1.4f : 1.1f;

@@ -57,12 +57,39 @@ void PianoRollEditor::getToolHintText (juce::String& text, const juce::Image*& i
         }
     }
 
-    // 5. The current tool's line.
+    // 5. The current tool's line. The tick asks for it every 33 ms: it is built again only when
+    //    what it says changed, so an idle window builds no text. (A memo of a plain function of
+    //    these values, so every roll may share it; the Stamp's line, built from its chord, is
+    //    built every time.)
+    struct LastToolLine
+    {
+        bool valid = false;
+        int tool = 0, rightClickMode = 0, keyCode = 0, performExprMode = 0;
+        bool performRecording = false;
+        double performExprValue = 0.0;
+        juce::String text;
+    };
+
+    static LastToolLine last;
+    const int action = RollToolHints::keyActionForTool (tools.currentTool);
+    const int keyCode = action >= 0 ? KeyBindings::get().getBinding (action).key : 0;
+    const int rightClickMode = Settings::get().getRightClickMode();
+
+    if (last.valid && tools.currentTool != RollToolState::stampTool && last.tool == tools.currentTool
+        && last.rightClickMode == rightClickMode && last.keyCode == keyCode
+        && last.performRecording == perform.performRecording && last.performExprMode == perform.performExprMode
+        && last.performExprValue == perform.performExprValue)
+    {
+        text = last.text;
+        icon = pictureOf (RollToolHints::pictureForToolLine (tools.currentTool));
+        return;
+    }
+
     RollToolHints::ToolLineInputs in;
     in.tool = tools.currentTool;
-    in.rightClickMode = Settings::get().getRightClickMode();
+    in.rightClickMode = rightClickMode;
 
-    if (const int action = RollToolHints::keyActionForTool (in.tool); action >= 0)
+    if (action >= 0)
         in.key = KeyBindings::get().getKeyLetter (action);
 
     if (in.tool == RollToolState::stampTool)
@@ -77,6 +104,7 @@ void PianoRollEditor::getToolHintText (juce::String& text, const juce::Image*& i
 
     text = RollToolHints::toolLine (in);
     icon = pictureOf (RollToolHints::pictureForToolLine (in.tool));
+    last = { true, in.tool, rightClickMode, keyCode, in.performExprMode, in.performRecording, in.performExprValue, text };
 }
 
 juce::String PianoRollEditor::getChordAndKeyText() const

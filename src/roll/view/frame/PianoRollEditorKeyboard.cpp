@@ -18,7 +18,8 @@ RollKeyboard::Inputs PianoRollEditor::makeKeyboardInputs() const
     in.keyboardWidth = static_cast<float> (view.keyboardWidth);
     in.gridTop = static_cast<float> (view.gridTop);
     in.height = static_cast<float> (getHeight());
-    in.scrollY = view.scrollY;
+    // The rows' scroll as the grid and the notes place it, in whole pixels.
+    in.scrollY = getGeometry().scrollY;
     in.zoomY = view.zoomY;
     in.uiScale = settings.getUiScale();
     in.realisticKeys = settings.realisticPianoKeys;

@@ -89,6 +89,16 @@ float RollGrid::beatLineFade (float pixelsPerBeat) noexcept
     return pixelsPerBeat < 24.0f ? (pixelsPerBeat - 14.0f) / 10.0f : 1.0f;
 }
 
+int RollGrid::strongBarLineStep (float pixelsPerBar) noexcept
+{
+    int step = 4;
+
+    while (pixelsPerBar * static_cast<float> (step) < kMinDrawnSpacing && step < (1 << 24))
+        step *= 2;
+
+    return step;
+}
+
 int RollGrid::barBandSpan (float pixelsPerBar) noexcept
 {
     int span = 4;

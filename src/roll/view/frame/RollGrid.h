@@ -22,6 +22,15 @@ enum class RowTone
     darkenedSlightly
 };
 
+/** Groups, bands and lines closer together than this many pixels are not drawn one by one: they
+    would blur into a flat tone anyway, and at the far end of the zoom range there are hundreds of
+    thousands of them. So a frame at any zoom draws a bounded number of shapes. */
+constexpr float kMinDrawnSpacing = 4.0f;
+
+/** Every how many bars a strong bar line is drawn: every fourth bar, or every 8th, 16th and so on
+    while four bars are narrower than kMinDrawnSpacing. */
+int strongBarLineStep (float pixelsPerBar) noexcept;
+
 /** Bars come in groups of four; every second group is drawn a shade apart. */
 bool isOddGroup (int group) noexcept;
 

@@ -92,7 +92,7 @@ std::vector<double> RollKeyboard::playPositions (double playheadBeat, bool polyp
     return positions;
 }
 
-RollKeyboard::PitchSet RollKeyboard::soundingPitches (const std::vector<Note>& notes, const std::vector<double>& positions)
+RollKeyboard::PitchSet RollKeyboard::soundingPitches (NoteListView notes, const std::vector<double>& positions)
 {
     PitchSet sounding;
 
@@ -112,7 +112,7 @@ RollKeyboard::PitchSet RollKeyboard::soundingPitches (const std::vector<Note>& n
     return sounding;
 }
 
-int RollKeyboard::tuningRootPitchClass (const std::vector<Note>& notes, int focusNoteId,
+int RollKeyboard::tuningRootPitchClass (NoteListView notes, int focusNoteId,
                                         const std::set<int>& selectedNoteIds)
 {
     if (focusNoteId >= 0)

@@ -2,6 +2,7 @@
 
 #include "model/CustomNoteSetting.h"
 #include "model/Note.h"
+#include "model/NoteListView.h"
 #include "transforms/lfo_groove_tuning/Tuning.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -39,11 +40,11 @@ std::vector<double> playPositions (double playheadBeat, bool polyphonicTriggers,
 
 /** The pitches of the notes, ghosts left out, that sound at any of the positions: a note sounds
     from its start up to, but not at, its end. */
-PitchSet soundingPitches (const std::vector<Note>& notes, const std::vector<double>& positions);
+PitchSet soundingPitches (NoteListView notes, const std::vector<double>& positions);
 
 /** The tuning root's pitch class: the focus note's class (0 when it is gone); else the lowest
     selected note's class; else 0. */
-int tuningRootPitchClass (const std::vector<Note>& notes, int focusNoteId, const std::set<int>& selectedNoteIds);
+int tuningRootPitchClass (NoteListView notes, int focusNoteId, const std::set<int>& selectedNoteIds);
 
 /** The text after a row's name in tuning mode: the just ratio of the row's step above the root
     (its cents from the tuning's table), or empty. */

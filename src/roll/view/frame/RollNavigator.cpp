@@ -10,7 +10,7 @@ constexpr int kPanelMargin = 2;
 constexpr float kPanelRightGap = 52.0f;
 } // namespace
 
-RollNavigator::PitchRange RollNavigator::pitchRange (const std::vector<Note>& notes, float scrollY, float zoomY) noexcept
+RollNavigator::PitchRange RollNavigator::pitchRange (NoteListView notes, float scrollY, float zoomY) noexcept
 {
     if (notes.empty())
         return { std::max (0, 125 - static_cast<int> (scrollY + 128.0f / zoomY)),

@@ -2,6 +2,7 @@
 
 #include "live/TriggerCue.h"
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -25,7 +26,7 @@ struct PitchRange
 /** The rows the notes reach (their pitch points and generated LFO points, their own row always
     counting) with 3 rows of margin; 0..127 when every note is ghosted. Without notes: the rows in
     view with about two rows of margin. */
-PitchRange pitchRange (const std::vector<Note>& notes, float scrollY, float zoomY) noexcept;
+PitchRange pitchRange (NoteListView notes, float scrollY, float zoomY) noexcept;
 
 /** The floating panel shows two more rows on either side. */
 PitchRange widenedForPanel (PitchRange range) noexcept;

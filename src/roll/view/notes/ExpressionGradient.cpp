@@ -47,7 +47,7 @@ double ccLaneValueAt (const Note& note, double beat, const std::vector<CcLane>* 
 }
 } // namespace
 
-ExpressionPitchRange computeExpressionPitchRange (const std::vector<Note>& notes) noexcept
+ExpressionPitchRange computeExpressionPitchRange (NoteListView notes) noexcept
 {
     ExpressionPitchRange range { kMaxMidiNote, 0.0 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/NoteListView.h"
 #include "roll/view/notes/ExpressionGradientMap.h"
 #include "transforms/GradientPresets.h"
 
@@ -35,7 +36,7 @@ struct ExpressionPitchRange
     point's value. A range under half a semitone becomes the 12 semitones above its lowest pitch,
     so a sketch of one pitch still maps to a colour. It depends only on the notes: compute it once
     per version of the roll's note copy. */
-ExpressionPitchRange computeExpressionPitchRange (const std::vector<Note>& notes) noexcept;
+ExpressionPitchRange computeExpressionPitchRange (NoteListView notes) noexcept;
 
 /** What the expression colouring reads besides the note itself. */
 struct ExpressionSources

@@ -4,6 +4,7 @@
 #include "roll/view/notes/InkBoundsRecorder.h"
 
 #include <cstring>
+#include <unordered_map>
 
 LookHash& LookHash::add (double v) noexcept
 {
@@ -111,224 +112,176 @@ std::uint64_t noteLookFingerprint (const Note& n) noexcept
 }
 
 //==================================================================================================
-std::vector<NoteLayerItem>& NoteLayerCache::beginFrame()
+struct NoteLayerCache::Impl
 {
-    items.clear();
-    return items;
-}
+    /** The picture on screen, of pictureArea, laid out by pictureAt with the look pictureLook. It
+        holds the items of `previous` with their inks while `valid`; while `approximate` it was
+        stretched from another zoom and no ink is known. */
+    juce::Image picture, scratch;
+    juce::Rectangle<int> pictureArea;
+    NoteLayerPlacement pictureAt;
+    std::uint64_t pictureLook = 0;
+    bool valid = false;
+    bool approximate = false;
+    bool previousRedrewForChange = false;
+    /** The look of the previous frame, whether or not it was drawn into the picture. */
+    std::uint64_t lastLook = 0;
+    bool hadFrame = false;
 
-void NoteLayerCache::invalidate() noexcept
-{
-    valid = false;
-}
+    /** The picture a zoom stretches: the last sharp one (or the last stretched one, once a zoom
+        out has uncovered much of the view). */
+    juce::Image source;
+    juce::Rectangle<int> sourceArea;
+    NoteLayerPlacement sourceAt;
+    bool sourceValid = false;
 
-bool NoteLayerCache::update (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
-{
-    stats = {};
-    bool usePicture = true;
-    bool redrewForChange = false;
+    std::vector<NoteLayerItem> items, previous;
+    std::unordered_map<std::uint64_t, int> previousIndex;
+    std::vector<int> matched;
+    std::vector<int> dirty;
+    std::vector<juce::Rectangle<int>> damaged;
+    /** The pixels that came into view with a move, in roll coordinates. */
+    std::vector<juce::Rectangle<int>> exposed;
+    juce::RectangleList<int> exposedRegion;
+    std::vector<std::uint8_t> damagedTiles;
+    UpdateStats stats;
 
-    if (area.isEmpty())
+    static constexpr size_t kExactDamageRects = 16;
+    static constexpr int kDamageTile = 32;
+    static constexpr std::uint8_t kClipTile = 1, kDamagedTile = 2;
+    /** How far beyond the damage the clip of a redraw reaches. */
+    static constexpr int kClipMargin = 4;
+
+    bool hasPicture() const noexcept { return valid || approximate; }
+
+    /** The items listed are the last frame's, in the same order and with the same looks. */
+    bool sameItemsAsPrevious() const noexcept
     {
-        valid = false;
-        usePicture = false;
+        if (items.size() != previous.size())
+            return false;
+
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].id != previous[i].id || items[i].key != previous[i].key)
+                return false;
+
+        return true;
     }
-    else if (! picture.isValid() || area != pictureArea)
+
+    void ensurePicture (juce::Rectangle<int> area, juce::Image& image)
     {
-        if (! picture.isValid() || picture.getWidth() != area.getWidth() || picture.getHeight() != area.getHeight())
-            picture = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
-
-        pictureArea = area;
-        redrawAll (area, painter);
-        redrewForChange = true;
+        if (! image.isValid() || image.getWidth() != area.getWidth() || image.getHeight() != area.getHeight())
+            image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
     }
-    else
+
+    //==============================================================================================
+    void redrawAll (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
     {
-        const bool fewChanged = compareWithPrevious (area);
+        ensurePicture (area, picture);
+        picture.clear (picture.getBounds());
 
-        if (! fewChanged && previousRedrewForChange)
-        {
-            // Most of it moved again, as in every frame of a scroll or a zoom: drawing it into the
-            // picture first would only add a copy. It is drawn once more when the view settles.
-            usePicture = false;
-            valid = false;
-            redrewForChange = true;
-        }
-        else if (! fewChanged || ! valid || ! redrawDamaged (area, painter))
-        {
-            redrawAll (area, painter);
-            redrewForChange = ! fewChanged;
-        }
-    }
+        juce::LowLevelGraphicsSoftwareRenderer renderer (picture);
+        renderer.setOrigin (-area.getPosition());
+        InkBoundsRecorder recorder (area, &renderer);
+        juce::Graphics g (recorder);
 
-    if (usePicture)
-        valid = true;
-    else
         for (auto& item : items)
-            item.ink = {};
-
-    stats.drewDirectly = ! usePicture;
-    previousRedrewForChange = redrewForChange;
-    items.swap (previous);
-    return usePicture;
-}
-
-void NoteLayerCache::paint (juce::Graphics& g) const
-{
-    if (valid)
-        g.drawImageAt (picture, pictureArea.getX(), pictureArea.getY());
-}
-
-//==================================================================================================
-void NoteLayerCache::redrawAll (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
-{
-    picture.clear (picture.getBounds());
-
-    juce::LowLevelGraphicsSoftwareRenderer renderer (picture);
-    renderer.setOrigin (-area.getPosition());
-    InkBoundsRecorder recorder (area, &renderer);
-    juce::Graphics g (recorder);
-
-    for (auto& item : items)
-    {
         {
-            juce::Graphics::ScopedSaveState saved (g);
-            painter.paintItem (g, item, false);
-        }
-
-        item.ink = recorder.takeInk();
-    }
-
-    stats.redrewAll = true;
-    stats.itemsDrawn = (int) items.size();
-    stats.pixelsRedrawn = (std::int64_t) area.getWidth() * area.getHeight();
-}
-
-bool NoteLayerCache::compareWithPrevious (juce::Rectangle<int> area)
-{
-    const int count = (int) items.size();
-    const int previousCount = (int) previous.size();
-    matched.assign ((size_t) previousCount, -1);
-    dirty.clear();
-
-    damaged.clear();
-    bool indexed = false;
-    int lastClean = -1;
-
-    for (int i = 0; i < count; ++i)
-    {
-        auto& item = items[(size_t) i];
-        int p = -1;
-
-        // Frame after frame the lists mostly line up; the index is built at the first mismatch.
-        if (i < previousCount && previous[(size_t) i].id == item.id)
-        {
-            p = i;
-        }
-        else
-        {
-            if (! indexed)
-            {
-                previousIndex.clear();
-
-                for (int j = 0; j < previousCount; ++j)
-                    if (! previousIndex.emplace (previous[(size_t) j].id, j).second)
-                        return false;     // two items by one name: no telling which is which
-
-                indexed = true;
-            }
-
-            if (const auto found = previousIndex.find (item.id); found != previousIndex.end())
-                p = found->second;
-        }
-
-        if (p >= 0)
-        {
-            if (matched[(size_t) p] >= 0)
-                return false;
-
-            matched[(size_t) p] = i;
-        }
-
-        if (p >= 0 && previous[(size_t) p].key == item.key)
-        {
-            // Kept items must keep their order, or where they overlap the other would be on top.
-            if (p < lastClean)
-                return false;
-
-            lastClean = p;
-            item.ink = previous[(size_t) p].ink;
-        }
-        else
-        {
-            dirty.push_back (i);
-
-            if (p >= 0)
-                addRect (damaged, previous[(size_t) p].ink, area);
-        }
-    }
-
-    if ((std::int64_t) dirty.size() * 100 > (std::int64_t) count * kRedrawAllItemsPercent)
-        return false;
-
-    for (int p = 0; p < previousCount; ++p)
-        if (matched[(size_t) p] < 0)
-            addRect (damaged, previous[(size_t) p].ink, area);
-
-    return true;
-}
-
-bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
-{
-    if (! dirty.empty())
-    {
-        InkBoundsRecorder measurer (area);
-        juce::Graphics g (measurer);
-
-        for (const int i : dirty)
-        {
-            auto& item = items[(size_t) i];
             {
                 juce::Graphics::ScopedSaveState saved (g);
-                painter.paintItem (g, item, true);
+                painter.paintItem (g, item, false);
             }
-            item.ink = measurer.takeInk();
-            addRect (damaged, item.ink, area);
+
+            item.ink = recorder.takeInk();
         }
 
-        stats.itemsMeasured = (int) dirty.size();
+        pictureArea = area;
+        valid = true;
+        approximate = false;
+        stats.redrewAll = true;
+        stats.itemsDrawn = (int) items.size();
+        stats.pixelsRedrawn = (std::int64_t) area.getWidth() * area.getHeight();
     }
 
-    if (damaged.empty())
-        return true;
-
-    juce::RectangleList<int> region, clip;
-    gatherDamage (area, region, clip);
-    const auto redrawn = pixelsOf (region);
-    const auto areaPixels = (std::int64_t) area.getWidth() * area.getHeight();
-
-    if (redrawn * 100 > areaPixels * kRedrawAllAreaPercent)
-        return false;
-
-    // The damaged pixels are drawn into a scratch picture under a clip a little wider than the
-    // damage and then copied: a shape cut by a clip rounds its antialiasing along the clip's edge
-    // differently, and this way no edge of a clip falls on a pixel that is kept.
-    if (! scratch.isValid() || scratch.getWidth() != picture.getWidth() || scratch.getHeight() != picture.getHeight())
-        scratch = juce::Image (juce::Image::ARGB, picture.getWidth(), picture.getHeight(), false);
-
-    for (const auto& r : clip)
-        scratch.clear (r - area.getPosition());
-
+    //==============================================================================================
+    // A move: the picture's pixels go where the scroll takes them, the old area's pixels that
+    // leave the new one are dropped and what came into view is cleared and listed in `exposed`.
+    // Returns how far the content moved.
+    juce::Point<int> move (juce::Rectangle<int> area, const NoteLayerPlacement& placement)
     {
-        juce::LowLevelGraphicsSoftwareRenderer renderer (scratch);
+        const auto shift = pictureAt.origin - placement.origin;
+        const auto kept = (pictureArea + shift).getIntersection (area);
+        exposed.clear();
+
+        if (shift.isOrigin() && area == pictureArea)
+            return shift;
+
+        stats.moved = true;
+
+        // The pixels that stay, moved, into a picture of the new area.
+        const bool sameSize = area.getWidth() == pictureArea.getWidth() && area.getHeight() == pictureArea.getHeight();
+        auto& target = sameSize ? picture : scratch;
+
+        if (! sameSize)
+        {
+            ensurePicture (area, target);
+            target.clear (target.getBounds());
+        }
+
+        if (! kept.isEmpty())
+        {
+            const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+            const auto src = kept - shift - pictureArea.getPosition();
+            const auto dst = kept - area.getPosition();
+            const auto rowBytes = (size_t) dst.getWidth() * (size_t) from.pixelStride;
+
+            // Rows are copied in the order that never reads a row already overwritten.
+            if (dst.getY() <= src.getY())
+                for (int r = 0; r < dst.getHeight(); ++r)
+                    std::memmove (to.getPixelPointer (dst.getX(), dst.getY() + r), from.getPixelPointer (src.getX(), src.getY() + r), rowBytes);
+            else
+                for (int r = dst.getHeight(); --r >= 0;)
+                    std::memmove (to.getPixelPointer (dst.getX(), dst.getY() + r), from.getPixelPointer (src.getX(), src.getY() + r), rowBytes);
+        }
+
+        if (! sameSize)
+            std::swap (picture, scratch);
+
+        juce::RectangleList<int> uncovered (area);
+        uncovered.subtract (kept);
+
+        for (const auto& r : uncovered)
+        {
+            picture.clear (r - area.getPosition());
+            exposed.push_back (r);
+        }
+
+        pictureArea = area;
+        return shift;
+    }
+
+    /** Draws, under a clip of the exposed rectangles together, the items that reach into any of
+        them: an item reaching into two strips (a long note at a corner) is drawn once. */
+    void drawExposed (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
+    {
+        if (exposed.empty())
+            return;
+
+        exposedRegion.clear();
+
+        for (const auto& r : exposed)
+            exposedRegion.addWithoutMerging (r);
+
+        const auto bounds = exposedRegion.getBounds();
+        juce::LowLevelGraphicsSoftwareRenderer renderer (picture);
         renderer.setOrigin (-area.getPosition());
         juce::Graphics g (renderer);
-        g.reduceClipRegion (clip);
-        const auto damageBounds = region.getBounds();
+        g.reduceClipRegion (exposedRegion);
 
         for (const auto& item : items)
         {
-            if (! item.ink.intersects (damageBounds) || ! region.intersectsRectangle (item.ink))
+            if (! item.reach.isEmpty()
+                && (! item.reach.intersects (bounds) || ! exposedRegion.intersectsRectangle (item.reach)))
                 continue;
 
             juce::Graphics::ScopedSaveState saved (g);
@@ -337,88 +290,449 @@ bool NoteLayerCache::redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPain
         }
     }
 
-    const juce::Image::BitmapData from (scratch, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
-
-    for (const auto& r : region)
+    //==============================================================================================
+    // A zoom: the source picture stretched to the new zoom, and what it does not cover drawn from
+    // the items.
+    void stretch (juce::Rectangle<int> area, const NoteLayerPlacement& placement, NoteLayerItemPainter& painter)
     {
-        const auto local = r - area.getPosition();
-
-        for (int y = local.getY(); y < local.getBottom(); ++y)
-            std::memcpy (to.getPixelPointer (local.getX(), y), from.getPixelPointer (local.getX(), y),
-                         (size_t) local.getWidth() * (size_t) from.pixelStride);
-    }
-
-    stats.pixelsRedrawn = redrawn;
-    return true;
-}
-
-void NoteLayerCache::gatherDamage (juce::Rectangle<int> area, juce::RectangleList<int>& region,
-                                   juce::RectangleList<int>& clip)
-{
-    // A few rectangles are merged exactly; merging one by one costs the square of their number,
-    // so many are gathered on a grid of tiles instead, which redraws a little more. The lists'
-    // rectangles never overlap, or a shape would be blended twice where they do.
-    if (damaged.size() <= kExactDamageRects)
-    {
-        for (const auto& r : damaged)
-            region.add (r);
-
-        region.consolidate();
-
-        for (const auto& r : region)
-            clip.add (r.expanded (kClipMargin).getIntersection (area));
-
-        return;
-    }
-
-    const int columns = (area.getWidth() + kDamageTile - 1) / kDamageTile;
-    const int rows = (area.getHeight() + kDamageTile - 1) / kDamageTile;
-    const auto cell = [columns] (int tx, int ty) { return (size_t) (ty * columns + tx); };
-    damagedTiles.assign ((size_t) (columns * rows), 0);
-
-    for (const auto& r : damaged)
-    {
-        const auto local = r - area.getPosition();
-
-        for (int ty = local.getY() / kDamageTile; ty <= (local.getBottom() - 1) / kDamageTile; ++ty)
-            for (int tx = local.getX() / kDamageTile; tx <= (local.getRight() - 1) / kDamageTile; ++tx)
-                damagedTiles[cell (tx, ty)] = kDamagedTile;
-    }
-
-    // The clip reaches one tile further, far more than any clip edge's rounding.
-    for (int ty = 0; ty < rows; ++ty)
-        for (int tx = 0; tx < columns; ++tx)
-            if (damagedTiles[cell (tx, ty)] == kDamagedTile)
-                for (int ny = std::max (0, ty - 1); ny <= std::min (rows - 1, ty + 1); ++ny)
-                    for (int nx = std::max (0, tx - 1); nx <= std::min (columns - 1, tx + 1); ++nx)
-                        if (damagedTiles[cell (nx, ny)] == 0)
-                            damagedTiles[cell (nx, ny)] = kClipTile;
-
-    const auto addRuns = [&] (juce::RectangleList<int>& list, std::uint8_t least) {
-        for (int ty = 0; ty < rows; ++ty)
+        if (! approximate || ! sourceValid)
         {
-            for (int tx = 0; tx < columns;)
+            // The sharp picture becomes the one every frame of this zoom is stretched from.
+            std::swap (source, picture);
+            sourceArea = pictureArea;
+            sourceAt = pictureAt;
+            sourceValid = true;
+        }
+
+        const double sx = placement.pixelsPerBeat / sourceAt.pixelsPerBeat;
+        const double sy = placement.rowHeight / sourceAt.rowHeight;
+        // Roll x of the source's pixel column c: c + sourceArea.x; unscrolled, beats: ...; again on
+        // screen at the new zoom and scroll.
+        const double tx = sx * ((double) sourceArea.getX() + sourceAt.origin.x - sourceAt.left) + placement.left
+                        - placement.origin.x - area.getX();
+        const double ty = sy * ((double) sourceArea.getY() + sourceAt.origin.y - sourceAt.top) + placement.top
+                        - placement.origin.y - area.getY();
+        const auto transform = juce::AffineTransform ((float) sx, 0.0f, (float) tx, 0.0f, (float) sy, (float) ty);
+
+        ensurePicture (area, picture);
+        picture.clear (picture.getBounds());
+
+        {
+            juce::Graphics g (picture);
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.drawImageTransformed (source, transform, false);
+        }
+
+        // What the stretched picture leaves uncovered is drawn sharp from the items.
+        const auto covered = source.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer()
+                           + area.getPosition();
+        // The stretched picture's outermost pixels blend with what lay beyond it: they are drawn
+        // again, along the axes that were stretched (an axis the zoom left alone keeps its edges).
+        juce::RectangleList<int> uncovered (area);
+        uncovered.subtract (covered.reduced (sx != 1.0 ? 1 : 0, sy != 1.0 ? 1 : 0));
+        exposed.clear();
+        std::int64_t uncoveredPixels = 0;
+
+        for (const auto& r : uncovered)
+        {
+            exposed.push_back (r);
+            uncoveredPixels += (std::int64_t) r.getWidth() * r.getHeight();
+        }
+
+        pictureArea = area;
+        drawExposed (area, painter);
+
+        // Far enough out, this frame becomes the picture the next ones stretch.
+        if (uncoveredPixels * 100 > (std::int64_t) area.getWidth() * area.getHeight() * kRestretchAreaPercent)
+        {
+            source = picture.createCopy();
+            sourceArea = area;
+            sourceAt = placement;
+        }
+
+        stats.stretched = true;
+        valid = false;
+        approximate = true;
+
+        for (auto& item : items)
+            item.ink = {};
+    }
+
+    //==============================================================================================
+    /** Matches the items with the last frame's: keeps the ink of the unchanged ones (moved by
+        `shift`), lists the changed ones and the pixels they and the vanished ones inked. False
+        when too many changed, or the order or the names do not allow telling what changed. */
+    bool compareWithPrevious (juce::Rectangle<int> area, juce::Rectangle<int> previousArea, juce::Point<int> shift)
+    {
+        const int count = (int) items.size();
+        const int previousCount = (int) previous.size();
+        matched.assign ((size_t) previousCount, -1);
+        dirty.clear();
+
+        damaged.assign (exposed.begin(), exposed.end());
+        bool indexed = false;
+        int lastClean = -1;
+        const bool moved = ! exposed.empty() || ! shift.isOrigin();
+
+        // On a move an item's pixels are still right unless the picture did not hold them whole
+        // (it was cut at an edge, or drew nothing and may reach into what came into view) or they
+        // are cut now (a long curve is sampled only near the grid). Only the edges across the
+        // move count: a note cut by the top edge while the view moves sideways keeps its cut part
+        // out of view, and a part that comes into view lies in the exposed strips, drawn anew.
+        const bool sameSize = area.getWidth() == previousArea.getWidth() && area.getHeight() == previousArea.getHeight();
+        const bool acrossX = shift.x != 0 || ! sameSize;
+        const bool acrossY = shift.y != 0 || ! sameSize;
+        const auto touchesEdge = [acrossX, acrossY] (juce::Rectangle<int> ink, juce::Rectangle<int> edges) {
+            return (acrossX && (ink.getX() <= edges.getX() || ink.getRight() >= edges.getRight()))
+                || (acrossY && (ink.getY() <= edges.getY() || ink.getBottom() >= edges.getBottom()));
+        };
+        const auto reachesExposed = [this] (const NoteLayerItem& item) {
+            for (const auto& r : exposed)
+                if (item.reach.isEmpty() || item.reach.intersects (r))
+                    return true;
+
+            return false;
+        };
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto& item = items[(size_t) i];
+            int p = -1;
+
+            // Frame after frame the lists mostly line up; the index is built at the first mismatch.
+            if (i < previousCount && previous[(size_t) i].id == item.id)
             {
-                if (damagedTiles[cell (tx, ty)] < least)
+                p = i;
+            }
+            else
+            {
+                if (! indexed)
                 {
-                    ++tx;
-                    continue;
+                    previousIndex.clear();
+
+                    for (int j = 0; j < previousCount; ++j)
+                        if (! previousIndex.emplace (previous[(size_t) j].id, j).second)
+                            return false;     // two items by one name: no telling which is which
+
+                    indexed = true;
                 }
 
-                const int first = tx;
+                if (const auto found = previousIndex.find (item.id); found != previousIndex.end())
+                    p = found->second;
+            }
 
-                while (tx < columns && damagedTiles[cell (tx, ty)] >= least)
-                    ++tx;
+            if (p >= 0)
+            {
+                if (matched[(size_t) p] >= 0)
+                    return false;
 
-                list.addWithoutMerging (juce::Rectangle<int> (first * kDamageTile, ty * kDamageTile,
-                                                              (tx - first) * kDamageTile, kDamageTile)
-                                            .getIntersection (area.withZeroOrigin())
-                                        + area.getPosition());
+                matched[(size_t) p] = i;
+            }
+
+            bool clean = p >= 0 && previous[(size_t) p].key == item.key;
+            const auto before = p >= 0 ? previous[(size_t) p].ink : juce::Rectangle<int>();
+
+            if (clean && moved)
+            {
+                const auto now = before + shift;
+                clean = ! (before.isEmpty() ? reachesExposed (item)
+                                            : touchesEdge (before, previousArea) || touchesEdge (now, area));
+            }
+
+            if (clean)
+            {
+                // Kept items must keep their order, or where they overlap the other would be on top.
+                if (p < lastClean)
+                    return false;
+
+                lastClean = p;
+                item.ink = before + shift;
+            }
+            else
+            {
+                dirty.push_back (i);
+
+                if (p >= 0)
+                    addRect (damaged, before + shift, area);
             }
         }
-    };
 
-    addRuns (region, kDamagedTile);
-    addRuns (clip, kClipTile);
+        if ((std::int64_t) dirty.size() * 100 > (std::int64_t) count * kRedrawAllItemsPercent)
+            return false;
+
+        for (int p = 0; p < previousCount; ++p)
+            if (matched[(size_t) p] < 0)
+                addRect (damaged, previous[(size_t) p].ink + shift, area);
+
+        return true;
+    }
+
+    /** Returns false when the damage is large enough to redraw everything instead. */
+    bool redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
+    {
+        if (! dirty.empty())
+        {
+            InkBoundsRecorder measurer (area);
+            juce::Graphics g (measurer);
+
+            for (const int i : dirty)
+            {
+                auto& item = items[(size_t) i];
+                {
+                    juce::Graphics::ScopedSaveState saved (g);
+                    painter.paintItem (g, item, true);
+                }
+                item.ink = measurer.takeInk();
+                addRect (damaged, item.ink, area);
+            }
+
+            stats.itemsMeasured = (int) dirty.size();
+        }
+
+        if (damaged.empty())
+            return true;
+
+        juce::RectangleList<int> region, clip;
+        gatherDamage (area, region, clip);
+        const auto redrawn = pixelsOf (region);
+        const auto areaPixels = (std::int64_t) area.getWidth() * area.getHeight();
+
+        if (redrawn * 100 > areaPixels * kRedrawAllAreaPercent)
+            return false;
+
+        // The damaged pixels are drawn into a scratch picture under a clip a little wider than the
+        // damage and then copied: a shape cut by a clip rounds its antialiasing along the clip's edge
+        // differently, and this way no edge of a clip falls on a pixel that is kept.
+        ensurePicture (area, scratch);
+
+        for (const auto& r : clip)
+            scratch.clear (r - area.getPosition());
+
+        {
+            juce::LowLevelGraphicsSoftwareRenderer renderer (scratch);
+            renderer.setOrigin (-area.getPosition());
+            juce::Graphics g (renderer);
+            g.reduceClipRegion (clip);
+            const auto damageBounds = region.getBounds();
+
+            for (const auto& item : items)
+            {
+                if (! item.ink.intersects (damageBounds) || ! region.intersectsRectangle (item.ink))
+                    continue;
+
+                juce::Graphics::ScopedSaveState saved (g);
+                painter.paintItem (g, item, false);
+                ++stats.itemsDrawn;
+            }
+        }
+
+        const juce::Image::BitmapData from (scratch, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData to (picture, juce::Image::BitmapData::writeOnly);
+
+        for (const auto& r : region)
+        {
+            const auto local = r - area.getPosition();
+
+            for (int y = local.getY(); y < local.getBottom(); ++y)
+                std::memcpy (to.getPixelPointer (local.getX(), y), from.getPixelPointer (local.getX(), y),
+                             (size_t) local.getWidth() * (size_t) from.pixelStride);
+        }
+
+        stats.pixelsRedrawn = redrawn;
+        return true;
+    }
+
+    void gatherDamage (juce::Rectangle<int> area, juce::RectangleList<int>& region, juce::RectangleList<int>& clip)
+    {
+        // A few rectangles are merged exactly; merging one by one costs the square of their number,
+        // so many are gathered on a grid of tiles instead, which redraws a little more. The lists'
+        // rectangles never overlap, or a shape would be blended twice where they do.
+        if (damaged.size() <= kExactDamageRects)
+        {
+            for (const auto& r : damaged)
+                region.add (r);
+
+            region.consolidate();
+
+            for (const auto& r : region)
+                clip.add (r.expanded (kClipMargin).getIntersection (area));
+
+            return;
+        }
+
+        const int columns = (area.getWidth() + kDamageTile - 1) / kDamageTile;
+        const int rows = (area.getHeight() + kDamageTile - 1) / kDamageTile;
+        const auto cell = [columns] (int tx, int ty) { return (size_t) (ty * columns + tx); };
+        damagedTiles.assign ((size_t) (columns * rows), 0);
+
+        for (const auto& r : damaged)
+        {
+            const auto local = r - area.getPosition();
+
+            for (int ty = local.getY() / kDamageTile; ty <= (local.getBottom() - 1) / kDamageTile; ++ty)
+                for (int tx = local.getX() / kDamageTile; tx <= (local.getRight() - 1) / kDamageTile; ++tx)
+                    damagedTiles[cell (tx, ty)] = kDamagedTile;
+        }
+
+        // The clip reaches one tile further, far more than any clip edge's rounding.
+        for (int ty = 0; ty < rows; ++ty)
+            for (int tx = 0; tx < columns; ++tx)
+                if (damagedTiles[cell (tx, ty)] == kDamagedTile)
+                    for (int ny = std::max (0, ty - 1); ny <= std::min (rows - 1, ty + 1); ++ny)
+                        for (int nx = std::max (0, tx - 1); nx <= std::min (columns - 1, tx + 1); ++nx)
+                            if (damagedTiles[cell (nx, ny)] == 0)
+                                damagedTiles[cell (nx, ny)] = kClipTile;
+
+        const auto addRuns = [&] (juce::RectangleList<int>& list, std::uint8_t least) {
+            for (int ty = 0; ty < rows; ++ty)
+            {
+                for (int tx = 0; tx < columns;)
+                {
+                    if (damagedTiles[cell (tx, ty)] < least)
+                    {
+                        ++tx;
+                        continue;
+                    }
+
+                    const int first = tx;
+
+                    while (tx < columns && damagedTiles[cell (tx, ty)] >= least)
+                        ++tx;
+
+                    list.addWithoutMerging (juce::Rectangle<int> (first * kDamageTile, ty * kDamageTile,
+                                                                  (tx - first) * kDamageTile, kDamageTile)
+                                                .getIntersection (area.withZeroOrigin())
+                                            + area.getPosition());
+                }
+            }
+        };
+
+        addRuns (region, kDamagedTile);
+        addRuns (clip, kClipTile);
+    }
+};
+
+//==================================================================================================
+NoteLayerCache::NoteLayerCache() : impl (std::make_unique<Impl>()) {}
+NoteLayerCache::~NoteLayerCache() = default;
+
+std::vector<NoteLayerItem>& NoteLayerCache::beginFrame()
+{
+    impl->items.clear();
+    return impl->items;
+}
+
+void NoteLayerCache::invalidate() noexcept
+{
+    impl->valid = false;
+    impl->approximate = false;
+    impl->sourceValid = false;
+}
+
+bool NoteLayerCache::isApproximate() const noexcept
+{
+    return impl->approximate;
+}
+
+const NoteLayerCache::UpdateStats& NoteLayerCache::lastUpdate() const noexcept
+{
+    return impl->stats;
+}
+
+bool NoteLayerCache::update (juce::Rectangle<int> area, const NoteLayerPlacement& placement, std::uint64_t lookKey,
+                             NoteLayerItemPainter& painter)
+{
+    auto& d = *impl;
+    d.stats = {};
+    d.exposed.clear();
+    bool usePicture = true;
+    bool redrewForChange = false;
+    const bool lookHeld = d.hadFrame && lookKey == d.lastLook;
+    const bool sameLook = d.hasPicture() && lookKey == d.pictureLook;
+
+    if (area.isEmpty())
+    {
+        d.valid = d.approximate = false;
+        usePicture = false;
+    }
+    else if (! sameLook)
+    {
+        // Everything changed again, as in every frame of an animation of the whole look, or most
+        // items changed again since the last frame was drawn straight onto the frame: drawing it
+        // into the picture first would only add a copy. It is drawn once more when it settles.
+        const bool changedAgain = lookHeld ? ! d.hasPicture() && ! d.sameItemsAsPrevious() : true;
+
+        if (changedAgain && d.previousRedrewForChange)
+        {
+            d.valid = d.approximate = false;
+            usePicture = false;
+        }
+        else
+        {
+            d.redrawAll (area, painter);
+        }
+
+        redrewForChange = changedAgain;
+    }
+    else if (! placement.hasSameZoom (d.pictureAt))
+    {
+        d.stretch (area, placement, painter);
+    }
+    else if (d.approximate)
+    {
+        // Held still: drawn sharp. Moving still: the stretched picture moves along, and what came
+        // into view is drawn from the items.
+        if (placement.origin == d.pictureAt.origin && area == d.pictureArea)
+        {
+            d.redrawAll (area, painter);
+            d.sourceValid = false;
+        }
+        else
+        {
+            d.move (area, placement);
+            d.drawExposed (area, painter);
+
+            for (auto& item : d.items)
+                item.ink = {};
+        }
+    }
+    else
+    {
+        const auto previousArea = d.pictureArea;
+        const auto shift = d.move (area, placement);
+        const bool fewChanged = d.compareWithPrevious (area, previousArea, shift);
+
+        if (! fewChanged && d.previousRedrewForChange)
+        {
+            // Most of it changed again (a selection swept over the sketch): drawn straight onto
+            // the frame until it holds still.
+            d.valid = d.approximate = false;
+            usePicture = false;
+        }
+        else if (! fewChanged || ! d.redrawDamaged (area, painter))
+        {
+            d.redrawAll (area, painter);
+        }
+
+        redrewForChange = ! fewChanged;
+    }
+
+    if (! usePicture)
+        for (auto& item : d.items)
+            item.ink = {};
+
+    d.pictureAt = placement;
+    d.pictureLook = lookKey;
+    d.lastLook = lookKey;
+    d.hadFrame = true;
+    d.stats.drewDirectly = ! usePicture;
+    d.previousRedrewForChange = redrewForChange;
+    d.items.swap (d.previous);
+    return usePicture;
+}
+
+void NoteLayerCache::paint (juce::Graphics& g) const
+{
+    if (impl->hasPicture())
+        g.drawImageAt (impl->picture, impl->pictureArea.getX(), impl->pictureArea.getY());
 }

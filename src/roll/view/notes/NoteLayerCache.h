@@ -5,7 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 struct Note;
@@ -20,10 +20,16 @@ struct NoteLayerItem
     Kind kind = Kind::body;
     /** Which item it is from frame to frame: its kind and its note's id. */
     std::uint64_t id = 0;
-    /** Everything its look depends on, hashed. */
+    /** Everything its look depends on, hashed, its place taken unscrolled: a scroll keeps the key,
+        an edit or a zoom changes it. */
     std::uint64_t key = 0;
     const Note* note = nullptr;
     bool selected = false;
+
+    /** Where the item may ink in this frame, in the roll's coordinates: its place grown by what
+        its look can add. Empty: anywhere. Used to tell which items reach into pixels that came
+        into view. */
+    juce::Rectangle<int> reach;
 
     /** Filled by the cache: the pixels the item inks, in the roll's coordinates. */
     juce::Rectangle<int> ink;
@@ -38,6 +44,26 @@ struct NoteLayerItemPainter
     virtual void paintItem (juce::Graphics& g, const NoteLayerItem& item, bool measuring) = 0;
 };
 
+/** How the view lays the layer out in one frame. */
+struct NoteLayerPlacement
+{
+    /** The scroll in whole pixels: what lies at (x, y) on screen lies at (x, y) + origin before
+        scrolling (RollGeometry::getScrollPixelsX and Y). */
+    juce::Point<int> origin;
+    /** The zoom. */
+    double pixelsPerBeat = 0.0;
+    double rowHeight = 0.0;
+    /** Where beat 0 and the top of pitch 127's row lie before scrolling. */
+    float left = 0.0f;
+    float top = 0.0f;
+
+    bool hasSameZoom (const NoteLayerPlacement& other) const noexcept
+    {
+        return pixelsPerBeat == other.pixelsPerBeat && rowHeight == other.rowHeight && left == other.left
+            && top == other.top;
+    }
+};
+
 /** The note layer's picture: everything the layer draws from the notes and the view (base lines,
     pitch-wheel previews, bodies, points, end handles, pre-quantize outlines), composed once into an
     image the size of the grid and reused while nothing in it changes.
@@ -47,8 +73,19 @@ struct NoteLayerItemPainter
     pixels it inked before and inks now as damaged, and only the damaged pixels are cleared and
     drawn again, from every item that reaches into them, in order. So a hovered point or an edited
     note redraws a few notes' worth of pixels, and a frame in which nothing changed draws one
-    picture. When most items change (a scroll, a zoom, a new theme) the whole picture is drawn
-    again in one pass that measures as it draws.
+    picture.
+
+    While the view moves, what was drawn is still right, only elsewhere:
+    - a scroll (the view moves by whole pixels, RollGeometry::wholePixelScroll) moves the picture
+      by as many pixels and draws the strips that came into view and the items at the edges, whose
+      pixels the picture did not hold whole;
+    - a zoom stretches the picture of the last sharp frame to the new zoom and draws, sharp, only
+      what the stretched picture does not cover. The picture is then approximate until a frame at
+      an unmoved view draws it sharp again (the roll's tick asks for that frame once the view has
+      held still for a tick).
+    So a moving frame's work follows what changed on screen, not the notes in view. When the look
+    of everything changes (a new theme, the scanned audio's dimming) the whole picture is drawn
+    again.
 
     The picture is composed over transparency and then laid over the frame, which blends each pixel
     once instead of once per shape: the result matches drawing straight onto the frame to within
@@ -56,6 +93,12 @@ struct NoteLayerItemPainter
 class NoteLayerCache
 {
 public:
+    NoteLayerCache();
+    ~NoteLayerCache();
+
+    NoteLayerCache (const NoteLayerCache&) = delete;
+    NoteLayerCache& operator= (const NoteLayerCache&) = delete;
+
     /** Off: the layer draws straight onto the frame every time (and the cache keeps nothing). */
     bool enabled = true;
 
@@ -63,10 +106,13 @@ public:
     std::vector<NoteLayerItem>& beginFrame();
 
     /** Brings the picture of `area` (the grid, whole pixels, roll coordinates) up to date with the
-        listed items. False when the layer should rather be drawn straight onto the frame this
-        time: in the second and later frames in a row in which most items changed (a scroll, a
-        zoom), where a picture would be drawn only to be thrown away. */
-    bool update (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
+        listed items laid out by `placement`; lookKey stands for everything the items' looks share
+        besides their places (the theme, the preferences, the tool). False when the layer should
+        rather be drawn straight onto the frame this time: in the second and later frames in a row
+        in which the look of everything changed, where a picture would be drawn only to be thrown
+        away. */
+    bool update (juce::Rectangle<int> area, const NoteLayerPlacement& placement, std::uint64_t lookKey,
+                 NoteLayerItemPainter& painter);
 
     /** Lays the picture over the frame, under g's clip. */
     void paint (juce::Graphics& g) const;
@@ -74,55 +120,39 @@ public:
     /** Forgets the picture: the next update draws everything. */
     void invalidate() noexcept;
 
+    /** The picture was stretched from another zoom's and waits to be drawn sharp. */
+    bool isApproximate() const noexcept;
+
     /** What the last update did, for tests and benchmarks. */
     struct UpdateStats
     {
         bool redrewAll = false;
         /** The picture was left alone: the layer is to be drawn straight onto the frame. */
         bool drewDirectly = false;
+        /** The picture moved with the scroll (or the grid's size changed). */
+        bool moved = false;
+        /** The picture was stretched to a new zoom. */
+        bool stretched = false;
         int itemsDrawn = 0;
         int itemsMeasured = 0;
         /** Damaged pixels redrawn (the whole area when everything was). */
         std::int64_t pixelsRedrawn = 0;
     };
 
-    const UpdateStats& lastUpdate() const noexcept { return stats; }
+    const UpdateStats& lastUpdate() const noexcept;
 
     /** Past this share of items changed, or of the area damaged, drawing everything in one pass is
         cheaper than measuring the changed items first. */
     static constexpr int kRedrawAllItemsPercent = 25;
     static constexpr int kRedrawAllAreaPercent = 50;
+    /** While a zoom leaves less than this share of the area uncovered by the last sharp picture,
+        the next frame is stretched from that picture again; past it, from the frame just made, so
+        a long zoom out does not draw ever more of the view from the items. */
+    static constexpr int kRestretchAreaPercent = 25;
 
 private:
-    void redrawAll (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
-    /** Matches the items with the last frame's: keeps the ink of the unchanged ones, lists the
-        changed ones and the pixels they and the vanished ones inked. False when too many changed,
-        or the order or the names do not allow telling what changed. */
-    bool compareWithPrevious (juce::Rectangle<int> area);
-    /** Returns false when the damage is large enough to redraw everything instead. */
-    bool redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter);
-    /** The damaged rectangles gathered into a region of the area, and the clip to redraw it under:
-        the region and a margin around it. */
-    void gatherDamage (juce::Rectangle<int> area, juce::RectangleList<int>& region, juce::RectangleList<int>& clip);
-
-    static constexpr size_t kExactDamageRects = 16;
-    static constexpr int kDamageTile = 32;
-    static constexpr std::uint8_t kClipTile = 1, kDamagedTile = 2;
-    /** How far beyond the damage the clip of a redraw reaches. */
-    static constexpr int kClipMargin = 4;
-
-    juce::Image picture, scratch;
-    juce::Rectangle<int> pictureArea;
-    bool valid = false;
-    bool previousRedrewForChange = false;
-
-    std::vector<NoteLayerItem> items, previous;
-    std::unordered_map<std::uint64_t, int> previousIndex;
-    std::vector<int> matched;
-    std::vector<int> dirty;
-    std::vector<juce::Rectangle<int>> damaged;
-    std::vector<std::uint8_t> damagedTiles;
-    UpdateStats stats;
+    struct Impl;
+    std::unique_ptr<Impl> impl;
 };
 
 /** A 64-bit hash built from values in turn, for the keys of NoteLayerItem. */

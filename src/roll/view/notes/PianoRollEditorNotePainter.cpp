@@ -9,6 +9,7 @@
 #include "roll/view/notes/PlainNoteBody.h"
 #include "roll/view/notes/RollNotePainting.h"
 #include "roll/view/notes/ScopedInkClip.h"
+#include "roll/view/RollNoteIndex.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -129,15 +130,9 @@ NotePaintFrame PianoRollEditor::makeNotePaintFrame()
     f.noteColourPale = theme.getNoteColourPale();
     f.linkSource = juce::Colour (paintState.linkSourceColour);
 
-    // The sketch's pitch range changes only with the note copy.
-    if (notePaint.exprPitchRangeVersion != noteCacheVersion)
-    {
-        notePaint.exprPitchRange = computeExpressionPitchRange (noteCache);
-        notePaint.exprPitchRangeVersion = noteCacheVersion;
-    }
-
+    // The sketch's pitch range, kept by the note index edit by edit.
     f.exprSources.exprPitchGlobal = tools.exprPitchGlobal;
-    f.exprSources.pitchRange = notePaint.exprPitchRange;
+    f.exprSources.pitchRange = getNoteIndex().getPitchRange();
     f.exprSources.ccLanes = &ccLaneCache;
 
     f.labelSize = labelFontSize (f.rowH, f.uiScale);

@@ -16,8 +16,13 @@
 #include "roll/view/notes/RollNotePainting.h"
 #include "roll/view/notes/RollRevealClip.h"
 #include "roll/view/notes/ScopedInkClip.h"
+#include "roll/view/RollNoteIndex.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <utility>
 
 using namespace RollNotePainting;
 
@@ -30,6 +35,8 @@ constexpr float kDashLength = 4.0f;
 constexpr int kRepaintMargin = 24;
 constexpr float kPointMargin = 12.0f;
 constexpr float kChevronInk = 3.0f;     // the chevron's shadow lies 1.5 px below, its strokes 1 px out
+constexpr float kPointInk = 3.0f;       // a hovered point grows 0.75 px, its shadow lies 1.5 px below
+constexpr float kHandleReach = 8.0f;    // a Bezier handle's dot, 8 px across, and its rim
 constexpr double kLfoPreviewSlack = 0.0001;
 const juce::Colour kPlainBlack = juce::Colours::black;
 const juce::Colour kPlainWhite = juce::Colours::white;
@@ -60,21 +67,64 @@ struct NotePlace
     }
 };
 
-/** Calls fn (note, place) for every note with a pitch curve that is not a ghost and reaches into
-    the grid's columns: the notes whose base lines and points are drawn. */
+/** The beats between two x positions, a pixel wider on either side so that no note at the edge
+    is lost to rounding; everything when the zoom gives no pixels per beat. */
+std::pair<double, double> beatsBetween (const NotePaintFrame& f, float left, float right) noexcept
+{
+    if (! (f.pixelsPerBeat > 0.0f))
+        return { std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max() };
+
+    const double pixel = 1.0 / f.pixelsPerBeat;
+    return { f.geometry.xToBeat (left) - pixel, f.geometry.xToBeat (right) + pixel };
+}
+
+/** The notes that reach into the grid's columns, in list order, into notePaint.spanNotes: what the
+    passes over every visible note go through. Found by a search over sorted starts. */
+void collectSpanNotes (PianoRollEditor& roll, const NotePaintFrame& f)
+{
+    const auto [from, to] = beatsBetween (f, f.grid.getX(), f.grid.getRight());
+    roll.getNoteIndex().collectInSpan (from, to, roll.notePaint.spanNotes);
+}
+
+/** Calls fn (list index, note, place) for every note with a pitch curve that is not a ghost and
+    reaches into the grid's columns, in list order: the notes whose base lines and points are
+    drawn. */
 template <typename Fn>
 void forEachVisibleCurve (const PianoRollEditor& roll, const NotePaintFrame& f, Fn fn)
 {
-    for (const auto& note : roll.noteCache)
+    for (const int i : roll.notePaint.spanNotes)
     {
+        const auto& note = roll.noteCache[(size_t) i];
+
         if (note.ghosted || note.pitchPoints.empty())
             continue;
 
         const NotePlace place (f, note);
 
         if (isHorizontallyVisible (place.x0, place.w, f.grid))
-            fn (note, place);
+            fn (i, note, place);
     }
+}
+
+/** The selected notes' places in the list, in list order, into notePaint.selectedInOrder. */
+void collectSelectedInOrder (PianoRollEditor& roll)
+{
+    auto& out = roll.notePaint.selectedInOrder;
+    out.clear();
+
+    const auto add = [&roll, &out] (int id) {
+        if (const int i = roll.noteCache.indexOfId (id); i >= 0)
+            out.push_back (i);
+    };
+
+    if (roll.selection.focusNoteId >= 0)
+        add (roll.selection.focusNoteId);
+
+    for (const int id : roll.selection.selectedNoteIds)
+        add (id);
+
+    std::sort (out.begin(), out.end());
+    out.erase (std::unique (out.begin(), out.end()), out.end());
 }
 
 //==================================================================================================
@@ -106,24 +156,33 @@ void paintBaseLine (juce::Graphics& g, const NotePaintFrame& f, const BaseLine& 
 //    notePaint.unselectedNotes below notePaint.selectedNotes.
 void stackBodies (PianoRollEditor& roll, const NotePaintFrame& f, juce::Rectangle<int> window)
 {
-    auto& unselected = roll.notePaint.unselectedNotes;
-    auto& selected = roll.notePaint.selectedNotes;
-    unselected.clear();
-    selected.clear();
+    auto& np = roll.notePaint;
+    np.unselectedNotes.clear();
+    np.selectedNotes.clear();
+    np.unselectedIndices.clear();
+    np.selectedIndices.clear();
 
-    for (const auto& note : roll.noteCache)
-    {
+    const float left = std::max ((float) window.getX(), f.grid.getX());
+    const float right = std::min ((float) window.getRight(), f.grid.getRight());
+
+    if (right < left)
+        return;
+
+    // The index hands the notes of the window's beats out in stacking order already.
+    const auto [from, to] = beatsBetween (f, left, right);
+
+    roll.getNoteIndex().forEachInSpan (from, to, [&] (int i) {
+        const auto& note = roll.noteCache[(size_t) i];
         const float x0 = f.geometry.beatToX (note.startBeat);
         const float w = f.pixelsPerBeat * (float) note.lengthBeats;
 
         if (! isInPaintWindow (x0, w, f.geometry.pitchToY (note.noteNumber), f.rowH, f.grid, window))
-            continue;
+            return;
 
-        (roll.isNoteSelected (note.id) ? selected : unselected).push_back (&note);
-    }
-
-    stackForPainting (unselected);
-    stackForPainting (selected);
+        const bool selected = roll.isNoteSelected (note.id);
+        (selected ? np.selectedNotes : np.unselectedNotes).push_back (&note);
+        (selected ? np.selectedIndices : np.unselectedIndices).push_back (i);
+    });
 }
 
 juce::Rectangle<int> repaintWindow (juce::Rectangle<int> clip) noexcept
@@ -280,31 +339,16 @@ void paintEndHandle (juce::Graphics& g, const EndHandle& e)
 // 7. Where notes were before the Quantize dialog's live preview moved them.
 /** Calls fn (saved note) for every note the open Quantize preview moved. */
 template <typename Fn>
-void forEachPreQuantizePlace (const PianoRollEditor& roll, std::vector<const Note*>& byId, Fn fn)
+void forEachPreQuantizePlace (const PianoRollEditor& roll, Fn fn)
 {
     if (! RollDialogs::isShowing (roll.dialogs.quantizeDialog) || roll.selection.preQuantizeNotes.empty())
         return;
 
-    // The cache's notes by id (the first of equal ids first), so that a preview of the whole
-    // sketch finds each of its notes without a scan of the sketch.
-    byId.clear();
-    byId.reserve (roll.noteCache.size());
-
-    for (const auto& note : roll.noteCache)
-        byId.push_back (&note);
-
-    std::stable_sort (byId.begin(), byId.end(), [] (const Note* a, const Note* b) { return a->id < b->id; });
-
+    // The first of the cache's notes with the id: a search, so that a preview of the whole sketch
+    // finds each of its notes without a scan of the sketch.
     for (const auto& before : roll.selection.preQuantizeNotes)
-    {
-        const auto now = std::lower_bound (byId.begin(), byId.end(), before.id,
-                                           [] (const Note* n, int id) { return n->id < id; });
-
-        if (now == byId.end() || (*now)->id != before.id || ! wasMovedByPreview (**now, before))
-            continue;
-
-        fn (before);
-    }
+        if (const auto* now = roll.noteCache.findById (before.id); now != nullptr && wasMovedByPreview (*now, before))
+            fn (before);
 }
 
 void paintPreQuantizeOutline (juce::Graphics& g, const NotePaintFrame& f, const Note& before)
@@ -397,8 +441,10 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
     // repainted would only be drawn to be clipped away.
     const auto repainted = g.getClipBounds().toDouble().expanded (kChopRangeInk, 0.0);
 
-    for (const auto& note : roll.noteCache)
+    for (const int index : roll.notePaint.spanNotes)
     {
+        const auto& note = roll.noteCache[(size_t) index];
+
         if (! note.hasChop || note.pitchPoints.empty())
             continue;
 
@@ -441,7 +487,7 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
 void paintNoteLayerDirectly (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame& f)
 {
     if (! f.cleanUi)
-        forEachVisibleCurve (roll, f, [&] (const Note& note, const NotePlace& place) {
+        forEachVisibleCurve (roll, f, [&] (int, const Note& note, const NotePlace& place) {
             paintBaseLine (g, f, baseLineOf (note, place));
         });
 
@@ -459,24 +505,23 @@ void paintNoteLayerDirectly (juce::Graphics& g, PianoRollEditor& roll, const Not
     if (! roll.view.pitchPointsHidden)
     {
         const PointFrame pf (roll, f);
-        forEachVisibleCurve (roll, f, [&] (const Note& note, const NotePlace& place) {
+        forEachVisibleCurve (roll, f, [&] (int, const Note& note, const NotePlace& place) {
             forEachDrawnPoint (roll, f, pf, note, place,
                                [&] (const PlacedPitchPoint& point) { roll.notePaint.pointSprites.draw (g, point); });
         });
     }
 
     if (roll.selection.focusNoteId >= 0)
-        for (const auto& note : roll.noteCache)
-            if (roll.isNoteSelected (note.id))
-                if (const auto handle = endHandleOf (roll, f, note))
-                    paintEndHandle (g, *handle);
+        for (const int i : roll.notePaint.selectedInOrder)
+            if (const auto handle = endHandleOf (roll, f, roll.noteCache[(size_t) i]))
+                paintEndHandle (g, *handle);
 
-    std::vector<const Note*> byId;
-    forEachPreQuantizePlace (roll, byId, [&] (const Note& before) { paintPreQuantizeOutline (g, f, before); });
+    forEachPreQuantizePlace (roll, [&] (const Note& before) { paintPreQuantizeOutline (g, f, before); });
 }
 
 //==================================================================================================
-// The passes 2 to 7 as items of the layer's picture, each keyed by what its look depends on.
+// The passes 2 to 7 as items of the layer's picture, each keyed by what its look depends on with
+// its place taken before scrolling, so that a scroll keeps every key.
 using Kind = NoteLayerItem::Kind;
 
 std::uint64_t itemId (Kind kind, int noteId) noexcept
@@ -484,20 +529,19 @@ std::uint64_t itemId (Kind kind, int noteId) noexcept
     return ((std::uint64_t) kind << 40) ^ (std::uint64_t) (std::uint32_t) noteId;
 }
 
-/** What the bodies of every note share in one frame: the view, the preferences, the theme, the
-    open LFO dialog and the expression sources. */
-std::uint64_t bodyFrameKey (const PianoRollEditor& roll, const NotePaintFrame& f)
+/** What every item's look shares in one frame besides the view's scroll and zoom: the
+    preferences, the theme, the open LFO dialog and the label texts. */
+std::uint64_t lookKeyOf (const PianoRollEditor& roll, const NotePaintFrame& f)
 {
     const auto& geo = f.geometry;
     LookHash h;
-    h.add (f.grid).add (f.rowH).add (f.pixelsPerBeat).add (f.uiScale).add (f.isPlaying).add (f.hideGhostsDuringPlayback)
-        .add (f.scanHasData).add (f.cleanUi).add (f.currentTool).add (f.widthSourceKind).add (f.accent).add (f.noteColour)
-        .add (f.noteColourLight).add (f.noteColourPale).add (f.linkSource).add (f.labelSize).add (f.labelColour)
-        .add (f.ghostLabelColour).add (f.exprSources.exprPitchGlobal).add (f.exprSources.pitchRange.lo)
-        .add (f.exprSources.pitchRange.hi);
-    h.add (geo.width).add (geo.height).add (geo.keyboardWidth).add (geo.gridTop).add (geo.zoomX).add (geo.zoomY)
-        .add (geo.scrollX).add (geo.scrollY).add (geo.visibleBeats);
-    h.add (roll.scale.pitchDivisions).add (roll.view.noteWidthFactor);
+    h.add (f.uiScale).add (f.isPlaying).add (f.hideGhostsDuringPlayback).add (f.scanHasData).add (f.cleanUi)
+        .add (f.currentTool).add (f.widthSourceKind).add (f.accent).add (f.noteColour).add (f.noteColourLight)
+        .add (f.noteColourPale).add (f.linkSource).add (f.labelColour).add (f.ghostLabelColour)
+        .add (f.exprSources.exprPitchGlobal);
+    // The component's size: the LFO marks reach this far beyond it.
+    h.add (geo.width).add (geo.height);
+    h.add (roll.scale.pitchDivisions).add (roll.view.noteWidthFactor).add (roll.view.pitchPointSize);
 
     // The labels' texts.
     h.add (roll.scale.scaleRoot).add (roll.scale.scaleMode).add (roll.scale.nameRowsByDegree);
@@ -515,6 +559,32 @@ std::uint64_t bodyFrameKey (const PianoRollEditor& roll, const NotePaintFrame& f
             h.add (stop.position).add (stop.colour);
 
     return h.get();
+}
+
+/** A zoom as the layer's keys and picture take it, to about six significant digits: keeping the
+    beats on screen while the timeline grows under a scroll moves the zoom in its last bits, which
+    must not count as a zoom. */
+double steadyZoom (float pixels) noexcept
+{
+    int exponent = 0;
+    const double mantissa = std::frexp ((double) pixels, &exponent);
+    return std::ldexp (std::round (mantissa * 131072.0) / 131072.0, exponent);
+}
+
+/** How the view lays the layer out: the scroll in whole pixels and the zoom. */
+NoteLayerPlacement placementOf (const NotePaintFrame& f) noexcept
+{
+    NoteLayerPlacement p;
+    // The scroll's whole pixels move the picture; its phase (the fraction a zoom left) is part
+    // of where things lie unscrolled, so a new phase draws the picture anew like a new zoom.
+    const auto& geometry = f.geometry;
+    p.origin = { (int) std::lround (geometry.getScrollPixelsX() - geometry.scrollPhaseX),
+                 (int) std::lround (geometry.getScrollPixelsY() - geometry.scrollPhaseY) };
+    p.pixelsPerBeat = steadyZoom (f.pixelsPerBeat);
+    p.rowHeight = steadyZoom (f.rowH);
+    p.left = (float) (geometry.keyboardWidth - geometry.scrollPhaseX);
+    p.top = (float) (geometry.gridTop - geometry.scrollPhaseY);
+    return p;
 }
 
 /** What decides the Bezier handles drawn on the note with this id. */
@@ -545,33 +615,46 @@ std::uint64_t ccLanesFingerprint (const std::vector<CcLane>& lanes) noexcept
     return h.get();
 }
 
+/** A rectangle of float edges, grown to whole pixels. */
+juce::Rectangle<int> wholeReach (float left, float top, float right, float bottom) noexcept
+{
+    return juce::Rectangle<float>::leftTopRightBottom (left, top, std::max (left, right), std::max (top, bottom))
+        .getSmallestIntegerContainer();
+}
+
 class NoteLayerComposer final : public NoteLayerItemPainter
 {
 public:
-    NoteLayerComposer (PianoRollEditor& r, const NotePaintFrame& f) : roll (r), frame (f), points (r, f) {}
+    NoteLayerComposer (PianoRollEditor& r, const NotePaintFrame& f)
+        : roll (r), frame (f), points (r, f), placement (placementOf (f)), index (r.getNoteIndex())
+    {
+    }
+
+    const NoteLayerPlacement& getPlacement() const noexcept { return placement; }
 
     /** Lists the items of this frame in drawing order. */
     void list (std::vector<NoteLayerItem>& items)
     {
         auto& np = roll.notePaint;
-        refreshFingerprints();
 
         if (! frame.cleanUi)
-            forEachVisibleCurve (roll, frame, [&] (const Note& note, const NotePlace& place) {
+            forEachVisibleCurve (roll, frame, [&] (int i, const Note& note, const NotePlace& place) {
                 const auto line = baseLineOf (note, place);
                 LookHash h;
-                h.add (line.y).add (line.sx).add (line.e).add (frame.grid);
-                items.push_back (item (Kind::baseLine, note, h.get()));
+                h.add (index.getLookFingerprint ((size_t) i)).add (unscrolledX (note)).add (unscrolledY (note));
+                auto it = item (Kind::baseLine, note, h.get());
+                it.reach = wholeReach (line.sx, (float) line.y, line.sx + line.e, (float) line.y + 1.0f).expanded (2);
+                items.push_back (it);
             });
 
         if (roll.processor != nullptr && roll.processor->midiOutputMode.load() == 1)
         {
             // Each note's band follows whichever note drives the shared wheel: any edit redraws all.
             LookHash h;
-            h.add (bodyKey).add ((std::uint64_t) np.noteFingerprints.size());
+            h.add ((std::uint64_t) index.size());
 
-            for (const auto fp : np.noteFingerprints)
-                h.add (fp);
+            for (size_t i = 0; i < index.size(); ++i)
+                h.add (index.getLookFingerprint (i));
 
             NoteLayerItem bends;
             bends.kind = Kind::sharedBends;
@@ -583,36 +666,52 @@ public:
         // The picture holds the whole grid, whatever part of it this frame repaints.
         stackBodies (roll, frame, repaintWindow (frame.grid.getSmallestIntegerContainer()));
 
-        for (const auto* note : np.unselectedNotes)
-            items.push_back (bodyItem (*note, false));
+        for (size_t k = 0; k < np.unselectedNotes.size(); ++k)
+            items.push_back (bodyItem (*np.unselectedNotes[k], np.unselectedIndices[k], false));
 
-        for (const auto* note : np.selectedNotes)
-            items.push_back (bodyItem (*note, true));
+        for (size_t k = 0; k < np.selectedNotes.size(); ++k)
+            items.push_back (bodyItem (*np.selectedNotes[k], np.selectedIndices[k], true));
 
         if (! roll.view.pitchPointsHidden)
-            forEachVisibleCurve (roll, frame, [&] (const Note& note, const NotePlace& place) {
+            forEachVisibleCurve (roll, frame, [&] (int i, const Note& note, const NotePlace& place) {
                 LookHash h;
-                forEachDrawnPoint (roll, frame, points, note, place, [&h] (const PlacedPitchPoint& p) {
-                    h.add (p.x).add (p.y).add (p.look.highlighted).add (p.look.radius).add (p.look.diameter)
-                        .add (p.look.opacity).add (p.look.colour).add (p.origin).add (p.hovered);
+                h.add (index.getLookFingerprint ((size_t) i)).add (unscrolledX (note)).add (unscrolledY (note));
+                int drawn = 0;
+                forEachDrawnPoint (roll, frame, points, note, place, [&h, &drawn] (const PlacedPitchPoint& p) {
+                    h.add (p.look.highlighted).add (p.look.radius).add (p.look.diameter).add (p.look.opacity)
+                        .add (p.look.colour).add (p.origin).add (p.hovered);
+                    ++drawn;
                 });
-                items.push_back (item (Kind::points, note, h.get()));
+                h.add (drawn);
+                auto it = item (Kind::points, note, h.get());
+                it.reach = curveReach (note, i, place, kPointMargin + points.scale.J * points.scale.pointSize * 0.5f + kPointInk);
+                items.push_back (it);
             });
 
         if (roll.selection.focusNoteId >= 0)
-            for (const auto& note : roll.noteCache)
-                if (roll.isNoteSelected (note.id))
-                    if (const auto e = endHandleOf (roll, frame, note))
-                    {
-                        LookHash h;
-                        h.add (e->hx).add (e->hy).add (e->size).add (e->s).add (e->H);
-                        items.push_back (item (Kind::endHandle, note, h.get()));
-                    }
+            for (const int i : np.selectedInOrder)
+            {
+                const auto& note = roll.noteCache[(size_t) i];
 
-        forEachPreQuantizePlace (roll, byId, [&] (const Note& before) {
+                if (const auto e = endHandleOf (roll, frame, note))
+                {
+                    LookHash h;
+                    h.add (index.getLookFingerprint ((size_t) i)).add (unscrolledX (note)).add (unscrolledY (note))
+                        .add (e->size).add (e->s).add (e->H);
+                    auto it = item (Kind::endHandle, note, h.get());
+                    it.reach = wholeReach (e->hx, e->hy, e->hx + e->size, e->hy + e->size).expanded ((int) kChevronInk + 1);
+                    items.push_back (it);
+                }
+            }
+
+        forEachPreQuantizePlace (roll, [&] (const Note& before) {
             LookHash h;
-            h.add (bodyKey).add (noteLookFingerprint (before));
-            items.push_back (item (Kind::preQuantize, before, h.get()));
+            h.add (noteLookFingerprint (before)).add (unscrolledX (before)).add (unscrolledY (before));
+            auto it = item (Kind::preQuantize, before, h.get());
+            const NotePlace place (frame, before);
+            it.reach = wholeReach (place.x0, place.centreY - frame.rowH, place.x0 + place.w, place.centreY + frame.rowH)
+                           .expanded (3);
+            items.push_back (it);
         });
     }
 
@@ -652,10 +751,19 @@ public:
 
     /** The body builder notes the top of each pitch LFO's wave while it draws, and the curve
         overlay lifts it to its band's top after; a body taken from the picture is not built, so
-        the tops it noted when it was are put back for every frame, as if it had been. */
-    void restoreLfoTops()
+        the tops it noted when it was are put back for every frame, as if it had been, where the
+        scroll has moved them since. A stretched picture's tops would be another zoom's: then the
+        overlay places its labels by the curve itself until the picture is drawn sharp. */
+    void restoreLfoTops (bool approximate)
     {
         auto& np = roll.notePaint;
+
+        if (approximate)
+        {
+            np.bodyScratch.lfoTopCache.clear();
+            return;
+        }
+
         int withLfos = 0;
 
         for (const auto* list : { &np.unselectedNotes, &np.selectedNotes })
@@ -668,8 +776,8 @@ public:
                 ++withLfos;
 
                 if (const auto found = np.bodyLfoTops.find (note->id); found != np.bodyLfoTops.end())
-                    for (const auto& [index, top] : found->second)
-                        np.bodyScratch.storeLfoTop (note->id, index, top);
+                    for (const auto& [lfo, top] : found->second)
+                        np.bodyScratch.storeLfoTop (note->id, lfo, top - (float) placement.origin.y);
             }
         }
 
@@ -692,7 +800,29 @@ private:
 
         for (int i = 0; i < (int) note.pitchLfos.size(); ++i)
             if (const auto found = np.bodyScratch.lfoTopCache.find ({ note.id, i }); found != np.bodyScratch.lfoTopCache.end())
-                tops.emplace_back (i, found->second);
+                tops.emplace_back (i, found->second + (float) placement.origin.y);
+    }
+
+    /** Where a note lies before scrolling, at this zoom: what an item's key holds of its place. */
+    float unscrolledX (const Note& note) const noexcept
+    {
+        return (float) (placement.pixelsPerBeat * note.startBeat);
+    }
+
+    float unscrolledY (const Note& note) const noexcept
+    {
+        return (float) (placement.rowHeight * (127.0 - note.getExactPitch()));
+    }
+
+    /** The note's columns and the rows its curve can reach, grown by `margin` pixels. */
+    juce::Rectangle<int> curveReach (const Note& note, int i, const NotePlace& place, float margin) const
+    {
+        const auto curve = index.getCurveReach ((size_t) i);
+        const float rowTop = place.centreY - frame.rowH / 2.0f;
+        // A width ribbon may be up to a row thicker than its line; its caps round past both ends.
+        return wholeReach (place.x0 - frame.rowH - margin, rowTop - ((float) curve.above + 2.0f) * frame.rowH - margin,
+                           place.x0 + place.w + frame.rowH + margin,
+                           rowTop + (3.0f - (float) curve.below) * frame.rowH + margin);
     }
 
     NoteLayerItem item (Kind kind, const Note& note, std::uint64_t key) const noexcept
@@ -705,11 +835,11 @@ private:
         return it;
     }
 
-    NoteLayerItem bodyItem (const Note& note, bool selected)
+    NoteLayerItem bodyItem (const Note& note, int i, bool selected)
     {
-        const NotePlace place (frame, note);
         LookHash h;
-        h.add (bodyKey).add (fingerprintOf (note)).add (selected).add (place.x0).add (place.w).add (place.centreY);
+        h.add (index.getLookFingerprint ((size_t) i)).add (selected).add (unscrolledX (note)).add (unscrolledY (note))
+            .add ((float) (placement.pixelsPerBeat * note.lengthBeats));
         addHandleState (h, roll, note.id);
 
         if (note.hasChop)
@@ -718,38 +848,26 @@ private:
         if (note.exprColourMode == ExpressionColourMode::kCcLane)
             h.add (lanesKey());
 
+        // Pitch colouring maps over the whole sketch's range.
+        if (note.exprColourMode == ExpressionColourMode::kPitch)
+            h.add (frame.exprSources.pitchRange.lo).add (frame.exprSources.pitchRange.hi);
+
         auto it = item (Kind::body, note, h.get());
         it.selected = selected;
+        const NotePlace place (frame, note);
+        it.reach = curveReach (note, i, place, (float) kRepaintMargin);
+
+        // Bezier handles of a selected curve reach wherever they point.
+        if (! note.pitchPoints.empty() && (selected || roll.selection.selectedPoints.containsNote (note.id)))
+            for (const auto& p : note.pitchPoints)
+                for (const auto [hx, hy] : { std::pair (p.handleInX, p.handleInY), std::pair (p.handleOutX, p.handleOutY) })
+                {
+                    const float x = place.x0 + place.w * (float) (p.time + hx);
+                    const float y = place.centreY - frame.rowH * (float) (p.value + hy);
+                    it.reach = it.reach.getUnion (wholeReach (x, y, x, y).expanded ((int) kHandleReach));
+                }
+
         return it;
-    }
-
-    /** The notes' fingerprints are worked out once per version of the note copy. */
-    void refreshFingerprints()
-    {
-        auto& np = roll.notePaint;
-        const auto& notes = roll.noteCache;
-
-        if (np.noteFingerprintsVersion == roll.noteCacheVersion && np.noteFingerprints.size() == notes.size()
-            && np.noteFingerprintsOf == notes.data())
-            return;
-
-        np.noteFingerprints.resize (notes.size());
-
-        for (size_t i = 0; i < notes.size(); ++i)
-            np.noteFingerprints[i] = noteLookFingerprint (notes[i]);
-
-        np.noteFingerprintsVersion = roll.noteCacheVersion;
-        np.noteFingerprintsOf = notes.data();
-    }
-
-    std::uint64_t fingerprintOf (const Note& note) const noexcept
-    {
-        const auto& notes = roll.noteCache;
-
-        if (! notes.empty() && &note >= notes.data() && &note < notes.data() + notes.size())
-            return roll.notePaint.noteFingerprints[(size_t) (&note - notes.data())];
-
-        return noteLookFingerprint (note);
     }
 
     std::uint64_t lanesKey()
@@ -766,8 +884,8 @@ private:
     PianoRollEditor& roll;
     const NotePaintFrame& frame;
     const PointFrame points;
-    const std::uint64_t bodyKey = bodyFrameKey (roll, frame);
-    std::vector<const Note*> byId;
+    const NoteLayerPlacement placement;
+    const RollNoteIndex& index;
     std::uint64_t lanesFingerprint = 0;
     bool lanesKeyTaken = false;
 };
@@ -791,13 +909,17 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
     const auto gridClip = wholePixels (frame.grid);
     notePaint.samples = {};
 
+    // The visible notes and the selected ones, found once for every pass.
+    collectSpanNotes (*this, frame);
+    collectSelectedInOrder (*this);
+
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (gridClip);
         clipToRevealedArea (g);
 
         // 2. to 7. From the notes and the view: drawn once into the layer's picture and reused
-        //    while they look the same.
+        //    while they look the same, moved along while the view moves.
         auto& cache = notePaint.layerCache;
 
         bool fromPicture = false;
@@ -806,8 +928,12 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
         {
             NoteLayerComposer composer (*this, frame);
             composer.list (cache.beginFrame());
-            fromPicture = cache.update (gridClip, composer);
-            composer.restoreLfoTops();
+            fromPicture = cache.update (gridClip, composer.getPlacement(), lookKeyOf (*this, frame), composer);
+            composer.restoreLfoTops (fromPicture && cache.isApproximate());
+
+            // A stretched picture is drawn sharp once the view holds still: the tick asks for that.
+            if (fromPicture && cache.isApproximate() && ! isTimerRunning())
+                startTick();
         }
 
         if (fromPicture)

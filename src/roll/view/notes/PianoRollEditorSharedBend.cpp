@@ -107,7 +107,7 @@ void paintBand (PianoRollEditor& roll, juce::Graphics& g, const RollGeometry& ge
 }
 } // namespace
 
-void PianoRollEditor::paintSharedBendPreviews (juce::Graphics& g, const std::vector<Note>& notes)
+void PianoRollEditor::paintSharedBendPreviews (juce::Graphics& g, NoteListView notes)
 {
     auto& drivers = notePaint.bendDrivers;
     drivers.rebuild (notes);
@@ -121,7 +121,7 @@ void PianoRollEditor::paintSharedBendPreviews (juce::Graphics& g, const std::vec
         paintBand (*this, g, geometry, note, drivers);
 }
 
-void PianoRollEditor::paintSharedBendPreview (juce::Graphics& g, const Note& note, const std::vector<Note>& notes)
+void PianoRollEditor::paintSharedBendPreview (juce::Graphics& g, const Note& note, NoteListView notes)
 {
     SharedBendDrivers drivers;
     drivers.rebuild (notes);

@@ -39,7 +39,7 @@ bool drivesSharedBendBefore (const Note& a, const Note& b) noexcept
     return a.id > b.id;
 }
 
-double sharedBendPitchAt (const std::vector<Note>& notes, double beat) noexcept
+double sharedBendPitchAt (NoteListView notes, double beat) noexcept
 {
     return playedPitchAt (notes, beat, [] (const Note& n) -> const Note& { return n; });
 }
@@ -49,7 +49,7 @@ double sharedBendPitchAt (const std::vector<const Note*>& notes, double beat) no
     return playedPitchAt (notes, beat, [] (const Note* n) -> const Note& { return *n; });
 }
 
-void SharedBendDrivers::rebuild (const std::vector<Note>& notes)
+void SharedBendDrivers::rebuild (NoteListView notes)
 {
     byStart.clear();
     longest = 0.0;

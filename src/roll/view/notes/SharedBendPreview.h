@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ bool drivesSharedBendBefore (const Note& a, const Note& b) noexcept;
 
 /** The pitch offset in semitones the shared wheel plays at a beat: that of the driving note among
     those that are not ghosted and cover the beat (start <= beat <= end); 0 when none does. */
-double sharedBendPitchAt (const std::vector<Note>& notes, double beat) noexcept;
+double sharedBendPitchAt (NoteListView notes, double beat) noexcept;
 double sharedBendPitchAt (const std::vector<const Note*>& notes, double beat) noexcept;
 
 /** The notes that may drive the wheel (not ghosted), kept by start so that the few that overlap a
@@ -23,7 +24,7 @@ double sharedBendPitchAt (const std::vector<const Note*>& notes, double beat) no
 class SharedBendDrivers
 {
 public:
-    void rebuild (const std::vector<Note>& notes);
+    void rebuild (NoteListView notes);
 
     /** At least one driver has pitch points: without one the wheel never moves and no note is ever
         bent away from its own curve. */

@@ -72,8 +72,7 @@ juce::Path chainLinkPath (float ox, float oy, float u)
 
 float PianoRollEditor::rowCentreY (double pitch) const noexcept
 {
-    const float rowH = getRowHeight();
-    return static_cast<float> (127.0 - pitch - view.scrollY) * rowH + static_cast<float> (view.gridTop) + rowH * 0.5f;
+    return pitchToYFractional (pitch) + getRowHeight() * 0.5f;
 }
 
 void PianoRollEditor::drawBannerLine (juce::Graphics& g, const juce::String& text, const juce::Font& font,

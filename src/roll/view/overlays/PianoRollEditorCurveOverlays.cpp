@@ -12,6 +12,7 @@
 #include "model/CurveEval.h"
 #include "roll/commands/SegmentRuns.h"
 #include "roll/view/PaintTimer.h"
+#include "roll/view/RollNoteIndex.h"
 #include "roll/view/overlays/RollLfoControls.h"
 #include "roll/view/overlays/RollPointBadges.h"
 #include "roll/view/notes/RollRevealClip.h"
@@ -115,9 +116,17 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
 
     const float rowH = geometry.getRowHeight();
 
-    // Link glyphs: level with the start of a linked note's curve, just before the note.
-    for (const auto& note : noteCache)
+    // Link glyphs: level with the start of a linked note's curve, just before the note. Only notes
+    // starting over the grid can show one: found by a search over sorted starts, kept in list order.
+    std::vector<int> inView;
+    const double glyphBeats = (kLinkGlyphSize + kLinkGlyphGap) / geometry.getPixelsPerBeat();
+    getNoteIndex().collectInSpan (geometry.xToBeat (geometry.keyboardWidth) - glyphBeats,
+                                  geometry.xToBeat (geometry.width) + glyphBeats, inView);
+
+    for (const int index : inView)
     {
+        const auto& note = noteCache[(size_t) index];
+
         if (note.linkGroup < 1 || note.ghosted)
             continue;
 
@@ -142,11 +151,7 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
     RollRevealClip::clipOverlaysToRevealedArea (g, geometry, tools.revealMode, timeline.isPlaying, timeline.playheadBeat);
     hits.lfoOfferHitAreas.clear();
 
-    const auto findNote = [this] (int id) -> const Note*
-    {
-        const auto found = std::find_if (noteCache.begin(), noteCache.end(), [id] (const Note& n) { return n.id == id; });
-        return found != noteCache.end() ? &*found : nullptr;
-    };
+    const auto findNote = [this] (int id) -> const Note* { return noteCache.findById (id); };
 
     // Offer badges, while no LFO is being made or edited and no LFO or Chop dialog is open.
     if (lfoEdit.lfoOfferDragNoteId < 0 && lfoEdit.lfoEditNoteId < 0 && ! RollDialogs::isShowing (dialogs.lfoDialog)
@@ -180,11 +185,25 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
     const auto amber = amberColour();
     const auto accent2 = ThemeStore::get().getAccent2();
 
-    for (const auto& note : noteCache)
+    // The notes in focus (edited, focused or selected), in list order.
+    std::vector<int> inFocus;
+
+    for (const int id : { lfoEdit.lfoEditNoteId, selection.focusNoteId })
+        if (const int index = noteCache.indexOfId (id); id >= 0 && index >= 0)
+            inFocus.push_back (index);
+
+    for (const int id : selection.selectedNoteIds)
+        if (const int index = noteCache.indexOfId (id); index >= 0)
+            inFocus.push_back (index);
+
+    std::sort (inFocus.begin(), inFocus.end());
+    inFocus.erase (std::unique (inFocus.begin(), inFocus.end()), inFocus.end());
+
+    for (const int index : inFocus)
     {
-        if (note.ghosted
-            || (note.id != lfoEdit.lfoEditNoteId && note.id != selection.focusNoteId
-                && selection.selectedNoteIds.count (note.id) == 0))
+        const auto& note = noteCache[(size_t) index];
+
+        if (note.ghosted)
             continue;
 
         const auto frame = RollLfoGeometry::NoteFrame::of (geometry, note);

@@ -40,7 +40,7 @@ bool PianoRollEditor::stepPerformRecording()
     const auto pointer = getMousePositionInRoll();
     const auto pitchAt = [this] (float y)
     {
-        return RollPerformTake::pitchUnderY (y, static_cast<float> (view.gridTop), getRowHeight(), view.scrollY);
+        return RollPerformTake::pitchUnderY (y, static_cast<float> (view.gridTop), getRowHeight(), getGeometry().scrollY);
     };
     const bool scaleLocked = scale.scaleHighlight && scale.scaleLock;
     auto& samples = perform.performSamples;

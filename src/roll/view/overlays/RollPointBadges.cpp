@@ -50,7 +50,7 @@ juce::String valueText (double semitones)
     return (semitones >= 0.0 ? "+" : "") + juce::String (semitones, 1) + "st";
 }
 
-std::vector<Badge> collect (const Inputs& in, const std::vector<Note>& notes)
+std::vector<Badge> collect (const Inputs& in, NoteListView notes)
 {
     std::vector<Badge> badges;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 #include "roll/view/RollGeometry.h"
 #include "transforms/PointSelection.h"
 
@@ -66,7 +67,7 @@ juce::String valueText (double semitones);
 /** The badges of this frame, per note in cache order and merged by text within a note. Empty while
     points are hidden or three or more points are selected. Notes are read through the list, which
     must outlive the badges. */
-std::vector<Badge> collect (const Inputs& in, const std::vector<Note>& notes);
+std::vector<Badge> collect (const Inputs& in, NoteListView notes);
 
 /** Sizes, places and fades the badges: centred over their point, above its dot (9 px higher for a
     shared badge), never left of the keyboard's edge + 4, lifted above an LFO wave they meet. */

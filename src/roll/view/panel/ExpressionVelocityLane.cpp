@@ -82,34 +82,54 @@ bool Inputs::isSelected (int noteId) const noexcept
     return noteId == focusNoteId || (selectedNoteIds != nullptr && selectedNoteIds->count (noteId) > 0);
 }
 
-std::vector<Stick> sticks (const std::vector<Note>& notes, const Inputs& in)
+namespace
+{
+template <typename ForEachNote>
+std::vector<Stick> collectSticks (const Inputs& in, ForEachNote&& forEachNote)
 {
     std::vector<Stick> out;
     std::unordered_set<double> startsWithStick;
 
-    for (const auto& note : notes)
+    forEachNote ([&] (const Note& note)
     {
         const bool selected = in.isSelected (note.id);
 
         if (note.hasChop && appendSliceSticks (note, in, selected, out))
-            continue;
+            return;
 
         const float x = in.geometry.beatToX (note.startBeat);
 
         if (! standsInView (x, in))
-            continue;
+            return;
 
         // Chords would pile their sticks on one spot: the first note speaks for its beat.
         if (! startsWithStick.insert (note.startBeat).second && ! selected)
-            continue;
+            return;
 
         out.push_back ({ x, stickValue (note, in), note.id, selected, false });
-    }
+    });
 
     return out;
 }
+} // namespace
 
-int findStickAt (const std::vector<Note>& notes, const Inputs& in, float x, float y)
+std::vector<Stick> sticks (NoteListView notes, const Inputs& in)
+{
+    return collectSticks (in, [&notes] (auto&& fn) {
+        for (const auto& note : notes)
+            fn (note);
+    });
+}
+
+std::vector<Stick> sticks (NoteListView notes, const std::vector<int>& indices, const Inputs& in)
+{
+    return collectSticks (in, [&notes, &indices] (auto&& fn) {
+        for (const int i : indices)
+            fn (notes[(std::size_t) i]);
+    });
+}
+
+int findStickAt (NoteListView notes, const Inputs& in, float x, float y)
 {
     for (const auto& note : notes)
         if (! note.ghosted && in.isSelected (note.id) && startsInGrid (in.geometry.beatToX (note.startBeat), in)
@@ -136,7 +156,7 @@ int findStickAt (const std::vector<Note>& notes, const Inputs& in, float x, floa
     return -1;
 }
 
-int findBarAt (const std::vector<Note>& notes, const Inputs& in, float x)
+int findBarAt (NoteListView notes, const Inputs& in, float x)
 {
     const bool onlySelected = in.selectedNoteIds != nullptr && ! in.selectedNoteIds->empty();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteListView.h"
 #include "roll/view/RollGeometry.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -55,14 +56,18 @@ constexpr float kStickSlack = 5.0f;
 /** The sticks in drawing order. A chopped note shows one stick per slice, where and as loud as
     playback plays it; any other note one stick at its start, and of several notes starting on
     the same beat only the first in the list unless the others are selected. */
-std::vector<Stick> sticks (const std::vector<Note>& notes, const Inputs& in);
+std::vector<Stick> sticks (NoteListView notes, const Inputs& in);
+
+/** The same over the notes at the given list indices (in list order) only: those that can stand
+    in view, found by the roll's note index, so that the lane does not walk the sketch. */
+std::vector<Stick> sticks (NoteListView notes, const std::vector<int>& indices, const Inputs& in);
 
 /** The note whose stick head lies at (x, y): selected notes first within 12 x 16 px, then any
     note within 8 x 12 px (skipping hidden duplicates as the painter does); -1 when none. Notes
     starting outside the grid's columns and chop slices are not found. */
-int findStickAt (const std::vector<Note>& notes, const Inputs& in, float x, float y);
+int findStickAt (NoteListView notes, const Inputs& in, float x, float y);
 
 /** The first visible note (only selected ones while a selection exists) whose start lies less
     than 10 px from x; -1 when none. */
-int findBarAt (const std::vector<Note>& notes, const Inputs& in, float x);
+int findBarAt (NoteListView notes, const Inputs& in, float x);
 } // namespace ExpressionVelocityLane

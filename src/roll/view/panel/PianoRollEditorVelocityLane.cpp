@@ -6,6 +6,7 @@
 
 #include "roll/view/panel/ExpressionPanelPainting.h"
 #include "roll/view/panel/ExpressionVelocityLane.h"
+#include "roll/view/RollNoteIndex.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -102,7 +103,19 @@ void PianoRollEditor::drawVelocityStick (juce::Graphics& g, float x, int value, 
 
 std::vector<ExpressionVelocityLane::Stick> PianoRollEditor::getVelocitySticks() const
 {
-    return ExpressionVelocityLane::sticks (noteCache, velocityLaneInputs (*this));
+    const auto in = velocityLaneInputs (*this);
+    const auto grid = in.geometry.getGridArea();
+    const float ppb = in.geometry.getPixelsPerBeat();
+
+    if (! (ppb > 0.0f))
+        return ExpressionVelocityLane::sticks (noteCache, in);
+
+    // Only the notes over the grid's columns can stand in view.
+    const double slack = (ExpressionVelocityLane::kStickSlack + 1.0) / ppb;
+    std::vector<int> visible;
+    getNoteIndex().collectInSpan (in.geometry.xToBeat (grid.getX()) - slack, in.geometry.xToBeat (grid.getRight()) + slack,
+                                  visible);
+    return ExpressionVelocityLane::sticks (noteCache, visible, in);
 }
 
 int PianoRollEditor::findExpressionBarAt (float x) const

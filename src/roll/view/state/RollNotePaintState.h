@@ -33,6 +33,9 @@ struct RollNotePaintState
         only during the note layer; kept between frames so the layer does not allocate for them. */
     std::vector<const Note*> unselectedNotes;
     std::vector<const Note*> selectedNotes;
+    /** Their places in noteCache, item by item. */
+    std::vector<int> unselectedIndices;
+    std::vector<int> selectedIndices;
 
     /** The notes that may drive the shared pitch wheel, rebuilt for each frame that draws the
         shared-bend previews, the few of them that overlap the note being previewed, and its
@@ -52,18 +55,16 @@ struct RollNotePaintState
     NoteLayerCache layerCache;
 
     /** The LFO tops (index of the pitch LFO, top edge) each note's body noted when it was last
-        built for the layer's picture, by note id. */
+        built for the layer's picture, by note id. The edges are kept unscrolled (the vertical
+        scroll in pixels added), so a body the picture keeps while the view scrolls gives them
+        back where they now are. */
     std::unordered_map<int, std::vector<std::pair<int, float>>> bodyLfoTops;
 
-    /** noteLookFingerprint of each note of noteCache, for the copy (version and storage) it was
-        taken of. */
-    std::vector<std::uint64_t> noteFingerprints;
-    std::int64_t noteFingerprintsVersion = -1;
-    const Note* noteFingerprintsOf = nullptr;
-
-    /** The sketch's pitch range for pitch colouring, for the note copy's version it was taken at. */
-    ExpressionPitchRange exprPitchRange;
-    std::int64_t exprPitchRangeVersion = -1;
+    /** The notes of the frame's span of beats in list order (RollNoteIndex::collectInSpan), for
+        the passes that draw in list order; kept so the layer does not allocate for them. */
+    std::vector<int> spanNotes;
+    /** The selected notes in list order (end handles). */
+    std::vector<int> selectedInOrder;
 
     /** How many curve samples the last frame took for the overlays that follow a note's whole
         length (LFO marks, chop ranges, shared-bend previews), and how many pairs it read of the

@@ -24,6 +24,15 @@ struct RollPaintState
     /** Per-section paint times in milliseconds, decaying peaks. */
     std::array<float, numSections> paintTimes {};
 
+    /** Every paint of the roll counted, with the pixels it covered (the area it was asked to
+        repaint): what an idle roll must keep at zero, read by tests and the idle check. */
+    std::int64_t paintCount = 0;
+    std::int64_t paintedPixels = 0;
+
+    /** The millisecond counter at the last paint: the tick redraws a picture the note layer drew
+        stretched while the view zoomed once the view has held still for a tick after it. */
+    juce::uint32 lastPaintMs = 0;
+
     /** The registry colour of the instance whose notes feed this one; 0 when not linked. */
     juce::uint32 linkSourceColour = 0;
 

@@ -16,6 +16,12 @@ struct RollViewState
     float scrollX = 0.0f;
     /** Rows scrolled below the top: the top row is pitch 127 - scrollY (72 at first). */
     float scrollY = 55.0f;
+    /** Where the whole-pixel scroll (RollGeometry::wholePixelScroll) is rounded to, as a fraction
+        of a pixel: the scroll shows at a whole number of pixels plus this. A zoom about the pointer
+        sets it, so that the place under the pointer stays exactly where it was; a scroll then moves
+        the view by whole pixels from there. */
+    double scrollPhaseX = 0.0;
+    double scrollPhaseY = 0.0;
     /** The timeline length in beats, set by every paint pass. */
     int visibleBeats = 64;
 

@@ -181,6 +181,9 @@ TEST (ChopPreview, TheCacheEmptiesOnANewNoteCopyOrZoom)
 {
     nvtest::NoteLayerRig rig;
     auto& roll = rig.roll;
+    // Every frame paints the note: the note layer's picture would keep it, and a moving view
+    // stretches that picture, without asking the note for its parts.
+    roll.notePaint.layerCache.enabled = false;
     auto note = choppedNote();
     note.startBeat = 1.0;
     note.lengthBeats = 8.0;

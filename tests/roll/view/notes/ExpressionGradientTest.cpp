@@ -94,7 +94,7 @@ TEST (ExpressionGradient, PitchMapsOverTheSketchOrTheMidiRange)
 {
     Note note = colouredNote (ExpressionColourMode::kPitch);
     ExpressionSources sources;
-    sources.pitchRange = computeExpressionPitchRange ({ note });
+    sources.pitchRange = computeExpressionPitchRange (std::vector<Note> { note });
     EXPECT_DOUBLE_EQ (sources.pitchRange.lo, 60.0);
     EXPECT_DOUBLE_EQ (sources.pitchRange.hi, 72.0);
     expectEvenly (makeExpressionGradient (note, area, presets, sources), ExpressionGradientMap (note, presets).colourAt (0.0),

@@ -90,7 +90,7 @@ TEST (SharedBendPreview, TheDriversOverlappingANoteAreFoundByStart)
 
     EXPECT_EQ (ids, (std::vector<int> { 1, 2, 5 }));   // the ghost never drives; note 3 starts after
 
-    drivers.rebuild ({ at (1, 0.0, 1.0, {}), at (2, 0.0, 1.0, kRise, true) });
+    drivers.rebuild (std::vector<Note> { at (1, 0.0, 1.0, {}), at (2, 0.0, 1.0, kRise, true) });
     EXPECT_FALSE (drivers.anyCurved());
 }
 

@@ -192,7 +192,10 @@ TEST (ExpressionLanePicture, EveryChangeOfWhatTheLaneShowsDrawsItAgain)
 
         t.frame();
         EXPECT_EQ (t.picture.lastPaint(), LastPaint::fromPicture) << "and is kept again";
-        EXPECT_LE (differenceOf (t.directFrame(), after).largest, kBlendTolerance);
+        // The lane's body: the notes above it are drawn stretched while a zoom is under way.
+        const auto body = t.roll.getExpressionPanelArea().toNearestInt();
+        EXPECT_LE (differenceOf (t.directFrame().getClippedImage (body), after.getClippedImage (body)).largest,
+                   kBlendTolerance);
     }
 }
 

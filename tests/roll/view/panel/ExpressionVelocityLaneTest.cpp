@@ -143,7 +143,7 @@ TEST_F (VelocityLaneTest, ChopSlicesStandAndReadAsPlaybackPlaysThem)
         chop (id, c.positions, c.curve, c.rangeStart, c.rangeEnd);
 
         const auto shown = sticks();
-        const auto pieces = expandNotesForExport (roll.noteCache);
+        const auto pieces = expandNotesForExport (roll.noteCache.toValues());
 
         // The slices are the pieces inside the chop range (a head or tail piece lies outside).
         std::vector<const Note*> slices;

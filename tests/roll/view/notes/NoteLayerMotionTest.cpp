@@ -1,0 +1,255 @@
+#include "roll/editing/RollMouseDriver.h"
+#include "roll/view/notes/NoteLayerCache.h"
+#include "roll/view/notes/NoteLayerTestSupport.h"
+#include "support/ComponentSnapshot.h"
+#include "support/DenseRollView.h"
+
+#include <functional>
+
+// The note layer while the view moves: a frame drawn from the picture moved with a scroll, or
+// stretched by a zoom and then drawn sharp once the view holds still, or patched around a dragged
+// note, shows what a picture drawn from scratch shows; and the work of a moving frame follows
+// what came into view or changed, not the notes in view. The dense sketch, a quarter of it on
+// screen, so that notes lie beyond every edge; the real wheel and mouse handlers move the view.
+namespace
+{
+/** The largest difference of any channel of any pixel. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    int largest = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            for (int c = 0; c < 4; ++c)
+                largest = std::max (largest, std::abs ((int) da.getPixelPointer (x, y)[c] - (int) db.getPixelPointer (x, y)[c]));
+
+    return largest;
+}
+
+/** As the note layer's own tests: composing the layer before laying it over the frame rounds each
+    blend once more than drawing every shape straight onto the frame. */
+constexpr int kBlendTolerance = 6;
+
+struct MovingRig
+{
+    MovingRig()
+    {
+        Settings::get().assignWidthSrc = 1;
+        rig.processor.noteStore.replaceAllNotes (nvtest::denseVisibleSketch());
+        roll.syncNoteCache();
+        frame();
+        nvtest::showWholeDenseVisibleSketch (roll);
+        roll.view.zoomX *= 4.0f;
+        roll.view.scrollX = 20.3f;
+        roll.view.zoomY *= 1.5f;
+        roll.view.scrollY += 5.7f;
+        frame();
+        frame();
+    }
+
+    juce::Image frame()
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.paint (g);
+        return image;
+    }
+
+    juce::Image directFrame()
+    {
+        roll.notePaint.layerCache.enabled = false;
+        auto image = frame();
+        roll.notePaint.layerCache.enabled = true;
+        return image;
+    }
+
+    /** The layer alone from its picture as it is, and from a picture drawn from scratch. */
+    juce::Image layer() { return rig.paintLayer(); }
+
+    juce::Image freshLayer()
+    {
+        roll.notePaint.layerCache.invalidate();
+        return layer();
+    }
+
+    juce::Point<float> centre() const { return roll.getGridArea().getCentre(); }
+
+    const NoteLayerCache::UpdateStats& stats() const { return roll.notePaint.layerCache.lastUpdate(); }
+
+    /** The items the layer lists for the notes in view: each note's body, and for a note with a
+        curve its dashed base line and its points. */
+    int itemsInView() const
+    {
+        int items = 0;
+
+        for (const auto* list : { &roll.notePaint.unselectedNotes, &roll.notePaint.selectedNotes })
+            for (const auto* note : *list)
+                items += note->pitchPoints.empty() || note->ghosted ? 1 : 3;
+
+        return items;
+    }
+
+    nvtest::NoteLayerRig rig;
+    PianoRollEditor& roll = rig.roll;
+    nvtest::RollMouseDriver mouse { roll, rig.rig.clocks };
+};
+
+/** What a moving frame drew must match the layer drawn from scratch, within the blend's rounding,
+    both as a layer and laid over the whole frame. */
+void expectMatchesFreshDrawing (MovingRig& r, juce::Image shown)
+{
+    EXPECT_LE (largestDifference (shown, r.directFrame()), kBlendTolerance) << "against the frame drawn directly";
+
+    const auto kept = r.layer();
+    EXPECT_LE (largestDifference (kept, r.freshLayer()), kBlendTolerance) << "against a fresh picture";
+}
+} // namespace
+
+TEST (NoteLayerMotion, ScrolledFramesFromTheMovedPictureMatchFreshOnes)
+{
+    const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+
+    const struct
+    {
+        const char* name;
+        std::function<void (MovingRig&)> scroll;
+        /** Everything left the view: nothing of the picture can be kept. */
+        bool allNew;
+        /** The most a frame may draw, as a share of the items in view: a move across both axes
+            redraws the notes cut by any of the four edges, not two. */
+        int itemsDivisor = 4;
+    } cases[] = {
+        { "a notch to the right", [] (MovingRig& r) { r.mouse.wheel (r.centre().x, r.centre().y, -0.25f, 0.0f); }, false },
+        { "a trackpad's nudge to the left", [] (MovingRig& r) { r.mouse.wheel (r.centre().x, r.centre().y, 0.02f, 0.0f, {}, true); }, false },
+        { "a notch down", [] (MovingRig& r) { r.mouse.wheel (r.centre().x, r.centre().y, 0.0f, -0.25f); }, false },
+        { "up and left at once", [] (MovingRig& r) { r.mouse.wheel (r.centre().x, r.centre().y, 0.03f, 0.03f, {}, true); }, false, 3 },
+        { "Shift and the wheel through time", [shift] (MovingRig& r) { r.mouse.wheel (r.centre().x, r.centre().y, 0.0f, 0.5f, shift); }, false },
+        { "less than a pixel", [] (MovingRig& r) { r.roll.view.scrollX += 0.2f / r.roll.getPixelsPerBeat(); }, false },
+        { "the expression panel opening", [] (MovingRig& r) {
+              r.roll.view.expressionPanelOpen = true;
+              r.roll.view.expressionPanelAnim = 0.4f;
+          }, false },
+        { "a jump past the whole view", [] (MovingRig& r) { r.roll.view.scrollX += 20.0f; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MovingRig r;
+        c.scroll (r);
+        const auto shown = r.frame();
+
+        if (c.allNew)
+        {
+            EXPECT_TRUE (r.stats().redrewAll);
+        }
+        else
+        {
+            EXPECT_FALSE (r.stats().redrewAll);
+            EXPECT_FALSE (r.stats().drewDirectly);
+            // The strips that came into view and the notes at the edges, not the notes in view.
+            EXPECT_LT (r.stats().itemsDrawn, r.itemsInView() / c.itemsDivisor) << "of " << r.itemsInView();
+        }
+
+        expectMatchesFreshDrawing (r, shown);
+    }
+}
+
+TEST (NoteLayerMotion, ZoomedFramesStretchUntilTheViewHoldsStillThenDrawSharp)
+{
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+    const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+
+    const struct
+    {
+        const char* name;
+        std::function<void (MovingRig&)> zoom;
+    } cases[] = {
+        { "time zoomed in", [ctrl] (MovingRig& r) { r.mouse.wheel (r.centre().x, r.centre().y, 0.0f, 0.1f, ctrl); } },
+        { "time zoomed out", [ctrl] (MovingRig& r) { r.mouse.wheel (r.centre().x, r.centre().y, 0.0f, -0.1f, ctrl); } },
+        { "pitch zoomed in", [alt] (MovingRig& r) { r.mouse.wheel (r.centre().x, r.centre().y, 0.0f, 0.1f, alt); } },
+        { "pinched out, one event of a gesture", [] (MovingRig& r) { r.mouse.pinch (r.centre().x, r.centre().y, 0.95f); } },
+        { "zoomed twice, then scrolled", [ctrl] (MovingRig& r) {
+              r.mouse.wheel (r.centre().x, r.centre().y, 0.0f, -0.1f, ctrl);
+              r.frame();
+              r.mouse.wheel (r.centre().x, r.centre().y, 0.0f, -0.1f, ctrl);
+              r.frame();
+              r.mouse.wheel (r.centre().x, r.centre().y, -0.25f, 0.0f);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MovingRig r;
+        c.zoom (r);
+        r.frame();
+        auto& cache = r.roll.notePaint.layerCache;
+        EXPECT_TRUE (cache.isApproximate());
+        EXPECT_FALSE (r.stats().redrewAll);
+        EXPECT_LT (r.stats().itemsDrawn, r.itemsInView() / 2) << "only what the stretched picture leaves uncovered";
+
+        // While frames keep coming the tick leaves the picture alone; a tick after the view held
+        // still asks for the sharp frame.
+        auto& repaints = r.rig.rig.repaints;
+        repaints.clear();
+        r.rig.rig.clocks.advance (10);
+        r.roll.timerCallback();
+        EXPECT_TRUE (repaints.empty());
+
+        r.rig.rig.clocks.advance (33);
+        r.roll.timerCallback();
+        ASSERT_EQ (repaints.size(), 1u);
+        EXPECT_EQ (repaints[0], r.roll.getGridArea().getSmallestIntegerContainer());
+        EXPECT_TRUE (r.roll.isTickRunning());
+
+        const auto sharp = r.frame();
+        EXPECT_FALSE (cache.isApproximate());
+        EXPECT_TRUE (r.stats().redrewAll);
+        expectMatchesFreshDrawing (r, sharp);
+        EXPECT_EQ (largestDifference (r.layer(), r.freshLayer()), 0);
+    }
+}
+
+TEST (NoteLayerMotion, ADraggedNoteRedrawsAroundItselfFrameAfterFrame)
+{
+    MovingRig r;
+    r.roll.tools.currentTool = RollToolState::pencilTool;
+
+    // Two plain neighbours near the middle, selected, then pressed and dragged together: pressed a
+    // fifth of the way along, clear of the curve's points.
+    std::vector<const Note*> near;
+
+    for (const auto& note : r.roll.noteCache)
+        if (note.exprColourMode == 0 && ! note.hasChop && note.pitchLfos.empty()
+            && r.roll.getGridArea().reduced (200.0f, 100.0f).contains (r.rig.xOf (note.startBeat + note.lengthBeats * 0.2),
+                                                                        r.rig.yOf (note.noteNumber)))
+            near.push_back (&note);
+
+    ASSERT_GE (near.size(), 2u);
+    const auto& pressed = *near[0];
+    r.roll.selection.selectedNoteIds = { pressed.id, near[1]->id };
+    r.roll.selection.focusNoteId = pressed.id;
+    const juce::Point<float> from (r.rig.xOf (pressed.startBeat + pressed.lengthBeats * 0.2),
+                                   r.rig.yOf (pressed.noteNumber) - (float) evalPitchCurve (pressed.pitchPoints, 0.2)
+                                                                        * r.roll.getRowHeight());
+    r.mouse.press (from.x, from.y);
+    r.frame();
+    const auto versionBefore = r.rig.processor.noteStore.getVersion();
+
+    for (int step = 1; step <= 6; ++step)
+    {
+        SCOPED_TRACE (step);
+        r.mouse.drag (from.x + 9.0f * (float) step, from.y + 4.0f * (float) step);
+        const auto shown = r.frame();
+        EXPECT_FALSE (r.stats().redrewAll);
+        EXPECT_LT (r.stats().pixelsRedrawn, 120000) << "around the two notes";
+        expectMatchesFreshDrawing (r, shown);
+    }
+
+    EXPECT_GT (r.rig.processor.noteStore.getVersion(), versionBefore) << "the notes moved";
+    r.mouse.release (from.x + 54.0f, from.y + 24.0f);
+    nvtest::saveImageSnapshot (r.frame(), "note-layer-after-drag");
+}
