@@ -1,0 +1,42 @@
+#include "roll/commands/TimeStretchWindow.h"
+
+#include "roll/view/PianoRollEditor.h"
+
+namespace
+{
+constexpr double kMinBpm = 10.0;
+constexpr double kMaxBpm = 999.0;
+constexpr int kStretch = 1;
+constexpr int kCancel = 0;
+} // namespace
+
+std::unique_ptr<juce::AlertWindow> makeTimeStretchWindow (double tempoBpm)
+{
+    auto window = std::make_unique<juce::AlertWindow> (
+        "Time-Stretch Selection",
+        "Match a take recorded at another tempo to this timeline. Stretches from the selection's start; "
+        "factor = source / target.",
+        juce::MessageBoxIconType::NoIcon);
+
+    const auto tempoText = juce::String (tempoBpm, 2);
+    window->addTextEditor ("src", tempoText, "Selection's source BPM:");
+    window->addTextEditor ("dst", tempoText, "Target BPM (this project):");
+    window->addButton ("Stretch", kStretch);
+    window->addButton ("Cancel", kCancel);
+    return window;
+}
+
+void answerTimeStretch (juce::Component::SafePointer<PianoRollEditor> roll, juce::AlertWindow& window, int result)
+{
+    if (result != kStretch || roll == nullptr)
+        return;
+
+    // Text that is no number reads as 0, which the range turns away.
+    const double source = window.getTextEditorContents ("src").getDoubleValue();
+    const double target = window.getTextEditorContents ("dst").getDoubleValue();
+
+    if (source < kMinBpm || source > kMaxBpm || target < kMinBpm || target > kMaxBpm)
+        return;
+
+    roll->stretchSelection (source / target);
+}
