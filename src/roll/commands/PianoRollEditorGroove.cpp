@@ -74,6 +74,7 @@ void PianoRollEditor::openGrooveDialog()
         dialog->installTooltips();
         dialog->settings = tools.grooveSettings;
         dialog->settings.enabled = true;
+        tools.grooveSettingsEdit = dialog->settings;
         dialog->hasNotes = ! edit.savedNotes.empty();
         dialog->selectionAvailable = ! edit.targetIds.empty();
         dialog->applyToSelection = false;
@@ -113,6 +114,8 @@ void PianoRollEditor::previewGroove (const GrooveSettings& settings)
 
     if (! edit.active)
         return;
+
+    tools.grooveSettingsEdit = settings;
 
     if (! edit.applyToSelection)
     {

@@ -579,3 +579,51 @@ TEST_F (RollShapingCommands, TheTimeStretchCommandOffersTheTempoAndAnswersThroug
     EXPECT_DOUBLE_EQ (storedNote (store, b).lengthBeats, 0.5);
 }
 } // namespace nvtest
+
+namespace nvtest
+{
+TEST_F (RollShapingCommands, ARollClosedWithASessionOpenPutsItsNotesBack)
+{
+    const int a = store.createNote (60, 1.0, 1.0);
+    const int b = store.createNote (64, 1.1, 1.0);
+    const auto before = states();
+
+    // One session at a time, each previewed, then the roll goes.
+    const std::function<void()> sessions[] = {
+        [&]
+        {
+            roll().openRampDialog();
+            auto* ramp = dialog<RampDialog> (TransformDialogKind::ramp);
+            ramp->extendMidi = true;
+            ramp->pushPreview();
+        },
+        [&]
+        {
+            roll().openStrumDialog();
+            dialog<StrumDialog> (TransformDialogKind::strum)->onPreview();
+        },
+        [&]
+        {
+            roll().openGrooveDialog();
+            GrooveSettings g;
+            g.enabled = true;
+            g.swing = 1.0f;
+            dialog<GrooveDialog> (TransformDialogKind::groove)->onChange (g);
+        },
+    };
+
+    for (const auto& open : sessions)
+    {
+        rig = std::make_unique<RollTestRig> (store);
+        roll().sessions.openUnpaintedDialogs = true;
+        select ({ a, b });
+        open();
+        EXPECT_NE (states(), before);
+        rig.reset();
+        dispatchPendingMessages();
+        EXPECT_EQ (states(), before);
+    }
+
+    rig = std::make_unique<RollTestRig> (store);
+}
+} // namespace nvtest
