@@ -121,6 +121,30 @@ std::set<int> strumTargets (const std::vector<RollSessionState::StrumOriginal>& 
 
     return ids;
 }
+
+/** The targets as the rule takes them, with their saved spans: every strum starts from the state
+    at opening, whatever the roll's copy shows of the last preview. */
+std::vector<Note> savedStrumNotes (const std::vector<Note>& cache,
+                                   const std::vector<RollSessionState::StrumOriginal>& originals)
+{
+    std::vector<Note> notes;
+
+    for (const auto& note : cache)
+    {
+        for (const auto& saved : originals)
+        {
+            if (saved.id == note.id)
+            {
+                notes.push_back (note);
+                notes.back().startBeat = saved.startBeat;
+                notes.back().lengthBeats = saved.lengthBeats;
+                break;
+            }
+        }
+    }
+
+    return notes;
+}
 } // namespace
 
 void PianoRollEditor::previewStrum()
@@ -132,9 +156,8 @@ void PianoRollEditor::previewStrum()
 
     noteStore->beginBatch();
     writeStrumOriginalsBack (*noteStore, sessions.strumOriginals);
-    syncNoteCache();
-    strumNotes (*noteStore, noteCache, strumTargets (sessions.strumOriginals), dialog->amount, strumDirectionOf (*dialog),
-                dialog->endMode == 0, dialog->curve, dialog->seed);
+    strumNotes (*noteStore, savedStrumNotes (noteCache, sessions.strumOriginals), strumTargets (sessions.strumOriginals),
+                dialog->amount, strumDirectionOf (*dialog), dialog->endMode == 0, dialog->curve, dialog->seed);
     noteStore->endBatch();
 
     syncNoteCache();
@@ -158,9 +181,8 @@ void PianoRollEditor::applyStrum()
     // The entry holds the spans as they were before the dialog opened.
     writeStrumOriginalsBack (*noteStore, sessions.strumOriginals);
     noteStore->pushUndo();
-    syncNoteCache();
-    strumNotes (*noteStore, noteCache, strumTargets (sessions.strumOriginals), tools.strumAmount, tools.strumDirection,
-                tools.strumKeep, tools.strumCurve, tools.strumSeed);
+    strumNotes (*noteStore, savedStrumNotes (noteCache, sessions.strumOriginals), strumTargets (sessions.strumOriginals),
+                tools.strumAmount, tools.strumDirection, tools.strumKeep, tools.strumCurve, tools.strumSeed);
 
     dialog->onPreview = nullptr;
     finishTransformSession (TransformDialogKind::strum, true);
