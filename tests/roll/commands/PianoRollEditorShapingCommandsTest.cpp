@@ -278,6 +278,8 @@ public:
     {
         roll().lastLfo.cycles = 3.0;
         roll().lastLfo.depth = 1.0;
+        roll().lastLfo.shapePoints = { CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (0.75, -1.0),
+                                       CurvePoint (1.0, 0.0) };
         roll().hasLastLfo = true;
     }
 
@@ -517,14 +519,15 @@ TEST_F (RollShapingCommands, TheTimeStretchWindowAsksForTwoTemposAndStretchesFro
     EXPECT_EQ (window->getNumButtons(), 2);
 
     const int a = store.createNote (60, 2.0, 1.0);
-    const int b = store.createNote (64, 10.0, 0.01);
+    const int b = store.createNote (64, 10.0, 1.0);
+    const int c = store.createNote (67, 12.0, 0.01);
     const int laneId = store.addCcLane (1, "Mod");
     store.insertCcLanePoint (laneId, 10.5, 0.5);
     store.insertCcLanePoint (laneId, 20.0, 0.5);
     roll().view.ccPointsFollowNotes = true;
     roll().view.expressionLaneKind = 4;
     roll().view.expressionLaneIndex = laneId;
-    select ({ a, b });
+    select ({ a, b, c });
     const auto before = states();
 
     const juce::Component::SafePointer<PianoRollEditor> safe (&roll());
@@ -545,7 +548,8 @@ TEST_F (RollShapingCommands, TheTimeStretchWindowAsksForTwoTemposAndStretchesFro
     answerTimeStretch (safe, *window, 1);
     EXPECT_DOUBLE_EQ (storedNote (store, a).startBeat, 2.0);
     EXPECT_NEAR (storedNote (store, b).startBeat, 2.0 + 8.0 * 100.0 / 120.0, 1e-9);
-    EXPECT_DOUBLE_EQ (storedNote (store, b).lengthBeats, 0.01) << "never shorter than 0.01";
+    EXPECT_NEAR (storedNote (store, b).lengthBeats, 100.0 / 120.0, 1e-12);
+    EXPECT_DOUBLE_EQ (storedNote (store, c).lengthBeats, 0.01) << "never shorter than 0.01";
 
     const auto lanes = store.copyCcLanes();
     ASSERT_EQ (lanes.front().points.size(), 2u);
