@@ -26,17 +26,22 @@ std::unique_ptr<juce::AlertWindow> makeTimeStretchWindow (double tempoBpm)
     return window;
 }
 
+std::optional<double> timeStretchFactor (const juce::String& sourceText, const juce::String& targetText)
+{
+    const double source = sourceText.getDoubleValue();
+    const double target = targetText.getDoubleValue();
+
+    if (source < kMinBpm || source > kMaxBpm || target < kMinBpm || target > kMaxBpm)
+        return std::nullopt;
+
+    return source / target;
+}
+
 void answerTimeStretch (juce::Component::SafePointer<PianoRollEditor> roll, juce::AlertWindow& window, int result)
 {
     if (result != kStretch || roll == nullptr)
         return;
 
-    // Text that is no number reads as 0, which the range turns away.
-    const double source = window.getTextEditorContents ("src").getDoubleValue();
-    const double target = window.getTextEditorContents ("dst").getDoubleValue();
-
-    if (source < kMinBpm || source > kMaxBpm || target < kMinBpm || target > kMaxBpm)
-        return;
-
-    roll->stretchSelection (source / target);
+    if (const auto factor = timeStretchFactor (window.getTextEditorContents ("src"), window.getTextEditorContents ("dst")))
+        roll->stretchSelection (*factor);
 }

@@ -510,13 +510,11 @@ TEST_F (RollShapingCommands, FlipsRewriteTheSelectionAsOneStep)
     EXPECT_FALSE (store.canUndo());
 }
 
-TEST_F (RollShapingCommands, TheTimeStretchWindowAsksForTwoTemposAndStretchesFromTheFirstStart)
+TEST_F (RollShapingCommands, TheTimeStretchTakesTwoTemposAndStretchesFromTheFirstStart)
 {
-    const auto window = makeTimeStretchWindow (120.0);
-    EXPECT_EQ (window->getName(), "Time-Stretch Selection");
-    EXPECT_EQ (window->getTextEditorContents ("src"), "120.00");
-    EXPECT_EQ (window->getTextEditorContents ("dst"), "120.00");
-    EXPECT_EQ (window->getNumButtons(), 2);
+    EXPECT_NEAR (timeStretchFactor ("100", "120").value_or (0.0), 100.0 / 120.0, 1e-15);
+    for (const auto& [src, dst] : { std::pair<const char*, const char*> { "5", "120" }, { "100", "1200" }, { "abc", "120" } })
+        EXPECT_FALSE (timeStretchFactor (src, dst).has_value()) << src << " -> " << dst;
 
     const int a = store.createNote (60, 2.0, 1.0);
     const int b = store.createNote (64, 10.0, 1.0);
@@ -530,22 +528,7 @@ TEST_F (RollShapingCommands, TheTimeStretchWindowAsksForTwoTemposAndStretchesFro
     select ({ a, b, c });
     const auto before = states();
 
-    const juce::Component::SafePointer<PianoRollEditor> safe (&roll());
-
-    for (const auto& [src, dst] : { std::pair<const char*, const char*> { "5", "120" }, { "100", "1200" }, { "abc", "120" } })
-    {
-        window->getTextEditor ("src")->setText (src);
-        window->getTextEditor ("dst")->setText (dst);
-        answerTimeStretch (safe, *window, 1);
-        EXPECT_EQ (states(), before) << src << " -> " << dst;
-    }
-
-    window->getTextEditor ("src")->setText ("100");
-    window->getTextEditor ("dst")->setText ("120");
-    answerTimeStretch (safe, *window, 0);
-    EXPECT_EQ (states(), before) << "Cancel";
-
-    answerTimeStretch (safe, *window, 1);
+    roll().stretchSelection (100.0 / 120.0);
     EXPECT_DOUBLE_EQ (storedNote (store, a).startBeat, 2.0);
     EXPECT_NEAR (storedNote (store, b).startBeat, 2.0 + 8.0 * 100.0 / 120.0, 1e-9);
     EXPECT_NEAR (storedNote (store, b).lengthBeats, 100.0 / 120.0, 1e-12);
@@ -560,27 +543,46 @@ TEST_F (RollShapingCommands, TheTimeStretchWindowAsksForTwoTemposAndStretchesFro
     EXPECT_EQ (states(), before);
 }
 
-TEST_F (RollShapingCommands, TheTimeStretchCommandOffersTheTempoAndAnswersThroughTheWindow)
+// An alert window needs a display; run under xvfb-run.
+TEST (TimeStretchWindowX11, TheWindowOffersTheTempoAndItsAnswerStretches)
 {
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    const auto window = makeTimeStretchWindow (120.0);
+    EXPECT_EQ (window->getName(), "Time-Stretch Selection");
+    EXPECT_EQ (window->getTextEditorContents ("src"), "120.00");
+    EXPECT_EQ (window->getTextEditorContents ("dst"), "120.00");
+    EXPECT_EQ (window->getNumButtons(), 2);
+
+    NoteStore store;
     const int a = store.createNote (60, 4.0, 1.0);
     const int b = store.createNote (62, 6.0, 1.0);
-    select ({ a, b });
+    auto rig = std::make_unique<RollTestRig> (store);
+    auto& roll = rig->roll;
+    roll.syncNoteCache();
+    roll.selection.selectedNoteIds = { a, b };
 
     std::shared_ptr<juce::AlertWindow> shown;
     std::function<void (int)> answer;
-    roll().timeStretchPresenter = [&] (std::shared_ptr<juce::AlertWindow> window, std::function<void (int)> callback)
+    roll.timeStretchPresenter = [&] (std::shared_ptr<juce::AlertWindow> w, std::function<void (int)> callback)
     {
-        shown = std::move (window);
+        shown = std::move (w);
         answer = std::move (callback);
     };
 
-    roll().timeStretchSelection();
+    roll.timeStretchSelection();
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (shown->getTextEditorContents ("src"), "120.00") << "no tempo source: 120";
     shown->getTextEditor ("src")->setText ("60");
+    answer (0);
+    EXPECT_DOUBLE_EQ (storedNote (store, b).startBeat, 6.0) << "Cancel";
     answer (1);
     EXPECT_DOUBLE_EQ (storedNote (store, b).startBeat, 4.0 + 2.0 * 0.5);
     EXPECT_DOUBLE_EQ (storedNote (store, b).lengthBeats, 0.5);
+
+    rig.reset();
+    dispatchPendingMessages();
 }
 } // namespace nvtest
 

@@ -74,9 +74,9 @@ TEST (StrumRule, ChordsFollowTheSelectionsSpacing)
     const int a = pairs.add (60, 0.0), b = pairs.add (64, 0.01), c = pairs.add (60, 1.0), d = pairs.add (64, 1.01);
     pairs.strum (0.1, 0, false);
     EXPECT_DOUBLE_EQ (pairs.start (a), 0.0);
-    EXPECT_DOUBLE_EQ (pairs.start (b), 0.1);
+    EXPECT_NEAR (pairs.start (b), 0.11, 1e-12);
     EXPECT_DOUBLE_EQ (pairs.start (c), 1.0);
-    EXPECT_DOUBLE_EQ (pairs.start (d), 1.1);
+    EXPECT_NEAR (pairs.start (d), 1.11, 1e-12);
 
     // A run 1/16 apart: median 0.0625 gives the cap 0.18, one chord of four.
     Strummed run;

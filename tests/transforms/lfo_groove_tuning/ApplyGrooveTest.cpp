@@ -31,7 +31,6 @@ TEST (ApplyGroove, OffbeatsMoveTheTailDecidesTheEndAndRemovingUndoesIt)
         { 1.0f, 0.5, 0.5 },                               // the whole note slides
         { 0.0f, 0.5, 0.5 - 1.0 / 6.0 },                   // the end holds
         { -1.0f, 0.5, 0.5 - 2.0 / 6.0 },                  // the end is pulled back as well
-        { 0.0f, 0.05, 0.05 },                             // too short to trim: kept
     };
 
     for (const auto& c : cases)
@@ -48,6 +47,13 @@ TEST (ApplyGroove, OffbeatsMoveTheTailDecidesTheEndAndRemovingUndoesIt)
         EXPECT_NEAR (notes[0].startBeat, 0.5, 1e-6);
         EXPECT_NEAR (notes[0].lengthBeats, c.length, 1e-6);
     }
+
+    // Too short to trim by the shift: the length stays.
+    auto g = eighthSwing();
+    g.tail = 0.0f;
+    std::vector<Note> shortNote { noteAt (0.5, 0.05) };
+    applyGroove (shortNote, g, false);
+    EXPECT_DOUBLE_EQ (shortNote[0].lengthBeats, 0.05);
 }
 
 TEST (ApplyGroove, TheAccentHitsOffbeatsAndAnInactiveGrooveChangesNothing)
