@@ -3,6 +3,7 @@
 #include "roll/view/PianoRollEditor.h"
 #include "roll/view/RollTestRig.h"
 #include "support/MessageQueue.h"
+#include "support/ScopedIgnoreXErrors.h"
 #include "transforms/RampDialog.h"
 #include "transforms/StrumDialog.h"
 #include "transforms/lfo_groove_tuning/ApplyGroove.h"
@@ -549,6 +550,7 @@ TEST (TimeStretchWindowX11, TheWindowOffersTheTempoAndItsAnswerStretches)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no X display";
 
+    ScopedIgnoreXErrors xErrors;
     const auto window = makeTimeStretchWindow (120.0);
     EXPECT_EQ (window->getName(), "Time-Stretch Selection");
     EXPECT_EQ (window->getTextEditorContents ("src"), "120.00");
