@@ -4,8 +4,3 @@
 
 #include "roll/view/PianoRollEditor.h"
 
-void PianoRollEditor::openRampDialog()         { ++commandRequests.ramp; }
-void PianoRollEditor::openStrumDialog()        { ++commandRequests.strum; }
-void PianoRollEditor::flipSelectionHorizontal() { commandRequests.flips << "h"; }
-void PianoRollEditor::flipSelectionVertical()   { commandRequests.flips << "v"; }
-void PianoRollEditor::openGrooveDialog()       { ++commandRequests.groove; }

@@ -1,7 +1,11 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
+#include "roll/commands/RampRule.h"
 #include "transforms/DismissTransformDialog.h"
+#include "transforms/RampDialog.h"
+#include "transforms/StrumDialog.h"
+#include "transforms/lfo_groove_tuning/GrooveDialog.h"
 #include "ui/foundation/Settings.h"
 
 // The frame every transform dialog's session shares: one slot per kind, the opening steps in
@@ -62,13 +66,23 @@ std::function<void()> standardRevertOf (PianoRollEditor& roll, TransformDialogKi
             return [&roll]
             {
                 roll.restoreGrooveOriginals();
-                roll.applyGrooveSettings (roll.sessions.grooveSavedSettings);
+                roll.applyGrooveSettings (roll.sessions.groove.savedGroove);
+            };
+        case TransformDialogKind::strum:
+            return [&roll]
+            {
+                for (const auto& saved : roll.sessions.strumOriginals)
+                    roll.noteStore->setNoteSpan (saved.id, saved.startBeat, saved.lengthBeats);
+            };
+        case TransformDialogKind::ramp:
+            return [&roll]
+            {
+                for (const auto& original : roll.sessions.rampOriginals)
+                    restoreRampOriginal (*roll.noteStore, original);
             };
         case TransformDialogKind::tuning:
         case TransformDialogKind::chop:
         case TransformDialogKind::lfo:
-        case TransformDialogKind::strum:
-        case TransformDialogKind::ramp:
             break;
     }
 
@@ -140,11 +154,14 @@ void PianoRollEditor::finishTransformSession (TransformDialogKind kind, bool res
         case TransformDialogKind::unison:      sessions.unison = {}; break;
         case TransformDialogKind::chop:        sessions.chop = {}; break;
         case TransformDialogKind::quantize:    sessions.quantizeSavedNotes.clear(); break;
-        case TransformDialogKind::groove:      sessions.grooveSavedNotes.clear(); break;
+        case TransformDialogKind::groove:
+            sessions.groove = {};
+            dialogs.grooveDialogOpen = false;
+            break;
+        case TransformDialogKind::strum:       sessions.strumOriginals.clear(); break;
+        case TransformDialogKind::ramp:        sessions.rampOriginals.clear(); break;
         case TransformDialogKind::tuning:
-        case TransformDialogKind::lfo:
-        case TransformDialogKind::strum:
-        case TransformDialogKind::ramp:        break;
+        case TransformDialogKind::lfo:         break;
     }
 
     dismissTransformDialog (getDialogSlot (kind));
@@ -232,7 +249,7 @@ void PianoRollEditor::restoreQuantizeOriginals()
 
 void PianoRollEditor::restoreGrooveOriginals()
 {
-    writeSavedNotesBack (*noteStore, sessions.grooveSavedNotes);
+    writeSavedNotesBack (*noteStore, sessions.groove.savedNotes);
 }
 
 void PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds)
@@ -286,19 +303,23 @@ std::set<int> PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds
 
 bool PianoRollEditor::mayOpenTransformDialog (TransformDialogKind kind) const noexcept
 {
-    // The unison dialog has no painter yet.
+    // The unison, groove, strum and ramp dialogs have no painter yet: an unseen window would take
+    // the presses and keys meant for the notes.
     switch (kind)
     {
         case TransformDialogKind::unison:
             return sessions.openUnpaintedDialogs;
+        case TransformDialogKind::groove:
+            return GrooveDialog::isPainted() || sessions.openUnpaintedDialogs;
+        case TransformDialogKind::strum:
+            return StrumDialog::isPainted() || sessions.openUnpaintedDialogs;
+        case TransformDialogKind::ramp:
+            return RampDialog::isPainted() || sessions.openUnpaintedDialogs;
         case TransformDialogKind::arpeggiator:
         case TransformDialogKind::quantize:
         case TransformDialogKind::tuning:
         case TransformDialogKind::chop:
         case TransformDialogKind::lfo:
-        case TransformDialogKind::groove:
-        case TransformDialogKind::strum:
-        case TransformDialogKind::ramp:
             break;
     }
 

@@ -12,9 +12,6 @@ void ask (PianoRollEditor& roll, const char* command)
 }
 } // namespace
 
-void PianoRollEditor::quickRamp()         { ask (*this, "quickRamp"); }
-void PianoRollEditor::quickLfo()          { ask (*this, "quickLfo"); }
-void PianoRollEditor::quickStrum()        { ask (*this, "quickStrum"); }
 void PianoRollEditor::openPitchSimplify() { ask (*this, "openPitchSimplify"); }
 
 void PianoRollEditor::openSimplifyForNotes (int noteId, const std::vector<int>& pointIndices)

@@ -19,9 +19,9 @@ BaseSize baseSizeOf (TransformDialogKind kind) noexcept
         case TransformDialogKind::chop:        return { 520, 734 };
         case TransformDialogKind::lfo:         return { 480, 430 };
         case TransformDialogKind::quantize:    return { 568, 300 };
-        case TransformDialogKind::groove:
-        case TransformDialogKind::strum:
-        case TransformDialogKind::ramp:        break;
+        case TransformDialogKind::groove:      return { 520, 286 };
+        case TransformDialogKind::strum:       return { 480, 430 };
+        case TransformDialogKind::ramp:        return { 448, 440 };
     }
 
     return {};
@@ -57,14 +57,13 @@ juce::Rectangle<int> placeTransformDialog (TransformDialogKind kind, int W, int 
         case TransformDialogKind::unison:
         case TransformDialogKind::chop:
         case TransformDialogKind::lfo:
-            return { nearRightEdge (W, w), aboveBottom (H, h), w, h };
-        case TransformDialogKind::quantize:
-            // Low enough to leave the notes above it visible, never off the roll's bottom.
-            return { std::max (0, (W - w) / 2), std::min (std::max (0, H - h - 8), static_cast<int> (0.62 * H)), w, h };
-        case TransformDialogKind::groove:
         case TransformDialogKind::strum:
         case TransformDialogKind::ramp:
-            break;
+            return { nearRightEdge (W, w), aboveBottom (H, h), w, h };
+        case TransformDialogKind::quantize:
+        case TransformDialogKind::groove:
+            // Low enough to leave the notes above it visible, never off the roll's bottom.
+            return { std::max (0, (W - w) / 2), std::max (0, std::min (std::max (0, H - h - 8), static_cast<int> (0.62 * H))), w, h };
     }
 
     return {};

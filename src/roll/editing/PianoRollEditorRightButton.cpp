@@ -265,6 +265,22 @@ void runSelectionMenuItem (PianoRollEditor& roll, int item, int targetNoteId, co
             roll.saveSelectionAsPattern();
             break;
 
+        case flipVertical:
+            roll.flipSelectionVertical();
+            break;
+
+        case flipHorizontal:
+            roll.flipSelectionHorizontal();
+            break;
+
+        case strum:
+            roll.openStrumDialog();
+            break;
+
+        case timeStretch:
+            roll.timeStretchSelection();
+            break;
+
         default:
             roll.selectionCommandRequest = { item, targetNoteId, roll.selectionCommandRequest.count + 1 };
             break;

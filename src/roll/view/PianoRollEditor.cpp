@@ -46,7 +46,7 @@ PianoRollEditor::~PianoRollEditor()
     if (! quantizeReverts && ! sessions.quantizeSavedNotes.empty())
         restoreQuantizeOriginals();
 
-    if (! grooveReverts && ! sessions.grooveSavedNotes.empty())
+    if (! grooveReverts && ! sessions.groove.savedNotes.empty())
         restoreGrooveOriginals();
 
     stopTimer();

@@ -1646,10 +1646,46 @@ public:
     /** The dialog's answer: 2..128 becomes the pitch division; anything else changes nothing. */
     void applyCustomPitchDivision (int divisions);
 
+    // Ramp (roll/commands/PianoRollEditorRamp.cpp): the dialog's session and the quick ramp, both
+    // by the ramp rule (RampRule.h).
+    void openRampDialog();
+    /** Rewrites every target from its saved state with the dialog's settings (the list the dialog
+        hands over is its reference note's, not used). */
+    void previewRamp (const CurvePointList& referencePoints);
+    /** Remembers the dialog's settings and writes the ramp under one undo entry; closes. */
+    void applyRamp();
+    /** Puts every target back as it was at opening; closes; records nothing. */
+    void cancelRamp();
+
+    // Strum (roll/commands/PianoRollEditorStrum.cpp).
+    void openStrumDialog();
+    void previewStrum();
+    void applyStrum();
+    void cancelStrum();
+
+    // Groove edit (roll/commands/PianoRollEditorGroove.cpp).
+    /** Whole track: the settings become the live groove and every note is grooved from its
+        straight time; selection: only the targets change. */
+    void previewGroove (const GrooveSettings& settings);
+    void setGrooveApplyToSelection (bool toSelection);
+    /** Keep live (true) or Bake (false): one undo entry holding the notes and the groove of
+        before the edit. */
+    void finishGroove (bool keepLive);
+    void cancelGroove();
+
+    // Flips and time-stretch (roll/commands/PianoRollEditorFlipStretch.cpp).
+    /** Asks for the take's tempo and the project's in an alert window; Stretch calls
+        stretchSelection with source / target. */
+    void timeStretchSelection();
+    /** Rescales the selection in time around its earliest start by the factor, one undo entry;
+        a locked CC lane's points under the notes go along. */
+    void stretchSelection (double factor);
+    /** Shows the time-stretch window and calls back with its result; empty: a modal alert window.
+        Tests put the window's answer here. */
+    std::function<void (std::shared_ptr<juce::AlertWindow>, std::function<void (int)>)> timeStretchPresenter;
+
     // The strip's commands (roll/commands/PianoRollEditorCommandRequests.cpp). Their dialogs belong
     // to other concerns; until they come, each request is counted in commandRequests.
-    void openRampDialog();
-    void openStrumDialog();
     void openJoinSettingsDialog();
     void openUnisonDialog();
     void openArpDialog();

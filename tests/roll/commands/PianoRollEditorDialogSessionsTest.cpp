@@ -192,8 +192,8 @@ public:
         steps.kind = TransformDialogKind::groove;
         steps.gatherTargets = [this, &r]
         {
-            r.sessions.grooveSavedNotes = store().copyNotes();
-            r.sessions.grooveSavedSettings = r.tools.grooveSettings;
+            r.sessions.groove.savedNotes = store().copyNotes();
+            r.sessions.groove.savedGroove = r.tools.grooveSettings;
         };
         steps.makeDialog = [] { return std::make_unique<StandInDialog>(); };
         steps.bounds = { 200, 150, 600, 400 };
@@ -206,7 +206,7 @@ public:
                 swung.swing = 0.4f;
                 r.applyGrooveSettings (swung);
 
-                for (auto n : r.sessions.grooveSavedNotes)
+                for (auto n : r.sessions.groove.savedNotes)
                 {
                     n.startBeat += 0.125;
                     store().replaceNote (n.id, n);
@@ -468,6 +468,6 @@ TEST_F (PianoRollEditorDialogSessions, EachCancelLeavesTheUndoListAndTheSelectio
     EXPECT_FALSE (roll->tools.grooveSettings.isActive());
     EXPECT_FALSE (store().grooveActive);
     EXPECT_TRUE (roll->sessions.reverts.empty());
-    EXPECT_TRUE (roll->sessions.grooveSavedNotes.empty());
+    EXPECT_TRUE (roll->sessions.groove.savedNotes.empty());
 }
 } // namespace nvtest

@@ -174,6 +174,12 @@ bool PianoRollEditor::keyRunsTransformCommand (const juce::KeyPress& key)
         if (changed)
             syncNoteCache();
     }
+    else if (! ctrlAction && isAction (key, KeyBindings::strum))
+    {
+        // The remembered strum once the dialog was applied; until then the dialog.
+        if (hasNoteSelection)
+            tools.hasStrumSettings ? quickStrum() : openStrumDialog();
+    }
     else if (quickOrDialog (KeyBindings::strum, &PianoRollEditor::quickStrum, &PianoRollEditor::openStrumDialog)
              || quickOrDialog (KeyBindings::chop, &PianoRollEditor::quickChop, &PianoRollEditor::openChopDialogForSelection))
     {

@@ -2,6 +2,7 @@
 
 #include "model/Note.h"
 #include "roll/commands/LastTuning.h"
+#include "roll/commands/RampRule.h"
 #include "roll/commands/SessionReverts.h"
 #include "transforms/QuantizeSettings.h"
 #include "transforms/lfo_groove_tuning/GrooveSettings.h"
@@ -54,9 +55,37 @@ struct RollSessionState
     /** The dialogs nothing paints yet stay closed in the app, so that nothing unseen takes input;
         their sessions still run where this is set (the tests drive them by the dialogs' state). */
     bool openUnpaintedDialogs = false;
-    /** The notes and the live groove as they were when the groove dialog opened. */
-    std::vector<Note> grooveSavedNotes;
-    GrooveSettings grooveSavedSettings;
+    /** The selected notes' pitch points and spans when the Ramp dialog opened, in the order of
+        the roll's copy; every preview rebuilds from them. */
+    std::vector<RampOriginal> rampOriginals;
+
+    /** A selected note's span when the Strum dialog opened. */
+    struct StrumOriginal
+    {
+        int id = 0;
+        double startBeat = 0.0;
+        double lengthBeats = 0.0;
+    };
+
+    std::vector<StrumOriginal> strumOriginals;
+
+    /** A groove edit: what the Groove dialog's previews rebuild from and its cancel puts back. The
+        dialog itself lives in the roll's groove slot. */
+    struct GrooveEditState
+    {
+        /** Every note of the store as it was when the edit began. */
+        std::vector<Note> savedNotes;
+        /** The saved notes with the saved live groove taken out. */
+        std::vector<Note> degrooved;
+        /** False: the whole track, the groove live while editing; true: only the target notes. */
+        bool applyToSelection = false;
+        std::set<int> targetIds;
+        /** The live groove when the edit began. */
+        GrooveSettings savedGroove;
+        bool active = false;
+    };
+
+    GrooveEditState groove;
 
     SessionReverts reverts;
 };

@@ -42,6 +42,10 @@ struct RollToolState
     double rampTime = 0.25;
     bool rampExtend = false;
     bool rampAtEnd = false;
+    /** Not saved with the sketch: each note's share of the depth is random, and the drawn shape
+        (empty: the rising default). */
+    bool rampRandomDepth = false;
+    CurvePointList rampShape;
 
     // Strum ("uiStrumAmt" in beats, "uiStrumDir", "uiStrumKeep").
     double strumAmount = 0.125;
@@ -49,6 +53,10 @@ struct RollToolState
     bool strumKeep = true;
     /** Seed of the random strum order; redrawn before each random strum. */
     int strumSeed = 42;
+    /** The offset curve of the strum (empty: even spacing); not saved with the sketch. */
+    CurvePointList strumCurve;
+    /** The Strum dialog was applied once: its key then strums at once. */
+    bool hasStrumSettings = false;
 
     /** "uiClean": labels and baselines hidden. */
     bool cleanUi = false;

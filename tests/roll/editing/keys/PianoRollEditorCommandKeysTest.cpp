@@ -178,13 +178,17 @@ TEST_F (PianoRollEditorCommandKeys, QuickKeysNeedANoteSelectionAndAskForTheirCom
     roll.selection.selectedNoteIds = { id };
 
     EXPECT_TRUE (type ('g'));
+    EXPECT_EQ (roll.commandRequests.strum, 1) << "no strum applied yet: the key opens the dialog";
+    roll.tools.hasStrumSettings = true;
+
+    EXPECT_TRUE (type ('g'));
     EXPECT_TRUE (type ('k'));
     EXPECT_TRUE (type ('r'));
     EXPECT_EQ (roll.keyCommands.commandRequests, juce::StringArray ({ "quickStrum", "quickRamp" }));
     EXPECT_EQ (roll.lastChopDialogOpening.count, 1) << "no chop settings stored yet: the quick chop asks for the dialog";
 
     EXPECT_TRUE (ctrlKey ('g'));
-    EXPECT_EQ (roll.commandRequests.strum, 1) << "Ctrl opens the dialog";
+    EXPECT_EQ (roll.commandRequests.strum, 2) << "Ctrl opens the dialog";
     EXPECT_TRUE (type ('G', shift));
     EXPECT_EQ (roll.commandRequests.groove, 1) << "Shift+G is the groove, not the strum";
 }
