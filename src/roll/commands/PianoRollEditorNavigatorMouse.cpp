@@ -60,7 +60,7 @@ int panelEdgeMode (juce::Rectangle<float> window, juce::Point<float> p) noexcept
 
 /** The rows the content maps to with every pitch a note's curves reach, five rows of margin;
     all 128 rows without notes. */
-RollNavigator::PitchRange curveSpan (const std::vector<Note>& notes, float scrollY, float zoomY)
+RollNavigator::PitchRange curveSpan (NoteListView notes, float scrollY, float zoomY)
 {
     const bool anyNote = std::any_of (notes.begin(), notes.end(), [] (const Note& n) { return ! n.ghosted; });
 
@@ -71,7 +71,7 @@ RollNavigator::PitchRange curveSpan (const std::vector<Note>& notes, float scrol
 }
 
 /** The same from the notes' own rows only. */
-RollNavigator::PitchRange noteSpan (const std::vector<Note>& notes)
+RollNavigator::PitchRange noteSpan (NoteListView notes)
 {
     int lo = 127, hi = 0;
     bool any = false;

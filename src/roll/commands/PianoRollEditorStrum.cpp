@@ -124,7 +124,7 @@ std::set<int> strumTargets (const std::vector<RollSessionState::StrumOriginal>& 
 
 /** The targets as the rule takes them, with their saved spans: every strum starts from the state
     at opening, whatever the roll's copy shows of the last preview. */
-std::vector<Note> savedStrumNotes (const std::vector<Note>& cache,
+std::vector<Note> savedStrumNotes (NoteListView cache,
                                    const std::vector<RollSessionState::StrumOriginal>& originals)
 {
     std::vector<Note> notes;
