@@ -14,6 +14,10 @@ public:
         if (running)
             return true;
 
+        // The controller library would otherwise catch SIGINT and SIGTERM for itself, and the app
+        // would no longer quit (saving the sketch) when the session asks it to.
+        SDL_SetHint (SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
         if (SDL_Init (SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) < 0)
             return false;
 

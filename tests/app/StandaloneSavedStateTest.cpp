@@ -327,7 +327,7 @@ TEST (StandaloneTuneChordPlaces, Print)
     nvtest::EditorTestRig rig;
     auto& roll = rig.open().roll;
     const int x = 400;
-    const auto rowMiddle = [&roll] (int pitch) { return (int) std::lround (roll.pitchToY (pitch) + roll.pitchDeltaToPixels (0.5)); };
+    const auto rowMiddle = [&roll] (int pitch) { return (int) std::lround ((roll.pitchToY (pitch) + roll.pitchToY (pitch + 1)) / 2.0f); };
     const int y60 = rowMiddle (60);
     const int y64 = rowMiddle (64);
     ASSERT_EQ (roll.yToPitch ((float) y60), 60);
