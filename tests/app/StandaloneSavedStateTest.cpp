@@ -327,7 +327,17 @@ TEST (StandaloneTuneChordPlaces, Print)
     nvtest::EditorTestRig rig;
     auto& roll = rig.open().roll;
     const int x = 400;
-    const auto rowMiddle = [&roll] (int pitch) { return (int) std::lround ((roll.pitchToY (pitch) + roll.pitchToY (pitch + 1)) / 2.0f); };
+    // The middle of the pixels the roll itself reads as the row.
+    const auto rowMiddle = [&roll] (int pitch)
+    {
+        int first = -1, last = -1;
+
+        for (int y = 0; y < roll.getHeight(); ++y)
+            if (roll.yToPitch ((float) y) == pitch)
+                last = (first < 0 ? (first = y) : y);
+
+        return (first + last) / 2;
+    };
     const int y60 = rowMiddle (60);
     const int y64 = rowMiddle (64);
     ASSERT_EQ (roll.yToPitch ((float) y60), 60);

@@ -105,15 +105,17 @@ TEST_F (PianoRollEditorRuler, TheWrapStartAtBeatZeroIsGrabbedFrom4PixelsLeftTo16
     struct Case
     {
         float dx, y;
-        bool grabbed;
+        bool grabbed, playheadMoves;
     };
 
-    for (const auto& c : { Case { -4.0f, rulerY, true }, Case { 16.0f, rulerY, true }, Case { 0.0f, 74.0f, true },
-                           Case { -5.0f, rulerY, false }, Case { 17.0f, rulerY, false }, Case { 0.0f, 73.0f, false } })
+    // A row above the ruler is the navigator strip's, which takes the press for itself.
+    for (const auto& c : { Case { -4.0f, rulerY, true, false }, Case { 16.0f, rulerY, true, false },
+                           Case { 0.0f, 74.0f, true, false }, Case { -5.0f, rulerY, false, true },
+                           Case { 17.0f, rulerY, false, true }, Case { 0.0f, 73.0f, false, false } })
     {
         mouse.press (zeroX + c.dx, c.y);
         EXPECT_EQ (roll.gestures.loopStartDragActive, c.grabbed) << c.dx << " " << c.y;
-        EXPECT_EQ (roll.gestures.markerDragActive, ! c.grabbed) << "else the playhead moves";
+        EXPECT_EQ (roll.gestures.markerDragActive, c.playheadMoves) << c.dx << " " << c.y;
         mouse.release (zeroX + c.dx, c.y);
     }
 }

@@ -94,6 +94,8 @@ TEST_F (PianoRollEditorExpressionHeaderPresses, LaneTabsShowALaneAndThePlusAddsO
     mouse.release (layout.ccLaneTabs[0].getCentreX(), headerMiddle());
     EXPECT_EQ (roll.view.expressionLaneIndex, second);
     ASSERT_NE (first, second);
+    ASSERT_EQ (menus.size(), 1u);
+    menus.clear();
 
     layout = roll.getExpressionHeaderLayout();
     mouse.click (layout.addLaneButton.getCentreX(), headerMiddle());
