@@ -17,6 +17,19 @@ constexpr double kShortestPreviewBeats = 0.01;
 constexpr double kShortPreviewLengthBeats = 0.25;
 constexpr int kMaxSide = GifLimits::kMaxSide;
 
+/** What `parse` makes of a regular file's bytes and its extension; nothing from a file that is not
+    a regular one, is too large or cannot be read. */
+template <typename Parse>
+auto parseFile (const juce::File& file, Parse&& parse) -> decltype (parse (nullptr, std::size_t {}, juce::String()))
+{
+    juce::MemoryBlock bytes;
+
+    if (! RegularFile::load (file, bytes, kMaxFileBytes))
+        return {};
+
+    return parse (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()));
+}
+
 bool isMpe (const juce::String& extension)
 {
     return extension == ".mpe";
@@ -227,22 +240,12 @@ Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String&
 
 Notes readDroppedNotes (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-
-    if (! RegularFile::load (file, bytes, kMaxFileBytes))
-        return {};
-
-    return parseDroppedNotes (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()));
+    return parseFile (file, parseDroppedNotes);
 }
 
 std::vector<Note> readPreviewNotes (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-
-    if (! RegularFile::load (file, bytes, kMaxFileBytes))
-        return {};
-
-    return parsePreviewNotes (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()));
+    return parseFile (file, parsePreviewNotes);
 }
 
 juce::Point<int> headerSize (const void* data, std::size_t size)
@@ -306,11 +309,6 @@ Picture decodePicture (const void* data, std::size_t size, const juce::String& e
 
 Picture loadPicture (const juce::File& file)
 {
-    juce::MemoryBlock bytes;
-
-    if (! RegularFile::load (file, bytes, kMaxFileBytes))
-        return {};
-
-    return decodePicture (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()));
+    return parseFile (file, decodePicture);
 }
 } // namespace DroppedFiles
