@@ -23,12 +23,8 @@ user_home="$(mktemp -d)"
 trap 'rm -rf "$user_home"' EXIT
 export HOME="$user_home" XDG_CONFIG_HOME="$user_home/.config"
 
-seeds="$build_dir/seeds"
-corpus="$build_dir/corpus"
 findings="$build_dir/findings"
-rm -rf "$seeds"
-mkdir -p "$corpus" "$findings"
-"$build_dir/norvalento_state_fuzzer" --write-seeds="$seeds"
+mkdir -p "$findings"
 
 # New inputs go to the corpus, which later runs start from; the seeds are read only.
 # CI explores the same inputs on every run (a fixed seed), so a result can be reproduced; a
@@ -38,34 +34,28 @@ if [ -n "${NV_FUZZ_SEED:-}" ] || [ -n "${CI:-}" ]; then
     seed_args=(-seed="${NV_FUZZ_SEED:-1}")
 fi
 
-"$build_dir/norvalento_state_fuzzer" "${seed_args[@]}" \
-    -max_total_time="$seconds" -max_len=65536 -timeout=20 \
-    -dict=tests/fuzz/plugin_state.dict -artifact_prefix="$findings/" -print_final_stats=1 \
-    "$corpus" "$seeds"
+# Runs one fuzzer: its seeds written afresh into <prefix>seeds, new inputs kept in <prefix>corpus,
+# what it finds in findings/<prefix>*; the remaining arguments are its libFuzzer options.
+run_fuzzer() {
+    local target="$1" prefix="$2"
+    shift 2
+    local target_seeds="$build_dir/${prefix}seeds" target_corpus="$build_dir/${prefix}corpus"
+    rm -rf "$target_seeds"
+    mkdir -p "$target_corpus"
+    "$build_dir/norvalento_${target}_fuzzer" --write-seeds="$target_seeds"
+    "$build_dir/norvalento_${target}_fuzzer" "${seed_args[@]}" "$@" \
+        -artifact_prefix="$findings/$prefix" -print_final_stats=1 "$target_corpus" "$target_seeds"
+}
+
+run_fuzzer state "" -max_total_time="$seconds" -max_len=65536 -timeout=20 -dict=tests/fuzz/plugin_state.dict
 
 # The importer reads each input as a MIDI file and as an MPE JSON file. Inputs stay short: a few
 # kilobytes already reach every event and key, and the reader's work grows with the square of
 # the notes a hostile file keeps overlapping.
-import_seeds="$build_dir/import-seeds"
-import_corpus="$build_dir/import-corpus"
-rm -rf "$import_seeds"
-mkdir -p "$import_corpus"
-"$build_dir/norvalento_import_fuzzer" --write-seeds="$import_seeds"
-
-"$build_dir/norvalento_import_fuzzer" "${seed_args[@]}" \
-    -max_total_time="$import_seconds" -max_len=8192 -timeout=20 \
-    -dict=tests/fuzz/midi_mpe_import.dict -artifact_prefix="$findings/import-" -print_final_stats=1 \
-    "$import_corpus" "$import_seeds"
+run_fuzzer import import- -max_total_time="$import_seconds" -max_len=8192 -timeout=20 \
+    -dict=tests/fuzz/midi_mpe_import.dict
 
 # Overlay pictures and dropped notes: small inputs reach every block and key.
 for target in gif drop; do
-    target_seeds="$build_dir/$target-seeds"
-    target_corpus="$build_dir/$target-corpus"
-    rm -rf "$target_seeds"
-    mkdir -p "$target_corpus"
-    "$build_dir/norvalento_${target}_fuzzer" --write-seeds="$target_seeds"
-    "$build_dir/norvalento_${target}_fuzzer" "${seed_args[@]}" \
-        -max_total_time="$drop_seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2048 \
-        -artifact_prefix="$findings/$target-" -print_final_stats=1 \
-        "$target_corpus" "$target_seeds"
+    run_fuzzer "$target" "$target-" -max_total_time="$drop_seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2048
 done
