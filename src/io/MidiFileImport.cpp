@@ -407,6 +407,32 @@ void mendUnplayableTempos (juce::MidiFile& file)
     }
 }
 
+/** A channel message's data bytes are seven-bit; a byte with the top bit set is a corrupt file
+    read through running status, and a key or value above 127 is not a note anyone played. Such
+    messages are left out, a note-on with the note-off paired to it. */
+void dropMessagesWithEightBitData (juce::MidiFile& file)
+{
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        auto* track = const_cast<juce::MidiMessageSequence*> (file.getTrack (t));
+
+        for (int i = track->getNumEvents(); --i >= 0;)
+        {
+            const auto& message = track->getEventPointer (i)->message;
+            const auto* data = message.getRawData();
+
+            if (message.isSysEx() || message.isMetaEvent() || data[0] >= 0xf0)
+                continue;
+
+            const bool corrupt = std::any_of (data + 1, data + message.getRawDataSize(),
+                                              [] (juce::uint8 byte) { return byte >= 0x80; });
+
+            if (corrupt)
+                track->deleteEvent (i, true);
+        }
+    }
+}
+
 double firstTrackBpm (const juce::MidiFile& file)
 {
     if (const auto* first = file.getTrack (0))
@@ -449,6 +475,7 @@ bool prepareInSeconds (juce::InputStream& in, juce::MidiFile& parsed, double& bp
         return false;
 
     mendUnplayableTempos (parsed);
+    dropMessagesWithEightBitData (parsed);
     parsed.convertTimestampTicksToSeconds();
     bpm = firstTrackBpm (parsed);
     return true;

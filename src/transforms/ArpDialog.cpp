@@ -280,16 +280,15 @@ void ArpDialog::mouseMove (const juce::MouseEvent& event)
 
 void ArpDialog::mouseDown (const juce::MouseEvent& event)
 {
+    headerDrag.end();
+
     if (event.y < headerHeight)
-    {
-        dragger.startDraggingComponent (this, event);
-        dragging = true;
-    }
+        headerDrag.begin (*this, event);
 
     // A segment press chooses it and never moves the dialog, even up in the header.
     if (const int type = segmentAt (typeSegments, event.getPosition()); type >= 0)
     {
-        dragging = false;
+        headerDrag.end();
         noteType = type;
         repaint();
         pushPreview();
@@ -298,7 +297,7 @@ void ArpDialog::mouseDown (const juce::MouseEvent& event)
 
     if (const int chosen = segmentAt (patternSegments, event.getPosition()); chosen >= 0)
     {
-        dragging = false;
+        headerDrag.end();
 
         // Every press on "Rand" rolls a new order, also when it is already chosen.
         if (chosen == randPattern && drawSeed)
@@ -312,13 +311,12 @@ void ArpDialog::mouseDown (const juce::MouseEvent& event)
 
 void ArpDialog::mouseDrag (const juce::MouseEvent& event)
 {
-    if (dragging)
-        dragger.dragComponent (this, event, nullptr);
+    headerDrag.follow (*this, event);
 }
 
 void ArpDialog::mouseUp (const juce::MouseEvent&)
 {
-    dragging = false;
+    headerDrag.end();
 }
 
 void ArpDialog::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "transforms/DialogHeaderDrag.h"
 #include "ui/foundation/GlowButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -62,7 +63,7 @@ public:
     std::array<juce::Rectangle<int>, 6> patternSegments;
     juce::Rectangle<int> typeCaptionArea, patternCaptionArea;
     std::array<int, 3> rulePositions {};
-    bool dragging = false;
+    DialogHeaderDrag headerDrag;
 
     /** Reads the knobs, updates the value labels, arpeggiates the sources and calls the preview
         callback when it is set. */
@@ -77,7 +78,6 @@ public:
 
 private:
     ArpKnobLookAndFeel knobLook;
-    juce::ComponentDragger dragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpDialog)
 };

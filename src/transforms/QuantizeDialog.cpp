@@ -29,8 +29,6 @@ constexpr float kStrengthPerPixel = 0.008f;
 constexpr float kMinimumScale = 0.5f;
 constexpr int kTooltipDelayMs = 450;
 /** The panel never leaves less than this on screen (pixels, not scaled). */
-constexpr int kKeepOnScreenVertical = 40;
-constexpr int kKeepOnScreenHorizontal = 60;
 
 constexpr float kTrackStart = juce::MathConstants<float>::pi * 1.2f;
 constexpr float kTrackSweep = juce::MathConstants<float>::pi * 1.6f;
@@ -112,8 +110,6 @@ QuantizeDialog::QuantizeDialog()
     setWantsKeyboardFocus (true);
     tooltips = std::make_unique<juce::TooltipWindow> (this, kTooltipDelayMs);
     tooltips->setLookAndFeel (&tipLook);
-    constrainer.setMinimumOnscreenAmounts (kKeepOnScreenVertical, kKeepOnScreenHorizontal, kKeepOnScreenVertical,
-                                           kKeepOnScreenHorizontal);
 }
 
 QuantizeDialog::~QuantizeDialog()
@@ -290,7 +286,7 @@ void QuantizeDialog::mouseDown (const juce::MouseEvent& event)
             return;
         case Area::none:
             drag = Drag::panel;
-            dragger.startDraggingComponent (this, event);
+            headerDrag.begin (*this, event);
             return;
         case Area::startAuto: case Area::startFixed: case Area::endAuto: case Area::endFixed:
         case Area::tuplet: case Area::anchor:
@@ -303,7 +299,7 @@ void QuantizeDialog::mouseDrag (const juce::MouseEvent& event)
 {
     if (drag == Drag::panel)
     {
-        dragger.dragComponent (this, event, &constrainer);
+        headerDrag.follow (*this, event);
         return;
     }
 
@@ -321,6 +317,7 @@ void QuantizeDialog::mouseDrag (const juce::MouseEvent& event)
 void QuantizeDialog::mouseUp (const juce::MouseEvent&)
 {
     drag = Drag::none;
+    headerDrag.end();
 }
 
 void QuantizeDialog::mouseMove (const juce::MouseEvent& event)

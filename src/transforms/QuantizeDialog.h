@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transforms/DialogHeaderDrag.h"
 #include "transforms/QuantizeSettings.h"
 #include "ui/foundation/LookAndFeels.h"
 
@@ -92,8 +93,7 @@ private:
 
     VoiceStyleLnF::TipLnF tipLook;
     std::unique_ptr<juce::TooltipWindow> tooltips;
-    juce::ComponentDragger dragger;
-    juce::ComponentBoundsConstrainer constrainer;
+    DialogHeaderDrag headerDrag;
 
     void choose (const Hit&);
 

@@ -638,11 +638,11 @@ void TuneDialog::mouseDown (const juce::MouseEvent& event)
 {
     const float s = scale();
     const auto pos = event.getPosition();
-    draggingFromHeader = pos.y < px (kHeaderHeight, s);
+    headerDrag.end();
 
-    if (draggingFromHeader)
+    if (pos.y < px (kHeaderHeight, s))
     {
-        dragger.startDraggingComponent (this, event);
+        headerDrag.begin (*this, event);
         return;
     }
 
@@ -693,8 +693,7 @@ void TuneDialog::mouseDown (const juce::MouseEvent& event)
 
 void TuneDialog::mouseDrag (const juce::MouseEvent& event)
 {
-    if (draggingFromHeader)
-        dragger.dragComponent (this, event, nullptr);
+    headerDrag.follow (*this, event);
 }
 
 void TuneDialog::mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)

@@ -2,6 +2,7 @@
 
 #include "model/Note.h"
 #include "transforms/CancellableTransformDialog.h"
+#include "transforms/DialogHeaderDrag.h"
 #include "transforms/lfo_groove_tuning/Tuning.h"
 #include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/GlowButton.h"
@@ -110,8 +111,7 @@ public:
 
 private:
     std::vector<Note> notes;
-    juce::ComponentDragger dragger;
-    bool draggingFromHeader = false;
+    DialogHeaderDrag headerDrag;
 
     float scale() const noexcept;
     const std::vector<Row>* rowsOfSelectedTab() const noexcept;

@@ -102,6 +102,21 @@ TEST (DroppedFiles, ANoteUnderAHundredthOfABeatArrivesAQuarterLong)
     EXPECT_DOUBLE_EQ (dropped.notes[0].lengthBeats, 0.25);
 }
 
+TEST (DroppedFiles, ANoteMessageWithAnEightBitKeyIsLeftOut)
+{
+    // A corrupt file can put a byte with the top bit set where a key belongs (key "129" on
+    // channel 16); the preview once indexed past its table of open keys with it.
+    MidiTrackBytes track;
+    track.at (0, { 0x9F, 0x81, 100 }).at (0, { 0x90, 60, 90 }).at (480, { 0x8F, 0x81, 0 }).at (480, { 0x80, 60, 0 });
+    const auto bytes = fileOf ({ track });
+
+    for (const auto& notes : { previewOf (bytes), dropOf (bytes).notes })
+    {
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes[0].noteNumber, 60);
+    }
+}
+
 juce::MemoryBlock textOf (const char* text)
 {
     return juce::MemoryBlock (text, std::strlen (text));

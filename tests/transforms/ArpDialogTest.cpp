@@ -131,18 +131,18 @@ TEST (ArpDialog, TheHeaderMovesTheDialogASegmentNever)
 
     const auto segment = panel.dialog.patternSegments[1].getCentre().toFloat();
     ToolbarMouse::press (panel.dialog, segment);
-    EXPECT_FALSE (panel.dialog.dragging);
+    EXPECT_FALSE (panel.dialog.headerDrag.isDragging());
     panel.dialog.mouseDrag (ToolbarMouse::event (panel.dialog, segment + juce::Point<float> (40.0f, 30.0f), ToolbarMouse::left()));
     EXPECT_EQ (panel.dialog.getPosition(), start);
     ToolbarMouse::release (panel.dialog, segment);
 
     const juce::Point<float> header { 150.0f, 20.0f };
     ToolbarMouse::press (panel.dialog, header);
-    EXPECT_TRUE (panel.dialog.dragging);
+    EXPECT_TRUE (panel.dialog.headerDrag.isDragging());
     panel.dialog.mouseDrag (ToolbarMouse::event (panel.dialog, header + juce::Point<float> (40.0f, 30.0f), ToolbarMouse::left()));
     EXPECT_EQ (panel.dialog.getPosition(), start + juce::Point<int> (40, 30));
     ToolbarMouse::release (panel.dialog, header);
-    EXPECT_FALSE (panel.dialog.dragging);
+    EXPECT_FALSE (panel.dialog.headerDrag.isDragging());
 }
 
 TEST (ArpDialog, ItsLayoutFollowsTheScale)
