@@ -8,6 +8,7 @@
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
+#include "roll/view/frame/RollGlyphs.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -43,6 +44,23 @@ juce::Rectangle<int> checkRow (int y) { return { 28, y, 214, 16 }; }
 } // namespace Layout
 
 juce::String fromUtf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
+
+/** Text led by a symbol the house font has no glyph for: the symbol is drawn as a shape, one
+    font height wide, where the text's first character would stand. */
+void drawSymbolLabel (juce::Graphics& g, RollGlyphs::Symbol symbol, const juce::String& text, juce::Rectangle<float> r,
+                      const juce::Font& font, juce::Colour colour, bool centred)
+{
+    const float symbolWidth = font.getHeight();
+    const float gap = font.getHeight() * 0.5f;
+    const float textWidth = font.getStringWidthFloat (text);
+    const float left = centred ? r.getCentreX() - (symbolWidth + gap + textWidth) / 2.0f : r.getX();
+
+    g.setColour (colour);
+    RollGlyphs::draw (g, symbol, { left, r.getY(), symbolWidth, r.getHeight() }, font.getHeight());
+    g.setFont (font);
+    g.drawText (text, juce::Rectangle<float> (left + symbolWidth + gap, r.getY(), textWidth + 2.0f, r.getHeight()),
+                juce::Justification::centredLeft, false);
+}
 
 void fillAndOutline (juce::Graphics& g, juce::Rectangle<float> r, float radius, juce::Colour fill, juce::Colour line,
                      float lineWidth)
@@ -257,8 +275,8 @@ void PianoRollEditor::paintExportPanel (juce::Graphics& g)
         else
             fillAndOutline (g, drag, 6.0f, surface, contrast, 1.2f);
 
-        label (fromUtf8 ("\xe2\x99\xab") + "   Drag to your DAW", drag, VoiceStyle::juraSemiBold (13.0f),
-               hovered ? accent : secondary, juce::Justification::centred);
+        drawSymbolLabel (g, RollGlyphs::Symbol::beamedNotes, "Drag to your DAW", drag, VoiceStyle::juraSemiBold (13.0f),
+                         hovered ? accent : secondary, true);
 
         drawButtons ("Export to File...", true);
     }
@@ -274,8 +292,8 @@ void PianoRollEditor::paintExportPanel (juce::Graphics& g)
         if (! available)
         {
             fillAndOutline (g, at (20, 140, 420, 44), 6.0f, kWarning.withAlpha (0.2f), kWarning, 1.0f);
-            label (fromUtf8 ("\xe2\x9a\xa0") + "  Load a synth to enable audio export", at (32, 140, 396, 44),
-                   VoiceStyle::juraSemiBold (11.0f), kWarning);
+            drawSymbolLabel (g, RollGlyphs::Symbol::warning, "Load a synth to enable audio export", at (32, 140, 396, 44),
+                             VoiceStyle::juraSemiBold (11.0f), kWarning, false);
             next += 52.0f;
         }
 

@@ -27,6 +27,37 @@ void RollGlyphs::draw (juce::Graphics& g, Symbol symbol, juce::Rectangle<float> 
             g.fillPath (path);
             return;
 
+        case Symbol::beamedNotes:
+        {
+            // Two heads on stems joined by a beam at the top.
+            const float half = size * 0.5f;
+            const float stroke = std::max (1.0f, size * 0.12f);
+            const float headW = size * 0.42f, headH = size * 0.3f;
+            const float leftStem = c.x - half * 0.35f, rightStem = c.x + half * 0.95f;
+            const float top = c.y - half, leftFoot = c.y + half * 0.75f, rightFoot = c.y + half * 0.55f;
+
+            path.addEllipse (leftStem - headW, leftFoot - headH * 0.5f, headW, headH);
+            path.addEllipse (rightStem - headW, rightFoot - headH * 0.5f, headW, headH);
+            path.addRectangle (leftStem - stroke, top, stroke, leftFoot - top);
+            path.addRectangle (rightStem - stroke, top + size * 0.05f, stroke, rightFoot - top - size * 0.05f);
+            path.addQuadrilateral (leftStem - stroke, top, rightStem, top + size * 0.05f, rightStem,
+                                   top + size * 0.25f, leftStem - stroke, top + size * 0.2f);
+            g.fillPath (path);
+            return;
+        }
+
+        case Symbol::warning:
+        {
+            // A triangle's outline holding an exclamation mark.
+            const float half = size * 0.6f;
+            const float stroke = std::max (1.0f, size * 0.12f);
+            path.addTriangle (c.x, c.y - half, c.x + half * 1.1f, c.y + half * 0.85f, c.x - half * 1.1f, c.y + half * 0.85f);
+            g.strokePath (path, juce::PathStrokeType (stroke, juce::PathStrokeType::curved));
+            g.fillRect (juce::Rectangle<float> (c.x - stroke * 0.5f, c.y - half * 0.35f, stroke, half * 0.65f));
+            g.fillEllipse (c.x - stroke * 0.6f, c.y + half * 0.45f, stroke * 1.2f, stroke * 1.2f);
+            return;
+        }
+
         case Symbol::returnArrow:
         {
             // A hook: down from the upper right, back to the left, ending in an arrowhead.
