@@ -117,12 +117,12 @@ void PianoRollEditor::drawExportCheckbox (juce::Graphics& g, int rowTop, const j
     if (checked)
     {
         fillAndOutline (g, box, 3.0f, accent.withAlpha ((juce::uint8) 0x4C), accent, 1.0f);
-        juce::Path tick;
-        tick.startNewSubPath (x0 + 31.0f, y + 8.0f);
-        tick.lineTo (x0 + 34.0f, y + 11.0f);
-        tick.lineTo (x0 + 39.0f, y + 4.5f);
+        juce::Path checkMark;
+        checkMark.startNewSubPath (x0 + 31.0f, y + 8.0f);
+        checkMark.lineTo (x0 + 34.0f, y + 11.0f);
+        checkMark.lineTo (x0 + 39.0f, y + 4.5f);
         g.setColour (accent);
-        g.strokePath (tick, juce::PathStrokeType (1.8f));
+        g.strokePath (checkMark, juce::PathStrokeType (1.8f));
     }
     else
     {
