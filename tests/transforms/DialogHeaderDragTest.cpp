@@ -9,6 +9,8 @@
 
 namespace
 {
+using nvtest::ToolbarMouse;
+
 struct Dragged final : juce::Component
 {
     DialogHeaderDrag headerDrag;

@@ -138,8 +138,13 @@ TEST_F (PianoRollEditorGridMenus, GhostNotesAreUnghostedOrDeletedInOneUndoStep)
     const int a = addNote (60, 0.0, 1.0);
     const int b = addNote (62, 1.0, 1.0);
     const int kept = addNote (64, 2.0, 1.0);
+    const int third = addNote (65, 3.0, 1.0);
     store().setGhosted (a, true);
     store().setGhosted (b, true);
+    store().setGhosted (third, true);
+    roll.syncNoteCache();
+    EXPECT_EQ (entryWithId (roll.buildGridMenu(), 28).text, "Delete All Ghost Notes (3)");
+    store().removeNote (third);
     roll.syncNoteCache();
     roll.selection.focusNoteId = a;
     roll.selection.selectedNoteIds = { a, kept };
@@ -326,8 +331,16 @@ TEST_F (PianoRollEditorGridMenus, TheGridAndViewItems)
     roll.handleGridMenuResult (60);
     EXPECT_EQ (roll.view.gridDivisionChoice, -1);
 
+    const char* const triplets[] = { "Bar", "Beat", "1/8T", "1/16T", "1/32T", "1/64T" };
+    roll.handleGridMenuResult (2);
+    const auto division = subMenuOf (roll.buildGridMenu(), "Grid Division");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (entryWithId (division, 61 + i).text, triplets[i]);
+    roll.handleGridMenuResult (1);
+
     roll.handleGridMenuResult (23);
     EXPECT_TRUE (roll.view.pitchPointsHidden);
+    EXPECT_EQ (entryWithId (roll.buildGridMenu(), 23).text, "Show Points        Shift+P");
     roll.handleGridMenuResult (21);
     EXPECT_FALSE (roll.panels.mpeDefaultsPanelOpen) << "nothing draws the MPE defaults card yet";
     roll.handleGridMenuResult (14);
