@@ -50,7 +50,7 @@ TEST (PitchDivisionDialog, OpensWithTheCurrentDivisionSelectedAndNamed)
 
     card.type ("5");
     EXPECT_EQ (box.getText(), "5");
-    EXPECT_EQ (card.dialog->badgeText(), "") << "5 is usable but shown as typed";
+    EXPECT_EQ (card.dialog->badgeText(), "5-EDO") << "the badge follows the typing";
 }
 
 TEST (PitchDivisionDialog, TheBoxTakesThreeDigitsAndNamesOnlyUsableValues)
