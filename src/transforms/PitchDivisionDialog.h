@@ -1,46 +1,72 @@
 #pragma once
 
+#include "ui/foundation/GlowButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 
-/** Asks for the pitch division (equal steps per octave) with a number field, starting from the
-    current one: a veil over its owner with a small card holding the field, "OK" and "Cancel". It
-    knows nothing of the roll: its opener sets onDivisionChosen and places it.
+/** Asks for the pitch division, the number of equal steps per octave, over a dark veil that covers
+    its owner: a centred card with a digits-only box, a badge naming the division ("19-EDO"), a help
+    line that says whether the number is usable, "Apply" and "Cancel".
 
-    onDivisionChosen gets the typed whole number on "OK" or Return (-1 when the text is no number),
-    and -1 on "Cancel" or Escape; the owner decides which values it takes (the roll accepts
-    2..128) and closes the dialog. */
+    It changes nothing itself: finish() hands the typed value (or -1 for a cancel) to onResult once,
+    and the owner decides what it takes. Every key is swallowed while it is up, so nothing typed
+    here reaches the roll behind it. */
 class PitchDivisionDialog : public juce::Component
 {
 public:
-    explicit PitchDivisionDialog (int currentDivision);
+    explicit PitchDivisionDialog (int currentDivisions);
+    ~PitchDivisionDialog() override;
 
-    /** The division the dialog was opened with. */
-    int getDivision() const noexcept { return division; }
+    static constexpr int kMinDivisions = 2;
+    static constexpr int kMaxDivisions = 128;
 
-    /** The division the user chose. */
-    std::function<void (int division)> onDivisionChosen;
+    /** The typed value, or -1 for a cancel; called at most once. */
+    std::function<void (std::int32_t)> onResult;
 
-    /** The number field takes the keyboard focus with its text selected. */
-    void focusNumberField();
+    /** The card's geometry at the current UI scale, for painting, placing and hit-testing. */
+    struct Layout
+    {
+        float margin = 0.0f;
+        juce::Rectangle<float> card, title, prompt, labelRow, numberBox, helpLine, apply, cancel;
+    };
 
-    juce::TextEditor& getNumberField() noexcept { return numberField; }
-    /** "OK" with the field's number, as Return does. */
-    void confirm();
-    void cancel();
+    Layout computeLayout() const;
 
+    /** The leading decimal integer of the box's text; 0 when it has none. */
+    int parsedValue() const;
+
+    /** "19-EDO" for a usable value; empty otherwise (no badge). */
+    juce::String badgeText() const;
+    /** The help line under the box, which says whether the value will be taken. */
+    juce::String helpText() const;
+
+    static bool isUsable (int divisions) noexcept { return divisions >= kMinDivisions && divisions <= kMaxDivisions; }
+
+    /** The single way out: hides the dialog, reports the result, leaves the parent and is deleted
+        on a later turn of the message loop. Later calls do nothing. */
+    void finish (std::int32_t result);
+
+    bool isFinished() const noexcept { return finished; }
+    juce::TextEditor& getNumberBox() noexcept { return numberBox; }
+    GlowButton& getApplyButton() noexcept { return applyButton; }
+    GlowButton& getCancelButton() noexcept { return cancelButton; }
+
+    void mouseDown (const juce::MouseEvent& event) override;
+    void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
-    void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void parentSizeChanged() override;
 
 private:
-    int division;
-    juce::TextEditor numberField;
-    juce::TextButton okButton { "OK" }, cancelButton { "Cancel" };
+    juce::TextEditor numberBox;
+    GlowButton applyButton, cancelButton;
+    bool finished = false;
 
-    juce::Rectangle<int> getCardBounds() const;
-    void answer (int value);
+    void focusNumberBox();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchDivisionDialog)
 };

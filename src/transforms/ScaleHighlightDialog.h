@@ -1,38 +1,85 @@
 #pragma once
 
+#include "transforms/DialogHeaderDrag.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
-/** The Scale highlight dialog: the roll's scale highlight, its root and scale, the predictor, the
-    lock to the scale, the keyboard's degree names and the highlight's brightness, previewed live on
-    the roll. Its drawing and mouse handling are not built yet, so the roll does not open it
-    (isPainted). */
+/** The Scale Highlight panel: the roll's scale highlight on or off, its root and scale, the
+    "Predictor", "Lock to Scale" and "Name rows 1-7" flags and the brightness of the scale wash.
+    It edits copies of the roll's settings and hands every change to onChange, so the roll shows
+    it at once; there is no cancel, closing keeps what is shown.
+
+    It has no resized(): paint() lays the controls out for the current size and keeps their areas
+    for the mouse handlers. Turning the highlight off hides the lower controls but keeps their
+    values. */
 class ScaleHighlightDialog : public juce::Component
 {
 public:
-    ScaleHighlightDialog() = default;
+    ScaleHighlightDialog();
+    ~ScaleHighlightDialog() override;
 
-    /** Whether the dialog draws itself: until it does, nothing opens it in the app. */
-    static constexpr bool isPainted() noexcept { return false; }
+    static constexpr float kMinBrightness = 0.5f;
+    static constexpr float kMaxBrightness = 3.0f;
 
-    bool highlightOn = false;
-    /** Pitch class 0..11. */
-    int root = 0;
-    /** Row of the built-in scales. */
-    int scale = 0;
-    bool predictor = false;
-    bool lockToScale = false;
-    /** "Name rows 1-7". */
-    bool rowNames = false;
-    float brightness = 1.0f;
-    juce::ComponentDragger dragger;
-
-    /** "Done". */
-    std::function<void()> onDone;
-    /** Any control changed. */
+    /** The close button and "Done". */
+    std::function<void()> onClose;
+    /** Every change of a setting. */
     std::function<void()> onChange;
 
+    bool scaleHighlight = false;
+    int scaleRoot = 0;
+    int scaleMode = 0;
+    bool scalePredictor = false;
+    bool scaleLock = false;
+    bool scaleRowNames = false;
+    float brightness = 1.0f;
+
+    /** The areas paint() laid out, in the dialog's pixels. */
+    struct Areas
+    {
+        juce::Rectangle<float> close, done, brightnessTrack;
+        juce::Rectangle<float> scaleRow, predictorRow, lockRow, rowNamesRow;
+        std::array<juce::Rectangle<float>, 12> roots, scales;
+        float switchX = 0.0f;
+    };
+
+    const Areas& getAreas() const noexcept { return areas; }
+    /** The brightness as shown right of its track: one decimal and "x" ("3.0x"). */
+    juce::String brightnessText() const { return juce::String (brightness, 1) + "x"; }
+    bool isDraggingBrightness() const noexcept { return draggingBrightness; }
+    bool isDragging() const noexcept { return headerDrag.isDragging(); }
+    int getHoveredRoot() const noexcept { return hoveredRoot; }
+    int getHoveredScale() const noexcept { return hoveredScale; }
+
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDrag (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+
 private:
+    Areas areas;
+    bool draggingBrightness = false;
+    int hoveredRoot = -1, hoveredScale = -1;
+    bool closeHovered = false, doneHovered = false;
+    DialogHeaderDrag headerDrag;
+
+    void layOut();
+    void changed();
+    void setBrightnessFromX (float x);
+    juce::MouseCursor cursorAt (juce::Point<float> position) const;
+
+    void paintPanel (juce::Graphics& g, float s) const;
+    void paintSwitchRow (juce::Graphics& g, juce::Rectangle<float> row, const juce::String& label, bool on,
+                         juce::Colour colour, float s) const;
+    void paintChoiceButton (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool selected,
+                            bool hovered, float s) const;
+    void paintBrightness (juce::Graphics& g, float s) const;
+    void paintDone (juce::Graphics& g, float s) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScaleHighlightDialog)
 };

@@ -44,5 +44,5 @@ TEST (TransformDialogs, EachCountsAsOpenInItsSlotWhileVisible)
         (*slot)->setVisible (false);
     }
 
-    EXPECT_EQ (dynamic_cast<PitchDivisionDialog&> (*dialogs.extraDialog).getDivision(), 12);
+    EXPECT_EQ (dynamic_cast<PitchDivisionDialog&> (*dialogs.extraDialog).parsedValue(), 12);
 }

@@ -302,26 +302,28 @@ void PianoRollEditor::handleGridMenuResult (int result)
 //==================================================================================================
 void PianoRollEditor::openPitchDivisionDialog()
 {
+    removeChildAndDeleteAsync (cards.pitchDivisionDialog, postAsync);
+
     auto dialog = std::make_unique<PitchDivisionDialog> (scale.pitchDivisions);
 
-    // The answer may come after the roll is gone; it closes the dialog from its own button, so
-    // the dialog is deleted on a later turn.
-    dialog->onDivisionChosen = [safe = juce::Component::SafePointer<PianoRollEditor> (this)] (int divisions)
+    // The answer may come after the roll is gone. The dialog answers from its own button or key,
+    // so its slot is emptied now and the object deleted on a later turn.
+    dialog->onResult = [safe = juce::Component::SafePointer<PianoRollEditor> (this)] (std::int32_t divisions)
     {
         if (safe == nullptr)
             return;
 
-        safe->applyCustomPitchDivision (divisions);
         removeChildAndDeleteAsync (safe->cards.pitchDivisionDialog, safe->postAsync);
+        safe->applyCustomPitchDivision (divisions);
     };
 
-    removeChildAndDeleteAsync (cards.pitchDivisionDialog, postAsync);
-
-    addAndMakeVisible (*dialog);
-    dialog->setBounds (getLocalBounds());
-    dialog->toFront (true);
-    dialog->focusNumberField();
+    auto& shown = *dialog;
     cards.pitchDivisionDialog = std::move (dialog);
+    addAndMakeVisible (shown);
+    shown.setBounds (0, 0, getWidth(), getHeight());
+    shown.toFront (true);
+    shown.getNumberBox().grabKeyboardFocus();
+    shown.getNumberBox().selectAll();
 }
 
 void PianoRollEditor::applyCustomPitchDivision (int divisions)

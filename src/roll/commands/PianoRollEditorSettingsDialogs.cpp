@@ -46,12 +46,6 @@ Dialog* openIn (RollDialogs::Slot& slot) noexcept
 
 void PianoRollEditor::openJoinSettingsDialog()
 {
-    if (! JoinSettingsDialog::isPainted())
-    {
-        ++commandRequests.joinSettings;
-        return;
-    }
-
     openJoinSettingsSession();
 }
 
@@ -66,11 +60,7 @@ void PianoRollEditor::openJoinSettingsSession()
     // The dialog starts from its own defaults every time, not from the roll's last random range.
     auto dialog = std::make_unique<JoinSettingsDialog>();
     dialog->transitionLength = &tools.joinLen;
-    dialog->randomise = false;
-    dialog->setRandomRange (0, 5);
-    dialog->seed = juce::Random::getSystemRandom().nextInt();
-    dialog->hasSelection = ! selection.selectedNoteIds.empty();
-    dialog->repaint();
+    dialog->setJoinEnabled (! selection.selectedNoteIds.empty());
     dialog->onJoin = [this] { joinWithSettings(); };
     dialog->onDone = [this] { closeJoinSettings(); };
     dialog->setBounds (placeSettingsDialog (getWidth(), getHeight(), 420, 300));
@@ -82,9 +72,9 @@ namespace
 {
 void takeRandomRange (RollToolState& tools, const JoinSettingsDialog& dialog)
 {
-    tools.joinRand = dialog.randomise;
-    tools.joinRMin = dialog.randomMinimum;
-    tools.joinRMax = dialog.randomMaximum;
+    tools.joinRand = dialog.randomize;
+    tools.joinRMin = dialog.randomMin;
+    tools.joinRMax = dialog.randomMax;
 }
 } // namespace
 
@@ -216,12 +206,6 @@ void PianoRollEditor::closeKeyboardMidiDialog()
 
 void PianoRollEditor::openScaleHighlightDialog()
 {
-    if (! ScaleHighlightDialog::isPainted())
-    {
-        ++commandRequests.scaleHighlight;
-        return;
-    }
-
     openScaleHighlightSession();
 }
 
@@ -236,16 +220,14 @@ void PianoRollEditor::openScaleHighlightSession()
     }
 
     auto dialog = std::make_unique<ScaleHighlightDialog>();
-    dialog->setOpaque (false);
-    dialog->setInterceptsMouseClicks (true, true);
-    dialog->highlightOn = scale.scaleHighlight;
-    dialog->root = scale.scaleRoot;
-    dialog->scale = scale.scaleMode;
-    dialog->predictor = scale.scalePredictor;
-    dialog->lockToScale = scale.scaleLock;
-    dialog->rowNames = scale.nameRowsByDegree;
+    dialog->scaleHighlight = scale.scaleHighlight;
+    dialog->scaleRoot = scale.scaleRoot;
+    dialog->scaleMode = scale.scaleMode;
+    dialog->scalePredictor = scale.scalePredictor;
+    dialog->scaleLock = scale.scaleLock;
+    dialog->scaleRowNames = scale.nameRowsByDegree;
     dialog->brightness = Settings::get().scaleWashBrightness;
-    dialog->onDone = [this] { closeScaleHighlightDialog(); };
+    dialog->onClose = [this] { closeScaleHighlightDialog(); };
     dialog->onChange = [this] { updateScaleHighlight(); };
     dialog->setBounds (placeSettingsDialog (getWidth(), getHeight(), 360, 404));
     addAndMakeVisible (*dialog, -1);
@@ -256,12 +238,12 @@ namespace
 {
 void takeScaleSettings (PianoRollEditor& roll, const ScaleHighlightDialog& dialog)
 {
-    roll.scale.scaleHighlight = dialog.highlightOn;
-    roll.scale.scaleRoot = dialog.root;
-    roll.scale.scaleMode = dialog.scale;
-    roll.scale.scalePredictor = dialog.predictor;
-    roll.scale.scaleLock = dialog.lockToScale;
-    roll.scale.nameRowsByDegree = dialog.rowNames;
+    roll.scale.scaleHighlight = dialog.scaleHighlight;
+    roll.scale.scaleRoot = dialog.scaleRoot;
+    roll.scale.scaleMode = dialog.scaleMode;
+    roll.scale.scalePredictor = dialog.scalePredictor;
+    roll.scale.scaleLock = dialog.scaleLock;
+    roll.scale.nameRowsByDegree = dialog.scaleRowNames;
     Settings::get().scaleWashBrightness = std::clamp (dialog.brightness, kDimmestWash, kBrightestWash);
 }
 } // namespace

@@ -33,23 +33,27 @@ void PianoRollEditor::openCustomNoteSettings (int midiNote, float, float y)
                                                               current.autoColour, current.colour);
     const auto safeThis = juce::Component::SafePointer<PianoRollEditor> (this);
 
-    dialog->onApply = [safeThis, midiNote] (const juce::String& name, bool colourOn, juce::uint32 colour, bool clear)
+    // Both answers come from inside the dialog's own press: it leaves at once and is deleted later.
+    dialog->onApply = [safeThis, midiNote] (const NoteSettingsResult& result)
     {
-        if (safeThis != nullptr)
-            safeThis->applyCustomNoteSettings (midiNote, name, colourOn, colour, clear);
+        if (safeThis == nullptr)
+            return;
+
+        safeThis->applyCustomNoteSettings (midiNote, result.name, result.autoColour, result.colour, result.clear);
+        removeChildAndDeleteAsync (safeThis->dialogs.customNoteSettingsDialog, safeThis->postAsync);
     };
 
-    dialog->onClose = [safeThis]
+    dialog->onCancel = [safeThis] (const juce::MouseEvent&)
     {
         if (safeThis != nullptr)
             removeChildAndDeleteAsync (safeThis->dialogs.customNoteSettingsDialog, safeThis->postAsync);
     };
 
     // The dialog keeps its x, width and top, limited as when it opened.
-    dialog->onResize = [safeThis] (int height)
+    dialog->onAutoColourToggled = [safeThis] (bool autoColour)
     {
         if (safeThis != nullptr)
-            safeThis->refitCustomNoteSettingsDialog (height);
+            safeThis->refitCustomNoteSettingsDialog (CustomNoteSettingsDialog::scaledHeight (autoColour));
     };
 
     const float width = static_cast<float> (CustomNoteSettingsDialog::kWidth) * CustomNoteSettingsDialog::layoutScale();

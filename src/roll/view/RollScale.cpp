@@ -7,23 +7,24 @@ namespace
 {
 struct ScaleRow
 {
+    const char* shortLabel;
     const char* name;
     int mask; // bit k: pitch class k above the root is in the scale
 };
 
 constexpr std::array<ScaleRow, RollScale::kNumScaleModes> kScaleTable { {
-    { "Major (Ionian)", 0xAB5 },
-    { "Natural Minor",  0x5AD },
-    { "Dorian",         0x6AD },
-    { "Phrygian",       0x5AB },
-    { "Lydian",         0xAD5 },
-    { "Mixolydian",     0x6B5 },
-    { "Locrian",        0x56B },
-    { "Harmonic Minor", 0x9AD },
-    { "Melodic Minor",  0xAAD },
-    { "Pentatonic Maj", 0x295 },
-    { "Pentatonic Min", 0x4A9 },
-    { "Blues",          0x4E9 },
+    { "Maj", "Major (Ionian)", 0xAB5 },
+    { "Min", "Natural Minor",  0x5AD },
+    { "Dor", "Dorian",         0x6AD },
+    { "Phr", "Phrygian",       0x5AB },
+    { "Lyd", "Lydian",         0xAD5 },
+    { "Mix", "Mixolydian",     0x6B5 },
+    { "Loc", "Locrian",        0x56B },
+    { "HMi", "Harmonic Minor", 0x9AD },
+    { "MMi", "Melodic Minor",  0xAAD },
+    { "PMj", "Pentatonic Maj", 0x295 },
+    { "PMn", "Pentatonic Min", 0x4A9 },
+    { "Blu", "Blues",          0x4E9 },
 } };
 
 constexpr std::array<const char*, 12> kPitchClassNames { "C", "C#", "D", "D#", "E", "F",
@@ -53,6 +54,18 @@ juce::String RollScale::getScaleName (int mode)
 {
     return juce::isPositiveAndBelow (mode, kNumScaleModes) ? juce::String (kScaleTable[(size_t) mode].name)
                                                            : juce::String();
+}
+
+juce::String RollScale::getScaleShortLabel (int mode)
+{
+    return juce::isPositiveAndBelow (mode, kNumScaleModes) ? juce::String (kScaleTable[(size_t) mode].shortLabel)
+                                                           : juce::String();
+}
+
+juce::String RollScale::getPitchClassName (int pitchClass)
+{
+    return juce::isPositiveAndBelow (pitchClass, 12) ? juce::String (kPitchClassNames[(size_t) pitchClass])
+                                                     : juce::String();
 }
 
 int RollScale::getScaleMask (int mode) noexcept

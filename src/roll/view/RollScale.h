@@ -19,6 +19,13 @@ constexpr int positiveModulo (int value, int divisor) noexcept
 /** The display name of scale row 0..11 ("Major (Ionian)" ... "Blues"); empty outside. */
 juce::String getScaleName (int mode);
 
+/** The short label of scale row 0..11 ("Maj" ... "Blu"), as the Scale Highlight dialog shows it;
+    empty outside. */
+juce::String getScaleShortLabel (int mode);
+
+/** "C", "C#", ... "B" for pitch class 0..11; empty outside. */
+juce::String getPitchClassName (int pitchClass);
+
 /** The 12-bit pitch-class mask of scale row `mode` (clamped to 0..11): bit k set when the class k
     semitones above the root belongs to the scale. */
 int getScaleMask (int mode) noexcept;

@@ -1,5 +1,6 @@
 #include "editor/PopupMenuItems.h"
 #include "roll/editing/RollEditingFixture.h"
+#include "roll/view/RollTestRig.h"
 #include "transforms/PitchDivisionDialog.h"
 
 // The snapping and grid settings menus, read back as built, and what their answers do.
@@ -137,8 +138,13 @@ TEST_F (PianoRollEditorGridMenus, GhostNotesAreUnghostedOrDeletedInOneUndoStep)
     const int a = addNote (60, 0.0, 1.0);
     const int b = addNote (62, 1.0, 1.0);
     const int kept = addNote (64, 2.0, 1.0);
+    const int third = addNote (65, 3.0, 1.0);
     store().setGhosted (a, true);
     store().setGhosted (b, true);
+    store().setGhosted (third, true);
+    roll.syncNoteCache();
+    EXPECT_EQ (entryWithId (roll.buildGridMenu(), 28).text, "Delete All Ghost Notes (3)");
+    store().removeNote (third);
     roll.syncNoteCache();
     roll.selection.focusNoteId = a;
     roll.selection.selectedNoteIds = { a, kept };
@@ -186,22 +192,132 @@ TEST_F (PianoRollEditorGridMenus, PitchDivisionsFromTheListAndFromCustom)
     auto* dialog = dynamic_cast<PitchDivisionDialog*> (roll.cards.pitchDivisionDialog.get());
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getBounds(), roll.getLocalBounds());
-    EXPECT_EQ (dialog->getNumberField().getText(), "19");
+    EXPECT_EQ (dialog->getNumberBox().getText(), "19");
 
-    for (const int refused : { 1, 129 })
+    for (const int refused : { 1, 129, -1, 0 })
     {
         roll.applyCustomPitchDivision (refused);
         EXPECT_EQ (roll.scale.pitchDivisions, 19) << refused;
     }
 
-    dialog->getNumberField().setText ("31");
-    dialog->confirm();
+    for (const int taken : { 2, 128, 19 })
+    {
+        roll.applyCustomPitchDivision (taken);
+        EXPECT_EQ (roll.scale.pitchDivisions, taken);
+    }
+
+    juce::Component::SafePointer<PitchDivisionDialog> shown (dialog);
+    dialog->getNumberBox().setText ("31");
+    dialog->getApplyButton().onClick();
     EXPECT_EQ (roll.scale.pitchDivisions, 31);
     EXPECT_TRUE (roll.cards.pitchDivisionDialog == nullptr) << "the answer closes the dialog";
+    EXPECT_NE (shown.getComponent(), nullptr) << "deleted on a later turn, not inside its own button";
+    EXPECT_EQ (shown->getParentComponent(), nullptr);
+
+    for (auto& call : posted)
+        call();
+
+    posted.clear();
+    EXPECT_EQ (shown.getComponent(), nullptr);
+
+    // Cancel answers -1: the division stays and the dialog goes.
+    roll.handleGridMenuResult (49);
+    auto* again = dynamic_cast<PitchDivisionDialog*> (roll.cards.pitchDivisionDialog.get());
+    ASSERT_NE (again, nullptr);
+    EXPECT_EQ (again->getNumberBox().getText(), "31");
+    again->getCancelButton().onClick();
+    EXPECT_EQ (roll.scale.pitchDivisions, 31);
+    EXPECT_TRUE (roll.cards.pitchDivisionDialog == nullptr);
 
     roll.applyCustomPitchDivision (12);
     subMenuOf (roll.buildGridMenu(), "Pitch Division", &title);
     EXPECT_EQ (title, "Pitch Division  (12-TET)");
+}
+
+TEST_F (PianoRollEditorGridMenus, TheFixedMetersInTheirOrder)
+{
+    const std::pair<int, int> meters[] = { { 4, 4 }, { 3, 4 }, { 2, 4 }, { 5, 4 }, { 6, 4 }, { 7, 4 },
+                                           { 3, 8 }, { 5, 8 }, { 6, 8 }, { 7, 8 }, { 9, 8 }, { 12, 8 } };
+    processor.transport.timeSigFollowHost = false;
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto meter = subMenuOf (roll.buildGridMenu(), "Time Signature");
+        const auto text = juce::String (meters[i].first) + "/" + juce::String (meters[i].second);
+        EXPECT_EQ (entryWithId (meter, 701 + i).text, text);
+
+        roll.handleGridMenuResult (701 + i);
+        EXPECT_EQ (roll.timeline.timeSigNumerator, meters[i].first) << text;
+        EXPECT_EQ (roll.timeline.timeSigDenominator, meters[i].second) << text;
+        EXPECT_TRUE (entryWithId (subMenuOf (roll.buildGridMenu(), "Time Signature"), 701 + i).ticked) << text;
+    }
+}
+
+TEST_F (PianoRollEditorGridMenus, FollowingTheHostNeedsAProcessor)
+{
+    processor.transport.hostTimeSignature = (6 << 16) | 8;
+    roll.processor = nullptr;
+    const auto meter = subMenuOf (roll.buildGridMenu(), "Time Signature");
+    EXPECT_EQ (entryWithId (meter, 700).text, "Auto (follow host)  -  no host meter");
+
+    roll.handleGridMenuResult (700);
+    EXPECT_EQ (roll.timeline.timeSigNumerator, 4);
+    EXPECT_EQ (roll.timeline.timeSigDenominator, 4);
+    roll.processor = &processor;
+}
+
+TEST_F (PianoRollEditorGridMenus, AnAnswerAfterTheRollClosedReachesNothing)
+{
+    NoteStore otherStore;
+    otherStore.createNote (60, 0.0, 1.0);
+    otherStore.setGhosted (otherStore.copyNotes().front().id, true);
+
+    std::vector<std::function<void (int)>> answers;
+    std::function<void (std::int32_t)> divisionAnswer;
+
+    {
+        auto closing = std::make_unique<RollTestRig> (otherStore);
+        closing->roll.menuPresenter = [&answers] (juce::PopupMenu, const juce::PopupMenu::Options&,
+                                                  std::function<void (int)> answer) { answers.push_back (std::move (answer)); };
+        closing->roll.syncNoteCache();
+        closing->roll.showGridMenu ({ 10.0f, 10.0f, 20.0f, 20.0f });
+        closing->roll.showSnappingMenu ({ 40.0f, 10.0f, 20.0f, 20.0f });
+        closing->roll.showSnappingMenu (juce::Point<int> (100, 100));
+        closing->roll.handleGridMenuResult (49);
+        auto* dialog = dynamic_cast<PitchDivisionDialog*> (closing->roll.cards.pitchDivisionDialog.get());
+        ASSERT_NE (dialog, nullptr);
+        divisionAnswer = dialog->onResult;
+    }
+
+    ASSERT_EQ (answers.size(), 3u);
+
+    // Deleting the ghost, toggling a snap switch, a new division: none reaches the closed roll.
+    answers[0] (28);
+    answers[1] (1);
+    answers[2] (2);
+    divisionAnswer (19);
+    EXPECT_EQ (otherStore.copyNotes().size(), 1u);
+}
+
+TEST_F (PianoRollEditorGridMenus, TheMenusHangFromTheirButtons)
+{
+    std::vector<juce::PopupMenu::Options> shown;
+    roll.menuPresenter = [&shown] (juce::PopupMenu, const juce::PopupMenu::Options& options, std::function<void (int)>)
+    { shown.push_back (options); };
+
+    roll.showGridMenu ({ 100.0f, 20.0f, 30.0f, 24.0f });
+    roll.showSnappingMenu (juce::Rectangle<float> { 140.0f, 20.0f, 30.0f, 24.0f });
+    ASSERT_EQ (shown.size(), 2u);
+    EXPECT_EQ (shown[0].getTargetScreenArea(), roll.localAreaToGlobal (juce::Rectangle<int> (100, 20, 30, 24)));
+    EXPECT_EQ (shown[0].getMinimumWidth(), 150);
+    EXPECT_EQ (shown[0].getTargetComponent(), &roll);
+    EXPECT_EQ (shown[1].getTargetScreenArea(), roll.localAreaToGlobal (juce::Rectangle<int> (140, 20, 30, 24)));
+    EXPECT_EQ (shown[1].getMinimumWidth(), 180);
+
+    roll.scale.tuningSnapEnabled = true;
+    EXPECT_EQ (entryWithId (roll.buildSnappingMenu(), 3).text, "Tuning Snap  (On)");
+    roll.handleSnappingMenuResult (3);
+    EXPECT_TRUE (roll.scale.tuningSnapEnabled) << "the item opens the panel, it does not flip the switch";
 }
 
 TEST_F (PianoRollEditorGridMenus, TheGridAndViewItems)
@@ -215,8 +331,16 @@ TEST_F (PianoRollEditorGridMenus, TheGridAndViewItems)
     roll.handleGridMenuResult (60);
     EXPECT_EQ (roll.view.gridDivisionChoice, -1);
 
+    const char* const triplets[] = { "Bar", "Beat", "1/8T", "1/16T", "1/32T", "1/64T" };
+    roll.handleGridMenuResult (2);
+    const auto division = subMenuOf (roll.buildGridMenu(), "Grid Division");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ (entryWithId (division, 61 + i).text, triplets[i]);
+    roll.handleGridMenuResult (1);
+
     roll.handleGridMenuResult (23);
     EXPECT_TRUE (roll.view.pitchPointsHidden);
+    EXPECT_EQ (entryWithId (roll.buildGridMenu(), 23).text, "Show Points        Shift+P");
     roll.handleGridMenuResult (21);
     EXPECT_FALSE (roll.panels.mpeDefaultsPanelOpen) << "nothing draws the MPE defaults card yet";
     roll.handleGridMenuResult (14);

@@ -1,11 +1,12 @@
+#include "editor/toolbar/ToolbarMouse.h"
 #include "live/KeyboardMidiDialog.h"
 #include "roll/editing/keys/RollKeysFixture.h"
 #include "transforms/JoinSettingsDialog.h"
 #include "transforms/ScaleHighlightDialog.h"
 
 // The join settings, keyboard MIDI and scale highlight dialogs, driven through their state and
-// callbacks as their controls would drive them. None of them draws itself yet, so the roll's own
-// openers leave them closed and count the request.
+// callbacks as their controls would drive them. The keyboard MIDI dialog does not draw itself yet,
+// so the roll's opener leaves it closed and counts the request.
 
 namespace nvtest
 {
@@ -35,17 +36,21 @@ public:
     }
 };
 
-TEST_F (PianoRollEditorSettingsDialogs, TheRollsOpenersLeaveTheUndrawnDialogsClosed)
+TEST_F (PianoRollEditorSettingsDialogs, TheRollsOpenersShowTheDrawnDialogsOnlyOnce)
 {
     roll.openJoinSettingsDialog();
     roll.openKeyboardMidiDialog();
     roll.openScaleHighlightDialog();
-    EXPECT_EQ (roll.dialogs.joinSettingsDialog, nullptr);
+    roll.openScaleHighlightDialog();
+    EXPECT_NE (joinDialog(), nullptr);
     EXPECT_EQ (roll.dialogs.keyboardMidiDialog, nullptr);
-    EXPECT_EQ (roll.dialogs.scaleHighlightDialog, nullptr);
-    EXPECT_EQ (roll.commandRequests.joinSettings, 1);
     EXPECT_EQ (roll.commandRequests.keyboardMidi, 1);
-    EXPECT_EQ (roll.commandRequests.scaleHighlight, 1);
+
+    int scaleDialogs = 0;
+    for (auto* child : roll.getChildren())
+        scaleDialogs += dynamic_cast<ScaleHighlightDialog*> (child) != nullptr ? 1 : 0;
+
+    EXPECT_EQ (scaleDialogs, 1) << "opening again replaces the dialog";
 }
 
 TEST_F (PianoRollEditorSettingsDialogs, TheJoinDialogStartsFromItsDefaultsAndDoneWritesThemBack)
@@ -57,13 +62,14 @@ TEST_F (PianoRollEditorSettingsDialogs, TheJoinDialogStartsFromItsDefaultsAndDon
     roll.openJoinSettingsSession();
     auto* dialog = joinDialog();
     ASSERT_NE (dialog, nullptr);
-    EXPECT_FALSE (dialog->randomise);
-    EXPECT_DOUBLE_EQ (dialog->randomMinimum, 0.01);
-    EXPECT_DOUBLE_EQ (dialog->randomMaximum, 1.0);
+    EXPECT_FALSE (dialog->randomize);
+    EXPECT_DOUBLE_EQ (dialog->randomMin, 0.01);
+    EXPECT_DOUBLE_EQ (dialog->randomMax, 1.0);
     EXPECT_EQ (dialog->transitionLength, &roll.tools.joinLen);
     EXPECT_EQ (dialog->joinButton.getText(), "Join");
     EXPECT_EQ (dialog->doneButton.getText(), "Done");
-    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (846 - 420 - 20, 600 - 300 - 70, 420, 300));
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (846 - 420 - 20, 600 - 300 - 70, 420, 252))
+        << "placed for 300, then sized by its own layout";
 
     dialog->onDone();
     EXPECT_FALSE (roll.tools.joinRand);
@@ -75,11 +81,28 @@ TEST_F (PianoRollEditorSettingsDialogs, TheJoinDialogStartsFromItsDefaultsAndDon
     EXPECT_EQ (joinDialog(), nullptr);
 }
 
+TEST_F (PianoRollEditorSettingsDialogs, JoinStaysDisabledWhenTheDialogOpenedWithoutASelection)
+{
+    roll.openJoinSettingsSession();
+    auto* dialog = joinDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_FALSE (dialog->joinEnabled);
+    EXPECT_FALSE (dialog->joinButton.isEnabled());
+
+    roll.selection.selectedNoteIds = { addNote (60, 0.0, 1.0), addNote (64, 1.0, 1.0) };
+    dialog->resized();
+    EXPECT_FALSE (dialog->joinButton.isEnabled()) << "set once, when the dialog opens";
+
+    roll.openJoinSettingsSession();
+    EXPECT_TRUE (joinDialog()->joinButton.isEnabled());
+    runPosted();
+}
+
 TEST_F (PianoRollEditorSettingsDialogs, EveryRandomisedJoinDrawsANewSeed)
 {
     roll.openJoinSettingsSession();
     auto* dialog = joinDialog();
-    dialog->randomise = true;
+    dialog->randomize = true;
 
     // A focused note alone is selected, but one note is no join.
     const int lone = addNote (60, 0.0, 1.0);
@@ -165,13 +188,13 @@ TEST_F (PianoRollEditorSettingsDialogs, TheScaleDialogPreviewsLiveAndOnlyDoneSav
     roll.openScaleHighlightSession();
     auto* dialog = scaleDialog();
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->root, 2);
-    EXPECT_EQ (dialog->scale, 3);
+    EXPECT_EQ (dialog->scaleRoot, 2);
+    EXPECT_EQ (dialog->scaleMode, 3);
 
-    dialog->highlightOn = true;
-    dialog->root = 7;
-    dialog->lockToScale = true;
-    dialog->rowNames = true;
+    dialog->scaleHighlight = true;
+    dialog->scaleRoot = 7;
+    dialog->scaleLock = true;
+    dialog->scaleRowNames = true;
     dialog->brightness = 0.2f;
     dialog->onChange();
     EXPECT_TRUE (roll.scale.scaleHighlight);
@@ -182,10 +205,38 @@ TEST_F (PianoRollEditorSettingsDialogs, TheScaleDialogPreviewsLiveAndOnlyDoneSav
     EXPECT_NE ((double) savedSettings()["scaleWashBrightness"], 0.5) << "live changes are not saved";
 
     dialog->brightness = 5.0f;
-    dialog->onDone();
+    dialog->onClose();
     EXPECT_FLOAT_EQ (Settings::get().scaleWashBrightness, 3.0f);
     EXPECT_DOUBLE_EQ ((double) savedSettings()["scaleWashBrightness"], 3.0);
     EXPECT_EQ (scaleDialog(), nullptr);
+    runPosted();
+    Settings::get().scaleWashBrightness = 1.0f;
+}
+
+TEST_F (PianoRollEditorSettingsDialogs, TheScaleDialogsCloseButtonKeepsWhatItShows)
+{
+    roll.openScaleHighlightDialog();
+    auto* dialog = scaleDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (846 - 360 - 20, 600 - 404 - 70, 360, 404));
+
+    juce::Image image (juce::Image::ARGB, dialog->getWidth(), dialog->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        dialog->paint (g);
+    }
+
+    const auto switchAt = juce::Point<float> (dialog->getAreas().switchX + 20.0f, dialog->getAreas().scaleRow.getCentreY());
+    dialog->mouseDown (mouseAt (*dialog, switchAt));
+    dialog->brightness = 2.5f;
+    dialog->onChange();
+    EXPECT_TRUE (roll.scale.scaleHighlight);
+    EXPECT_NE ((double) savedSettings()["scaleWashBrightness"], 2.5);
+
+    dialog->mouseDown (mouseAt (*dialog, dialog->getAreas().close.getCentre()));
+    EXPECT_DOUBLE_EQ ((double) savedSettings()["scaleWashBrightness"], 2.5);
+    EXPECT_EQ (scaleDialog(), nullptr);
+    EXPECT_TRUE (roll.scale.scaleHighlight) << "closing keeps the highlight";
     runPosted();
     Settings::get().scaleWashBrightness = 1.0f;
 }

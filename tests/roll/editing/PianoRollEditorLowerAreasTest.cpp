@@ -1,3 +1,4 @@
+#include "editor/toolbar/ToolbarMouse.h"
 #include "roll/editing/RollEditingFixture.h"
 #include "transforms/CustomNoteSettingsDialog.h"
 #include "ui/foundation/Settings.h"
@@ -113,8 +114,8 @@ TEST_F (PianoRollEditorLowerAreas, ARightPressOnAKeyOpensItsNoteSettingsSilently
 
     auto* dialog = noteSettings();
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->keyLabel, "C5");
-    EXPECT_EQ (dialog->midiNote, 60);
+    EXPECT_EQ (dialog->noteLabel, "C5");
+    EXPECT_EQ (dialog->noteNumber, 60);
     EXPECT_EQ (dialog->getParentComponent(), &roll);
     EXPECT_TRUE (preview.drain().empty());
     EXPECT_EQ (roll.keyNotes.keyPreviewNote, -1);
@@ -146,9 +147,9 @@ TEST_F (PianoRollEditorLowerAreas, AnEmptyNameWithTheColourOffErasesTheEntry)
     rightPress (keyX, yAt (60));
     auto* dialog = noteSettings();
     ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->name, "Do");
+    EXPECT_EQ (dialog->getNameField().getText(), "Do");
 
-    dialog->onApply ("", false, 0xFF22C55E, false);
+    dialog->onApply ({ "", false, 0xFF22C55E, false });
     EXPECT_EQ (roll.scale.keyLabels.count (60), 0u);
     EXPECT_EQ (processor.customNoteSettings.count (60), 0u);
 }
@@ -164,21 +165,75 @@ TEST_F (PianoRollEditorLowerAreas, ASecondRightPressReplacesTheOpenSettings)
 
     EXPECT_EQ (count, 1);
     ASSERT_NE (noteSettings(), nullptr);
-    EXPECT_EQ (noteSettings()->keyLabel, "D5");
+    EXPECT_EQ (noteSettings()->noteLabel, "D5");
 }
 
-TEST_F (PianoRollEditorLowerAreas, TheCloseButtonDeletesTheSettingsOnlyAfterItsClickReturns)
+TEST_F (PianoRollEditorLowerAreas, CancelDeletesTheSettingsOnlyAfterItsPressReturns)
 {
     rightPress (keyX, yAt (60));
     juce::Component::SafePointer<CustomNoteSettingsDialog> dialog (noteSettings());
     ASSERT_NE (dialog.getComponent(), nullptr);
 
-    // The button's own click is still running when the callback closes the dialog.
-    dialog->closeButton.onClick();
+    // The dialog's own press is still running when the callback closes it.
+    juce::Image image (juce::Image::ARGB, dialog->getWidth(), dialog->getHeight(), true);
+    juce::Graphics g (image);
+    dialog->paint (g);
+    ToolbarMouse::press (*dialog, dialog->getAreas().cancel.getCentre());
 
     EXPECT_NE (dialog.getComponent(), nullptr) << "deleted inside its own button's click";
     EXPECT_EQ (roll.dialogs.customNoteSettingsDialog, nullptr);
     EXPECT_EQ (dialog->getParentComponent(), nullptr);
+
+    for (auto& call : posted)
+        call();
+
+    EXPECT_EQ (dialog.getComponent(), nullptr);
+}
+} // namespace nvtest
+
+namespace nvtest
+{
+TEST_F (PianoRollEditorLowerAreas, AutoColorGrowsTheSettingsAndApplyColoursThePitchInOneStep)
+{
+    const int a = addNote (60, 0.0, 1.0);
+    const int b = addNote (60, 2.0, 1.0);
+    const int other = addNote (62, 1.0, 1.0);
+    rightPress (keyX, yAt (60));
+    juce::Component::SafePointer<CustomNoteSettingsDialog> dialog (noteSettings());
+    ASSERT_NE (dialog.getComponent(), nullptr);
+    EXPECT_EQ (dialog->subtitleText(), "C5  (MIDI 60)");
+    EXPECT_EQ (dialog->getHeight(), 190);
+
+    const auto paint = [&dialog]
+    {
+        juce::Image image (juce::Image::ARGB, dialog->getWidth(), dialog->getHeight(), true);
+        juce::Graphics g (image);
+        dialog->paint (g);
+    };
+
+    paint();
+    const auto top = dialog->getY();
+    ToolbarMouse::press (*dialog, dialog->getAreas().autoColourSwitch.getCentre());
+    EXPECT_EQ (dialog->getHeight(), 260);
+    EXPECT_EQ (dialog->getY(), top);
+    EXPECT_EQ (dialog->colour, 0xFF22C55Eu);
+
+    paint();
+    ToolbarMouse::press (*dialog, dialog->getAreas().swatches[1].getCentre());
+    dialog->getNameField().setText ("  Do ");
+    ToolbarMouse::press (*dialog, dialog->getAreas().apply.getCentre());
+
+    ASSERT_EQ (roll.scale.keyLabels.count (60), 1u);
+    EXPECT_EQ (roll.scale.keyLabels[60].name, "Do");
+    EXPECT_TRUE (roll.scale.keyLabels[60].autoColour);
+    EXPECT_EQ (roll.dialogs.customNoteSettingsDialog, nullptr) << "Apply closes the settings";
+
+    for (const auto& note : notes())
+        EXPECT_EQ (note.id == a || note.id == b, note.hasCustomColours && note.colourA == 0xFF3B82F6u) << note.id;
+
+    store().undo();
+    for (const auto& note : notes())
+        EXPECT_FALSE (note.hasCustomColours) << "one undo step for both notes; " << other << " never changed";
 
     for (auto& call : posted)
         call();

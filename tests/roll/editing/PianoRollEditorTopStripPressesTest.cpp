@@ -2,6 +2,7 @@
 #include "roll/editing/RollEditingFixture.h"
 #include "roll/editing/ScopedCardSettings.h"
 #include "roll/view/RollPaintTestSupport.h"
+#include "transforms/ScaleHighlightDialog.h"
 
 // The top strip's controls and the playback-mode box at the roll's bottom: the playback mode
 // reaches the processor, the menus open from their buttons, and the strip's empty parts take the
@@ -96,7 +97,9 @@ TEST_F (PianoRollEditorTopStripPresses, TheOtherButtonsAndTheEmptyStrip)
 
     clickCentre (strip.scaleButtonBounds);
     EXPECT_TRUE (roll.scale.scaleHighlight);
-    EXPECT_EQ (roll.commandRequests.scaleHighlight, 1);
+    ASSERT_NE (roll.dialogs.scaleHighlightDialog, nullptr);
+    EXPECT_TRUE (dynamic_cast<ScaleHighlightDialog&> (*roll.dialogs.scaleHighlightDialog).scaleHighlight)
+        << "the dialog opens with the highlight on";
 
     // The menus hang from their buttons, at their widths, and open without a repaint.
     for (const auto& button : { strip.snapButtonBounds, strip.gridButtonBounds })
