@@ -87,9 +87,9 @@ void PianoRollEditor::openGrooveDialog()
     {
         auto& dialog = static_cast<GrooveDialog&> (component);
         dialog.onChange = [this] (const GrooveSettings& settings) { previewGroove (settings); };
-        dialog.onApplyToChanged = [this] (bool toSelection) { grooveApplyToChanged (toSelection); };
-        dialog.onApply = [this] { commitGroove (true); };
-        dialog.onBake = [this] { commitGroove (false); };
+        dialog.onApplyToChanged = [this] (bool toSelection) { setGrooveApplyToSelection (toSelection); };
+        dialog.onApply = [this] { finishGroove (true); };
+        dialog.onBake = [this] { finishGroove (false); };
         dialog.onCancel = [this] { cancelGroove(); };
         edit.active = true;
         dialogs.grooveDialogOpen = true;
@@ -140,7 +140,7 @@ void PianoRollEditor::previewGroove (const GrooveSettings& settings)
     repaintRoll();
 }
 
-void PianoRollEditor::grooveApplyToChanged (bool toSelection)
+void PianoRollEditor::setGrooveApplyToSelection (bool toSelection)
 {
     auto& edit = sessions.groove;
     auto* dialog = openGrooveDialogOf (dialogs.grooveDialog);
@@ -160,7 +160,7 @@ void PianoRollEditor::grooveApplyToChanged (bool toSelection)
     previewGroove (dialog->settings);
 }
 
-void PianoRollEditor::commitGroove (bool keepLive)
+void PianoRollEditor::finishGroove (bool keepLive)
 {
     auto& edit = sessions.groove;
     auto* dialog = openGrooveDialogOf (dialogs.grooveDialog);

@@ -1667,10 +1667,10 @@ public:
     /** Whole track: the settings become the live groove and every note is grooved from its
         straight time; selection: only the targets change. */
     void previewGroove (const GrooveSettings& settings);
-    void grooveApplyToChanged (bool toSelection);
+    void setGrooveApplyToSelection (bool toSelection);
     /** Keep live (true) or Bake (false): one undo entry holding the notes and the groove of
         before the edit. */
-    void commitGroove (bool keepLive);
+    void finishGroove (bool keepLive);
     void cancelGroove();
 
     // Flips and time-stretch (roll/commands/PianoRollEditorFlipStretch.cpp).

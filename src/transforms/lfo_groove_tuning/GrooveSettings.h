@@ -33,9 +33,7 @@ struct GrooveSettings
     double mapBeat (double beat) const noexcept;
 
     /** Grooved beat back to straight beat: the inverse of mapBeat (which never runs backwards),
-        within 2^-24 of a step; the lower step at a boundary. The identity while the groove is not
-        active or when no step interval around the beat holds it. Bounded: five candidate steps
-        and one bisection. */
+        the identity while the groove is not active. */
     double unmapBeat (double beat) const noexcept;
 };
 

@@ -498,6 +498,7 @@ TEST_F (RollGrooveEdit, ThePaintedDialogOpensInTheAppAndItsKnobAndKeepLiveGroove
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getParentComponent(), &roll());
     juce::Component::SafePointer<GrooveDialog> watch (dialog);
+    rig->runPosted();
     dispatchPendingMessages();
 
     // 1/8 pairs, then SWING 50 px up: +1.0, the exact triplet.
@@ -513,6 +514,7 @@ TEST_F (RollGrooveEdit, ThePaintedDialogOpensInTheAppAndItsKnobAndKeepLiveGroove
     ToolbarMouse::press (*dialog, layout.primary.getCentre() * s);
     EXPECT_EQ (groove(), nullptr) << "dismissed at once";
     EXPECT_NE (watch.getComponent(), nullptr) << "deleted only after the press returned";
+    rig->runPosted();
     dispatchPendingMessages();
     EXPECT_EQ (watch.getComponent(), nullptr);
 
