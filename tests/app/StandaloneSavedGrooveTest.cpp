@@ -50,7 +50,13 @@ TEST (StandaloneGrooveRun, PrintsWhereItClicks)
         GTEST_SKIP() << "asked by standalone_groove_e2e.sh";
 
     nvtest::EditorTestRig rig;
-    const auto points = runPoints (rig.open().roll);
+    auto& roll = rig.open().roll;
+    const auto points = runPoints (roll);
+
+    for (size_t i = 0; i < 4; ++i)
+        ASSERT_EQ (roll.snapTime (roll.xToBeat ((float) points.notes[i].x), false), kBeats[i])
+            << "the Pencil would not start note " << i << " on its 8th";
+
     std::cout << "NV_E2E_POINTS=";
 
     for (const auto& p : points.notes)

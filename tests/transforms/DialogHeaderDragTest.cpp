@@ -11,6 +11,8 @@
 
 namespace
 {
+using nvtest::ToolbarMouse;
+
 struct Dragged final : juce::Component
 {
     DialogHeaderDrag headerDrag;

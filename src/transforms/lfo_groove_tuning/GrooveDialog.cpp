@@ -139,8 +139,15 @@ GrooveDialog::Knob knobOf (GrooveDialog::Area area) noexcept
         case GrooveDialog::Area::tightenKnob: return GrooveDialog::Knob::tighten;
         case GrooveDialog::Area::accentKnob:  return GrooveDialog::Knob::accent;
         case GrooveDialog::Area::tailKnob:    return GrooveDialog::Knob::tail;
-        default:                              return GrooveDialog::Knob::none;
+        case GrooveDialog::Area::none:        case GrooveDialog::Area::close:
+        case GrooveDialog::Area::cancel:      case GrooveDialog::Area::bake:
+        case GrooveDialog::Area::primary:     case GrooveDialog::Area::wholeTrack:
+        case GrooveDialog::Area::selection:   case GrooveDialog::Area::eighthPairs:
+        case GrooveDialog::Area::sixteenthPairs:
+            break;
     }
+
+    return GrooveDialog::Knob::none;
 }
 
 /** Where a knob's value sits on its track (0..1) and where its lit arc starts from. */

@@ -184,10 +184,10 @@ TEST (GrooveDialog, TheSelectionPillTurnsKeepLiveIntoApplyAndHidesBake)
     EXPECT_EQ (panel.bakes, 1);
 
     // Without a selection the APPLY TO row is a hint and its pills are no controls.
-    GroovePanel plain (100);
-    plain.press (plain.at (layout.applyToPills[1]));
-    EXPECT_TRUE (plain.modes.empty());
-    EXPECT_FALSE (plain.dialog.applyToSelection);
+    panel.dialog.selectionAvailable = false;
+    panel.press (panel.at (layout.applyToPills[1]));
+    EXPECT_EQ (panel.modes.size(), 2u);
+    EXPECT_FALSE (panel.dialog.applyToSelection);
 }
 
 TEST (GrooveDialog, WithoutNotesBakeIsGreyedInertAndSaysWhy)
