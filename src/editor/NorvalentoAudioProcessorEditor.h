@@ -354,6 +354,10 @@ public:
     void writeRollViewToProcessor();
     /** Roll to processor: the designs, gradients and per-key note settings. */
     void writeRollListsToProcessor();
+    /** The live groove between the document and the roll, once per tick: the first tick after a
+        document was taken in hands the document's six groove fields to the roll; every other tick
+        copies the roll's six back. */
+    void exchangeGrooveWithProcessor();
 
     //==============================================================================================
     // Toolbar actions (NorvalentoAudioProcessorEditorToolbar.cpp). Each writes the widget's state

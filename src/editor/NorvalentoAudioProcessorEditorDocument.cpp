@@ -91,6 +91,9 @@ void NorvalentoAudioProcessorEditor::copyDocumentIntoRoll()
     tools.noteLength = p.uiNoteLen;
     tools.keyboardOctave = p.uiKbOctave;
 
+    // The groove reaches the roll on the next tick (exchangeGrooveWithProcessor).
+    tickState.grooveFromDocumentPending = true;
+
     roll.applyThemeGridSettings();
     roll.updateKeyboardWidth();
     roll.repaintRoll();
@@ -169,4 +172,33 @@ void NorvalentoAudioProcessorEditor::writeRollListsToProcessor()
     p.autoColor = tools.autoColor;
     p.savedExprGradients = tools.savedExprGradients;
     p.customNoteSettings = roll.scale.keyLabels;
+}
+
+void NorvalentoAudioProcessorEditor::exchangeGrooveWithProcessor()
+{
+    auto& p = processor;
+
+    if (tickState.grooveFromDocumentPending)
+    {
+        tickState.grooveFromDocumentPending = false;
+
+        // The document keeps six fields; the rest of the groove starts from its defaults.
+        GrooveSettings groove;
+        groove.enabled = p.grooveOn;
+        groove.stepsPerBeat = p.grooveDiv;
+        groove.swing = p.grooveSwing;
+        groove.amount = p.grooveAmount;
+        groove.tighten = p.grooveTighten;
+        groove.accent = p.grooveAccent;
+        roll.applyGrooveSettings (groove);
+        return;
+    }
+
+    const auto& groove = roll.tools.grooveSettings;
+    p.grooveOn = groove.enabled;
+    p.grooveDiv = groove.stepsPerBeat;
+    p.grooveSwing = groove.swing;
+    p.grooveAmount = groove.amount;
+    p.grooveTighten = groove.tighten;
+    p.grooveAccent = groove.accent;
 }

@@ -147,6 +147,7 @@ void NorvalentoAudioProcessorEditor::stepDocumentWriteBack()
     processor.writeDocumentBack ([this]
     {
         writeRollViewToProcessor();
+        exchangeGrooveWithProcessor();
 
         auto& transport = processor.transport;
         transport.songEndBeat.store (roll.getSongEndBeat());

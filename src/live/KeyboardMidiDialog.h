@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transforms/DialogHeaderDrag.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -21,7 +23,8 @@ public:
     const int* octave = nullptr;
     /** Key code -> the note it plays. */
     const std::map<int, int>* heldKeyNotes = nullptr;
-    juce::ComponentDragger dragger;
+    /** Moves the dialog by its header, keeping it within reach inside the roll. */
+    DialogHeaderDrag headerDrag;
 
     std::function<void (bool)> onEnabledChange;
     std::function<void()> onClose;

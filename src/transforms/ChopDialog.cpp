@@ -164,3 +164,19 @@ void ChopDialog::updatePreview()
     if (onPreview)
         onPreview (sliceBoundaries());
 }
+
+void ChopDialog::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.position.y < kHeaderDragHeight)
+        headerDrag.begin (*this, e);
+}
+
+void ChopDialog::mouseDrag (const juce::MouseEvent& e)
+{
+    headerDrag.follow (*this, e);
+}
+
+void ChopDialog::mouseUp (const juce::MouseEvent&)
+{
+    headerDrag.end();
+}

@@ -2,6 +2,7 @@
 
 #include "model/ChopSettings.h"
 #include "transforms/CancellableTransformDialog.h"
+#include "transforms/DialogHeaderDrag.h"
 #include "ui/foundation/WaveformCanvas.h"
 
 #include <functional>
@@ -68,6 +69,15 @@ public:
     /** The selected rhythm, or null when the index names none. */
     const RhythmPattern* getSelectedRhythm() const noexcept;
 
+    /** A press this far from the top (unscaled) moves the dialog. */
+    static constexpr float kHeaderDragHeight = 52.0f;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
 private:
+    DialogHeaderDrag headerDrag;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChopDialog)
 };

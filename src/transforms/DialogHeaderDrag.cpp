@@ -1,13 +1,14 @@
 #include "transforms/DialogHeaderDrag.h"
 
-DialogHeaderDrag::DialogHeaderDrag()
-{
-    constrainer.setMinimumOnscreenAmounts (kKeepInsideVertical, kKeepInsideHorizontal, kKeepInsideVertical,
-                                           kKeepInsideHorizontal);
-}
+#include <cmath>
 
-void DialogHeaderDrag::begin (juce::Component& dialog, const juce::MouseEvent& press)
+DialogHeaderDrag::DialogHeaderDrag() = default;
+
+void DialogHeaderDrag::begin (juce::Component& dialog, const juce::MouseEvent& press, float marginScale)
 {
+    const auto scaled = [marginScale] (int margin) { return (int) std::lround ((float) margin * marginScale); };
+    constrainer.setMinimumOnscreenAmounts (scaled (kKeepInsideVertical), scaled (kKeepInsideHorizontal),
+                                           scaled (kKeepInsideVertical), scaled (kKeepInsideHorizontal));
     dragger.startDraggingComponent (&dialog, press);
     active = true;
 }

@@ -13,8 +13,9 @@ public:
 
     DialogHeaderDrag();
 
-    /** Starts a drag of the dialog from this press (call it only for a press on the header). */
-    void begin (juce::Component& dialog, const juce::MouseEvent& press);
+    /** Starts a drag of the dialog from this press (call it only for a press on the header). A
+        dialog whose margins grow with the UI scale passes it; the others keep the plain pixels. */
+    void begin (juce::Component& dialog, const juce::MouseEvent& press, float marginScale = 1.0f);
 
     /** Follows the mouse while a drag started by begin() lasts; does nothing otherwise. */
     void follow (juce::Component& dialog, const juce::MouseEvent& drag);

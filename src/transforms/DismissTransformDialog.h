@@ -18,3 +18,4 @@ template <typename Slot> void dismissStrumDialog (Slot& slot)    { dismissTransf
 template <typename Slot> void dismissUnisonDialog (Slot& slot)   { dismissTransformDialog (slot); }
 template <typename Slot> void dismissQuantizeDialog (Slot& slot) { dismissTransformDialog (slot); }
 template <typename Slot> void dismissGrooveDialog (Slot& slot)   { dismissTransformDialog (slot); }
+template <typename Slot> void dismissSimplifyDialog (Slot& slot) { dismissTransformDialog (slot); }

@@ -10,6 +10,8 @@ constexpr float kEdge = 20.0f;
 constexpr float kCloseBoxSize = 24.0f;
 constexpr float kCloseBoxFromRight = 38.0f;
 constexpr float kHeaderTop = 14.0f;
+/** A press above this moves the panel. */
+constexpr float kHeaderBandHeight = 42.0f;
 constexpr float kSliderTop = 76.0f;
 constexpr float kSliderHeight = 24.0f;
 constexpr float kOptionTop = 110.0f;
@@ -58,6 +60,7 @@ SimplifyDialog::Layout SimplifyDialog::layoutFor (juce::Rectangle<float> bounds,
     layout.slider = { layout.sliderMargin, kSliderTop * s, w - 2.0f * layout.sliderMargin, kSliderHeight * s };
     layout.removeBeziersBox = { kEdge * s, kOptionTop * s, kOptionWidth * s, kOptionRowHeight * s };
     layout.roundToSemitoneBox = layout.removeBeziersBox.translated (0.0f, kOptionRowHeight * s);
+    layout.header = { 0.0f, 0.0f, w, kHeaderBandHeight * s };
 
     const float buttonY = h - (kHeaderTop + kButtonHeight) * s;
     layout.apply = { w - (kEdge + kButtonWidth) * s, buttonY, kButtonWidth * s, kButtonHeight * s };
@@ -151,17 +154,36 @@ void SimplifyDialog::pointerPressed (juce::Point<float> position)
 
 void SimplifyDialog::pointerDragged (juce::Point<float> position)
 {
-    if (draggingSlider)
+    if (draggingSlider && ! headerDrag.isDragging())
         setTargetFromX (position.x);
 }
 
 void SimplifyDialog::pointerReleased()
 {
     draggingSlider = false;
+    headerDrag.end();
 }
 
-void SimplifyDialog::mouseDown (const juce::MouseEvent& e) { pointerPressed (e.position); }
-void SimplifyDialog::mouseDrag (const juce::MouseEvent& e) { pointerDragged (e.position); }
+void SimplifyDialog::mouseDown (const juce::MouseEvent& e)
+{
+    const auto layout = getLayout();
+
+    // The header band moves the panel; its close box still closes it.
+    if (layout.header.contains (e.position) && ! layout.closeBox.contains (e.position))
+    {
+        headerDrag.begin (*this, e);
+        return;
+    }
+
+    pointerPressed (e.position);
+}
+
+void SimplifyDialog::mouseDrag (const juce::MouseEvent& e)
+{
+    headerDrag.follow (*this, e);
+    pointerDragged (e.position);
+}
+
 void SimplifyDialog::mouseUp (const juce::MouseEvent&)     { pointerReleased(); }
 
 bool SimplifyDialog::keyPressed (const juce::KeyPress& key)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/foundation/RemoveChildAndDeleteAsync.h"
+#include "transforms/DialogHeaderDrag.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,6 +38,8 @@ public:
     struct Layout
     {
         juce::Rectangle<float> closeBox, slider, removeBeziersBox, roundToSemitoneBox, apply, cancel;
+        /** The band a press moves the panel by. */
+        juce::Rectangle<float> header;
         float sliderMargin = 0.0f;
     };
 
@@ -68,15 +70,7 @@ private:
     static void call (const std::function<void()>& callback);
 
     bool draggingSlider = false;
+    DialogHeaderDrag headerDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimplifyDialog)
 };
-
-/** Closes the panel in the slot: empties the slot and removes the panel from the roll at once,
-    and deletes it later on the message thread, so it may be called from inside the panel's own
-    callbacks. An empty slot does nothing. */
-template <typename Slot>
-void dismissSimplifyDialog (Slot& slot)
-{
-    removeChildAndDeleteAsync (slot);
-}

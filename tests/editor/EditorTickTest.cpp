@@ -350,6 +350,46 @@ TEST (EditorTick, ViewGoesBackEveryTickAndALoadedStateComesIn)
     EXPECT_FALSE (rig.processor.stateReloadPending.load());
 }
 
+TEST (EditorTick, ALoadedGrooveReachesTheRollOnTheFirstTickAndTheRollsGrooveGoesBackAfter)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    rig.tick();
+
+    // Tail is no document field: a loaded groove brings it back to its default.
+    editor.roll.tools.grooveSettings.tail = -0.5f;
+    rig.processor.grooveOn = true;
+    rig.processor.grooveSwing = 0.5f;
+    rig.processor.grooveDiv = 2;
+    rig.processor.grooveAccent = 0.25f;
+    rig.processor.stateReloadPending = true;
+    rig.tick();
+
+    const auto& live = editor.roll.tools.grooveSettings;
+    EXPECT_TRUE (live.enabled);
+    EXPECT_FLOAT_EQ (live.swing, 0.5f);
+    EXPECT_EQ (live.stepsPerBeat, 2);
+    EXPECT_FLOAT_EQ (live.accent, 0.25f);
+    EXPECT_FLOAT_EQ (live.tail, 1.0f);
+    EXPECT_FLOAT_EQ (rig.processor.noteStore.grooveSwing, 0.5f) << "recorded in the store for undo";
+
+    // The roll's groove changes (a Groove dialog's preview): the next tick writes all six back.
+    GrooveSettings dialled = live;
+    dialled.swing = 1.0f;
+    dialled.stepsPerBeat = 4;
+    dialled.amount = 0.5f;
+    dialled.tighten = 0.75f;
+    dialled.accent = -0.5f;
+    editor.roll.applyGrooveSettings (dialled);
+    rig.tick();
+    EXPECT_TRUE (rig.processor.grooveOn);
+    EXPECT_FLOAT_EQ (rig.processor.grooveSwing, 1.0f);
+    EXPECT_EQ (rig.processor.grooveDiv, 4);
+    EXPECT_FLOAT_EQ (rig.processor.grooveAmount, 0.5f);
+    EXPECT_FLOAT_EQ (rig.processor.grooveTighten, 0.75f);
+    EXPECT_FLOAT_EQ (rig.processor.grooveAccent, -0.5f);
+}
+
 TEST (EditorTick, StateLoadsOnTheHostsThreadKeepTheirViewWhileTheEditorTicks)
 {
     // Thirty documents that differ in their view, each with enough notes to take a while to load.

@@ -1,6 +1,8 @@
 #include "transforms/DialogHeaderDrag.h"
 
 #include "editor/toolbar/ToolbarMouse.h"
+#include "transforms/ChopDialog.h"
+#include "transforms/SimplifyDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -51,5 +53,35 @@ TEST (DialogHeaderDrag, AHeaderDraggedFarOffStopsAtTheMargins)
         EXPECT_EQ (dialog.getPosition(), c.expected) << c.dx << ", " << c.dy;
         EXPECT_FALSE (dialog.headerDrag.isDragging());
     }
+}
+
+/** A dialog on a 1000 x 600 roll at (500, 100), its header pressed at y and dragged far off by
+    (dx, dy); where it ends. */
+template <typename Dialog>
+juce::Point<int> afterHeaderDrag (float headerY, float dx, float dy)
+{
+    juce::Component roll;
+    roll.setBounds (0, 0, 1000, 600);
+    Dialog dialog;
+    roll.addAndMakeVisible (dialog);
+    dialog.setBounds (500, 100, 480, 430);
+
+    const juce::Point<float> header { 100.0f, headerY };
+    ToolbarMouse::press (dialog, header);
+    dialog.mouseDrag (ToolbarMouse::event (dialog, header + juce::Point<float> (dx, dy), ToolbarMouse::left()));
+    ToolbarMouse::release (dialog, header);
+    return dialog.getPosition();
+}
+
+TEST (DialogHeaderDrag, TheSimplifyAndChopHeadersKeepTheSameMargins)
+{
+    EXPECT_EQ (afterHeaderDrag<SimplifyDialog> (20.0f, 10000.0f, 10000.0f), juce::Point<int> (1000 - 60, 600 - 40));
+    EXPECT_EQ (afterHeaderDrag<SimplifyDialog> (20.0f, -10000.0f, -10000.0f), juce::Point<int> (60 - 480, 40 - 430));
+    EXPECT_EQ (afterHeaderDrag<ChopDialog> (30.0f, 10000.0f, 10000.0f), juce::Point<int> (1000 - 60, 600 - 40));
+    EXPECT_EQ (afterHeaderDrag<ChopDialog> (30.0f, -10000.0f, 0.0f), juce::Point<int> (60 - 480, 100));
+
+    // Below the header the press is no drag: the slider, the chop controls.
+    EXPECT_EQ (afterHeaderDrag<SimplifyDialog> (60.0f, 300.0f, 300.0f), juce::Point<int> (500, 100));
+    EXPECT_EQ (afterHeaderDrag<ChopDialog> (60.0f, 300.0f, 300.0f), juce::Point<int> (500, 100));
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "transforms/DismissTransformDialog.h"
 #include "transforms/SimplifyDialog.h"
 
 #include "support/ComponentSnapshot.h"

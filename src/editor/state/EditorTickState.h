@@ -31,6 +31,9 @@ struct EditorTickState
     bool lastSavedTimeSnapping = true;
     bool lastSavedPitchSnapping = true;
 
+    /** A document was taken in and its groove has not reached the roll yet. */
+    bool grooveFromDocumentPending = false;
+
     // Playing state and the shown beat.
     bool wasPlaying = false;
     /** The beat shown at the previous tick; it holds against small backward steps while playing. */

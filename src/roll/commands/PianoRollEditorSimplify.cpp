@@ -1,6 +1,7 @@
 #include "model/NoteStore.h"
 #include "roll/commands/SimplifyRollLink.h"
 #include "roll/view/PianoRollEditor.h"
+#include "transforms/DismissTransformDialog.h"
 #include "transforms/SimplifyDialog.h"
 #include "ui/foundation/Settings.h"
 

@@ -51,29 +51,43 @@ double GrooveSettings::unmapBeat (double beat) const noexcept
     if (! isActive())
         return beat;
 
-    // Bracket the straight beat (offsets stay within a few steps), then halve the bracket until
-    // it is far below any grid a beat can snap to.
+    // Offsets stay within a couple of steps, so the straight step holding the beat is one of the
+    // five around it; the first whose grooved interval holds the beat wins, so at a boundary the
+    // lower step does. 24 halvings put the answer within 2^-24 of a step.
+    constexpr int kCandidatesAround = 2;
+    constexpr int kHalvings = 24;
+    constexpr double kEdgeTolerance = 1e-9;
+
     const double step = 1.0 / std::max (stepsPerBeat, 1);
-    double low = beat - step;
-    double high = beat + step;
+    const double u = beat / step;
+    const auto first = static_cast<std::int64_t> (std::floor (u)) - kCandidatesAround;
 
-    for (int i = 0; i < 64 && mapBeat (low) > beat; ++i)
-        low -= step;
-
-    for (int i = 0; i < 64 && mapBeat (high) < beat; ++i)
-        high += step;
-
-    for (int i = 0; i < 60 && high - low > 1e-12; ++i)
+    for (auto i = first; i <= first + 2 * kCandidatesAround; ++i)
     {
-        const double middle = (low + high) * 0.5;
+        const double a = stepOffset (i);
+        const double b = stepOffset (i + 1);
+        const double start = static_cast<double> (i) + a;
+        const double end = static_cast<double> (i) + 1.0 + b;
 
-        if (mapBeat (middle) < beat)
-            low = middle;
-        else
-            high = middle;
+        if (start >= end || u < start - kEdgeTolerance || u > end + kEdgeTolerance)
+            continue;
+
+        double lo = 0.0, hi = 1.0;
+
+        for (int halving = 0; halving < kHalvings; ++halving)
+        {
+            const double mid = (lo + hi) * 0.5;
+
+            if (u > static_cast<double> (i) + mid + a + (b - a) * grooveTightenCurve (mid, tighten))
+                lo = mid;
+            else
+                hi = mid;
+        }
+
+        return (static_cast<double> (i) + (lo + hi) * 0.5) * step;
     }
 
-    return (low + high) * 0.5;
+    return beat;
 }
 
 double grooveTightenCurve (double x, float tighten) noexcept

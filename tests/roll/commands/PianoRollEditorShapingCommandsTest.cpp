@@ -8,12 +8,13 @@
 #include "transforms/StrumDialog.h"
 #include "transforms/lfo_groove_tuning/ApplyGroove.h"
 #include "transforms/lfo_groove_tuning/GrooveDialog.h"
+#include "editor/toolbar/ToolbarMouse.h"
 
 #include <gtest/gtest.h>
 
 // The ramp, strum and groove sessions (driven through the dialogs' state and callbacks, as their
-// controls would: the dialogs have no painter yet), the quick LFO and quick ramp, the flips and
-// the time-stretch, on a roll and its store.
+// controls would; the groove dialog also once through its own knob and button), the quick LFO and
+// quick ramp, the flips and the time-stretch, on a roll and its store.
 
 namespace nvtest
 {
@@ -479,12 +480,49 @@ TEST_F (RollShapingCommands, UnpaintedShapingDialogsStayClosedInTheApp)
 
     roll().openRampDialog();
     roll().openStrumDialog();
-    roll().openGrooveDialog();
 
-    for (const auto kind : { TransformDialogKind::ramp, TransformDialogKind::strum, TransformDialogKind::groove })
+    for (const auto kind : { TransformDialogKind::ramp, TransformDialogKind::strum })
         EXPECT_EQ (roll().getDialogSlot (kind).get(), nullptr);
 
     EXPECT_FALSE (store.canUndo());
+}
+
+TEST_F (RollGrooveEdit, ThePaintedDialogOpensInTheAppAndItsKnobAndKeepLiveGrooveTheTrack)
+{
+    const int on = store.createNote (60, 0.0, 0.25);
+    const int off = store.createNote (62, 0.5, 0.25);
+    roll().sessions.openUnpaintedDialogs = false;
+
+    roll().openGrooveDialog();
+    auto* dialog = groove();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getParentComponent(), &roll());
+    juce::Component::SafePointer<GrooveDialog> watch (dialog);
+    rig->runPosted();
+    dispatchPendingMessages();
+
+    // 1/8 pairs, then SWING 50 px up: +1.0, the exact triplet.
+    const float s = GrooveDialog::getPanelScale();
+    const auto layout = GrooveDialog::getLayout();
+    ToolbarMouse::click (*dialog, layout.gridPills[0].getCentre() * s);
+    const auto knob = layout.knobs[0].getCentre() * s;
+    ToolbarMouse::press (*dialog, knob);
+    dialog->mouseDrag (ToolbarMouse::event (*dialog, knob.translated (0.0f, -50.0f * s), ToolbarMouse::left()));
+    ToolbarMouse::release (*dialog, knob);
+    EXPECT_NEAR (storedNote (store, off).startBeat, 2.0 / 3.0, 1e-6) << "previewed live";
+
+    ToolbarMouse::press (*dialog, layout.primary.getCentre() * s);
+    EXPECT_EQ (groove(), nullptr) << "dismissed at once";
+    EXPECT_NE (watch.getComponent(), nullptr) << "deleted only after the press returned";
+    rig->runPosted();
+    dispatchPendingMessages();
+    EXPECT_EQ (watch.getComponent(), nullptr);
+
+    EXPECT_NEAR (storedNote (store, off).startBeat, 2.0 / 3.0, 1e-6);
+    EXPECT_DOUBLE_EQ (storedNote (store, on).startBeat, 0.0);
+    EXPECT_TRUE (roll().tools.grooveSettings.isActive()) << "kept live on the grid";
+    EXPECT_NEAR (roll().tools.grooveSettings.swing, 1.0f, 1e-5f);
+    EXPECT_EQ (roll().tools.grooveSettings.stepsPerBeat, 2);
 }
 
 //==================================================================================================

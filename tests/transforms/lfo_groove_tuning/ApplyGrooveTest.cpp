@@ -27,33 +27,46 @@ Note noteAt (double start, double length = 0.5, int velocity = 100)
 
 TEST (ApplyGroove, OffbeatsMoveTheTailDecidesTheEndAndRemovingUndoesIt)
 {
+    // Swing 0.6 on 8ths moves an offbeat by 0.6 / 3 of a half-beat step: 0.1 beat later.
+    const double shift = 0.6f / 3.0 * 0.5;
     const struct { float tail; double length, expectedLength; } cases[] = {
         { 1.0f, 0.5, 0.5 },                               // the whole note slides
-        { 0.0f, 0.5, 0.5 - 1.0 / 6.0 },                   // the end holds
-        { -1.0f, 0.5, 0.5 - 2.0 / 6.0 },                  // the end is pulled back as well
+        { 0.0f, 0.5, 0.5 - shift },                       // the end holds
+        { -1.0f, 0.5, 0.5 - 2.0 * shift },                // the end is pulled back as well
+        { 0.0f, 0.05, 0.05 },                             // too short to trim: the length stays
     };
 
     for (const auto& c : cases)
     {
-        auto g = eighthSwing();
+        auto g = eighthSwing (0.6f);
         g.tail = c.tail;
         std::vector<Note> notes { noteAt (0.5, c.length), noteAt (1.0, c.length) };
         applyGroove (notes, g, false);
-        EXPECT_NEAR (notes[0].startBeat, 2.0 / 3.0, 1e-9);
-        EXPECT_NEAR (notes[0].lengthBeats, c.expectedLength, 1e-9) << "tail " << c.tail;
+        EXPECT_NEAR (notes[0].startBeat, 0.5 + shift, 1e-9);
+        EXPECT_NEAR (notes[0].lengthBeats, c.expectedLength, 1e-9) << "tail " << c.tail << " length " << c.length;
         EXPECT_DOUBLE_EQ (notes[1].startBeat, 1.0) << "downbeats never move";
+        EXPECT_DOUBLE_EQ (notes[1].lengthBeats, c.length);
+
+        if (c.expectedLength == c.length && c.tail < 1.0f)
+            continue; // a skipped trim cannot be taken back out exactly
 
         applyGroove (notes, g, true);
         EXPECT_NEAR (notes[0].startBeat, 0.5, 1e-6);
         EXPECT_NEAR (notes[0].lengthBeats, c.length, 1e-6);
     }
+}
 
-    // Too short to trim by the shift: the length stays.
-    auto g = eighthSwing();
-    g.tail = 0.0f;
-    std::vector<Note> shortNote { noteAt (0.5, 0.05) };
-    applyGroove (shortNote, g, false);
-    EXPECT_DOUBLE_EQ (shortNote[0].lengthBeats, 0.05);
+TEST (ApplyGroove, StartsNeverFallBelowZero)
+{
+    // A table that pulls step 0 half a step early would start the first note before the sketch.
+    GrooveSettings g;
+    g.enabled = true;
+    g.stepsPerBeat = 2;
+    g.stepTable = { -0.5f, 0.0f };
+    std::vector<Note> notes { noteAt (0.0), noteAt (1.0) };
+    applyGroove (notes, g, false);
+    EXPECT_EQ (notes[0].startBeat, 0.0);
+    EXPECT_DOUBLE_EQ (notes[1].startBeat, 0.75);
 }
 
 TEST (ApplyGroove, TheAccentHitsOffbeatsAndAnInactiveGrooveChangesNothing)
@@ -65,7 +78,11 @@ TEST (ApplyGroove, TheAccentHitsOffbeatsAndAnInactiveGrooveChangesNothing)
     EXPECT_EQ (notes[0].velocity, 127) << "clamped";
     EXPECT_EQ (notes[1].velocity, 100);
     applyGroove (notes, g, true);
-    EXPECT_EQ (notes[0].velocity, 99);
+    EXPECT_EQ (notes[0].velocity, 99) << "exact only away from the clamp";
+
+    std::vector<Note> quiet { noteAt (0.5, 0.5, 10) };
+    applyGroove (quiet, g, true);
+    EXPECT_EQ (quiet[0].velocity, 1) << "removing clamps at 1";
 
     auto off = eighthSwing();
     off.enabled = false;

@@ -1,6 +1,9 @@
 #include "transforms/lfo_groove_tuning/GrooveSettings.h"
 
+#include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -14,26 +17,42 @@ GrooveSettings swingOf (float swing, int stepsPerBeat = 2)
 }
 } // namespace
 
-TEST (GrooveSettings, SwingMovesOffbeatsByAThirdOfAStepPerUnit)
+TEST (GrooveSettings, MapBeatMovesOffbeatsBlendsBetweenStepsAndReadsStepsPerBeatBelowTwoAsOne)
 {
     const struct
     {
         float swing;
+        int stepsPerBeat;
+        float tighten;
         double beat;
         double expected;
     } cases[] = {
-        { 1.0f, 0.5, 2.0 / 3.0 },
-        { 1.0f, 1.0, 1.0 },
-        { 1.0f, 0.25, 1.0 / 3.0 },
-        { -1.0f, 0.5, 1.0 / 3.0 },
-        { 1.5f, 0.5, 0.75 },
+        { 1.0f, 2, 0.0f, 0.5, 2.0 / 3.0 },
+        { 1.0f, 2, 0.0f, 0.25, 1.0 / 3.0 },
+        { 1.0f, 2, 0.0f, 1.0, 1.0 },
+        { -1.0f, 2, 0.0f, 0.5, 1.0 / 3.0 },
+        { 1.5f, 2, 0.0f, 0.5, 0.75 },
+        // Between steps the push follows the tighten curve: 0.1 is a fifth into step 0.
+        { 1.0f, 2, 1.0f, 0.1, 0.114748 },
+        { 1.0f, 4, 0.5f, 0.375, 0.416667 },
+        // One step per beat: the odd beats swing by a third of a beat.
+        { 1.0f, 1, 0.0f, 1.0, 4.0 / 3.0 },
+        { 1.0f, 0, 0.0f, 1.0, 4.0 / 3.0 },
+        { 1.0f, -3, 0.0f, 1.0, 4.0 / 3.0 },
+        { 1.0f, -3, 0.0f, 2.0, 2.0 },
     };
 
     for (const auto& c : cases)
-        EXPECT_NEAR (swingOf (c.swing).mapBeat (c.beat), c.expected, 1e-12) << c.swing << " " << c.beat;
+    {
+        auto groove = swingOf (c.swing, c.stepsPerBeat);
+        groove.tighten = c.tighten;
+        const double tolerance = c.tighten > 0.0f ? 5e-7 : 1e-12;
+        EXPECT_NEAR (groove.mapBeat (c.beat), c.expected, tolerance)
+            << "swing " << c.swing << " steps " << c.stepsPerBeat << " tighten " << c.tighten << " beat " << c.beat;
+    }
 }
 
-TEST (GrooveSettings, AnInactiveGrooveMapsEveryBeatToItself)
+TEST (GrooveSettings, AnInactiveGrooveMapsAndUnmapsEveryBeatToItselfWhateverTightenAndTail)
 {
     auto off = swingOf (1.0f);
     off.enabled = false;
@@ -42,10 +61,67 @@ TEST (GrooveSettings, AnInactiveGrooveMapsEveryBeatToItself)
     noAmount.amount = 0.0001f;
 
     auto nothingToMove = swingOf (0.00005f);
-    nothingToMove.tighten = 1.0f;
 
-    for (const auto& groove : { off, noAmount, nothingToMove })
-        EXPECT_EQ (groove.mapBeat (0.5), 0.5);
+    for (auto groove : { off, noAmount, nothingToMove })
+    {
+        groove.tighten = 1.0f;
+        groove.tail = -1.0f;
+        EXPECT_FALSE (groove.isActive());
+
+        for (const double beat : { -1.3, 0.0, 0.3, 0.5, 7.77 })
+        {
+            EXPECT_EQ (groove.mapBeat (beat), beat);
+            EXPECT_EQ (groove.unmapBeat (beat), beat);
+        }
+    }
+
+    auto accentOnly = swingOf (0.0f);
+    accentOnly.accent = 0.5f;
+    EXPECT_TRUE (accentOnly.isActive()) << "an accent alone is a groove";
+    EXPECT_EQ (accentOnly.mapBeat (0.5), 0.5) << "but it moves nothing";
+
+    auto tableOnly = swingOf (0.0f);
+    tableOnly.stepTable = { 0.0f };
+    EXPECT_TRUE (tableOnly.isActive());
+}
+
+TEST (GrooveSettings, UnmapBeatReturnsEveryMappedBeatWithinAFractionOfAStep)
+{
+    // Seeded, so a failure repeats: 10,000 beats over swings across the dialog's whole range.
+    juce::Random random (0x6700);
+    const double tolerance = std::ldexp (1.0, -24);
+
+    for (const int stepsPerBeat : { 2, 4 })
+    {
+        for (const float tighten : { 0.0f, 1.0f })
+        {
+            for (int i = 0; i < 2500; ++i)
+            {
+                auto groove = swingOf (-1.0f + 2.5f * random.nextFloat(), stepsPerBeat);
+                groove.tighten = tighten;
+                const double beat = random.nextDouble() * 64.0;
+                const double stepBeats = 1.0 / stepsPerBeat;
+
+                ASSERT_NEAR (groove.unmapBeat (groove.mapBeat (beat)), beat, tolerance * stepBeats)
+                    << "swing " << groove.swing << " tighten " << tighten << " beat " << beat;
+            }
+        }
+    }
+}
+
+TEST (GrooveSettings, UnmapBeatAtAStepBoundaryTakesTheLowerStepAndGivesUpOutsideEveryStep)
+{
+    // Swing 1.0 on 8ths: step 1 starts at 2/3. Beat 2/3 ends step 0 and starts step 1; the lower
+    // candidate (step 0) answers, from just below the boundary.
+    const auto groove = swingOf (1.0f);
+    const double atBoundary = groove.unmapBeat (2.0 / 3.0);
+    EXPECT_NEAR (atBoundary, 0.5, std::ldexp (0.5, -24));
+    EXPECT_LT (atBoundary, 0.5);
+
+    // Offsets far beyond the five candidate steps: no interval holds the beat, which comes back.
+    auto farOff = swingOf (0.0f);
+    farOff.stepTable = { 10.0f };
+    EXPECT_EQ (farOff.unmapBeat (0.3), 0.3);
 }
 
 TEST (GrooveSettings, StepTableWrapsWithTheCycleOnlyWhenTheCycleHoldsWholeSteps)
