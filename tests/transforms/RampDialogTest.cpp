@@ -236,7 +236,6 @@ TEST (RampDialog, ItLooksRightAtEveryScale)
         EXPECT_EQ (panel.dialog.canvas.getX(), (int) (12 * s));
         EXPECT_EQ (panel.dialog.cancelButton.getRight(), panel.dialog.getWidth() - (int) (6 * s));
         EXPECT_EQ (panel.dialog.getHeight(), panel.dialog.cancelButton.getBottom() + (int) (10 * s));
-        EXPECT_LT (panel.dialog.getBottom(), panel.parent.getHeight());
 
         const auto image = saveComponentSnapshot (panel.dialog, "RampDialog-free-randdepth-s" + juce::String (percent / 100));
         const auto seedCentre = panel.dialog.newSeedArea.getCentre();

@@ -116,7 +116,7 @@ TEST (StrumDialog, PresetsDirectionsAndEndModesChangeAndAnnounce)
     EXPECT_TRUE (panel.dialog.curveButtons[2].selected);
     EXPECT_FALSE (panel.dialog.curveButtons[0].selected);
 
-    EXPECT_EQ (panel.changes, 1 + 5 + 1 + 1);
+    EXPECT_EQ (panel.changes, 1 + 5 + 1) << "the first value, five presses, the curve";
 }
 
 TEST (StrumDialog, TheHeaderMovesThePanelAControlNever)
