@@ -19,8 +19,6 @@ constexpr double kInitialDetune = 2.0;
 constexpr double kMaxSemitones = 12.0;
 constexpr double kMaxCents = 1200.0;
 constexpr double kCentsPerSemitone = 100.0;
-/** Under this the stack is empty (and Apply greyed). */
-constexpr double kMinDetune = 0.0001;
 /** A press this far below the top moves the dialog (times the UI scale). */
 constexpr float kHeaderHeight = 44.0f;
 
