@@ -3,8 +3,6 @@
 #include "model/NoteStore.h"
 #include "roll/commands/RampRule.h"
 #include "transforms/DismissTransformDialog.h"
-#include "transforms/RampDialog.h"
-#include "transforms/StrumDialog.h"
 #include "transforms/lfo_groove_tuning/GrooveDialog.h"
 #include "ui/foundation/Settings.h"
 
@@ -303,18 +301,15 @@ std::set<int> PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds
 
 bool PianoRollEditor::mayOpenTransformDialog (TransformDialogKind kind) const noexcept
 {
-    // The unison, groove, strum and ramp dialogs have no painter yet: an unseen window would take
-    // the presses and keys meant for the notes.
+    // The groove dialog has no painter yet: an unseen window would take the presses and keys
+    // meant for the notes.
     switch (kind)
     {
-        case TransformDialogKind::unison:
-            return sessions.openUnpaintedDialogs;
         case TransformDialogKind::groove:
             return GrooveDialog::isPainted() || sessions.openUnpaintedDialogs;
+        case TransformDialogKind::unison:
         case TransformDialogKind::strum:
-            return StrumDialog::isPainted() || sessions.openUnpaintedDialogs;
         case TransformDialogKind::ramp:
-            return RampDialog::isPainted() || sessions.openUnpaintedDialogs;
         case TransformDialogKind::arpeggiator:
         case TransformDialogKind::quantize:
         case TransformDialogKind::tuning:

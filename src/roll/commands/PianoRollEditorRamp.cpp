@@ -45,9 +45,9 @@ void writeDialogRamp (NoteStore& store, const RampDialog& dialog, const std::vec
     for (size_t i = 0; i < originals.size(); ++i)
     {
         const auto& original = originals[i];
-        const double amp = dialog.depth * 0.5 * rampFactor (dialog, i);
+        const double amp = dialog.getDepth() * 0.5 * rampFactor (dialog, i);
 
-        if (auto ramped = rampPitchPoints (original, placementOf (dialog), dialog.shape, amp))
+        if (auto ramped = rampPitchPoints (original, placementOf (dialog), dialog.canvas.getPoints(), amp))
         {
             writeRampedNote (store, original.id, *ramped, alwaysSetSpan || dialog.extendMidi);
         }
@@ -145,12 +145,12 @@ void PianoRollEditor::applyRamp()
     if (dialog == nullptr)
         return;
 
-    tools.rampDepth = dialog->depth;
+    tools.rampDepth = dialog->getDepth();
     tools.rampTime = dialog->timeBeats;
     tools.rampExtend = dialog->extendMidi;
     tools.rampAtEnd = dialog->atEnd;
     tools.rampRandomDepth = dialog->randomDepth;
-    tools.rampShape = dialog->shape;
+    tools.rampShape = dialog->canvas.getPoints();
 
     // The entry holds the notes as they were before the dialog opened.
     for (const auto& original : sessions.rampOriginals)

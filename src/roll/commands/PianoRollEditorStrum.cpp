@@ -94,7 +94,7 @@ void PianoRollEditor::openStrumDialog()
     steps.installCallbacks = [this] (juce::Component& component)
     {
         auto& dialog = static_cast<StrumDialog&> (component);
-        dialog.onPreview = [this] { previewStrum(); };
+        dialog.onChange = [this] { previewStrum(); };
         dialog.onApply = [this] { applyStrum(); };
         dialog.onCancel = [this] { cancelStrum(); };
     };
@@ -157,7 +157,7 @@ void PianoRollEditor::previewStrum()
     noteStore->beginBatch();
     writeStrumOriginalsBack (*noteStore, sessions.strumOriginals);
     strumNotes (*noteStore, savedStrumNotes (noteCache, sessions.strumOriginals), strumTargets (sessions.strumOriginals),
-                dialog->amount, strumDirectionOf (*dialog), dialog->endMode == 0, dialog->curve, dialog->seed);
+                dialog->amountBeats, strumDirectionOf (*dialog), dialog->endMode == 0, dialog->canvas.getPoints(), dialog->seed);
     noteStore->endBatch();
 
     syncNoteCache();
@@ -172,9 +172,9 @@ void PianoRollEditor::applyStrum()
         return;
 
     tools.strumDirection = strumDirectionOf (*dialog);
-    tools.strumAmount = dialog->amount;
+    tools.strumAmount = dialog->amountBeats;
     tools.strumKeep = dialog->endMode == 0;
-    tools.strumCurve = dialog->curve;
+    tools.strumCurve = dialog->canvas.getPoints();
     tools.strumSeed = dialog->seed;
     tools.hasStrumSettings = true;
 
@@ -184,7 +184,7 @@ void PianoRollEditor::applyStrum()
     strumNotes (*noteStore, savedStrumNotes (noteCache, sessions.strumOriginals), strumTargets (sessions.strumOriginals),
                 tools.strumAmount, tools.strumDirection, tools.strumKeep, tools.strumCurve, tools.strumSeed);
 
-    dialog->onPreview = nullptr;
+    dialog->onChange = nullptr;
     finishTransformSession (TransformDialogKind::strum, true);
 }
 
@@ -195,6 +195,6 @@ void PianoRollEditor::cancelStrum()
     if (dialog == nullptr)
         return;
 
-    dialog->onPreview = nullptr;
+    dialog->onChange = nullptr;
     cancelTransformSession (TransformDialogKind::strum);
 }

@@ -1,6 +1,7 @@
 #include "model/NoteStore.h"
 #include "roll/commands/TimeStretchWindow.h"
 #include "roll/view/PianoRollEditor.h"
+#include "editor/toolbar/ToolbarMouse.h"
 #include "roll/view/RollTestRig.h"
 #include "support/MessageQueue.h"
 #include "support/ScopedIgnoreXErrors.h"
@@ -12,9 +13,8 @@
 
 #include <gtest/gtest.h>
 
-// The ramp, strum and groove sessions (driven through the dialogs' state and callbacks, as their
-// controls would; the groove dialog also once through its own knob and button), the quick LFO and
-// quick ramp, the flips and the time-stretch, on a roll and its store.
+// The ramp, strum and groove sessions (driven through the dialogs' state, controls and callbacks),
+// the quick LFO and quick ramp, the flips and the time-stretch, on a roll and its store.
 
 namespace nvtest
 {
@@ -135,6 +135,82 @@ TEST_F (RollShapingCommands, RampPreviewsRepeatAndCancelPutsEverythingBackWithou
     EXPECT_TRUE (roll().sessions.rampOriginals.empty());
 }
 
+TEST_F (RollShapingCommands, RampDialogsFirstPreviewComesByItselfWithTheTimeCutToTheFirstNote)
+{
+    const int a = store.createNote (60, 2.0, 0.5);
+    const int b = store.createNote (64, 0.1, 1.0);
+    const auto before = states();
+    select ({ a, b });
+
+    roll().openRampDialog();
+    auto* ramp = dialog<RampDialog> (TransformDialogKind::ramp);
+    ASSERT_NE (ramp, nullptr);
+    EXPECT_EQ (ramp->timeBeats, 0.5);
+    EXPECT_EQ (ramp->litTimeSegment(), 4) << "1/2 lit: the first note is half a beat long";
+    EXPECT_EQ (states(), before);
+
+    dispatchPendingMessages();
+    const auto first = states();
+    ASSERT_EQ (first[0].points.size(), 2u);
+    EXPECT_EQ (first[0].points.front(), (std::pair<double, double> (0.0, -3.5))) << "the default ramp, untouched";
+    EXPECT_EQ (first[0].points.back(), (std::pair<double, double> (1.0, 0.0)));
+
+    // Extended at the start, a note near beat 0 cannot start earlier than 0: its body stays put.
+    ToolbarMouse::click (*ramp, ramp->timeSegments[3].getCentre().toFloat());
+    ToolbarMouse::click (*ramp, ramp->extendAreas.on.getCentre().toFloat());
+    const auto* moved = store.findNote (b);
+    ASSERT_NE (moved, nullptr);
+    EXPECT_DOUBLE_EQ (moved->startBeat, 0.0);
+    EXPECT_DOUBLE_EQ (moved->lengthBeats, 1.1);
+    ASSERT_FALSE (moved->pitchPoints.empty());
+    EXPECT_NEAR (moved->pitchPoints.back().time * moved->lengthBeats, 0.1, 1e-9) << "the ramp joins where the body begins";
+    EXPECT_NEAR (moved->pitchPoints.back().value, 0.0, 1e-9);
+
+    ramp->onCancel();
+    EXPECT_EQ (states(), before);
+}
+
+TEST_F (RollShapingCommands, StrumDialogsControlsStrumTheChordLive)
+{
+    const int c = store.createNote (60, 1.0, 1.0);
+    const int e = store.createNote (64, 1.0, 1.0);
+    const int g = store.createNote (67, 1.0, 1.0);
+    select ({ c, e, g });
+
+    roll().openStrumDialog();
+    auto* strum = dialog<StrumDialog> (TransformDialogKind::strum);
+    ASSERT_NE (strum, nullptr);
+    EXPECT_EQ (store.findNote (g)->startBeat, 1.0);
+
+    const auto span = [this] (int id) { return std::pair (store.findNote (id)->startBeat, store.findNote (id)->lengthBeats); };
+    const auto click = [strum] (juce::Rectangle<int> area) { ToolbarMouse::click (*strum, area.getCentre().toFloat()); };
+
+    dispatchPendingMessages();
+    EXPECT_EQ (strum->litPreset(), -1) << "the first value came from the slider";
+    EXPECT_EQ (span (c), std::pair (1.0, 1.0));
+    EXPECT_EQ (span (e), std::pair (1.0625, 0.9375)) << "Up, 1/8, Maintain: the ends stay";
+    EXPECT_EQ (span (g), std::pair (1.125, 0.875));
+
+    click (strum->endModeAreas[1]);
+    EXPECT_EQ (span (e), std::pair (1.0625, 1.0)) << "Extend: the lengths stay";
+    EXPECT_EQ (span (g), std::pair (1.125, 1.0));
+
+    click (strum->directionAreas[1]);
+    EXPECT_EQ (span (g).first, 1.0) << "Down: the top first";
+    EXPECT_EQ (span (c).first, 1.125);
+
+    click (strum->presetCell (3));
+    EXPECT_EQ (strum->litPreset(), 3);
+    EXPECT_EQ (span (c).first, 1.25);
+
+    strum->applyButton.pointerReleased ({ 2.0f, 2.0f });
+    EXPECT_EQ (dialog<StrumDialog> (TransformDialogKind::strum), nullptr);
+    EXPECT_EQ (span (c).first, 1.25);
+    EXPECT_TRUE (undoOnce());
+    EXPECT_EQ (span (c).first, 1.0);
+    EXPECT_EQ (span (g).first, 1.0);
+}
+
 TEST_F (RollShapingCommands, RampApplyKeepsTheLastPreviewUnderOneEntryAndRemembersTheSettings)
 {
     const int a = store.createNote (60, 2.0, 1.0);
@@ -147,7 +223,7 @@ TEST_F (RollShapingCommands, RampApplyKeepsTheLastPreviewUnderOneEntryAndRemembe
     ASSERT_NE (ramp, nullptr);
     ramp->randomDepth = true;
     ramp->seed = 99;
-    ramp->depth = 12.0;
+    ramp->depthSlider.setValue (12.0, juce::dontSendNotification);
     ramp->extendMidi = true;
     ramp->timeBeats = 0.5;
     ramp->pushPreview();
@@ -218,10 +294,10 @@ TEST_F (RollShapingCommands, StrumSessionPreviewsFromTheSavedSpansCancelsAndAppl
     ASSERT_NE (strum, nullptr);
     EXPECT_EQ (states(), before) << "the opener previews nothing";
 
-    strum->amount = 0.5;
-    strum->onPreview();
-    strum->amount = 0.125;
-    strum->onPreview();
+    strum->amountBeats = 0.5;
+    strum->onChange();
+    strum->amountBeats = 0.125;
+    strum->onChange();
     EXPECT_DOUBLE_EQ (storedNote (store, high).startBeat, 1.125) << "previews never accumulate";
 
     strum->onCancel();
@@ -234,8 +310,8 @@ TEST_F (RollShapingCommands, StrumSessionPreviewsFromTheSavedSpansCancelsAndAppl
     ASSERT_NE (strum, nullptr);
     strum->direction = 1;
     strum->endMode = 1;
-    strum->amount = 0.25;
-    strum->onPreview();
+    strum->amountBeats = 0.25;
+    strum->onChange();
     strum->onApply();
 
     EXPECT_DOUBLE_EQ (storedNote (store, low).startBeat, 1.25);
@@ -472,7 +548,7 @@ TEST_F (RollGrooveEdit, CancelAndSwitchingToTheSelectionStartFromTheSavedNotes)
     EXPECT_EQ (groove(), nullptr);
 }
 
-TEST_F (RollShapingCommands, UnpaintedShapingDialogsStayClosedInTheApp)
+TEST_F (RollShapingCommands, PaintedShapingDialogsOpenInTheApp)
 {
     const int a = store.createNote (60, 0.0, 1.0);
     select ({ a });
@@ -481,9 +557,8 @@ TEST_F (RollShapingCommands, UnpaintedShapingDialogsStayClosedInTheApp)
     roll().openRampDialog();
     roll().openStrumDialog();
 
-    for (const auto kind : { TransformDialogKind::ramp, TransformDialogKind::strum })
-        EXPECT_EQ (roll().getDialogSlot (kind).get(), nullptr);
-
+    EXPECT_NE (dialog<RampDialog> (TransformDialogKind::ramp), nullptr);
+    EXPECT_NE (dialog<StrumDialog> (TransformDialogKind::strum), nullptr);
     EXPECT_FALSE (store.canUndo());
 }
 
@@ -646,7 +721,7 @@ TEST_F (RollShapingCommands, ARollClosedWithASessionOpenPutsItsNotesBack)
         [&]
         {
             roll().openStrumDialog();
-            dialog<StrumDialog> (TransformDialogKind::strum)->onPreview();
+            dialog<StrumDialog> (TransformDialogKind::strum)->onChange();
         },
         [&]
         {

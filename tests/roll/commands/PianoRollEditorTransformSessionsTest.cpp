@@ -463,6 +463,48 @@ TEST_F (RollTransformSessions, UnisonWorksOnTheFocusedNoteElseTheSmallestSelecte
     EXPECT_EQ (dialog<UnisonDialog> (TransformDialogKind::unison)->sourceNote.id, 9);
 }
 
+TEST_F (RollTransformSessions, UnisonStacksLiveAndAnEmptyStackWaitsForCancelOrAWiderDetune)
+{
+    const int a = store.createNote (60, 1.0, 2.0);
+    const auto before = facts();
+    select ({ a }, a);
+
+    roll().openUnisonDialog();
+    auto* unison = dialog<UnisonDialog> (TransformDialogKind::unison);
+    ASSERT_NE (unison, nullptr);
+    EXPECT_EQ (store.getNoteCount(), 0);
+
+    dispatchPendingMessages();
+    EXPECT_EQ (store.getNoteCount(), 3) << "the first stack comes by itself";
+    EXPECT_EQ (roll().selection.selectedNoteIds.size(), 3u);
+
+    unison->detuneKnob.setValue (0.0, juce::sendNotificationSync);
+    EXPECT_EQ (store.getNoteCount(), 0) << "an empty stack while the detune is 0";
+    unison->applyButton.pointerReleased ({ 4.0f, 4.0f });
+    EXPECT_EQ (dialog<UnisonDialog> (TransformDialogKind::unison), unison) << "Apply waits: it would leave no note";
+
+    unison->cancelButton.pointerReleased ({ 4.0f, 4.0f });
+    EXPECT_EQ (dialog<UnisonDialog> (TransformDialogKind::unison), nullptr);
+    EXPECT_EQ (facts(), before) << "the note is back";
+
+    select ({ a }, a);
+    roll().openUnisonDialog();
+    dispatchPendingMessages();
+    unison = dialog<UnisonDialog> (TransformDialogKind::unison);
+    ASSERT_NE (unison, nullptr);
+    unison->voicesKnob.setValue (2.0, juce::sendNotificationSync);
+    unison->applyButton.pointerReleased ({ 4.0f, 4.0f });
+    EXPECT_EQ (dialog<UnisonDialog> (TransformDialogKind::unison), nullptr);
+
+    std::vector<double> firstValues;
+    for (const auto& n : store.copyNotes())
+        firstValues.push_back (n.pitchPoints.front().value);
+    std::sort (firstValues.begin(), firstValues.end());
+    EXPECT_EQ (firstValues, (std::vector<double> { -2.0, 2.0 }));
+    ASSERT_TRUE (undoOnce());
+    EXPECT_EQ (facts(), before) << "one step takes the stack back";
+}
+
 /** Both sessions whose sources leave the store: an edit made while the dialog is open keeps its
     entry, and the cancel still gives the sources back. */
 TEST_F (RollTransformSessions, ACancelAfterAnEditMadeWhileOpenPopsNothingAndGivesTheSourcesBack)

@@ -127,6 +127,6 @@ TEST (RampDialog, TheTimeReadoutFollowsTheTempo)
         dialog.timeBeats = c.beats;
         dialog.bpm = c.bpm;
         dialog.updateTimeLabel();
-        EXPECT_EQ (dialog.timeLabelText, c.text) << c.beats << " beats at " << c.bpm;
+        EXPECT_EQ (dialog.timeReadout.getText(), c.text) << c.beats << " beats at " << c.bpm;
     }
 }
