@@ -301,8 +301,8 @@ std::set<int> PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds
 
 bool PianoRollEditor::mayOpenTransformDialog (TransformDialogKind kind) const noexcept
 {
-    // The groove dialog has no painter yet: an unseen window would take the presses and keys
-    // meant for the notes.
+    // A dialog without a painter would be an unseen window taking the presses and keys meant for
+    // the notes; the chop session keeps its own dialog closed until it is drawn.
     switch (kind)
     {
         case TransformDialogKind::groove:
