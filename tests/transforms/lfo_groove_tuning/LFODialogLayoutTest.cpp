@@ -236,14 +236,18 @@ TEST (LFODialogLayout, PicturesOfTheThreeTabsAndOfShapeAtScaleTwo)
                 const auto pixel = image.getPixelAt (r.getX() + 6, r.getBottom() - 4);
 
                 if (other == tab)
+                {
                     EXPECT_TRUE (similar (pixel, tabColours[tab].withMultipliedBrightness (0.72f), 30))
                         << names[tab] << " " << pixel.toDisplayString (true).toStdString();
+                }
                 else
+                {
                     EXPECT_LT (pixel.getBrightness(), 0.12f) << names[tab] << " tab " << other;
+                }
             }
 
             // Frame: the dark gradient, and the outline at the very edge.
-            EXPECT_LT (image.getPixelAt (240, 40).getBrightness(), 0.12f);
+            EXPECT_LT (image.getPixelAt (440, 40).getBrightness(), 0.12f);
             EXPECT_TRUE (similar (image.getPixelAt (0, 200), juce::Colour (0xff334155), 24));
         }
     }

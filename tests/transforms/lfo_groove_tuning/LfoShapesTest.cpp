@@ -76,7 +76,9 @@ TEST (LfoShapes, FixedCurvesSpanOneCycleInsideTheirRanges)
             EXPECT_FALSE (c.points[i].handlesBroken) << c.name;
 
             if (i > 0)
+            {
                 EXPECT_GE (c.points[i].time, c.points[i - 1].time) << c.name;
+            }
         }
     }
 
@@ -122,7 +124,7 @@ TEST (LfoShapes, ARoundTripKeepsEveryPointAsWritten)
     CurvePoint b (0.2, -3.0);
 
     const auto written = shapePointsToVar ({ a, b });
-    const auto* first = written[0].getDynamicObject();
+    auto* first = written[0].getDynamicObject();
     ASSERT_NE (first, nullptr);
     juce::StringArray keys;
 
