@@ -2,7 +2,7 @@
 // the slider's release above that): the mean speed, the render around the note's curve and the
 // hand-over to the owner. Targets: under 10 ms at 150 cycles, under 50 ms at 1000.
 
-#include "roll/commands/LfoCurveMaths.h"
+#include "model/CurveEval.h"
 #include "support/GuiBenchEnvironment.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 
@@ -22,7 +22,7 @@ void BM_LfoRefreshPreview (benchmark::State& state)
     CurvePointList curve { CurvePoint (0.0, 0.0), CurvePoint (0.5, 2.0), CurvePoint (1.0, -1.0) };
     curve[1].handleInX = -0.1;
     curve[1].handleOutX = 0.1;
-    dialog.setBaseCurve (LfoCurveMaths::pitchSampler (curve));
+    dialog.setBaseCurve ([curve] (double t) { return evalPitchCurve (curve, t); });
     dialog.setRange (0.0, 0.0, 1.0, -1.0);
     dialog.cyclesSlider.setValue ((double) state.range (0), juce::dontSendNotification);
     dialog.depthSlider.setValue (3.0, juce::dontSendNotification);
