@@ -10,8 +10,3 @@ int LFODetect::run (Note&, const LfoDetectSettings&, LfoDetectReport&)
 {
     return 0;
 }
-
-CurvePointList defaultLfoShapePoints()
-{
-    return { { 0.0, 0.0 }, { 0.25, 1.0 }, { 0.75, -1.0 }, { 1.0, 0.0 } };
-}

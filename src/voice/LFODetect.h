@@ -46,7 +46,3 @@ public:
     /** The same, filling the report. */
     static int run (Note& take, const LfoDetectSettings& settings, LfoDetectReport& report);
 };
-
-/** One triangle cycle with straight segments, (0, 0), (0.25, 1), (0.75, -1), (1, 0): the shape a
-    wobble found in a take starts from, and the LFO dialog's Triangle. */
-CurvePointList defaultLfoShapePoints();

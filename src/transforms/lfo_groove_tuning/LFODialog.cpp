@@ -2,7 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "model/CurveLfoRender.h"
-#include "voice/LFODetect.h"
+#include "voice/DefaultLfoShape.h"
 
 #include <algorithm>
 #include <cmath>
