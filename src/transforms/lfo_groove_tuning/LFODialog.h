@@ -200,7 +200,7 @@ private:
     void detachEditorCallbacks();
     void cyclesChanged();
     void depthChanged();
-    /** Grid rows and +n/-n labels of the shape editor for the depth (Depth handler, steps 1-3). */
+    /** The shape editor's grid rows (unless the user chose them) and its +n/-n st labels. */
     void applyDepthToShapeGrid (double depth);
     double selectedSpeedValue() const;
     float scale() const noexcept;

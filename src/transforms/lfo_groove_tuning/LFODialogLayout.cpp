@@ -148,12 +148,12 @@ void LFODialog::resized()
     const int H = getHeight();
     const int d = px (4, s), e = px (22, s), f = px (10, s);
 
-    // 1. Presets and Save.
+    // Presets and Save.
     const int saveWidth = px (52, s);
     presetCombo.setBounds (f, px (48, s), W - 2 * f - saveWidth - d, e);
     saveButton.setBounds (presetCombo.getRight() + d, px (48, s), saveWidth, e);
 
-    // 2. Tabs and the two grid steppers.
+    // Tabs and the two grid steppers.
     const int A = px (58, s);
     const int B = W - 2 * A - 2 * d - f;
     const int C = (B - f) / 3;
@@ -165,7 +165,7 @@ void LFODialog::resized()
     rowsStepperBounds = { B + d, tabY, A, tabH };
     columnsStepperBounds = { W - f - A, tabY, A, tabH };
 
-    // 3. The editors share one area.
+    // The editors share one area.
     const int G = std::max (px (120, s), H - px (236, s));
     const int editorY = px (102, s);
     editorArea = { f, editorY, W - 2 * f, G };
@@ -173,7 +173,7 @@ void LFODialog::resized()
     for (auto* editor : { &shapeEditor, &depthEditor, &speedEditor })
         editor->setBounds (editorArea);
 
-    // 4. Shape, flip and curve buttons, then the library buttons.
+    // Shape, flip and curve buttons, then the library buttons.
     const int buttonY = editorY + G + d;
     const int flipW = px (26, s);
     const int flipLabelW = px (30, s);
@@ -198,12 +198,12 @@ void LFODialog::resized()
     savedButton.setBounds (libraryX, buttonY, savedW, e);
     plusButton.setBounds (libraryX + savedW + d, buttonY, e, e);
 
-    // 5. The rate readout over the speed editor's bottom right corner.
+    // The rate readout over the speed editor's bottom right corner.
     const int rateW = px (240, s), rateH = px (16, s);
     rateReadout.setBounds (editorArea.getRight() - f - rateW, editorArea.getBottom() - px (6, s) - rateH, rateW, rateH);
     rateReadout.toFront (false);
 
-    // 6-7. Cycles and depth rows.
+    // Cycles and depth rows.
     const int labelW = std::max (px (72, s),
                                  static_cast<int> (VoiceStyle::juraSemiBold (16.0f).getStringWidthFloat ("Depth (st)")) + px (8, s));
     const int readoutW = px (48, s);
@@ -218,7 +218,7 @@ void LFODialog::resized()
     depthSlider.setBounds (f + labelW, depthY, sliderRight - (f + labelW), e);
     depthReadout.setBounds (W - f - readoutW, depthY, readoutW, e);
 
-    // 8-9. Separator and the exits, centred.
+    // Separator and the exits, centred.
     separatorY = editorY + G + 4 * d + 3 * e;
     const int bottomY = separatorY + px (8, s);
     const int exitW = px (96, s), gap = px (6, s), exitH = px (34, s);
@@ -237,7 +237,7 @@ void LFODialog::resized()
         x += exitW + gap;
     }
 
-    // 10.
+    // A layout never changes the tab shown.
     setActiveTab (activeTab);
 }
 
