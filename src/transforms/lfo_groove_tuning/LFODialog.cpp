@@ -246,8 +246,24 @@ CurvePointList LFODialog::render() const
     return renderCurveLfo (getLfo(), baseCurve);
 }
 
+void LFODialog::parentHierarchyChanged()
+{
+    if (getParentComponent() != nullptr)
+    {
+        shownByOwner = true;
+    }
+    else if (shownByOwner)
+    {
+        dismissed = true;
+        stopTimer();
+    }
+}
+
 void LFODialog::refreshPreview()
 {
+    if (dismissed)
+        return;
+
     const auto& speed = speedEditor.getPoints();
     double sum = 0.0;
 

@@ -177,6 +177,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
@@ -190,6 +191,10 @@ public:
 private:
     int shapeKind = Sine;
     int activeTab = 0;
+    /** Once taken out of the owner that showed it, the dialog renders nothing more: a slider
+        notification still on its way must not write a preview over what an exit left. */
+    bool shownByOwner = false;
+    bool dismissed = false;
     std::function<void()> onChange;
     std::function<double (double)> baseCurve;
     DialogHeaderDrag headerDrag;

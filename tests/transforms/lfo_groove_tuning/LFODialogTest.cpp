@@ -69,6 +69,25 @@ TEST (LFODialog, ANewDialogPreviewsFourCyclesTwoSemitonesDeepOnceTheOwnerListens
     EXPECT_EQ (dialog.getRateText(), "2.00 Hz  (1.00 cy/beat)");
 }
 
+TEST (LFODialog, ADialogItsOwnerTookAwayWritesNoLatePreview)
+{
+    // Opened and ended before the message loop turned: the first notifications are still on
+    // their way and must not lay a preview over what the exit left on the note.
+    juce::Component roll;
+    LFODialog dialog;
+    int previews = 0;
+    dialog.onPreview = [&previews] (CurvePointList) { ++previews; };
+    roll.addAndMakeVisible (dialog);
+    dialog.cyclesSlider.setValue (400.0, juce::sendNotificationSync);
+    EXPECT_TRUE (dialog.isPreviewPending());
+    roll.removeChildComponent (&dialog);
+
+    nvtest::dispatchPendingMessages();
+    dialog.timerCallback();
+    EXPECT_EQ (previews, 0);
+    EXPECT_FALSE (dialog.isPreviewPending());
+}
+
 TEST (LFODialog, RateReadoutFollowsSpanSpeedAndTheEngineCap)
 {
     const struct
