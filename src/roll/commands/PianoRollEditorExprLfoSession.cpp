@@ -43,7 +43,7 @@ LFODialog* sessionDialog (RollDialogs& dialogs) noexcept
 /** The LFO of the dialog's controls in the dialog's space: span t0..t1, values on the -6..+6 scale. */
 CurveLfo dialogLfo (const LFODialog& dialog, double t0, double t1, double v0, double v1)
 {
-    CurveLfo lfo = dialog.settings;
+    CurveLfo lfo = dialog.getLfo();
     lfo.startT = t0;
     lfo.endT = t1;
     lfo.startValue = LfoCurveMaths::toSemitones (v0);
@@ -108,12 +108,12 @@ void PianoRollEditor::openExprLfoDialog (int noteId, int curveCode, int fromPoin
         dialog->setRange (session.t0, LfoCurveMaths::toSemitones (session.v0), session.t1,
                           LfoCurveMaths::toSemitones (session.v1));
         dialog->noteBeats = lengthBeats;
-        dialog->updateRateReadout();
+        dialog->updateRateReadout (1.0);
 
         if (timeMarks.tempoSource != nullptr)
         {
-            dialog->tempo = timeMarks.tempoSource->load();
-            dialog->updateRateReadout();
+            dialog->tempoBpm = timeMarks.tempoSource->load();
+            dialog->updateRateReadout (1.0);
         }
 
         dialog->setBaseCurve (LfoCurveMaths::expressionSampler (session.savedPoints));
@@ -172,7 +172,7 @@ void PianoRollEditor::applyExprLfo (const ExprLfoSession& session)
 
     noteStore->pushUndo();
 
-    const auto settings = dialog->settings;
+    const auto settings = dialog->getLfo();
     ExprLfo lfo;
     lfo.type = session.lfoType();
     lfo.startT = session.t0;
@@ -257,12 +257,12 @@ void PianoRollEditor::openCcLaneLfoDialog (int laneId, int fromPoint, int toPoin
         auto dialog = std::make_unique<LFODialog>();
         dialog->setRange (0.0, LfoCurveMaths::toSemitones (v0), 1.0, LfoCurveMaths::toSemitones (v1));
         dialog->noteBeats = session.span;
-        dialog->updateRateReadout();
+        dialog->updateRateReadout (1.0);
 
         if (timeMarks.tempoSource != nullptr)
         {
-            dialog->tempo = timeMarks.tempoSource->load();
-            dialog->updateRateReadout();
+            dialog->tempoBpm = timeMarks.tempoSource->load();
+            dialog->updateRateReadout (1.0);
         }
 
         dialog->setBaseCurve (LfoCurveMaths::laneWindowSampler (session.savedPoints, session.t0, session.t1));
@@ -338,7 +338,7 @@ void PianoRollEditor::applyCcLaneLfo (const CcLaneLfoSession& session)
 
     const double v0 = session.savedPoints[(size_t) session.fromPoint].value;
     const double v1 = session.savedPoints[(size_t) session.toPoint].value;
-    CurveLfo lfo = dialog->settings;
+    CurveLfo lfo = dialog->getLfo();
     lfo.startT = session.t0;
     lfo.endT = session.t1;
     lfo.startValue = v0;

@@ -334,7 +334,7 @@ void PianoRollEditor::rescaleLfoSession (int noteId, double newLength)
     selection.lfoPreviewT0 = dialog->t0 * k;
     selection.lfoPreviewT1 = dialog->t1 * k;
     dialog->setRange (dialog->t0 * k, dialog->p0, dialog->t1 * k, dialog->p1);
-    dialog->updateRateReadout();
+    dialog->updateRateReadout (1.0);
     dialog->setBaseCurve (LfoCurveMaths::pitchSampler (selection.lfoDialogBasePoints));
 }
 

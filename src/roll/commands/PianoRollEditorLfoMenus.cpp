@@ -124,8 +124,7 @@ void PianoRollEditor::handlePitchLfoMenuResult (int noteId, int lfoIndex, int re
         if (auto* dialog = getLfoDialogOpenOn (noteId))
         {
             selection.lfoDialogLfoIndex = lfoIndex;
-            dialog->editing = true;
-            dialog->deleteButtonVisible = true;
+            dialog->setEditingExisting (true);
             const double t0 = dialog->t0, p0 = dialog->p0, t1 = dialog->t1, p1 = dialog->p1;
             dialog->loadSettings (lfo);
             // The session's range stays on its points.

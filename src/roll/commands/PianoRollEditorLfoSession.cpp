@@ -31,7 +31,8 @@ LFODialog* pitchSessionDialog (RollDialogs& dialogs) noexcept
 
 bool PianoRollEditor::canOpenLfoDialog() const noexcept
 {
-    return LFODialog::isDrawn() || lfoDialogOpensUndrawn;
+    // The dialog draws itself and answers its own presses: it may open everywhere.
+    return true;
 }
 
 void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
@@ -84,12 +85,12 @@ void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
         dialog->setRange (from.time, from.value, to.time, to.value);
 
         dialog->noteBeats = note.lengthBeats;
-        dialog->updateRateReadout();
+        dialog->updateRateReadout (1.0);
 
         if (timeMarks.tempoSource != nullptr)
         {
-            dialog->tempo = timeMarks.tempoSource->load();
-            dialog->updateRateReadout();
+            dialog->tempoBpm = timeMarks.tempoSource->load();
+            dialog->updateRateReadout (1.0);
         }
 
         if (processor != nullptr)
@@ -99,9 +100,9 @@ void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
 
             // The engine sends at most 16 control changes per block; six make one cycle.
             if (rate > 0.0 && block > 0)
-                dialog->rateCapHz = rate * 16.0 / block / 6.0;
+                dialog->engineCapHz = rate * 16.0 / block / 6.0;
 
-            dialog->updateRateReadout();
+            dialog->updateRateReadout (1.0);
         }
 
         dialog->setBaseCurve (LfoCurveMaths::pitchSampler (selection.lfoDialogBasePoints));
@@ -119,8 +120,7 @@ void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
                 noteStore->setPitchLfoGeneratedPoints (noteId, edited, {});
         }
 
-        dialog->editing = edited >= 0;
-        dialog->deleteButtonVisible = edited >= 0;
+        dialog->setEditingExisting (edited >= 0);
         return std::unique_ptr<juce::Component> (std::move (dialog));
     };
 
@@ -178,7 +178,7 @@ void PianoRollEditor::previewLfo (CurvePointList generated)
     const double b = saved[(size_t) to].time;
     CurvePointList points (saved.begin(), saved.begin() + from);
 
-    if (dialog->settings.tied)
+    if (dialog->shapeEditor.endpointsLinked)
     {
         auto first = saved[(size_t) from];
 
@@ -235,7 +235,7 @@ void PianoRollEditor::previewLfo (CurvePointList generated)
     noteStore->setPitchPoints (dialog->noteId, std::move (points));
 
     lfoSession.lastPreview = std::move (generated);
-    lfoSession.previewDepth = dialog->settings.depth;
+    lfoSession.previewDepth = dialog->depthSlider.getValue();
     syncNoteCache();
     repaintRoll();
 }
@@ -271,11 +271,7 @@ static EndingLfoSession endPitchLfoSession (PianoRollEditor& roll)
 
         // The LFO of the controls over the session's range, with the last preview's points.
         auto& lfo = ending.lfo;
-        lfo = dialog->settings;
-        lfo.startT = dialog->t0;
-        lfo.endT = dialog->t1;
-        lfo.startValue = dialog->p0;
-        lfo.endValue = dialog->p1;
+        lfo = dialog->getLfo();
         lfo.startAnchor = dialog->firstPoint;
         lfo.endAnchor = dialog->lastPoint;
         lfo.generatedPoints = roll.lfoSession.lastPreview;

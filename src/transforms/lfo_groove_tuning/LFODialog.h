@@ -2,100 +2,218 @@
 
 #include "model/CurveLfo.h"
 #include "model/CurvePoint.h"
+#include "transforms/DialogHeaderDrag.h"
+#include "transforms/lfo_groove_tuning/LfoShapes.h"
+#include "ui/foundation/GlowButton.h"
+#include "ui/foundation/LookAndFeels.h"
+#include "ui/foundation/WaveformCanvas.h"
+#include "ui/foundation/WaveformIconButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
-/** The LFO generator dialog as the roll sees it while one is open: the span of a curve it designs
-    an LFO over (times 0..1, values in semitones; expression and lane values come in as 12 v - 6),
-    the curve under the span, the LFO's settings, and the callbacks through which the roll previews,
-    applies, bakes, deletes or cancels. The roll keeps it in its LFO dialog slot; the dialog counts
-    as open while it is there and visible.
+/** The LFO Generator: designs one LFO over a span of a curve (times 0..1 of the note, values in
+    semitones; expression and lane values come in on a -6..+6 scale) while the owner shows it on
+    the curve at once. The user draws one cycle of the shape and the depth and speed envelopes on
+    three tabs, and sets the cycles and the depth; every change renders the LFO and hands the
+    points to onPreview. One of four buttons (Apply, Bake, Delete, Cancel) ends it through the
+    owner, which alone edits the notes.
 
-    Its controls are not drawn yet (isDrawn): the roll opens it only where isDrawn or a test allows,
-    so that nothing invisible takes input.
-
-    Message thread only. */
-class LFODialog : public juce::Component
+    The dialog has no close box and no keys. Message thread only. */
+class LFODialog : public juce::Component,
+                  private juce::Timer
 {
 public:
-    /** A new dialog designs a sine wave: two cycles, two semitones deep, tied. */
     LFODialog();
-    ~LFODialog() override = default;
+    ~LFODialog() override;
 
-    /** Whether the dialog paints its controls; until it does, the roll's openers stay closed. */
-    static constexpr bool isDrawn() noexcept { return false; }
-
-    /** The note whose pitch curve the dialog edits; -1 none (an expression or lane session). */
-    int noteId = -1;
-    /** The length in beats that the span's times refer to (a lane session: the span's beats). */
-    double noteBeats = 1.0;
-    /** The project tempo in BPM; 0 when unknown. */
-    double tempo = 0.0;
-    /** The fastest rate the engine can follow, in Hz; 0 when unknown. */
-    double rateCapHz = 0.0;
-    /** It edits an LFO the curve already has, and then offers "Delete". */
-    bool editing = false;
-    bool deleteButtonVisible = false;
+    //==============================================================================
+    // The span and its context, written by the owner.
 
     /** The span in curve time (0..1) and the curve's values at its ends. */
     double t0 = 0.0;
-    double t1 = 1.0;
     double p0 = 0.0;
+    double t1 = 1.0;
     double p1 = 0.0;
+    /** The length in beats of the curve the span's times refer to. */
+    double noteBeats = 4.0;
+    double tempoBpm = 120.0;
+    /** The fastest LFO rate the MIDI output can follow; 0 when unknown (no warning). */
+    double engineCapHz = 0.0;
+    /** It edits an LFO the curve already has, and then offers Delete (setEditingExisting). */
+    bool editingExisting = false;
+    /** No control of its own: set by loadSettings and carried into the LFO. */
+    bool perpMode = false;
 
+    //==============================================================================
+    // What the roll keeps of a pitch session on the dialog (its drags read them).
+
+    /** The note whose pitch curve the dialog edits; -1 none (an expression or lane session). */
+    int noteId = -1;
     /** The pitch points the span runs between: indices into workingCurve. */
     int firstPoint = -1;
     int lastPoint = -1;
-    /** The dialog's copy of the note's whole pitch curve, on which it previews the LFO. */
+    /** The note's whole pitch curve as it was at opening, on which the preview is laid. */
     CurvePointList workingCurve;
     /** The span's ends take the handles of the note's points they sit on. */
     bool endHandlesFollowNote = true;
 
-    /** The LFO the dialog designs: its Cycles and Depth sliders, the tied and perp flags and the
-        shape, depth-envelope and speed-envelope canvases. The span comes from t0..p1. */
-    CurveLfo settings;
-
-    /** The roll's callbacks, in this order; an unset one is not called. */
+    //==============================================================================
+    /** Each is called only when set. The button callbacks read the settings back (getLfo). */
     std::function<void (CurvePointList)> onPreview;
     std::function<void()> onApply;
     std::function<void()> onBake;
     std::function<void()> onDelete;
-    /** Escape in the roll calls it first; empty: nothing. */
     std::function<void()> onCancel;
 
-    /** The readout of the LFO's rate, refreshed by updateRateReadout. */
-    juce::String rateText;
-
-    /** Fills the dialog from an existing LFO so that it edits that LFO: its settings and its span. */
-    void loadSettings (const CurveLfo& lfo);
-
+    //==============================================================================
     /** Stores the span in this argument order, then refreshes the preview. */
     void setRange (double newT0, double newP0, double newT1, double newP1);
 
-    /** The curve under the span, as a function of the span's time 0..1 of the curve. */
+    /** The curve under the span as a function of curve time; the owner refreshes afterwards. */
     void setBaseCurve (std::function<double (double)> curve) { baseCurve = std::move (curve); }
     const std::function<double (double)>& getBaseCurve() const noexcept { return baseCurve; }
 
-    /** The rate text from the cycles over the span, the note length and the tempo (120 BPM when
-        none is known), capped at rateCapHz when one is known. */
-    void updateRateReadout();
+    /** Shows or hides Delete with editingExisting and lays the dialog out again once sized. */
+    void setEditingExisting (bool editing);
 
-    void setOnChange (std::function<void()> callback) { onChange = std::move (callback); }
-    bool hasChangeCallback() const noexcept             { return onChange != nullptr; }
-    /** Calls the change callback when one is set. */
-    void notifyChange();
+    /** Fills the controls from an existing LFO; the lit shape button stays as it was. */
+    void loadSettings (const CurveLfo& lfo);
 
-    /** The LFO of the controls over the span, rendered around the base curve. */
+    /** The LFO the controls describe over the span: no anchors, no generated points. */
+    CurveLfo getLfo() const;
+
+    /** The LFO of the controls rendered around the base curve. */
     CurvePointList render() const;
 
-    /** Renders the LFO over the span anew and hands the points to the preview callback. */
+    /** Renders the LFO anew, shows the cycles the speed envelope leaves, hands the points on. */
     virtual void refreshPreview();
 
+    /** The rate of the set cycles at this speed-envelope value, warned against the engine's cap. */
+    void updateRateReadout (double speed);
+    juce::String getRateText() const { return rateReadout.getText(); }
+
+    /** Lights the shape button of this kind (None or any other value: none). */
+    void setShapeType (int kind);
+    int getShapeType() const noexcept { return shapeKind; }
+
+    /** Shows one tab (clamped to 0 SHAPE, 1 DEPTH, 2 SPEED) with its controls. */
+    void setActiveTab (int tab);
+    int getActiveTab() const noexcept { return activeTab; }
+
+    /** The point editor of a tab (clamped to 0..2). */
+    WaveformCanvas& editorOf (int tab) noexcept;
+
+    /** A press of a shape button: its curve into the shape editor, its kind lit. */
+    void pressShapeButton (int kind);
+    /** The V button: the shape upside down, values kept in -1..+1. */
+    void flipShapeVertically();
+    /** The H button: the shape backwards in time. */
+    void flipShapeHorizontally();
+    /** A press of curve button 0..4 (flat, rise, fall, straight hump, soft hump). */
+    void pressCurveButton (int index);
+
+    /** What the user typed into the cycles or depth readout. */
+    void cyclesTextEntered (const juce::String& text);
+    void depthTextEntered (const juce::String& text);
+
+    /** Lists the preset files in the preset box ("Presets..." while none is selected). */
+    void refreshPresetMenu();
+
+    /** The roll's own change callback, which it calls when the note under the span changed. */
+    void setOnChange (std::function<void()> callback) { onChange = std::move (callback); }
+    bool hasChangeCallback() const noexcept             { return onChange != nullptr; }
+    void notifyChange();
+
+    /** The title line's shortcut hint with the LFO key: "Quick Apply: L   Settings: Ctrl+L". */
+    juce::String getShortcutHint() const;
+
+    bool isPreviewPending() const { return isTimerRunning(); }
+    void timerCallback() override;
+
+    //==============================================================================
+    /** The preset box's look, also given to the saved-shapes menu. */
+    class HouseComboLnF : public juce::LookAndFeel_V4
+    {
+    public:
+        HouseComboLnF();
+
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+        juce::Font getPopupMenuFont() override;
+    };
+
+    //==============================================================================
+    // Controls, declared after the looks they use so that they go first.
+    HouseComboLnF houseLnF;
+    PitchPointSliderLookAndFeel sliderLnF;
+
+    juce::ComboBox presetCombo;
+    GlowButton saveButton, savedButton, plusButton;
+    WaveformCanvas shapeEditor, depthEditor, speedEditor;
+    juce::Label rateReadout;
+    std::array<WaveformIconButton, kLfoShapeKindCount> shapeButtons;
+    juce::Label flipLabel;
+    WaveformIconButton flipHButton, flipVButton;
+    std::array<WaveformIconButton, 5> curveButtons;
+    juce::Label cyclesLabel, depthLabel;
+    juce::Slider cyclesSlider, depthSlider;
+    juce::Label cyclesReadout, depthReadout;
+    GlowButton applyButton, bakeButton, deleteButton, cancelButton;
+
+    /** Each press of Random first counts up: the first uses seed 8. */
+    int32_t randomSeedCounter = 7;
+    /** The user stepped the shape grid's rows: depth changes leave them alone from then on. */
+    bool gridRowsSetByUser = false;
+
+    //==============================================================================
+    // Layout (resized), in the dialog's own pixels.
+    std::array<juce::Rectangle<int>, 3> tabBounds;
+    juce::Rectangle<int> rowsStepperBounds, columnsStepperBounds, editorArea;
+    int separatorY = 0;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void parentHierarchyChanged() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** Above this many cycles slider moves render once the slider has rested. */
+    static constexpr double kCyclesRenderedAtOnce = 150.0;
+    static constexpr int kRestMs = 150;
+    /** Presses above this y (unscaled) drag the dialog. */
+    static constexpr int kTitleStripHeight = 38;
+
 private:
+    int shapeKind = Sine;
+    int activeTab = 0;
+    /** Once taken out of the owner that showed it, the dialog renders nothing more: a slider
+        notification still on its way must not write a preview over what an exit left. */
+    bool shownByOwner = false;
+    bool dismissed = false;
     std::function<void()> onChange;
     std::function<double (double)> baseCurve;
+    DialogHeaderDrag headerDrag;
+
+    void buildControls();
+    void dressControls();
+    void attachEditorCallbacks();
+    void detachEditorCallbacks();
+    void cyclesChanged();
+    void depthChanged();
+    /** The shape editor's grid rows (unless the user chose them) and its +n/-n st labels. */
+    void applyDepthToShapeGrid (double depth);
+    double selectedSpeedValue() const;
+    float scale() const noexcept;
+
+    void paintFrame (juce::Graphics&) const;
+    void paintTabs (juce::Graphics&) const;
+    void paintStepper (juce::Graphics&, juce::Rectangle<int> box, int count, bool rows) const;
+    int stepperDirection (juce::Rectangle<int> box, const juce::MouseEvent&) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFODialog)
 };
@@ -103,3 +221,13 @@ private:
 /** The dialog's size: 480 x 430 times the UI scale, truncated. */
 int lfoDialogWidth (float uiScale) noexcept;
 int lfoDialogHeight (float uiScale) noexcept;
+/** The same at the current UI scale. */
+int lfoDialogWidth();
+int lfoDialogHeight();
+
+/** The next grid count of 2, 3, 4, 6, 8, 12, 16, 24, 32 up or down from the entry nearest to
+    value (a tie goes to the smaller), held at both ends. */
+int stepGridCount (int value, bool up) noexcept;
+
+/** The shape grid's rows for a depth in semitones: finer for shallow depths. */
+int lfoShapeGridRows (double depth) noexcept;

@@ -99,6 +99,19 @@ void WaveformCanvas::setPoints (CurvePointList newPoints)
         onChange();
 }
 
+void WaveformCanvas::setPointsKeepingSelection (CurvePointList newPoints)
+{
+    const int kept = selectedIndex;
+    points = std::move (newPoints);
+    sortPoints();
+    selectedIndex = kept < static_cast<int> (points.size()) ? kept : -1;
+    dragging = false;
+    repaint();
+
+    if (onChange)
+        onChange();
+}
+
 void WaveformCanvas::flipHorizontally()
 {
     for (auto& p : points)

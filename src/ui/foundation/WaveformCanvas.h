@@ -49,6 +49,9 @@ public:
     /** Replaces the points (sorted by time); clears the selection and any drag. */
     void setPoints (CurvePointList newPoints);
     const CurvePointList& getPoints() const noexcept   { return points; }
+    /** Replaces the points of an edit that keeps their number and order (an inversion, say):
+        the selected point stays selected. Ends any drag, repaints, then calls onChange. */
+    void setPointsKeepingSelection (CurvePointList newPoints);
 
     /** Mirrors the curve in time, handles included. */
     void flipHorizontally();

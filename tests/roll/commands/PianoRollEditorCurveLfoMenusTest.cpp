@@ -140,7 +140,7 @@ TEST_F (PianoRollEditorCurveLfoMenus, EditThenCancelGivesTheSameExpressionLfoBac
     menus.back().choose (1);
     ASSERT_NE (dialog(), nullptr);
     EXPECT_TRUE (stored (id)->exprLfos.empty()) << "off the note while the dialog edits it";
-    EXPECT_DOUBLE_EQ (dialog()->settings.cycles, 3.0);
+    EXPECT_DOUBLE_EQ (dialog()->cyclesSlider.getValue(), 3.0);
 
     dialog()->onCancel();
     ASSERT_EQ (stored (id)->exprLfos.size(), 1u);
@@ -158,7 +158,7 @@ TEST_F (PianoRollEditorCurveLfoMenus, EditApplyUndoGivesTheOldExpressionLfoWithI
 
     roll.handleExprLfoMenuResult (id, 0, 1);
     ASSERT_NE (dialog(), nullptr);
-    dialog()->settings.cycles = 4.0;
+    dialog()->cyclesSlider.setValue (4.0, juce::dontSendNotification);
     store().clearUndoHistory();
     dialog()->onApply();
     ASSERT_EQ (stored (id)->exprLfos.size(), 1u);
@@ -184,14 +184,6 @@ TEST_F (PianoRollEditorCurveLfoMenus, AnEditWhoseDialogCannotOpenKeepsTheLfo)
     roll.handleExprLfoMenuResult (id, 0, 1);
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_EQ (stored (id)->exprLfos.size(), 1u);
-
-    // Nor does the dialog open while it draws nothing.
-    const int other = pressureNote();
-    setNote (other, [] (Note& n) { n.exprLfos = { exprSine (ExprLfo::kPressure, 0.2, 0.8) }; });
-    roll.lfoDialogOpensUndrawn = false;
-    roll.handleExprLfoMenuResult (other, 0, 1);
-    EXPECT_EQ (dialog(), nullptr);
-    EXPECT_EQ (stored (other)->exprLfos.size(), 1u);
 }
 
 TEST_F (PianoRollEditorCurveLfoMenus, BakingReplacesThePointsInsideTheRangeByTheWave)
@@ -311,7 +303,7 @@ TEST_F (PianoRollEditorCurveLfoMenus, LaneEditCancelPutsTheLfoAtTheEndAndApplyUn
     menus.back().choose (1);
     ASSERT_NE (dialog(), nullptr);
     EXPECT_EQ (laneOf (id).lfos.size(), 1u);
-    EXPECT_DOUBLE_EQ (dialog()->settings.cycles, 3.0);
+    EXPECT_DOUBLE_EQ (dialog()->cyclesSlider.getValue(), 3.0);
     EXPECT_DOUBLE_EQ (dialog()->t1, 1.0) << "the dialog's own span";
     dialog()->onCancel();
 
@@ -324,7 +316,7 @@ TEST_F (PianoRollEditorCurveLfoMenus, LaneEditCancelPutsTheLfoAtTheEndAndApplyUn
     // Edit, Apply, undo: the old LFO with its points.
     roll.handleCcLaneLfoMenuResult (id, 1, 1);
     ASSERT_NE (dialog(), nullptr);
-    dialog()->settings.cycles = 6.0;
+    dialog()->cyclesSlider.setValue (6.0, juce::dontSendNotification);
     store().clearUndoHistory();
     dialog()->onApply();
     lfos = laneOf (id).lfos;

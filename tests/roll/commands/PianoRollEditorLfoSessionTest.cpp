@@ -35,9 +35,9 @@ TEST_F (PianoRollEditorLfoSession, OpeningOnAnLfosRangeEditsItAndCancelGivesEver
     roll.openLfoDialog (nearId, 1, 3);
 
     ASSERT_NE (dialog(), nullptr);
-    EXPECT_TRUE (dialog()->editing);
-    EXPECT_TRUE (dialog()->deleteButtonVisible);
-    EXPECT_DOUBLE_EQ (dialog()->settings.cycles, 3.0);
+    EXPECT_TRUE (dialog()->editingExisting);
+    EXPECT_TRUE (dialog()->deleteButton.isVisible());
+    EXPECT_DOUBLE_EQ (dialog()->cyclesSlider.getValue(), 3.0);
     EXPECT_EQ (roll.selection.lfoDialogLfoIndex, 0);
     EXPECT_TRUE (stored (nearId)->pitchLfos[0].generatedPoints.empty()) << "the note plays the preview meanwhile";
     EXPECT_GT (stored (nearId)->pitchPoints.size(), 5u) << "the preview is in the note";
@@ -52,7 +52,7 @@ TEST_F (PianoRollEditorLfoSession, OpeningOnAnLfosRangeEditsItAndCancelGivesEver
     store().clearUndoHistory();
 
     roll.openLfoDialog (id, 1, 3);
-    dialog()->settings.cycles = 5.0;
+    dialog()->cyclesSlider.setValue (5.0, juce::dontSendNotification);
     dialog()->refreshPreview();
     dialog()->onCancel();
 
@@ -69,7 +69,7 @@ TEST_F (PianoRollEditorLfoSession, ApplyStoresTheLfoInOneUndoEntry)
     const int id = addNote (60, 0.0, 1.0, fivePoints());
     store().clearUndoHistory();
     roll.openLfoDialog (id, 1, 3);
-    EXPECT_FALSE (dialog()->deleteButtonVisible);
+    EXPECT_FALSE (dialog()->deleteButton.isVisible());
     EXPECT_FALSE (store().canUndo()) << "previews record nothing";
     dialog()->onApply();
 
@@ -145,7 +145,7 @@ TEST_F (PianoRollEditorLfoSession, TiedKeepsTheRangesEndsWithTheWavesHandlesUnti
     EXPECT_TRUE (end.handlesBroken);
     EXPECT_DOUBLE_EQ (end.handleInY, wave.back().handleInY);
 
-    dialog()->settings.tied = false;
+    dialog()->shapeEditor.endpointsLinked = false;
     dialog()->refreshPreview();
     const auto untied = stored (id)->pitchPoints;
     ASSERT_EQ (untied.size(), wave.size() + 2) << "the points outside the range and the wave only";
@@ -160,7 +160,7 @@ TEST_F (PianoRollEditorLfoSession, AnAutomaticEndPointBecomesRealAtTheWavesEndVa
     const int id = addNote (60, 0.0, 1.0, points);
 
     roll.openLfoDialog (id, 1, 2);
-    dialog()->settings.cycles = 2.25;
+    dialog()->cyclesSlider.setValue (2.25, juce::dontSendNotification);
     dialog()->refreshPreview();
 
     const auto wave = dialog()->render();
@@ -207,7 +207,7 @@ TEST_F (PianoRollEditorLfoSession, TheRateCapFollowsTheEnginesRate)
     const int id = addNote (60, 0.0, 1.0, fivePoints());
     roll.openLfoDialog (id, 1, 3);
     ASSERT_NE (dialog(), nullptr);
-    EXPECT_DOUBLE_EQ (dialog()->rateCapHz, 250.0);
+    EXPECT_DOUBLE_EQ (dialog()->engineCapHz, 250.0);
 }
 
 TEST_F (PianoRollEditorLfoSession, AnEndAfterEditingUndoesToTheOldLfoWithItsPoints)
@@ -234,8 +234,8 @@ TEST_F (PianoRollEditorLfoSession, AnEndAfterEditingUndoesToTheOldLfoWithItsPoin
 
         roll.handlePitchLfoMenuResult (id, 0, 1);
         ASSERT_NE (dialog(), nullptr) << c.end;
-        EXPECT_TRUE (dialog()->editing);
-        dialog()->settings.cycles = 5.0;
+        EXPECT_TRUE (dialog()->editingExisting);
+        dialog()->cyclesSlider.setValue (5.0, juce::dontSendNotification);
         dialog()->refreshPreview();
 
         store().clearUndoHistory();
@@ -281,22 +281,6 @@ TEST_F (PianoRollEditorLfoSession, ThePitchLfoMenuEditsBakesAndDeletes)
     EXPECT_TRUE (samePoints (stored (other)->pitchPoints, fivePoints()));
 }
 
-TEST_F (PianoRollEditorLfoSession, UndrawnTheDialogStaysClosedAndEditKeepsTheLfo)
-{
-    roll.lfoDialogOpensUndrawn = false;
-    const int id = noteWithLfo (renderedSine (0.2, 0.8));
-
-    roll.openLfoDialog (id, 1, 3);
-    EXPECT_EQ (dialog(), nullptr);
-    EXPECT_TRUE (roll.lfoDialogRequest.open) << "the request is still recorded";
-    EXPECT_FALSE (itemsOf (PianoRollEditor::buildLfoMenu (false, roll.canOpenLfoDialog()))[0].enabled);
-
-    roll.handlePitchLfoMenuResult (id, 0, 1);
-    EXPECT_EQ (dialog(), nullptr);
-    EXPECT_EQ (stored (id)->pitchLfos.size(), 1u);
-    EXPECT_FALSE (stored (id)->pitchLfos[0].generatedPoints.empty());
-}
-
 //==================================================================================================
 // Following the note.
 
@@ -329,7 +313,7 @@ TEST_F (PianoRollEditorLfoSession, TheSessionFollowsPointsAddedInsideAndStopsWhe
 {
     const int id = addNote (60, 0.0, 1.0, { pt (0.0, 0.0), pt (0.3, 1.0), pt (0.6, 1.0), pt (1.0, 0.0) });
     roll.openLfoDialog (id, 1, 2);
-    dialog()->settings.cycles = 0.0; // renders nothing: the note keeps exactly its points
+    dialog()->depthSlider.setValue (0.0, juce::dontSendNotification); // renders nothing: the note keeps exactly its points
     dialog()->refreshPreview();
 
     // Two points added inside the range; the end point, now the note's index to + 2, moves.
@@ -347,7 +331,7 @@ TEST_F (PianoRollEditorLfoSession, TheSessionFollowsPointsAddedInsideAndStopsWhe
     // A point removed inside the range: the session keeps its copy from then on.
     const int other = addNote (60, 2.0, 1.0, fivePoints());
     roll.openLfoDialog (other, 1, 3);
-    dialog()->settings.cycles = 0.0;
+    dialog()->depthSlider.setValue (0.0, juce::dontSendNotification);
     dialog()->refreshPreview();
     store().setPitchPoints (other, { pt (0.0, 0.0), pt (0.2, 0.0), pt (0.8, 0.0), pt (1.0, 3.0) });
     roll.syncNoteCache();

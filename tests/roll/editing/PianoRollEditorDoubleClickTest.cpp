@@ -203,7 +203,7 @@ TEST_F (PianoRollEditorDoubleClick, AnLfosBadgeOpensTheLfoDialogOnIt)
     EXPECT_EQ (roll.lfoDialogRequest.lfoIndex, 0);
     EXPECT_EQ (roll.lfoDialogRequest.firstPoint, 0);
     EXPECT_EQ (roll.lfoDialogRequest.lastPoint, -1) << "a curve without points: all of it";
-    EXPECT_DOUBLE_EQ (open->settings.cycles, 3.0);
+    EXPECT_DOUBLE_EQ (open->cyclesSlider.getValue(), 3.0);
     EXPECT_DOUBLE_EQ (open->t0, 0.25);
     EXPECT_DOUBLE_EQ (open->t1, 0.75);
 }
