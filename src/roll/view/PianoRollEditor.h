@@ -502,9 +502,6 @@ public:
     /** The last LFO the dialog's Apply or Bake stored (the quick LFO reuses it). */
     CurveLfo lastLfo;
     bool hasLastLfo = false;
-    /** The LFO dialog draws nothing yet (LFODialog::isDrawn), so in the app its openers stay
-        closed; tests switch this on to drive the sessions against the dialog's state. */
-    bool lfoDialogOpensUndrawn = false;
     bool canOpenLfoDialog() const noexcept;
     /** An LFO dialog of another session takes the slot: the pitch session's state is forgotten. */
     void forgetLfoSessionsForNewDialog();

@@ -9,12 +9,11 @@
 
 namespace nvtest
 {
-/** The LFO dialog sessions driven against the dialog's state: the dialog draws nothing yet, so
-    the roll is told it may open undrawn, and the tests fire its callbacks as its controls would. */
+/** The LFO dialog sessions driven against the dialog's state: the tests fire its callbacks as its
+    controls would. */
 class LfoSessionFixture : public RollNoteMenuFixture
 {
 public:
-    LfoSessionFixture() { roll.lfoDialogOpensUndrawn = true; }
     ~LfoSessionFixture() override { dispatchPendingMessages(); }
 
     LFODialog* dialog() const { return dynamic_cast<LFODialog*> (roll.dialogs.lfoDialog.get()); }

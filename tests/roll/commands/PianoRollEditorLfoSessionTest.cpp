@@ -408,7 +408,6 @@ TEST_F (PianoRollEditorLfoSession, ARollClosingWithTheDialogOpenLeavesNoPreviewB
 
     {
         PianoRollEditor other { processor.noteStore, clocks };
-        other.lfoDialogOpensUndrawn = true;
         other.setSize (846, 600);
         other.syncNoteCache();
         other.openLfoDialog (id, 1, 3);
