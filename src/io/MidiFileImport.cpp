@@ -415,6 +415,7 @@ void dropMessagesWithEightBitData (juce::MidiFile& file)
     for (int t = 0; t < file.getNumTracks(); ++t)
     {
         auto* track = const_cast<juce::MidiMessageSequence*> (file.getTrack (t));
+        bool dropped = false;
 
         for (int i = track->getNumEvents(); --i >= 0;)
         {
@@ -428,8 +429,15 @@ void dropMessagesWithEightBitData (juce::MidiFile& file)
                                               [] (juce::uint8 byte) { return byte >= 0x80; });
 
             if (corrupt)
+            {
                 track->deleteEvent (i, true);
+                dropped = true;
+            }
         }
+
+        // A kept note-on may have been paired with a dropped note-off: pair them again.
+        if (dropped)
+            track->updateMatchedPairs();
     }
 }
 
