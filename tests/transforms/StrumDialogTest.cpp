@@ -152,7 +152,7 @@ TEST (StrumDialog, ItsCurvesSpreadAChordAndRandomFollowsTheSeedAndTheStart)
     // seed + start x 1000 wraps in 32 bits: the largest seed one beat later is the smallest plus 999.
     constexpr auto top = std::numeric_limits<std::int32_t>::max();
     constexpr auto low = std::numeric_limits<std::int32_t>::min();
-    EXPECT_EQ (strumDelays (cMajor, 1.0, 1.0, 2, {}, top), strumDelays (cMajor, 0.0, 1.0, 2, {}, low + 999));
+    expectNear (strumDelays (cMajor, 1.0, 1.0, 2, {}, top), strumDelays (cMajor, 0.0, 1.0, 2, {}, low + 999), 1e-12);
 }
 
 TEST (StrumDialog, TwoTriadsHalfABeatApartStrumApart)

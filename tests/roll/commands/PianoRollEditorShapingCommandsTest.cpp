@@ -137,16 +137,17 @@ TEST_F (RollShapingCommands, RampPreviewsRepeatAndCancelPutsEverythingBackWithou
 
 TEST_F (RollShapingCommands, RampDialogsFirstPreviewComesByItselfWithTheTimeCutToTheFirstNote)
 {
-    const int a = store.createNote (60, 2.0, 0.5);
-    const int b = store.createNote (64, 0.1, 1.0);
+    // The time, 1/4 at first, is lowered to the first target note's length.
+    const int a = store.createNote (67, 0.05, 0.125);
+    const int b = store.createNote (60, 0.1, 1.0);
     const auto before = states();
     select ({ a, b });
 
     roll().openRampDialog();
     auto* ramp = dialog<RampDialog> (TransformDialogKind::ramp);
     ASSERT_NE (ramp, nullptr);
-    EXPECT_EQ (ramp->timeBeats, 0.5);
-    EXPECT_EQ (ramp->litTimeSegment(), 4) << "1/2 lit: the first note is half a beat long";
+    EXPECT_EQ (ramp->timeBeats, 0.125);
+    EXPECT_EQ (ramp->litTimeSegment(), 2) << "1/8 lit: the first note is an eighth of a beat long";
     EXPECT_EQ (states(), before);
 
     dispatchPendingMessages();

@@ -1,4 +1,5 @@
 #include "roll/commands/RollNoteMenuFixture.h"
+#include "transforms/lfo_groove_tuning/LFODialog.h"
 
 #include <algorithm>
 
@@ -184,6 +185,10 @@ TEST_F (RollNoteMenuActions, EditLfoAnchorsOnAPointWithinFiveThousandthsElseOnTh
         EXPECT_EQ (roll.lfoDialogRequest.noteId, id);
         EXPECT_EQ (roll.lfoDialogRequest.firstPoint, from);
         EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 2);
+
+        // The dialog opened over the note; cancelled, it leaves the note as it was.
+        if (auto* open = dynamic_cast<LFODialog*> (roll.dialogs.lfoDialog.get()))
+            open->onCancel();
     }
 }
 
@@ -246,9 +251,9 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
         { convertToStandardMidi, 1 }, { opacity50, 1 }, { resetOpacity, 1 }, { ghost, 1 }, { bakeLfo, 1 },
         { deleteLfo, 1 }, { deleteChop, 1 }, { joinPoints, 1 },
         { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { editChop, 0 }, { chop, 0 }, { quantize, 0 },
-        // The arpeggiator takes its sources out of the store as it opens, under the one entry that
-        // brings them back.
-        { arpeggiate, 1 }, { tune, 0 }, { unison, 0 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
+        // The arpeggiator and the unison take their sources out of the store as they open, under
+        // the one entry that brings them back.
+        { arpeggiate, 1 }, { tune, 0 }, { unison, 1 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
         { follow, 0 }, { saveAsPattern, 0 }, { 0, 0 }, { 999, 0 },
     };
 

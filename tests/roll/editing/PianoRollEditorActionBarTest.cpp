@@ -58,7 +58,7 @@ TEST_F (PianoRollEditorActionBar, EachButtonOpensItsTool)
     const auto& asked = roll.commandRequests;
     EXPECT_EQ (asked.ramp, 1);
     EXPECT_EQ (asked.strum, 1);
-    EXPECT_EQ (asked.joinSettings, 1);
+    EXPECT_NE (roll.dialogs.joinSettingsDialog, nullptr);
     EXPECT_EQ (roll.lastChopDialogOpening.count, 1);
     EXPECT_EQ (roll.lastChopDialogOpening.firstPoint, -1);
     EXPECT_EQ (asked.unison, 1);
@@ -80,8 +80,9 @@ TEST_F (PianoRollEditorActionBar, TheLfoButtonOnAFocusedNoteOpensOverTheWholeCur
     ASSERT_TRUE (roll.lfoDialogRequest.open);
     EXPECT_EQ (roll.lfoDialogRequest.noteId, id);
     EXPECT_EQ (roll.lfoDialogRequest.firstPoint, 0);
-    EXPECT_EQ (roll.lfoDialogRequest.lastPoint, static_cast<int> (notes().front().pitchPoints.size()) - 1);
-    EXPECT_GE (notes().front().pitchPoints.size(), 2u) << "a bare note gets its two ends";
+    // A bare note gets its two ends; the dialog's live preview then adds the wave's points.
+    EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 1);
+    EXPECT_GE (notes().front().pitchPoints.size(), 2u);
     EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { id }));
 
     // Selected points (two or more) narrow the span.

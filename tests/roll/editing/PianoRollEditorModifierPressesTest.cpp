@@ -148,7 +148,7 @@ TEST_F (PianoRollEditorModifierPresses, TheSelectionButtonsOpenTheirDialogsOverT
     EXPECT_EQ (roll.lfoDialogRequest.noteId, onePoint);
     EXPECT_EQ (roll.lfoDialogRequest.firstPoint, 0);
     EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 1);
-    EXPECT_EQ (noteWithId (notes(), onePoint).pitchPoints.size(), 2u);
+    EXPECT_GE (noteWithId (notes(), onePoint).pitchPoints.size(), 2u) << "its ends, then the live preview's wave";
     EXPECT_EQ (notes().size(), 2u) << "the buttons draw nothing";
 }
 

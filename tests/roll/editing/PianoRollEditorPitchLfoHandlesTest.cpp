@@ -1,6 +1,7 @@
 #include "roll/editing/RollEditingFixture.h"
 #include "roll/editing/RollNoteChecks.h"
 #include "roll/view/RollPaintTestSupport.h"
+#include "transforms/lfo_groove_tuning/LFODialog.h"
 #include "ui/foundation/WaveformCanvas.h"
 
 // A pitch LFO edited on the roll: the hit tests of its line, badge and body, the presses on the
@@ -767,6 +768,9 @@ TEST_F (PianoRollEditorPitchLfoHandles, TheBoundsShapeButtonAndSpeedLaneAnswerWh
     EXPECT_EQ (roll.lfoDialogRequest.firstPoint, 1);
     EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 2);
     EXPECT_EQ (roll.lfoDialogRequest.lfoIndex, 0);
+    auto* open = dynamic_cast<LFODialog*> (roll.dialogs.lfoDialog.get());
+    ASSERT_NE (open, nullptr);
+    open->onCancel();
 
     // A press in the open speed lane adds a point there and drags it.
     store().setPitchLfoEnvelopePoints (id, 0, { { 0.0, 1.0 }, { 1.0, 1.0 } });
