@@ -1,3 +1,4 @@
+#include "app/SavedAppState.h"
 #include "editor/EditorTestRig.h"
 #include "model/NoteStore.h"
 #include "roll/commands/TransformDialogPlacement.h"
@@ -70,17 +71,10 @@ TEST (StandaloneGrooveRun, PrintsWhereItClicks)
 
 TEST (StandaloneGrooveRun, SavedTheGrooveLiveAndTheOffbeatOnTheTriplet)
 {
-    const juce::File settingsFile (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}));
-
-    if (settingsFile == juce::File())
+    if (nvtest::savedSettingsFile() == juce::File())
         GTEST_SKIP() << "run by standalone_groove_e2e.sh";
 
-    juce::MemoryBlock state;
-
-    if (const auto settings = juce::parseXML (settingsFile))
-        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == "filterState")
-                state.fromBase64Encoding (value->getStringAttribute ("val"));
+    const auto state = nvtest::savedPluginState();
 
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 

@@ -1,3 +1,4 @@
+#include "app/SavedAppState.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "roll/view/PianoRollEditor.h"
@@ -26,17 +27,10 @@ TEST (StandalonePitchDivisionRun, PrintsWhereItClicks)
 
 TEST (StandalonePitchDivisionRun, SavedNineteenDivisions)
 {
-    const juce::File settingsFile (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}));
-
-    if (settingsFile == juce::File())
+    if (nvtest::savedSettingsFile() == juce::File())
         GTEST_SKIP() << "run by standalone_pitch_division_e2e.sh";
 
-    juce::MemoryBlock state;
-
-    if (const auto settings = juce::parseXML (settingsFile))
-        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == "filterState")
-                state.fromBase64Encoding (value->getStringAttribute ("val"));
+    const auto state = nvtest::savedPluginState();
 
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 

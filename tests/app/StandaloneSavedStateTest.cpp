@@ -1,3 +1,4 @@
+#include "app/SavedAppState.h"
 #include "editor/EditorTestRig.h"
 #include "model/NoteStore.h"
 #include "roll/view/frame/RollTopStrip.h"
@@ -22,27 +23,6 @@
 
 namespace
 {
-/** The plug-in state in the run's settings file; empty when the test runs on its own. */
-juce::MemoryBlock savedState()
-{
-    const juce::File settingsFile (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}));
-    juce::MemoryBlock state;
-
-    if (! settingsFile.existsAsFile())
-        return state;
-
-    const auto settings = juce::parseXML (settingsFile);
-
-    if (settings == nullptr)
-        return state;
-
-    for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
-        if (value->getStringAttribute ("name") == "filterState")
-            state.fromBase64Encoding (value->getStringAttribute ("val"));
-
-    return state;
-}
-
 std::vector<int> numbersFromEnvironment (const char* name, std::vector<int> fallback)
 {
     const auto text = juce::SystemStats::getEnvironmentVariable (name, {});
@@ -63,7 +43,7 @@ TEST (StandaloneSavedState, HoldsTheDraggedNote)
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_draw_note_e2e.sh";
 
-    const auto state = savedState();
+    const auto state = nvtest::savedPluginState();
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig;
@@ -107,7 +87,7 @@ TEST (StandaloneSavedState, HoldsNoNoteAndTheWheeledView)
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_painted_controls_e2e.sh";
 
-    const auto state = savedState();
+    const auto state = nvtest::savedPluginState();
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
@@ -144,7 +124,7 @@ TEST (StandaloneSavedState, HoldsTheCopiedNotes)
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_copy_notes_e2e.sh";
 
-    const auto state = savedState();
+    const auto state = nvtest::savedPluginState();
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig;
@@ -186,7 +166,7 @@ TEST (StandaloneSavedState, HoldsTheNotesLeftByUndo)
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_undo_e2e.sh";
 
-    const auto state = savedState();
+    const auto state = nvtest::savedPluginState();
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig;
@@ -218,7 +198,7 @@ TEST (StandaloneSavedVelocities, HoldBothPaintedNotesAtFullVelocity)
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_velocity_paint_e2e.sh";
 
-    const auto state = savedState();
+    const auto state = nvtest::savedPluginState();
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig;
@@ -236,7 +216,7 @@ TEST (StandaloneSavedState, HoldsTheStampedChord)
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_stamp_e2e.sh";
 
-    const auto state = savedState();
+    const auto state = nvtest::savedPluginState();
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
@@ -280,7 +260,7 @@ TEST (StandaloneSavedState, HoldsTheTunedChord)
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_tune_chord_e2e.sh";
 
-    const auto state = savedState();
+    const auto state = nvtest::savedPluginState();
     ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
     nvtest::EditorTestRig rig;
