@@ -153,9 +153,7 @@ TEST_F (PianoRollEditorLfoSession, TiedKeepsTheRangesEndsWithTheWavesHandlesUnti
     EXPECT_DOUBLE_EQ (untied[1].handleOutY, wave.front().handleOutY);
 }
 
-// Off until the drawn dialog's preview hands the session the wave's end: today it writes that
-// value into the working curve, and the session holds nothing.
-TEST_F (PianoRollEditorLfoSession, DISABLED_AnAutomaticEndPointBecomesRealAtTheWavesEndValueAndIsHeld)
+TEST_F (PianoRollEditorLfoSession, AnAutomaticEndPointBecomesRealAtTheWavesEndValueAndIsHeld)
 {
     auto points = CurvePointList { pt (0.0, 0.0), pt (0.5, 0.0), pt (1.0, 0.0) };
     points[2].isOrigin = true;
@@ -163,7 +161,6 @@ TEST_F (PianoRollEditorLfoSession, DISABLED_AnAutomaticEndPointBecomesRealAtTheW
 
     roll.openLfoDialog (id, 1, 2);
     // A shape that is at its trough half way through: 2.5 cycles end there, not on a crossing.
-    dialog()->shapeEditor.endpointsLinked = false;
     dialog()->shapeEditor.setPoints ({ pt (0.0, 1.0), pt (0.5, -1.0), pt (1.0, 1.0) });
     dialog()->cyclesSlider.setValue (2.5, juce::sendNotificationSync);
     dialog()->refreshPreview();
