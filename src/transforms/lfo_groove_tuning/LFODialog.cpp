@@ -24,23 +24,13 @@ constexpr int kMeanSpeedSamples = 64;
 constexpr double kShortestSpan = 0.001;
 constexpr double kStopped = 0.001;
 
-CurvePoint point (double time, double value, double inX = 0.0, double inY = 0.0, double outX = 0.0, double outY = 0.0)
-{
-    CurvePoint p (time, value);
-    p.handleInX = inX;
-    p.handleInY = inY;
-    p.handleOutX = outX;
-    p.handleOutY = outY;
-    return p;
-}
-
 CurvePointList curveOfButton (int index)
 {
     switch (index)
     {
         case 0:  return buildFlatEnvelope();
-        case 1:  return { point (0.0, 0.0, 0.0, 0.0, 0.45, 0.08), point (1.0, 1.0, -0.22, -0.6) };
-        case 2:  return { point (0.0, 1.0, 0.0, 0.0, 0.12, -0.8), point (1.0, 0.0, -0.45, 0.0) };
+        case 1:  return { lfoCurvePoint (0.0, 0.0, 0.0, 0.0, 0.45, 0.08), lfoCurvePoint (1.0, 1.0, -0.22, -0.6) };
+        case 2:  return { lfoCurvePoint (0.0, 1.0, 0.0, 0.0, 0.12, -0.8), lfoCurvePoint (1.0, 0.0, -0.45, 0.0) };
         case 3:  return buildLfoPresetCurve7();
         default: return buildLfoPresetCurve6();
     }

@@ -1,9 +1,6 @@
 #include "transforms/lfo_groove_tuning/LfoShapes.h"
 
-namespace
-{
-/** A point with its handles, as the fixed curves list them. */
-CurvePoint point (double time, double value, double inX = 0.0, double inY = 0.0, double outX = 0.0, double outY = 0.0)
+CurvePoint lfoCurvePoint (double time, double value, double inX, double inY, double outX, double outY)
 {
     CurvePoint p (time, value);
     p.handleInX = inX;
@@ -13,12 +10,14 @@ CurvePoint point (double time, double value, double inX = 0.0, double inY = 0.0,
     return p;
 }
 
+namespace
+{
 /** A hump from 0 up to 1 at the middle and back, its end handles rising endLift over 0.18. */
 CurvePointList roundHump (double endLift)
 {
-    return { point (0.0, 0.0, 0.0, 0.0, 0.18, endLift),
-             point (0.5, 1.0, -0.18, 0.0, 0.18, 0.0),
-             point (1.0, 0.0, -0.18, endLift) };
+    return { lfoCurvePoint (0.0, 0.0, 0.0, 0.0, 0.18, endLift),
+             lfoCurvePoint (0.5, 1.0, -0.18, 0.0, 0.18, 0.0),
+             lfoCurvePoint (1.0, 0.0, -0.18, endLift) };
 }
 
 // The random curve's generator: a seed scrambler, then a linear congruential step per level.
@@ -32,20 +31,20 @@ constexpr double kHalfRamp = 0.003;
 
 CurvePointList buildLfoPresetCurve1()
 {
-    return { point (0.0, 0.0), point (0.48, 1.0), point (0.52, -1.0), point (1.0, 0.0) };
+    return { lfoCurvePoint (0.0, 0.0), lfoCurvePoint (0.48, 1.0), lfoCurvePoint (0.52, -1.0), lfoCurvePoint (1.0, 0.0) };
 }
 
 CurvePointList buildLfoPresetCurve2()
 {
-    return { point (0.0, 1.0),    point (0.245, 1.0), point (0.255, -1.0),
-             point (0.745, -1.0), point (0.755, 1.0), point (1.0, 1.0) };
+    return { lfoCurvePoint (0.0, 1.0),    lfoCurvePoint (0.245, 1.0), lfoCurvePoint (0.255, -1.0),
+             lfoCurvePoint (0.745, -1.0), lfoCurvePoint (0.755, 1.0), lfoCurvePoint (1.0, 1.0) };
 }
 
 CurvePointList buildLfoPresetCurve3()
 {
-    return { point (0.0, 0.0, 0.0, 0.0, 0.005, 0.0),
-             point (0.02, -1.0, 0.0, 0.0, 0.25, 0.9),
-             point (1.0, 0.0, -0.3, 0.0) };
+    return { lfoCurvePoint (0.0, 0.0, 0.0, 0.0, 0.005, 0.0),
+             lfoCurvePoint (0.02, -1.0, 0.0, 0.0, 0.25, 0.9),
+             lfoCurvePoint (1.0, 0.0, -0.3, 0.0) };
 }
 
 CurvePointList buildLfoPresetCurve4()
@@ -55,7 +54,7 @@ CurvePointList buildLfoPresetCurve4()
 
 CurvePointList buildLfoPresetCurve5()
 {
-    return { point (0.0, 1.0), point (0.245, 1.0), point (0.255, -1.0), point (0.995, -1.0), point (1.0, 1.0) };
+    return { lfoCurvePoint (0.0, 1.0), lfoCurvePoint (0.245, 1.0), lfoCurvePoint (0.255, -1.0), lfoCurvePoint (0.995, -1.0), lfoCurvePoint (1.0, 1.0) };
 }
 
 CurvePointList buildLfoPresetCurve6()
@@ -65,12 +64,12 @@ CurvePointList buildLfoPresetCurve6()
 
 CurvePointList buildLfoPresetCurve7()
 {
-    return { point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) };
+    return { lfoCurvePoint (0.0, 0.0), lfoCurvePoint (0.5, 1.0), lfoCurvePoint (1.0, 0.0) };
 }
 
 CurvePointList buildFlatEnvelope()
 {
-    return { point (0.0, 1.0), point (1.0, 1.0) };
+    return { lfoCurvePoint (0.0, 1.0), lfoCurvePoint (1.0, 1.0) };
 }
 
 double randomLfoLevel (uint32_t state) noexcept
@@ -85,18 +84,18 @@ CurvePointList buildRandomLfoCurve (uint32_t seed)
 
     CurvePointList points;
     points.reserve (2 * kRandomLevels);
-    points.push_back (point (0.0, level));
+    points.push_back (lfoCurvePoint (0.0, level));
 
     for (int i = 1; i < kRandomLevels; ++i)
     {
         const double edge = i * (1.0 / kRandomLevels);
-        points.push_back (point (edge - kHalfRamp, level));
+        points.push_back (lfoCurvePoint (edge - kHalfRamp, level));
         state = state * kStepMultiplier + kStepOffset;
         level = randomLfoLevel (state);
-        points.push_back (point (edge + kHalfRamp, level));
+        points.push_back (lfoCurvePoint (edge + kHalfRamp, level));
     }
 
-    points.push_back (point (1.0, level));
+    points.push_back (lfoCurvePoint (1.0, level));
     return points;
 }
 

@@ -23,6 +23,10 @@ enum LfoShapeKind : int32_t
 
 constexpr int kLfoShapeKindCount = 8;
 
+/** A point with its handles, as the fixed curves and the dialog's curve buttons list them. */
+CurvePoint lfoCurvePoint (double time, double value, double inX = 0.0, double inY = 0.0, double outX = 0.0,
+                          double outY = 0.0);
+
 // Fixed curves of the LFO dialog. Each returns a new list from time 0 to 1 with non-decreasing
 // times; shapes lie in -1..+1, envelopes in 0..1.
 
