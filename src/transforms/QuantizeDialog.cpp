@@ -1,5 +1,6 @@
 #include "transforms/QuantizeDialog.h"
 
+#include "transforms/DialogKeys.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -342,22 +343,7 @@ void QuantizeDialog::mouseExit (const juce::MouseEvent&)
 
 bool QuantizeDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getModifiers().isAnyModifierKeyDown())
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        call (onCancel);
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        call (onApply);
-        return true;
-    }
-
-    return false;
+    return answerCancelOrApplyKey (key, onCancel, onApply);
 }
 
 //==================================================================================================

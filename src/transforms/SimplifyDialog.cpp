@@ -1,5 +1,6 @@
 #include "transforms/SimplifyDialog.h"
 
+#include "transforms/DialogKeys.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -28,12 +29,6 @@ const juce::Colour kMutedText { 0xFF94A3B8 };
 const juce::Colour kLabelText { 0xFFB0BEC5 };
 const juce::Colour kCancelRed { 0xFFEF4444 };
 const juce::Colour kApplyGreen { 0xFF22C55E };
-
-bool hasNoModifier (const juce::KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-    return ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown();
-}
 } // namespace
 
 //==================================================================================================
@@ -188,22 +183,7 @@ void SimplifyDialog::mouseUp (const juce::MouseEvent&)     { pointerReleased(); 
 
 bool SimplifyDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (! hasNoModifier (key))
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        call (onCancel);
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        call (onApply);
-        return true;
-    }
-
-    return false;
+    return answerCancelOrApplyKey (key, onCancel, onApply);
 }
 
 void SimplifyDialog::paint (juce::Graphics& g)

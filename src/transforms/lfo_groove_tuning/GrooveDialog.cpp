@@ -1,5 +1,6 @@
 #include "transforms/lfo_groove_tuning/GrooveDialog.h"
 
+#include "transforms/DialogKeys.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -441,22 +442,7 @@ void GrooveDialog::mouseExit (const juce::MouseEvent&)
 
 bool GrooveDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getModifiers().isAnyModifierKeyDown())
-        return false;
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        call (onCancel);
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::returnKey)
-    {
-        call (onApply);
-        return true;
-    }
-
-    return false;
+    return answerCancelOrApplyKey (key, onCancel, onApply);
 }
 
 //==================================================================================================
