@@ -49,27 +49,23 @@ static void BM_GrooveUnmapBeat (benchmark::State& state)
 BENCHMARK (BM_GrooveUnmapBeat);
 
 /** One knob step of the Groove dialog over the whole dense sketch: the straight notes grooved by
-    the new settings, each written back by id inside one store batch. */
+    the new settings and written back by id inside one store batch, as the dialog's preview does. */
 static void BM_GrooveWholeTrackPreview (benchmark::State& state)
 {
     NoteStore store;
     nvtest::fillDenseSketch (store);
+    store.freeRetiredSnapshots();
     const auto straight = store.copyNotes();
     auto groove = swungSixteenths();
 
     for (auto _ : state)
     {
         groove.swing = groove.swing > 1.0f ? 0.2f : groove.swing + 0.05f;
-        auto notes = straight;
-        applyGroove (notes, groove, false);
-
-        store.beginBatch();
-        for (const auto& note : notes)
-            store.replaceNote (note.id, note);
-        store.endBatch();
+        writeGroovedNotes (store, straight, groove, nullptr);
         benchmark::DoNotOptimize (store.getVersion());
     }
 
     state.counters["notes"] = (double) straight.size();
 }
 BENCHMARK (BM_GrooveWholeTrackPreview)->Unit (benchmark::kMillisecond);
+

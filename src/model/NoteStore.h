@@ -322,6 +322,9 @@ public:
     // Whole note and link groups
     /** The stored note becomes a copy of the given one but keeps its own id. */
     void replaceNote (int id, const Note& note);
+    /** Sets start (0 or later), length (the shortest note or longer) and velocity (1..127) in one
+        edit, leaving the curves alone; a note already timed so is not copied or published. */
+    void setNoteTiming (int id, double startBeat, double lengthBeats, int velocity);
     /** Removes every note with the id; publishes even when there was none. */
     void removeNote (int id);
     void clearChop (int id);

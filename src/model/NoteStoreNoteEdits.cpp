@@ -353,6 +353,30 @@ void NoteStore::replaceNote (int id, const Note& note)
     });
 }
 
+void NoteStore::setNoteTiming (int id, double startBeat, double lengthBeats, int velocity)
+{
+    if (! isFiniteNumber (startBeat) || ! isFiniteNumber (lengthBeats))
+        return;
+
+    const double start = std::max (startBeat, 0.0);
+    const double length = std::max (lengthBeats, kMinNoteLength);
+    velocity = std::clamp (velocity, 1, 127);
+
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    // Editing copies the whole record with its curves: a note that keeps its timing is left shared.
+    if (const auto* current = readNoteLocked (id);
+        current == nullptr
+        || (current->startBeat == start && current->lengthBeats == length && current->velocity == velocity))
+        return;
+
+    auto* n = findNoteLocked (id);
+    n->startBeat = start;
+    n->lengthBeats = length;
+    n->velocity = velocity;
+    publishSnapshot();
+}
+
 void NoteStore::removeNote (int id)
 {
     const std::lock_guard<std::mutex> lock (mutex);

@@ -19,22 +19,6 @@ juce::String grooveSelectionLabel (size_t count)
 {
     return "Selection - " + juce::String (static_cast<int> (count)) + (count == 1 ? " note" : " notes");
 }
-
-/** The straight notes grooved by the settings. */
-std::vector<Note> groovedCopy (const std::vector<Note>& straight, const GrooveSettings& settings)
-{
-    auto notes = straight;
-    applyGroove (notes, settings, false);
-    return notes;
-}
-
-/** Writes the notes by id (only those in targets when given), one lock each. */
-void writeGrooved (NoteStore& store, const std::vector<Note>& notes, const std::set<int>* targets)
-{
-    for (const auto& note : notes)
-        if (targets == nullptr || targets->count (note.id) != 0)
-            store.replaceNote (note.id, note);
-}
 } // namespace
 
 void PianoRollEditor::openGrooveDialog()
@@ -123,18 +107,10 @@ void PianoRollEditor::previewGroove (const GrooveSettings& settings)
         applyGrooveSettings (settings);
 
         if (! edit.degrooved.empty())
-        {
-            noteStore->beginBatch();
-            writeGrooved (*noteStore, groovedCopy (edit.degrooved, settings), nullptr);
-            noteStore->endBatch();
-        }
+            writeGroovedNotes (*noteStore, edit.degrooved, settings, nullptr);
     }
     else if (! edit.degrooved.empty() && ! edit.targetIds.empty())
-    {
-        noteStore->beginBatch();
-        writeGrooved (*noteStore, groovedCopy (edit.degrooved, settings), &edit.targetIds);
-        noteStore->endBatch();
-    }
+        writeGroovedNotes (*noteStore, edit.degrooved, settings, &edit.targetIds);
 
     syncNoteCache();
     repaintRoll();
@@ -184,7 +160,7 @@ void PianoRollEditor::finishGroove (bool keepLive)
         if (! edit.degrooved.empty() && ! edit.targetIds.empty())
         {
             recordEntry();
-            writeGrooved (*noteStore, groovedCopy (edit.degrooved, settings), &edit.targetIds);
+            writeGroovedNotes (*noteStore, edit.degrooved, settings, &edit.targetIds);
         }
 
         applyGrooveSettings (edit.savedGroove);
@@ -194,7 +170,7 @@ void PianoRollEditor::finishGroove (bool keepLive)
         if (! edit.degrooved.empty())
         {
             recordEntry();
-            writeGrooved (*noteStore, groovedCopy (edit.degrooved, settings), nullptr);
+            writeGroovedNotes (*noteStore, edit.degrooved, settings, nullptr);
         }
 
         // Bake: the notes carry the feel, the grid is straight again.

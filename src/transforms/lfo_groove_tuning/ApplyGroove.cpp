@@ -1,5 +1,7 @@
 #include "transforms/lfo_groove_tuning/ApplyGroove.h"
 
+#include "model/NoteStore.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,48 +27,78 @@ std::int64_t stepInCycle (std::int64_t step, const GrooveSettings& g)
 }
 } // namespace
 
+GroovedTiming grooveTiming (const Note& note, const GrooveSettings& settings, bool remove)
+{
+    GroovedTiming timing { note.startBeat, note.lengthBeats, note.velocity };
+
+    if (! settings.isActive())
+        return timing;
+
+    const double stepBeats = 1.0 / std::max (settings.stepsPerBeat, 1);
+    double b = note.startBeat;
+
+    if (remove)
+        b = settings.unmapBeat (b);
+
+    if (std::abs (settings.accent) >= kMinAccent)
+    {
+        const auto nearest = stepInCycle (static_cast<std::int64_t> (std::llround (b / stepBeats)), settings);
+
+        if (nearest % 2 != 0)
+        {
+            const int h = static_cast<int> (std::lround (settings.accent * settings.amount * kAccentVelocity));
+
+            if (h != 0)
+                timing.velocity = std::clamp (timing.velocity + (remove ? -h : h), 1, 127);
+        }
+    }
+
+    const double c = settings.mapBeat (b);
+    const double t = std::clamp (static_cast<double> (settings.tail), -1.0, 1.0);
+
+    if (t < kFullTail && std::abs (c - b) > kNoShift)
+    {
+        const double d = (1.0 - t) * (c - b);
+        const double length = remove ? timing.lengthBeats + d : timing.lengthBeats - d;
+
+        if (length > kMinLength)
+            timing.lengthBeats = length;
+    }
+
+    if (! remove)
+        b = c;
+
+    timing.startBeat = std::max (b, 0.0);
+    return timing;
+}
+
 void applyGroove (std::vector<Note>& notes, const GrooveSettings& settings, bool remove)
 {
     if (! settings.isActive())
         return;
 
-    const double stepBeats = 1.0 / std::max (settings.stepsPerBeat, 1);
-
     for (auto& note : notes)
     {
-        double b = note.startBeat;
-
-        if (remove)
-            b = settings.unmapBeat (b);
-
-        if (std::abs (settings.accent) >= kMinAccent)
-        {
-            const auto nearest = stepInCycle (static_cast<std::int64_t> (std::llround (b / stepBeats)), settings);
-
-            if (nearest % 2 != 0)
-            {
-                const int h = static_cast<int> (std::lround (settings.accent * settings.amount * kAccentVelocity));
-
-                if (h != 0)
-                    note.velocity = std::clamp (note.velocity + (remove ? -h : h), 1, 127);
-            }
-        }
-
-        const double c = settings.mapBeat (b);
-        const double t = std::clamp (static_cast<double> (settings.tail), -1.0, 1.0);
-
-        if (t < kFullTail && std::abs (c - b) > kNoShift)
-        {
-            const double d = (1.0 - t) * (c - b);
-            const double length = remove ? note.lengthBeats + d : note.lengthBeats - d;
-
-            if (length > kMinLength)
-                note.lengthBeats = length;
-        }
-
-        if (! remove)
-            b = c;
-
-        note.startBeat = std::max (b, 0.0);
+        const auto timing = grooveTiming (note, settings, remove);
+        note.startBeat = timing.startBeat;
+        note.lengthBeats = timing.lengthBeats;
+        note.velocity = timing.velocity;
     }
+}
+
+void writeGroovedNotes (NoteStore& store, const std::vector<Note>& straight, const GrooveSettings& settings,
+                        const std::set<int>* targets)
+{
+    store.beginBatch();
+
+    for (const auto& note : straight)
+    {
+        if (targets != nullptr && targets->count (note.id) == 0)
+            continue;
+
+        const auto timing = grooveTiming (note, settings, false);
+        store.setNoteTiming (note.id, timing.startBeat, timing.lengthBeats, timing.velocity);
+    }
+
+    store.endBatch();
 }

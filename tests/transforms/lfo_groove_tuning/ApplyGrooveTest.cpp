@@ -1,5 +1,7 @@
 #include "transforms/lfo_groove_tuning/ApplyGroove.h"
 
+#include "model/NoteStore.h"
+
 #include <gtest/gtest.h>
 
 // Writing a groove into notes and taking it back out: starts, the accent's velocity and the tail.
@@ -89,4 +91,38 @@ TEST (ApplyGroove, TheAccentHitsOffbeatsAndAnInactiveGrooveChangesNothing)
     std::vector<Note> untouched { noteAt (0.5) };
     applyGroove (untouched, off, false);
     EXPECT_DOUBLE_EQ (untouched[0].startBeat, 0.5);
+}
+
+TEST (ApplyGroove, ThePreviewWritesOnlyTimingAndLeavesUnmovedNotesShared)
+{
+    NoteStore store;
+    auto offbeat = noteAt (0.5);
+    offbeat.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 2.0) };
+    const int offbeatId = store.addNoteWithData (offbeat);
+    const int downbeatId = store.addNoteWithData (noteAt (1.0));
+    const int untargetedId = store.addNoteWithData (noteAt (1.5));
+    const auto straight = store.copyNotes();
+
+    const auto recordOf = [&store] (int id) { return store.findNote (id); };
+    const auto* downbeatBefore = recordOf (downbeatId);
+    const auto versionBefore = store.getVersion();
+
+    auto g = eighthSwing (0.6f);
+    g.accent = 1.0f;
+    const std::set<int> targets { offbeatId, downbeatId };
+    writeGroovedNotes (store, straight, g, &targets);
+
+    EXPECT_EQ (store.getVersion(), versionBefore + 1) << "one publication for the whole preview";
+    EXPECT_NEAR (recordOf (offbeatId)->startBeat, 0.6, 1e-9);
+    EXPECT_NEAR (recordOf (offbeatId)->lengthBeats, 0.4, 1e-9);
+    EXPECT_EQ (recordOf (offbeatId)->velocity, 127);
+    EXPECT_EQ (recordOf (offbeatId)->pitchPoints.size(), 2u) << "the curves stay as they were";
+    EXPECT_EQ (recordOf (downbeatId), downbeatBefore) << "a note the groove leaves in place is not rewritten";
+    EXPECT_DOUBLE_EQ (recordOf (untargetedId)->startBeat, 1.5) << "only the targets are written";
+
+    // Straight settings write the straight timing back.
+    writeGroovedNotes (store, straight, GrooveSettings {}, nullptr);
+    EXPECT_DOUBLE_EQ (recordOf (offbeatId)->startBeat, 0.5);
+    EXPECT_DOUBLE_EQ (recordOf (offbeatId)->lengthBeats, 0.5);
+    EXPECT_EQ (recordOf (offbeatId)->velocity, 100);
 }
