@@ -42,6 +42,13 @@ struct NoteSettingsPanel
         return image;
     }
 
+    /** The panel as shown, its name field included. */
+    juce::Image snapshot()
+    {
+        layOut();
+        return dialog.createComponentSnapshot (dialog.getLocalBounds());
+    }
+
     void press (juce::Rectangle<float> area)
     {
         ToolbarMouse::press (dialog, area.getCentre());
@@ -91,14 +98,14 @@ TEST (CustomNoteSettingsDialog, AutoColorGrowsThePanelAndShowsTheSwatches)
         auto& d = panel.dialog;
         EXPECT_TRUE (d.getAreas().swatches.empty());
         EXPECT_EQ (d.getHeight(), 190 * percent / 100);
-        saveImageSnapshot (panel.layOut(), "note_settings_off_s" + juce::String (percent / 100));
+        saveImageSnapshot (panel.snapshot(), "note_settings_off_s" + juce::String (percent / 100));
 
         panel.press (d.getAreas().autoColourSwitch);
         EXPECT_EQ (panel.toggles, std::vector<bool> { true });
         EXPECT_EQ (d.getHeight(), 260 * percent / 100);
         ASSERT_EQ (d.getAreas().swatches.size(), 12u);
         EXPECT_EQ (d.colour, 0xFF22C55Eu) << "green is ticked at first";
-        saveImageSnapshot (panel.layOut(), "note_settings_on_s" + juce::String (percent / 100));
+        saveImageSnapshot (panel.snapshot(), "note_settings_on_s" + juce::String (percent / 100));
 
         panel.press (d.getAreas().swatches[11]);
         EXPECT_EQ (d.colour, 0xFFE11D48u);
