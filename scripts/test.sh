@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
-scripts/build.sh norvalento_tests norvalento_ubsan norvalento_asan norvalento_bench Norvalento_All
+scripts/build.sh norvalento_tests norvalento_sanitized norvalento_bench Norvalento_All
 
 # The engine and its threads under ThreadSanitizer and a short run of the fuzzers build on their
 # own (only when no filter is given).

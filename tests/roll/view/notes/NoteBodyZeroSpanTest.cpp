@@ -1,7 +1,7 @@
 // Curves without span: a note whose first pitch point lies at its end, and a note of zero length.
 // The builders divide by the span to place exact points and to size the smoothing; these cases
 // must give an ordinary, finite path. This file is also built with the undefined-behaviour
-// sanitizer (tests/ubsan), which stops on a division by zero or a float-to-int conversion that
+// sanitizer (tests/sanitized), which stops on a division by zero or a float-to-int conversion that
 // overflows.
 
 #include "roll/view/notes/CurveNoteBody.h"

@@ -1,5 +1,5 @@
 // The runner's plain functions and its painting into an image. Built into the sanitizer targets
-// too (tests/ubsan, tests/asan), so it uses nothing but the runner, the geometry and the notes.
+// too (tests/sanitized), so it uses nothing but the runner, the geometry and the notes.
 
 #include "NorvalentoResources.h"
 #include "roll/view/overlays/RollRunner.h"

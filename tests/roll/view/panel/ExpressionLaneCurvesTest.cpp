@@ -7,7 +7,7 @@
 #include <cmath>
 
 // The lane curves sample only what reaches the body. These tests also run under the address and
-// undefined-behaviour sanitizers (tests/asan, tests/ubsan): a deep zoom used to size the samples
+// undefined-behaviour sanitizers (tests/sanitized): a deep zoom used to size the samples
 // from the whole span, hundreds of thousands per frame.
 
 namespace
