@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # As a person would: draw three notes with the Pencil, press Ctrl+S, click the Export card's MIDI
 # tab, press its "Drag to your DAW" strip, move 10 px and let go. Exactly one new MIDI file named
-# Norvalento_*export*.mid lands in the app's temporary folder, and a MIDI reader finds the three
-# notes in it.
+# Norvalento_*export*.mid lands in the app's temporary folder (TMPDIR), and a MIDI reader finds
+# the three notes in it.
 #
 # Arguments: the app, the test output folder. The card is 460 x 430 in the middle of the
 # 1388 x 796 roll: its top-left at (464, 183) in roll pixels; the MIDI tab at (16, 44) and the drag
@@ -16,6 +16,12 @@ card_x=464; card_y=183
 reader=/usr/bin/python3
 "$reader" -c 'import mido' 2>/dev/null || { echo "python3-mido is missing (scripts/deps.sh installs it)"; exit 1; }
 
+# The app writes its drag-out files into the temporary folder it is given, a fresh one here.
+temp_folder="$out/tmp"
+rm -rf "$temp_folder"
+mkdir -p "$temp_folder"
+export TMPDIR="$temp_folder"
+
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
 
@@ -25,7 +31,6 @@ for y in 300 360 420; do
     e2e_drag 120 "$y" 220 "$y"
 done
 
-temp_folder="$home/.tmp"
 exports() { find "$temp_folder" -maxdepth 1 -name 'Norvalento_*export*.mid' 2>/dev/null | sort; }
 before=$(exports)
 
