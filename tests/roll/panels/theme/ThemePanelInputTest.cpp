@@ -113,7 +113,7 @@ TEST_F (ThemePanelInputTest, EditingABuiltInSkinsColourSwitchesToCustomSeededWit
 TEST_F (ThemePanelInputTest, TheGridToneSnapsToTheCentreWithinFiveHundredths)
 {
     const struct { float fraction; float tone; } cases[] { { 0.5f, 0.0f }, { 0.524f, 0.0f }, { 0.476f, 0.0f },
-                                                           { 0.53f, 0.06f }, { 0.0f, -1.0f }, { 1.0f, 1.0f } };
+                                                           { 0.53f, 0.06f }, { 0.0f, -1.0f }, { 0.95f, 0.9f } };
     const auto slider = layout().layoutSliders[1];
 
     for (const auto& c : cases)
