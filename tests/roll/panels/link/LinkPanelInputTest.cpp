@@ -77,6 +77,22 @@ TEST_F (LinkPanelInputTest, AnInstanceRemovedAfterThePaintIsNotTouched)
     EXPECT_TRUE (roll.panels.linkPanelOpen);
 }
 
+TEST_F (LinkPanelInputTest, TheSynthCardConfirmsNothingForAnInstanceThatWentAway)
+{
+    int asked = 0;
+    RollFloatingPanels::of (roll).link.onSynthLink = [&asked] { ++asked; };
+    clickCentre (card().synthButton);
+    ASSERT_TRUE (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen);
+    paint ("link-synth-card");
+
+    other.reset();
+    const auto confirm = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat()).confirmButton;
+    clickCentre (confirm);
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (processor.instanceLink.getSynthLinkSource(), nullptr);
+    EXPECT_FALSE (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen);
+}
+
 TEST_F (LinkPanelInputTest, AMergeAddsCopiesOnlyWhenDroppedOnTheGrid)
 {
     const int own = addNote (60, 0.0, 1.0);
