@@ -2,6 +2,9 @@
 
 #include "model/NoteStore.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/design/NoteDesignPanelInput.h"
+#include "roll/panels/link/LinkPanelInput.h"
+#include "roll/panels/theme/ThemePanelInput.h"
 
 // Every drag event continues the gesture the press armed. The common steps come first; then the
 // panels', lanes' and tools' gestures; then the note tools' drags in a fixed order. A drag with
@@ -11,8 +14,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     const auto press = RollPress::fromEvent (e);
 
-    // The Export panel's drag-out; no other drag runs under the panel. Then the navigator's drags.
-    if (dragExportPanel (press) || navigatorMouseDrag (press))
+    // The Export panel's drag-out; no other drag runs under the panel. Then the Link panel's
+    // merge and move, the Design and Note Design panels' sliders, and the navigator's drags.
+    if (dragExportPanel (press) || LinkPanelInput::drag (*this, press) || ThemePanelInput::drag (*this, press)
+        || NoteDesignPanelInput::drag (*this, press) || navigatorMouseDrag (press))
         return;
 
     // A click that inserts a point stops being a click once the pointer wanders off.

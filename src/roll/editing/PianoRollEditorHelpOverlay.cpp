@@ -43,9 +43,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressHelpAndLinkButtons (const Ro
         return PressOutcome::handled;
     }
 
-    // The link panel's button: its panel is another concern's.
     if (notices.linkButtonRect.contains (press.x, press.y))
-        return PressOutcome::handledQuietly;
+    {
+        panels.linkPanelOpen = ! panels.linkPanelOpen;
+        return PressOutcome::handled;
+    }
 
     return PressOutcome::passed;
 }

@@ -248,8 +248,6 @@ bool PianoRollEditor::releaseScanTraceStroke (const RollPress&)
     return true;
 }
 
-bool PianoRollEditor::releaseMergeDrag (const RollPress&) { return false; }
-
 void PianoRollEditor::commitScanTrace()
 {
     auto segments = std::move (brush.scanSegments);

@@ -10,10 +10,7 @@
 // only while its panel is open and the press falls in the rectangles its painter stored in the
 // last frame; an area answers passed for every press it does not take.
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressLinkPanels (const RollPress&)              { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressThemePanel (const RollPress&)              { return PressOutcome::passed; }
 PianoRollEditor::PressOutcome PianoRollEditor::pressScanPanel (const RollPress&)               { return PressOutcome::passed; }
-PianoRollEditor::PressOutcome PianoRollEditor::pressNoteDesignPanel (const RollPress&)         { return PressOutcome::passed; }
 
 //==================================================================================================
 // Painted controls whose actions are not wired yet take the presses on them and do nothing, so a

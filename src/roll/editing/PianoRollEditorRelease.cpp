@@ -2,6 +2,8 @@
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/design/NoteDesignPanelInput.h"
+#include "roll/panels/theme/ThemePanelInput.h"
 
 // The release ends whatever the press started and the drag continued: it commits what only a
 // release commits, ends the auditions, clears the gesture state and the cursor, and finally keeps
@@ -39,7 +41,8 @@ void PianoRollEditor::runReleaseChain (const RollPress& press)
     if (swallowed)
         return;
 
-    if (releaseScanTraceStroke (press) || releaseMergeDrag (press))
+    if (releaseScanTraceStroke (press) || releaseMergeDrag (press) || ThemePanelInput::release (*this)
+        || NoteDesignPanelInput::release (*this))
         return;
 
     releaseMidiDragOut();

@@ -5,12 +5,19 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/InstanceRegistry.h"
+#include "roll/panels/link/LinkPanelInput.h"
 
 void PianoRollEditor::paintLinkOriginal (juce::Graphics&) {}
 
-void PianoRollEditor::paintLinkPanel (juce::Graphics&) {}
+void PianoRollEditor::paintLinkPanel (juce::Graphics& g)
+{
+    LinkPanelInput::paintPanel (*this, g);
+}
 
-void PianoRollEditor::paintLinkMergeRow (juce::Graphics&) {}
+void PianoRollEditor::paintLinkMergeRow (juce::Graphics& g)
+{
+    LinkPanelInput::paintMergeDrag (*this, g);
+}
 
 void PianoRollEditor::commitLinkRename (bool commit)
 {

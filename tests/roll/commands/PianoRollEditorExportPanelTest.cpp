@@ -213,6 +213,30 @@ TEST_F (PianoRollEditorExportPanel, DragsOutOneFilePerPressAfterFivePixels)
     EXPECT_TRUE (roll.panels.exportPanelOpen);
 }
 
+TEST_F (PianoRollEditorExportPanel, AStripDragIsTheDragOutAndNothingElse)
+{
+    // A note lies under the strip: the drag neither moves it nor starts any note gesture.
+    const auto start = panelPoint (220, 347);
+    const double beat = (start.x - 46.0) / 100.0;
+    const int id = addNote (static_cast<int> (std::lround ((1550.0 - start.y) / 20.0)), beat - 0.5, 1.0);
+    const auto before = notes();
+
+    mouse.press (start.x, start.y);
+    mouse.drag (start.x + 30, start.y + 20);
+    EXPECT_EQ (roll.gestures.editGestureKind, 0);
+    EXPECT_FALSE (roll.noteGestures.noteMoveActive);
+    EXPECT_FALSE (roll.noteGestures.newNoteDragActive);
+    EXPECT_TRUE (roll.panels.exportDragStarted);
+    mouse.release (start.x + 30, start.y + 20);
+
+    EXPECT_FALSE (roll.panels.exportDragStarted);
+    ASSERT_EQ (notes().size(), before.size());
+    EXPECT_DOUBLE_EQ (notes()[0].startBeat, before[0].startBeat);
+    EXPECT_EQ (notes()[0].id, id);
+    EXPECT_TRUE (roll.selection.selectedNoteIds.empty());
+    ASSERT_EQ (dragged.size(), 1u);
+}
+
 TEST_F (PianoRollEditorExportPanel, AFailedWriteStartsNoDrag)
 {
     // An empty sketch writes no file.

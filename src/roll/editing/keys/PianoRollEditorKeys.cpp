@@ -94,7 +94,7 @@ bool PianoRollEditor::keyIntoDesignName (const juce::KeyPress& key)
     else if (isReturn (key))
     {
         const auto name = text.isNotEmpty() ? text : "Design " + juce::String (tools.savedDesigns.size() + 1);
-        tools.savedDesigns.push_back ({ name, design.designColourA, design.designColourB, design.designExprGradient });
+        tools.savedDesigns.push_back ({ name, noteDesignEdit.colourA, noteDesignEdit.colourB, noteDesignEdit.gradientMode ? 1 : 0 });
         endNaming();
     }
     else

@@ -1,0 +1,279 @@
+// The Link panel's presses, its title drag and the merge drag that carries another instance's
+// notes onto the grid; the synth-sharing card's presses. The panel's instance rows are the ones
+// its painter drew; an instance the host removed since that paint is freed memory, so a press
+// acts on a row only while the registry, asked at the press, still lists its instance.
+
+#include "roll/panels/link/LinkPanelInput.h"
+
+#include "roll/panels/RollFloatingPanels.h"
+
+#include "model/NoteStore.h"
+#include "processor/InstanceLink.h"
+#include "processor/InstanceRegistry.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "roll/editing/RollPress.h"
+#include "transforms/DialogHeaderDrag.h"
+
+#include <algorithm>
+
+namespace
+{
+bool isListed (const std::vector<InstanceRegistry::InstanceListing>& listing, NorvalentoAudioProcessor* instance)
+{
+    return instance != nullptr
+        && std::any_of (listing.begin(), listing.end(), [instance] (const auto& entry) { return entry.processor == instance; });
+}
+} // namespace
+
+LinkPanelLayout LinkPanelInput::layoutFor (PianoRollEditor& roll, int otherInstances)
+{
+    auto position = RollFloatingPanels::of (roll).link.position;
+
+    // Until it is moved the panel stands at the roll's right edge, under the top strip.
+    if (position.x < 0.0f)
+        position = { static_cast<float> (roll.getWidth()) - LinkPanelLayout::kWidth - 16.0f,
+                     static_cast<float> (roll.view.gridTop) + 8.0f };
+
+    return LinkPanelLayout::compute (position, otherInstances);
+}
+
+LinkPanelInput::PressOutcome LinkPanelInput::press (PianoRollEditor& roll, const RollPress& press)
+{
+    // Without a processor there is nothing to link: the presses go on.
+    if (roll.processor == nullptr)
+        return PressOutcome::passed;
+
+    if (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen)
+        return pressSynthShareCard (roll, press);
+
+    return roll.panels.linkPanelOpen ? pressPanel (roll, press) : PressOutcome::passed;
+}
+
+LinkPanelInput::PressOutcome LinkPanelInput::pressSynthShareCard (PianoRollEditor& roll, const RollPress& press)
+{
+    auto& link = RollFloatingPanels::of (roll).link;
+    auto* processor = roll.processor;
+    const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat());
+    const juce::Point<float> at (press.x, press.y);
+
+    if (card.confirmButton.contains (at))
+    {
+        if (link.onSynthLink)
+            link.onSynthLink();
+
+        // The instance may have gone while the card was shown.
+        if (link.synthLinkIsCurrent)
+        {
+            processor->unlinkSynth();
+        }
+        else if (InstanceRegistry::get().contains (link.synthLinkTarget))
+        {
+            processor->linkSynthFrom (link.synthLinkTarget);
+
+            if (processor->instanceLink.linkRefused.exchange (false))
+                showNotice (roll, InstanceLink::refusalMessage (link.synthLinkTargetName, InstanceLink::LinkKind::synth));
+        }
+    }
+    else if (! card.cancelButton.contains (at) && card.card.contains (at))
+    {
+        return PressOutcome::handledQuietly;
+    }
+
+    link.synthLinkConfirmOpen = false;
+    link.synthLinkTarget = nullptr;
+    return PressOutcome::handled;
+}
+
+LinkPanelInput::PressOutcome LinkPanelInput::pressPanel (PianoRollEditor& roll, const RollPress& press)
+{
+    auto& link = roll.linkPanel;
+    auto& state = RollFloatingPanels::of (roll).link;
+    auto* processor = roll.processor;
+    const juce::Point<float> at (press.x, press.y);
+
+    if (! link.linkPanelRect.contains (at))
+        return PressOutcome::passed;
+
+    if (link.linkPanelCloseRect.contains (at))
+    {
+        roll.panels.linkPanelOpen = false;
+        return PressOutcome::handled;
+    }
+
+    if (press.y < link.linkPanelRect.getY() + LinkPanelLayout::kTitleHeight)
+    {
+        state.moving = true;
+        state.grab = at - link.linkPanelRect.getPosition();
+        return PressOutcome::handled;
+    }
+
+    const auto listing = InstanceRegistry::get().listInstances (processor);
+
+    for (const auto& row : state.cards)
+    {
+        const bool onMidi = row.midiButton.contains (at), onSynth = row.synthButton.contains (at);
+        const bool onMerge = row.mergeButton.contains (at), onName = row.nameArea.contains (at);
+
+        if (! (onMidi || onSynth || onMerge || onName))
+            continue;
+
+        // Gone since the paint: the row is stale and nothing of it is touched.
+        if (! isListed (listing, row.instance))
+            return PressOutcome::handled;
+
+        if (onMidi)
+        {
+            if (processor->instanceLink.getNotesLinkSource() == row.instance)
+            {
+                processor->unlinkNotes();
+            }
+            else
+            {
+                processor->linkNotesFrom (row.instance);
+
+                if (processor->instanceLink.linkRefused.exchange (false))
+                    showNotice (roll, InstanceLink::refusalMessage (InstanceRegistry::get().getInstanceName (row.instance),
+                                                                  InstanceLink::LinkKind::notes));
+            }
+
+            roll.syncNoteCache();
+        }
+        else if (onSynth)
+        {
+            state.synthLinkConfirmOpen = true;
+            state.synthLinkTarget = row.instance;
+            state.synthLinkIsCurrent = processor->instanceLink.getSynthLinkSource() == row.instance;
+            state.synthLinkTargetName = InstanceRegistry::get().getInstanceName (row.instance);
+        }
+        else if (onMerge)
+        {
+            state.mergeSource = row.instance;
+            state.mergeSourceName = row.name;
+            state.mergeSourceColour = row.colour;
+            state.mergePointer = at;
+            state.mergeNotes.clear();
+
+            for (auto& note : InstanceRegistry::get().getInstanceNotes (processor, {}))
+                if (note.processor == row.instance)
+                    state.mergeNotes.push_back (static_cast<const Note&> (note));
+
+            link.mergeDrag = true;
+            roll.panels.linkPanelOpen = false;
+        }
+        else
+        {
+            toggleShown (roll, row.instance);
+        }
+
+        return PressOutcome::handled;
+    }
+
+    if (link.linkSelfToggleRect.contains (at))
+    {
+        toggleShown (roll, processor);
+        return PressOutcome::handled;
+    }
+
+    return PressOutcome::handledQuietly;
+}
+
+void LinkPanelInput::toggleShown (PianoRollEditor& roll, NorvalentoAudioProcessor* instance)
+{
+    auto& registry = InstanceRegistry::get();
+    const std::lock_guard<std::mutex> lock (registry.getMutex());
+    auto& hidden = registry.linkViewFor (roll.processor).hiddenInstances;
+
+    // Kept as the hidden ones: an instance opened since is shown without being added first.
+    if (hidden.erase (instance) == 0)
+        hidden.insert (instance);
+}
+
+bool LinkPanelInput::isShown (PianoRollEditor& roll, NorvalentoAudioProcessor* instance)
+{
+    auto& registry = InstanceRegistry::get();
+    const std::lock_guard<std::mutex> lock (registry.getMutex());
+    return registry.linkViewFor (roll.processor).hiddenInstances.count (instance) == 0;
+}
+
+void LinkPanelInput::showNotice (PianoRollEditor& roll, const juce::String& text)
+{
+    roll.tick.linkNoticeText = text;
+    roll.tick.linkNoticeAlpha = 1.0f;
+
+    if (! roll.isTickRunning())
+        roll.startTick();
+}
+
+//==================================================================================================
+bool LinkPanelInput::drag (PianoRollEditor& roll, const RollPress& press)
+{
+    auto& state = RollFloatingPanels::of (roll).link;
+
+    if (roll.linkPanel.mergeDrag)
+    {
+        state.mergePointer = { press.x, press.y };
+        roll.repaintRoll();
+        return true;
+    }
+
+    if (! state.moving)
+        return false;
+
+    // Enough of the panel stays inside the roll to be grabbed again.
+    const auto wanted = juce::Point<float> (press.x, press.y) - state.grab;
+    const float width = LinkPanelLayout::kWidth;
+    const float keepX = static_cast<float> (DialogHeaderDrag::kKeepInsideHorizontal);
+    const float keepY = static_cast<float> (DialogHeaderDrag::kKeepInsideVertical);
+    state.position = { juce::jlimit (keepX - width, std::max (keepX - width, static_cast<float> (roll.getWidth()) - keepX), wanted.x),
+                       juce::jlimit (0.0f, std::max (0.0f, static_cast<float> (roll.getHeight()) - keepY), wanted.y) };
+    roll.repaintRoll();
+    return true;
+}
+
+bool LinkPanelInput::release (PianoRollEditor& roll, const RollPress& press)
+{
+    auto& state = RollFloatingPanels::of (roll).link;
+
+    if (state.moving)
+    {
+        state.moving = false;
+        return true;
+    }
+
+    if (! roll.linkPanel.mergeDrag)
+        return false;
+
+    roll.linkPanel.mergeDrag = false;
+    auto carried = std::move (state.mergeNotes);
+    state.mergeNotes.clear();
+    state.mergeSource = nullptr;
+
+    // The notes keep their beats and pitches; the drop only has to land on the grid.
+    if (roll.getGridArea().contains (press.x, press.y) && ! carried.empty() && roll.noteStore != nullptr)
+    {
+        roll.noteStore->pushUndo();
+        roll.noteStore->beginBatch();
+
+        for (auto& note : carried)
+            roll.noteStore->addNoteWithData (note);
+
+        roll.noteStore->endBatch();
+        roll.syncNoteCache();
+    }
+
+    roll.repaintRoll();
+    return true;
+}
+
+//==================================================================================================
+// The roll's own entries.
+
+PianoRollEditor::PressOutcome PianoRollEditor::pressLinkPanels (const RollPress& press)
+{
+    return LinkPanelInput::press (*this, press);
+}
+
+bool PianoRollEditor::releaseMergeDrag (const RollPress& press)
+{
+    return LinkPanelInput::release (*this, press);
+}

@@ -1,0 +1,160 @@
+#include "processor/InstanceRegistry.h"
+#include "roll/editing/RollEditingFixture.h"
+#include "roll/panels/RollFloatingPanels.h"
+#include "roll/panels/link/LinkPanelInput.h"
+#include "support/ComponentSnapshot.h"
+
+#include <memory>
+
+// The Link panel with a second instance beside the roll's: mirroring its notes and ending it,
+// the refusal of a circular link, a card whose instance went away after the paint, the merge drag
+// that drops copies of its notes, and the title drag.
+
+namespace nvtest
+{
+class LinkPanelInputTest : public RollEditingFixture
+{
+public:
+    LinkPanelInputTest()
+    {
+        other->noteStore.createNote (72, 1.0, 1.0);
+        other->noteStore.createNote (74, 2.0, 0.5);
+        roll.panels.linkPanelOpen = true;
+        paint ("link-panel");
+    }
+
+    void paint (const juce::String& name = "link-panel-again") { saveComponentSnapshot (roll, name); }
+
+    const LinkPanelState::Card& card() const
+    {
+        const auto& cards = RollFloatingPanels::of (const_cast<PianoRollEditor&> (roll)).link.cards;
+        EXPECT_EQ (cards.size(), 1u);
+        return cards.front();
+    }
+
+    void clickCentre (juce::Rectangle<float> r) { mouse.click (r.getCentreX(), r.getCentreY()); }
+
+    std::unique_ptr<NorvalentoAudioProcessor> other = std::make_unique<NorvalentoAudioProcessor>();
+};
+
+TEST_F (LinkPanelInputTest, MidiMirrorsTheOtherInstanceAndASecondPressEndsIt)
+{
+    addNote (60, 0.0, 1.0);
+    clickCentre (card().midiButton);
+    EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), other.get());
+    EXPECT_EQ (notes().size(), 2u) << "the mirrored instance's notes are shown";
+
+    paint();
+    clickCentre (card().midiButton);
+    EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), nullptr);
+    ASSERT_EQ (notes().size(), 1u) << "the notes from before the link come back";
+    EXPECT_EQ (notes()[0].noteNumber, 60);
+}
+
+TEST_F (LinkPanelInputTest, LinkingToAnInstanceThatMirrorsThisOneShowsWhoUsesIt)
+{
+    other->linkNotesFrom (&processor);
+    ASSERT_EQ (other->instanceLink.getNotesLinkSource(), &processor);
+
+    clickCentre (card().midiButton);
+    EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), nullptr);
+    EXPECT_EQ (roll.tick.linkNoticeText, InstanceRegistry::get().getInstanceName (other.get()) + " is already using your MIDI");
+    EXPECT_FLOAT_EQ (roll.tick.linkNoticeAlpha, 1.0f);
+    paint ("link-panel-refused");
+}
+
+TEST_F (LinkPanelInputTest, AnInstanceRemovedAfterThePaintIsNotTouched)
+{
+    const auto midi = card().midiButton, synth = card().synthButton, merge = card().mergeButton;
+    other.reset();
+
+    clickCentre (midi);
+    EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), nullptr);
+    clickCentre (synth);
+    EXPECT_FALSE (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen);
+    clickCentre (merge);
+    EXPECT_FALSE (roll.linkPanel.mergeDrag);
+    EXPECT_TRUE (roll.panels.linkPanelOpen);
+}
+
+TEST_F (LinkPanelInputTest, TheSynthCardConfirmsNothingForAnInstanceThatWentAway)
+{
+    int asked = 0;
+    RollFloatingPanels::of (roll).link.onSynthLink = [&asked] { ++asked; };
+    clickCentre (card().synthButton);
+    ASSERT_TRUE (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen);
+    paint ("link-synth-card");
+
+    other.reset();
+    const auto confirm = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat()).confirmButton;
+    clickCentre (confirm);
+    EXPECT_EQ (asked, 1);
+    EXPECT_EQ (processor.instanceLink.getSynthLinkSource(), nullptr);
+    EXPECT_FALSE (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen);
+}
+
+TEST_F (LinkPanelInputTest, AMergeAddsCopiesOnlyWhenDroppedOnTheGrid)
+{
+    const int own = addNote (60, 0.0, 1.0);
+    const auto merge = card().mergeButton;
+
+    // Dropped outside the grid (on the top strip): nothing is added and the copies are gone.
+    mouse.press (merge.getCentreX(), merge.getCentreY());
+    EXPECT_TRUE (roll.linkPanel.mergeDrag);
+    EXPECT_FALSE (roll.panels.linkPanelOpen);
+    mouse.drag (300.0f, 10.0f);
+    mouse.release (300.0f, 10.0f);
+    EXPECT_EQ (notes().size(), 1u);
+    EXPECT_TRUE (RollFloatingPanels::of (roll).link.mergeNotes.empty());
+
+    // On the grid: copies with new ids, in one undo step.
+    roll.panels.linkPanelOpen = true;
+    paint();
+    mouse.press (merge.getCentreX(), merge.getCentreY());
+    mouse.drag (xAt (3.0), yAt (64));
+    paint ("link-merge-drag");
+    mouse.release (xAt (3.0), yAt (64));
+
+    const auto merged = notes();
+    ASSERT_EQ (merged.size(), 3u);
+    EXPECT_EQ (merged[1].noteNumber, 72);
+    EXPECT_DOUBLE_EQ (merged[1].startBeat, 1.0) << "the copies keep their beats";
+    EXPECT_EQ (merged[2].noteNumber, 74);
+    EXPECT_NE (merged[1].id, own);
+    EXPECT_NE (merged[1].id, merged[2].id);
+    EXPECT_FALSE (merged[2].pressurePoints.empty());
+    EXPECT_EQ (other->noteStore.copyNotes().size(), 2u) << "the source keeps its notes";
+
+    store().undo();
+    ASSERT_EQ (notes().size(), 1u);
+    EXPECT_EQ (notes()[0].id, own);
+}
+
+TEST_F (LinkPanelInputTest, TheTitleStripMovesThePanelAndOnlyTheCloseMarkClosesIt)
+{
+    const auto panel = roll.linkPanel.linkPanelRect;
+    mouse.press (panel.getX() + 40.0f, panel.getY() + 12.0f);
+    mouse.drag (panel.getX() - 160.0f, panel.getY() + 112.0f);
+    mouse.release (panel.getX() - 160.0f, panel.getY() + 112.0f);
+    paint();
+    EXPECT_EQ (roll.linkPanel.linkPanelRect.getPosition(), panel.getPosition() + juce::Point<float> (-200.0f, 100.0f));
+
+    // An empty part of the panel keeps it open and adds no note under it.
+    const auto moved = roll.linkPanel.linkPanelRect;
+    mouse.click (moved.getX() + 150.0f, moved.getY() + 60.0f);
+    EXPECT_TRUE (roll.panels.linkPanelOpen);
+    EXPECT_TRUE (notes().empty());
+
+    clickCentre (roll.linkPanel.linkPanelCloseRect);
+    EXPECT_FALSE (roll.panels.linkPanelOpen);
+}
+
+TEST_F (LinkPanelInputTest, TheNameAreaHidesAndShowsTheInstancesNotes)
+{
+    EXPECT_TRUE (LinkPanelInput::isShown (roll, other.get()));
+    clickCentre (card().nameArea);
+    EXPECT_FALSE (LinkPanelInput::isShown (roll, other.get()));
+    clickCentre (card().nameArea);
+    EXPECT_TRUE (LinkPanelInput::isShown (roll, other.get()));
+}
+} // namespace nvtest
