@@ -5,7 +5,6 @@
 #include "roll/commands/RollNoteMenu.h"
 
 #include "model/NoteStore.h"
-#include "roll/panels/RollFloatingPanels.h"
 #include "roll/view/PianoRollEditor.h"
 #include "roll/view/RollSubsystems.h"
 #include "ui/foundation/ThemeStore.h"
@@ -541,8 +540,8 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
             design.pickerBrightness = colourA.getBrightness();
             edit.editedColour = 0;
             textEntry.designNoteId = noteId;
-            RollFloatingPanels::of (*this).noteDesign.designTab = 0;
-            RollFloatingPanels::of (*this).noteDesign.selectedStopIndex = -1;
+            floatingPanels.noteDesign.designTab = 0;
+            floatingPanels.noteDesign.selectedStopIndex = -1;
             panels.noteDesignPanelOpen = true;
             repaintRoll();
             return;

@@ -7,7 +7,6 @@
 
 #include "roll/view/PianoRollEditor.h"
 
-#include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/theme/ThemePanelInput.h"
 
 void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
@@ -36,7 +35,7 @@ void PianoRollEditor::applyHexColourEntry (bool apply)
 {
     // Taken out first: removing the field takes its focus, and the close its loss asks for then
     // finds no field.
-    auto& theme = RollFloatingPanels::of (*this).theme;
+    auto& theme = floatingPanels.theme;
     std::shared_ptr<juce::TextEditor> field (theme.hexEditor.release());
     textEntry.hexEntryActive = false;
 

@@ -127,6 +127,7 @@
 #include "roll/commands/ChopRange.h"
 #include "roll/commands/LiveSimplify.h"
 #include "roll/panels/CustomChord.h"
+#include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/StampPanelLayout.h"
 #include "voice/AudioScanJob.h"
 #include "roll/view/panel/ExpressionHeaderLayout.h"
@@ -307,6 +308,9 @@ public:
     RollCommandRequests commandRequests;
     /** The open transform dialogs' sessions (roll/commands/PianoRollEditorDialogSessions.cpp). */
     RollSessionState sessions;
+    /** The Link, Design and Note Design panels' state, shared by their presses, drags and painters
+        (roll/panels/link, theme, design). */
+    RollFloatingPanels floatingPanels;
 
     /** The roll's copy of the store's notes: every painter and hit test reads only this. It shares
         the store's immutable note records rather than copying them, so a sync costs a pointer per

@@ -53,7 +53,7 @@ int findStop (const std::vector<GradientStop>& stops, float position, juce::uint
 NoteDesignPanelLayout NoteDesignPanelInput::layoutFor (PianoRollEditor& roll)
 {
     NoteDesignPanelLayout::Inputs in;
-    in.tab = RollFloatingPanels::of (roll).noteDesign.designTab;
+    in.tab = roll.floatingPanels.noteDesign.designTab;
     in.scroll = roll.panels.noteDesignScroll;
     in.gradient = roll.noteDesignEdit.gradientMode;
     in.savedDesignCount = static_cast<int> (roll.tools.savedDesigns.size());
@@ -114,17 +114,17 @@ void NoteDesignPanelInput::setStopsOnTargets (PianoRollEditor& roll, const std::
 
 void NoteDesignPanelInput::applyPickedColour (PianoRollEditor& roll)
 {
-    RollFloatingPanels::of (roll).noteDesign.designDefaultOn = false;
+    roll.floatingPanels.noteDesign.designDefaultOn = false;
     const auto colour = juce::Colour::fromHSV (roll.design.pickerHue, roll.design.pickerSaturation, roll.design.pickerBrightness, 1.0f).getARGB();
 
     // On the Expression tab with a stop selected the colour goes to that stop of the notes.
-    if (RollFloatingPanels::of (roll).noteDesign.designTab == 2 && RollFloatingPanels::of (roll).noteDesign.selectedStopIndex >= 0)
+    if (roll.floatingPanels.noteDesign.designTab == 2 && roll.floatingPanels.noteDesign.selectedStopIndex >= 0)
     {
         auto stops = shownStops (roll);
 
-        if (juce::isPositiveAndBelow (RollFloatingPanels::of (roll).noteDesign.selectedStopIndex, static_cast<int> (stops.size())))
+        if (juce::isPositiveAndBelow (roll.floatingPanels.noteDesign.selectedStopIndex, static_cast<int> (stops.size())))
         {
-            stops[(size_t) RollFloatingPanels::of (roll).noteDesign.selectedStopIndex].colour = colour;
+            stops[(size_t) roll.floatingPanels.noteDesign.selectedStopIndex].colour = colour;
             setStopsOnTargets (roll, stops);
         }
 
@@ -143,7 +143,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::press (PianoRollEditor&
     const auto l = layoutFor (roll);
     const juce::Point<float> at (press.x, press.y);
     auto& edit = roll.noteDesignEdit;
-    auto& panel = RollFloatingPanels::of (roll).noteDesign;
+    auto& panel = roll.floatingPanels.noteDesign;
 
     const auto close = [&roll]
     {
@@ -296,7 +296,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressColourTab (PianoRo
             roll.design.pickerHue = c.getHue();
             roll.design.pickerSaturation = c.getSaturation();
             roll.design.pickerBrightness = c.getBrightness();
-            RollFloatingPanels::of (roll).noteDesign.designDefaultOn = false;
+            roll.floatingPanels.noteDesign.designDefaultOn = false;
             return PressOutcome::handled;
         }
 
@@ -335,7 +335,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressColourTab (PianoRo
             roll.design.pickerHue = c.getHue();
             roll.design.pickerSaturation = c.getSaturation();
             roll.design.pickerBrightness = c.getBrightness();
-            RollFloatingPanels::of (roll).noteDesign.designDefaultOn = false;
+            roll.floatingPanels.noteDesign.designDefaultOn = false;
             return PressOutcome::handled;
         }
     }
@@ -360,7 +360,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressStyleTab (PianoRol
         for (const int id : affected)
             roll.noteStore->setLineWidth (id, width);
 
-        RollFloatingPanels::of (roll).noteDesign.lineWidthDrag = true;
+        roll.floatingPanels.noteDesign.lineWidthDrag = true;
         roll.syncNoteCache();
         return PressOutcome::handled;
     }
@@ -417,7 +417,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressExpressionTab (Pia
     const int code = note->exprColourMode;
     const int gradientIndex = note->exprGradient;
     const auto affected = targets (roll);
-    auto& panel = RollFloatingPanels::of (roll).noteDesign;
+    auto& panel = roll.floatingPanels.noteDesign;
 
     const auto setColouring = [&] (int newCode, int newIndex)
     {
@@ -633,7 +633,7 @@ void NoteDesignPanelInput::apply (PianoRollEditor& roll)
     for (const int id : affected)
         roll.noteStore->setCustomColours (id, a, b);
 
-    auto& def = RollFloatingPanels::of (roll).noteDesign.defaultDesign;
+    auto& def = roll.floatingPanels.noteDesign.defaultDesign;
     def.colourA = a;
     def.colourB = b;
     def.gradient = a != b;
@@ -654,7 +654,7 @@ void NoteDesignPanelInput::apply (PianoRollEditor& roll)
 //==================================================================================================
 bool NoteDesignPanelInput::drag (PianoRollEditor& roll, const RollPress& press)
 {
-    auto& panel = RollFloatingPanels::of (roll).noteDesign;
+    auto& panel = roll.floatingPanels.noteDesign;
 
     if (! roll.panels.noteDesignPanelOpen || ! panel.isAnyDragActive())
         return false;
@@ -709,7 +709,7 @@ bool NoteDesignPanelInput::drag (PianoRollEditor& roll, const RollPress& press)
 
 bool NoteDesignPanelInput::release (PianoRollEditor& roll)
 {
-    auto& panel = RollFloatingPanels::of (roll).noteDesign;
+    auto& panel = roll.floatingPanels.noteDesign;
 
     if (! panel.isAnyDragActive())
         return false;

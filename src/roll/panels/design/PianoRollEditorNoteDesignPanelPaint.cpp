@@ -72,12 +72,12 @@ void NoteDesignPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
     g.setFont (VoiceStyle::juraMedium (10.5f * s));
     g.drawText ("Set note color, gradient, and style", juce::Rectangle<float> (l.left, l.top + 20.0f * s, 260.0f * s, 16.0f * s),
                 juce::Justification::centredLeft, false);
-    button (g, l.defaultSwitch, "Default", RollFloatingPanels::of (roll).noteDesign.designDefaultOn);
+    button (g, l.defaultSwitch, "Default", roll.floatingPanels.noteDesign.designDefaultOn);
 
     const char* const tabs[] { "Color", "Style", "Expression" };
 
     for (size_t i = 0; i < 3; ++i)
-        button (g, l.tabs[i], tabs[i], RollFloatingPanels::of (roll).noteDesign.designTab == (int) i);
+        button (g, l.tabs[i], tabs[i], roll.floatingPanels.noteDesign.designTab == (int) i);
 
     // The square: the hue's full colour, whitened to the left and darkened downwards.
     const auto hue = juce::Colour::fromHSV (roll.design.pickerHue, 1.0f, 1.0f, 1.0f);
@@ -122,7 +122,7 @@ void NoteDesignPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
         g.reduceClipRegion (l.contentBand.toNearestInt());
         g.setFont (VoiceStyle::juraMedium (11.0f));
 
-        if (RollFloatingPanels::of (roll).noteDesign.designTab == 0)
+        if (roll.floatingPanels.noteDesign.designTab == 0)
         {
             for (size_t k = 0; k < l.palette.size(); ++k)
             {
@@ -158,7 +158,7 @@ void NoteDesignPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
                 g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")), l.savedDesignDeletes[k], juce::Justification::centred, false);
             }
         }
-        else if (RollFloatingPanels::of (roll).noteDesign.designTab == 1 && note != nullptr)
+        else if (roll.floatingPanels.noteDesign.designTab == 1 && note != nullptr)
         {
             const float width = note->lineWidth < 0.0f ? roll.view.noteWidthFactor : note->lineWidth;
             const float fraction = std::sqrt (juce::jmax (0.0f, (width - 0.02f) / 1.98f));
@@ -186,7 +186,7 @@ void NoteDesignPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
                 }
             }
         }
-        else if (RollFloatingPanels::of (roll).noteDesign.designTab == 2 && note != nullptr)
+        else if (roll.floatingPanels.noteDesign.designTab == 2 && note != nullptr)
         {
             g.setColour (text);
             g.drawText ("Expression Color", l.exprOffButton.withX (l.left).withWidth (180.0f), juce::Justification::centredLeft, false);
@@ -231,8 +231,8 @@ void NoteDesignPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
                     handle.addTriangle (h.getCentreX(), h.getY(), h.getX(), h.getBottom(), h.getRight(), h.getBottom());
                     g.setColour (juce::Colour (stops[k].colour));
                     g.fillPath (handle);
-                    g.setColour ((int) k == RollFloatingPanels::of (roll).noteDesign.selectedStopIndex ? juce::Colours::white : secondary);
-                    g.strokePath (handle, juce::PathStrokeType ((int) k == RollFloatingPanels::of (roll).noteDesign.selectedStopIndex ? 2.0f : 1.0f));
+                    g.setColour ((int) k == roll.floatingPanels.noteDesign.selectedStopIndex ? juce::Colours::white : secondary);
+                    g.strokePath (handle, juce::PathStrokeType ((int) k == roll.floatingPanels.noteDesign.selectedStopIndex ? 2.0f : 1.0f));
                 }
             }
 

@@ -27,7 +27,7 @@ void drawPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& 
 void LinkPanelInput::paintPanel (PianoRollEditor& roll, juce::Graphics& g)
 {
     auto& link = roll.linkPanel;
-    auto& state = RollFloatingPanels::of (roll).link;
+    auto& state = roll.floatingPanels.link;
     auto* processor = roll.processor;
     link.clearHitAreas();
     state.cards.clear();
@@ -136,7 +136,7 @@ void LinkPanelInput::paintPanel (PianoRollEditor& roll, juce::Graphics& g)
 
 void LinkPanelInput::paintMergeDrag (PianoRollEditor& roll, juce::Graphics& g)
 {
-    const auto& link = RollFloatingPanels::of (roll).link;
+    const auto& link = roll.floatingPanels.link;
     const auto colour = juce::Colour (link.mergeSourceColour);
 
     // The carried notes where they will land (they keep their beats and pitches), and a chip
@@ -162,7 +162,7 @@ void LinkPanelInput::paintMergeDrag (PianoRollEditor& roll, juce::Graphics& g)
 void LinkPanelInput::paintSynthShareCard (PianoRollEditor& roll, juce::Graphics& g)
 {
     const auto& theme = ThemeStore::get();
-    const auto& link = RollFloatingPanels::of (roll).link;
+    const auto& link = roll.floatingPanels.link;
     const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat());
 
     g.setColour (theme.getShadeColour());

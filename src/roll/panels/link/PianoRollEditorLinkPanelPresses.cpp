@@ -27,7 +27,7 @@ bool isListed (const std::vector<InstanceRegistry::InstanceListing>& listing, No
 
 LinkPanelLayout LinkPanelInput::layoutFor (PianoRollEditor& roll, int otherInstances)
 {
-    auto position = RollFloatingPanels::of (roll).link.position;
+    auto position = roll.floatingPanels.link.position;
 
     // Until it is moved the panel stands at the roll's right edge, under the top strip.
     if (position.x < 0.0f)
@@ -43,7 +43,7 @@ LinkPanelInput::PressOutcome LinkPanelInput::press (PianoRollEditor& roll, const
     if (roll.processor == nullptr)
         return PressOutcome::passed;
 
-    if (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen)
+    if (roll.floatingPanels.link.synthLinkConfirmOpen)
         return pressSynthShareCard (roll, press);
 
     return roll.panels.linkPanelOpen ? pressPanel (roll, press) : PressOutcome::passed;
@@ -51,7 +51,7 @@ LinkPanelInput::PressOutcome LinkPanelInput::press (PianoRollEditor& roll, const
 
 LinkPanelInput::PressOutcome LinkPanelInput::pressSynthShareCard (PianoRollEditor& roll, const RollPress& press)
 {
-    auto& link = RollFloatingPanels::of (roll).link;
+    auto& link = roll.floatingPanels.link;
     auto* processor = roll.processor;
     const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat());
     const juce::Point<float> at (press.x, press.y);
@@ -87,7 +87,7 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressSynthShareCard (PianoRollEdito
 LinkPanelInput::PressOutcome LinkPanelInput::pressPanel (PianoRollEditor& roll, const RollPress& press)
 {
     auto& link = roll.linkPanel;
-    auto& state = RollFloatingPanels::of (roll).link;
+    auto& state = roll.floatingPanels.link;
     auto* processor = roll.processor;
     const juce::Point<float> at (press.x, press.y);
 
@@ -207,7 +207,7 @@ void LinkPanelInput::showNotice (PianoRollEditor& roll, const juce::String& text
 //==================================================================================================
 bool LinkPanelInput::drag (PianoRollEditor& roll, const RollPress& press)
 {
-    auto& state = RollFloatingPanels::of (roll).link;
+    auto& state = roll.floatingPanels.link;
 
     if (roll.linkPanel.mergeDrag)
     {
@@ -232,7 +232,7 @@ bool LinkPanelInput::drag (PianoRollEditor& roll, const RollPress& press)
 
 bool LinkPanelInput::release (PianoRollEditor& roll, const RollPress& press)
 {
-    auto& state = RollFloatingPanels::of (roll).link;
+    auto& state = roll.floatingPanels.link;
 
     if (state.moving)
     {

@@ -53,7 +53,7 @@ ThemePanelLayout ThemePanelInput::layoutFor (PianoRollEditor& roll)
     in.skinCount = ThemeStore::get().getSkinCount();
     in.savedThemeCount = getUserThemeList().size();
     in.nameEntry = roll.textEntry.themeNameEntry;
-    in.roleEdited = RollFloatingPanels::of (roll).theme.editingColourRole >= 0;
+    in.roleEdited = roll.floatingPanels.theme.editingColourRole >= 0;
     return ThemePanelLayout::compute (roll.getLocalBounds().toFloat(), Settings::get().getUiScale(), in);
 }
 
@@ -62,7 +62,7 @@ ThemePanelInput::PressOutcome ThemePanelInput::press (PianoRollEditor& roll, con
     if (! roll.panels.designPanelOpen)
         return PressOutcome::passed;
 
-    auto& theme = RollFloatingPanels::of (roll).theme;
+    auto& theme = roll.floatingPanels.theme;
     const auto l = layoutFor (roll);
     const juce::Point<float> at (press.x, press.y);
     const bool inBody = l.body.contains (at);
@@ -72,7 +72,7 @@ ThemePanelInput::PressOutcome ThemePanelInput::press (PianoRollEditor& roll, con
     {
         roll.panels.designPanelOpen = false;
         roll.applyHexColourEntry (false);
-        RollFloatingPanels::of (roll).theme.eyedropperActive = false;
+        roll.floatingPanels.theme.eyedropperActive = false;
     };
 
     if (l.closeButton.contains (at))
@@ -271,7 +271,7 @@ void ThemePanelInput::chooseSkin (PianoRollEditor& roll, int skin)
 
 void ThemePanelInput::writeRoleColour (PianoRollEditor& roll)
 {
-    auto& theme = RollFloatingPanels::of (roll).theme;
+    auto& theme = roll.floatingPanels.theme;
 
     if (theme.editingColourRole < 0)
         return;
@@ -319,7 +319,7 @@ void ThemePanelInput::setLayoutSlider (PianoRollEditor& roll, int slider, float 
 
 bool ThemePanelInput::drag (PianoRollEditor& roll, const RollPress& press)
 {
-    auto& theme = RollFloatingPanels::of (roll).theme;
+    auto& theme = roll.floatingPanels.theme;
 
     if (! theme.isAnyDragActive())
         return false;
@@ -349,7 +349,7 @@ bool ThemePanelInput::drag (PianoRollEditor& roll, const RollPress& press)
 
 bool ThemePanelInput::release (PianoRollEditor& roll)
 {
-    auto& theme = RollFloatingPanels::of (roll).theme;
+    auto& theme = roll.floatingPanels.theme;
 
     if (! theme.isAnyDragActive())
         return false;
@@ -375,7 +375,7 @@ bool ThemePanelInput::release (PianoRollEditor& roll)
 
 void ThemePanelInput::pickColourAt (PianoRollEditor& roll, juce::Point<float> at)
 {
-    auto& theme = RollFloatingPanels::of (roll).theme;
+    auto& theme = roll.floatingPanels.theme;
     const auto snapshot = roll.createComponentSnapshot (roll.getLocalBounds(), true, 1.0f);
 
     if (snapshot.isValid())
@@ -395,7 +395,7 @@ void ThemePanelInput::pickColourAt (PianoRollEditor& roll, juce::Point<float> at
 //==================================================================================================
 void ThemePanelInput::showHexEditor (PianoRollEditor& roll)
 {
-    auto& theme = RollFloatingPanels::of (roll).theme;
+    auto& theme = roll.floatingPanels.theme;
 
     if (theme.editingColourRole < 0)
         return;

@@ -140,13 +140,13 @@ void ThemePanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
         const auto swatch = l.swatches[(size_t) k];
         g.setColour (skin.getRole (k));
         g.fillRoundedRectangle (swatch, 4.0f * s);
-        g.setColour (k == RollFloatingPanels::of (roll).theme.editingColourRole ? accent : themes.getBackgroundContrastShade());
-        g.drawRoundedRectangle (swatch, 4.0f * s, k == RollFloatingPanels::of (roll).theme.editingColourRole ? 2.0f : 1.0f);
+        g.setColour (k == roll.floatingPanels.theme.editingColourRole ? accent : themes.getBackgroundContrastShade());
+        g.drawRoundedRectangle (swatch, 4.0f * s, k == roll.floatingPanels.theme.editingColourRole ? 2.0f : 1.0f);
     }
 
-    if (RollFloatingPanels::of (roll).theme.editingColourRole >= 0)
+    if (roll.floatingPanels.theme.editingColourRole >= 0)
     {
-        const auto& picker = RollFloatingPanels::of (roll).theme;
+        const auto& picker = roll.floatingPanels.theme;
 
         // The hue strip shows every hue, the other two what they do to the edited colour.
         juce::ColourGradient hues (juce::Colour::fromHSV (0.0f, 1.0f, 1.0f, 1.0f), l.hueSlider.getX(), 0.0f,
@@ -171,7 +171,7 @@ void ThemePanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
             g.drawEllipse (juce::Rectangle<float> (strip.getHeight() + 2.0f, strip.getHeight() + 2.0f)
                                .withCentre ({ strip.getX() + strip.getWidth() * value, strip.getCentreY() }), 2.0f);
 
-        if (RollFloatingPanels::of (roll).theme.hexEditor == nullptr)
+        if (roll.floatingPanels.theme.hexEditor == nullptr)
             drawButton (g, l.hexButton, "#" + skin.getRole (picker.editingColourRole).toDisplayString (false), false, s);
 
         drawButton (g, l.eyedropperButton, "Pick", picker.eyedropperActive, s);

@@ -21,7 +21,7 @@ public:
     }
 
     NoteDesignPanelLayout layout() { return NoteDesignPanelInput::layoutFor (roll); }
-    RollNoteDesignPanelState& panel() { return RollFloatingPanels::of (roll).noteDesign; }
+    RollNoteDesignPanelState& panel() { return roll.floatingPanels.noteDesign; }
     void clickCentre (juce::Rectangle<float> r) { mouse.click (r.getCentreX(), r.getCentreY()); }
     const Note& note() { return *store().findNote (noteId); }
 

@@ -27,7 +27,7 @@ public:
 
     const LinkPanelState::Card& card() const
     {
-        const auto& cards = RollFloatingPanels::of (const_cast<PianoRollEditor&> (roll)).link.cards;
+        const auto& cards = roll.floatingPanels.link.cards;
         EXPECT_EQ (cards.size(), 1u);
         return cards.front();
     }
@@ -71,7 +71,7 @@ TEST_F (LinkPanelInputTest, AnInstanceRemovedAfterThePaintIsNotTouched)
     clickCentre (midi);
     EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), nullptr);
     clickCentre (synth);
-    EXPECT_FALSE (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen);
+    EXPECT_FALSE (roll.floatingPanels.link.synthLinkConfirmOpen);
     clickCentre (merge);
     EXPECT_FALSE (roll.linkPanel.mergeDrag);
     EXPECT_TRUE (roll.panels.linkPanelOpen);
@@ -80,9 +80,9 @@ TEST_F (LinkPanelInputTest, AnInstanceRemovedAfterThePaintIsNotTouched)
 TEST_F (LinkPanelInputTest, TheSynthCardConfirmsNothingForAnInstanceThatWentAway)
 {
     int asked = 0;
-    RollFloatingPanels::of (roll).link.onSynthLink = [&asked] { ++asked; };
+    roll.floatingPanels.link.onSynthLink = [&asked] { ++asked; };
     clickCentre (card().synthButton);
-    ASSERT_TRUE (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen);
+    ASSERT_TRUE (roll.floatingPanels.link.synthLinkConfirmOpen);
     paint ("link-synth-card");
 
     other.reset();
@@ -90,7 +90,7 @@ TEST_F (LinkPanelInputTest, TheSynthCardConfirmsNothingForAnInstanceThatWentAway
     clickCentre (confirm);
     EXPECT_EQ (asked, 1);
     EXPECT_EQ (processor.instanceLink.getSynthLinkSource(), nullptr);
-    EXPECT_FALSE (RollFloatingPanels::of (roll).link.synthLinkConfirmOpen);
+    EXPECT_FALSE (roll.floatingPanels.link.synthLinkConfirmOpen);
 }
 
 TEST_F (LinkPanelInputTest, AMergeAddsCopiesOnlyWhenDroppedOnTheGrid)
@@ -105,7 +105,7 @@ TEST_F (LinkPanelInputTest, AMergeAddsCopiesOnlyWhenDroppedOnTheGrid)
     mouse.drag (300.0f, 10.0f);
     mouse.release (300.0f, 10.0f);
     EXPECT_EQ (notes().size(), 1u);
-    EXPECT_TRUE (RollFloatingPanels::of (roll).link.mergeNotes.empty());
+    EXPECT_TRUE (roll.floatingPanels.link.mergeNotes.empty());
 
     // On the grid: copies with new ids, in one undo step.
     roll.panels.linkPanelOpen = true;
