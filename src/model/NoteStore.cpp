@@ -3,6 +3,8 @@
 #include "model/CurveLfoRender.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <limits>
 #include <cmath>
 #include <memory>
@@ -22,6 +24,77 @@ void scaleLanePoint (CurvePoint& p, double origin, double factor) noexcept
     p.time = scaleBeat (p.time, origin, factor);
     p.handleInX *= factor;
     p.handleOutX *= factor;
+}
+
+/** A publication made from the previous one: when the notes differ from its notes in a few
+    records, none of which is or was chopped, its playback expansion with those records put in place
+    of the old ones, and its latest end moved by them. Everything else, the pieces of chopped notes
+    included, is shared, so an edit of one note costs that note and a pointer per chunk of the
+    list, however large the sketch. */
+struct FollowingPublication
+{
+    NoteList playbackNotes;
+    std::optional<double> lastNoteEnd;
+    /** The latest end could not be told from the changed notes alone. */
+    bool endUnknown = false;
+};
+
+std::optional<FollowingPublication> followPublication (const NoteSnapshot& previous, const NoteList& notes)
+{
+    constexpr std::size_t kMostChanged = 64;
+
+    if (notes.empty() || notes.size() != previous.notes.size() || previous.playbackNotes.size() < notes.size())
+        return std::nullopt;
+
+    std::array<std::size_t, kMostChanged> changed {};
+    std::size_t count = 0;
+    bool tooMany = false;
+
+    notes.forEachDifferentRecord (previous.notes, [&] (std::size_t i) {
+        if (count < kMostChanged)
+            changed[count++] = i;
+        else
+            tooMany = true;
+    });
+
+    if (tooMany)
+        return std::nullopt;
+
+    const auto& played = previous.playbackNotes;
+    // A note's place in the expansion is its place in the list moved on by the extra pieces of
+    // the chopped notes before it: at most this many.
+    const std::size_t extraPieces = played.size() - notes.size();
+    FollowingPublication next { played, previous.lastNoteEnd, false };
+    const double previousEnd = previous.lastNoteEnd.value_or (0.0);
+    double end = previousEnd;
+
+    for (std::size_t k = 0; k < count; ++k)
+    {
+        const auto i = changed[k];
+        const auto& before = previous.notes.handle (i);
+        const auto& after = notes.handle (i);
+
+        if (before->hasChop || after->hasChop)
+            return std::nullopt;
+
+        std::size_t at = i;
+        const std::size_t last = std::min (played.size() - 1, i + extraPieces);
+
+        while (at <= last && played.handle (at) != before)
+            ++at;
+
+        if (at > last)
+            return std::nullopt;
+
+        next.playbackNotes.set (at, after);
+
+        // The note that held the latest end may have given it up: then it is looked for again.
+        next.endUnknown = next.endUnknown || before->startBeat + before->lengthBeats >= previousEnd;
+        end = std::max (end, after->startBeat + after->lengthBeats);
+    }
+
+    next.lastNoteEnd = end;
+    return next;
 }
 
 template <typename Entries>
@@ -392,10 +465,14 @@ void NoteStore::publishSnapshot()
     auto snapshot = std::make_unique<NoteSnapshot>();
     snapshot->version = nextVersion;
     snapshot->notes = notes;
-    snapshot->playbackNotes = playbackExpansion.expand (notes);
+    auto following = followPublication (noteSnapshots.getCurrent(), notes);
+    snapshot->playbackNotes = following ? std::move (following->playbackNotes) : playbackExpansion.expand (notes);
 
-    for (const auto& note : notes)
-        snapshot->lastNoteEnd = std::max (snapshot->lastNoteEnd.value_or (0.0), note.startBeat + note.lengthBeats);
+    if (following && ! following->endUnknown)
+        snapshot->lastNoteEnd = following->lastNoteEnd;
+    else
+        for (const auto& note : notes)
+            snapshot->lastNoteEnd = std::max (snapshot->lastNoteEnd.value_or (0.0), note.startBeat + note.lengthBeats);
 
     noteSnapshots.publish (std::move (snapshot));
     version.store (nextVersion, std::memory_order_release);

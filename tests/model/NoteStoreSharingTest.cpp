@@ -4,12 +4,14 @@
 // what a long undo history costs in memory.
 
 #include "model/NoteStore.h"
+#include "model/PlaybackExpansion.h"
 #include "support/AllocationCounter.h"
 #include "support/DenseSketch.h"
 #include "support/SketchText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -249,4 +251,76 @@ TEST (NoteStoreSharing, HundredUndoableEditsOfOneNoteKeepMemoryNearTheSketch)
     const double sketch = (double) (filled - empty);
     const double withHistory = (double) (heapInUse() - empty);
     EXPECT_LT (withHistory / sketch, 1.5) << "sketch " << sketch << " bytes, with 100 undo steps " << withHistory;
+}
+
+TEST (NoteStoreSharing, APublicationAfterAFewEditsSoundsAsTheWholeListWould)
+{
+    // Plain notes around chopped ones: a publication after an edit of plain notes is made from the
+    // previous one, and must hold what expanding the whole list holds, in the same places.
+    NoteStore store;
+    std::vector<int> plain, chopped;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        auto note = nvtest::makeDenseNote (i);
+        note.startBeat = 0.5 * i;
+        note.lengthBeats = 1.0;
+        note.hasChop = i % 8 == 3;
+
+        if (note.hasChop)
+        {
+            note.chop.rangeStart = 0.25;
+            note.chop.rangeEnd = 0.75;
+            note.chop.slicePositions = { 0.0, 0.5, 1.0 };
+        }
+
+        (note.hasChop ? chopped : plain).push_back (store.addNoteWithData (note));
+    }
+
+    const int last = plain.back();
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        { "a plain note after the chopped ones moved", [&] { store.moveNote (plain[30], 70, 3.25); } },
+        { "a plain note before them moved", [&] { store.moveNote (plain[0], 50, 1.0); } },
+        { "the note that ends last shortened", [&] { store.setNoteSpan (last, 19.5, 0.25); } },
+        { "a plain note lengthened past the end", [&] { store.setNoteSpan (plain[10], 5.0, 30.0); } },
+        { "two plain notes in one batch", [&] {
+              store.beginBatch();
+              store.moveNote (plain[5], 40, 8.0);
+              store.moveNote (plain[25], 41, 9.0);
+              store.endBatch();
+          } },
+        { "a chopped note moved", [&] { store.moveNote (chopped[1], 62, 12.0); } },
+        { "a note added", [&] { store.addNoteWithData (nvtest::makeDenseNote (99)); } },
+    };
+
+    for (const auto& e : edits)
+    {
+        SCOPED_TRACE (e.name);
+        e.edit();
+        const auto guard = store.acquireSnapshot();
+        const auto& snapshot = *guard.get();
+
+        std::vector<Note> whole;
+        expandNotesForPlayback (NoteListView (snapshot.notes), whole);
+        ASSERT_EQ (snapshot.playbackNotes.size(), whole.size());
+
+        for (size_t i = 0; i < whole.size(); ++i)
+        {
+            EXPECT_EQ (snapshot.playbackNotes[i].id, whole[i].id) << i;
+            EXPECT_EQ (snapshot.playbackNotes[i].startBeat, whole[i].startBeat) << i;
+            EXPECT_EQ (snapshot.playbackNotes[i].noteNumber, whole[i].noteNumber) << i;
+        }
+
+        double end = 0.0;
+
+        for (const auto& note : snapshot.notes)
+            end = std::max (end, note.startBeat + note.lengthBeats);
+
+        ASSERT_TRUE (snapshot.lastNoteEnd.has_value());
+        EXPECT_EQ (*snapshot.lastNoteEnd, end);
+    }
 }

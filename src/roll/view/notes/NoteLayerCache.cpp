@@ -2,7 +2,10 @@
 
 #include "model/Note.h"
 #include "roll/view/notes/InkBoundsRecorder.h"
+#include "roll/view/notes/NoteLayerItemIds.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -46,6 +49,137 @@ void addRect (std::vector<juce::Rectangle<int>>& damage, juce::Rectangle<int> r,
 
     if (! r.isEmpty())
         damage.push_back (r);
+}
+
+/** Where one pixel of a stretched picture takes its colour from along one axis: a blend of two
+    source pixels, by weights out of 256. A weight of 0 means the pixel lies beyond the source. */
+struct StretchTap
+{
+    int first = 0, second = 0;
+    std::uint32_t firstWeight = 0, secondWeight = 0;
+
+    bool isEmpty() const noexcept { return firstWeight == 0 && secondWeight == 0; }
+};
+
+/** The taps of `count` target pixels from `sourceCount` source pixels, when target pixel centre c
+    lies at source position (c - offset) / scale, sampled linearly between pixel centres. Returns
+    true when every pixel that takes anything takes one whole source pixel, the next one each time:
+    the axis is only moved by whole pixels, not stretched. */
+bool stretchTaps (int count, int sourceCount, double scale, double offset, std::vector<StretchTap>& taps)
+{
+    taps.resize ((size_t) count);
+    bool moved = true;
+    int previous = -1;
+
+    for (int d = 0; d < count; ++d)
+    {
+        const double at = ((double) d + 0.5 - offset) / scale - 0.5;
+        const double below = std::floor (at);
+        const int i = (int) below;
+        const int upper = juce::jlimit (0, 256, (int) std::lround ((at - below) * 256.0));
+        StretchTap t;
+        t.first = juce::jlimit (0, sourceCount - 1, i);
+        t.second = juce::jlimit (0, sourceCount - 1, i + 1);
+        t.firstWeight = i >= 0 && i < sourceCount ? (std::uint32_t) (256 - upper) : 0u;
+        t.secondWeight = i + 1 >= 0 && i + 1 < sourceCount ? (std::uint32_t) upper : 0u;
+        taps[(size_t) d] = t;
+
+        if (! t.isEmpty())
+        {
+            moved = moved && t.firstWeight == 256 && (previous < 0 || t.first == previous + 1);
+            previous = t.first;
+        }
+    }
+
+    return moved;
+}
+
+/** Two premultiplied 32-bit pixels blended by weights out of 256 (together at most 256), every
+    channel rounded: the red and blue channels and the alpha and green ones each in one multiply. */
+inline std::uint32_t blendPixels (std::uint32_t p, std::uint32_t q, std::uint32_t wp, std::uint32_t wq) noexcept
+{
+    const auto rb = (((p & 0x00FF00FFu) * wp + (q & 0x00FF00FFu) * wq + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const auto ag = (((p >> 8) & 0x00FF00FFu) * wp + ((q >> 8) & 0x00FF00FFu) * wq + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+/** Draws `source` into `target` (both 32-bit premultiplied) scaled by (sx, sy) and moved by
+    (tx, ty), filtered linearly; what lies beyond the source is left transparent. A zoom only ever
+    scales along the axes, mostly along one, and this costs a small part of a general transformed
+    draw: each frame of a zoom stretches the whole picture. */
+void stretchImage (const juce::Image& source, juce::Image& target, double sx, double tx, double sy, double ty)
+{
+    thread_local std::vector<StretchTap> columns, rows;
+    const bool columnsMoved = stretchTaps (target.getWidth(), source.getWidth(), sx, tx, columns);
+    stretchTaps (target.getHeight(), source.getHeight(), sy, ty, rows);
+
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
+    jassert (from.pixelStride == 4 && to.pixelStride == 4);
+
+    // The columns that take anything from the source: the rest of each row is cleared.
+    int firstColumn = 0, endColumn = (int) columns.size();
+
+    while (firstColumn < endColumn && columns[(size_t) firstColumn].isEmpty())
+        ++firstColumn;
+
+    while (endColumn > firstColumn && columns[(size_t) endColumn - 1].isEmpty())
+        --endColumn;
+
+    const auto width = (size_t) target.getWidth();
+    const auto pixelAt = [] (const juce::uint8* line, int x) {
+        std::uint32_t p;
+        std::memcpy (&p, line + 4 * x, sizeof (p));
+        return p;
+    };
+
+    for (int y = 0; y < target.getHeight(); ++y)
+    {
+        auto* out = reinterpret_cast<std::uint32_t*> (to.getLinePointer (y));
+        const auto& r = rows[(size_t) y];
+
+        if (r.isEmpty() || firstColumn >= endColumn)
+        {
+            std::fill (out, out + width, 0u);
+            continue;
+        }
+
+        std::fill (out, out + firstColumn, 0u);
+        std::fill (out + endColumn, out + width, 0u);
+
+        const auto* a = from.getLinePointer (r.first);
+        const auto* b = from.getLinePointer (r.second);
+        const int count = endColumn - firstColumn;
+        const int start = columns[(size_t) firstColumn].first;
+
+        if (columnsMoved)
+        {
+            // A zoom in pitch: each row blends two source rows, the columns only move.
+            if (r.firstWeight == 256)
+                std::memcpy (out + firstColumn, a + 4 * start, 4 * (size_t) count);
+            else
+                for (int k = 0; k < count; ++k)
+                    out[firstColumn + k] = blendPixels (pixelAt (a, start + k), pixelAt (b, start + k), r.firstWeight, r.secondWeight);
+
+            continue;
+        }
+
+        for (int x = firstColumn; x < endColumn; ++x)
+        {
+            const auto& c = columns[(size_t) x];
+            const auto top = blendPixels (pixelAt (a, c.first), pixelAt (a, c.second), c.firstWeight, c.secondWeight);
+
+            // A zoom in time keeps the rows where they were: one source row per row.
+            if (r.firstWeight == 256)
+            {
+                out[x] = top;
+                continue;
+            }
+
+            const auto bottom = blendPixels (pixelAt (b, c.first), pixelAt (b, c.second), c.firstWeight, c.secondWeight);
+            out[x] = blendPixels (top, bottom, r.firstWeight, r.secondWeight);
+        }
+    }
 }
 
 std::int64_t pixelsOf (const juce::RectangleList<int>& list) noexcept
@@ -315,13 +449,7 @@ struct NoteLayerCache::Impl
         const auto transform = juce::AffineTransform ((float) sx, 0.0f, (float) tx, 0.0f, (float) sy, (float) ty);
 
         ensurePicture (area, picture);
-        picture.clear (picture.getBounds());
-
-        {
-            juce::Graphics g (picture);
-            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-            g.drawImageTransformed (source, transform, false);
-        }
+        stretchImage (source, picture, sx, tx, sy, ty);
 
         // What the stretched picture leaves uncovered is drawn sharp from the items.
         const auto covered = source.getBounds().toFloat().transformedBy (transform).getSmallestIntegerContainer()
@@ -432,11 +560,20 @@ struct NoteLayerCache::Impl
             bool clean = p >= 0 && previous[(size_t) p].key == item.key;
             const auto before = p >= 0 ? previous[(size_t) p].ink : juce::Rectangle<int>();
 
+            auto ink = before + shift;
+
             if (clean && moved)
             {
-                const auto now = before + shift;
-                clean = ! (before.isEmpty() ? reachesExposed (item)
-                                            : touchesEdge (before, previousArea) || touchesEdge (now, area));
+                const bool cut = before.isEmpty() ? reachesExposed (item)
+                                                  : touchesEdge (before, previousArea) || touchesEdge (ink, area);
+
+                // An item drawn the same wherever the view lies keeps its pixels: what of it comes
+                // into view lies in the exposed strips, which are drawn anew from every item whose
+                // ink may reach them, so its ink is taken as far as it may reach.
+                if (cut && NoteLayerItemIds::isDrawnAlikeAnywhere (item))
+                    ink = ink.getUnion (item.reach.isEmpty() ? area : item.reach.getIntersection (area));
+                else
+                    clean = ! cut;
             }
 
             if (clean)
@@ -446,7 +583,7 @@ struct NoteLayerCache::Impl
                     return false;
 
                 lastClean = p;
-                item.ink = before + shift;
+                item.ink = ink;
             }
             else
             {

@@ -10,7 +10,9 @@
 #include "model/CurveEval.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "model/CcLane.h"
+#include "roll/view/notes/CurveNoteBody.h"
 #include "roll/view/notes/NoteLayerCache.h"
+#include "roll/view/notes/NoteLayerItemIds.h"
 #include "roll/view/PaintTimer.h"
 #include "roll/view/notes/PitchPointSprites.h"
 #include "roll/view/notes/RollNotePainting.h"
@@ -526,7 +528,7 @@ using Kind = NoteLayerItem::Kind;
 
 std::uint64_t itemId (Kind kind, int noteId) noexcept
 {
-    return ((std::uint64_t) kind << 40) ^ (std::uint64_t) (std::uint32_t) noteId;
+    return NoteLayerItemIds::make (kind, noteId);
 }
 
 /** What every item's look shares in one frame besides the view's scroll and zoom: the
@@ -856,6 +858,15 @@ private:
         it.selected = selected;
         const NotePlace place (frame, note);
         it.reach = curveReach (note, i, place, (float) kRepaintMargin);
+
+        // A long curve is sampled only over the grid and a margin: where it is cut follows the view.
+        if (! note.pitchPoints.empty())
+        {
+            const float curveStart = place.x0 + place.w * (float) note.pitchPoints.front().time;
+            const bool cut = curveStart < frame.grid.getX() - CurveNoteBody::kGridMargin
+                          || place.x0 + place.w > frame.grid.getRight() + CurveNoteBody::kGridMargin;
+            it.id = NoteLayerItemIds::make (Kind::body, note.id, cut);
+        }
 
         // Bezier handles of a selected curve reach wherever they point.
         if (! note.pitchPoints.empty() && (selected || roll.selection.selectedPoints.containsNote (note.id)))

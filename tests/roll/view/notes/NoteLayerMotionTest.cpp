@@ -28,9 +28,36 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
     return largest;
 }
 
+/** The share of the pixels, in percent, whose largest channel difference passes `threshold`. */
+double percentDiffering (const juce::Image& a, const juce::Image& b, int threshold)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    std::int64_t differing = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            int largest = 0;
+
+            for (int c = 0; c < 4; ++c)
+                largest = std::max (largest, std::abs ((int) da.getPixelPointer (x, y)[c] - (int) db.getPixelPointer (x, y)[c]));
+
+            differing += largest > threshold ? 1 : 0;
+        }
+
+    return 100.0 * (double) differing / ((double) a.getWidth() * a.getHeight());
+}
+
 /** As the note layer's own tests: composing the layer before laying it over the frame rounds each
     blend once more than drawing every shape straight onto the frame. */
 constexpr int kBlendTolerance = 6;
+
+/** A stretched picture blurs edges by a pixel and moves them by less: a pixel counts as off when a
+    channel differs by more than this, and few may be (well under one in two hundred of the frame;
+    a picture stretched two pixels off puts about one in twelve off). */
+constexpr int kStretchTolerance = 64;
+constexpr double kMostPixelsSoftenedPercent = 2.0;
 
 struct MovingRig
 {
@@ -185,7 +212,7 @@ TEST (NoteLayerMotion, ZoomedFramesStretchUntilTheViewHoldsStillThenDrawSharp)
         SCOPED_TRACE (c.name);
         MovingRig r;
         c.zoom (r);
-        r.frame();
+        const auto stretched = r.frame();
         auto& cache = r.roll.notePaint.layerCache;
         EXPECT_TRUE (cache.isApproximate());
         EXPECT_FALSE (r.stats().redrewAll);
@@ -208,6 +235,11 @@ TEST (NoteLayerMotion, ZoomedFramesStretchUntilTheViewHoldsStillThenDrawSharp)
         const auto sharp = r.frame();
         EXPECT_FALSE (cache.isApproximate());
         EXPECT_TRUE (r.stats().redrewAll);
+
+        // The stretched picture stands where the sharp one does, only softer: a picture stretched
+        // from the wrong place, or by the wrong amount, puts every curve beside itself.
+        const double differing = percentDiffering (stretched, sharp, kStretchTolerance);
+        EXPECT_LT (differing, kMostPixelsSoftenedPercent);
         expectMatchesFreshDrawing (r, sharp);
         EXPECT_EQ (largestDifference (r.layer(), r.freshLayer()), 0);
     }
