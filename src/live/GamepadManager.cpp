@@ -6,10 +6,6 @@ namespace
 {
 constexpr float kAxisScale = 1.0f / 32767.0f;
 
-/** While no controller is open a poll only looks for one being plugged in: a few times a second
-    is soon enough for that, and an idle window then wakes no more often than it must. */
-constexpr int kNoControllerPollIntervalMs = 250;
-
 enum Button
 {
     buttonA = 0, buttonB, buttonX, buttonY, buttonBack, buttonGuide, buttonStart, buttonLeftStick,
@@ -91,14 +87,8 @@ void GamepadManager::poll()
         if (state.connected)
             state = {};
 
-        if (getTimerInterval() != kNoControllerPollIntervalMs)
-            startTimer (kNoControllerPollIntervalMs);
-
         return;
     }
-
-    if (getTimerInterval() != kPollIntervalMs)
-        startTimer (kPollIntervalMs);
 
     const auto previous = state;
     const auto axis = [&] (int i) { return static_cast<float> (reading.axes[(size_t) i]) * kAxisScale; };
