@@ -19,4 +19,22 @@ cmake -S tests/tsan -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >
 cmake --build "$build_dir" --parallel "$jobs"
 
 "$build_dir/norvalento_tsan"
-"$build_dir/norvalento_tsan_tests" --gtest_brief=1
+
+# The tests run in one shard per job at once (they already run side by side under ctest); a shard's
+# output is shown when it fails, else its last line (the count that passed).
+status=0
+pids=()
+for ((shard = 0; shard < jobs; ++shard)); do
+    GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX="$shard" \
+        "$build_dir/norvalento_tsan_tests" --gtest_brief=1 >"$build_dir/tests-shard-$shard.log" 2>&1 &
+    pids+=("$!")
+done
+for shard in "${!pids[@]}"; do
+    if ! wait "${pids[$shard]}"; then
+        status=1
+        cat "$build_dir/tests-shard-$shard.log"
+    else
+        tail -n 1 "$build_dir/tests-shard-$shard.log"
+    fi
+done
+exit "$status"
