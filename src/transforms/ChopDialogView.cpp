@@ -102,11 +102,11 @@ void ChopDialog::resized()
     }
 
     for (auto* caption : { &slicesCaption, &gapCaption })
-        caption->setFont (VoiceStyle::juraMedium (15.0f * s));
+        caption->setFont (VoiceStyle::juraMedium (15.0f));
     for (auto* value : { &slicesValue, &gapValue })
-        value->setFont (VoiceStyle::juraMedium (13.0f * s));
+        value->setFont (VoiceStyle::juraMedium (13.0f));
     for (auto* label : { &rateCaption, &rateValue })
-        label->setFont (VoiceStyle::juraMedium (11.0f * s));
+        label->setFont (VoiceStyle::juraMedium (11.0f));
 
     contentTop = scaled (s, 54);
     modeAreas[0] = { m, contentTop + scaled (s, 2), kModeHalfWidth, kModeHalfHeight };
@@ -304,12 +304,12 @@ void ChopDialog::paint (juce::Graphics& g)
     g.setColour (kOutline);
     g.drawRoundedRectangle (panel.reduced (0.5f), 5.0f, 1.0f);
 
-    const auto titleFont = VoiceStyle::juraSemiBold (20.0f * s);
+    const auto titleFont = VoiceStyle::juraSemiBold (20.0f);
     g.setFont (titleFont);
     g.setColour (juce::Colours::white);
     g.drawText ("Chop Generator", juce::Rectangle<float> (12.0f * s, 3.0f * s, W, 26.0f * s), juce::Justification::centredLeft);
 
-    g.setFont (VoiceStyle::juraMedium (11.0f * s));
+    g.setFont (VoiceStyle::juraMedium (11.0f));
     g.setColour (kSubtitle);
     const float hintX = 12.0f * s + titleFont.getStringWidthFloat ("Chop Generator") + 12.0f * s;
     g.drawText (hintText(), juce::Rectangle<float> (hintX, 3.0f * s, W - hintX - 50.0f * s, 26.0f * s), juce::Justification::centredLeft);
@@ -320,7 +320,7 @@ void ChopDialog::paint (juce::Graphics& g)
         for (int column = 0; column < 3; ++column)
             g.fillRect (W - 32.0f + (float) column * 6.0f, 12.0f + (float) row * 6.0f, 3.0f, 3.0f);
 
-    g.setFont (VoiceStyle::juraMedium (10.0f * s));
+    g.setFont (VoiceStyle::juraMedium (10.0f));
     g.setColour (kHint);
     g.drawText ("Click: add  |  Right: del  |  Shift: snap", juce::Rectangle<float> (12.0f * s, 30.0f * s, W - 24.0f * s, 16.0f * s),
                 juce::Justification::centredLeft);
@@ -339,7 +339,7 @@ void ChopDialog::paint (juce::Graphics& g)
 
     if (mode != 1 && divideRowTop > 0)
     {
-        g.setFont (VoiceStyle::juraMedium (11.0f * s));
+        g.setFont (VoiceStyle::juraMedium (11.0f));
         g.setColour (kSubtitle);
         g.drawText ("DIVIDE INTO", juce::Rectangle<int> (scaled (s, kMargin), divideRowTop, scaled (s, kDivideCaptionWidth), scaled (s, kSegmentHeight)),
                     juce::Justification::centredLeft);
@@ -354,7 +354,7 @@ void ChopDialog::paint (juce::Graphics& g)
                        juce::StringArray (modifierNames.data(), (int) modifierNames.size()), noteValueModifier, hoveredModifier,
                        { true, true, true });
 
-        g.setFont (VoiceStyle::juraMedium (10.5f * s));
+        g.setFont (VoiceStyle::juraMedium (10.5f));
         g.setColour (kSubtitle);
         g.drawText (timingReadout(),
                     juce::Rectangle<int> (noteValueAreas[0].getX(), divideRowTop + scaled (s, kSegmentHeight) + scaled (s, 6),
@@ -369,7 +369,7 @@ void ChopDialog::paint (juce::Graphics& g)
         const bool on = i == curveTab;
         g.setColour (on ? tabColours[(size_t) i] : juce::Colour (0xFF161B26));
         g.fillRoundedRectangle (r, 3.0f);
-        g.setFont (on ? VoiceStyle::juraSemiBold (12.0f * s) : VoiceStyle::juraMedium (12.0f * s));
+        g.setFont (on ? VoiceStyle::juraSemiBold (12.0f) : VoiceStyle::juraMedium (12.0f));
         g.setColour (on ? juce::Colours::white : kMuted);
         g.drawText (curveTabNames[(size_t) i], r, juce::Justification::centred);
     }

@@ -157,6 +157,7 @@ TEST (ChopRhythms, TheUserFolderIsReadFlatInPathOrder)
         ASSERT_TRUE (fixture (name).copyFileTo (folder.getChildFile (name)));
 
     ASSERT_TRUE (fixture ("TempoChange.mid").copyFileTo (folder.getChildFile ("a-lower.mid")));
+    ASSERT_TRUE (folder.getChildFile ("Nested").createDirectory());
     ASSERT_TRUE (fixture ("Bossa.mid").copyFileTo (folder.getChildFile ("Nested").getChildFile ("Deep.mid")));
     ASSERT_TRUE (folder.getChildFile ("Notes.txt").replaceWithText ("not a rhythm"));
 

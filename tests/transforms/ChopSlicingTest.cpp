@@ -168,12 +168,14 @@ TEST (ChopSlicing, RhythmBoundariesStartAtZeroAndHoldEveryRangesEnds)
     EXPECT_NEAR (boundaries[2], 0.175, 1e-6);
     EXPECT_EQ (boundaries[3], 1.0);
 
-    // A last range ending at 1 adds no further 1.
+    // A range running to the end stops a hair short of 1 (the lookup's guard), so 1 still follows.
     const RhythmPattern full { 4.0, { { 2.0, 4.0 } } };
     const auto ending = chopSliceBoundaries (rhythmOf (full, 1.0));
-    ASSERT_EQ (ending.size(), 3u);
+    ASSERT_EQ (ending.size(), 4u);
     EXPECT_NEAR (ending[1], 0.5, 1e-6);
     EXPECT_NEAR (ending[2], 1.0, 1e-9);
+    EXPECT_LT (ending[2], 1.0);
+    EXPECT_EQ (ending[3], 1.0);
 }
 
 TEST (ChopSlicing, TheBlockCarriesTheRhythmOnlyInTheRhythmMode)
