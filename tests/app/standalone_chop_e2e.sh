@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# As a person would, in the standalone app under a virtual display: a 4-beat note drawn with the
-# Pencil, Ctrl+K opens the Chop dialog, a click on its "1/8" and on its "Bake", and the app quits;
+# As a person would, in the standalone app under a virtual display: a note placed with the Pencil
+# and its end edge dragged out to 4 beats, Ctrl+K opens the Chop dialog, which is dragged down by its header, a click on its "1/8" and on its "Bake", and the app quits;
 # the state it saved must hold eight notes 0.45 beat long, 0.5 beat apart. The test binary says
 # where to click (as an editor of the app's size lays out the roll) and checks the saved state.
 #
@@ -21,16 +21,19 @@ e2e_start "$1"
 e2e_answer_output_mode_question "$out"
 
 e2e_choose_pencil "${p[0]}" "${p[1]}"
-e2e_drag "${p[0]}" "${p[1]}" "${p[2]}" "${p[3]}"
+e2e_click "${p[0]}" "${p[1]}"
+sleep 0.3
+e2e_drag "${p[2]}" "${p[3]}" "${p[4]}" "${p[5]}"
 sleep 0.3
 
 xdotool key ctrl+k
-sleep 0.8
-e2e_click "${p[4]}" "${p[5]}"
+sleep 1
+e2e_drag "${p[6]}" "${p[7]}" "${p[8]}" "${p[9]}"
+e2e_click "${p[10]}" "${p[11]}"
 sleep 0.3
 import -display "$display" -window root "$out/standalone-chop-dialog.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
-e2e_click "${p[6]}" "${p[7]}"
+e2e_click "${p[12]}" "${p[13]}"
 sleep 0.3
 import -display "$display" -window root "$out/standalone-chop-baked.png" 2>/dev/null
 e2e_quit
