@@ -138,7 +138,7 @@ void loadDialogFrom (ChopDialog& dialog, const ChopSettings& chop)
     const double gapPercent = chop.gap * 100.0;
     dialog.gapSlider.setValue (gapPercent, juce::dontSendNotification);
     dialog.gapValue.setText (juce::String ((int) gapPercent) + "%", juce::dontSendNotification);
-    dialog.followCurve = chop.followCurve;
+    dialog.setFollowCurve (chop.followCurve);
 
     if (! chop.shapePoints.empty())    dialog.speedCanvas.setPoints (chop.shapePoints);
     if (! chop.velocityPoints.empty()) dialog.velocityCanvas.setPoints (chop.velocityPoints);
@@ -146,18 +146,14 @@ void loadDialogFrom (ChopDialog& dialog, const ChopSettings& chop)
 
     dialog.mode = chop.mode;
     dialog.updateModeVisibility();
-    dialog.rateSlider.setValue (chop.rhythmRate, juce::dontSendNotification);
-    dialog.rateValue.setText (juce::String (chop.rhythmRate, 1) + "x", juce::dontSendNotification);
+    dialog.setRate (chop.rhythmRate);
 }
 } // namespace
 
 void PianoRollEditor::openChopDialog (int firstPoint, int lastPoint)
 {
     lastChopDialogOpening = { selection.focusNoteId, firstPoint, lastPoint, lastChopDialogOpening.count + 1 };
-
-    // A dialog that draws nothing would take keys and presses the musician cannot see.
-    if (ChopDialog::isPainted())
-        openChopSession (firstPoint, lastPoint);
+    openChopSession (firstPoint, lastPoint);
 }
 
 void PianoRollEditor::openChopSession (int fromPoint, int toPoint)
@@ -243,7 +239,7 @@ void PianoRollEditor::openChopSession (int fromPoint, int toPoint)
         }
 
         dialog.noteLengthBeats = std::max (kShortestNote, length);
-        dialog.tempoBpm = std::max (kSlowestTempo, processor != nullptr ? (double) processor->tempoBpm.load() : kDefaultTempo);
+        dialog.bpm = std::max (kSlowestTempo, processor != nullptr ? (double) processor->tempoBpm.load() : kDefaultTempo);
         dialog.repaint();
         dialog.toFront (true);
     };
@@ -280,27 +276,12 @@ void PianoRollEditor::previewChop (const ChopRange& range)
     if (dialog == nullptr)
         return;
 
-    ChopSettings c;
-    c.mode = dialog->mode;
-    c.sliceCount = (int) dialog->slicesSlider.getValue();
-    c.gap = dialog->gapSlider.getValue() / 100.0;
-    c.followCurve = dialog->followCurve;
-    c.shapePoints = dialog->speedCanvas.getPoints();
-    c.velocityPoints = dialog->velocityCanvas.getPoints();
-    c.gapPoints = dialog->gapCanvas.getPoints();
-    c.slicePositions = dialog->sliceBoundaries();
-    c.rangeStart = range.start;
-    c.rangeEnd = range.end;
-    c.rangeStartAnchor = range.from;
-    c.rangeEndAnchor = range.to;
-
-    if (c.mode != 0)
-    {
-        c.rhythmRanges = dialog->computeSliceRanges();
-        const auto* rhythm = dialog->getSelectedRhythm();
-        c.rhythmLength = c.mode == 1 && rhythm != nullptr ? rhythm->lengthBeats : 4.0;
-        c.rhythmRate = dialog->rateSlider.getValue();
-    }
+    ChopShape shape;
+    shape.gap = dialog->gapSlider.getValue() / 100.0;
+    shape.followCurve = dialog->followCurve;
+    shape.velocityPoints = dialog->velocityCanvas.getPoints();
+    shape.gapPoints = dialog->gapCanvas.getPoints();
+    const auto c = assembleChopBlock (dialog->slicingInput(), shape, { range.start, range.end, range.from, range.to });
 
     for (const auto& saved : sessions.chop.savedNotes)
     {

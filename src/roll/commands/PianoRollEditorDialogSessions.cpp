@@ -302,7 +302,7 @@ std::set<int> PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds
 bool PianoRollEditor::mayOpenTransformDialog (TransformDialogKind kind) const noexcept
 {
     // A dialog without a painter would be an unseen window taking the presses and keys meant for
-    // the notes; the chop session keeps its own dialog closed until it is drawn.
+    // the notes.
     switch (kind)
     {
         case TransformDialogKind::groove:

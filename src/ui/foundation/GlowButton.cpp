@@ -18,7 +18,7 @@ GlowButton::GlowButton()
 void GlowButton::setText (const juce::String& newText)   { text = newText; repaint(); }
 void GlowButton::setGlowColour (juce::Colour newColour)  { glowColour = newColour; repaint(); }
 void GlowButton::setMode (int newMode)                   { mode = newMode; repaint(); }
-void GlowButton::setLit()                                { lit = true; repaint(); }
+void GlowButton::setLit (bool shouldBeLit)               { lit = shouldBeLit; repaint(); }
 
 void GlowButton::paint (juce::Graphics& g)
 {

@@ -18,7 +18,8 @@ public:
     void setGlowColour (juce::Colour newColour);
     /** A tag for the owner; the button never reads it. */
     void setMode (int newMode);
-    void setLit();
+    /** Lit: drawn glowing as a choice that is on. */
+    void setLit (bool shouldBeLit = true);
 
     const juce::String& getText() const noexcept   { return text; }
     bool isLit() const noexcept                    { return lit; }

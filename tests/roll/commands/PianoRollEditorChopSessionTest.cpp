@@ -3,7 +3,7 @@
 
 // The Chop dialog session, driven through the dialog's state as its controls would drive it: the
 // range the opening picks, the live previews on the notes and their linked copies, Save, Bake and
-// Cancel. The dialog does not draw itself yet, so the roll's own openers leave it closed.
+// Cancel, and a rhythm chop opened again.
 
 namespace nvtest
 {
@@ -145,7 +145,7 @@ TEST_F (PianoRollEditorChopSession, TheOpeningPicksTheRangeFromPointsSegmentsOrT
     }
 
     EXPECT_DOUBLE_EQ (dialog()->noteLengthBeats, 2.0);
-    EXPECT_DOUBLE_EQ (dialog()->tempoBpm, processor.tempoBpm.load());
+    EXPECT_DOUBLE_EQ (dialog()->bpm, processor.tempoBpm.load());
 }
 
 TEST_F (PianoRollEditorChopSession, PreviewsReachLinkedCopiesAndCancelPutsEveryBlockBack)
@@ -266,14 +266,56 @@ TEST_F (PianoRollEditorChopSession, BakeThinsTheSlicesCurvesAndSelectsThem)
     EXPECT_EQ (roll.tools.lastChopSlices, 2);
 }
 
-TEST_F (PianoRollEditorChopSession, TheRollsOpenersLeaveTheUndrawnDialogClosed)
+TEST_F (PianoRollEditorChopSession, TheRollsOpenerChopsAtOnceAndCancelTakesItBack)
 {
     const int id = addNote (60, 0.0, 1.0);
     roll.selection.selectedNoteIds = { id };
     roll.openChopDialog (-1, -1);
-    EXPECT_EQ (roll.dialogs.chopDialog, nullptr);
+    ASSERT_NE (dialog(), nullptr);
+    EXPECT_TRUE (dialog()->isVisible());
     EXPECT_EQ (roll.lastChopDialogOpening.count, 1);
+
+    const auto note = storedNote (store(), id);
+    ASSERT_TRUE (note.hasChop);
+    EXPECT_EQ (note.chop.mode, 0);
+    EXPECT_EQ (note.chop.sliceCount, 4);
+    EXPECT_DOUBLE_EQ (note.chop.gap, 0.1);
+    EXPECT_EQ (note.chop.slicePositions.size(), 5u);
+
+    dialog()->cancelButton.pointerReleased (dialog()->cancelButton.getLocalBounds().getCentre().toFloat());
     EXPECT_FALSE (storedNote (store(), id).hasChop);
+    runPosted();
+    EXPECT_EQ (dialog(), nullptr);
+}
+
+TEST_F (PianoRollEditorChopSession, ARhythmChopOpensAgainInTheRhythmModeWithTheFirstPattern)
+{
+    const int id = addNote (60, 0.0, 4.0);
+    roll.selection.selectedNoteIds = { id };
+    roll.openChopSession (-1, -1);
+    dialog()->chooseRhythm (4); // "Clave"
+    dialog()->rateValue.setText ("2", juce::sendNotificationSync);
+    EXPECT_EQ (chopOf (id).rhythmRanges.size(), 10u);
+    dialog()->onSave();
+    runPosted();
+
+    roll.openChopSession (-1, -1);
+    ASSERT_NE (dialog(), nullptr);
+    EXPECT_EQ (dialog()->mode, 1);
+    EXPECT_TRUE (dialog()->rhythmViewport.isVisible());
+    EXPECT_EQ (dialog()->selectedRhythm, 0);
+    EXPECT_EQ (dialog()->rhythmNames[0], "Dotted 8th");
+    EXPECT_DOUBLE_EQ (dialog()->rate, 2.0);
+    EXPECT_EQ (dialog()->rateValue.getText(), "2.0x");
+
+    // Re-chopped at once with "Dotted 8th" at Rate 2: its eight hits twice.
+    const auto chop = chopOf (id);
+    EXPECT_EQ (chop.mode, 1);
+    ASSERT_EQ (chop.rhythmRanges.size(), 16u);
+    EXPECT_NEAR (chop.rhythmRanges[1].start, 0.75 / 8.0, 1e-6);
+    EXPECT_NEAR (chop.rhythmRanges[1].end, 0.9625 / 8.0, 1e-6);
+    EXPECT_DOUBLE_EQ (chop.rhythmLength, 4.0);
+    EXPECT_DOUBLE_EQ (chop.rhythmRate, 2.0);
 }
 
 TEST_F (PianoRollEditorChopSession, ARollClosedWithTheDialogOpenLeavesNoPreview)

@@ -250,9 +250,11 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
         { pastePitch, 1 }, { convertVibrato, 1 }, { polishTake, 1 }, { alignNoteOn, 1 },
         { convertToStandardMidi, 1 }, { opacity50, 1 }, { resetOpacity, 1 }, { ghost, 1 }, { bakeLfo, 1 },
         { deleteLfo, 1 }, { deleteChop, 1 }, { joinPoints, 1 },
-        { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { editChop, 0 }, { chop, 0 }, { quantize, 0 },
-        // The arpeggiator and the unison take their sources out of the store as they open, under
-        // the one entry that brings them back.
+        { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { quantize, 0 },
+        // The Chop dialog chops the notes live from the moment it opens, under the one entry it
+        // records then; the arpeggiator and the unison take their sources out of the store as
+        // they open, under the one entry that brings them back.
+        { editChop, 1 }, { chop, 1 },
         { arpeggiate, 1 }, { tune, 0 }, { unison, 1 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
         { follow, 0 }, { saveAsPattern, 0 }, { 0, 0 }, { 999, 0 },
     };

@@ -1,0 +1,87 @@
+#include "app/SavedAppState.h"
+#include "editor/EditorTestRig.h"
+#include "model/NoteStore.h"
+#include "roll/commands/TransformDialogPlacement.h"
+#include "transforms/ChopDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+// The chop end-to-end run (tests/app/standalone_chop_e2e.sh): where a person clicks, as an editor
+// of the app's size lays it out (a note placed at beat 1 and its end edge dragged to beat 5, the Chop
+// dialog's "1/8" and its "Bake"), and the check of the state the app saved on quit: eight notes 0.45 beat long, 0.5
+// beat apart. Without the run's settings there is nothing to do.
+
+namespace
+{
+constexpr double kFromBeat = 1.0;
+constexpr double kToBeat = 5.0;
+constexpr int kPitch = 62;
+constexpr int kLowerBy = 200;
+
+std::vector<juce::Point<int>> runPoints (PianoRollEditor& roll)
+{
+    const auto x = [&roll] (double beat) { return juce::roundToInt (roll.beatToX (beat)); };
+    const int y = juce::roundToInt (roll.pitchToY (kPitch) + roll.pitchToY (kPitch - 1)) / 2;
+
+    // A Pencil click places a plain one-beat note; its end edge drags out to beat 5.
+    const int endX = x (kFromBeat + 1.0) - 1;
+    const int stretch = x (kToBeat) - x (kFromBeat + 1.0);
+
+    // The dialog as the roll places and lays it out at scale 1.
+    const auto place = placeTransformDialog (TransformDialogKind::chop, roll.getWidth(), roll.getHeight(), 1.0f);
+    ChopDialog laidOut;
+    laidOut.setBounds (place);
+
+    // The dialog is first dragged down by its header, clear of the strips along the roll's top.
+    const juce::Point<int> header { place.getX() + 300, place.getY() + 20 };
+    const juce::Point<int> lowered { 0, kLowerBy };
+
+    return { { x (kFromBeat + 0.05), y },
+             { endX, y },
+             { endX + stretch, y },
+             header,
+             header + lowered,
+             place.getPosition() + lowered + laidOut.noteValueAreas[1].getCentre(),
+             place.getPosition() + lowered + laidOut.bakeButton.getBounds().getCentre() };
+}
+} // namespace
+
+TEST (StandaloneChopRun, PrintsWhereItClicks)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_PRINT_POINTS", {}).isEmpty())
+        GTEST_SKIP() << "asked by standalone_chop_e2e.sh";
+
+    nvtest::EditorTestRig rig;
+    const auto points = runPoints (rig.open().roll);
+    std::cout << "NV_E2E_POINTS=";
+
+    for (size_t i = 0; i < points.size(); ++i)
+        std::cout << (i == 0 ? "" : ",") << points[i].x << "," << points[i].y;
+
+    std::cout << std::endl;
+}
+
+TEST (StandaloneChopRun, SavedEightEighthsBaked)
+{
+    if (nvtest::savedSettingsFile() == juce::File())
+        GTEST_SKIP() << "run by standalone_chop_e2e.sh";
+
+    const auto state = nvtest::savedPluginState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
+
+    nvtest::EditorTestRig rig;
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    auto notes = rig.processor.noteStore.copyNotes();
+    ASSERT_EQ (notes.size(), 8u);
+    std::sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.startBeat < b.startBeat; });
+
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        EXPECT_FALSE (notes[i].hasChop) << "baked into notes of their own";
+        EXPECT_EQ (notes[i].noteNumber, kPitch);
+        EXPECT_NEAR (notes[i].startBeat, kFromBeat + 0.5 * (double) i, 1e-6) << "note " << i;
+        EXPECT_NEAR (notes[i].lengthBeats, 0.45, 1e-6) << "note " << i;
+    }
+}
