@@ -96,7 +96,6 @@
 //                                                        scroll length, edge scrolling, leaving the roll
 //   roll/commands/PianoRollEditorRollServices.cpp        time grid snapping, bend resolution
 //   roll/commands/PianoRollEditorLfoCommands.cpp         LFO re-anchoring after point edits
-//   roll/commands/PianoRollEditorTransformDialogs.cpp    the LFO and Chop dialogs over point ranges
 //   roll/panels/PianoRollEditorExpressionDefaults.cpp    expression defaults and previews
 //   roll/panels/PianoRollEditorPenDesign.cpp             the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp             files dragged onto the roll
@@ -1086,8 +1085,8 @@ public:
     /** Ends an edit of the note's points: its LFOs drawn anew over the moved points, the store
         published and the roll's copy refreshed. */
     void finishPointDrag (int noteId);
-    /** The Chop dialog over a range of the selected notes' points (-1, -1: the whole notes). Until
-        that dialog opens from here, each opening is recorded. */
+    /** The Chop dialog over a range of the selected notes' points (-1, -1: the whole notes); each
+        opening is also recorded in lastChopDialogOpening. */
     void openChopDialog (int firstPoint, int lastPoint);
 
     struct DialogOpening
@@ -1741,8 +1740,8 @@ public:
     /** Steps the join length one preset shorter (-1) or longer (+1) and says so in the status line. */
     void stepJoinLength (int step);
 
-    // The Chop dialog session (roll/commands/PianoRollEditorChopSession.cpp). openChopDialog opens
-    // it once the dialog is drawn; openChopSession is the session itself.
+    // The Chop dialog session (roll/commands/PianoRollEditorChopSession.cpp): openChopDialog opens
+    // it; openChopSession is the session itself.
     void openChopSession (int fromPoint, int toPoint);
     /** Writes the open dialog's settings over the range into every saved note and its linked
         copies. */
