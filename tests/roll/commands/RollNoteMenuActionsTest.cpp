@@ -252,8 +252,8 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
         { deleteLfo, 1 }, { deleteChop, 1 }, { joinPoints, 1 },
         { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { editChop, 0 }, { chop, 0 }, { quantize, 0 },
         // The arpeggiator and the unison take their sources out of the store as they open, under
-        // the one entry that brings them back.
-        { arpeggiate, 1 }, { tune, 0 }, { unison, 1 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
+        // the one entry that brings them back; the simplify records the entry its preview undoes to.
+        { arpeggiate, 1 }, { tune, 0 }, { unison, 1 }, { setPitch, 0 }, { simplifyPitch, 1 }, { changeDesign, 0 },
         { follow, 0 }, { saveAsPattern, 0 }, { 0, 0 }, { 999, 0 },
     };
 
@@ -280,7 +280,7 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
     }
 
     EXPECT_GT (roll.commandRequests.quantize, 0);
-    EXPECT_TRUE (roll.keyCommands.commandRequests.contains ("openPitchSimplify"));
+    EXPECT_NE (roll.dialogs.simplifyDialog, nullptr) << "Simplify Pitch Points opened the simplify panel";
     EXPECT_EQ (roll.stamp.pendingPattern.notes.size(), 2u) << "Save as Pattern made the selection ready to save";
     EXPECT_EQ (roll.commandRequests.setPitchNotes.size(), 2u);
 }
