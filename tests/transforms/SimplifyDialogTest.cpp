@@ -168,17 +168,17 @@ TEST (SimplifyDialog, TheHeaderMovesThePanelWithinTheRollAndTheCloseBoxStillCanc
     p.panel.setBounds (330, 334, 340, 196);
 
     const juce::Point<float> header (100.0f, 10.0f);
-    ToolbarMouse::press (p.panel, header);
-    p.panel.mouseDrag (ToolbarMouse::event (p.panel, header + juce::Point<float> (-40.0f, -30.0f), ToolbarMouse::left()));
-    ToolbarMouse::release (p.panel, header);
+    nvtest::ToolbarMouse::press (p.panel, header);
+    p.panel.mouseDrag (nvtest::ToolbarMouse::event (p.panel, header + juce::Point<float> (-40.0f, -30.0f), nvtest::ToolbarMouse::left()));
+    nvtest::ToolbarMouse::release (p.panel, header);
     EXPECT_EQ (p.panel.getPosition(), juce::Point<int> (290, 304));
     EXPECT_TRUE (p.calls.empty()) << "a header press moves, it chooses nothing";
 
     for (const auto far : { juce::Point<float> (3000.0f, 3000.0f), juce::Point<float> (-3000.0f, -3000.0f) })
     {
-        ToolbarMouse::press (p.panel, header);
-        p.panel.mouseDrag (ToolbarMouse::event (p.panel, header + far, ToolbarMouse::left()));
-        ToolbarMouse::release (p.panel, header);
+        nvtest::ToolbarMouse::press (p.panel, header);
+        p.panel.mouseDrag (nvtest::ToolbarMouse::event (p.panel, header + far, nvtest::ToolbarMouse::left()));
+        nvtest::ToolbarMouse::release (p.panel, header);
 
         // Enough stays inside to be reached again.
         const auto inside = roll.getLocalBounds().getIntersection (p.panel.getBounds());
@@ -187,7 +187,7 @@ TEST (SimplifyDialog, TheHeaderMovesThePanelWithinTheRollAndTheCloseBoxStillCanc
     }
 
     // The close box lies in the header band and still closes.
-    ToolbarMouse::click (p.panel, p.panel.getLayout().closeBox.getCentre());
+    nvtest::ToolbarMouse::click (p.panel, p.panel.getLayout().closeBox.getCentre());
     EXPECT_EQ (p.calls, (std::vector<int> { -2 }));
 }
 
