@@ -23,9 +23,13 @@ IFS=, read -r -a p <<< "$points"
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
 
-# The Brush, then one stroke that waves up and down as it goes right.
-xdotool mousemove "$(to_screen_x "${p[0]}")" "$(to_screen_y "${p[1]}")" key b
+# A click gives the roll the keyboard (the Pencil's note it draws is undone), then the Brush and
+# one stroke that waves up and down as it goes right.
+e2e_click "${p[0]}" "${p[1]}"
+xdotool key ctrl+z
 sleep 0.2
+xdotool mousemove "$(to_screen_x "${p[0]}")" "$(to_screen_y "${p[1]}")" key b
+sleep 0.3
 xdotool mousedown 1
 steps=60
 for i in $(seq 1 "$steps"); do
