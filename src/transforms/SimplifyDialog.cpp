@@ -27,6 +27,7 @@ const juce::Colour kOutline { 0xFF334155 };
 const juce::Colour kTrack { 0xFF1E293B };
 const juce::Colour kMutedText { 0xFF94A3B8 };
 const juce::Colour kLabelText { 0xFFB0BEC5 };
+const juce::Colour kEndLabelText { 0xFF64748B };
 const juce::Colour kCancelRed { 0xFFEF4444 };
 const juce::Colour kApplyGreen { 0xFF22C55E };
 } // namespace
@@ -116,6 +117,24 @@ void SimplifyDialog::toggle (bool& option)
     repaint();
 }
 
+juce::MouseCursor::StandardCursorType SimplifyDialog::cursorAt (juce::Point<float> position) const
+{
+    const auto layout = getLayout();
+
+    for (const auto& part : { layout.closeBox, layout.slider, layout.removeBeziersBox, layout.roundToSemitoneBox,
+                              layout.apply, layout.cancel })
+        if (part.contains (position))
+            return juce::MouseCursor::PointingHandCursor;
+
+    return layout.header.contains (position) ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor;
+}
+
+void SimplifyDialog::mouseMove (const juce::MouseEvent& e)
+{
+    setMouseCursor (cursorAt (e.position));
+    repaint();
+}
+
 void SimplifyDialog::pointerPressed (juce::Point<float> position)
 {
     const auto layout = getLayout();
@@ -197,6 +216,8 @@ void SimplifyDialog::paint (juce::Graphics& g)
     g.fillRoundedRectangle (bounds, 10.0f * s);
     g.setColour (kOutline);
     g.drawRoundedRectangle (bounds, 10.0f * s, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.drawHorizontalLine (1, bounds.getX() + 10.0f * s, bounds.getRight() - 10.0f * s);
 
     g.setColour (juce::Colours::white);
     g.setFont (VoiceStyle::juraBold (15.0f));
@@ -224,6 +245,13 @@ void SimplifyDialog::paint (juce::Graphics& g)
     g.fillRoundedRectangle (track.withWidth (track.getWidth() * fraction), 3.0f * s);
     g.setColour (juce::Colours::white);
     g.fillEllipse (juce::Rectangle<float> (12.0f * s, 12.0f * s).withCentre ({ track.getX() + track.getWidth() * fraction, track.getCentreY() }));
+
+    // The slider's two ends under the track.
+    const auto endLabels = juce::Rectangle<float> (track.getX(), track.getBottom() + 3.0f * s, track.getWidth(), 10.0f * s);
+    g.setColour (kEndLabelText);
+    g.setFont (VoiceStyle::juraMedium (8.5f));
+    g.drawText ("2", endLabels, juce::Justification::centredLeft);
+    g.drawText (juce::String (maximum), endLabels, juce::Justification::centredRight);
 
     const auto drawOption = [&] (juce::Rectangle<float> row, const juce::String& label, bool on)
     {

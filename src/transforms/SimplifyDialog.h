@@ -58,6 +58,11 @@ public:
     /** The count line: "40 points on 1 note" or "90 points across 3 notes". */
     juce::String getCountText() const;
 
+    /** The pointing hand over what a press acts on (close box, slider, options, buttons), the
+        dragging hand over the rest of the header band, the normal cursor elsewhere. */
+    juce::MouseCursor::StandardCursorType cursorAt (juce::Point<float> position) const;
+
+    void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

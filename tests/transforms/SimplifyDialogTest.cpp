@@ -1,6 +1,7 @@
 #include "transforms/DismissTransformDialog.h"
 #include "transforms/SimplifyDialog.h"
 
+#include "editor/toolbar/ToolbarMouse.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessageQueue.h"
 #include "ui/foundation/ScopedUiScale.h"
@@ -109,6 +110,87 @@ TEST (SimplifyDialog, SliderRunsFromTwoToTheMaximumAndCallsOnlyWhenTheAmountChan
     EXPECT_EQ (p.panel.targetForX (slider.getRight()), 2);
 }
 
+TEST (SimplifyDialog, TheTrackMapsOntoTwoToTheMaximumByRoundingAndClamps)
+{
+    RecordingPanel p;
+    const auto slider = p.panel.getLayout().slider;   // 20 .. 320 at 340 wide
+    const auto xAt = [&] (float t) { return slider.getX() + t * slider.getWidth(); };
+
+    struct Case { int maximum; float x; int value; };
+    const Case cases[] {
+        { 40, xAt (0.3f), 13 },          // 38 x 0.3 = 11.4 -> 11, + 2
+        { 40, xAt (0.7f), 29 },          // 26.6 -> 27, + 2
+        { 64, xAt (0.5f), 33 },
+        { 64, xAt (1.0f) + 80.0f, 64 },
+        { 64, xAt (0.0f) - 80.0f, 2 },
+        { 3, xAt (0.4f), 2 },
+        { 3, xAt (0.6f), 3 },
+        { 2, xAt (0.0f), 2 },
+        { 2, xAt (1.0f), 2 },            // a maximum of 2 always gives 2
+    };
+
+    for (const auto& c : cases)
+    {
+        p.panel.maximum = c.maximum;
+        EXPECT_EQ (p.panel.targetForX (c.x), c.value) << c.maximum << " at " << c.x;
+    }
+}
+
+TEST (SimplifyDialog, CursorsShowWhatAPressDoes)
+{
+    RecordingPanel p;
+    const auto layout = p.panel.getLayout();
+    using C = juce::MouseCursor;
+
+    struct Case { const char* name; juce::Point<float> at; C::StandardCursorType cursor; };
+    const Case cases[] {
+        { "close box", layout.closeBox.getCentre(), C::PointingHandCursor },
+        { "header band", { 60.0f, 6.0f }, C::DraggingHandCursor },
+        { "slider", layout.slider.getCentre(), C::PointingHandCursor },
+        { "Remove Beziers", layout.removeBeziersBox.getCentre(), C::PointingHandCursor },
+        { "Round to Semitone", layout.roundToSemitoneBox.getCentre(), C::PointingHandCursor },
+        { "Apply", layout.apply.getCentre(), C::PointingHandCursor },
+        { "Cancel", layout.cancel.getCentre(), C::PointingHandCursor },
+        { "count line", { 60.0f, 46.0f }, C::NormalCursor },
+        { "beside the buttons", { 30.0f, layout.apply.getCentreY() }, C::NormalCursor },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (p.panel.cursorAt (c.at), c.cursor) << c.name;
+}
+
+TEST (SimplifyDialog, TheHeaderMovesThePanelWithinTheRollAndTheCloseBoxStillCancels)
+{
+    RecordingPanel p;
+    juce::Component roll;
+    roll.setSize (1000, 600);
+    roll.addAndMakeVisible (p.panel);
+    p.panel.setBounds (330, 334, 340, 196);
+
+    const juce::Point<float> header (100.0f, 10.0f);
+    nvtest::ToolbarMouse::press (p.panel, header);
+    p.panel.mouseDrag (nvtest::ToolbarMouse::event (p.panel, header + juce::Point<float> (-40.0f, -30.0f), nvtest::ToolbarMouse::left()));
+    nvtest::ToolbarMouse::release (p.panel, header);
+    EXPECT_EQ (p.panel.getPosition(), juce::Point<int> (290, 304));
+    EXPECT_TRUE (p.calls.empty()) << "a header press moves, it chooses nothing";
+
+    for (const auto far : { juce::Point<float> (3000.0f, 3000.0f), juce::Point<float> (-3000.0f, -3000.0f) })
+    {
+        nvtest::ToolbarMouse::press (p.panel, header);
+        p.panel.mouseDrag (nvtest::ToolbarMouse::event (p.panel, header + far, nvtest::ToolbarMouse::left()));
+        nvtest::ToolbarMouse::release (p.panel, header);
+
+        // Enough stays inside to be reached again.
+        const auto inside = roll.getLocalBounds().getIntersection (p.panel.getBounds());
+        EXPECT_GE (inside.getWidth(), DialogHeaderDrag::kKeepInsideHorizontal) << far.x;
+        EXPECT_GE (inside.getHeight(), DialogHeaderDrag::kKeepInsideVertical) << far.x;
+    }
+
+    // The close box lies in the header band and still closes.
+    nvtest::ToolbarMouse::click (p.panel, p.panel.getLayout().closeBox.getCentre());
+    EXPECT_EQ (p.calls, (std::vector<int> { -2 }));
+}
+
 TEST (SimplifyDialog, CountLineAndLook)
 {
     RecordingPanel p;
@@ -125,6 +207,34 @@ TEST (SimplifyDialog, CountLineAndLook)
     const auto cancel = p.panel.getLayout().cancel.getCentre().translated (0.0f, -10.0f).toInt();
     EXPECT_GT (image.getPixelAt (apply.x, apply.y).getGreen(), 150);
     EXPECT_GT (image.getPixelAt (cancel.x, cancel.y).getRed(), 150);
+}
+
+TEST (SimplifyDialog, AtTwiceTheScaleEveryPartDoublesAndStaysInside)
+{
+    nvtest::ScopedUiScale scale { 200 };
+    SimplifyDialog panel;
+    panel.setSize (680, 392);
+    panel.maximum = 64;
+    panel.target = 48;
+    panel.curveCount = 3;
+    panel.pointCount = 120;
+    panel.removeBeziers = true;
+
+    const auto layout = panel.getLayout();
+    EXPECT_EQ (layout.closeBox, juce::Rectangle<float> (680.0f - 76.0f, 28.0f, 48.0f, 48.0f));
+    EXPECT_EQ (layout.header.getHeight(), 84.0f);
+    EXPECT_EQ (layout.apply.getWidth(), 180.0f);
+    EXPECT_EQ (panel.targetForX (layout.slider.getX()), 2);
+    EXPECT_EQ (panel.targetForX (layout.slider.getRight()), 64);
+
+    const auto image = nvtest::saveComponentSnapshot (panel, "SimplifyDialog_200");
+    const auto apply = layout.apply.getCentre().translated (0.0f, -18.0f).toInt();
+    EXPECT_GT (image.getPixelAt (apply.x, apply.y).getGreen(), 150);
+
+    // The knob sits at (48 - 2) / 62 of the track.
+    const auto knob = juce::Point<float> (layout.slider.getX() + layout.slider.getWidth() * 46.0f / 62.0f,
+                                          layout.slider.getCentreY()).toInt();
+    EXPECT_GT (image.getPixelAt (knob.x, knob.y).getBrightness(), 0.9f);
 }
 
 TEST (SimplifyDialog, DismissedFromItsOwnCallbackLeavesTheRollAtOnceAndIsDeletedLater)

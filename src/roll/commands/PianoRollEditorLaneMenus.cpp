@@ -212,7 +212,10 @@ void PianoRollEditor::showLaneMenu (int laneId, juce::Point<int> screenPosition)
     if (menu.getNumItems() == 0)
         return;
 
-    showRollMenu (std::move (menu), screenPosition, [this, laneId] (int item) { handleLaneMenuResult (laneId, item); });
+    showRollMenu (std::move (menu), screenPosition, [this, safe = juce::Component::SafePointer<PianoRollEditor> (this), laneId] (int item) {
+        if (safe != nullptr)
+            handleLaneMenuResult (laneId, item);
+    });
 }
 
 void PianoRollEditor::handleLaneMenuResult (int laneId, int item)

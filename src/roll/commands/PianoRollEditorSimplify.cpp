@@ -5,6 +5,26 @@
 #include "transforms/SimplifyDialog.h"
 #include "ui/foundation/Settings.h"
 
+#include <algorithm>
+
+namespace
+{
+/** How long the openers' two status messages stay. */
+constexpr int kSimplifyMessageMs = 4000;
+
+/** A curve of two points has nothing to give up. */
+constexpr int kMinPointsToReduce = 3;
+
+constexpr int kLanePanelShowsLanes = 4;
+
+/** What the lane panel shows: 0 nothing (closed, or velocity), 1 pressure, 2 slide, 3 pan, 4 CC
+    lanes. */
+int lanePanelMode (const PianoRollEditor& roll) noexcept
+{
+    return roll.view.expressionPanelOpen ? roll.view.expressionLaneKind : 0;
+}
+} // namespace
+
 NoteStore& SimplifyRollLink::getNoteStore()                    { return *roll.noteStore; }
 NoteListView SimplifyRollLink::getNoteCopy() const { return roll.noteCache; }
 std::vector<CcLane>& SimplifyRollLink::getLaneCopy()           { return roll.ccLaneCache; }
@@ -14,10 +34,7 @@ void SimplifyRollLink::syncNoteCache()                         { roll.syncNoteCa
 void SimplifyRollLink::repaintRoll()                           { roll.repaintRoll(); }
 void SimplifyRollLink::dismissSimplifyPanel()                  { dismissSimplifyDialog (roll.dialogs.simplifyDialog); }
 
-int SimplifyRollLink::getExpressionPanelChoice() const
-{
-    return roll.view.expressionPanelOpen ? roll.view.expressionLaneKind : 0;
-}
+int SimplifyRollLink::getExpressionPanelChoice() const { return lanePanelMode (roll); }
 
 //==================================================================================================
 LiveSimplify& PianoRollEditor::getLiveSimplify()
@@ -55,8 +72,99 @@ void PianoRollEditor::openSimplifyPanel (const LiveSimplify::Opening& opening)
     dialog->onApply = opening.apply;
     dialog->onCancel = opening.cancel;
 
-    addAndMakeVisible (*dialog);
+    // On top of the roll's other children; the keyboard focus stays where it was.
     dialog->setBounds (getSimplifyPanelBounds());
-    dialog->toFront (true);
+    addAndMakeVisible (*dialog, -1);
     dialogs.simplifyDialog = std::move (panel);
+}
+
+void PianoRollEditor::openPitchSimplify()
+{
+    syncNoteCache();
+
+    int curvesWithPoints = 0, largestPitch = 0, largestExpression = 0;
+
+    for (const int id : selection.selectedNoteIds)
+    {
+        const auto* note = noteCache.findById (id);
+
+        if (note == nullptr)
+            continue;
+
+        const int count = (int) note->pitchPoints.size();
+        curvesWithPoints += count > 0 ? 1 : 0;
+        largestPitch = std::max (largestPitch, count);
+
+        for (const auto* curve : { &note->pressurePoints, &note->slidePoints, &note->panPoints })
+            largestExpression = std::max (largestExpression, (int) curve->size());
+    }
+
+    if (curvesWithPoints > 0 && largestPitch >= kMinPointsToReduce)
+    {
+        const std::vector<int> ids (selection.selectedNoteIds.begin(), selection.selectedNoteIds.end());
+
+        if (const auto opening = getLiveSimplify().startPitchSimplify (ids))
+            openSimplifyPanel (*opening);
+
+        return;
+    }
+
+    // A selection whose pitch is plain may still carry a dense pressure, slide or pan curve.
+    if (largestExpression >= kMinPointsToReduce)
+    {
+        showStatusMessage ("Pitch is already simple - opening Expression Simplify", kSimplifyMessageMs);
+        openExpressionSimplify();
+        return;
+    }
+
+    showStatusMessage ("Nothing to simplify: selection has fewer than 3 pitch points", kSimplifyMessageMs);
+}
+
+void PianoRollEditor::openSimplifyForNotes (int noteId, const std::vector<int>& pointIndices)
+{
+    std::vector<int> indices (pointIndices);
+    std::sort (indices.begin(), indices.end());
+    indices.erase (std::unique (indices.begin(), indices.end()), indices.end());
+
+    if ((int) indices.size() < kMinPointsToReduce)
+        return;
+
+    syncNoteCache();
+    const auto* note = noteCache.findById (noteId);
+
+    if (note == nullptr || note->pitchPoints.empty())
+        return;
+
+    if (const auto opening = getLiveSimplify().startPointRangeSimplify (noteId, std::move (indices)))
+        openSimplifyPanel (*opening);
+}
+
+void PianoRollEditor::openExpressionSimplify()
+{
+    const int kind = lanePanelMode (*this);
+
+    if (kind < LiveSimplify::kPressure || kind > LiveSimplify::kPan)
+        return;
+
+    std::vector<int> ids (selection.selectedNoteIds.begin(), selection.selectedNoteIds.end());
+
+    if (selection.focusNoteId >= 0 && selection.selectedNoteIds.count (selection.focusNoteId) == 0)
+        ids.push_back (selection.focusNoteId);
+
+    if (const auto opening = getLiveSimplify().startExpressionSimplify (ids))
+        openSimplifyPanel (*opening);
+}
+
+void PianoRollEditor::openCcLaneSimplify()
+{
+    if (lanePanelMode (*this) != kLanePanelShowsLanes || view.expressionLaneIndex < 0)
+        return;
+
+    const auto* lane = noteStore->findCcLane (view.expressionLaneIndex);
+
+    if (lane == nullptr || (int) lane->points.size() < kMinPointsToReduce)
+        return;
+
+    if (const auto opening = getLiveSimplify().startCcLaneSimplify (view.expressionLaneIndex))
+        openSimplifyPanel (*opening);
 }

@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
+#include "roll/commands/RollMenuAnswers.h"
 #include "roll/editing/RollEraseCursor.h"
 #include "roll/editing/RollPress.h"
 #include "ui/foundation/KeyBindings.h"
@@ -110,25 +111,12 @@ void showGhostNoteMenu (PianoRollEditor& roll, int noteId, juce::Point<int> scre
     menu.addItem (unghostNote, "Unghost Note");
     menu.addItem (deleteGhostNote, "Delete Note");
 
-    roll.showRollMenu (std::move (menu), screenPosition, [&roll, noteId] (int result)
-    {
-        roll.noteStore->pushUndo();
-
-        if (result == unghostNote)
-        {
-            roll.noteStore->setGhosted (noteId, false);
-            roll.selection.focusNoteId = noteId;
-            roll.selection.selectedNoteIds = { noteId };
-        }
-        else
-        {
-            roll.noteStore->removeNote (noteId);
-            removeNoteFromSelection (roll, noteId);
-        }
-
-        roll.syncNoteCache();
-        roll.repaintRoll();
-    });
+    roll.showRollMenu (std::move (menu), screenPosition,
+                       [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), noteId] (int result)
+                       {
+                           if (auto* alive = safe.getComponent())
+                               RollMenuAnswers::handleGhostNoteMenu (*alive, noteId, result);
+                       });
 }
 
 juce::String keyOf (KeyBindings::ActionId action)
@@ -257,6 +245,10 @@ void runSelectionMenuItem (PianoRollEditor& roll, int item, int targetNoteId, co
             roll.openChopDialog (-1, -1);
             break;
 
+        case simplifyPitch:
+            roll.openPitchSimplify();
+            break;
+
         case simplifyExpression:
             roll.openExpressionSimplify();
             break;
@@ -294,10 +286,12 @@ void showSelectionMenu (PianoRollEditor& roll, int targetNoteId, juce::Point<int
 {
     const auto ids = selectedIdsInOrder (roll);
 
-    roll.showRollMenu (buildSelectionMenu (roll, ids), screenPosition, [&roll, targetNoteId, ids] (int result)
-    {
-        runSelectionMenuItem (roll, result, targetNoteId, ids);
-    });
+    roll.showRollMenu (buildSelectionMenu (roll, ids), screenPosition,
+                       [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), targetNoteId, ids] (int result)
+                       {
+                           if (auto* alive = safe.getComponent())
+                               runSelectionMenuItem (*alive, result, targetNoteId, ids);
+                       });
 }
 
 /** The point of the Pencil's expression layer under the pointer. */

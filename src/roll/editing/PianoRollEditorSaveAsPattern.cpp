@@ -248,7 +248,10 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatternChip (const Roll
     menu.addItem (2, "Delete " + quoted);
 
     // The list may change before the answer comes: the chord is found again by its name.
-    showRollMenu (std::move (menu), press.screenPosition, [this, name, index] (int result) {
+    showRollMenu (std::move (menu), press.screenPosition, [this, safe = juce::Component::SafePointer<PianoRollEditor> (this), name, index] (int result) {
+        if (safe == nullptr)
+            return;
+
         int at = index < static_cast<int> (customChords.size()) && customChords[(size_t) index].name == name ? index : -1;
 
         for (int i = 0; at < 0 && i < static_cast<int> (customChords.size()); ++i)

@@ -1585,7 +1585,7 @@ public:
 
     //==============================================================================================
     // Menus and dialogs the EXPRESSION panel opens (roll/commands/PianoRollEditorLaneMenus.cpp,
-    // PianoRollEditorExpressionServices.cpp); the snapping menu (editing/PianoRollEditorSnappingMenu.cpp).
+    // PianoRollEditorSimplify.cpp); the snapping menu (editing/PianoRollEditorSnappingMenu.cpp).
 
     /** Shows a menu at a screen point (a 1 x 1 area, the roll as its target), at least
         minimumWidth wide; the chosen item reaches onResult later on the message thread, and
@@ -1697,9 +1697,8 @@ public:
     void openTuneDialog();
     void openKeyboardMidiDialog();
 
-    // The quick commands of the keys (roll/commands/PianoRollEditorKeyCommands.cpp): the ones whose
-    // dialogs and algorithms are not built yet are asked for by name in
-    // keyCommands.commandRequests.
+    // The quick commands of the keys, each in its command's file under roll/commands/ (the ramp,
+    // LFO, strum, chop and simplify files).
     void quickRamp();
     void quickLfo();
     void quickStrum();

@@ -141,8 +141,8 @@ TEST_F (PianoRollEditorSettingsDialogs, SwitchingKeyboardMidiOffReleasesTheHeldK
     preview.drain();
 
     dialog->onEnabledChange (false);
-    EXPECT_EQ (preview.drainBytes(), (Texts { "82 25 00", "8F 28 00", "81 24 00" }))
-        << "in key order, each on its channel, 16 when none was recorded";
+    EXPECT_EQ (preview.drainBytes(), (Texts { "82 25 00", "E2 00 40", "8F 28 00", "EF 00 40", "81 24 00", "E1 00 40" }))
+        << "in key order, each on its channel with its wheel centred, 16 when none was recorded";
     EXPECT_FALSE (roll.tools.computerKeyboardMidiOn);
     EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
     EXPECT_TRUE (roll.keyNotes.heldKeyChannels.empty());
@@ -173,7 +173,7 @@ TEST_F (PianoRollEditorSettingsDialogs, AnOctaveChangeReleasesHeldKeysEvenWhileO
     roll.keyNotes.heldKeyChannels['Z'] = 5;
 
     dialog->onOctaveChange (9);
-    EXPECT_EQ (preview.drain(), (Texts { "off 5 48" }));
+    EXPECT_EQ (preview.drain(), (Texts { "off 5 48", "wheel 5 8192" }));
     EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
     EXPECT_EQ (roll.tools.keyboardOctave, 8);
 

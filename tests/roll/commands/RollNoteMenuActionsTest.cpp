@@ -253,9 +253,10 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
         { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { quantize, 0 },
         // The Chop dialog chops the notes live from the moment it opens, under the one entry it
         // records then; the arpeggiator and the unison take their sources out of the store as
-        // they open, under the one entry that brings them back.
+        // they open, under the one entry that brings them back; the simplify records the entry its
+        // preview undoes to.
         { editChop, 1 }, { chop, 1 },
-        { arpeggiate, 1 }, { tune, 0 }, { unison, 1 }, { setPitch, 0 }, { simplifyPitch, 0 }, { changeDesign, 0 },
+        { arpeggiate, 1 }, { tune, 0 }, { unison, 1 }, { setPitch, 0 }, { simplifyPitch, 1 }, { changeDesign, 0 },
         { follow, 0 }, { saveAsPattern, 0 }, { 0, 0 }, { 999, 0 },
     };
 
@@ -282,7 +283,7 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
     }
 
     EXPECT_GT (roll.commandRequests.quantize, 0);
-    EXPECT_TRUE (roll.keyCommands.commandRequests.contains ("openPitchSimplify"));
+    EXPECT_NE (roll.dialogs.simplifyDialog, nullptr) << "Simplify Pitch Points opened the simplify panel";
     EXPECT_EQ (roll.stamp.pendingPattern.notes.size(), 2u) << "Save as Pattern made the selection ready to save";
     EXPECT_EQ (roll.commandRequests.setPitchNotes.size(), 2u);
 }

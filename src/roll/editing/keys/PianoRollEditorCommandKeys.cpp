@@ -218,7 +218,10 @@ bool PianoRollEditor::keySimplifies()
     const bool hasNoteSelection = ! selection.selectedNoteIds.empty();
     const bool pointTool = tools.currentTool == RollToolState::pointTool;
 
-    if (view.expressionLaneKind == 4 && view.expressionLaneIndex >= 0 && ! hasNoteSelection && selection.focusNoteId < 0)
+    // The lanes count only while the panel is open to show them.
+    const bool lanesShown = view.expressionPanelOpen && view.expressionLaneKind == 4;
+
+    if (lanesShown && view.expressionLaneIndex >= 0 && ! hasNoteSelection && selection.focusNoteId < 0)
     {
         openCcLaneSimplify();
         return true;

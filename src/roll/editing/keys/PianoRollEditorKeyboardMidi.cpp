@@ -185,8 +185,11 @@ void PianoRollEditor::releaseHeldKeys()
     for (const auto& [code, note] : keyNotes.heldKeyNotes)
     {
         const auto channelEntry = keyNotes.heldKeyChannels.find (code);
-        const int channel = channelEntry != keyNotes.heldKeyChannels.end() ? channelEntry->second : defaultChannel;
-        sendKeyboardMidi (juce::MidiMessage::noteOff (juce::jlimit (1, 16, channel), note, (juce::uint8) 0));
+        const int channel = juce::jlimit (1, 16, channelEntry != keyNotes.heldKeyChannels.end() ? channelEntry->second
+                                                                                               : defaultChannel);
+        // The wheel goes back to its centre so the channel's next note starts in tune.
+        sendKeyboardMidi (juce::MidiMessage::noteOff (channel, note & 0x7F, (juce::uint8) 0));
+        sendKeyboardMidi (juce::MidiMessage::pitchWheel (channel, 8192));
     }
 
     keyNotes.heldKeyNotes.clear();

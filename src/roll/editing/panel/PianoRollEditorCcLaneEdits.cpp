@@ -174,7 +174,10 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressCcLane (const RollPress& pre
         {
             juce::PopupMenu menu;
             menu.addItem (1, "Add LFO...", canOpenLfoDialog());
-            showRollMenu (std::move (menu), press.screenPosition, [this, laneId = lane.id, n] (int result) {
+            showRollMenu (std::move (menu), press.screenPosition, [this, safe = juce::Component::SafePointer<PianoRollEditor> (this), laneId = lane.id, n] (int result) {
+                if (safe == nullptr)
+                    return;
+
                 if (result == 1)
                     openCcLaneLfoDialog (laneId, n, n + 1);
             });
@@ -335,7 +338,10 @@ void PianoRollEditor::showCcPointMenu (const CcLane& lane, juce::Point<int> scre
     menu.addSeparator();
     menu.addItem (4, "Add LFO...", canOpenLfoDialog());
 
-    showRollMenu (std::move (menu), screenPosition, [this, laneId = lane.id, selected] (int result) {
+    showRollMenu (std::move (menu), screenPosition, [this, safe = juce::Component::SafePointer<PianoRollEditor> (this), laneId = lane.id, selected] (int result) {
+        if (safe == nullptr)
+            return;
+
         if (result == 4 && selected.size() >= 2)
             openCcLaneLfoDialog (laneId, selected.front(), selected.back());
 

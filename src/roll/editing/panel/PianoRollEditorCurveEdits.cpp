@@ -269,7 +269,10 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionCurve (const RollP
             {
                 juce::PopupMenu menu;
                 menu.addItem (1, "Add LFO...", canOpenLfoDialog());
-                showRollMenu (std::move (menu), press.screenPosition, [this, noteId = focus->id, kind, n] (int result) {
+                showRollMenu (std::move (menu), press.screenPosition, [this, safe = juce::Component::SafePointer<PianoRollEditor> (this), noteId = focus->id, kind, n] (int result) {
+                    if (safe == nullptr)
+                        return;
+
                     if (result == 1)
                         openExprLfoDialog (noteId, kind, n, n + 1);
                 });
@@ -423,7 +426,10 @@ void PianoRollEditor::showCurvePointMenu (int noteId, int curveKind, juce::Point
     if (count > 2)
         menu.addItem (5, "Simplify " + juce::String (count) + " points  (Ctrl+Q)");
 
-    showRollMenu (std::move (menu), screenPosition, [this, noteId, curveKind, selected] (int result) {
+    showRollMenu (std::move (menu), screenPosition, [this, safe = juce::Component::SafePointer<PianoRollEditor> (this), noteId, curveKind, selected] (int result) {
+        if (safe == nullptr)
+            return;
+
         const auto* stored = noteStore->findNote (noteId);
 
         if (stored == nullptr)

@@ -118,7 +118,8 @@ TEST_F (PianoRollEditorKeyboardMidi, OctaveKeysStopAtTheEndsAndReleaseHeldKeysFi
     preview.drain();
 
     EXPECT_TRUE (type ('-'));
-    EXPECT_EQ (preview.drain(), (Texts { "off 3 97", "off 2 96" })) << "in key-code order: S before Z";
+    EXPECT_EQ (preview.drain(), (Texts { "off 3 97", "wheel 3 8192", "off 2 96", "wheel 2 8192" }))
+        << "in key-code order: S before Z, each channel's wheel centred";
     EXPECT_EQ (roll.tools.keyboardOctave, 7);
     EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
     EXPECT_TRUE (roll.selection.computerKeyboardHeldPitches.empty());
@@ -139,7 +140,7 @@ TEST_F (PianoRollEditorKeyboardMidi, FocusLossSilencesWhatTheRollSounds)
     // While the transport plays the member channels are left alone.
     processor.transport.transportPlaying = true;
     roll.focusLost (juce::Component::focusChangedDirectly);
-    EXPECT_EQ (preview.drain(), (Texts { "off 16 50", "off 2 36" }));
+    EXPECT_EQ (preview.drain(), (Texts { "off 16 50", "off 2 36", "wheel 2 8192" }));
     EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
     EXPECT_EQ (roll.keyNotes.keyPreviewNote, -1);
 

@@ -86,6 +86,33 @@ TEST_F (PianoRollEditorCurveEdits, ACopiedValueIsPastedToTheSelectedPoints)
     EXPECT_DOUBLE_EQ (points[3].value, 0.9);
 }
 
+TEST_F (PianoRollEditorCurveEdits, ACopiedValueStaysForOtherNotesAndCurveKinds)
+{
+    const int first = focusedNoteWithPressure ({ CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.2) });
+    rightClick (xOf (1.0), yOfValue (0.2));
+    EXPECT_EQ (itemsOf (menus.back().menu), (std::vector<juce::String> { "1 Delete 1 point", "-", "2 Copy value (25)" }))
+        << "no paste before a copy";
+
+    rightClick (xOf (0.0), yOfValue (0.5));
+    menus.back().choose (2);
+
+    // Another note's slide curve: the copied value is offered there and pasted.
+    const int second = addNote (72, 1.0, 4.0);
+    store().setSlidePoints (second, { CurvePoint (0.0, 0.1), CurvePoint (1.0, 0.9) });
+    roll.syncNoteCache();
+    roll.selection.focusNoteId = second;
+    roll.expressionPanel.exprSelectedPoints.clear();
+    openPanel (2);
+
+    rightClick (xOf (1.0), yOfValue (0.9));
+    const auto items = itemsOf (menus.back().menu);
+    EXPECT_NE (std::find (items.begin(), items.end(), "3 Paste value (64) to 1 point"), items.end());
+    menus.back().choose (3);
+
+    EXPECT_DOUBLE_EQ (noteOf (second).slidePoints[1].value, 0.5);
+    EXPECT_DOUBLE_EQ (noteOf (first).pressurePoints[1].value, 0.2);
+}
+
 TEST_F (PianoRollEditorCurveEdits, DeletingEveryPointOfACurveLeavesTwo)
 {
     const int id = focusedNoteWithPressure (
