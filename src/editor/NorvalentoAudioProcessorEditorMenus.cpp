@@ -116,6 +116,11 @@ void NorvalentoAudioProcessorEditor::handleSettingsMenuResult (int result)
             break;
 
         case changeDesignItem:
+            showRollPage();
+            roll.panels.designPanelOpen = true;
+            roll.repaint();
+            break;
+
         case userPreferencesItem:
         case recordingSettingsItem:
         case cameraSettingsItem:

@@ -6,6 +6,7 @@
 #include "editor/PopupMenuItems.h"
 #include "model/NoteStore.h"
 #include "roll/editing/RollMouseDriver.h"
+#include "roll/panels/theme/ThemePanelInput.h"
 #include "support/FakePluginInstance.h"
 #include "support/TempFolder.h"
 
@@ -457,12 +458,12 @@ TEST (EditorSettingsMenu, CustomizeShortcutsOpensTheSheetAndTheUndrawnPanelsOpen
     EXPECT_EQ (editor.roll.shortcuts.shortcutsScroll, 0.0f);
     panels.shortcutsPanelOpen = false;
 
-    // Design, Preferences, Recording, Camera and MIDI Settings: no layer that nobody sees, no
-    // other page, no stand-in over the window.
+    // Preferences, Recording, Camera and MIDI Settings: no layer that nobody sees, no other page,
+    // no stand-in over the window.
     editor.showPage (1);
     const int children = editor.getNumChildComponents();
 
-    for (const int item : { 2, 3, 4, 5, 6 })
+    for (const int item : { 3, 4, 5, 6 })
     {
         editor.handleSettingsMenuResult (item);
         EXPECT_FALSE (editor.roll.isVisible()) << item;
@@ -475,19 +476,34 @@ TEST (EditorSettingsMenu, CustomizeShortcutsOpensTheSheetAndTheUndrawnPanelsOpen
     editor.handleSettingsMenuResult (0);
 }
 
-TEST (EditorSettingsMenu, AfterChangeDesignTheWheelStillZoomsAndTheSnapToolbarShows)
+TEST (EditorSettingsMenu, ChangeDesignShowsTheRollWithTheDesignPanelUntilAPressOutsideClosesIt)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
     auto& roll = editor.roll;
 
+    editor.showPage (1);
     editor.handleSettingsMenuResult (2);
+    EXPECT_TRUE (roll.isVisible());
+    EXPECT_TRUE (roll.panels.designPanelOpen);
+
+    // The panel is drawn and takes the press on its card; one outside closes it, and then the
+    // wheel zooms and the snap toolbar shows again.
+    roll.createComponentSnapshot (roll.getLocalBounds());
+    EXPECT_TRUE (roll.expressionPanel.timeSnapItemBounds.isEmpty()) << "the toolbar hides under the panel";
+    const auto card = ThemePanelInput::layoutFor (roll).card;
+    ASSERT_FALSE (card.isEmpty());
+
     nvtest::RollMouseDriver mouse (roll, rig.clocks);
+    mouse.click (card.getX() + 4.0f, card.getBottom() - 4.0f);
+    EXPECT_TRUE (roll.panels.designPanelOpen);
+    mouse.click (card.getX() - 10.0f, card.getCentreY());
+    EXPECT_FALSE (roll.panels.designPanelOpen);
+
     const auto grid = roll.getGridArea();
     const float zoomBefore = roll.view.zoomX;
     mouse.wheel (grid.getCentreX(), grid.getCentreY(), 0.0f, 0.5f, nvtest::RollMouseDriver::ctrl());
     EXPECT_GT (roll.view.zoomX, zoomBefore);
-
     roll.createComponentSnapshot (roll.getLocalBounds());
     EXPECT_FALSE (roll.expressionPanel.timeSnapItemBounds.isEmpty());
 }
