@@ -282,14 +282,14 @@ void PianoRollEditor::handleCcLaneLfoMenuResult (int laneId, int lfoIndex, int r
         if (auto* dialog = getOpenLfoDialog())
         {
             lfoSession.editedLaneLfo = lfo;
-            auto view = lfo;
-            view.startT = 0.0;
-            view.endT = 1.0;
-            view.startValue = LfoCurveMaths::toSemitones (lfo.startValue);
-            view.endValue = LfoCurveMaths::toSemitones (lfo.endValue);
-            view.startAnchor = view.endAnchor = -1;
-            view.generatedPoints.clear();
-            dialog->loadSettings (view);
+            auto shown = lfo;
+            shown.startT = 0.0;
+            shown.endT = 1.0;
+            shown.startValue = LfoCurveMaths::toSemitones (lfo.startValue);
+            shown.endValue = LfoCurveMaths::toSemitones (lfo.endValue);
+            shown.startAnchor = shown.endAnchor = -1;
+            shown.generatedPoints.clear();
+            dialog->loadSettings (shown);
 
             juce::Component::SafePointer<PianoRollEditor> roll (this);
             dialog->onCancel = [roll, previous = dialog->onCancel, laneId, lfo]
