@@ -109,12 +109,14 @@ TEST (ApplyGroove, ThePreviewWritesOnlyTimingAndLeavesUnmovedNotesShared)
 
     auto g = eighthSwing (0.6f);
     g.accent = 1.0f;
+    g.tail = 0.0f;
+    const double shift = 0.6f / 3.0 * 0.5;
     const std::set<int> targets { offbeatId, downbeatId };
     writeGroovedNotes (store, straight, g, &targets);
 
     EXPECT_EQ (store.getVersion(), versionBefore + 1) << "one publication for the whole preview";
-    EXPECT_NEAR (recordOf (offbeatId)->startBeat, 0.6, 1e-9);
-    EXPECT_NEAR (recordOf (offbeatId)->lengthBeats, 0.4, 1e-9);
+    EXPECT_NEAR (recordOf (offbeatId)->startBeat, 0.5 + shift, 1e-9);
+    EXPECT_NEAR (recordOf (offbeatId)->lengthBeats, 0.5 - shift, 1e-9) << "the end holds at tail 0";
     EXPECT_EQ (recordOf (offbeatId)->velocity, 127);
     EXPECT_EQ (recordOf (offbeatId)->pitchPoints.size(), 2u) << "the curves stay as they were";
     EXPECT_EQ (recordOf (downbeatId), downbeatBefore) << "a note the groove leaves in place is not rewritten";
