@@ -1,3 +1,4 @@
+#include "app/RunPoints.h"
 #include "app/SavedAppState.h"
 #include "editor/EditorTestRig.h"
 #include "model/NoteStore.h"
@@ -5,8 +6,6 @@
 #include "transforms/ChopDialog.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 // The chop end-to-end run (tests/app/standalone_chop_e2e.sh): where a person clicks, as an editor
 // of the app's size lays it out (a note placed at beat 1 and its end edge dragged to beat 5, the Chop
@@ -55,12 +54,7 @@ TEST (StandaloneChopRun, PrintsWhereItClicks)
 
     nvtest::EditorTestRig rig;
     const auto points = runPoints (rig.open().roll);
-    std::cout << "NV_E2E_POINTS=";
-
-    for (size_t i = 0; i < points.size(); ++i)
-        std::cout << (i == 0 ? "" : ",") << points[i].x << "," << points[i].y;
-
-    std::cout << std::endl;
+    nvtest::printRunPoints (points);
 }
 
 TEST (StandaloneChopRun, SavedEightEighthsBaked)

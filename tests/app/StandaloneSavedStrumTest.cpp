@@ -1,3 +1,4 @@
+#include "app/RunPoints.h"
 #include "app/SavedAppState.h"
 #include "editor/EditorTestRig.h"
 #include "model/NoteStore.h"
@@ -5,8 +6,6 @@
 #include "transforms/StrumDialog.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 // The strum end-to-end run (tests/app/standalone_strum_e2e.sh): where a person clicks, as an
 // editor of the app's size lays it out (C, E and G drawn on beat 1, the Strum dialog's "1/4" and
@@ -43,12 +42,7 @@ TEST (StandaloneStrumRun, PrintsWhereItClicks)
 
     nvtest::EditorTestRig rig;
     const auto points = runPoints (rig.open().roll);
-    std::cout << "NV_E2E_POINTS=";
-
-    for (size_t i = 0; i < points.size(); ++i)
-        std::cout << (i == 0 ? "" : ",") << points[i].x << "," << points[i].y;
-
-    std::cout << std::endl;
+    nvtest::printRunPoints (points);
 }
 
 TEST (StandaloneStrumRun, SavedTheChordStrummedOverAQuarter)
