@@ -119,6 +119,15 @@ e2e_choose_pencil() {
     xdotool mousemove "$(to_screen_x "$1")" "$(to_screen_y "$2")" key v
 }
 
+# e2e_read_points TESTS FILTER: asks the test binary where the run clicks (its NV_E2E_POINTS=x,y,...
+# line) and reads the numbers into the array p; the run fails when it says nothing.
+e2e_read_points() {
+    local points
+    points=$(NV_E2E_PRINT_POINTS=1 "$1" --gtest_filter="$2" | grep -o 'NV_E2E_POINTS=[0-9,-]*' | cut -d= -f2)
+    [ -n "$points" ] || { echo "the test binary did not say where to click"; exit 1; }
+    IFS=, read -r -a p <<< "$points"
+}
+
 # e2e_click X Y: a press and a release in place, in roll pixels.
 e2e_click() {
     xdotool mousemove "$(to_screen_x "$1")" "$(to_screen_y "$2")" click 1

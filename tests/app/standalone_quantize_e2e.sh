@@ -13,10 +13,7 @@ tests="$2"
 out="$3"
 mkdir -p "$out"
 
-points=$(NV_E2E_PRINT_POINTS=1 "$tests" --gtest_filter='StandaloneQuantizeRun.PrintsWhereItClicks' \
-    | grep -o 'NV_E2E_POINTS=[0-9,-]*' | cut -d= -f2)
-[ -n "$points" ] || { echo "the test binary did not say where to click"; exit 1; }
-IFS=, read -r -a p <<< "$points"
+e2e_read_points "$tests" 'StandaloneQuantizeRun.PrintsWhereItClicks'
 
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
