@@ -11,6 +11,10 @@ int fxMixerPanelWidth()
 FxMixerPanel::FxMixerPanel (NorvalentoAudioProcessor& processorToMix) : processor (processorToMix)
 {
     juce::ignoreUnused (processor);
+
+    // Until its rows and slots are drawn the panel shows nothing over the roll, so every press goes
+    // through to what lies under it (the notes, an open dialog).
+    setInterceptsMouseClicks (false, false);
 }
 
 int FxMixerPanel::getPreferredHeight() const

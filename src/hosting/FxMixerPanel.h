@@ -12,7 +12,7 @@ int fxMixerPanelWidth();
 
 /** The docked FX mixer panel, owned by the editor window and shown over both pages. It holds the
     size the layout asks for and the callbacks its owner wires; its rows, slots and dragging are
-    added with the mixer itself. */
+    added with the mixer itself, and until then it takes no press. */
 class FxMixerPanel : public juce::Component
 {
 public:

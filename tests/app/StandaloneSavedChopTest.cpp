@@ -8,16 +8,15 @@
 #include <gtest/gtest.h>
 
 // The chop end-to-end run (tests/app/standalone_chop_e2e.sh): where a person clicks, as an editor
-// of the app's size lays it out (a note placed at beat 1 and its end edge dragged to beat 5, the Chop
-// dialog's "1/8" and its "Bake"), and the check of the state the app saved on quit: eight notes 0.45 beat long, 0.5
-// beat apart. Without the run's settings there is nothing to do.
+// of the app's size lays it out (a note placed at beat 1 and its end edge dragged to beat 5, the
+// Chop dialog's "1/8" and its "Bake"), and the check of the state the app saved on quit: eight
+// notes 0.45 beat long, 0.5 beat apart. Without the run's settings there is nothing to do.
 
 namespace
 {
 constexpr double kFromBeat = 1.0;
 constexpr double kToBeat = 5.0;
 constexpr int kPitch = 62;
-constexpr int kLowerBy = 200;
 
 std::vector<juce::Point<int>> runPoints (PianoRollEditor& roll)
 {
@@ -33,17 +32,12 @@ std::vector<juce::Point<int>> runPoints (PianoRollEditor& roll)
     ChopDialog laidOut;
     laidOut.setBounds (place);
 
-    // The dialog is first dragged down by its header, clear of the strips along the roll's top.
-    const juce::Point<int> header { place.getX() + 300, place.getY() + 20 };
-    const juce::Point<int> lowered { 0, kLowerBy };
 
     return { { x (kFromBeat + 0.05), y },
              { endX, y },
              { endX + stretch, y },
-             header,
-             header + lowered,
-             place.getPosition() + lowered + laidOut.noteValueAreas[1].getCentre(),
-             place.getPosition() + lowered + laidOut.bakeButton.getBounds().getCentre() };
+             place.getPosition() + laidOut.noteValueAreas[1].getCentre(),
+             place.getPosition() + laidOut.bakeButton.getBounds().getCentre() };
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # As a person would, in the standalone app under a virtual display: a note placed with the Pencil
-# and its end edge dragged out to 4 beats, Ctrl+K opens the Chop dialog, which is dragged down by its header, a click on its "1/8" and on its "Bake", and the app quits;
-# the state it saved must hold eight notes 0.45 beat long, 0.5 beat apart. The test binary says
-# where to click (as an editor of the app's size lays out the roll) and checks the saved state.
+# and its end edge dragged out to 4 beats, Ctrl+K opens the Chop dialog, a click on its "1/8" and
+# on its "Bake", and the app quits; the state it saved must hold eight notes 0.45 beat long, 0.5
+# beat apart. The test binary says where to click (as an editor of the app's size lays out the roll) and checks the saved state.
 #
 # Arguments: the app, the test binary, the test output folder. The roll's place as in
 # standalone_e2e_lib.sh.
@@ -25,12 +25,11 @@ sleep 0.3
 
 xdotool key ctrl+k
 sleep 1
-e2e_drag "${p[6]}" "${p[7]}" "${p[8]}" "${p[9]}"
-e2e_click "${p[10]}" "${p[11]}"
+e2e_click "${p[6]}" "${p[7]}"
 sleep 0.3
 import -display "$display" -window root "$out/standalone-chop-dialog.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
-e2e_click "${p[12]}" "${p[13]}"
+e2e_click "${p[8]}" "${p[9]}"
 sleep 0.3
 import -display "$display" -window root "$out/standalone-chop-baked.png" 2>/dev/null
 e2e_quit

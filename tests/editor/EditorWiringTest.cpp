@@ -81,6 +81,21 @@ TEST (EditorWiring, MixerDragKeepsItsPlaceAndSavesOnceAtTheEnd)
     EXPECT_TRUE (settingsFileWritten());
 }
 
+TEST (EditorWiring, TheUndrawnMixerPanelLetsPressesThroughToTheRollAndItsDialogs)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    editor.setMixerPanelOpen (true);
+    editor.setVisible (true);
+    ASSERT_TRUE (editor.mixerPanel.isVisible());
+
+    // Where the panel stands over the roll, a press finds the roll (a transform dialog opened
+    // there found nothing under its controls before).
+    const auto centre = editor.mixerPanel.getBounds().getCentre();
+    ASSERT_TRUE (editor.roll.getBounds().contains (centre));
+    EXPECT_EQ (editor.getComponentAt (centre), &editor.roll);
+}
+
 TEST (EditorWiring, MixerCloseBoxHidesAndUnlightsTheButton)
 {
     EditorTestRig rig;
