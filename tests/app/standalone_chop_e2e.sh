@@ -2,7 +2,8 @@
 # As a person would, in the standalone app under a virtual display: a note placed with the Pencil
 # and its end edge dragged out to 4 beats, Ctrl+K opens the Chop dialog, a click on its "1/8" and
 # on its "Bake", and the app quits; the state it saved must hold eight notes 0.45 beat long, 0.5
-# beat apart. The test binary says where to click (as an editor of the app's size lays out the roll) and checks the saved state.
+# beat apart. The test binary says where to click (as an editor of the app's size lays out the
+# roll) and checks the saved state.
 #
 # Arguments: the app, the test binary, the test output folder. The roll's place as in
 # standalone_e2e_lib.sh.
