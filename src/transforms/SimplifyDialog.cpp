@@ -194,7 +194,16 @@ void SimplifyDialog::mouseDown (const juce::MouseEvent& e)
 
 void SimplifyDialog::mouseDrag (const juce::MouseEvent& e)
 {
-    headerDrag.follow (*this, e);
+    if (headerDrag.isDragging())
+    {
+        headerDrag.follow (*this, e);
+
+        // This small panel stays wholly inside the roll, not only its header's reach.
+        if (const auto* parent = getParentComponent())
+            setTopLeftPosition (juce::jlimit (0, juce::jmax (0, parent->getWidth() - getWidth()), getX()),
+                                juce::jlimit (0, juce::jmax (0, parent->getHeight() - getHeight()), getY()));
+    }
+
     pointerDragged (e.position);
 }
 

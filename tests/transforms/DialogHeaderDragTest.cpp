@@ -73,10 +73,10 @@ juce::Point<int> afterHeaderDrag (float headerY, float dx, float dy)
     return dialog.getPosition();
 }
 
-TEST (DialogHeaderDrag, TheSimplifyAndChopHeadersKeepTheSameMargins)
+TEST (DialogHeaderDrag, TheChopHeaderKeepsTheSameMarginsAndTheSimplifyPanelStaysWhollyInside)
 {
-    EXPECT_EQ (afterHeaderDrag<SimplifyDialog> (20.0f, 10000.0f, 10000.0f), juce::Point<int> (1000 - 60, 600 - 40));
-    EXPECT_EQ (afterHeaderDrag<SimplifyDialog> (20.0f, -10000.0f, -10000.0f), juce::Point<int> (60 - 480, 40 - 430));
+    EXPECT_EQ (afterHeaderDrag<SimplifyDialog> (20.0f, 10000.0f, 10000.0f), juce::Point<int> (1000 - 480, 600 - 430));
+    EXPECT_EQ (afterHeaderDrag<SimplifyDialog> (20.0f, -10000.0f, -10000.0f), juce::Point<int> (0, 0));
     EXPECT_EQ (afterHeaderDrag<ChopDialog> (30.0f, 10000.0f, 10000.0f), juce::Point<int> (1000 - 60, 600 - 40));
     EXPECT_EQ (afterHeaderDrag<ChopDialog> (30.0f, -10000.0f, 0.0f), juce::Point<int> (60 - 480, 100));
 

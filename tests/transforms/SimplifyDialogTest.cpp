@@ -159,7 +159,7 @@ TEST (SimplifyDialog, CursorsShowWhatAPressDoes)
         EXPECT_EQ (p.panel.cursorAt (c.at), c.cursor) << c.name;
 }
 
-TEST (SimplifyDialog, TheHeaderMovesThePanelWithinTheRollAndTheCloseBoxStillCancels)
+TEST (SimplifyDialog, TheHeaderMovesThePanelWhollyInsideTheRollAndTheCloseBoxStillCancels)
 {
     RecordingPanel p;
     juce::Component roll;
@@ -180,10 +180,10 @@ TEST (SimplifyDialog, TheHeaderMovesThePanelWithinTheRollAndTheCloseBoxStillCanc
         p.panel.mouseDrag (nvtest::ToolbarMouse::event (p.panel, header + far, nvtest::ToolbarMouse::left()));
         nvtest::ToolbarMouse::release (p.panel, header);
 
-        // Enough stays inside to be reached again.
-        const auto inside = roll.getLocalBounds().getIntersection (p.panel.getBounds());
-        EXPECT_GE (inside.getWidth(), DialogHeaderDrag::kKeepInsideHorizontal) << far.x;
-        EXPECT_GE (inside.getHeight(), DialogHeaderDrag::kKeepInsideVertical) << far.x;
+        // The whole panel stays inside the roll, at its edge.
+        EXPECT_TRUE (roll.getLocalBounds().contains (p.panel.getBounds())) << far.x;
+        EXPECT_EQ (p.panel.getPosition(), far.x > 0.0f ? juce::Point<int> (1000 - 340, 600 - 196) : juce::Point<int>())
+            << far.x;
     }
 
     // The close box lies in the header band and still closes.
