@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/panels/design/NoteDesignPanelInput.h"
 #include "transforms/CancellableTransformDialog.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 #include "ui/foundation/UserThemes.h"
@@ -64,38 +65,14 @@ bool PianoRollEditor::keyIntoDesignName (const juce::KeyPress& key)
     // With both set, the gradient is the one being named.
     const bool gradient = entry.gradientNameEntry;
     auto& text = gradient ? entry.gradientNameText : entry.designNameText;
-    auto endNaming = [&]
+    if (isEscape (key))
     {
         (gradient ? entry.gradientNameEntry : entry.designNameEntry) = false;
         text.clear();
-    };
-
-    if (isEscape (key))
-    {
-        endNaming();
-    }
-    else if (isReturn (key) && gradient)
-    {
-        SavedExprGradient saved;
-        saved.name = text.isNotEmpty() ? text : "Gradient " + juce::String (tools.savedExprGradients.size() + 1);
-
-        // The note's own stops, else those of the preset it names.
-        if (const auto* note = findCachedNote (entry.designNoteId))
-        {
-            if (! note->gradientStops.empty())
-                saved.stops = note->gradientStops;
-            else if (juce::isPositiveAndBelow (note->exprGradient, (int) design.gradientPresets.size()))
-                saved.stops = design.gradientPresets[(size_t) note->exprGradient].stops;
-        }
-
-        tools.savedExprGradients.push_back (std::move (saved));
-        endNaming();
     }
     else if (isReturn (key))
     {
-        const auto name = text.isNotEmpty() ? text : "Design " + juce::String (tools.savedDesigns.size() + 1);
-        tools.savedDesigns.push_back ({ name, noteDesignEdit.colourA, noteDesignEdit.colourB, noteDesignEdit.gradientMode ? 1 : 0 });
-        endNaming();
+        NoteDesignPanelInput::saveNamed (*this, gradient);
     }
     else
     {

@@ -29,6 +29,9 @@ public:
     static void applyPickedColour (PianoRollEditor& roll);
     /** "Apply": the working colours onto the notes, as the default design too. */
     static void apply (PianoRollEditor& roll);
+    /** Ends a naming by saving what it names (its confirm button and Return): the gradient the
+        Expression tab shows, or the working design; a blank name takes the next number. */
+    static void saveNamed (PianoRollEditor& roll, bool gradient);
 
     static void paint (PianoRollEditor& roll, juce::Graphics& g);
 

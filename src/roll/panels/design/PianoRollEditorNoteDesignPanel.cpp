@@ -104,6 +104,29 @@ std::vector<GradientStop> NoteDesignPanelInput::shownStops (PianoRollEditor& rol
     return {};
 }
 
+void NoteDesignPanelInput::saveNamed (PianoRollEditor& roll, bool gradient)
+{
+    auto& entry = roll.textEntry;
+    auto& text = gradient ? entry.gradientNameText : entry.designNameText;
+    const auto typed = text.trim();
+    auto& tools = roll.tools;
+
+    if (gradient)
+    {
+        tools.savedExprGradients.push_back (
+            { typed.isNotEmpty() ? typed : "Gradient " + juce::String (tools.savedExprGradients.size() + 1), shownStops (roll) });
+    }
+    else
+    {
+        const auto& edit = roll.noteDesignEdit;
+        tools.savedDesigns.push_back ({ typed.isNotEmpty() ? typed : "Design " + juce::String (tools.savedDesigns.size() + 1),
+                                        edit.colourA, edit.colourB, edit.gradientMode ? 1 : 0 });
+    }
+
+    (gradient ? entry.gradientNameEntry : entry.designNameEntry) = false;
+    text.clear();
+}
+
 void NoteDesignPanelInput::setStopsOnTargets (PianoRollEditor& roll, const std::vector<GradientStop>& stops)
 {
     for (const int id : targets (roll))
@@ -309,11 +332,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressColourTab (PianoRo
 
     if (roll.textEntry.designNameEntry && l.designConfirmButton.contains (at))
     {
-        const auto typed = roll.textEntry.designNameText.trim();
-        roll.tools.savedDesigns.push_back ({ typed.isNotEmpty() ? typed : "Design " + juce::String (roll.tools.savedDesigns.size() + 1),
-                                        edit.colourA, edit.colourB, edit.gradientMode ? 1 : 0 });
-        roll.textEntry.designNameEntry = false;
-        roll.textEntry.designNameText.clear();
+        saveNamed (roll, false);
         return PressOutcome::handled;
     }
 
@@ -587,11 +606,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressExpressionTab (Pia
 
     if (roll.textEntry.gradientNameEntry && l.gradientConfirmButton.contains (at))
     {
-        const auto typed = roll.textEntry.gradientNameText.trim();
-        roll.tools.savedExprGradients.push_back ({ typed.isNotEmpty() ? typed : "Gradient " + juce::String (roll.tools.savedExprGradients.size() + 1),
-                                              stops });
-        roll.textEntry.gradientNameEntry = false;
-        roll.textEntry.gradientNameText.clear();
+        saveNamed (roll, true);
         return PressOutcome::handled;
     }
 

@@ -70,7 +70,7 @@ TEST_F (PianoRollEditorKeys, NamesKeepTheirLengthsAndEmptyNamesAreNumberedOrDefa
     roll.syncNoteCache();
     roll.tools.savedExprGradients.resize (3);
     roll.panels.noteDesignPanelOpen = true;
-    roll.textEntry.designNoteId = id;
+    roll.noteDesignEdit.targetNoteId = id;
     roll.textEntry.gradientNameEntry = true;
 
     typeText ("abcdefghijklmnopqrstu");
