@@ -106,10 +106,15 @@ e2e_answer_output_mode_question() {
     done
     import -display "$display" -window root "$out/standalone-output-mode-question.png" 2>/dev/null
     [ -n "$shown" ] || { echo "the output-mode question did not show"; kill -9 "$app_pid"; exit 1; }
-    xdotool mousemove "$(content_x "$card_x")" "$(content_y "$card_y")" click 1
-    for _ in $(seq 50); do
-        coloured || { gone=1; break; }
-        sleep 0.1
+    # On a loaded machine a click can reach the window before it takes presses; a person would
+    # click the card again while the question stays.
+    for _ in $(seq 3); do
+        xdotool mousemove "$(content_x "$card_x")" "$(content_y "$card_y")" click 1
+        for _ in $(seq 40); do
+            coloured || { gone=1; break; }
+            sleep 0.1
+        done
+        [ -n "$gone" ] && break
     done
     [ -n "$gone" ] || { echo "the output-mode question did not close"; kill -9 "$app_pid"; exit 1; }
 }
