@@ -52,12 +52,12 @@ void RollMenuAnswers::handleGhostNoteMenu (PianoRollEditor& roll, int noteId, in
 }
 
 //==================================================================================================
-juce::PopupMenu RollMenuAnswers::buildDesignLaneMenu (const PianoRollEditor& roll)
+juce::PopupMenu RollMenuAnswers::buildDesignLaneMenu (const PianoRollEditor& roll, int currentLaneId)
 {
     juce::PopupMenu menu;
 
     for (const auto& lane : roll.noteStore->copyCcLanes())
-        menu.addItem (lane.id + 1, lane.name, true, lane.id == roll.design.designExprCcLane);
+        menu.addItem (lane.id + 1, lane.name, true, lane.id == currentLaneId);
 
     if (menu.getNumItems() == 0)
         menu.addItem (-1, "(No CC lanes)", false);
@@ -78,8 +78,8 @@ void RollMenuAnswers::handleDesignLaneMenu (PianoRollEditor& roll, int noteId, c
     for (const int id : selectedIds)
         store.setExprCcLane (id, laneId);
 
-    // A lane picked for these notes is no longer the pen's default.
-    roll.design.noteDesignEnabled = false;
+    // A lane picked for these notes ties them to the default design no more.
+    roll.floatingPanels.noteDesign.designDefaultOn = false;
     roll.syncNoteCache();
     roll.repaintRoll();
 }
@@ -87,7 +87,11 @@ void RollMenuAnswers::handleDesignLaneMenu (PianoRollEditor& roll, int noteId, c
 void RollMenuAnswers::showDesignLaneMenu (PianoRollEditor& roll, int noteId, const std::set<int>& selectedIds,
                                           juce::Point<int> screenPosition)
 {
-    roll.showRollMenu (buildDesignLaneMenu (roll), screenPosition, [safe = SafeRoll (&roll), noteId, selectedIds] (int item)
+    roll.syncCcLanes();
+    const auto* note = roll.findCachedNote (noteId);
+    const auto menu = buildDesignLaneMenu (roll, note != nullptr ? note->exprCcLane : -1);
+
+    roll.showRollMenu (menu, screenPosition, [safe = SafeRoll (&roll), noteId, selectedIds] (int item)
     {
         if (auto* alive = safe.getComponent())
             handleDesignLaneMenu (*alive, noteId, selectedIds, item);
@@ -100,7 +104,7 @@ void RollMenuAnswers::showSetPitchBox (PianoRollEditor& roll, const std::vector<
     if (noteIds.empty())
         return;
 
-    juce::String current;
+    juce::String current ("C5");
 
     if (const auto* first = roll.noteCache.findById (noteIds.front()))
         current = first->pitchPoints.empty() ? RollScale::getMidiNoteName (first->noteNumber)

@@ -18,11 +18,11 @@ namespace RollMenuAnswers
     deletes it; either one undo step. */
 void handleGhostNoteMenu (PianoRollEditor& roll, int noteId, int item);
 
-/** One item per CC lane of the store (lane id + 1, ticked for the design's current lane), or a
+/** One item per CC lane of the store (lane id + 1, ticked for the note's current lane), or a
     disabled "(No CC lanes)". */
-juce::PopupMenu buildDesignLaneMenu (const PianoRollEditor& roll);
+juce::PopupMenu buildDesignLaneMenu (const PianoRollEditor& roll, int currentLaneId);
 /** The picked lane becomes the expression lane of the panel's note and of the selected notes,
-    one undo step; the panel's "Default" switch turns off. */
+    one undo step; the panel's "Default" switch turns off. Shown by the panel's "CC Lane: " row. */
 void handleDesignLaneMenu (PianoRollEditor& roll, int noteId, const std::set<int>& selectedIds, int item);
 void showDesignLaneMenu (PianoRollEditor& roll, int noteId, const std::set<int>& selectedIds,
                          juce::Point<int> screenPosition);

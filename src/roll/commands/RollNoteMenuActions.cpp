@@ -5,9 +5,9 @@
 #include "roll/commands/RollNoteMenu.h"
 
 #include "model/NoteStore.h"
+#include "roll/commands/RollSelectionCommands.h"
 #include "roll/view/PianoRollEditor.h"
 #include "roll/view/RollSubsystems.h"
-#include "ui/foundation/ThemeStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +23,7 @@ constexpr int kMostSlicePoints = 12;
 constexpr int kThinnedSlicePoints = 10;
 /** An LFO's range end this close to a point's time is anchored on that point. */
 constexpr double kLfoAnchorReach = 0.005;
-/** Convert to Standard MIDI samples the curve this often (beats) and drops shorter runs. */
-constexpr double kConvertStepBeats = 0.05;
-constexpr double kShortestConvertedRun = 0.01;
 constexpr double kTakePolishTolerance = 0.25;
-/** Colour B of a note without its own colours: the accent darkened by this factor. */
-constexpr double kGradientShade = 0.7692308;
 
 int roundHalfAway (double value)
 {
@@ -60,58 +55,6 @@ juce::String noCaptureMessage (const LfoDetectReport& report)
     return "No capture: no steady vibrato found";
 }
 
-/** The plain notes that step through the semitones a curved note's pitch passes. */
-std::vector<Note> stepsOfCurve (const Note& source)
-{
-    struct Sample { double time; int pitch; };
-
-    const double end = source.startBeat + source.lengthBeats;
-    const auto pitchAt = [&source] (double beat)
-    {
-        return juce::jlimit (0, 127, source.noteNumber + roundHalfAway (source.pitchOffsetAt (beat)));
-    };
-
-    std::vector<Sample> samples;
-
-    for (double t = source.startBeat; t < end; t += kConvertStepBeats)
-        samples.push_back ({ t, pitchAt (t) });
-
-    samples.push_back ({ end, pitchAt (end - 0.001) });
-
-    std::vector<Note> steps;
-    const auto addRun = [&] (int pitch, double start, double stop)
-    {
-        if (stop - start <= kShortestConvertedRun)
-            return;
-
-        Note step;
-        step.noteNumber = pitch;
-        step.startBeat = start;
-        step.lengthBeats = stop - start;
-        step.velocity = juce::jlimit (1, 127, source.velocity);
-        step.hasCustomColours = source.hasCustomColours;
-        step.colourA = source.colourA;
-        step.colourB = source.colourB;
-        steps.push_back (step);
-    };
-
-    int runPitch = samples.front().pitch;
-    double runStart = samples.front().time;
-
-    for (size_t i = 1; i < samples.size(); ++i)
-    {
-        const bool last = i + 1 == samples.size();
-
-        if (samples[i].pitch != runPitch || last)
-        {
-            addRun (runPitch, runStart, samples[i].time);
-            runPitch = samples[i].pitch;
-            runStart = samples[i].time;
-        }
-    }
-
-    return steps;
-}
 } // namespace
 
 CurvePointList thinBakedSlicePoints (const CurvePointList& points)
@@ -490,62 +433,12 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
         }
 
         case Item::convertToStandardMidi:
-        {
-            store.pushUndo();
-            std::vector<Note> sources;
-
-            for (const auto& note : store.copyNotes())
-                if (selectionPlusNote.count (note.id) > 0 && ! note.pitchPoints.empty())
-                    sources.push_back (note);
-
-            clearSelection();
-
-            for (const auto& source : sources)
-            {
-                store.removeNote (source.id);
-
-                for (const auto& step : stepsOfCurve (source))
-                {
-                    const int id = store.addNoteWithData (step);
-                    sel.selectedNoteIds.insert (id);
-
-                    if (sel.focusNoteId < 0)
-                        sel.focusNoteId = id;
-                }
-            }
-
-            finish();
+            RollSelectionCommands::convertToStandardMidi (*this, selectionPlusNote);
             return;
-        }
 
         case Item::changeDesign:
-        {
-            auto& edit = noteDesignEdit;
-            edit.targetNoteId = noteId;
-
-            if (const auto* note = findCachedNote (noteId))
-            {
-                const auto accent = ThemeStore::get().getAccent();
-                const auto shade = [] (juce::uint8 c) { return static_cast<juce::uint8> (c * kGradientShade); };
-                const auto darker = juce::Colour (shade (accent.getRed()), shade (accent.getGreen()), shade (accent.getBlue()),
-                                                  accent.getAlpha());
-                edit.colourA = note->hasCustomColours ? note->colourA : accent.getARGB();
-                edit.colourB = note->hasCustomColours ? note->colourB : darker.getARGB();
-                edit.gradientMode = note->hasCustomColours && note->colourA != note->colourB;
-            }
-
-            const juce::Colour colourA (edit.colourA);
-            design.pickerHue = colourA.getHue();
-            design.pickerSaturation = colourA.getSaturation();
-            design.pickerBrightness = colourA.getBrightness();
-            edit.editedColour = 0;
-            textEntry.designNoteId = noteId;
-            floatingPanels.noteDesign.designTab = 0;
-            floatingPanels.noteDesign.selectedStopIndex = -1;
-            panels.noteDesignPanelOpen = true;
-            repaintRoll();
+            RollSelectionCommands::openNoteDesign (*this, noteId);
             return;
-        }
 
         case Item::resetColour:
             store.clearCustomColour (noteId);

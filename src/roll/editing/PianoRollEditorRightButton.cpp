@@ -2,6 +2,7 @@
 
 #include "model/NoteStore.h"
 #include "roll/commands/RollMenuAnswers.h"
+#include "roll/commands/RollSelectionCommands.h"
 #include "roll/editing/RollEraseCursor.h"
 #include "roll/editing/RollPress.h"
 #include "ui/foundation/KeyBindings.h"
@@ -273,9 +274,36 @@ void runSelectionMenuItem (PianoRollEditor& roll, int item, int targetNoteId, co
             roll.timeStretchSelection();
             break;
 
-        default:
-            roll.selectionCommandRequest = { item, targetNoteId, roll.selectionCommandRequest.count + 1 };
+        case arpeggiate:
+            roll.openArpDialog();
             break;
+
+        case join:
+            roll.joinSelectedNotes();
+            break;
+
+        case tune:
+            roll.openTuneDialog();
+            break;
+
+        case unison:
+            roll.openUnisonDialog();
+            break;
+
+        case setPitch:
+            RollMenuAnswers::showSetPitchBox (roll, ids);
+            break;
+
+        case changeDesign:
+            RollSelectionCommands::openNoteDesign (roll, targetNoteId);
+            return;
+
+        case convertToStandardMidi:
+            RollSelectionCommands::convertToStandardMidi (roll, std::set<int> (ids.begin(), ids.end()));
+            return;
+
+        default:
+            return;
     }
 
     roll.syncNoteCache();

@@ -172,14 +172,13 @@ TEST_F (RollMenuAnswersTest, TheAudioOffsetBoxRefusesAnOffsetThatIsNotFinite)
 
 TEST_F (RollMenuAnswersTest, TheDesignLanePickerSetsTheNotesLaneAsOneStep)
 {
-    EXPECT_EQ (itemsOf (RollMenuAnswers::buildDesignLaneMenu (roll)), (std::vector<juce::String> { "-1 (No CC lanes)" }));
+    EXPECT_EQ (itemsOf (RollMenuAnswers::buildDesignLaneMenu (roll, -1)), (std::vector<juce::String> { "-1 (No CC lanes)" }));
 
     const int mod = store().addCcLane (1, "Mod Wheel");
     const int expr = store().addCcLane (11, "Expression");
-    roll.design.designExprCcLane = expr;
-    roll.design.noteDesignEnabled = true;
+    roll.floatingPanels.noteDesign.designDefaultOn = true;
 
-    const auto menu = RollMenuAnswers::buildDesignLaneMenu (roll);
+    const auto menu = RollMenuAnswers::buildDesignLaneMenu (roll, expr);
     EXPECT_EQ (itemsOf (menu), (std::vector<juce::String> { juce::String (mod + 1) + " Mod Wheel",
                                                             juce::String (expr + 1) + " Expression" }));
 
@@ -197,7 +196,7 @@ TEST_F (RollMenuAnswersTest, TheDesignLanePickerSetsTheNotesLaneAsOneStep)
     EXPECT_EQ (store().findNote (edited)->exprCcLane, mod);
     EXPECT_EQ (store().findNote (selected)->exprCcLane, mod);
     EXPECT_EQ (store().findNote (untouched)->exprCcLane, -1);
-    EXPECT_FALSE (roll.design.noteDesignEnabled);
+    EXPECT_FALSE (roll.floatingPanels.noteDesign.designDefaultOn) << "the panel's \"Default\" switch";
 }
 
 TEST_F (RollMenuAnswersTest, TheTagBoxAddsTrimmedLowerCaseTagsRepeatsIncludedBlanksNever)

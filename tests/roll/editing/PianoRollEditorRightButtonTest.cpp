@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 // The right button in the grid (menus armed, menus built at the press, erase drags), the holds
 // that open menus or move a whole note, and the middle button's bends, pans and zooms with ghost
@@ -165,6 +166,73 @@ TEST_F (PianoRollEditorRightButton, TheSelectionMenusCopyAndPasteKeepTheKeysClip
 
     std::sort (starts.begin(), starts.end());
     EXPECT_EQ (starts, (std::vector<double> { 2.0, 4.0, 10.0, 12.0 }));
+}
+
+TEST_F (PianoRollEditorRightButton, EveryItemOfTheSelectionMenuDoesWhatItSays)
+{
+    std::vector<PianoRollEditor::TextPrompt> prompts;
+    roll.textPromptPresenter = [&prompts] (const PianoRollEditor::TextPrompt& prompt, std::function<void (bool, juce::String)>)
+    {
+        prompts.push_back (prompt);
+    };
+
+    // Each item on a fresh pair of selected notes, the first of them curved from C4 up to D4.
+    const auto chooseOnTwoNotes = [this] (int item)
+    {
+        for (const auto kind : { TransformDialogKind::arpeggiator, TransformDialogKind::tuning, TransformDialogKind::unison })
+            roll.cancelTransformSession (kind);
+
+        store().clearNotes();
+        store().clearUndoHistory();
+        roll.panels.noteDesignPanelOpen = false;
+        menus.clear();
+        const int a = addNote (60, 0.0, 1.0, { { 0.0, 0.0 }, { 1.0, 2.0 } });
+        const int b = addNote (60, 1.0, 1.0);
+        roll.selection.focusNoteId = a;
+        roll.selection.selectedNoteIds = { a, b };
+
+        rightPress (xAt (0.5), yAt (60));
+        mouse.release (xAt (0.5), yAt (60));
+
+        if (menus.size() == 1u)
+            menus[0].choose (item);
+
+        return a;
+    };
+
+    struct Opens { int item; const RollDialogs::Slot& slot; };
+
+    for (const auto& c : { Opens { 2, roll.dialogs.arpDialog }, Opens { 4, roll.dialogs.tuneDialog },
+                           Opens { 10, roll.dialogs.unisonDialog } })
+    {
+        chooseOnTwoNotes (c.item);
+        EXPECT_TRUE (RollDialogs::isShowing (c.slot)) << c.item;
+    }
+
+    chooseOnTwoNotes (3);
+    EXPECT_EQ (notes().size(), 1u) << "Join";
+
+    chooseOnTwoNotes (9);
+    ASSERT_EQ (prompts.size(), 1u);
+    EXPECT_EQ (prompts[0].title, "Set Pitch");
+    EXPECT_EQ (prompts[0].message, "Enter target pitch for all points in 2 notes:\n(e.g. G#5, C4 +40, Eb3 -20)");
+
+    const int curved = chooseOnTwoNotes (7);
+    EXPECT_TRUE (roll.panels.noteDesignPanelOpen);
+    EXPECT_EQ (roll.noteDesignEdit.targetNoteId, curved);
+
+    // The curved note becomes plain C4 and D4 notes (and the C#4 it passes), one undo step.
+    chooseOnTwoNotes (22);
+    std::set<int> pitches;
+
+    for (const auto& note : notes())
+    {
+        EXPECT_TRUE (note.pitchPoints.empty());
+        pitches.insert (note.noteNumber);
+    }
+
+    EXPECT_EQ (pitches, (std::set<int> { 60, 61, 62 }));
+    EXPECT_EQ (undoAll(), 1);
 }
 
 TEST_F (PianoRollEditorRightButton, AGhostNoteAloneHasItsOwnMenu)

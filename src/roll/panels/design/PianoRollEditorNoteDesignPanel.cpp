@@ -8,12 +8,14 @@
 #include "roll/panels/RollFloatingPanels.h"
 
 #include "model/NoteStore.h"
+#include "roll/commands/RollMenuAnswers.h"
 #include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -482,32 +484,8 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressExpressionTab (Pia
 
     if (l.ccLaneRow.contains (at))
     {
-        roll.syncCcLanes();
-        juce::PopupMenu menu;
-        const auto lanes = roll.noteStore->copyCcLanes();
-
-        if (lanes.empty())
-            menu.addItem (-1, "(No CC lanes)", false);
-
-        for (const auto& lane : lanes)
-            menu.addItem (lane.id + 1, lane.name, true, lane.id == note->exprCcLane);
-
-        const auto ids = affected;
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
-                                juce::Rectangle<int> (1, 1).withPosition (roll.localPointToGlobal (at.toInt()))),
-                            [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ids] (int result)
-                            {
-                                if (safe == nullptr || result <= 0)
-                                    return;
-
-                                safe->noteStore->pushUndo();
-
-                                for (const int id : ids)
-                                    safe->noteStore->setExprCcLane (id, result - 1);
-
-                                safe->syncNoteCache();
-                                safe->repaintRoll();
-                            });
+        const std::set<int> others (affected.begin(), affected.end());
+        RollMenuAnswers::showDesignLaneMenu (roll, note->id, others, roll.localPointToGlobal (at.toInt()));
         return PressOutcome::handledQuietly;
     }
 
