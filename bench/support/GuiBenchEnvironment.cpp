@@ -8,25 +8,32 @@ namespace nvbench
 {
 namespace
 {
+juce::File& benchHome()
+{
+    static juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                   .getNonexistentChildFile ("norvalento-bench-home", "");
+    return folder;
+}
+
 struct GuiEnvironment
 {
     GuiEnvironment()
     {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        benchHome().createDirectory();
+        setenv ("HOME", benchHome().getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", benchHome().getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        std::atexit ([] { benchHome().deleteRecursively(); });
     }
 
-    ~GuiEnvironment() { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("norvalento-bench-home", "");
     juce::ScopedJuceInitialiser_GUI gui;
 };
 } // namespace
 
 void ensureGuiEnvironment()
 {
-    static GuiEnvironment environment;
+    // Never shut down: the framework's shutdown deletes objects that the benchmarks' own statics,
+    // made later and so destroyed earlier at exit, have already taken down with them.
+    static const auto* environment = new GuiEnvironment();
+    juce::ignoreUnused (environment);
 }
 } // namespace nvbench
