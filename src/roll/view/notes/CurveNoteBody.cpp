@@ -422,20 +422,14 @@ CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, c
     body.minCycleW = narrowestCycleWidth (note, g.w, body.spanW, totalPts);
 
     // The visible part: a long note zoomed in is sampled only over the grid and a margin.
-    if (body.u > kSpanEpsilon && body.spanW > kMinSmoothableSpan)
+    if (const auto window = CurveNoteBody::sampledWindow (g.x, g.w, body.t0, g.gridArea); window.cut)
     {
-        const double left = std::max ((double) g.gridArea.getX() - CurveNoteBody::kGridMargin, body.curveX0);
-        const double right = std::min ((double) g.gridArea.getRight() + CurveNoteBody::kGridMargin, body.curveX0 + body.spanW);
-
-        if (right > left && right - left < kCutWorthwhile * body.spanW)
-        {
-            const double a = (left - body.curveX0) / body.spanW;
-            const double b = (right - body.curveX0) / body.spanW;
-            body.t0 += body.u * a;
-            body.u *= b - a;
-            body.curveX0 = left;
-            body.spanW = right - left;
-        }
+        const double a = (window.left - body.curveX0) / body.spanW;
+        const double b = (window.right - body.curveX0) / body.spanW;
+        body.t0 += body.u * a;
+        body.u *= b - a;
+        body.curveX0 = window.left;
+        body.spanW = window.right - window.left;
     }
 
     body.centreSegments = centreSegmentsFor (body.spanW);
@@ -459,6 +453,27 @@ CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, c
         buildRibbon (c, body, scratch.ribbon);
 
     return body;
+}
+
+CurveNoteBody::Window CurveNoteBody::sampledWindow (float noteX, float noteW, double firstTime,
+                                                   juce::Rectangle<float> grid) noexcept
+{
+    const double start = noteX + firstTime * noteW;
+    const double span = noteX + (double) noteW - start;
+    Window whole { start, start + span, false };
+
+    if (1.0 - firstTime <= kSpanEpsilon || span <= kMinSmoothableSpan)
+        return whole;
+
+    const double from = std::floor ((grid.getX() - kGridMargin - start) / kCutBlock) * kCutBlock;
+    const double to = std::ceil ((grid.getRight() + kGridMargin - start) / kCutBlock) * kCutBlock;
+    const double left = start + std::max (0.0, from);
+    const double right = start + std::min (span, to);
+
+    if (right > left && right - left < kCutWorthwhile * span)
+        return { left, right, true };
+
+    return whole;
 }
 
 std::array<EdgeBand, 4> tubeEdgeBands (float baseT) noexcept

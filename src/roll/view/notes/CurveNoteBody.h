@@ -24,8 +24,23 @@ struct CurveNoteBody
 
     /** Below this many pixels per LFO cycle a note is always drawn as a tube. */
     static constexpr double kTubeCycleWidth = 8.0;
-    /** A long curve is sampled only inside the grid and this far beyond it on each side. */
+    /** A long curve is sampled only inside the grid and at least this far beyond it on each side. */
     static constexpr float kGridMargin = 32.0f;
+    /** The cut ends lie on whole blocks of this many pixels counted from the curve's start. */
+    static constexpr double kCutBlock = 256.0;
+
+    /** The part of a note's curve that is sampled, in pixels: the curve runs from
+        noteX + firstTime * noteW to the note's end. A long curve is cut to the grid and the margin,
+        widened to whole blocks counted from its start, so that while the view scrolls the cut
+        holds still (and with it every sample the body is built from) until the grid comes within
+        the margin of it. `cut` is clear when the whole curve is sampled. */
+    struct Window
+    {
+        double left = 0.0, right = 0.0;
+        bool cut = false;
+    };
+
+    static Window sampledWindow (float noteX, float noteW, double firstTime, juce::Rectangle<float> grid) noexcept;
     static constexpr int kMaxColumns = 6000;
     static constexpr int kMaxRibbonSamples = 2000;
 

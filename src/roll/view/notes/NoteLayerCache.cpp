@@ -2,7 +2,6 @@
 
 #include "model/Note.h"
 #include "roll/view/notes/InkBoundsRecorder.h"
-#include "roll/view/notes/NoteLayerItemIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -502,11 +501,12 @@ struct NoteLayerCache::Impl
         int lastClean = -1;
         const bool moved = ! exposed.empty() || ! shift.isOrigin();
 
-        // On a move an item's pixels are still right unless the picture did not hold them whole
-        // (it was cut at an edge, or drew nothing and may reach into what came into view) or they
-        // are cut now (a long curve is sampled only near the grid). Only the edges across the
+        // On a move an item's pixels are still right, only moved: an item draws the same wherever
+        // the view lies as long as its key holds (a long curve's cut is in its key). What the
+        // picture did not hold of it (it was cut at an edge, or drew nothing and may reach into
+        // what came into view) lies in the exposed strips, drawn anew. Only the edges across the
         // move count: a note cut by the top edge while the view moves sideways keeps its cut part
-        // out of view, and a part that comes into view lies in the exposed strips, drawn anew.
+        // out of view.
         const bool sameSize = area.getWidth() == previousArea.getWidth() && area.getHeight() == previousArea.getHeight();
         const bool acrossX = shift.x != 0 || ! sameSize;
         const bool acrossY = shift.y != 0 || ! sameSize;
@@ -567,13 +567,10 @@ struct NoteLayerCache::Impl
                 const bool cut = before.isEmpty() ? reachesExposed (item)
                                                   : touchesEdge (before, previousArea) || touchesEdge (ink, area);
 
-                // An item drawn the same wherever the view lies keeps its pixels: what of it comes
-                // into view lies in the exposed strips, which are drawn anew from every item whose
-                // ink may reach them, so its ink is taken as far as it may reach.
-                if (cut && NoteLayerItemIds::isDrawnAlikeAnywhere (item))
+                // The exposed strips are drawn anew from every item whose ink may reach them, so
+                // the ink of an item cut by an edge is taken as far as it may reach.
+                if (cut)
                     ink = ink.getUnion (item.reach.isEmpty() ? area : item.reach.getIntersection (area));
-                else
-                    clean = ! cut;
             }
 
             if (clean)

@@ -859,13 +859,15 @@ private:
         const NotePlace place (frame, note);
         it.reach = curveReach (note, i, place, (float) kRepaintMargin);
 
-        // A long curve is sampled only over the grid and a margin: where it is cut follows the view.
+        // A long curve is sampled only over the grid and a margin, cut on whole blocks from its
+        // start: its look changes when the cut moves on to another block.
         if (! note.pitchPoints.empty())
         {
-            const float curveStart = place.x0 + place.w * (float) note.pitchPoints.front().time;
-            const bool cut = curveStart < frame.grid.getX() - CurveNoteBody::kGridMargin
-                          || place.x0 + place.w > frame.grid.getRight() + CurveNoteBody::kGridMargin;
-            it.id = NoteLayerItemIds::make (Kind::body, note.id, cut);
+            const auto start = place.x0 + place.w * note.pitchPoints.front().time;
+            const auto window = CurveNoteBody::sampledWindow (place.x0, place.w, note.pitchPoints.front().time, frame.grid);
+
+            if (window.cut)
+                it.key = LookHash().add (it.key).add (window.left - start).add (window.right - start).get();
         }
 
         // Bezier handles of a selected curve reach wherever they point.

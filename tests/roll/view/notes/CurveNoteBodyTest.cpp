@@ -147,20 +147,32 @@ TEST (CurveNoteBody, EqualDivisionsNarrowTheTubeButNotTheRibbon)
 
 TEST (CurveNoteBody, LongNoteZoomedInIsSampledOnlyWhereItShows)
 {
-    // 100000 px of note, the grid 0..2000 px in its middle
+    // 100000 px of note, the grid 0..2000 px in its middle: the grid and 32 px on each side,
+    // widened to whole 256-px blocks from the curve's start, 49920 .. 52224 px into it.
     Note note = curveNote ({ { 0.0, 0.0 }, { 1.0, 1.0 } });
     NoteBodyScratch scratch;
     const auto body = buildCurveNoteBody (note, bodyGeometry (-50000.0f, 100000.0f), noWidthSource, scratch);
 
-    EXPECT_DOUBLE_EQ (body.curveX0, -32.0);
-    EXPECT_DOUBLE_EQ (body.spanW, 2064.0);
-    EXPECT_NEAR (body.t0, 49968.0 / 100000.0, 1e-9);
-    EXPECT_NEAR (body.u, 2064.0 / 100000.0, 1e-9);
-    EXPECT_EQ (body.tube.columns, 1032);
+    EXPECT_DOUBLE_EQ (body.curveX0, -80.0);
+    EXPECT_DOUBLE_EQ (body.spanW, 2304.0);
+    EXPECT_NEAR (body.t0, 49920.0 / 100000.0, 1e-9);
+    EXPECT_NEAR (body.u, 2304.0 / 100000.0, 1e-9);
+    EXPECT_EQ (body.tube.columns, 1152);
 
     const auto bounds = body.path.getBounds();
-    EXPECT_NEAR (bounds.getX(), -32.0f, 1e-2);
-    EXPECT_NEAR (bounds.getRight(), 2032.0f, 1e-2);
+    EXPECT_NEAR (bounds.getX(), -80.0f, 1e-2);
+    EXPECT_NEAR (bounds.getRight(), 2224.0f, 1e-2);
+
+    // Scrolled by whole pixels the cut holds still on the note, so the body only moves; once the
+    // grid comes within 32 px of the cut's end, the end moves on by a block.
+    const auto scrolled = buildCurveNoteBody (note, bodyGeometry (-50040.0f, 100000.0f), noWidthSource, scratch);
+    EXPECT_DOUBLE_EQ (scrolled.curveX0, body.curveX0 - 40.0);
+    EXPECT_DOUBLE_EQ (scrolled.spanW, body.spanW);
+    EXPECT_EQ (scrolled.path.getBounds(), bounds.translated (-40.0f, 0.0f));
+
+    const auto further = buildCurveNoteBody (note, bodyGeometry (-50200.0f, 100000.0f), noWidthSource, scratch);
+    EXPECT_DOUBLE_EQ (further.curveX0 + 50200.0, 49920.0);
+    EXPECT_DOUBLE_EQ (further.spanW, 2560.0);
 
     // the part drawn is the part of the curve that lies there: about half a semitone up
     EXPECT_TRUE (body.path.contains (1000.0f, 110.0f - 0.5f * 20.0f));
