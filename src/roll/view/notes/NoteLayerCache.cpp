@@ -418,6 +418,10 @@ struct NoteLayerCache::Impl
                 continue;
 
             juce::Graphics::ScopedSaveState saved (g);
+
+            if (! item.reach.isEmpty())
+                g.reduceClipRegion (item.reach);
+
             painter.paintItem (g, item, false);
             ++stats.itemsDrawn;
         }
@@ -654,7 +658,13 @@ struct NoteLayerCache::Impl
                 if (! item.ink.intersects (damageBounds) || ! region.intersectsRectangle (item.ink))
                     continue;
 
+                // Held to where the item may ink, its shapes are rasterised over that alone rather
+                // than over the whole damage.
                 juce::Graphics::ScopedSaveState saved (g);
+
+                if (! item.reach.isEmpty())
+                    g.reduceClipRegion (item.reach);
+
                 painter.paintItem (g, item, false);
                 ++stats.itemsDrawn;
             }
