@@ -122,7 +122,6 @@ void RollSelectionCommands::openNoteDesign (PianoRollEditor& roll, int noteId)
     roll.design.pickerSaturation = colourA.getSaturation();
     roll.design.pickerBrightness = colourA.getBrightness();
     edit.editedColour = 0;
-    roll.textEntry.designNoteId = noteId;
     roll.floatingPanels.noteDesign.designTab = 0;
     roll.floatingPanels.noteDesign.selectedStopIndex = -1;
     roll.panels.noteDesignPanelOpen = true;

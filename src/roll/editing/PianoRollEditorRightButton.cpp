@@ -294,8 +294,9 @@ void runSelectionMenuItem (PianoRollEditor& roll, int item, int targetNoteId, co
             RollMenuAnswers::showSetPitchBox (roll, ids);
             break;
 
+        // Opened between the notes of the selection, the panel starts from the first one's colours.
         case changeDesign:
-            RollSelectionCommands::openNoteDesign (roll, targetNoteId);
+            RollSelectionCommands::openNoteDesign (roll, targetNoteId >= 0 || ids.empty() ? targetNoteId : ids.front());
             return;
 
         case convertToStandardMidi:

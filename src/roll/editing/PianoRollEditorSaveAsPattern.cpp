@@ -263,11 +263,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatternChip (const Roll
 
         if (result == 1)
         {
-            const auto& chord = customChords[(size_t) at];
-            stamp.customChordName = chord.name;
-            stamp.customChordIntervals = chord.intervals;
-            stamp.customChordEditIndex = at;
-            stamp.customChordDraw = true;
+            stamp.openCustomChordBuilder (customChords[(size_t) at], at);
         }
         else if (result == 2)
         {

@@ -108,10 +108,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress& 
 
     if (! stamp.stampPatternsTab && stamp.stampCustomChordButtonRect.contains (press.x, press.y))
     {
-        stamp.customChordDraw = true;
-        stamp.customChordName = {};
-        stamp.customChordIntervals = { 0 };
-        stamp.customChordEditIndex = -1;
+        stamp.openNewCustomChord();
         return PressOutcome::handled;
     }
 
@@ -154,12 +151,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress& 
         {
             case Kind::family:     stamp.stampChordType = item.value; clampStampChord(); break;
             case Kind::chord:      stamp.stampChordIndex = item.value; clampStampChord(); break;
-            case Kind::createChip:
-                stamp.customChordDraw = true;
-                stamp.customChordName = {};
-                stamp.customChordIntervals = { 0 };
-                stamp.customChordEditIndex = -1;
-                break;
+            case Kind::createChip: stamp.openNewCustomChord(); break;
             case Kind::inversion:  stamp.stampInversion = item.value; break;
             case Kind::arp:        stamp.stampArpEnabled = ! stamp.stampArpEnabled; break;
             case Kind::bass:       stamp.stampAddBass = ! stamp.stampAddBass; break;

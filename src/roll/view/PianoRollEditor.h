@@ -437,17 +437,6 @@ public:
     void openTunePointsDialog();
     void saveSelectionAsPattern();
 
-    /** The selection menu's items that open another concern's dialog or command (arpeggiate,
-        strum, join, tune, set pitch, design, unison, flips, stretch, pattern, conversion): the
-        item last chosen and its target note, until those open from here. */
-    struct SelectionCommandRequest
-    {
-        int item = 0;
-        int targetNoteId = -1;
-        int count = 0;
-    };
-
-    SelectionCommandRequest selectionCommandRequest;
     void showPointContextMenu (int noteId, int pointIndex, float x, float y);
 
     /** The editor window's and the roll's ticks: a right-button hold of 250 ms on a note or a

@@ -103,4 +103,67 @@ TEST_F (PianoRollEditorCustomChords, AnUnreadableFileIsSetAsideWithAMessageAndTh
     EXPECT_EQ (roll.customChords.size(), 1u);
     EXPECT_TRUE (roll.notices.statusMessage.isEmpty());
 }
+
+TEST_F (PianoRollEditorCustomChords, TheChordMenuEditsOrDeletesTheChordPressed)
+{
+    std::vector<std::pair<juce::PopupMenu, std::function<void (int)>>> menus;
+    roll.menuPresenter = [&menus] (juce::PopupMenu menu, const juce::PopupMenu::Options&, std::function<void (int)> answer)
+    {
+        menus.emplace_back (std::move (menu), std::move (answer));
+    };
+
+    roll.setSize (1800, 1600);
+    roll.view.scrollY = 0.0f;
+    roll.tools.currentTool = RollToolState::stampTool;
+    roll.stampTextMeasure = [] (const juce::String& text, float points, bool) { return (float) text.length() * points * 0.5f; };
+    roll.stamp.stampPanelRect = { 420.0f, 120.0f, 400.0f, 700.0f };
+    roll.stamp.stampChordType = ChordShape::kCustomFamilyIndex;
+    roll.customChords = { { "Wide", ChordShape::kCustomFamilyIndex, false, { 0, 7, 16 } },
+                          { "Low", ChordShape::kCustomFamilyIndex, true, { -12, 0, 3 } } };
+    roll.stamp.stampChordIndex = 1;
+
+    const auto rightPressOnChord = [&] (int index)
+    {
+        for (const auto& item : roll.getStampChordsLayout().items)
+            if (item.kind == StampPanelLayout::Kind::chord && item.value == index)
+            {
+                const auto at = item.area.getCentre();
+                mouse.press (at.x, at.y, {}, 1, juce::ModifierKeys::rightButtonModifier);
+                mouse.release (at.x, at.y);
+                return;
+            }
+
+        ADD_FAILURE() << "no chord " << index << " in the panel";
+    };
+
+    rightPressOnChord (0);
+    ASSERT_EQ (menus.size(), 1u);
+    juce::StringArray texts;
+
+    for (juce::PopupMenu::MenuItemIterator it (menus[0].first); it.next();)
+        texts.add (it.getItem().text);
+
+    EXPECT_EQ (texts, juce::StringArray ({ "Edit \"Wide\"", "Delete \"Wide\"" }));
+
+    // Edit: the builder takes the chord as it is, its inversions switch included.
+    menus[0].second (1);
+    const auto& stamp = roll.stamp;
+    EXPECT_TRUE (stamp.customChordDraw);
+    EXPECT_EQ (stamp.customChordName, "Wide");
+    EXPECT_EQ (stamp.customChordIntervals, (std::vector<int> { 0, 7, 16 }));
+    EXPECT_FALSE (stamp.customChordAllowInversions);
+    EXPECT_EQ (stamp.customChordFamily, ChordShape::kCustomFamilyIndex);
+    EXPECT_EQ (stamp.customChordEditIndex, 0);
+
+    // Delete: the later chord moves up, the list is saved and the chosen index stays inside it.
+    roll.stamp.customChordDraw = false;
+    menus.clear();
+    rightPressOnChord (0);
+    ASSERT_EQ (menus.size(), 1u);
+    menus[0].second (2);
+    ASSERT_EQ (roll.customChords.size(), 1u);
+    EXPECT_EQ (roll.customChords[0].name, "Low");
+    EXPECT_EQ (roll.stamp.stampChordIndex, 0);
+    EXPECT_TRUE (chordsFile().loadFileAsString().contains ("\"Low\""));
+}
 } // namespace nvtest

@@ -174,7 +174,6 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::press (PianoRollEditor&
     {
         roll.panels.noteDesignPanelOpen = false;
         roll.noteDesignEdit.targetNoteId = -1;
-        roll.textEntry.designNoteId = -1;
     };
 
     const auto pickerTakes = [&roll] (juce::uint32 argb)

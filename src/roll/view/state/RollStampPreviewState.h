@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ChordShape.h"
+#include "roll/panels/CustomChord.h"
 #include "roll/panels/PatternStamp.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -84,9 +86,29 @@ struct RollStampPreviewState
     bool customChordDraw = false;
     juce::String customChordName;
     std::vector<int> customChordIntervals { 0 };
+    bool customChordAllowInversions = true;
+    int customChordFamily = ChordShape::kCustomFamilyIndex;
     bool customChordDragging = false;
     /** The custom chord being edited, which saving replaces; -1 a new one. */
     int customChordEditIndex = -1;
+
+    /** Opens the builder on a new chord: no name, the root alone. */
+    void openNewCustomChord()
+    {
+        openCustomChordBuilder ({ {}, ChordShape::kCustomFamilyIndex, true, { 0 } }, -1);
+    }
+
+    /** Opens the builder on the saved chord at the index, which saving replaces. */
+    void openCustomChordBuilder (const CustomChord& chord, int index)
+    {
+        customChordName = chord.name;
+        customChordIntervals = chord.intervals;
+        customChordAllowInversions = chord.allowInversions;
+        customChordFamily = ChordShape::kCustomFamilyIndex;
+        customChordEditIndex = index;
+        customChordDragging = false;
+        customChordDraw = true;
+    }
 
     // The pattern browser.
     int selectedPatternIndex = -1;

@@ -11,8 +11,6 @@ struct RollTextEntryState
     juce::String designNameText;
     bool gradientNameEntry = false;
     juce::String gradientNameText;
-    /** The note whose design the Note Design panel edits; -1 none. */
-    int designNoteId = -1;
 
     bool themeNameEntry = false;
     juce::String themeNameText;
