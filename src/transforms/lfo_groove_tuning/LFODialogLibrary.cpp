@@ -43,7 +43,7 @@ void LFODialog::refreshPresetMenu()
 
 void LFODialog::savePresetAs()
 {
-    chooser = makeFileChooser ("Save LFO Preset", getLfoPresetsFolder(), "*.nvlfop", FileChooserModes::saveFileAskingToReplace);
+    chooser = makeFileChooser ("Save LFO Preset", getLfoPresetsFolder(), kLfoPresetPattern, FileChooserModes::saveFileAskingToReplace);
 
     if (! launchChooser)
         return;
@@ -85,7 +85,7 @@ void LFODialog::loadPreset (int id)
 {
     const int index = presetCombo.indexOfItemId (id);
     const auto name = index >= 0 ? presetCombo.getItemText (index) : juce::String();
-    const auto file = getLfoPresetsFolder().getChildFile (name + ".nvlfop");
+    const auto file = lfoPresetFileNamed (getLfoPresetsFolder(), name);
 
     if (name.isEmpty() || ! file.existsAsFile())
         return;
@@ -194,8 +194,8 @@ void LFODialog::savedShapesMenuAnswered (int id, const std::vector<SavedShapeEnt
 
 void LFODialog::launchWaveChooser (bool forImport)
 {
-    chooser = forImport ? makeFileChooser ("Import Waveform", getLfoPresetsFolder(), "*.nvwav", FileChooserModes::openFile)
-                        : makeFileChooser ("Export Waveform", getLfoPresetsFolder(), "*.nvwav",
+    chooser = forImport ? makeFileChooser ("Import Waveform", getLfoPresetsFolder(), kWavePattern, FileChooserModes::openFile)
+                        : makeFileChooser ("Export Waveform", getLfoPresetsFolder(), kWavePattern,
                                            FileChooserModes::saveFileAskingToReplace);
 
     if (! launchChooser)

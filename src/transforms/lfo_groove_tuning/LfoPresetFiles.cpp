@@ -40,12 +40,17 @@ juce::StringArray listLfoPresetNames (const juce::File& folder)
 {
     juce::StringArray names;
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kPresetExtension))
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, kLfoPresetPattern))
         if (const auto name = file.getFileNameWithoutExtension(); name.isNotEmpty())
             names.add (name);
 
     names.sort (true);
     return names;
+}
+
+juce::File lfoPresetFileNamed (const juce::File& folder, const juce::String& name)
+{
+    return folder.getChildFile (name + kPresetExtension);
 }
 
 juce::File lfoPresetFileFor (const juce::File& chosen)

@@ -37,6 +37,12 @@ juce::File getLfoPresetsFolder();
     on the order the file system happens to list the folder in. */
 juce::StringArray listLfoPresetNames (const juce::File& folder);
 
+/** The pattern the save chooser offers. */
+inline constexpr const char* kLfoPresetPattern = "*.nvlfop";
+
+/** The preset file of a listed name in the folder (the name as listed, extension added). */
+juce::File lfoPresetFileNamed (const juce::File& folder, const juce::String& name);
+
 /** The file a chosen save target becomes: its extension replaced by (or extended with)
     ".nvlfop". */
 juce::File lfoPresetFileFor (const juce::File& chosen);

@@ -54,5 +54,8 @@ CurvePointList shapePointsForTab (const SavedShapeEntry& entry, bool envelopeTab
     non-empty array. Taken as they are: no range conversion, no clamping. */
 std::optional<CurvePointList> readWaveFile (const juce::File& file);
 
+/** The pattern the wave choosers offer. */
+inline constexpr const char* kWavePattern = "*.nvwav";
+
 /** The file a chosen export target becomes: its extension replaced by (or extended with) ".nvwav". */
 juce::File waveFileFor (const juce::File& chosen);
