@@ -91,6 +91,7 @@ LFODialog::LFODialog()
 LFODialog::~LFODialog()
 {
     stopTimer();
+    chooser.reset();
     presetCombo.setLookAndFeel (nullptr);
     cyclesSlider.setLookAndFeel (nullptr);
     depthSlider.setLookAndFeel (nullptr);
@@ -132,6 +133,12 @@ void LFODialog::buildControls()
         makeShapeIconPoints (button, curveOfButton (i), true);
         button.onClick = [this, i] { pressCurveButton (i); };
     }
+
+    saveButton.onClick = [this] { savePresetAs(); };
+    savedButton.onClick = [this] { showSavedShapesMenu(); };
+    plusButton.onClick = [this] { saveShapeToLibrary(); };
+    presetCombo.onChange = [this] { selectPreset (presetCombo.getSelectedId()); };
+    installLibraryServices();
 
     flipHButton.glyph = 'H';
     flipVButton.glyph = 'V';
@@ -440,11 +447,6 @@ WaveformCanvas& LFODialog::editorOf (int tab) noexcept
 void LFODialog::pressCurveButton (int index)
 {
     editorOf (activeTab).setPoints (curveOfButton (index));
-}
-
-void LFODialog::refreshPresetMenu()
-{
-    presetCombo.clear (juce::dontSendNotification);
 }
 
 //==================================================================================================

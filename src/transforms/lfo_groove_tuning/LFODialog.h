@@ -3,7 +3,9 @@
 #include "model/CurveLfo.h"
 #include "model/CurvePoint.h"
 #include "transforms/DialogHeaderDrag.h"
+#include "transforms/lfo_groove_tuning/LfoShapeLibrary.h"
 #include "transforms/lfo_groove_tuning/LfoShapes.h"
+#include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/GlowButton.h"
 #include "ui/foundation/LookAndFeels.h"
 #include "ui/foundation/WaveformCanvas.h"
@@ -119,8 +121,52 @@ public:
     void cyclesTextEntered (const juce::String& text);
     void depthTextEntered (const juce::String& text);
 
-    /** Lists the preset files in the preset box ("Presets..." while none is selected). */
+    //==============================================================================
+    // Presets and the shape library. The choosers' completions and the menu's handler do
+    // nothing once the dialog is gone.
+
+    /** Lists the preset files in the preset box, ids from 100 in name order ("Presets..." while
+        none is selected). The preset shown stays shown: it is found again by its name, silently,
+        since a new file listed before it moves it to another id. */
     void refreshPresetMenu();
+
+    /** The Save button: the save chooser, then writeLfoPreset. */
+    void savePresetAs();
+    /** Writes the dialog's settings to the chosen file as a preset (extension ".nvlfop") and
+        lists the presets again, also when the write failed. Nothing is shown either way. */
+    void writeLfoPreset (const juce::File& chosen);
+    /** The preset box's pick: loads the preset of this id and refreshes the preview; 0 or less
+        does nothing. */
+    void selectPreset (int id);
+    /** Reads the preset of this id into the controls. A missing file or one that is not a JSON
+        object changes nothing; the lit shape button stays as it was. */
+    void loadPreset (int id);
+
+    /** The "+" button: the open tab's curve into the next free "Shape nn", "Depth nn" or
+        "Speed nn" file of the shapes folder. */
+    void saveShapeToLibrary();
+    /** The Saved button: the menu of saved curves with their pictures, then import and export. */
+    void showSavedShapesMenu();
+    /** The import chooser's completion: the wave file's points into the open tab's editor as
+        they are. A file without points changes nothing. */
+    void importWave (const juce::File& file);
+    /** The export chooser's completion: the open tab's points to the file, as ".nvwav". */
+    void exportWave (const juce::File& chosen);
+
+    /** Shows a chooser and hands on the file picked (an empty one when cancelled): the system's
+        dialog, which tests replace to answer it themselves. */
+    std::function<void (DescribedFileChooser&, std::function<void (const juce::File&)>)> launchChooser;
+    /** Shows a menu asynchronously and hands on the id chosen (0 when dismissed). */
+    std::function<void (juce::PopupMenu, juce::PopupMenu::Options, std::function<void (int)>)> launchMenu;
+    /** Moves a deleted shape file to the trash; false when it could not, and the file is then
+        deleted outright. */
+    std::function<bool (const juce::File&)> moveToTrash;
+    FileChooserPtr chooser;
+
+    static constexpr int kFirstPresetId = 100;
+    static constexpr int kNoSavedShapesItem = -1;
+    static constexpr int kImportShapeItem = 9001;
+    static constexpr int kExportShapeItem = 9002;
 
     /** The roll's own change callback, which it calls when the note under the span changed. */
     void setOnChange (std::function<void()> callback) { onChange = std::move (callback); }
@@ -201,6 +247,11 @@ private:
 
     void buildControls();
     void dressControls();
+    void savedShapesMenuAnswered (int id, const std::vector<SavedShapeEntry>& entries, bool deleteRequested);
+    void launchWaveChooser (bool forImport);
+    void installLibraryServices();
+    /** Points into the open tab's editor; on the shape tab the shape is then the user's own. */
+    void putIntoOpenTab (CurvePointList points);
     void attachEditorCallbacks();
     void detachEditorCallbacks();
     void cyclesChanged();
