@@ -6,18 +6,53 @@ AudioScan::~AudioScan() = default;
 
 bool AudioScan::isPlayable() const noexcept
 {
-    return playable.load (std::memory_order_acquire);
+    return audioPlayback.load() && hasAudio();
+}
+
+bool AudioScan::hasAudio() const noexcept
+{
+    return samplesLoaded.load (std::memory_order_acquire);
+}
+
+bool AudioScan::hasData() const
+{
+    return hasAudio() || getFrameCount() > 0;
 }
 
 void AudioScan::setImportedAudio (juce::AudioBuffer<float> audio)
 {
-    playable.store (false, std::memory_order_release);
+    samplesLoaded.store (false, std::memory_order_release);
     importedAudio = std::move (audio);
-    playable.store (importedAudio.getNumChannels() > 0 && importedAudio.getNumSamples() > 0, std::memory_order_release);
+    samplesLoaded.store (importedAudio.getNumChannels() > 0 && importedAudio.getNumSamples() > 0, std::memory_order_release);
+}
+
+int AudioScan::getFftSize (int code) noexcept
+{
+    switch (code)
+    {
+        case 0:  return 1024;
+        case 1:  return 2048;
+        case 2:  return 4096;
+        case 3:  return 8192;
+        case 4:  return 512;
+        case 5:  return 4096;
+        default: return 2048;
+    }
+}
+
+bool AudioScan::cancelImport() noexcept
+{
+    // Only a running import has anything to stop; a stale request would stop the next one.
+    if (! importRunning.load())
+        return false;
+
+    stopRequested.store (true);
+    return true;
 }
 
 void AudioScan::clear()
 {
+    audioPlayback.store (false);
     setImportedAudio ({});
     {
         const std::lock_guard<std::mutex> lock (scanMutex);
@@ -36,6 +71,7 @@ void AudioScan::clear()
 void AudioScan::startImport (const juce::String& path, double tempoBpm, double startOffsetBeats)
 {
     importRequest = { path, tempoBpm, startOffsetBeats };
+    stopRequested.store (false);
     importFailed.store (false);
     importProgress.store (kImportStartProgress);
 }
@@ -99,11 +135,13 @@ void AudioScan::rebuildImage()
 
 bool AudioScan::reimport()
 {
+    ++reimportRequests;
     const auto request = importRequest;
+
     if (request.path.isEmpty() || ! juce::File::isAbsolutePath (request.path)
         || ! juce::File (request.path).existsAsFile())
         return false;
 
-    startImport (request.path, request.tempoBpm, request.startOffsetBeats);
+    startImport (request.path, request.tempoBpm, offsetBeats);
     return true;
 }

@@ -15,7 +15,7 @@ public:
     AudioScan();
     ~AudioScan();
 
-    /** Imported audio is loaded and has at least one sample. */
+    /** The scanned audio is heard: audio playback is on and samples are loaded. */
     bool isPlayable() const noexcept;
 
     /** Takes imported audio (message thread, while the audio thread does not render the scan). */
@@ -23,24 +23,28 @@ public:
 
     // audio thread: no allocation, no waiting
     /** Adds the imported audio lying at the given sketch beats to every channel of the buffer,
-        scaled by the scan's gain; nothing when not playable. */
+        scaled by the audio volume; nothing when not playable. */
     void renderInto (juce::AudioBuffer<float>& buffer, double startBeat, double beatsPerSample) const noexcept;
 
-    float gain = 1.0f;
-
     /** Scan solo: while the scan plays, the block's own audio is silenced so that only the
-        imported audio is heard. */
+        imported audio is heard (the Scan panel's "AUDIO" monitor mode). */
     std::atomic<bool> scanSolo { false };
+
+    /** The scanned audio plays along with the sketch; read by the audio thread. */
+    std::atomic<bool> audioPlayback { false };
+    /** 0..1; read by the audio thread. */
+    std::atomic<float> audioVolume { 0.5f };
 
     //=======================================================================
     // What the roll shows of an import; every reader is the message thread.
 
-    /** The decoded and analysed audio is held. */
-    bool hasData() const noexcept                  { return isPlayable(); }
-    bool hasAudio() const noexcept                 { return hasData(); }
+    /** Analysed frames or decoded audio are held. */
+    bool hasData() const;
+    /** Decoded audio is held. */
+    bool hasAudio() const noexcept;
 
-    /** Removes the scanned audio and what the roll shows of it (message thread, while the audio
-        thread does not render the scan). */
+    /** Removes the scanned audio, its frames, its file and its playback state (message thread,
+        while the audio thread does not render the scan). */
     void clear();
 
     /** What the last startImport asked for. */
@@ -63,6 +67,11 @@ public:
     /** The import and analysis thread runs. */
     bool isImportRunning() const noexcept          { return importRunning.load(); }
 
+    /** Asks a running import to stop; nothing while none runs. True when the request was raised. */
+    bool cancelImport() noexcept;
+    /** A running import was asked to stop; a new import clears it. */
+    bool isStopRequested() const noexcept          { return stopRequested.load(); }
+
     /** Import progress 0..1. */
     float getImportProgress() const noexcept       { return importProgress.load(); }
 
@@ -73,6 +82,7 @@ public:
     double getCentrePitch() const noexcept         { return centrePitch.load(); }
 
     std::atomic<bool> importRunning { false };
+    std::atomic<bool> stopRequested { false };
     std::atomic<float> importProgress { 0.0f };
     std::atomic<bool> importFailed { false };
     std::atomic<double> endBeat { 0.0 };
@@ -102,17 +112,42 @@ public:
     /** Counts the image's re-renders. */
     int getImageGeneration() const noexcept        { return imageGeneration.load(); }
 
-    /** Imports the last imported file again with its stored tempo and offset, when the path still
-        names a file; false (nothing started) otherwise. */
+    /** Imports the last imported file again with its stored tempo and the current start offset,
+        when the path still names a file; false (nothing started) otherwise. Every call is
+        counted, started or not. */
     bool reimport();
+    int getReimportRequests() const noexcept       { return reimportRequests; }
 
-    // Display settings written by the roll's scan panel.
-    float opacity = 0.6f;
-    float thresholdDb = -60.0f;
-    float brightness = 1.0f;
+    /** The analysis size in samples of an analysis-size code (`resolution`); a blend analyses
+        at 4096. */
+    static int getFftSize (int code) noexcept;
+
+    // Display and analysis settings, written by the roll's Scan panel on the message thread.
+    /** 0..1. */
+    float opacity = 1.0f;
+    /** Display threshold, -90..0 dB. */
+    float thresholdDb = -72.0f;
+    /** 0..4. */
+    float brightness = 2.0f;
+    /** 0..2. */
+    float blur = 0.8f;
+    /** 0..0.5. */
+    float focus = 0.18f;
+    /** 0..1. */
+    float choke = 0.2f;
+    /** Shifts the display by octaves, -4..4. */
+    int octaveShift = 0;
+    /** The reference A4, 420..460 Hz. */
+    float tuneHz = 440.0f;
+    /** Analysis size: 0 = 1024, 1 = 2048, 2 = 4096, 3 = 8192, 4 = 512, 5 = a blend of them. */
+    int resolution = 4;
+    /** How a blend joins its sizes: 0 Sharp, 1 Bright, 2 Bands. */
+    int blendMode = 0;
+    /** 0 Mono, 1 Left, 2 Right. */
     int channel = 0;
     /** The audio's own tempo; -1 follows the project's. */
     double audioBpm = -1.0;
+    /** Where the audio starts in the sketch, in beats. */
     double offsetBeats = 0.0;
 
 private:
@@ -125,8 +160,9 @@ private:
     std::atomic<int> imageGeneration { 0 };
 
     ImportRequest importRequest;
+    int reimportRequests = 0;
     juce::AudioBuffer<float> importedAudio;
-    std::atomic<bool> playable { false };
+    std::atomic<bool> samplesLoaded { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioScan)
 };

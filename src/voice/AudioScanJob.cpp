@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-AudioScanJob::AudioScanJob (Poster p) : poster (std::move (p)) {}
+AudioScanJob::AudioScanJob (Poster p, Scanner s) : poster (std::move (p)), scanner (std::move (s)) {}
 
 AudioScanJob::~AudioScanJob()
 {
@@ -44,8 +44,7 @@ void AudioScanJob::start (std::vector<float> magnitudes, std::vector<float> colu
                                columnCount, startBeat, endBeat, tempoBpm, settings,
                                onResult = std::move (onResult)]() mutable {
             const auto input = makeArgs (magnitudes, columnPeaks, columnCount, startBeat, endBeat, tempoBpm);
-            auto segments = spectralScanToSegments (input, settings, &cancelRequested,
-                                                    [this] (float p) { progress.store (p); });
+            auto segments = scanner (input, settings, &cancelRequested, [this] (float p) { progress.store (p); });
             running.store (false);
 
             std::vector<Note> notes;

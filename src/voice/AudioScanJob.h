@@ -12,14 +12,18 @@
     message thread.
 
     The poster decides how a result reaches the message thread; the standard one posts
-    asynchronously, a test may run it in place or queue it. */
+    asynchronously, a test may run it in place or queue it. The scanner is the analysis the worker
+    runs; the standard one is spectralScanToSegments. */
 class AudioScanJob
 {
 public:
     using ResultCallback = std::function<void (std::vector<Note>)>;
     using Poster = std::function<void (std::function<void()>)>;
+    using Scanner = std::function<std::vector<AudioScanSegment> (const AudioScanInput&, const AudioScanSettings&,
+                                                                 const std::atomic<bool>* cancel,
+                                                                 const std::function<void (float)>& progress)>;
 
-    explicit AudioScanJob (Poster poster = postToMessageThread);
+    explicit AudioScanJob (Poster poster = postToMessageThread, Scanner scanner = spectralScanToSegments);
 
     /** Cancels and joins a running worker. */
     ~AudioScanJob();
@@ -52,6 +56,7 @@ public:
 
 private:
     Poster poster;
+    Scanner scanner;
     std::thread worker;
     std::atomic<bool> cancelRequested { false };
     std::atomic<bool> running { false };

@@ -393,7 +393,10 @@ TEST (ProcessBlock, ScanSoloSilencesTheSketchWhileTheScanPlays)
         processor.audioScan.scanSolo = c.solo;
 
         if (c.playable)
+        {
             processor.audioScan.setImportedAudio (juce::AudioBuffer<float> (1, 4800));
+            processor.audioScan.audioPlayback = true;
+        }
 
         nvtest::ProcessorDriver driver (processor, kRate, kBlock);
         driver.playHead.playing = c.hostPlaying;

@@ -4,6 +4,7 @@
 #include "roll/editing/RollPress.h"
 #include "roll/panels/design/NoteDesignPanelInput.h"
 #include "roll/panels/link/LinkPanelInput.h"
+#include "roll/panels/scan/ScanPanelInput.h"
 #include "roll/panels/theme/ThemePanelInput.h"
 
 // Every drag event continues the gesture the press armed. The common steps come first; then the
@@ -15,9 +16,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     const auto press = RollPress::fromEvent (e);
 
     // The Export panel's drag-out; no other drag runs under the panel. Then the Link panel's
-    // merge and move, the Design and Note Design panels' sliders, and the navigator's drags.
+    // merge and move, the Design, Note Design and Scan panels' sliders, and the navigator's drags.
     if (dragExportPanel (press) || LinkPanelInput::drag (*this, press) || ThemePanelInput::drag (*this, press)
-        || NoteDesignPanelInput::drag (*this, press) || navigatorMouseDrag (press))
+        || NoteDesignPanelInput::drag (*this, press) || ScanPanelInput::drag (*this, press) || navigatorMouseDrag (press))
         return;
 
     // A click that inserts a point stops being a click once the pointer wanders off.

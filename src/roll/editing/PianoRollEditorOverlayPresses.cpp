@@ -10,8 +10,6 @@
 // only while its panel is open and the press falls in the rectangles its painter stored in the
 // last frame; an area answers passed for every press it does not take.
 
-PianoRollEditor::PressOutcome PianoRollEditor::pressScanPanel (const RollPress&)               { return PressOutcome::passed; }
-
 //==================================================================================================
 // Painted controls whose actions are not wired yet take the presses on them and do nothing, so a
 // press on a button never falls through to the tool and draws a note hidden under it.
@@ -19,11 +17,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressScanPanel (const RollPress&)
 PianoRollEditor::PressOutcome PianoRollEditor::pressKeyboardChip (const RollPress& press)
 {
     return notices.keyboardWarningRect.contains (press.x, press.y) ? PressOutcome::handledQuietly : PressOutcome::passed;
-}
-
-PianoRollEditor::PressOutcome PianoRollEditor::pressScanImportChip (const RollPress& press)
-{
-    return notices.scanCancelRect.contains (press.x, press.y) ? PressOutcome::handledQuietly : PressOutcome::passed;
 }
 
 //==================================================================================================

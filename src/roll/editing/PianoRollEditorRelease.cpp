@@ -3,6 +3,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/design/NoteDesignPanelInput.h"
+#include "roll/panels/scan/ScanPanelInput.h"
 #include "roll/panels/theme/ThemePanelInput.h"
 
 // The release ends whatever the press started and the drag continued: it commits what only a
@@ -42,7 +43,7 @@ void PianoRollEditor::runReleaseChain (const RollPress& press)
         return;
 
     if (releaseScanTraceStroke (press) || releaseMergeDrag (press) || ThemePanelInput::release (*this)
-        || NoteDesignPanelInput::release (*this))
+        || NoteDesignPanelInput::release (*this) || ScanPanelInput::release (*this))
         return;
 
     releaseMidiDragOut();

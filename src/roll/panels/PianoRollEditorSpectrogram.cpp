@@ -1,5 +1,6 @@
 // The scanned audio: its spectrogram under or over the notes (paint pass steps 5 and 16, timed as
-// "paint.spectro"), the Scan panel (step 36) and the Scan Audio dialog (step 60).
+// "paint.spectro") and the Scan Audio dialog (step 60); the Scan panel paints in
+// scan/ScanPanelPaint.cpp.
 
 #include "roll/view/PianoRollEditor.h"
 
@@ -9,7 +10,5 @@ void PianoRollEditor::paintSpectrogram (juce::Graphics&)
 {
     PaintTimer timer (paintState.paintTimes[RollPaintState::spectroSection], isPerfHudEnabled(), clocks);
 }
-
-void PianoRollEditor::paintScanPanel (juce::Graphics&) {}
 
 void PianoRollEditor::paintScanAudioDialog (juce::Graphics&) {}

@@ -43,7 +43,7 @@
 //  33  paintPlayheadRunner           -                                  control  view/PianoRollEditorPlayheads.cpp
 //  34  paintGamepadOverlay           -                                  control  view/PianoRollEditorOverlays.cpp
 //  35  paintScanStatus               -                                  control  view/PianoRollEditorBadges.cpp
-//  36  paintScanPanel                -                                  control  panels/PianoRollEditorSpectrogram.cpp
+//  36  paintScanPanel                -                                  control  panels/scan/ScanPanelPaint.cpp
 //  37  paintGuideLines               -                                  control  view/PianoRollEditorOverlays.cpp
 //  38  paintKeyboard                 -                                  control  view/PianoRollEditorKeyboard.cpp
 //  39  paintPitchMarkers             -                                  control  view/PianoRollEditorBadges.cpp

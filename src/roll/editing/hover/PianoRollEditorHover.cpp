@@ -16,6 +16,7 @@
 #include "roll/editing/hover/RollHoverLayout.h"
 #include "roll/editing/hover/RollHoverTexts.h"
 #include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/scan/ScanPanelInput.h"
 #include "roll/view/frame/RollQuickBar.h"
 #include "roll/view/frame/RollTopStrip.h"
 #include "roll/view/overlays/RollNotices.h"
@@ -219,7 +220,10 @@ bool PianoRollEditor::hoverPanelsAndHandles (const RollPress& move)
         return true;
     }
 
-    // 8. The Scan panel answers with its own hover, which comes with its presses.
+    // 8. The Scan panel, unless locked.
+    if (ScanPanelInput::hover (*this, move))
+        return true;
+
     // 9. The navigator's strip or floating panel, unless the Design panel covers it.
     if (! panels.designPanelOpen && navigatorMouseMove (move))
         return true;
