@@ -70,15 +70,22 @@ void drawLabel (juce::Graphics& g, juce::Rectangle<float> area, const juce::Stri
     g.drawText (text, area, juce::Justification::centredLeft, true);
 }
 
-void drawBox (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& text, juce::Colour fill, float s)
+/** Text centred in a filled, outlined rounded rectangle: the value boxes and the buttons. */
+void drawFramed (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, juce::Colour fill,
+                 juce::Colour outline, juce::Colour textColour, float corner, const juce::Font& font, float s)
 {
     g.setColour (fill);
-    g.fillRoundedRectangle (box, 4.0f * s);
-    g.setColour (kBoxOutline);
-    g.drawRoundedRectangle (box, 4.0f * s, 1.0f * s);
-    g.setColour (kValue);
-    g.setFont (VoiceStyle::juraSemiBold (10.0f));
-    g.drawText (text, box, juce::Justification::centred, true);
+    g.fillRoundedRectangle (r, corner * s);
+    g.setColour (outline);
+    g.drawRoundedRectangle (r, corner * s, 1.0f * s);
+    g.setColour (textColour);
+    g.setFont (font);
+    g.drawText (text, r, juce::Justification::centred, true);
+}
+
+void drawBox (juce::Graphics& g, juce::Rectangle<float> box, const juce::String& text, juce::Colour fill, float s)
+{
+    drawFramed (g, box, text, fill, kBoxOutline, kValue, 4.0f, VoiceStyle::juraSemiBold (10.0f), s);
 }
 
 void drawStepButton (juce::Graphics& g, juce::Rectangle<float> button, const char* text, float s)
@@ -127,13 +134,7 @@ void drawSwitch (juce::Graphics& g, const Row& row, const char* label, bool on, 
 void drawButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, juce::Colour fill,
                  juce::Colour outline, juce::Colour textColour, float s)
 {
-    g.setColour (fill);
-    g.fillRoundedRectangle (r, 6.0f * s);
-    g.setColour (outline);
-    g.drawRoundedRectangle (r, 6.0f * s, 1.0f * s);
-    g.setColour (textColour);
-    g.setFont (VoiceStyle::sairaSemiBold (11.0f));
-    g.drawText (text, r, juce::Justification::centred, true);
+    drawFramed (g, r, text, fill, outline, textColour, 6.0f, VoiceStyle::sairaSemiBold (11.0f), s);
 }
 
 juce::String offsetText (double beats)
