@@ -157,8 +157,11 @@ bool isWithinParserLimits (const juce::String& text)
 
         if (quote != 0)
         {
+            // The escaped character is read, not stepped over: a step trusts the byte it lands on
+            // to say how long its character is, and in text that is not UTF-8 it can step past the
+            // end.
             if (c == '\\' && ! p.isEmpty())
-                ++p;
+                p.getAndAdvance();
             else if (c == quote)
                 quote = 0;
 

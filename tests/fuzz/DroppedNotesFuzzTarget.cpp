@@ -74,6 +74,10 @@ void writeSeeds (const juce::File& folder)
                        R"("velocity":1000,"pitchPoints":[{"time":0.5,"pitchOffset":2,"handleInX":0.1}]},)"
                        R"({"noteNumber":60,"startBeat":"nan","lengthBeats":1e999}]})";
     writeSeed (folder, "limits.mpe", json, std::strlen (json));
+
+    // An escape in a string followed by a lead byte whose character the text ends before.
+    const char brokenEscape[] = "{\"format\":\"mpe\",\"notes\":[{\"\xe6\\\xe6,";
+    writeSeed (folder, "broken-escape.mpe", brokenEscape, sizeof (brokenEscape) - 1);
 }
 } // namespace
 
