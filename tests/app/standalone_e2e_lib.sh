@@ -133,6 +133,19 @@ e2e_read_points() {
     IFS=, read -r -a p <<< "$points"
 }
 
+# e2e_lfo_dialog_on_a_new_note APP OUT: the app started and its question answered (a screenshot
+# of it to OUT), a note drawn with the Pencil from (p[0], p[1]) to (p[2], p[3]) of the points read,
+# and Ctrl+L opening the LFO dialog over it.
+e2e_lfo_dialog_on_a_new_note() {
+    e2e_start "$1"
+    e2e_answer_output_mode_question "$2"
+    e2e_choose_pencil "${p[0]}" "${p[1]}"
+    e2e_drag "${p[0]}" "${p[1]}" "${p[2]}" "${p[3]}"
+    sleep 0.3
+    xdotool key ctrl+l
+    sleep 0.8
+}
+
 # e2e_click X Y: a press and a release in place, in roll pixels.
 e2e_click() {
     xdotool mousemove "$(to_screen_x "$1")" "$(to_screen_y "$2")" click 1

@@ -15,15 +15,7 @@ mkdir -p "$out"
 
 e2e_read_points "$tests" 'StandaloneLfoRun.PrintsWhereItClicks'
 
-e2e_start "$1"
-e2e_answer_output_mode_question "$out"
-
-e2e_choose_pencil "${p[0]}" "${p[1]}"
-e2e_drag "${p[0]}" "${p[1]}" "${p[2]}" "${p[3]}"
-sleep 0.3
-
-xdotool key ctrl+l
-sleep 0.8
+e2e_lfo_dialog_on_a_new_note "$1" "$out"
 import -display "$display" -window root "$out/standalone-lfo-dialog.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
 e2e_click "${p[4]}" "${p[5]}"

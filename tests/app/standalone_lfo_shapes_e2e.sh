@@ -15,15 +15,7 @@ mkdir -p "$out"
 
 e2e_read_points "$tests" 'StandaloneLfoShapeRun.PrintsWhereItClicks'
 
-e2e_start "$1"
-e2e_answer_output_mode_question "$out"
-
-e2e_choose_pencil "${p[0]}" "${p[1]}"
-e2e_drag "${p[0]}" "${p[1]}" "${p[2]}" "${p[3]}"
-sleep 0.3
-
-xdotool key ctrl+l
-sleep 0.8
+e2e_lfo_dialog_on_a_new_note "$1" "$out"
 e2e_click "${p[4]}" "${p[5]}"     # DEPTH
 e2e_click "${p[6]}" "${p[7]}"     # +
 e2e_click "${p[8]}" "${p[9]}"     # Saved
