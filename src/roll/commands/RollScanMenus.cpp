@@ -95,10 +95,18 @@ bool RollScanMenus::handleFftMenu (PianoRollEditor& roll, int item)
         return false;
 
     field = value;
-    scan->reimport();
+    reanalyse (roll);
+    return true;
+}
+
+void RollScanMenus::reanalyse (PianoRollEditor& roll)
+{
+    if (roll.audioScan == nullptr)
+        return;
+
+    roll.audioScan->reimport();
     roll.startTick (PianoRollEditor::kTickIntervalMs);
     roll.repaintRoll();
-    return true;
 }
 
 void RollScanMenus::showFftMenu (PianoRollEditor& roll, juce::Point<int> screenPosition)
@@ -146,9 +154,6 @@ bool RollScanMenus::applyAudioOffsetText (PianoRollEditor& roll, const juce::Str
     scan->offsetBeats = beats;
 
     // The stored audio again, from the new start, when its file is still there.
-    scan->reimport();
-
-    roll.startTick (PianoRollEditor::kTickIntervalMs);
-    roll.repaintRoll();
+    reanalyse (roll);
     return true;
 }

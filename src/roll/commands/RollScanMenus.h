@@ -25,6 +25,10 @@ juce::PopupMenu buildFftMenu (const AudioScan& scan);
 bool handleFftMenu (PianoRollEditor& roll, int item);
 void showFftMenu (PianoRollEditor& roll, juce::Point<int> screenPosition);
 
+/** Analyses the stored audio again with the scan's current settings; the roll's tick restarts to
+    follow the import, and the roll repaints. */
+void reanalyse (PianoRollEditor& roll);
+
 /** Asks for the start offset in beats ("offset", labelled "Beats"), the current one written with
     2 decimals. */
 void showAudioOffsetBox (PianoRollEditor& roll);

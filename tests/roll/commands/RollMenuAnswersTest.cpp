@@ -77,10 +77,14 @@ TEST_F (RollMenuAnswersTest, TheGhostMenuUnghostsOrDeletesAndNothingElse)
         ASSERT_EQ (note != nullptr, c.exists);
 
         if (note != nullptr)
+        {
             EXPECT_EQ (note->ghosted, c.ghosted);
+        }
 
         if (c.selectedAlone)
+        {
             EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { ghost }));
+        }
 
         if (! c.exists)
         {

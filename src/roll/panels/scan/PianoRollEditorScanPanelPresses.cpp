@@ -15,6 +15,7 @@
 #include "voice/AudioScan.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 
 namespace
@@ -43,11 +44,19 @@ AudioScanSettings segmentationSettings (const RollAudioScanParams& params)
     return settings;
 }
 
-/** Steps that change the analysis run the import again; the tick follows it. */
-void reimportAndFollow (PianoRollEditor& roll)
+/** Takes the tempo field out of the roll. The field may be ending itself from one of its own key
+    callbacks: it is deleted once that has returned. Empty when no field is open. */
+std::shared_ptr<juce::TextEditor> takeBpmField (PianoRollEditor& roll)
 {
-    roll.audioScan->reimport();
-    roll.startTick (PianoRollEditor::kTickIntervalMs);
+    std::shared_ptr<juce::TextEditor> field (roll.floatingPanels.scan.bpmField.release());
+
+    if (field != nullptr)
+    {
+        roll.removeChildComponent (field.get());
+        roll.postAsync ([field] {});
+    }
+
+    return field;
 }
 } // namespace
 
@@ -172,14 +181,14 @@ ScanPanelInput::PressOutcome ScanPanelInput::press (PianoRollEditor& roll, const
     if (l.tuneMinus.contains (at) || l.tunePlus.contains (at))
     {
         scan.tuneHz = std::clamp (scan.tuneHz + (l.tunePlus.contains (at) ? 1.0f : -1.0f), kMinTuneHz, kMaxTuneHz);
-        reimportAndFollow (roll);
+        RollScanMenus::reanalyse (roll);
         return PressOutcome::handled;
     }
 
     if (l.channelBox.contains (at))
     {
         scan.channel = (std::clamp (scan.channel, 0, kChannels - 1) + 1) % kChannels;
-        reimportAndFollow (roll);
+        RollScanMenus::reanalyse (roll);
         return PressOutcome::handled;
     }
 
@@ -418,12 +427,7 @@ void ScanPanelInput::showAudioBpmField (PianoRollEditor& roll, juce::Rectangle<f
         field->setJustification (juce::Justification::centred);
         field->onReturnKey = [&roll] { commitAudioBpmField (roll); };
         field->onFocusLost = [&roll] { commitAudioBpmField (roll); };
-        field->onEscapeKey = [&roll]
-        {
-            std::shared_ptr<juce::TextEditor> closed (roll.floatingPanels.scan.bpmField.release());
-            roll.removeChildComponent (closed.get());
-            roll.postAsync ([closed] {});
-        };
+        field->onEscapeKey = [&roll] { takeBpmField (roll); };
         roll.addAndMakeVisible (*field);
     }
 
@@ -437,22 +441,12 @@ void ScanPanelInput::commitAudioBpmField (PianoRollEditor& roll)
 {
     // Taken out first: removing the field takes its focus, and the commit its loss asks for then
     // finds no field.
-    std::shared_ptr<juce::TextEditor> field (roll.floatingPanels.scan.bpmField.release());
+    const auto field = takeBpmField (roll);
 
-    if (field == nullptr)
+    if (field == nullptr || roll.audioScan == nullptr)
         return;
 
-    const auto text = field->getText().trim();
-    roll.removeChildComponent (field.get());
-
-    // The field may be ending itself from one of its own key callbacks: it goes once that returned.
-    roll.postAsync ([field] {});
-
-    if (roll.audioScan == nullptr)
-        return;
-
-    const double bpm = text.getDoubleValue();
+    const double bpm = field->getText().trim().getDoubleValue();
     roll.audioScan->audioBpm = bpm > 0.0 ? bpm : -1.0;
-    reimportAndFollow (roll);
-    roll.repaintRoll();
+    RollScanMenus::reanalyse (roll);
 }
