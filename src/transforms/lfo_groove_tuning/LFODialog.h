@@ -161,6 +161,9 @@ public:
     /** Moves a deleted shape file to the trash; false when it could not, and the file is then
         deleted outright. */
     std::function<bool (const juce::File&)> moveToTrash;
+    /** Tells the musician a file could not be written (a title and the message): a box over the
+        dialog, which tests replace to read it. */
+    std::function<void (const juce::String&, const juce::String&)> reportWriteFailure;
     FileChooserPtr chooser;
 
     static constexpr int kFirstPresetId = 100;
@@ -250,6 +253,9 @@ private:
     void savedShapesMenuAnswered (int id, const std::vector<SavedShapeEntry>& entries, bool deleteRequested);
     void launchWaveChooser (bool forImport);
     void installLibraryServices();
+    /** Writes a preset, shape or wave file; a failure is reported under the title, never passed
+        over as if saved. */
+    void writeLibraryFile (const juce::File& file, const juce::var& value, const juce::String& title);
     /** Points into the open tab's editor; on the shape tab the shape is then the user's own. */
     void putIntoOpenTab (CurvePointList points);
     void attachEditorCallbacks();

@@ -21,6 +21,23 @@ void LFODialog::installLibraryServices()
         menu.showMenuAsync (options, std::move (onResult));
     };
     moveToTrash = &FileTrash::moveToTrash;
+    reportWriteFailure = [safeThis = juce::Component::SafePointer<LFODialog> (this)] (const juce::String& title,
+                                                                                    const juce::String& message)
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle (title)
+                                          .withMessage (message)
+                                          .withButton ("OK")
+                                          .withAssociatedComponent (safeThis.getComponent()),
+                                      nullptr);
+    };
+}
+
+void LFODialog::writeLibraryFile (const juce::File& file, const juce::var& value, const juce::String& title)
+{
+    if (! writeLfoJsonFile (file, value) && reportWriteFailure)
+        reportWriteFailure (title, "Could not write " + file.getFullPathName());
 }
 
 //==================================================================================================
@@ -68,7 +85,7 @@ void LFODialog::writeLfoPreset (const juce::File& chosen)
     preset.depthEnv = depthEditor.getPoints();
     preset.speedEnv = speedEditor.getPoints();
 
-    writeLfoJsonFile (lfoPresetFileFor (chosen), lfoPresetVar (preset));
+    writeLibraryFile (lfoPresetFileFor (chosen), lfoPresetVar (preset), "Save LFO Preset");
     refreshPresetMenu();
 }
 
@@ -78,7 +95,6 @@ void LFODialog::selectPreset (int id)
         return;
 
     loadPreset (id);
-    refreshPreview();
 }
 
 void LFODialog::loadPreset (int id)
@@ -115,7 +131,7 @@ void LFODialog::loadPreset (int id)
 void LFODialog::saveShapeToLibrary()
 {
     const auto file = nextShapeFile (getShapesFolder(), shapeFileBase (activeTab));
-    writeLfoJsonFile (file, shapeFileVar (editorOf (activeTab).getPoints(), activeTab != 0));
+    writeLibraryFile (file, shapeFileVar (editorOf (activeTab).getPoints(), activeTab != 0), "Save Shape");
 }
 
 void LFODialog::showSavedShapesMenu()
@@ -228,7 +244,7 @@ void LFODialog::exportWave (const juce::File& chosen)
     if (chosen == juce::File())
         return;
 
-    writeLfoJsonFile (waveFileFor (chosen), waveFileVar (editorOf (activeTab).getPoints()));
+    writeLibraryFile (waveFileFor (chosen), waveFileVar (editorOf (activeTab).getPoints()), "Export Waveform");
 }
 
 void LFODialog::putIntoOpenTab (CurvePointList points)

@@ -146,6 +146,32 @@ TEST (LfoPresets, SaveWritesThroughItsChooserUnderThePresetExtension)
     EXPECT_FALSE (d.folder().getChildFile ("late.nvlfop").exists());
 }
 
+TEST (LfoPresets, AFileThatCannotBeWrittenIsReportedNotPassedOver)
+{
+    PresetDialog d;
+    std::vector<juce::StringArray> reports;
+    d.dialog.reportWriteFailure = [&reports] (const juce::String& title, const juce::String& message)
+    {
+        reports.push_back ({ title, message });
+    };
+
+    // A folder that is not empty holds the name the preset would take.
+    const auto blocked = d.folder().getChildFile ("taken.nvlfop");
+    ASSERT_TRUE (blocked.getChildFile ("inside").create());
+
+    d.dialog.savePresetAs();
+    d.pending (d.folder().getChildFile ("taken"));
+    ASSERT_EQ (reports.size(), 1u);
+    EXPECT_EQ (reports[0][0], "Save LFO Preset");
+    EXPECT_EQ (reports[0][1], "Could not write " + blocked.getFullPathName());
+
+    // A file that is written says nothing.
+    d.dialog.savePresetAs();
+    d.pending (d.folder().getChildFile ("free"));
+    EXPECT_EQ (reports.size(), 1u);
+    EXPECT_TRUE (d.folder().getChildFile ("free.nvlfop").existsAsFile());
+}
+
 TEST (LfoPresets, ASaveKeepsThePresetShownThatWasShownAndLoadsNothing)
 {
     PresetDialog d;
