@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ double threadMs() noexcept
     timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
     return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+/** The page faults this thread has taken so far. */
+long threadPageFaults() noexcept
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
 }
 
 /** Paint timing by the thread's processor time, and event clocks that move 16 ms per event. */
@@ -92,6 +101,9 @@ struct MovingRoll
         roll.setSize (kWidth, kHeight);
         roll.onRepaintRequest = [] (juce::Rectangle<int>) {};
         roll.postAsync = [] (std::function<void()>) {};
+        // The app has its desktop from the start; made here, not by the first event of a motion
+        // (making it asks the system for its theme in a child process).
+        juce::Desktop::getInstance();
         processor.perf.perfTimingEnabled.store (true);
         paint();
         nvtest::showWholeDenseVisibleSketch (roll);
@@ -250,6 +262,14 @@ std::function<void (int)> stepOf (MovingRoll& r, Motion motion)
     return [&r, from, step] (int i) { r.drag (from + step * (float) (i + 1)); };
 }
 
+/** What the note layer did in a frame, for the per-frame listing: redrew all (R), drew straight
+    onto the frame (D), moved (M) or stretched (S) its picture, and how many items it drew. */
+std::string describeLayerWork (const NoteLayerCache::UpdateStats& s)
+{
+    std::string what = s.redrewAll ? "R" : s.drewDirectly ? "D" : s.stretched ? "S" : s.moved ? "M" : "";
+    return "[" + what + std::to_string (s.itemsDrawn) + "]";
+}
+
 double median (std::vector<double> values)
 {
     if (values.empty())
@@ -262,7 +282,8 @@ double median (std::vector<double> values)
 /** Runs the motion's 60 frames and reports their figures. */
 void runFrames (benchmark::State& state, MovingRoll& r, const std::function<void (int)>& step, const std::string& name)
 {
-    std::vector<double> frames, wallFrames;
+    std::vector<double> frames, wallFrames, faults;
+    std::vector<std::string> layerWork;
     std::vector<std::vector<double>> sections (RollPaintState::numSections);
     std::size_t heapBlocks = 0;
     const auto versionBefore = r.processor.noteStore.getVersion();
@@ -271,6 +292,8 @@ void runFrames (benchmark::State& state, MovingRoll& r, const std::function<void
     {
         frames.clear();
         wallFrames.clear();
+        layerWork.clear();
+        faults.clear();
 
         for (auto& s : sections)
             s.clear();
@@ -283,11 +306,14 @@ void runFrames (benchmark::State& state, MovingRoll& r, const std::function<void
             nvbench::HeapCounter heap;
             const double start = threadMs();
             const double wallStart = juce::Time::getMillisecondCounterHiRes();
+            const long faultsBefore = threadPageFaults();
             step (i);
             r.paint();
+            faults.push_back ((double) (threadPageFaults() - faultsBefore));
             frames.push_back (threadMs() - start);
             wallFrames.push_back (juce::Time::getMillisecondCounterHiRes() - wallStart);
             heapBlocks += heap.count();
+            layerWork.push_back (describeLayerWork (r.roll.notePaint.layerCache.lastUpdate()));
 
             for (size_t s = 0; s < sections.size(); ++s)
                 sections[s].push_back (r.roll.paintState.paintTimes[s]);
@@ -298,8 +324,8 @@ void runFrames (benchmark::State& state, MovingRoll& r, const std::function<void
     {
         std::string line = name + ":";
 
-        for (const double f : frames)
-            line += " " + std::to_string ((int) (f * 10.0) / 10.0).substr (0, 5);
+        for (size_t i = 0; i < frames.size(); ++i)
+            line += " " + std::to_string ((int) (frames[i] * 10.0) / 10.0).substr (0, 5) + layerWork[i];
 
         std::fprintf (stderr, "%s\n", line.c_str());
     }
@@ -310,6 +336,9 @@ void runFrames (benchmark::State& state, MovingRoll& r, const std::function<void
     state.counters["wall_median_ms"] = median (wallFrames);
     state.counters["wall_worst_ms"] = *std::max_element (wallFrames.begin(), wallFrames.end());
     state.counters["heap_per_frame"] = (double) heapBlocks / kFrames;
+    // Memory first touched in a frame costs a page fault per page, which can take a frame long.
+    state.counters["page_faults_first"] = faults.front();
+    state.counters["page_faults_median"] = median (faults);
     // How many publications the motion made: a drag that missed its note makes none.
     state.counters["edits"] = (double) (r.processor.noteStore.getVersion() - versionBefore);
 

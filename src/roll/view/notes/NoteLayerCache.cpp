@@ -303,7 +303,12 @@ struct NoteLayerCache::Impl
     void ensurePicture (juce::Rectangle<int> area, juce::Image& image)
     {
         if (! image.isValid() || image.getWidth() != area.getWidth() || image.getHeight() != area.getHeight())
+        {
             image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+            // A new image's memory is mapped page by page as it is first written; written now,
+            // the thousands of page faults fall here and not in the frame that first uses it.
+            image.clear (image.getBounds());
+        }
     }
 
     //==============================================================================================
@@ -311,6 +316,11 @@ struct NoteLayerCache::Impl
     {
         ensurePicture (area, picture);
         picture.clear (picture.getBounds());
+
+        // The pictures a move, a repair and a zoom work in are made with the first picture of this
+        // size, so the first frame of any motion finds them ready.
+        ensurePicture (area, scratch);
+        ensurePicture (area, source);
 
         juce::LowLevelGraphicsSoftwareRenderer renderer (picture);
         renderer.setOrigin (-area.getPosition());
