@@ -416,7 +416,9 @@ CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, c
     body.t0 = note.pitchPoints.front().time;
     body.u = 1.0 - body.t0;
     body.curveX0 = g.x + body.t0 * g.w;
-    body.spanW = g.x + g.w - body.curveX0;
+    // From the note's width alone: a scroll by whole pixels moves the note, and must not change
+    // by a rounding how many columns it is sampled in.
+    body.spanW = (double) g.w * body.u;
 
     const int totalPts = countCurvePoints (note);
     body.minCycleW = narrowestCycleWidth (note, g.w, body.spanW, totalPts);
@@ -424,12 +426,12 @@ CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, c
     // The visible part: a long note zoomed in is sampled only over the grid and a margin.
     if (const auto window = CurveNoteBody::sampledWindow (g.x, g.w, body.t0, g.gridArea); window.cut)
     {
-        const double a = (window.left - body.curveX0) / body.spanW;
-        const double b = (window.right - body.curveX0) / body.spanW;
+        const double a = window.fromOffset / body.spanW;
+        const double b = window.toOffset / body.spanW;
         body.t0 += body.u * a;
         body.u *= b - a;
-        body.curveX0 = window.left;
-        body.spanW = window.right - window.left;
+        body.curveX0 += window.fromOffset;
+        body.spanW = window.toOffset - window.fromOffset;
     }
 
     body.centreSegments = centreSegmentsFor (body.spanW);
@@ -459,19 +461,17 @@ CurveNoteBody::Window CurveNoteBody::sampledWindow (float noteX, float noteW, do
                                                    juce::Rectangle<float> grid) noexcept
 {
     const double start = noteX + firstTime * noteW;
-    const double span = noteX + (double) noteW - start;
-    Window whole { start, start + span, false };
+    const double span = (double) noteW * (1.0 - firstTime);
+    Window whole { start, start + span, false, 0.0, span };
 
     if (1.0 - firstTime <= kSpanEpsilon || span <= kMinSmoothableSpan)
         return whole;
 
-    const double from = std::floor ((grid.getX() - kGridMargin - start) / kCutBlock) * kCutBlock;
-    const double to = std::ceil ((grid.getRight() + kGridMargin - start) / kCutBlock) * kCutBlock;
-    const double left = start + std::max (0.0, from);
-    const double right = start + std::min (span, to);
+    const double from = std::max (0.0, std::floor ((grid.getX() - kGridMargin - start) / kCutBlock) * kCutBlock);
+    const double to = std::min (span, std::ceil ((grid.getRight() + kGridMargin - start) / kCutBlock) * kCutBlock);
 
-    if (right > left && right - left < kCutWorthwhile * span)
-        return { left, right, true };
+    if (to > from && to - from < kCutWorthwhile * span)
+        return { start + from, start + to, true, from, to };
 
     return whole;
 }

@@ -38,6 +38,8 @@ struct CurveNoteBody
     {
         double left = 0.0, right = 0.0;
         bool cut = false;
+        /** The same ends measured from the curve's start, free of the rounding of where it lies. */
+        double fromOffset = 0.0, toOffset = 0.0;
     };
 
     static Window sampledWindow (float noteX, float noteW, double firstTime, juce::Rectangle<float> grid) noexcept;

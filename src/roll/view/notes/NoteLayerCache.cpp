@@ -370,7 +370,8 @@ struct NoteLayerCache::Impl
             target.clear (target.getBounds());
         }
 
-        if (! kept.isEmpty())
+        // A picture whose columns hold still on the sketch moves with its area: nothing to copy.
+        if (! kept.isEmpty() && (! sameSize || shift != area.getPosition() - pictureArea.getPosition()))
         {
             const juce::Image::BitmapData from (picture, juce::Image::BitmapData::readOnly);
             const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);

@@ -74,7 +74,7 @@ void paintLfoMarks (PianoRollEditor& roll, juce::Graphics& g, const Note& note, 
         const auto& lfo = note.pitchLfos[i];
         const double lx0 = body.x + lfo.startT * body.w, lx1 = body.x + lfo.endT * body.w;
 
-        if (lx1 < -kLfoMarkMargin || lx0 > frame.geometry.width + kLfoMarkMargin)
+        if (lx1 < frame.grid.getX() - kLfoMarkMargin || lx0 > frame.grid.getRight() + kLfoMarkMargin)
             continue;
 
         const int steps = lfoMarkSteps (lx1 - lx0);
@@ -183,7 +183,9 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
     auto body = NoteBodyGeometry::place (note, x, frame.pixelsPerBeat, frame.rowH, frame.geometry.gridTop,
                                          frame.geometry.scrollY);
     body.w = w;
-    body.gridArea = frame.grid;
+    // A long curve is sampled over the grid itself, even where the layer draws beyond it: the
+    // window's blocks are part of its item's key, so the body is drawn again as they move on.
+    body.gridArea = frame.geometry.getGridArea();
     body.pitchDivisions = scale.pitchDivisions;
     body.noteWidthFactor = view.noteWidthFactor;
 

@@ -49,6 +49,7 @@ const juce::Colour kSlideTrail { 0xFF60A5FA };
 const juce::Colour kChopRangeFill { 0x40FBBF24 };
 const float kChopDashes[] = { 4.0f, 3.0f };
 constexpr double kChopRangeInk = 2.0;    // the dashes' stroke and antialiasing beyond the range
+constexpr int kOverscanBlock = 96;      // px; the layer's picture reaches this far beyond the grid's sides
 
 juce::Rectangle<int> wholePixels (juce::Rectangle<float> r) noexcept
 {
@@ -589,6 +590,26 @@ NoteLayerPlacement placementOf (const NotePaintFrame& f) noexcept
     return p;
 }
 
+/** The frame the layer's picture is composed with: its columns reach beyond the grid's sides, by
+    at least kOverscanBlock pixels, on whole blocks counted in unscrolled pixels. While the view
+    scrolls through time the picture's columns then hold still on the sketch, and what comes into
+    view has been drawn already: a new block is drawn only when the grid comes within a block of the
+    picture's side, rather than a strip of notes every frame. The width stays the same, so the
+    pictures are never made anew. */
+NotePaintFrame layerFrameOf (const NotePaintFrame& f) noexcept
+{
+    constexpr int block = kOverscanBlock;
+    const auto grid = wholePixels (f.grid);
+    const int scrolled = placementOf (f).origin.x;
+    const int unscrolledLeft = grid.getX() + scrolled;
+    const int firstBlock = (unscrolledLeft >= 0 ? unscrolledLeft / block : -((-unscrolledLeft + block - 1) / block)) - 1;
+
+    auto layer = f;
+    layer.grid = juce::Rectangle<int> (firstBlock * block - scrolled, grid.getY(), grid.getWidth() + 3 * block,
+                                       grid.getHeight()).toFloat();
+    return layer;
+}
+
 /** What decides the Bezier handles drawn on the note with this id. */
 void addHandleState (LookHash& h, const PianoRollEditor& roll, int noteId)
 {
@@ -863,11 +884,10 @@ private:
         // start: its look changes when the cut moves on to another block.
         if (! note.pitchPoints.empty())
         {
-            const auto start = place.x0 + place.w * note.pitchPoints.front().time;
-            const auto window = CurveNoteBody::sampledWindow (place.x0, place.w, note.pitchPoints.front().time, frame.grid);
+            const auto window = CurveNoteBody::sampledWindow (place.x0, place.w, note.pitchPoints.front().time, frame.geometry.getGridArea());
 
             if (window.cut)
-                it.key = LookHash().add (it.key).add (window.left - start).add (window.right - start).get();
+                it.key = LookHash().add (it.key).add (window.fromOffset).add (window.toOffset).get();
         }
 
         // Bezier handles of a selected curve reach wherever they point.
@@ -920,10 +940,14 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
 
     const auto frame = makeNotePaintFrame();
     const auto gridClip = wholePixels (frame.grid);
+    auto& cache = notePaint.layerCache;
+    // Drawn straight onto the frame too, the layer takes in what lies beyond the grid's sides, so a
+    // note just outside still lays its shadow and caps over the grid's edge as in the picture.
+    const auto layerFrame = layerFrameOf (frame);
     notePaint.samples = {};
 
-    // The visible notes and the selected ones, found once for every pass.
-    collectSpanNotes (*this, frame);
+    // The notes the layer may draw and the selected ones, found once for every pass.
+    collectSpanNotes (*this, layerFrame);
     collectSelectedInOrder (*this);
 
     {
@@ -933,15 +957,14 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
 
         // 2. to 7. From the notes and the view: drawn once into the layer's picture and reused
         //    while they look the same, moved along while the view moves.
-        auto& cache = notePaint.layerCache;
-
         bool fromPicture = false;
 
         if (cache.enabled)
         {
-            NoteLayerComposer composer (*this, frame);
+            NoteLayerComposer composer (*this, layerFrame);
             composer.list (cache.beginFrame());
-            fromPicture = cache.update (gridClip, composer.getPlacement(), lookKeyOf (*this, frame), composer);
+            fromPicture = cache.update (wholePixels (layerFrame.grid), composer.getPlacement(),
+                                        lookKeyOf (*this, frame), composer);
             composer.restoreLfoTops (fromPicture && cache.isApproximate());
 
             // A stretched picture is drawn sharp once the view holds still: the tick asks for that.
@@ -952,7 +975,7 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
         if (fromPicture)
             cache.paint (g);
         else
-            paintNoteLayerDirectly (g, *this, frame);
+            paintNoteLayerDirectly (g, *this, layerFrame);
 
         // 8. Live: drawn every frame.
         if (processor != nullptr && processor->midiTakeRecorder.recordMidiNotes.load())

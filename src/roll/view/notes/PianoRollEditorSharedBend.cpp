@@ -35,7 +35,10 @@ void paintBand (PianoRollEditor& roll, juce::Graphics& g, const RollGeometry& ge
     const float x = geometry.beatToX (note.startBeat);
     const float w = geometry.getPixelsPerBeat() * (float) note.lengthBeats;
 
-    if (x + w < geometry.keyboardWidth || x > geometry.width)
+    // Sampled where it is drawn: the note layer draws beyond the grid's sides, ahead of a scroll.
+    const auto drawn = g.getClipBounds().toFloat();
+
+    if (x + w < drawn.getX() || x > drawn.getRight())
         return;
 
     // Only the notes overlapping this one can drive the wheel while it sounds; alone, it always
@@ -46,9 +49,8 @@ void paintBand (PianoRollEditor& roll, juce::Graphics& g, const RollGeometry& ge
     if (candidates.size() < 2)
         return;
 
-    const auto grid = geometry.getGridArea();
     const int steps = sharedBendSteps (w);
-    const auto window = visibleSteps (x, w, steps, grid.getX(), grid.getRight());
+    const auto window = visibleSteps (x, w, steps, drawn.getX(), drawn.getRight());
     roll.notePaint.samples.sharedBend += window.count();
 
     auto& samples = roll.notePaint.bendSamples;

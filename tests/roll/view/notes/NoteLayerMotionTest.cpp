@@ -184,6 +184,28 @@ TEST (NoteLayerMotion, ScrolledFramesFromTheMovedPictureMatchFreshOnes)
     }
 }
 
+TEST (NoteLayerMotion, AScrollThroughTimeFindsWhatComesIntoViewDrawnAlready)
+{
+    // The picture reaches beyond the grid's sides: most notches of a scroll only move it, and a
+    // frame draws notes only when the view comes near the picture's side.
+    MovingRig r;
+    int framesDrawingNothing = 0;
+    constexpr int notches = 8;
+
+    for (int i = 0; i < notches; ++i)
+    {
+        r.mouse.wheel (r.centre().x, r.centre().y, -0.25f, 0.0f);
+        const auto shown = r.frame();
+        EXPECT_TRUE (r.stats().moved);
+        // Each frame as if drawn from scratch: a note's look must not follow where the scroll
+        // left it by a rounding.
+        EXPECT_LE (largestDifference (shown, r.directFrame()), kBlendTolerance) << "notch " << i;
+        framesDrawingNothing += r.stats().itemsDrawn == 0 ? 1 : 0;
+    }
+
+    EXPECT_GE (framesDrawingNothing, notches - 3);
+}
+
 TEST (NoteLayerMotion, ZoomedFramesStretchUntilTheViewHoldsStillThenDrawSharp)
 {
     const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);

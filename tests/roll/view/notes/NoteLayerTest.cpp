@@ -328,13 +328,15 @@ TEST (NoteLayer, LongNotesAtFullZoomAreSampledOnlyAcrossTheGrid)
     roll.view.zoomX = 128.0f;
     roll.view.scrollX = 30.0f;
     const auto grid = rig.geometry().getGridArea();
-    const double span = grid.getWidth() + 2.0 * RollNotePainting::kSampleMargin;
+    // The layer draws ahead of a scroll, up to three blocks of 96 px beyond the grid's sides.
+    constexpr double layerBeyondGrid = 3 * 96.0;
+    const double span = grid.getWidth() + layerBeyondGrid + 2.0 * RollNotePainting::kSampleMargin;
     ASSERT_GT (rig.geometry().getPixelsPerBeat() * 64.0f, 170000.0f);
 
     const auto image = rig.paintLayer();
     const auto& samples = roll.notePaint.samples;
 
-    // One step per 2, 4 and 3 px of what is visible (plus one each side), not of the whole note.
+    // One step per 2, 4 and 3 px of what the layer draws (plus one each side), not of the whole note.
     EXPECT_GT (samples.lfoMarks, 0);
     EXPECT_LE (samples.lfoMarks, (int) (span / 2.0) + 3);
     EXPECT_GT (samples.chopRanges, 0);
