@@ -481,7 +481,9 @@ TEST_F (PianoRollEditorPitchLfoHandles, APointLfoOrNoteRemovedDuringADragEndsItW
             << c.what << ": the drag has ended";
 
         if (c.gone == Gone::note)
+        {
             EXPECT_EQ (roll.lfoEdit.lfoEditNoteId, -1) << "a vanished LFO does not become the active one";
+        }
     }
 }
 
@@ -611,7 +613,9 @@ TEST_F (PianoRollEditorPitchLfoHandles, ADepthPointsHandlesArePulledMirroredLimi
         EXPECT_NEAR (after.handleOutY, c.expected.handleOutY, 0.026) << c.what;
 
         if (! after.handlesBroken)
+        {
             EXPECT_DOUBLE_EQ (after.handleInY, -after.handleOutY) << c.what << ": mirrored exactly";
+        }
 
         EXPECT_EQ (after.handlesBroken, c.expected.handlesBroken) << c.what;
         EXPECT_DOUBLE_EQ (after.time, 0.5) << c.what << ": the point stays";
