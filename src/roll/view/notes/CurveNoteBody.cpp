@@ -24,6 +24,7 @@ constexpr double kMinColumnWidth = 1.0;
 constexpr double kSamplesPerCycleColumn = 6.0;  // columns per narrowest LFO cycle
 constexpr double kOversampling = 16.0;
 constexpr int kSampleBudget = 12000;
+constexpr int kBudgetColumns = 1500;            // the budget is shared by at most this many columns
 constexpr int kMaxSamplesPerColumn = 8;
 constexpr int kExactPointsPerColumn = 3;
 constexpr int kMaxReach = 64;
@@ -51,6 +52,18 @@ juce::Point<float> normaliseDirection (juce::Point<float> d, juce::Point<float> 
     const float length = d.getDistanceFromOrigin();
     return length < (float) kMinDirection ? fallback : d / length;
 }
+
+/** The whole curve, whatever part of it is sampled: its start and span in note time and where it
+    lies in pixels. Columns and samples are laid along it, so a part is sampled exactly as the
+    whole would be and two parts agree wherever they overlap. */
+struct WholeCurve
+{
+    double t0 = 0.0, u = 0.0, x0 = 0.0, w = 0.0;
+
+    /** The time and the x of a place on it, as a share of its span. */
+    double timeAt (double share) const noexcept { return t0 + share * u; }
+    double xAt (double share) const noexcept { return x0 + share * w; }
+};
 
 /** The inputs every step of the build reads. */
 struct CurveContext
@@ -137,10 +150,9 @@ void recordLfoTops (const CurveContext& c, const CurveNoteBody& body, NoteBodySc
 }
 
 //==============================================================================
-void buildTube (const CurveContext& c, CurveNoteBody& body, bool maySmooth, int totalPts,
-                NoteBodyScratch::Tube& s)
+void buildTube (const CurveContext& c, CurveNoteBody& body, const WholeCurve& whole,
+                const CurveNoteBody::Window& window, bool maySmooth, int totalPts, NoteBodyScratch::Tube& s)
 {
-    const double t0 = body.t0, u = body.u, curveX0 = body.curveX0, spanW = body.spanW;
     auto& tube = body.tube;
 
     // 1. Columns: 2 px wide, narrower (down to 1 px) and oversampled when an LFO is fine.
@@ -153,22 +165,37 @@ void buildTube (const CurveContext& c, CurveNoteBody& body, bool maySmooth, int 
         over = std::ceil (columnStep * kOversampling / std::max (body.minCycleW, 0.05));
     }
 
-    const int C = clampToInt (std::ceil (spanW / columnStep), 2, CurveNoteBody::kMaxColumns);
-    const double colW = spanW / C;
+    // The whole curve's columns; a long note zoomed in samples only those of its visible part.
+    const int wholeColumns = clampToInt (std::ceil (whole.w / columnStep), 2,
+                                         window.cut ? std::numeric_limits<int>::max() / 16 : CurveNoteBody::kMaxColumns);
+    const double colW = whole.w / wholeColumns;
+    const int first = window.cut ? std::clamp ((int) std::floor (window.fromOffset / colW), 0, wholeColumns - 1) : 0;
+    const int C = window.cut ? std::clamp ((int) std::ceil (window.toOffset / colW) - first, 1,
+                                           std::min (wholeColumns - first, CurveNoteBody::kMaxColumns))
+                             : std::min (wholeColumns, CurveNoteBody::kMaxColumns);
+    const double partStart = (double) first / wholeColumns, partEnd = (double) (first + C) / wholeColumns;
+    const double curveX0 = whole.xAt (partStart), spanW = whole.w * (partEnd - partStart);
+    body.t0 = whole.timeAt (partStart);
+    body.u = whole.u * (partEnd - partStart);
+    body.curveX0 = curveX0;
+    body.spanW = spanW;
 
-    // 2. Samples per column, within a budget for the whole note.
-    int perColumn = kSampleBudget / C;
+    // 2. Samples per column, within a budget for a note's worth of columns (the same for every
+    //    part of one note).
+    int perColumn = kSampleBudget / std::min (wholeColumns, kBudgetColumns);
     if (perColumn < 2)
         perColumn = 1;
     perColumn = std::min ({ perColumn, kMaxSamplesPerColumn, over < 1.0 ? 1 : clampToInt (over, 1, kMaxSamplesPerColumn) });
 
     const int sampleSteps = C * perColumn;
+    const double wholeSteps = (double) wholeColumns * perColumn;
+    const int firstStep = first * perColumn;
     NoteBodyScratch::grow (s.sampleY, (size_t) sampleSteps + 1);
 
     for (int j = 0; j <= sampleSteps; ++j)
-        s.sampleY[(size_t) j] = (float) c.yAt (t0 + j * u / sampleSteps);
+        s.sampleY[(size_t) j] = (float) c.yAt (whole.timeAt ((firstStep + j) / wholeSteps));
 
-    const auto sampleX = [&] (int j) { return (float) (curveX0 + j * colW / perColumn); };
+    const auto sampleX = [&] (int j) { return (float) (whole.x0 + (firstStep + j) * colW / perColumn); };
 
     // 3. Each column's samples of smallest and largest y (top and bottom on screen), and its pen radius.
     for (auto* v : { &s.minY, &s.minX, &s.maxY, &s.maxX, &s.radius })
@@ -189,31 +216,38 @@ void buildTube (const CurveContext& c, CurveNoteBody& body, bool maySmooth, int 
         s.maxY[(size_t) i] = s.sampleY[(size_t) maxIndex];
         s.maxX[(size_t) i] = sampleX (maxIndex);
         s.radius[(size_t) i] = c.source.active
-                                   ? (float) (c.thicknessAt (body, c.beatAt (t0 + (i + 0.5) * u / C)) / 2.0)
+                                   ? (float) (c.thicknessAt (body, c.beatAt (whole.timeAt ((first + i + 0.5) / wholeColumns))) / 2.0)
                                    : body.baseT / 2.0f;
     }
 
     // 4. Exact points: a peak between two samples would be lost, so the curve's own points (thinned
     //    to about three per column) are folded in. A curve without span has nowhere to fold them
     //    (its position along the span would be 0 / 0).
-    tube.exactPointStride = totalPts > kExactPointsPerColumn * C ? totalPts / (kExactPointsPerColumn * C) + 1 : 1;
+    const int budgetColumns = std::min (wholeColumns, kBudgetColumns);
+    tube.exactPointStride = totalPts > kExactPointsPerColumn * budgetColumns
+                                ? totalPts / (kExactPointsPerColumn * budgetColumns) + 1 : 1;
 
-    if (sampleSteps < totalPts && u > 0.0)
+    if (std::min (wholeSteps, (double) kSampleBudget) < totalPts && whole.u > 0.0)
     {
         int count = 0;
+        const double partT0 = body.t0, partT1 = body.t0 + body.u;
 
         const auto fold = [&] (const CurvePointList& points)
         {
             for (const auto& p : points)
             {
-                if (count++ % tube.exactPointStride != 0 || p.time < t0 || p.time > t0 + u)
+                if (count++ % tube.exactPointStride != 0 || p.time < partT0 || p.time > partT1)
                     continue;
 
-                const double tc = std::clamp (p.time, t0, 1.0);
-                const double f = (tc - t0) / u;
-                const int col = clampToInt (C * f, 0, C - 1);
+                const double tc = std::clamp (p.time, whole.t0, 1.0);
+                const double f = (tc - whole.t0) / whole.u;
+                const int col = clampToInt (wholeColumns * f, 0, wholeColumns - 1) - first;
+
+                if (col < 0 || col >= C)
+                    continue;
+
                 const auto y = (float) c.yAt (tc);
-                const auto x = (float) (curveX0 + f * spanW);
+                const auto x = (float) whole.xAt (f);
 
                 if (y < s.minY[(size_t) col]) { s.minY[(size_t) col] = y; s.minX[(size_t) col] = x; }
                 if (y > s.maxY[(size_t) col]) { s.maxY[(size_t) col] = y; s.maxX[(size_t) col] = x; }
@@ -264,7 +298,7 @@ void buildTube (const CurveContext& c, CurveNoteBody& body, bool maySmooth, int 
     }
 
     // 7. Rounded ends.
-    tube.capLength = (float) std::max (std::min (spanW * kCapFraction, (double) body.baseT / 2.0), 1.0);
+    tube.capLength = (float) std::max (std::min (whole.w * kCapFraction, (double) body.baseT / 2.0), 1.0);
 
     for (int i = 0; i < P; ++i)
     {
@@ -303,9 +337,9 @@ void buildTube (const CurveContext& c, CurveNoteBody& body, bool maySmooth, int 
 }
 
 //==============================================================================
-void buildRibbon (const CurveContext& c, CurveNoteBody& body, NoteBodyScratch::Ribbon& s)
+void buildRibbon (const CurveContext& c, CurveNoteBody& body, const WholeCurve& whole,
+                  const CurveNoteBody::Window& window, NoteBodyScratch::Ribbon& s)
 {
-    const double t0 = body.t0, u = body.u, curveX0 = body.curveX0, spanW = body.spanW;
     auto& ribbon = body.ribbon;
 
     // 1. Samples: enough to follow the curve's rise and fall as well as its length.
@@ -323,9 +357,21 @@ void buildRibbon (const CurveContext& c, CurveNoteBody& body, NoteBodyScratch::R
     for (const auto& lfo : c.note.pitchLfos)
         widen (lfo.generatedPoints);
 
-    const int wanted = clampToInt ((spanW + std::abs (vMax - vMin) * c.g.rowH) / 3.0, 0, CurveNoteBody::kMaxRibbonSamples);
-    const int M = std::min (std::max (body.centreSegments, wanted), CurveNoteBody::kMaxRibbonSamples);
-    const double sp = spanW / M;
+    // Laid along the whole curve at one spacing; a long note zoomed in takes those of its part.
+    const int most = window.cut ? std::numeric_limits<int>::max() / 16 : CurveNoteBody::kMaxRibbonSamples;
+    const int wanted = clampToInt ((whole.w + std::abs (vMax - vMin) * c.g.rowH) / 3.0, 0, most);
+    const int wholeSamples = std::max (1, std::min (std::max (body.centreSegments, wanted), most));
+    const double sp = whole.w / wholeSamples;
+    const int first = window.cut ? std::clamp ((int) std::floor (window.fromOffset / sp), 0, wholeSamples - 1) : 0;
+    const int M = window.cut ? std::clamp ((int) std::ceil (window.toOffset / sp) - first, 1,
+                                           std::min (wholeSamples - first, CurveNoteBody::kMaxRibbonSamples))
+                             : wholeSamples;
+    const double partStart = (double) first / wholeSamples, partEnd = (double) (first + M) / wholeSamples;
+    const double curveX0 = whole.xAt (partStart), spanW = whole.w * (partEnd - partStart);
+    body.t0 = whole.timeAt (partStart);
+    body.u = whole.u * (partEnd - partStart);
+    body.curveX0 = curveX0;
+    body.spanW = spanW;
     const auto count = (size_t) M + 1;
 
     for (auto* v : { &s.value, &s.smoothed })
@@ -336,8 +382,8 @@ void buildRibbon (const CurveContext& c, CurveNoteBody& body, NoteBodyScratch::R
     // 2. Centre points and raw width values.
     for (int i = 0; i <= M; ++i)
     {
-        const double t = t0 + i * u / M;
-        s.centre[(size_t) i] = { (float) (curveX0 + i * sp), (float) c.yAt (t) };
+        const double t = whole.timeAt ((double) (first + i) / wholeSamples);
+        s.centre[(size_t) i] = { (float) (whole.x0 + (first + i) * sp), (float) c.yAt (t) };
         s.value[(size_t) i] = (float) c.source.valueAt (c.note, c.beatAt (t));
     }
 
@@ -387,14 +433,19 @@ void buildRibbon (const CurveContext& c, CurveNoteBody& body, NoteBodyScratch::R
     path.cubicTo (s.sideB[0] + back * kS, s.sideA[0] + back * kS, s.sideA[0]);
     path.closeSubPath();
 
-    // 7. The centre line, at the lighter sampling.
-    const int n = body.centreSegments;
-    const double step = n < 1 ? 1.0 : spanW / n;
-    body.centreLine.preallocateSpace (3 * (n + 1) + 3);
-    body.centreLine.startNewSubPath ((float) curveX0, (float) c.yAt (t0));
+    // 7. The centre line, at the lighter sampling, over the same part.
+    const int wholeSegments = std::max (1, body.centreSegments);
+    const int firstSegment = (int) std::floor (partStart * wholeSegments);
+    const int lastSegment = std::min (wholeSegments, (int) std::ceil (partEnd * wholeSegments - 1e-9));
+    const auto centreAt = [&] (int i) {
+        const double share = (double) i / wholeSegments;
+        return juce::Point<float> ((float) whole.xAt (share), (float) c.yAt (whole.timeAt (share)));
+    };
+    body.centreLine.preallocateSpace (3 * (lastSegment - firstSegment + 1) + 3);
+    body.centreLine.startNewSubPath (centreAt (firstSegment));
 
-    for (int i = 1; i <= n; ++i)
-        body.centreLine.lineTo ((float) (curveX0 + i * step), (float) c.yAt (t0 + i * u / n));
+    for (int i = firstSegment + 1; i <= lastSegment; ++i)
+        body.centreLine.lineTo (centreAt (i));
 
     ribbon.samples = M;
     ribbon.spacing = sp;
@@ -423,18 +474,13 @@ CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, c
     const int totalPts = countCurvePoints (note);
     body.minCycleW = narrowestCycleWidth (note, g.w, body.spanW, totalPts);
 
-    // The visible part: a long note zoomed in is sampled only over the grid and a margin.
-    if (const auto window = CurveNoteBody::sampledWindow (g.x, g.w, body.t0, g.gridArea); window.cut)
-    {
-        const double a = window.fromOffset / body.spanW;
-        const double b = window.toOffset / body.spanW;
-        body.t0 += body.u * a;
-        body.u *= b - a;
-        body.curveX0 += window.fromOffset;
-        body.spanW = window.toOffset - window.fromOffset;
-    }
+    // The visible part: a long note zoomed in is sampled only over the grid and a margin, in the
+    // whole curve's columns and samples (the builders narrow the span to the part).
+    const WholeCurve whole { body.t0, body.u, body.curveX0, body.spanW };
+    // The margin takes in a pen's reach and a cap, which change near a part's end.
+    const auto window = CurveNoteBody::sampledWindow (g.x, g.w, body.t0, g.gridArea, CurveNoteBody::kGridMargin + g.rowH);
 
-    body.centreSegments = centreSegmentsFor (body.spanW);
+    body.centreSegments = centreSegmentsFor (whole.w);
 
     // Pen sizes.
     const float lw = g.lineWidthFor (note);
@@ -450,15 +496,15 @@ CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, c
     recordLfoTops (c, body, scratch);
 
     if (tube)
-        buildTube (c, body, maySmooth, totalPts, scratch.tube);
+        buildTube (c, body, whole, window, maySmooth, totalPts, scratch.tube);
     else
-        buildRibbon (c, body, scratch.ribbon);
+        buildRibbon (c, body, whole, window, scratch.ribbon);
 
     return body;
 }
 
 CurveNoteBody::Window CurveNoteBody::sampledWindow (float noteX, float noteW, double firstTime,
-                                                   juce::Rectangle<float> grid) noexcept
+                                                   juce::Rectangle<float> grid, float margin) noexcept
 {
     const double start = noteX + firstTime * noteW;
     const double span = (double) noteW * (1.0 - firstTime);
@@ -467,8 +513,8 @@ CurveNoteBody::Window CurveNoteBody::sampledWindow (float noteX, float noteW, do
     if (1.0 - firstTime <= kSpanEpsilon || span <= kMinSmoothableSpan)
         return whole;
 
-    const double from = std::max (0.0, std::floor ((grid.getX() - kGridMargin - start) / kCutBlock) * kCutBlock);
-    const double to = std::min (span, std::ceil ((grid.getRight() + kGridMargin - start) / kCutBlock) * kCutBlock);
+    const double from = std::max (0.0, std::floor ((grid.getX() - margin - start) / kCutBlock) * kCutBlock);
+    const double to = std::min (span, std::ceil ((grid.getRight() + margin - start) / kCutBlock) * kCutBlock);
 
     if (to > from && to - from < kCutWorthwhile * span)
         return { start + from, start + to, true, from, to };

@@ -30,10 +30,10 @@ struct CurveNoteBody
     static constexpr double kCutBlock = 256.0;
 
     /** The part of a note's curve that is sampled, in pixels: the curve runs from
-        noteX + firstTime * noteW to the note's end. A long curve is cut to the grid and the margin,
-        widened to whole blocks counted from its start, so that while the view scrolls the cut
-        holds still (and with it every sample the body is built from) until the grid comes within
-        the margin of it. `cut` is clear when the whole curve is sampled. */
+        noteX + firstTime * noteW to the note's end. A long curve is cut to the grid and a margin
+        (at least kGridMargin), widened to whole blocks counted from its start. The body samples
+        the part at the places the whole curve would be sampled, so its look within the part does
+        not depend on where the cut lies. `cut` is clear when the whole curve is sampled. */
     struct Window
     {
         double left = 0.0, right = 0.0;
@@ -42,7 +42,8 @@ struct CurveNoteBody
         double fromOffset = 0.0, toOffset = 0.0;
     };
 
-    static Window sampledWindow (float noteX, float noteW, double firstTime, juce::Rectangle<float> grid) noexcept;
+    static Window sampledWindow (float noteX, float noteW, double firstTime, juce::Rectangle<float> grid,
+                                 float margin = kGridMargin) noexcept;
     static constexpr int kMaxColumns = 6000;
     static constexpr int kMaxRibbonSamples = 2000;
 

@@ -183,9 +183,7 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
     auto body = NoteBodyGeometry::place (note, x, frame.pixelsPerBeat, frame.rowH, frame.geometry.gridTop,
                                          frame.geometry.scrollY);
     body.w = w;
-    // A long curve is sampled over the grid itself, even where the layer draws beyond it: the
-    // window's blocks are part of its item's key, so the body is drawn again as they move on.
-    body.gridArea = frame.geometry.getGridArea();
+    body.gridArea = frame.grid;
     body.pitchDivisions = scale.pitchDivisions;
     body.noteWidthFactor = view.noteWidthFactor;
 

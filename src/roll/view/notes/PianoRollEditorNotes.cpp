@@ -707,7 +707,7 @@ public:
                 });
                 h.add (drawn);
                 auto it = item (Kind::points, note, h.get());
-                it.reach = curveReach (note, i, place, kPointMargin + points.scale.J * points.scale.pointSize * 0.5f + kPointInk);
+                it.reach = curveReach (i, place, kPointMargin + points.scale.J * points.scale.pointSize * 0.5f + kPointInk);
                 items.push_back (it);
             });
 
@@ -837,8 +837,8 @@ private:
         return (float) (placement.rowHeight * (127.0 - note.getExactPitch()));
     }
 
-    /** The note's columns and the rows its curve can reach, grown by `margin` pixels. */
-    juce::Rectangle<int> curveReach (const Note& note, int i, const NotePlace& place, float margin) const
+    /** The columns and the rows the curve of the note at index i can reach, grown by `margin` pixels. */
+    juce::Rectangle<int> curveReach (int i, const NotePlace& place, float margin) const
     {
         const auto curve = index.getCurveReach ((size_t) i);
         const float rowTop = place.centreY - frame.rowH / 2.0f;
@@ -878,22 +878,12 @@ private:
         auto it = item (Kind::body, note, h.get());
         it.selected = selected;
         const NotePlace place (frame, note);
-        it.reach = curveReach (note, i, place, (float) kRepaintMargin);
-
-        // A long curve is sampled only over the grid and a margin, cut on whole blocks from its
-        // start: its look changes when the cut moves on to another block.
-        if (! note.pitchPoints.empty())
-        {
-            const auto window = CurveNoteBody::sampledWindow (place.x0, place.w, note.pitchPoints.front().time, frame.geometry.getGridArea());
-
-            if (window.cut)
-                it.key = LookHash().add (it.key).add (window.fromOffset).add (window.toOffset).get();
-        }
+        it.reach = curveReach (i, place, (float) kRepaintMargin);
 
         // Bezier handles of a selected curve reach wherever they point.
         if (! note.pitchPoints.empty() && (selected || roll.selection.selectedPoints.containsNote (note.id)))
             for (const auto& p : note.pitchPoints)
-                for (const auto [hx, hy] : { std::pair (p.handleInX, p.handleInY), std::pair (p.handleOutX, p.handleOutY) })
+                for (const auto& [hx, hy] : { std::pair (p.handleInX, p.handleInY), std::pair (p.handleOutX, p.handleOutY) })
                 {
                     const float x = place.x0 + place.w * (float) (p.time + hx);
                     const float y = place.centreY - frame.rowH * (float) (p.value + hy);

@@ -147,14 +147,14 @@ TEST (CurveNoteBody, EqualDivisionsNarrowTheTubeButNotTheRibbon)
 
 TEST (CurveNoteBody, LongNoteZoomedInIsSampledOnlyWhereItShows)
 {
-    // 100000 px of note, the grid 0..2000 px in its middle: the grid and 32 px on each side,
-    // widened to whole 256-px blocks from the curve's start, 49920 .. 52224 px into it.
+    // 100000 px of note, the grid 0..2000 px in its middle: the grid and 32 px and a row on each
+    // side, widened to whole 256-px blocks from the curve's start, 49920 .. 52224 px into it.
     Note note = curveNote ({ { 0.0, 0.0 }, { 1.0, 1.0 } });
     NoteBodyScratch scratch;
     const auto body = buildCurveNoteBody (note, bodyGeometry (-50000.0f, 100000.0f), noWidthSource, scratch);
 
-    EXPECT_DOUBLE_EQ (body.curveX0, -80.0);
-    EXPECT_DOUBLE_EQ (body.spanW, 2304.0);
+    EXPECT_NEAR (body.curveX0, -80.0, 1e-6);
+    EXPECT_NEAR (body.spanW, 2304.0, 1e-6);
     EXPECT_NEAR (body.t0, 49920.0 / 100000.0, 1e-9);
     EXPECT_NEAR (body.u, 2304.0 / 100000.0, 1e-9);
     EXPECT_EQ (body.tube.columns, 1152);
@@ -166,13 +166,13 @@ TEST (CurveNoteBody, LongNoteZoomedInIsSampledOnlyWhereItShows)
     // Scrolled by whole pixels the cut holds still on the note, so the body only moves; once the
     // grid comes within 32 px of the cut's end, the end moves on by a block.
     const auto scrolled = buildCurveNoteBody (note, bodyGeometry (-50040.0f, 100000.0f), noWidthSource, scratch);
-    EXPECT_DOUBLE_EQ (scrolled.curveX0, body.curveX0 - 40.0);
-    EXPECT_DOUBLE_EQ (scrolled.spanW, body.spanW);
+    EXPECT_NEAR (scrolled.curveX0, body.curveX0 - 40.0, 1e-6);
+    EXPECT_NEAR (scrolled.spanW, body.spanW, 1e-6);
     EXPECT_EQ (scrolled.path.getBounds(), bounds.translated (-40.0f, 0.0f));
 
     const auto further = buildCurveNoteBody (note, bodyGeometry (-50200.0f, 100000.0f), noWidthSource, scratch);
-    EXPECT_DOUBLE_EQ (further.curveX0 + 50200.0, 49920.0);
-    EXPECT_DOUBLE_EQ (further.spanW, 2560.0);
+    EXPECT_NEAR (further.curveX0 + 50200.0, 49920.0, 1e-6);
+    EXPECT_NEAR (further.spanW, 2560.0, 1e-6);
 
     // the part drawn is the part of the curve that lies there: about half a semitone up
     EXPECT_TRUE (body.path.contains (1000.0f, 110.0f - 0.5f * 20.0f));
@@ -181,6 +181,34 @@ TEST (CurveNoteBody, LongNoteZoomedInIsSampledOnlyWhereItShows)
     const auto whole = buildCurveNoteBody (note, bodyGeometry (0.0f, 2050.0f), noWidthSource, scratch);
     EXPECT_DOUBLE_EQ (whole.spanW, 2050.0);
     EXPECT_DOUBLE_EQ (whole.t0, 0.0);
+}
+
+TEST (CurveNoteBody, APartOfALongCurveIsSampledWhereTheWholeCurveIs)
+{
+    // A 3,001 px wobbling note seen through a grid of 1,000 px: the part that is sampled lies on
+    // the whole curve's columns and samples, so wherever both are drawn, away from the part's
+    // ends, it has the whole curve's outline to the bit; where the cut lies does not show.
+    Note note = curveNote ({ { 0.0, 0.0 }, { 0.5, 2.0 }, { 1.0, -1.0 } });
+    note.pitchLfos.push_back (pitchLfo (0.1, 0.9, 90.0, 0.4, &note.pitchPoints));
+    Note plain = curveNote ({ { 0.0, 0.0 }, { 0.5, 2.0 }, { 1.0, -1.0 } });
+    nvtest::setPressure (plain, 0.2, 0.9);
+
+    for (const auto* n : { &note, &plain })
+    {
+        const auto source = n == &note ? noWidthSource : nvtest::pressureWidth (*n);
+        NoteBodyScratch wholeScratch, partScratch;
+        auto g = bodyGeometry (-700.4f, 3001.3f);
+        g.gridArea = { -1000.0f, 0.0f, 5000.0f, 600.0f };
+        const auto whole = buildCurveNoteBody (*n, g, source, wholeScratch);
+        g.gridArea = { 0.0f, 0.0f, 1000.0f, 600.0f };
+        const auto part = buildCurveNoteBody (*n, g, source, partScratch);
+        ASSERT_LT (part.spanW, 0.9 * whole.spanW) << "the grid cuts the note";
+
+        // Scanned across the grid, the two paths hold the same points.
+        for (float x = 10.0f; x < 990.0f; x += 7.0f)
+            for (float y = 0.0f; y < 600.0f; y += 0.5f)
+                ASSERT_EQ (part.path.contains (x, y), whole.path.contains (x, y)) << x << ", " << y;
+    }
 }
 
 TEST (CurveNoteBody, FineLfoForcesTheTube)
