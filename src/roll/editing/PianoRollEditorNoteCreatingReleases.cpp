@@ -6,7 +6,7 @@
 #include "roll/view/RollSubsystems.h"
 #include "roll/view/overlays/RollPerformTake.h"
 #include "roll/view/overlays/RollStampChord.h"
-#include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "model/NoteStore.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
-#include "roll/panels/StampChordFamilies.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/DesktopLauncher.h"
 #include "roll/editing/RollPress.h"
-#include "roll/panels/StampChordFamilies.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/KeyBindings.h"
 #include "ui/foundation/Settings.h"
 

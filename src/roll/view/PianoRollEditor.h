@@ -106,7 +106,7 @@
 //   roll/commands/PianoRollEditorExportPanel.cpp         the Export panel: painter, presses, drag-out
 //   roll/commands/PianoRollEditorNavigatorMouse.cpp      the navigator's presses, drags, hover, menu
 //   roll/commands/PianoRollEditorTriggerWindow.cpp       the MIDI Triggers window, docked or popped out
-//   roll/panels/PianoRollEditorCustomChords.cpp          the user's chords
+//   roll/panels/stamps/                                  stamps, chord families, the user's chords
 //   roll/view/PianoRollEditorMenuRequests.cpp            what the editor's menus open and reset in the roll
 //
 // State is grouped by concern in plain structs under roll/view/state/ (view, timeline, tools,
@@ -125,9 +125,9 @@
 #include "model/NoteSnapshot.h"
 #include "roll/commands/ChopRange.h"
 #include "roll/commands/LiveSimplify.h"
-#include "roll/panels/CustomChord.h"
+#include "roll/panels/stamps/CustomChord.h"
 #include "roll/panels/RollFloatingPanels.h"
-#include "roll/panels/StampPanelLayout.h"
+#include "roll/panels/stamps/StampPanelLayout.h"
 #include "voice/AudioScanJob.h"
 #include "roll/view/panel/ExpressionHeaderLayout.h"
 #include "roll/view/panel/ExpressionLaneMaps.h"

@@ -1,5 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "support/TempUserFolder.h"
 
 using namespace nvtest;

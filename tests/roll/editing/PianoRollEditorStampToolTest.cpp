@@ -1,5 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "roll/view/FakeRollSubsystems.h"
 #include "support/TempUserFolder.h"
 #include "ui/foundation/ScopedUiScale.h"

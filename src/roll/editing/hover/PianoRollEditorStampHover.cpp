@@ -1,7 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
-#include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
 #include "platform/PhysicalKeyState.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/overlays/RollStampChord.h"

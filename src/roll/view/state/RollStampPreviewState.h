@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/ChordShape.h"
-#include "roll/panels/CustomChord.h"
-#include "roll/panels/PatternStamp.h"
+#include "roll/panels/stamps/CustomChord.h"
+#include "roll/panels/stamps/PatternStamp.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,4 +1,4 @@
-#include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
 
 #include "model/ChordShape.h"
 

@@ -5,7 +5,7 @@
 
 #include "model/NoteStore.h"
 #include "model/PointReduction.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/Settings.h"
 #include "voice/AudioScan.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "roll/panels/PatternStamp.h"
+#include "roll/panels/stamps/PatternStamp.h"
 
 #include <optional>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampLibrary.h"
 
 #include "ui/foundation/Settings.h"
 

@@ -1,7 +1,7 @@
 // A pattern stamp made from notes of the sketch: the phrase without its place, its LFOs baked into
 // plain curve points so the stamp sounds as the notes did.
 
-#include "roll/panels/PatternStamp.h"
+#include "roll/panels/stamps/PatternStamp.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
-#include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
 
 std::vector<ChordShape> PianoRollEditor::getChordFamilyList (int family) const
 {

@@ -1,4 +1,4 @@
-#include "roll/panels/PatternStamp.h"
+#include "roll/panels/stamps/PatternStamp.h"
 
 #include <gtest/gtest.h>
 
