@@ -1,70 +1,77 @@
-// The user's own chords, the Stamp tool's Custom family, read from "custom_chords.json" in the
-// preferences folder (saveCustomChords writes it).
+// The user's own chords, the Stamp tool's "Custom" family, kept in "custom_chords.json" in the
+// per-user folder.
 
 #include "roll/view/PianoRollEditor.h"
 
-#include "model/ChordShape.h"
+#include "roll/panels/stamps/CustomChordFile.h"
 #include "ui/foundation/Settings.h"
 
 namespace
 {
-CustomChord readCustomChord (const juce::var& element)
+juce::File customChordsFile()
 {
-    CustomChord chord;
-    chord.name = "Custom";
-    chord.family = ChordShape::kCustomFamilyIndex;
-
-    if (auto* object = element.getDynamicObject())
-    {
-        if (object->hasProperty ("name"))
-            chord.name = object->getProperty ("name").toString();
-
-        // Written as a number here, as the family's name elsewhere: either way it is the Custom family.
-        if (const auto& family = object->getProperty ("family"); family.isInt() || family.isInt64() || family.isDouble())
-            chord.family = static_cast<int> (family);
-
-        if (object->hasProperty ("allowInversions"))
-            chord.allowInversions = static_cast<bool> (object->getProperty ("allowInversions"));
-
-        if (const auto* intervals = object->getProperty ("intervals").getArray())
-            for (const auto& interval : *intervals)
-                chord.intervals.push_back (static_cast<int> (interval));
-    }
-
-    // A chord always sounds its root.
-    if (chord.intervals.empty())
-        chord.intervals.push_back (0);
-
-    return chord;
+    return getAppDataFolder().getChildFile ("custom_chords.json");
 }
 } // namespace
 
 void PianoRollEditor::loadCustomChords()
 {
-    const auto file = getAppDataFolder().getChildFile ("custom_chords.json");
+    const auto file = customChordsFile();
 
     if (! file.existsAsFile())
         return;
 
-    juce::var parsed;
-    const auto result = juce::JSON::parse (file.loadFileAsString(), parsed);
+    const auto text = CustomChordFile::loadText (file);
+    auto chords = text.has_value() ? CustomChordFile::parse (*text) : std::nullopt;
 
-    if (result.failed() || ! parsed.isArray())
+    if (! chords.has_value())
     {
-        // The next chord the user makes would write over the file: it is moved aside first, so
-        // the chords in it can still be mended by hand. The list stays as it was.
-        const auto kept = file.getSiblingFile ("custom_chords.unreadable.json").getNonexistentSibling (false);
+        // The list stays as it is, and the next save would write over the user's file: a copy
+        // of it is kept first, so the chords in it can still be mended by hand.
+        const auto backup = file.getSiblingFile (file.getFileName() + ".bak");
 
-        if (file.moveFileTo (kept))
-            showStatusMessage ("Custom chords could not be read: the file is kept as " + kept.getFileName(), 8000);
+        if (file.copyFileTo (backup))
+            showBanner ("Custom chords could not be read", "A copy is kept as: " + backup.getFullPathName());
         else
-            showStatusMessage ("Custom chords could not be read from " + file.getFullPathName(), 8000);
+            showBanner ("Custom chords could not be read", file.getFullPathName());
 
         return;
     }
 
-    customChords.clear();
+    customChords = std::move (*chords);
+    rebuildCustomChordTable();
+}
 
-    for (const auto& element : *parsed.getArray())
-        customChords.push_back (readCustomChord (element));
+bool PianoRollEditor::saveCustomChords()
+{
+    const auto file = customChordsFile();
+
+    if (CustomChordFile::write (file, customChords))
+        return true;
+
+    // The chords stay as edited; the next save writes them again.
+    showBanner ("Failed to save custom chords to:", file.getFullPathName());
+    return false;
+}
+
+void PianoRollEditor::rebuildCustomChordTable()
+{
+    customChordShapes.clear();
+    customChordShapes.reserve (customChords.size());
+
+    for (const auto& chord : customChords)
+        customChordShapes.push_back ({ chord.name, chord.intervals });
+}
+
+void PianoRollEditor::deleteCustomChord (int index)
+{
+    if (index < 0 || index >= static_cast<int> (customChords.size()))
+        return;
+
+    customChords.erase (customChords.begin() + index);
+    rebuildCustomChordTable();
+    saveCustomChords();
+
+    if (stamp.stampChordType == ChordShape::kCustomFamilyIndex)
+        stamp.stampChordIndex = juce::jlimit (0, std::max (0, static_cast<int> (customChordShapes.size()) - 1), stamp.stampChordIndex);
 }

@@ -1,21 +1,15 @@
-// The Stamp tool's pattern placement and custom chords, the Brush's stroke as a note and the audio
-// scan's cells: the panels' services the tools' presses and releases call.
+// The Stamp tool's pattern placement and the custom-chord builder's presses.
 
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
-#include "model/PointReduction.h"
 #include "roll/panels/stamps/StampLibrary.h"
-#include "ui/foundation/Settings.h"
-#include "voice/AudioScan.h"
 
 #include <algorithm>
-#include <cmath>
 
 void PianoRollEditor::placePatternStamp (double beat, int pitch)
 {
-    auto& library = StampLibrary::getInstance();
-    const auto* pattern = library.getPattern (stamp.selectedPatternIndex);
+    const auto* pattern = StampLibrary::getInstance().getStamp (stamp.stampPatternIndex);
 
     if (pattern == nullptr || pattern->notes.empty() || noteStore == nullptr)
         return;
@@ -25,16 +19,28 @@ void PianoRollEditor::placePatternStamp (double beat, int pitch)
     selection.selectedNoteIds.clear();
     selection.focusNoteId = -1;
 
-    // The pattern's notes lie from beat 0 with their lowest pitch at 0 (or as saved): its lowest
-    // note lands on the row.
-    int lowest = 127;
-    for (const auto& n : pattern->notes)
-        lowest = std::min (lowest, n.noteNumber);
-
-    for (auto note : pattern->notes)
+    for (const auto& source : pattern->notes)
     {
-        note.noteNumber = juce::jlimit (0, 127, note.noteNumber - lowest + pitch);
-        note.startBeat = std::max (0.0, note.startBeat + beat);
+        Note note;
+        note.noteNumber = juce::jlimit (0, 127, pitch + source.pitchOffset);
+        note.startBeat = std::max (0.0, beat + source.beatOffset);
+        note.lengthBeats = source.lengthBeats;
+        note.velocity = source.velocity;
+        note.microPitch = source.microPitch;
+        note.pitchPoints = source.pitchPoints;
+
+        // The stamp's expression replaces the defaults, as if drawn; a curve it has none of
+        // starts flat at the default.
+        note.pressurePoints = source.pressure;
+        note.slidePoints = source.slide;
+        note.panPoints = source.pan;
+        note.pressureEdited = ! source.pressure.empty();
+        note.slideEdited = ! source.slide.empty();
+        note.panEdited = ! source.pan.empty();
+        note.ensurePressureDefault();
+        note.ensureSlideDefault();
+        note.ensurePanDefault();
+
         const int id = noteStore->addNoteWithData (std::move (note));
         selection.selectedNoteIds.insert (id);
 
@@ -47,32 +53,6 @@ void PianoRollEditor::placePatternStamp (double beat, int pitch)
     repaintRoll();
 }
 
-void PianoRollEditor::saveCustomChords()
-{
-    juce::Array<juce::var> list;
-
-    for (const auto& chord : customChords)
-    {
-        auto* obj = new juce::DynamicObject();
-        obj->setProperty ("name", chord.name);
-        obj->setProperty ("family", chord.family);
-        obj->setProperty ("allowInversions", chord.allowInversions);
-
-        juce::Array<juce::var> intervals;
-        for (const int i : chord.intervals)
-            intervals.add (i);
-        obj->setProperty ("intervals", intervals);
-        list.add (juce::var (obj));
-    }
-
-    const auto file = getAppDataFolder().getChildFile ("custom_chords.json");
-    file.getParentDirectory().createDirectory();
-    juce::TemporaryFile temp (file);
-
-    if (! temp.getFile().replaceWithText (juce::JSON::toString (list)) || ! temp.overwriteTargetFileWithTemporary())
-        showStatusMessage ("Could not save custom chords", 4000);
-}
-
 void PianoRollEditor::promptCustomChordName (float, float)
 {
     // The builder's card is drawn by the panel; until it is, a press leaves the builder.
@@ -83,76 +63,3 @@ void PianoRollEditor::promptCustomChordName (float, float)
 
 void PianoRollEditor::updateStampDrag (float, float) {}
 
-//==================================================================================================
-void PianoRollEditor::reduceBrushStroke()
-{
-    auto samples = brush.brushSamples;
-    brush.brushSamples.clear();
-    brush.lastBrushNoteId = -1;
-
-    if (samples.empty() || noteStore == nullptr)
-        return;
-
-    std::stable_sort (samples.begin(), samples.end(), [] (const auto& a, const auto& b) { return a.beat < b.beat; });
-
-    const double firstBeat = std::max (0.0, samples.front().beat);
-    const double start = Settings::get().isBrushSnapStart() ? snapTimeNonNegative (firstBeat, false) : firstBeat;
-    const double end = std::max (samples.back().beat, start);
-    const double length = std::max (kShortestDrawnNote, end - start);
-    const int noteNumber = juce::jlimit (0, 127, (int) std::lround (samples.front().pitch));
-
-    // The stroke's samples in note time, thinned to the simplify amount (semitones).
-    std::vector<RdpSample> rdp;
-    rdp.reserve (samples.size());
-    for (const auto& s : samples)
-        rdp.push_back ({ juce::jlimit (0.0, 1.0, (s.beat - start) / length), s.pitch - noteNumber });
-
-    CurvePointList points;
-    for (const int i : rdpSimplify (rdp, Settings::get().brushSimplify))
-        points.emplace_back (rdp[(size_t) i].x, rdp[(size_t) i].y);
-
-    noteStore->beginBatch();
-    const int id = noteStore->createNote (noteNumber, start, length);
-    noteStore->setPitchPoints (id, points);
-    noteStore->endBatch();
-
-    applyExpressionDefaultsToNote (id);
-    applyNoteDesign (id);
-    colourNoteFromLane (id, noteNumber);
-
-    selection.selectedNoteIds = { id };
-    selection.focusNoteId = id;
-    brush.lastBrushNoteId = id;
-    syncNoteCache();
-}
-
-//==================================================================================================
-ScanCell PianoRollEditor::screenToScanCell (float x, float y) const
-{
-    const double pitch = pitchUnderPointer (y);
-
-    if (audioScan == nullptr)
-        return { 0.0, pitch };
-
-    const double start = audioScan->getStartBeat();
-    const double span = audioScan->getEndBeat() - start;
-    const int frames = audioScan->getFrameCount();
-    const double column = span > 0.0 ? (xToBeat (x) - start) / span * frames : 0.0;
-    return { column, pitch };
-}
-
-bool PianoRollEditor::isOnScanImage (float x, float y) const
-{
-    if (audioScan == nullptr || audioScan->getFrameCount() <= 0 || ! getGridArea().contains (x, y))
-        return false;
-
-    const double beat = xToBeat (x);
-    return beat >= audioScan->getStartBeat() && beat < audioScan->getEndBeat();
-}
-
-AudioScanJob& PianoRollEditor::getScanExtractJob()
-{
-    if (scanExtractJob == nullptr)
-        scanExtractJob = std::make_unique<AudioScanJob>();
-    return *scanExtractJob;
-}

@@ -4,27 +4,45 @@
 
 #include <algorithm>
 
+namespace
+{
+constexpr int kOctave = 12;
+} // namespace
+
 juce::String getChordFamilyName (int family)
 {
     if (family == ChordShape::kCustomFamilyIndex)
         return "Custom";
 
-    // Any other index outside the built-in families reads as "Single", as the family list does.
     return ChordShape::getBuiltInFamily (family).name;
 }
 
-std::vector<int> applyChordInversion (std::vector<int> intervals, int n)
+std::vector<int> applyChordInversion (std::vector<int> offsets, int n)
 {
-    std::sort (intervals.begin(), intervals.end());
+    if (n <= 0 || offsets.size() < 2)
+        return offsets;
 
-    if (intervals.empty())
-        return intervals;
+    const int steps = std::min (n, static_cast<int> (offsets.size()) - 1);
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < steps; ++i)
     {
-        intervals.front() += 12;
-        std::sort (intervals.begin(), intervals.end());
+        offsets.front() += kOctave;
+        std::sort (offsets.begin(), offsets.end());
     }
 
-    return intervals;
+    for (auto& offset : offsets)
+        offset -= kOctave;
+
+    return offsets;
+}
+
+juce::String getInversionName (int n)
+{
+    switch (n)
+    {
+        case 1:  return "1st Inv";
+        case 2:  return "2nd Inv";
+        case 3:  return "3rd Inv";
+        default: return "Root";
+    }
 }

@@ -1,56 +1,14 @@
 #include "roll/panels/stamps/StampLibrary.h"
 
+#include "roll/panels/stamps/PatternStampFile.h"
 #include "ui/foundation/Settings.h"
 
-#include <algorithm>
-
-// The pattern library's files are small JSON documents: the name, tags, total beats, pitch span,
-// creation time and the notes (pitch, start, length, velocity, micro-pitch and pitch curve).
+#include <set>
 
 namespace
 {
 const char* const kStampExtension = ".nvkstamp";
-
-juce::var noteToVar (const Note& note)
-{
-    auto* obj = new juce::DynamicObject();
-    obj->setProperty ("nn", note.noteNumber);
-    obj->setProperty ("start", note.startBeat);
-    obj->setProperty ("len", note.lengthBeats);
-    obj->setProperty ("vel", note.velocity);
-    obj->setProperty ("micro", note.microPitch);
-
-    juce::Array<juce::var> points;
-    for (const auto& p : note.pitchPoints)
-        points.add (juce::Array<juce::var> { p.time, p.value });
-    obj->setProperty ("pp", points);
-    return obj;
-}
-
-std::optional<Note> noteFromVar (const juce::var& v)
-{
-    if (! v.isObject())
-        return std::nullopt;
-
-    Note note;
-    note.noteNumber = juce::jlimit (0, 127, (int) v.getProperty ("nn", 60));
-    note.startBeat = std::max (0.0, (double) v.getProperty ("start", 0.0));
-    note.lengthBeats = std::max (Note::kMinCurveLength, (double) v.getProperty ("len", 1.0));
-    note.velocity = juce::jlimit (1, 127, (int) v.getProperty ("vel", 100));
-    note.microPitch = (double) v.getProperty ("micro", 0.0);
-
-    if (const auto* points = v.getProperty ("pp", {}).getArray())
-        for (const auto& p : *points)
-            if (const auto* pair = p.getArray(); pair != nullptr && pair->size() == 2)
-                note.pitchPoints.emplace_back ((double) (*pair)[0], (double) (*pair)[1]);
-    return note;
-}
-
-juce::String sanitisedFileName (const juce::String& name)
-{
-    auto clean = juce::File::createLegalFileName (name.trim());
-    return clean.isEmpty() ? juce::String ("Pattern") : clean;
-}
+const char* const kFactoryFolderName = "Factory";
 } // namespace
 
 StampLibrary& StampLibrary::getInstance()
@@ -69,9 +27,9 @@ void StampLibrary::setUserFolder (const juce::File& folder)
     userFolder = folder;
 }
 
-PatternStamp* StampLibrary::getPattern (int index) noexcept
+PatternStamp* StampLibrary::getStamp (int index) noexcept
 {
-    return index >= 0 && index < size() ? &patterns[(size_t) index] : nullptr;
+    return index >= 0 && index < size() ? &stamps[static_cast<size_t> (index)] : nullptr;
 }
 
 int StampLibrary::indexOfFile (const juce::File& file) const
@@ -79,131 +37,154 @@ int StampLibrary::indexOfFile (const juce::File& file) const
     if (file == juce::File())
         return -1;
 
-    for (size_t i = 0; i < patterns.size(); ++i)
-        if (patterns[i].file == file)
-            return (int) i;
+    for (size_t i = 0; i < stamps.size(); ++i)
+        if (stamps[i].file == file)
+            return static_cast<int> (i);
+
     return -1;
 }
 
 void StampLibrary::reload()
 {
-    patterns.clear();
+    stamps.clear();
+    allTags.clear();
+
     const auto folder = getUserFolder();
+    folder.createDirectory();
+    scanFolder (folder, false);
 
-    const auto readFolder = [this] (const juce::File& dir, bool factory) {
-        auto files = dir.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kStampExtension);
-        std::sort (files.begin(), files.end(), [] (const auto& a, const auto& b) {
-            return a.getFileName().compareNatural (b.getFileName()) < 0;
-        });
+    if (const auto factory = folder.getChildFile (kFactoryFolderName); factory.isDirectory())
+        scanFolder (factory, true);
 
-        for (const auto& file : files)
-            if (auto pattern = readPatternStampFile (file))
-            {
-                pattern->isFactory = factory;
-                patterns.push_back (std::move (*pattern));
-            }
-    };
-
-    readFolder (folder, false);
-    readFolder (folder.getChildFile ("Factory"), true);
-    rebuildTagList();
+    rebuildTags();
 }
 
-void StampLibrary::rebuildTagList()
+void StampLibrary::scanFolder (const juce::File& folder, bool isFactory)
 {
-    tags.clear();
-    for (const auto& p : patterns)
-        for (const auto& tag : p.tags)
-            tags.addIfNotAlreadyThere (tag);
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kStampExtension))
+        if (auto stamp = readPatternStampFile (file, isFactory); ! stamp.notes.empty())
+            stamps.push_back (std::move (stamp));
 }
 
-std::vector<int> StampLibrary::findMatching (const juce::String& search, const juce::String& tag) const
+void StampLibrary::rebuildTags()
+{
+    std::set<juce::String> tags;
+
+    for (const auto& stamp : stamps)
+        for (const auto& tag : stamp.tags)
+            tags.insert (tag.toLowerCase());
+
+    allTags.clear();
+    for (const auto& tag : tags)
+        allTags.add (tag);
+}
+
+juce::String makeStampFileBaseName (const juce::String& name)
+{
+    juce::String base;
+
+    for (auto c : name)
+    {
+        if (juce::String (" /\\:*?\"<>|").containsChar (c))
+            c = '_';
+
+        const bool asciiLetterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+
+        if (asciiLetterOrDigit || c == '_' || c == '-')
+            base += juce::String::charToString (c);
+    }
+
+    return base.isEmpty() ? juce::String ("stamp") : base;
+}
+
+bool StampLibrary::saveStamp (PatternStamp& stamp)
+{
+    const auto folder = getUserFolder();
+    folder.createDirectory();
+
+    // A name already taken gets "_2", "_3", ...: no save ever writes over another stamp.
+    const auto base = makeStampFileBaseName (stamp.name);
+    auto file = folder.getChildFile (base + kStampExtension);
+
+    for (int n = 2; file.existsAsFile(); ++n)
+        file = folder.getChildFile (base + "_" + juce::String (n) + kStampExtension);
+
+    stamp.file = file;
+    stamp.isFactory = false;
+    stamp.createdDate = makeStampCreatedDate();
+    stamp.updateBounds();
+
+    const bool written = writePatternStampFile (stamp);
+
+    stamps.push_back (stamp);
+    rebuildTags();
+    return written;
+}
+
+std::vector<int> StampLibrary::findMatching (const juce::String& search, const juce::String& tagFilter) const
 {
     std::vector<int> found;
-    const auto text = search.trim();
+    const auto text = search.toLowerCase();
 
-    for (size_t i = 0; i < patterns.size(); ++i)
+    for (size_t i = 0; i < stamps.size(); ++i)
     {
-        const auto& p = patterns[i];
-        if ((text.isEmpty() || p.name.containsIgnoreCase (text)) && (tag.isEmpty() || p.tags.contains (tag)))
-            found.push_back ((int) i);
+        const auto& stamp = stamps[i];
+        bool textMatches = text.isEmpty() || stamp.name.toLowerCase().contains (text);
+        bool tagMatches = tagFilter.isEmpty();
+
+        for (const auto& tag : stamp.tags)
+        {
+            textMatches = textMatches || tag.toLowerCase().contains (text);
+            tagMatches = tagMatches || tag.equalsIgnoreCase (tagFilter);
+        }
+
+        if (textMatches && tagMatches)
+            found.push_back (static_cast<int> (i));
     }
+
     return found;
 }
 
-bool StampLibrary::saveStamp (PatternStamp pattern)
+bool StampLibrary::renameStamp (int index, const juce::String& newName)
 {
-    const auto folder = getUserFolder();
-    if (! folder.createDirectory())
-        return false;
+    auto* stamp = getStamp (index);
 
-    pattern.isFactory = false;
-    pattern.file = folder.getNonexistentChildFile (sanitisedFileName (pattern.name), kStampExtension, false);
+    if (newName.isEmpty() || stamp == nullptr)
+        return true;
 
-    if (! writePatternStampFile (pattern))
-        return false;
-
-    patterns.push_back (std::move (pattern));
-    rebuildTagList();
-    return true;
+    stamp->name = newName;
+    return stamp->isFactory || writePatternStampFile (*stamp);
 }
 
-void StampLibrary::removePattern (int index)
+bool StampLibrary::setStampTags (int index, const juce::String& tagText)
 {
-    if (index < 0 || index >= size())
+    juce::StringArray tags;
+
+    for (const auto& piece : juce::StringArray::fromTokens (tagText, ",", {}))
+        if (const auto tag = piece.trim().toLowerCase(); tag.isNotEmpty())
+            tags.add (tag);
+
+    auto* stamp = getStamp (index);
+
+    if (stamp == nullptr)
+        return true;
+
+    stamp->tags = tags;
+    const bool written = stamp->isFactory || writePatternStampFile (*stamp);
+    rebuildTags();
+    return written;
+}
+
+void StampLibrary::removeStamp (int index)
+{
+    const auto* stamp = getStamp (index);
+
+    if (stamp == nullptr)
         return;
 
-    patterns.erase (patterns.begin() + index);
-    rebuildTagList();
-}
+    if (! stamp->isFactory && stamp->file.existsAsFile())
+        stamp->file.deleteFile();
 
-bool writePatternStampFile (const PatternStamp& pattern)
-{
-    if (pattern.file == juce::File() || pattern.isFactory)
-        return false;
-
-    auto* obj = new juce::DynamicObject();
-    obj->setProperty ("name", pattern.name);
-    obj->setProperty ("totalBeats", pattern.totalBeats);
-    obj->setProperty ("pitchSpan", pattern.pitchSpan);
-    obj->setProperty ("created", pattern.created.toISO8601 (true));
-
-    juce::Array<juce::var> tags;
-    for (const auto& t : pattern.tags)
-        tags.add (t);
-    obj->setProperty ("tags", tags);
-
-    juce::Array<juce::var> notes;
-    for (const auto& n : pattern.notes)
-        notes.add (noteToVar (n));
-    obj->setProperty ("notes", notes);
-
-    juce::TemporaryFile temp (pattern.file);
-    return temp.getFile().replaceWithText (juce::JSON::toString (juce::var (obj))) && temp.overwriteTargetFileWithTemporary();
-}
-
-std::optional<PatternStamp> readPatternStampFile (const juce::File& file)
-{
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
-    if (! parsed.isObject())
-        return std::nullopt;
-
-    PatternStamp pattern;
-    pattern.file = file;
-    pattern.name = parsed.getProperty ("name", file.getFileNameWithoutExtension()).toString();
-    pattern.totalBeats = (double) parsed.getProperty ("totalBeats", 0.0);
-    pattern.pitchSpan = (int) parsed.getProperty ("pitchSpan", 0);
-    pattern.created = juce::Time::fromISO8601 (parsed.getProperty ("created", {}).toString());
-
-    if (const auto* tags = parsed.getProperty ("tags", {}).getArray())
-        for (const auto& t : *tags)
-            if (t.toString().trim().isNotEmpty())
-                pattern.tags.addIfNotAlreadyThere (t.toString().trim());
-
-    if (const auto* notes = parsed.getProperty ("notes", {}).getArray())
-        for (const auto& n : *notes)
-            if (auto note = noteFromVar (n))
-                pattern.notes.push_back (std::move (*note));
-
-    return pattern;
+    stamps.erase (stamps.begin() + index);
+    rebuildTags();
 }
