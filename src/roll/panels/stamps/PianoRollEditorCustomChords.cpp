@@ -3,6 +3,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "platform/RegularFile.h"
 #include "roll/panels/stamps/CustomChordFile.h"
 #include "ui/foundation/Settings.h"
 
@@ -28,9 +29,10 @@ void PianoRollEditor::loadCustomChords()
     {
         // The list stays as it is, and the next save would write over the user's file: a copy
         // of it is kept first, so the chords in it can still be mended by hand.
+        // Only a regular file is copied: reading a pipe put there would never end.
         const auto backup = file.getSiblingFile (file.getFileName() + ".bak");
 
-        if (file.copyFileTo (backup))
+        if (RegularFile::isRegular (file) && file.copyFileTo (backup))
             showBanner ("Custom chords could not be read", "A copy is kept as: " + backup.getFullPathName());
         else
             showBanner ("Custom chords could not be read", file.getFullPathName());
