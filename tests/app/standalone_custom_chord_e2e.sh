@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # As a person would: with the chord file holding one chord of the user's ("Stack": 0, 3, 10),
-# answer the first-run question, press S for the Stamp tool, turn the wheel four steps with Ctrl
+# answer the first-run question, click a key of the key column and press S for the Stamp tool, turn the wheel four steps with Ctrl
 # held (Triads, 7ths, Extended, Special, Custom), click row 60 at beat 8 and quit through the
 # window's close button. The saved state must hold 60, 63 and 70 at beat 8, 4 beats long, and the
 # chord file must be byte for byte as it was. Screenshots before and after the click go to the
@@ -28,6 +28,8 @@ e2e_seed_home() {
 e2e_start "$app"
 e2e_answer_output_mode_question "$out"
 
+# A click on the key column gives the roll the keyboard (it only sounds the key), then S.
+e2e_click 20 "$y"
 xdotool mousemove "$(to_screen_x "$x")" "$(to_screen_y "$y")" key s
 sleep 0.3
 for _ in 1 2 3 4; do

@@ -90,7 +90,8 @@ std::optional<juce::String> loadText (const juce::File& file)
 
 bool write (const juce::File& file, const std::vector<CustomChord>& chords)
 {
-    const auto utf8 = format (chords).toUTF8();
+    const auto text = format (chords);
+    const auto utf8 = text.toUTF8();
     return saveFileSafely (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
 }
 } // namespace CustomChordFile

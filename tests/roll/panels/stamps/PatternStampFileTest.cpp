@@ -156,7 +156,9 @@ TEST_F (PatternStampFile, HostileValuesAreBroughtIntoRange)
     // Point times and expression values lie in 0..1; a broken number takes its default.
     const auto file = write ("points.nvkstamp", R"({"notes":[{"pitchPoints":[{"t":-1,"p":1e400},{"t":7,"p":-3}],)"
                                                 R"("slide":[{"t":2,"v":9,"hix":1e400},{"t":0.5,"v":-1}]}]})");
-    const auto& n = readPatternStampFile (file, false).notes.at (0);
+    const auto read = readPatternStampFile (file, false);
+    ASSERT_EQ (read.notes.size(), 1u);
+    const auto& n = read.notes[0];
     ASSERT_EQ (n.pitchPoints.size(), 2u);
     EXPECT_DOUBLE_EQ (n.pitchPoints[0].time, 0.0);
     EXPECT_DOUBLE_EQ (n.pitchPoints[0].value, 0.0);
@@ -213,7 +215,8 @@ TEST_F (PatternStampFile, OptionalKeysAreWrittenOnlyWhenTheyCarrySomething)
         EXPECT_EQ (keysOf (written["pitchPoints"][0]).joinIntoString (","), c.pointKeys);
 
         // What was left out reads back as none.
-        const auto& back = readPatternStampFile (stamp.file, false).notes.at (0).pitchPoints.at (0);
+        const auto reread = readPatternStampFile (stamp.file, false);
+        const auto& back = reread.notes.at (0).pitchPoints.at (0);
         EXPECT_EQ (back.handlesBroken, keysOf (written["pitchPoints"][0]).contains ("brk"));
     }
 

@@ -129,6 +129,6 @@ TEST_F (PianoRollEditorStampChords, DeletingTheLastCustomChordLeavesIndexZeroAnd
     EXPECT_TRUE (roll.getChordFamilyList (ChordShape::kCustomFamilyIndex).empty());
     EXPECT_EQ (roll.stamp.stampChordIndex, 0);
     EXPECT_EQ (roll.getCurrentStampIntervals(), (std::vector<int> { 0 }));
-    EXPECT_EQ (getAppDataFolder().getChildFile ("custom_chords.json").loadFileAsString(), "[]") << "saved after each deletion";
+    EXPECT_EQ (getAppDataFolder().getChildFile ("custom_chords.json").loadFileAsString(), juce::String ("[]")) << "saved after each deletion";
 }
 } // namespace nvtest
