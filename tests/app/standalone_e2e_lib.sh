@@ -44,9 +44,11 @@ e2e_start_display() {
 }
 
 # Starts the virtual display and the app (the first argument) in a fresh home folder; waits for
-# its window. Sets display, home, app_pid, window and X, Y, WIDTH, HEIGHT.
+# its window. Sets display, home, app_pid, window and X, Y, WIDTH, HEIGHT. A run that defines
+# e2e_seed_home has it put its files into the home folder before the app starts.
 e2e_start() {
     e2e_start_display
+    if declare -F e2e_seed_home >/dev/null; then e2e_seed_home; fi
 
     HOME="$home" XDG_CONFIG_HOME="$home/.config" "$1" >"$home/app.log" 2>&1 &
     app_pid=$!

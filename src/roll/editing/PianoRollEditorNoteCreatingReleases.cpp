@@ -6,7 +6,6 @@
 #include "roll/view/RollSubsystems.h"
 #include "roll/view/overlays/RollPerformTake.h"
 #include "roll/view/overlays/RollStampChord.h"
-#include "roll/panels/StampChordFamilies.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>
@@ -74,28 +73,14 @@ void PianoRollEditor::releaseStampPlacement (const RollPress& press)
     if (! lengthFromDrag)
         length = stamp.stampLengthBeats;
 
-    const auto intervals = applyChordInversion (getCurrentStampIntervals(), stamp.stampInversion);
-
-    // A chord without intervals (an empty Custom family) places nothing.
-    if (intervals.empty())
-    {
-        repaintRoll();
-        return;
-    }
+    // The chord as the ghost showed it and the audition sounded it: inverted, with its bass, each
+    // tone on the scale when snapping is on.
+    const auto chord = getStampChordPitches (stamp.stampAnchorPitch);
+    const double start = stamp.stampAnchorBeat;
 
     noteStore->pushUndo();
     selection.selectedNoteIds.clear();
     selection.focusNoteId = -1;
-
-    const double start = stamp.stampAnchorBeat;
-    int root = stamp.stampAnchorPitch;
-    int bass = -1;
-
-    if (stamp.stampAddBass && intervals.size() >= 2)
-    {
-        bass = snapPitchToScale (juce::jlimit (0, 127, root));
-        root += 12;
-    }
 
     const auto create = [this] (int pitch, double noteStart, double noteLength, int velocity) {
         const int id = noteStore->createNote (pitch, noteStart, noteLength);
@@ -111,40 +96,40 @@ void PianoRollEditor::releaseStampPlacement (const RollPress& press)
 
     noteStore->beginBatch();
 
-    if (stamp.stampArpEnabled && intervals.size() >= 2)
+    if (stamp.stampArpEnabled && chord.notes.size() >= 2)
     {
-        std::vector<Note> chord;
-        const auto add = [&chord, start, length] (int pitch) {
+        std::vector<Note> held;
+        const auto add = [&held, start, length] (int pitch) {
             Note n;
             n.noteNumber = pitch;
             n.startBeat = start;
             n.lengthBeats = length;
             n.velocity = kStampVelocity;
-            chord.push_back (n);
+            held.push_back (n);
         };
 
-        if (bass >= 0 && stamp.stampBassInArp)
-            add (bass);
+        if (chord.bass >= 0 && stamp.stampBassInArp)
+            add (chord.bass);
 
-        for (const int interval : intervals)
-            add (snapPitchToScale (juce::jlimit (0, 127, root + interval)));
+        for (const int pitch : chord.notes)
+            add (pitch);
 
         const double step = RollStampChord::arpRateBeats (juce::jlimit (0, 6, stamp.stampArpRate));
 
-        for (const auto& n : getSubsystems().arpeggiate (chord, step, stamp.stampArpFeel, stamp.stampArpGate,
+        for (const auto& n : getSubsystems().arpeggiate (held, step, stamp.stampArpFeel, stamp.stampArpGate,
                                                          stamp.stampArpOrder, kArpSeed))
             create (n.noteNumber, n.startBeat, n.lengthBeats, n.velocity);
 
-        if (bass >= 0 && ! stamp.stampBassInArp)
-            create (bass, start, length, kStampVelocity);
+        if (chord.bass >= 0 && ! stamp.stampBassInArp)
+            create (chord.bass, start, length, kStampVelocity);
     }
     else
     {
-        for (const int interval : intervals)
-            create (snapPitchToScale (juce::jlimit (0, 127, root + interval)), start, length, kStampVelocity);
+        for (const int pitch : chord.notes)
+            create (pitch, start, length, kStampVelocity);
 
-        if (bass >= 0)
-            create (bass, start, length, kStampVelocity);
+        if (chord.bass >= 0)
+            create (chord.bass, start, length, kStampVelocity);
     }
 
     noteStore->endBatch();

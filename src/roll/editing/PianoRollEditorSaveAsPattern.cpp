@@ -3,8 +3,7 @@
 #include "model/NoteStore.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
-#include "roll/panels/StampChordFamilies.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -36,12 +35,15 @@ void savePendingPattern (PianoRollEditor& roll)
     pattern.name = name;
     pattern.tags = roll.stamp.pendingPatternTags;
 
-    if (! library.saveStamp (std::move (pattern)))
-        roll.showStatusMessage ("Could not save the pattern", 4000);
-    else if (roll.tools.currentTool == RollToolState::stampTool)
+    // A stamp that could not be written stays in the list until the next reload; the user is
+    // told where it should have gone.
+    if (! library.saveStamp (pattern))
+        roll.showBanner ("Failed to save pattern to:", pattern.file.getFullPathName());
+
+    if (roll.tools.currentTool == RollToolState::stampTool)
     {
         roll.stamp.stampPatternsTab = true;
-        roll.stamp.selectedPatternIndex = library.size() - 1;
+        roll.stamp.stampPatternIndex = library.size() - 1;
     }
 
     roll.closeSaveAsPattern();
@@ -111,7 +113,7 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::getSaveAsPatternChips() con
     const float right = card.getX() + 300.0f;
     const float uiScale = Settings::get().getUiScale();
 
-    auto texts = StampLibrary::getInstance().getTags();
+    auto texts = StampLibrary::getInstance().getAllTags();
     texts.add ("+ Add");
 
     std::vector<juce::Rectangle<float>> chips;
@@ -172,7 +174,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const 
     }
 
     const auto chips = getSaveAsPatternChips();
-    const auto tags = StampLibrary::getInstance().getTags();
+    const auto tags = StampLibrary::getInstance().getAllTags();
 
     for (size_t i = 0; i < chips.size(); ++i)
     {
@@ -267,11 +269,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatternChip (const Roll
         }
         else if (result == 2)
         {
-            customChords.erase (customChords.begin() + at);
-            saveCustomChords();
-
-            if (stamp.stampChordType == ChordShape::kCustomFamilyIndex)
-                clampStampChord();
+            deleteCustomChord (at);
         }
         repaintRoll();
     });

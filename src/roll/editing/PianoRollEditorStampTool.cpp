@@ -2,8 +2,8 @@
 
 #include "platform/DesktopLauncher.h"
 #include "roll/editing/RollPress.h"
-#include "roll/panels/StampChordFamilies.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/KeyBindings.h"
 #include "ui/foundation/Settings.h"
 
@@ -65,21 +65,11 @@ StampPanelLayout::Patterns PianoRollEditor::getStampPatternsLayout() const
     StampPanelLayout::PatternsInput in;
     in.panel = stamp.stampPanelRect;
     in.scale = Settings::get().getUiScale();
-    in.tags = StampLibrary::getInstance().getTags();
+    in.tags = StampLibrary::getInstance().getAllTags();
     in.activeTag = stamp.patternTagFilter;
     in.matchingCount = static_cast<int> (getMatchingPatterns().size());
     in.scroll = stamp.patternScroll;
     return StampPanelLayout::layoutPatterns (in, measure);
-}
-
-void PianoRollEditor::clampStampChord()
-{
-    // An empty family (only "Custom" can be) has no chord to point at: both stay at 0.
-    const int chords = static_cast<int> (getChordFamilyList (stamp.stampChordType).size());
-    stamp.stampChordIndex = chords > 0 ? juce::jlimit (0, chords - 1, stamp.stampChordIndex) : 0;
-
-    const int intervals = static_cast<int> (getCurrentStampIntervals().size());
-    stamp.stampInversion = juce::jlimit (0, std::max (0, intervals - 1), stamp.stampInversion);
 }
 
 //==================================================================================================
@@ -149,8 +139,8 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress& 
 
         switch (item.kind)
         {
-            case Kind::family:     stamp.stampChordType = item.value; clampStampChord(); break;
-            case Kind::chord:      stamp.stampChordIndex = item.value; clampStampChord(); break;
+            case Kind::family:     chooseStampFamily (item.value, false); break;
+            case Kind::chord:      chooseStampChord (item.value); break;
             case Kind::createChip: stamp.openNewCustomChord(); break;
             case Kind::inversion:  stamp.stampInversion = item.value; break;
             case Kind::arp:        stamp.stampArpEnabled = ! stamp.stampArpEnabled; break;
@@ -206,7 +196,7 @@ void PianoRollEditor::pressStampGrid (const RollPress& press)
     {
         const double beat = snapTimeNonNegative (xToBeat (press.x), false);
 
-        if (stamp.stampPatternsTab && stamp.selectedPatternIndex >= 0)
+        if (stamp.stampPatternsTab && stamp.stampPatternIndex >= 0)
         {
             placePatternStamp (beat, yToPitch (press.y));
             return;
@@ -297,7 +287,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
     if (layout.searchRow.contains (p))
         return PressOutcome::handledQuietly;
 
-    if (! library.getTags().isEmpty())
+    if (! library.getAllTags().isEmpty())
     {
         if (layout.allChip.contains (p))
         {
@@ -331,7 +321,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
             return PressOutcome::handledQuietly;
         }
 
-        stamp.selectedPatternIndex = index;
+        stamp.stampPatternIndex = index;
         return PressOutcome::handled;
     }
 
@@ -351,105 +341,12 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
     if (stamp.patternRescanRect.contains (p))
     {
         library.reload();
-        stamp.selectedPatternIndex = -1;
+        stamp.stampPatternIndex = -1;
         stamp.patternScroll = 0.0f;
         return PressOutcome::handled;
     }
 
     return PressOutcome::handledQuietly;
-}
-
-void PianoRollEditor::showPatternMenu (int libraryIndex, const RollPress& press)
-{
-    const auto* pattern = StampLibrary::getInstance().getPattern (libraryIndex);
-
-    if (pattern == nullptr)
-        return;
-
-    const bool editable = ! pattern->isFactory;
-    juce::PopupMenu menu;
-    menu.addItem (1, "Rename...", editable);
-    menu.addItem (2, "Edit Tags...", editable);
-    menu.addSeparator();
-    menu.addItem (3, "Delete", editable);
-
-    // The menu answers later, when another roll may have rescanned the library: the pattern is
-    // found again by its file (or, unsaved, its name), never by this index.
-    showRollMenu (std::move (menu), press.screenPosition,
-                  [this, file = pattern->file, name = pattern->name] (int result) { runPatternMenuItem (result, file, name); });
-}
-
-void PianoRollEditor::runPatternMenuItem (int item, const juce::File& file, const juce::String& name)
-{
-    const auto find = [file, name]() -> PatternStamp* {
-        auto& library = StampLibrary::getInstance();
-        int index = library.indexOfFile (file);
-
-        if (index < 0 && file == juce::File())
-            for (int i = 0; i < library.size(); ++i)
-                if (library.getPatterns()[(size_t) i].name == name)
-                    index = i;
-
-        return library.getPattern (index);
-    };
-
-    const auto* pattern = find();
-
-    if (pattern == nullptr || pattern->isFactory)
-        return;
-
-    juce::Component::SafePointer<PianoRollEditor> safe (this);
-
-    if (item == 1)
-    {
-        promptForText ({ "Rename Pattern", "Enter a new name:", "name", "Name", pattern->name },
-                       [safe, find] (bool ok, juce::String text) {
-                           auto* target = find();
-                           if (! ok || text.isEmpty() || target == nullptr || target->isFactory)
-                               return;
-
-                           target->name = text;
-                           writePatternStampFile (*target);
-
-                           if (safe != nullptr)
-                               safe->repaintRoll();
-                       });
-        return;
-    }
-
-    if (item == 2)
-    {
-        promptForText ({ "Edit Tags", "Enter tags (comma-separated):", "tags", "Tags", pattern->tags.joinIntoString (", ") },
-                       [safe, find] (bool ok, juce::String text) {
-                           auto* target = find();
-                           if (! ok || target == nullptr || target->isFactory)
-                               return;
-
-                           juce::StringArray tags;
-                           for (auto piece : juce::StringArray::fromTokens (text, ",", {}))
-                               if (piece.trim().isNotEmpty())
-                                   tags.add (piece.trim());
-
-                           target->tags = tags;
-                           writePatternStampFile (*target);
-                           StampLibrary::getInstance().rebuildTagList();
-
-                           if (safe != nullptr)
-                               safe->repaintRoll();
-                       });
-        return;
-    }
-
-    if (item == 3)
-    {
-        if (pattern->file.existsAsFile())
-            pattern->file.deleteFile();
-
-        auto& library = StampLibrary::getInstance();
-        library.removePattern (static_cast<int> (pattern - library.getPatterns().data()));
-        stamp.selectedPatternIndex = -1;
-        repaintRoll();
-    }
 }
 
 void PianoRollEditor::promptForText (const TextPrompt& prompt, std::function<void (bool ok, juce::String text)> onDone)

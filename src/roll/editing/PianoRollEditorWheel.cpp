@@ -173,29 +173,24 @@ void PianoRollEditor::wheelStepsStampChord (float amount, juce::ModifierKeys mod
 
     if (mods.isCtrlDown())
     {
-        stamp.stampChordType = wrapIndex (stamp.stampChordType + step, kChordFamilyCount);
-        const auto chords = getChordFamilyList (stamp.stampChordType);
-
         // An empty family (no chords of the user's yet) is shown, and the next step moves on.
-        if (chords.empty())
-            return;
-
-        stamp.stampChordIndex = juce::jlimit (0, static_cast<int> (chords.size()) - 1, stamp.stampChordIndex);
+        chooseStampFamily (wrapIndex (stamp.stampChordType + step, kChordFamilyCount), true);
     }
-    else if (! mods.isShiftDown())
+    else if (mods.isShiftDown())
     {
-        const auto chords = getChordFamilyList (stamp.stampChordType);
+        // An inversion turns over at most every tone but one.
+        const int highestInversion = std::max (0, static_cast<int> (getCurrentStampIntervals().size()) - 1);
+        stamp.stampInversion = juce::jlimit (0, highestInversion, stamp.stampInversion + step);
+    }
+    else
+    {
+        const auto& chords = getChordFamilyList (stamp.stampChordType);
 
         if (chords.empty())
             return;
 
-        stamp.stampChordIndex = wrapIndex (stamp.stampChordIndex + step, static_cast<int> (chords.size()));
+        chooseStampChord (wrapIndex (stamp.stampChordIndex + step, static_cast<int> (chords.size())));
     }
-
-    // An inversion turns over at most every interval but the lowest.
-    const int highestInversion = std::max (0, static_cast<int> (getCurrentStampIntervals().size()) - 1);
-    const int inversion = stamp.stampInversion + (mods.isShiftDown() && ! mods.isCtrlDown() ? step : 0);
-    stamp.stampInversion = juce::jlimit (0, highestInversion, inversion);
 
     revoiceStampAudition (y);
 }

@@ -106,7 +106,7 @@
 //   roll/commands/PianoRollEditorExportPanel.cpp         the Export panel: painter, presses, drag-out
 //   roll/commands/PianoRollEditorNavigatorMouse.cpp      the navigator's presses, drags, hover, menu
 //   roll/commands/PianoRollEditorTriggerWindow.cpp       the MIDI Triggers window, docked or popped out
-//   roll/panels/PianoRollEditorCustomChords.cpp          the user's chords
+//   roll/panels/stamps/                                  stamps, chord families, the user's chords
 //   roll/view/PianoRollEditorMenuRequests.cpp            what the editor's menus open and reset in the roll
 //
 // State is grouped by concern in plain structs under roll/view/state/ (view, timeline, tools,
@@ -125,9 +125,9 @@
 #include "model/NoteSnapshot.h"
 #include "roll/commands/ChopRange.h"
 #include "roll/commands/LiveSimplify.h"
-#include "roll/panels/CustomChord.h"
+#include "roll/panels/stamps/CustomChord.h"
 #include "roll/panels/RollFloatingPanels.h"
-#include "roll/panels/StampPanelLayout.h"
+#include "roll/panels/stamps/StampPanelLayout.h"
 #include "voice/AudioScanJob.h"
 #include "roll/view/panel/ExpressionHeaderLayout.h"
 #include "roll/view/panel/ExpressionLaneMaps.h"
@@ -337,7 +337,10 @@ public:
     std::int64_t ccLaneCacheVersion = 0;
     CcLaneList ccLaneRecords;
 
+    /** The user's chords, in file order, and the "Custom" family's chord list made from them
+        (rebuilt after every change, never edited itself). */
     std::vector<CustomChord> customChords;
+    std::vector<ChordShape> customChordShapes;
 
     /** The open visualizer windows, children of the roll; made with the first window. */
     std::unique_ptr<VisualizerWindows> visualizers;
@@ -1294,10 +1297,18 @@ public:
     std::vector<int> getMatchingPatterns() const;
     /** The text measure of the Stamp panel; tests may replace it. */
     StampPanelLayout::Measure stampTextMeasure;
-    /** The chord or inversion clamped to the current family's list (0 when it is empty). */
-    void clampStampChord();
+    /** A new family (by the panel's click or by the wheel), chord or limit of the inversion, as
+        the Stamp tool's selection rules have them. */
+    void chooseStampFamily (int family, bool byWheel);
+    void chooseStampChord (int index);
+    void limitStampInversion();
+    /** The pattern browser's row menu and what its items do; the menu and the prompts find the
+        stamp again by its file when they answer. */
     void showPatternMenu (int libraryIndex, const RollPress& press);
-    void runPatternMenuItem (int item, const juce::File& file, const juce::String& name);
+    void onPatternMenuResult (int result, int index);
+    void promptRenamePattern (int index);
+    void promptEditPatternTags (int index);
+    void deletePattern (int index);
     /** Shows the stamps folder in the system's file browser; tests replace it. */
     std::function<void (const juce::File&)> revealFolder;
 
@@ -1956,9 +1967,14 @@ public:
     //==============================================================================================
     // Stand-ins of other concerns
 
+    /** Reads "custom_chords.json" in the per-user folder; a file that cannot be read leaves the
+        chords as they are and is copied to "custom_chords.json.bak" first. */
     void loadCustomChords();
-    /** Writes "custom_chords.json" in the preferences folder. */
-    void saveCustomChords();
+    /** Writes "custom_chords.json"; a failure shows the banner and returns false. */
+    bool saveCustomChords();
+    void rebuildCustomChordTable();
+    /** Removes one chord (an index outside the list does nothing), then saves. */
+    void deleteCustomChord (int index);
     /** The custom-chord builder's presses and drags. */
     void promptCustomChordName (float x, float y);
     void updateStampDrag (float x, float y);
@@ -1972,12 +1988,15 @@ public:
     std::unique_ptr<AudioScanJob> scanExtractJob;
     AudioScanJob& getScanExtractJob();
     void showNoteContextMenu();
-    /** The Stamp tool's chord: its family's shape at the chord index; none for an empty family. */
+    /** The Stamp tool's chord: its family's shape at the chord index (the first for a negative
+        index, the last for one past the end); the single note for an empty family. */
     ChordShape getCurrentStampChord() const;
-    /** The chords of a Stamp family: the six built-in ones, then the user's chords (index 6). */
-    std::vector<ChordShape> getChordFamilyList (int family) const;
+    /** The chords of a Stamp family: the six built-in ones, then the user's chords (index 6);
+        any other index gives "Single". */
+    const std::vector<ChordShape>& getChordFamilyList (int family) const;
     /** The semitones of the Stamp tool's chord, before its inversion. */
     std::vector<int> getCurrentStampIntervals() const;
+    juce::String getCurrentStampChordName() const;
 
     /** The rows a Stamp chord sounds on from a root row: its intervals inverted, each row kept on
         the locked scale; with the bass on (and more than one interval) the bass takes the root and

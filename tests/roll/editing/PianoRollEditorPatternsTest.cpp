@@ -1,5 +1,6 @@
 #include "roll/editing/RollEditingFixture.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/PatternStampFile.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "support/TempUserFolder.h"
 
 using namespace nvtest;
@@ -62,6 +63,17 @@ public:
         mouse.release (cell.getCentreX(), cell.getCentreY());
     }
 
+    /** The library index, which is also the grid place while nothing filters, of the pattern of
+        that name; -1 when there is none. The folder's listing order is the system's. */
+    static int placeOf (const juce::String& name)
+    {
+        const auto& stamps = StampLibrary::getInstance().getStamps();
+        for (size_t i = 0; i < stamps.size(); ++i)
+            if (stamps[i].name == name)
+                return static_cast<int> (i);
+        return -1;
+    }
+
     std::vector<bool> menuEnabled()
     {
         std::vector<bool> enabled;
@@ -105,10 +117,10 @@ TEST_F (Patterns, TagsAreTrimmedAndEmptyPiecesDropped)
     EXPECT_EQ (prompts[0].title, "Edit Tags");
     answerPrompt (true, "a, ,b,");
 
-    const auto& pattern = StampLibrary::getInstance().getPatterns().at (0);
+    const auto& pattern = StampLibrary::getInstance().getStamps().at (0);
     EXPECT_EQ (pattern.tags, juce::StringArray ({ "a", "b" }));
-    EXPECT_EQ (StampLibrary::getInstance().getTags(), juce::StringArray ({ "a", "b" }));
-    EXPECT_TRUE (readPatternStampFile (pattern.file)->tags.contains ("b")) << "the file is rewritten";
+    EXPECT_EQ (StampLibrary::getInstance().getAllTags(), juce::StringArray ({ "a", "b" }));
+    EXPECT_TRUE (readPatternStampFile (pattern.file, false).tags.contains ("b")) << "the file is rewritten";
 }
 
 TEST_F (Patterns, AnEmptyRenameKeepsTheName)
@@ -121,12 +133,12 @@ TEST_F (Patterns, AnEmptyRenameKeepsTheName)
     ASSERT_EQ (prompts.size(), 1u);
     EXPECT_EQ (prompts[0].initialText, "Alpha");
     answerPrompt (true, "");
-    EXPECT_EQ (StampLibrary::getInstance().getPatterns().at (0).name, "Alpha");
+    EXPECT_EQ (StampLibrary::getInstance().getStamps().at (0).name, "Alpha");
 
     rightPressCell (0);
     answerMenu (1);
     answerPrompt (true, "Beta");
-    EXPECT_EQ (StampLibrary::getInstance().getPatterns().at (0).name, "Beta");
+    EXPECT_EQ (StampLibrary::getInstance().getStamps().at (0).name, "Beta");
 }
 
 TEST_F (Patterns, DeleteAfterARescanDeletesTheChosenFileOrNothing)
@@ -135,8 +147,8 @@ TEST_F (Patterns, DeleteAfterARescanDeletesTheChosenFileOrNothing)
     writeStamp (folder, "c", "Charlie");
     StampLibrary::getInstance().reload();
 
-    rightPressCell (0);   // Bravo
-    // Another roll rescans meanwhile: a new pattern now sorts first.
+    rightPressCell (placeOf ("Bravo"));
+    // Another roll rescans meanwhile: the places of the patterns may all change.
     writeStamp (folder, "a", "Alpha");
     StampLibrary::getInstance().reload();
     answerMenu (3);
@@ -145,11 +157,11 @@ TEST_F (Patterns, DeleteAfterARescanDeletesTheChosenFileOrNothing)
     EXPECT_TRUE (folder.getChildFile ("a.nvkstamp").exists());
     EXPECT_TRUE (folder.getChildFile ("c.nvkstamp").exists());
     ASSERT_EQ (StampLibrary::getInstance().size(), 2);
-    EXPECT_EQ (StampLibrary::getInstance().getPatterns()[0].name, "Alpha");
-    EXPECT_EQ (roll.stamp.selectedPatternIndex, -1);
+    EXPECT_LT (placeOf ("Bravo"), 0);
+    EXPECT_EQ (roll.stamp.stampPatternIndex, -1);
 
     // Chosen, then gone before the answer: nothing is deleted.
-    rightPressCell (1);   // Charlie
+    rightPressCell (placeOf ("Charlie"));
     folder.getChildFile ("c.nvkstamp").deleteFile();
     StampLibrary::getInstance().reload();
     answerMenu (3);
@@ -166,14 +178,62 @@ TEST_F (Patterns, ATagChipFiltersAndAPressOnACellSelectsIt)
 
     const auto layout = roll.getStampPatternsLayout();
     ASSERT_EQ (layout.tagChips.size(), 2u);
-    const auto lead = layout.tagChips[1].area;
+    ASSERT_EQ (layout.tagChips[0].text, "lead") << "the tags in character order";
+    const auto lead = layout.tagChips[0].area;
     mouse.click (lead.getCentreX(), lead.getCentreY());
     EXPECT_EQ (roll.stamp.patternTagFilter, "lead");
     EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 0.0f);
 
     const auto cell = roll.getStampPatternsLayout().cells.at (0);
     mouse.click (cell.getCentreX(), cell.getCentreY());
-    EXPECT_EQ (roll.stamp.selectedPatternIndex, 1) << "the library index of Bravo";
+    EXPECT_EQ (roll.stamp.stampPatternIndex, placeOf ("Bravo")) << "the library index of Bravo";
+}
+
+TEST_F (Patterns, APromptThatOutlivesItsRollOnlyCloses)
+{
+    writeStamp (folder, "a", "Alpha", "[\"pad\"]");
+    StampLibrary::getInstance().reload();
+    const auto before = folder.getChildFile ("a.nvkstamp").loadFileAsString();
+
+    for (const int item : { 1, 2 })
+    {
+        std::function<void (bool, juce::String)> answer;
+        auto closed = std::make_unique<PianoRollEditor> (processor.noteStore, clocks);
+        closed->textPromptPresenter = [&answer] (const PianoRollEditor::TextPrompt&, std::function<void (bool, juce::String)> done) {
+            answer = std::move (done);
+        };
+
+        closed->onPatternMenuResult (item, 0);
+        ASSERT_TRUE (answer != nullptr) << item;
+        closed.reset();
+        answer (true, "Changed");
+
+        EXPECT_EQ (StampLibrary::getInstance().getStamps().at (0).name, "Alpha") << item;
+        EXPECT_EQ (StampLibrary::getInstance().getStamps().at (0).tags, juce::StringArray ({ "pad" })) << item;
+        EXPECT_EQ (folder.getChildFile ("a.nvkstamp").loadFileAsString(), before) << item;
+    }
+}
+
+TEST_F (Patterns, APatternThatCannotBeSavedShowsTheBannerAndStaysUntilTheNextReload)
+{
+    // A folder where the file would go: nothing can be written there, whoever runs the test.
+    folder.getChildFile ("Blocked.nvkstamp").createDirectory();
+
+    roll.panels.saveAsPatternOpen = true;
+    roll.patternNameEditor = std::make_unique<juce::TextEditor> ("stampName");
+    roll.patternNameEditor->setText ("Blocked");
+    roll.stamp.pendingPattern.notes = { StampNote() };
+    const auto card = roll.getSaveAsPatternCard();
+    mouse.click (card.getX() + 20.0f + 150.0f, card.getY() + 330.0f);
+
+    EXPECT_TRUE (roll.notices.bannerActive);
+    EXPECT_EQ (roll.notices.bannerLine1, "Failed to save pattern to:");
+    EXPECT_EQ (roll.notices.bannerLine2, folder.getChildFile ("Blocked.nvkstamp").getFullPathName());
+    ASSERT_EQ (StampLibrary::getInstance().size(), 1);
+    EXPECT_EQ (roll.stamp.stampPatternIndex, 0);
+
+    StampLibrary::getInstance().reload();
+    EXPECT_EQ (StampLibrary::getInstance().size(), 0);
 }
 
 //==================================================================================================
@@ -185,16 +245,15 @@ TEST_F (Patterns, SavingWithoutANameNumbersThePattern)
     ASSERT_EQ (StampLibrary::getInstance().size(), 4);
 
     roll.panels.saveAsPatternOpen = true;
-    Note n;
-    roll.stamp.pendingPattern.notes = { n };
+    roll.stamp.pendingPattern.notes = { StampNote() };
     const auto card = roll.getSaveAsPatternCard();
     mouse.click (card.getX() + 20.0f + 150.0f, card.getY() + 330.0f);
 
     EXPECT_FALSE (roll.panels.saveAsPatternOpen);
     ASSERT_EQ (StampLibrary::getInstance().size(), 5);
-    EXPECT_EQ (StampLibrary::getInstance().getPatterns().back().name, "Pattern 5");
-    EXPECT_TRUE (StampLibrary::getInstance().getPatterns().back().file.existsAsFile());
-    EXPECT_EQ (roll.stamp.selectedPatternIndex, 4);
+    EXPECT_EQ (StampLibrary::getInstance().getStamps().back().name, "Pattern 5");
+    EXPECT_TRUE (StampLibrary::getInstance().getStamps().back().file.existsAsFile());
+    EXPECT_EQ (roll.stamp.stampPatternIndex, 4);
 }
 
 TEST_F (Patterns, AddedTagsSkipBlanksButKeepRepeats)
@@ -234,10 +293,10 @@ TEST_F (Patterns, SaveAsPatternMakesTheSelectionReadyInStoreOrderAndStaysClosedU
 
     const auto& pattern = roll.stamp.pendingPattern;
     ASSERT_EQ (pattern.notes.size(), 2u);
-    EXPECT_EQ (pattern.notes[0].noteNumber, 4) << "the store's order, pitches above the lowest";
-    EXPECT_DOUBLE_EQ (pattern.notes[0].startBeat, 2.0);
-    EXPECT_EQ (pattern.notes[1].noteNumber, 0);
-    EXPECT_DOUBLE_EQ (pattern.notes[1].startBeat, 0.0);
+    EXPECT_EQ (pattern.notes[0].pitchOffset, 4) << "the store's order, pitches above the lowest";
+    EXPECT_DOUBLE_EQ (pattern.notes[0].beatOffset, 2.0);
+    EXPECT_EQ (pattern.notes[1].pitchOffset, 0);
+    EXPECT_DOUBLE_EQ (pattern.notes[1].beatOffset, 0.0);
     EXPECT_DOUBLE_EQ (pattern.totalBeats, 3.0);
     EXPECT_EQ (pattern.pitchSpan, 4);
     EXPECT_TRUE (pattern.name.isEmpty());

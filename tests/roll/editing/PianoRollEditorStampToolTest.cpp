@@ -1,5 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "roll/view/FakeRollSubsystems.h"
 #include "support/TempUserFolder.h"
 #include "ui/foundation/ScopedUiScale.h"
@@ -229,34 +229,32 @@ TEST_F (StampTool, TheArpeggioStepsAtTheRateOfItsIndex)
     roll.subsystems = nullptr;
 }
 
-TEST_F (StampTool, AnEmptyCustomFamilyPlacesNothing)
+TEST_F (StampTool, AnEmptyCustomFamilyPlacesTheSingleNote)
 {
     roll.customChords.clear();
-    roll.stamp.stampChordType = ChordShape::kCustomFamilyIndex;
+    roll.rebuildCustomChordTable();
     roll.stamp.stampChordIndex = 3;
-    roll.clampStampChord();
-    EXPECT_EQ (roll.stamp.stampChordIndex, 0);
+    roll.stamp.stampInversion = 2;
+    roll.chooseStampFamily (ChordShape::kCustomFamilyIndex, false);
+    EXPECT_EQ (roll.stamp.stampChordIndex, -1);
     EXPECT_EQ (roll.stamp.stampInversion, 0);
-    EXPECT_TRUE (roll.getCurrentStampIntervals().empty());
+    EXPECT_EQ (roll.getCurrentStampIntervals(), (std::vector<int> { 0 }));
 
     mouse.click (xAt (1.0), yAt (60.0));
-    EXPECT_TRUE (notes().empty());
-    EXPECT_FALSE (store().canUndo());
+    EXPECT_EQ (pitchesOf (notes()), (std::vector<int> { 60 }));
+    EXPECT_TRUE (store().canUndo());
 }
 
 TEST_F (StampTool, AGridPressPlacesTheChosenPatternOnlyOnThePatternsTab)
 {
     PatternStamp pattern;
     pattern.name = "Two";
-    Note n;
-    n.noteNumber = 0;
-    n.startBeat = 0.0;
-    n.lengthBeats = 1.0;
+    StampNote n;
     pattern.notes = { n, n };
-    pattern.notes[1].noteNumber = 7;
-    pattern.notes[1].startBeat = 1.0;
+    pattern.notes[1].pitchOffset = 7;
+    pattern.notes[1].beatOffset = 1.0;
     ASSERT_TRUE (StampLibrary::getInstance().saveStamp (pattern));
-    roll.stamp.selectedPatternIndex = 0;
+    roll.stamp.stampPatternIndex = 0;
 
     // On the Chords tab the press arms the chord.
     mouse.press (xAt (2.0), yAt (50.0));
@@ -305,7 +303,8 @@ TEST_F (StampTool, AFourNoteChordWithItsBassMovesWholeBetweenTwoBlocks)
 {
     // Five voices each stop (note-off, centred wheel) and start again (wheel, three expression
     // defaults, note-on) at once: 35 messages wait for the next block, none may be dropped.
-    roll.customChords = { { "Seventh", ChordShape::kCustomFamilyIndex, true, { 0, 4, 7, 10 } } };
+    roll.customChords = { { "Seventh", "Custom", true, { 0, 4, 7, 10 } } };
+    roll.rebuildCustomChordTable();
     roll.stamp.stampChordType = ChordShape::kCustomFamilyIndex;
     roll.stamp.stampAddBass = true;
 

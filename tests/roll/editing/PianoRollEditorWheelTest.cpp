@@ -273,7 +273,8 @@ TEST_F (PianoRollEditorWheel, TheStampWheelStepsChordFamilyAndInversion)
     EXPECT_EQ (roll.stamp.stampInversion, 0);
 
     // The user's chords make up the "Custom" family.
-    roll.customChords.push_back ({ "Wide", 6, true, { 0, 7, 16 } });
+    roll.customChords.push_back ({ "Wide", "Custom", true, { 0, 7, 16 } });
+    roll.rebuildCustomChordTable();
     mouse.wheel (kMiddleX, kMiddleY, 0.0f, -0.2f, RollMouseDriver::ctrl());
     EXPECT_EQ (roll.stamp.stampChordType, 6);
     EXPECT_EQ (roll.getCurrentStampChord().name, juce::String ("Wide"));

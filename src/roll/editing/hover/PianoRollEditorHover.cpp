@@ -15,7 +15,7 @@
 #include "roll/editing/RollPress.h"
 #include "roll/editing/hover/RollHoverLayout.h"
 #include "roll/editing/hover/RollHoverTexts.h"
-#include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/scan/ScanPanelInput.h"
 #include "roll/view/frame/RollQuickBar.h"
 #include "roll/view/frame/RollTopStrip.h"

@@ -1,7 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
-#include "roll/panels/StampLibrary.h"
+#include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>
@@ -59,7 +59,7 @@ bool PianoRollEditor::hoverStampTool (const RollPress& move)
     if (stamp.stampPatternsTab)
     {
         const auto layout = getStampPatternsLayout();
-        const bool hasTags = ! StampLibrary::getInstance().getTags().isEmpty();
+        const bool hasTags = ! StampLibrary::getInstance().getAllTags().isEmpty();
         const bool onChip = hasTags
                          && (layout.allChip.contains (p)
                              || std::any_of (layout.tagChips.begin(), layout.tagChips.end(),

@@ -6,7 +6,7 @@
 
 #include "model/ChordNaming.h"
 #include "processor/NorvalentoAudioProcessor.h"
-#include "roll/panels/StampChordFamilies.h"
+#include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/view/RollScale.h"
 #include "roll/view/frame/RollToolHints.h"
 #include "ui/foundation/KeyBindings.h"

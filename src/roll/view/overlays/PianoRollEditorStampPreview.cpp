@@ -7,7 +7,6 @@
 
 #include "roll/view/PianoRollEditor.h"
 
-#include "roll/panels/StampChordFamilies.h"
 #include "platform/PhysicalKeyState.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/overlays/RollStampChord.h"
@@ -139,15 +138,16 @@ private:
     }
 
     //==============================================================================================
-    std::vector<int> intervals() const
+    /** How many tones the chord has: a chord of one tone is never arpeggiated. */
+    size_t toneCount() const
     {
-        return applyChordInversion (roll.getCurrentStampIntervals(), st.stampInversion);
+        return roll.getCurrentStampIntervals().size();
     }
 
-    RollStampChord::Chord chordOn (int root, const std::vector<int>& chordIntervals) const
+    /** The chord on a root as placement builds it. */
+    RollStampChord::Chord chordOn (int root) const
     {
-        return RollStampChord::buildChord (root, chordIntervals, st.stampAddBass,
-                                           [this] (int pitch) { return roll.snapPitchToScale (pitch); });
+        return roll.getStampChordPitches (root);
     }
 
     float gridTop() const noexcept { return static_cast<float> (roll.view.gridTop); }
@@ -272,10 +272,9 @@ public:
             return;
 
         st.previewRoot = root;
-        const auto chordIntervals = intervals();
-        const auto chord = chordOn (root, chordIntervals);
+        const auto chord = chordOn (root);
 
-        if (st.stampArpEnabled && chordIntervals.size() > 1)
+        if (st.stampArpEnabled && toneCount() > 1)
         {
             st.arpSequence = RollStampChord::arpSequence (chord, st.stampBassInArp, st.stampArpOrder);
             st.arpStep = 0;
@@ -388,12 +387,10 @@ private:
         const double start = std::max (0.0, roll.snapTime (roll.xToBeat (st.stampMouseX), false));
         const double end = start + st.stampLengthBeats;
         const bool inside = start <= beat && beat < end;
-        const auto chordIntervals = intervals();
-
-        if (st.stampArpEnabled && chordIntervals.size() > 1)
+        if (st.stampArpEnabled && toneCount() > 1)
         {
             if (st.syncedPreviewNotes.empty() || ! st.syncedPreviewSounding)
-                buildSyncedArpeggio (start, end, chordIntervals);
+                buildSyncedArpeggio (start, end);
 
             playSyncedArpeggio (beat);
 
@@ -418,7 +415,7 @@ private:
             if (root >= 0 && root <= 127)
             {
                 st.previewRoot = root;
-                startHeldChord (chordOn (root, chordIntervals));
+                startHeldChord (chordOn (root));
                 st.syncedPreviewSounding = true;
             }
         }
@@ -430,7 +427,7 @@ private:
     }
 
     /** The arpeggio's events over the stamp, built once per armed pass. */
-    void buildSyncedArpeggio (double start, double end, const std::vector<int>& chordIntervals)
+    void buildSyncedArpeggio (double start, double end)
     {
         st.syncedPreviewNotes.clear();
         const int root = syncedRoot();
@@ -438,7 +435,7 @@ private:
         if (root >= 0 && root <= 127)
         {
             st.previewRoot = root;
-            const auto chord = chordOn (root, chordIntervals);
+            const auto chord = chordOn (root);
             std::vector<Note> held;
 
             const auto hold = [&] (int pitch)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/ChordShape.h"
-#include "roll/panels/CustomChord.h"
-#include "roll/panels/PatternStamp.h"
+#include "roll/panels/stamps/CustomChord.h"
+#include "roll/panels/stamps/PatternStamp.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -95,7 +95,7 @@ struct RollStampPreviewState
     /** Opens the builder on a new chord: no name, the root alone. */
     void openNewCustomChord()
     {
-        openCustomChordBuilder ({ {}, ChordShape::kCustomFamilyIndex, true, { 0 } }, -1);
+        openCustomChordBuilder ({ {}, "Custom", true, { 0 } }, -1);
     }
 
     /** Opens the builder on the saved chord at the index, which saving replaces. */
@@ -110,8 +110,8 @@ struct RollStampPreviewState
         customChordDraw = true;
     }
 
-    // The pattern browser.
-    int selectedPatternIndex = -1;
+    // The pattern browser: the library index of the pattern the Stamp tool places, -1 none.
+    int stampPatternIndex = -1;
     juce::String patternTagFilter;
     juce::Rectangle<float> patternOpenFolderRect, patternRescanRect;
 

@@ -105,7 +105,8 @@ public:
 
     void useChord (std::vector<int> intervals)
     {
-        roll.customChords = { { "Test", ChordShape::kCustomFamilyIndex, true, std::move (intervals) } };
+        roll.customChords = { { "Test", "Custom", true, std::move (intervals) } };
+        roll.rebuildCustomChordTable();
     }
 };
 

@@ -1,89 +1,16 @@
-// The Stamp tool's pattern placement and custom chords, the Brush's stroke as a note and the audio
-// scan's cells: the panels' services the tools' presses and releases call.
+// The Brush's stroke as a note and the audio scan's cells: the panels' services the tools' presses
+// and releases call.
 
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
 #include "model/PointReduction.h"
-#include "roll/panels/StampLibrary.h"
 #include "ui/foundation/Settings.h"
 #include "voice/AudioScan.h"
 
 #include <algorithm>
 #include <cmath>
 
-void PianoRollEditor::placePatternStamp (double beat, int pitch)
-{
-    auto& library = StampLibrary::getInstance();
-    const auto* pattern = library.getPattern (stamp.selectedPatternIndex);
-
-    if (pattern == nullptr || pattern->notes.empty() || noteStore == nullptr)
-        return;
-
-    noteStore->pushUndo();
-    noteStore->beginBatch();
-    selection.selectedNoteIds.clear();
-    selection.focusNoteId = -1;
-
-    // The pattern's notes lie from beat 0 with their lowest pitch at 0 (or as saved): its lowest
-    // note lands on the row.
-    int lowest = 127;
-    for (const auto& n : pattern->notes)
-        lowest = std::min (lowest, n.noteNumber);
-
-    for (auto note : pattern->notes)
-    {
-        note.noteNumber = juce::jlimit (0, 127, note.noteNumber - lowest + pitch);
-        note.startBeat = std::max (0.0, note.startBeat + beat);
-        const int id = noteStore->addNoteWithData (std::move (note));
-        selection.selectedNoteIds.insert (id);
-
-        if (selection.focusNoteId < 0)
-            selection.focusNoteId = id;
-    }
-
-    noteStore->endBatch();
-    syncNoteCache();
-    repaintRoll();
-}
-
-void PianoRollEditor::saveCustomChords()
-{
-    juce::Array<juce::var> list;
-
-    for (const auto& chord : customChords)
-    {
-        auto* obj = new juce::DynamicObject();
-        obj->setProperty ("name", chord.name);
-        obj->setProperty ("family", chord.family);
-        obj->setProperty ("allowInversions", chord.allowInversions);
-
-        juce::Array<juce::var> intervals;
-        for (const int i : chord.intervals)
-            intervals.add (i);
-        obj->setProperty ("intervals", intervals);
-        list.add (juce::var (obj));
-    }
-
-    const auto file = getAppDataFolder().getChildFile ("custom_chords.json");
-    file.getParentDirectory().createDirectory();
-    juce::TemporaryFile temp (file);
-
-    if (! temp.getFile().replaceWithText (juce::JSON::toString (list)) || ! temp.overwriteTargetFileWithTemporary())
-        showStatusMessage ("Could not save custom chords", 4000);
-}
-
-void PianoRollEditor::promptCustomChordName (float, float)
-{
-    // The builder's card is drawn by the panel; until it is, a press leaves the builder.
-    stamp.customChordDraw = false;
-    stamp.customChordDragging = false;
-    repaintRoll();
-}
-
-void PianoRollEditor::updateStampDrag (float, float) {}
-
-//==================================================================================================
 void PianoRollEditor::reduceBrushStroke()
 {
     auto samples = brush.brushSamples;

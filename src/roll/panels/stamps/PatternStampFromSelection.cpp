@@ -1,14 +1,13 @@
 // A pattern stamp made from notes of the sketch: the phrase without its place, its LFOs baked into
-// plain curve points so the stamp sounds as the notes did.
+// plain curve points so that the stamp sounds as the notes did.
 
-#include "roll/panels/PatternStamp.h"
+#include "roll/panels/stamps/PatternStamp.h"
 
 #include <algorithm>
 
 namespace
 {
-/** Inside an LFO's span its generated points replace the curve; the points within a hair of
-    either end go with it. */
+/** Points within this of an LFO's ends belong to its span and are replaced with it. */
 constexpr double kSpanEdge = 0.0001;
 
 void bakeInto (CurvePointList& points, double startT, double endT, const CurvePointList& generated)
@@ -17,6 +16,7 @@ void bakeInto (CurvePointList& points, double startT, double endT, const CurvePo
         return;
 
     CurvePointList baked;
+    baked.reserve (points.size() + generated.size());
 
     for (const auto& p : points)
         if (p.time < startT - kSpanEdge)
@@ -35,29 +35,26 @@ void sortByTime (CurvePointList& points)
 {
     std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
 }
+} // namespace
 
-CurvePointList bakedExpression (const Note& note, const CurvePointList& curve, int type)
+void bakeExprLfos (CurvePointList& points, const std::vector<ExprLfo>& lfos, int type)
 {
-    auto points = curve;
-
-    for (const auto& lfo : note.exprLfos)
+    for (const auto& lfo : lfos)
         if (lfo.type == type)
             bakeInto (points, lfo.startT, lfo.endT, lfo.generatedPoints);
 
     sortByTime (points);
-    return points;
 }
-} // namespace
 
-PatternStamp PatternStamp::fromSelection (const std::vector<Note>& notes)
+PatternStamp PatternStamp::fromSelection (NoteListView notes)
 {
     PatternStamp stamp;
 
     if (notes.empty())
         return stamp;
 
-    double earliest = notes.front().startBeat;
-    int lowest = notes.front().noteNumber;
+    double earliest = notes[0].startBeat;
+    int lowest = notes[0].noteNumber;
 
     for (const auto& note : notes)
     {
@@ -65,11 +62,13 @@ PatternStamp PatternStamp::fromSelection (const std::vector<Note>& notes)
         lowest = std::min (lowest, note.noteNumber);
     }
 
+    stamp.notes.reserve (notes.size());
+
     for (const auto& source : notes)
     {
-        Note note;
-        note.noteNumber = source.noteNumber - lowest;
-        note.startBeat = source.startBeat - earliest;
+        StampNote note;
+        note.beatOffset = source.startBeat - earliest;
+        note.pitchOffset = source.noteNumber - lowest;
         note.microPitch = source.microPitch;
         note.lengthBeats = source.lengthBeats;
         note.velocity = source.velocity;
@@ -79,15 +78,17 @@ PatternStamp PatternStamp::fromSelection (const std::vector<Note>& notes)
             bakeInto (note.pitchPoints, lfo.startT, lfo.endT, lfo.generatedPoints);
         sortByTime (note.pitchPoints);
 
-        note.pressurePoints = bakedExpression (source, source.pressurePoints, ExprLfo::kPressure);
-        note.slidePoints = bakedExpression (source, source.slidePoints, ExprLfo::kSlide);
-        note.panPoints = bakedExpression (source, source.panPoints, ExprLfo::kPan);
+        note.pressure = source.pressurePoints;
+        bakeExprLfos (note.pressure, source.exprLfos, ExprLfo::kPressure);
+        note.slide = source.slidePoints;
+        bakeExprLfos (note.slide, source.exprLfos, ExprLfo::kSlide);
+        note.pan = source.panPoints;
+        bakeExprLfos (note.pan, source.exprLfos, ExprLfo::kPan);
 
-        stamp.totalBeats = std::max (stamp.totalBeats, note.startBeat + note.lengthBeats);
-        stamp.pitchSpan = std::max (stamp.pitchSpan, note.noteNumber);
         stamp.notes.push_back (std::move (note));
     }
 
-    stamp.created = juce::Time::getCurrentTime();
+    stamp.createdDate = makeStampCreatedDate();
+    stamp.updateBounds();
     return stamp;
 }

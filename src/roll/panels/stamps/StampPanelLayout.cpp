@@ -1,4 +1,4 @@
-#include "roll/panels/StampPanelLayout.h"
+#include "roll/panels/stamps/StampPanelLayout.h"
 
 #include "ui/foundation/VoiceStyle.h"
 

@@ -1,0 +1,97 @@
+#include "roll/panels/stamps/CustomChordFile.h"
+
+#include "io/SafeFileWrite.h"
+#include "platform/RegularFile.h"
+
+#include <cmath>
+
+namespace CustomChordFile
+{
+namespace
+{
+int readInterval (const juce::var& element)
+{
+    if (element.isInt() || element.isInt64() || element.isBool())
+        return static_cast<int> (juce::jlimit<juce::int64> (-kWidestInterval, kWidestInterval, static_cast<juce::int64> (element)));
+
+    const auto number = static_cast<double> (element);
+
+    if (! std::isfinite (number))
+        return 0;
+
+    return static_cast<int> (std::trunc (juce::jlimit (static_cast<double> (-kWidestInterval), static_cast<double> (kWidestInterval), number)));
+}
+
+CustomChord readChord (const juce::var& element)
+{
+    CustomChord chord;
+    chord.name = element.getProperty ("name", "Custom").toString();
+    chord.family = element.getProperty ("family", "Custom").toString();
+    chord.allowInversions = static_cast<bool> (element.getProperty ("allowInversions", true));
+
+    if (const auto* intervals = element.getProperty ("intervals", {}).getArray())
+        for (int i = 0; i < std::min (intervals->size(), kMaxIntervals); ++i)
+            chord.intervals.push_back (readInterval (intervals->getReference (i)));
+
+    // A chord always sounds its root.
+    if (chord.intervals.empty())
+        chord.intervals.push_back (0);
+
+    return chord;
+}
+} // namespace
+
+std::optional<std::vector<CustomChord>> parse (const juce::String& text)
+{
+    juce::var root;
+
+    if (juce::JSON::parse (text, root).failed() || ! root.isArray())
+        return std::nullopt;
+
+    std::vector<CustomChord> chords;
+
+    for (const auto& element : *root.getArray())
+        chords.push_back (readChord (element));
+
+    return chords;
+}
+
+juce::String format (const std::vector<CustomChord>& chords)
+{
+    juce::Array<juce::var> list;
+
+    for (const auto& chord : chords)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("name", chord.name);
+        object->setProperty ("family", chord.family);
+        object->setProperty ("allowInversions", chord.allowInversions);
+
+        juce::Array<juce::var> intervals;
+        for (const int interval : chord.intervals)
+            intervals.add (interval);
+        object->setProperty ("intervals", intervals);
+
+        list.add (juce::var (object));
+    }
+
+    return juce::JSON::toString (list, true);
+}
+
+std::optional<juce::String> loadText (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+
+    if (! RegularFile::load (file, bytes, kMaxFileBytes))
+        return std::nullopt;
+
+    return bytes.toString();
+}
+
+bool write (const juce::File& file, const std::vector<CustomChord>& chords)
+{
+    const auto text = format (chords);
+    const auto utf8 = text.toUTF8();
+    return saveFileSafely (file, utf8.getAddress(), utf8.sizeInBytes() - 1);
+}
+} // namespace CustomChordFile
