@@ -3,7 +3,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
-#include "roll/panels/NumberEntryField.h"
+#include "roll/panels/settings/NumberEntryField.h"
 #include "ui/foundation/VoiceStyle.h"
 
 #include <algorithm>
