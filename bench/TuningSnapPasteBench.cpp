@@ -22,7 +22,7 @@ void BM_PasteWithTuningSnap (benchmark::State& state)
     roll.syncNoteCache();
 
     // The first built-in tuning is root-dependent: every point's root comes from the notes under it.
-    roll.scale.tuningSnapEnabled = true;
+    roll.scale.tuningSnapEnabled = state.range (0) != 0;
     roll.scale.activeTuningIndex = 0;
     roll.loadActiveTuning();
 
@@ -47,5 +47,6 @@ void BM_PasteWithTuningSnap (benchmark::State& state)
 
     state.counters["notes"] = (double) store.getNoteCount();
 }
-BENCHMARK (BM_PasteWithTuningSnap)->Unit (benchmark::kMillisecond);
+// 1: with Tuning Snap; 0: the same paste without it, for comparison.
+BENCHMARK (BM_PasteWithTuningSnap)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 } // namespace
