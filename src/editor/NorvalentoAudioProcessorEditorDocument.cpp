@@ -74,6 +74,13 @@ void NorvalentoAudioProcessorEditor::copyDocumentIntoRoll()
     view.showGridLines = p.uiGridVis;
     scale.pitchDivisions = juce::jlimit (1, 128, p.uiEDO);
 
+    // Tuning Snap: the chosen tuning is loaded from its index (not loaded when the list no
+    // longer reaches it, and then nothing snaps).
+    scale.tuningSnapEnabled = p.tuneSnapOn;
+    scale.activeTuningIndex = p.tuneSnapIdx;
+    scale.tuneSnapHz = p.tuneSnapHz > 0.0 ? p.tuneSnapHz : 440.0;
+    roll.loadActiveTuning();
+
     // Panels and tool settings.
     tools.cleanUi = p.uiClean;
     roll.panels.linkPanelOpen = p.uiLinkPanel;
@@ -115,6 +122,10 @@ void NorvalentoAudioProcessorEditor::writeRollViewToProcessor()
     p.loopCount.store (timeline.loopCount);
     p.playbackMode.store (timeline.playbackMode);
     p.triggerNote.store (timeline.triggerNote);
+
+    p.tuneSnapOn = scale.tuningSnapEnabled;
+    p.tuneSnapIdx = scale.activeTuningIndex;
+    p.tuneSnapHz = scale.tuneSnapHz;
 
     p.scaleHighlight = scale.scaleHighlight;
     p.scaleRoot = scale.scaleRoot;

@@ -3,7 +3,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
-#include "roll/panels/NumberEntryField.h"
+#include "roll/panels/settings/NumberEntryField.h"
 #include "ui/foundation/VoiceStyle.h"
 
 #include <algorithm>
@@ -19,6 +19,39 @@ double scaledBeat (double beat, double ratio) noexcept
 {
     return std::max (0.0, beat * ratio);
 }
+
+/** What a stretch scales outside the note store: the trigger cues and the loop end. */
+struct StretchedTiming
+{
+    std::vector<TriggerCue> cues;
+    double loopEndBeat = -1.0;
+
+    static StretchedTiming capture (const NorvalentoAudioProcessor& p)
+    {
+        return { p.triggerCues, p.loopEndBeat };
+    }
+
+    /** Into the processor and, when a window shows the sketch, into its roll, whose copy of the
+        loop end the window's tick writes back to the processor: the processor's open window, else
+        the one that stretched while it is still open. */
+    void restore (NorvalentoAudioProcessor& p, NorvalentoAudioProcessorEditor* stretchingEditor) const
+    {
+        p.triggerCues = cues;
+        p.loopEndBeat = loopEndBeat;
+        p.commitTriggerChanges();
+
+        auto* editor = dynamic_cast<NorvalentoAudioProcessorEditor*> (p.getActiveEditor());
+
+        if (editor == nullptr)
+            editor = stretchingEditor;
+
+        if (editor != nullptr)
+        {
+            editor->roll.timeline.manualLoopEndBeat = loopEndBeat;
+            editor->roll.repaintRoll();
+        }
+    }
+};
 } // namespace
 
 //==================================================================================================
@@ -81,18 +114,17 @@ void NorvalentoAudioProcessorEditor::stretchMidiToBpm (double fromBpm, double to
     if (! (fromBpm > 0.0 && toBpm > 0.0))
         return;
 
+    // The factor is the ratio of the typed tempos, whatever the tempo is then set to.
     const double ratio = toBpm / fromBpm;
 
     if (std::abs (ratio - 1.0) < kEqualTempoRatio)
         return;
 
-    // Notes and lanes: one undo step. Curves keep their shape, their times being the note's own.
-    auto& store = processor.noteStore;
-    store.pushUndo();
-    store.scaleTime (0.0, ratio);
+    const auto before = StretchedTiming::capture (processor);
+    auto after = before;
 
-    // Trigger cues and the loop end follow the notes, outside the undo.
-    for (auto& cue : processor.triggerCues)
+    // Trigger cues and the loop end follow the notes.
+    for (auto& cue : after.cues)
     {
         cue.beat = scaledBeat (cue.beat, ratio);
 
@@ -106,23 +138,27 @@ void NorvalentoAudioProcessorEditor::stretchMidiToBpm (double fromBpm, double to
             cue.loopDur *= ratio;
     }
 
-    if (processor.loopEndBeat > 0.0)
-        processor.loopEndBeat = scaledBeat (processor.loopEndBeat, ratio);
+    if (after.loopEndBeat > 0.0)
+        after.loopEndBeat = scaledBeat (after.loopEndBeat, ratio);
 
-    processor.commitTriggerChanges();
-
-    auto& rollLoopEnd = roll.timeline.manualLoopEndBeat;
-
-    if (rollLoopEnd > 0.0)
-        rollLoopEnd = scaledBeat (rollLoopEnd, ratio);
+    // One undo step for notes, lanes, cues and the loop end: the store puts its own part back and
+    // calls this for the rest. It reaches the roll through the processor, since the window that
+    // stretched may be closed by the time the step is undone.
+    auto& store = processor.noteStore;
+    store.pushUndo ([&owner = processor, window = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this),
+                     before, after] (bool undone) { (undone ? before : after).restore (owner, window.getComponent()); });
+    store.scaleTime (0.0, ratio);
+    after.restore (processor, this);
 
     if (setTempo)
     {
         if (isStandalone())
         {
-            processor.tempoBpm.exchange (toBpm);
+            // The tempo display's own range: a stretch never sets a tempo it could not show.
+            const double tempo = std::clamp (toBpm, BpmDisplay::kMinBpm, BpmDisplay::kMaxBpm);
+            processor.tempoBpm.exchange (tempo);
             bpmDisplay.dawLinked = false;
-            bpmDisplay.ownBpm = toBpm;
+            bpmDisplay.ownBpm = tempo;
             bpmDisplay.repaint();
         }
         else

@@ -379,8 +379,15 @@ void NoteStore::restoreFrom (UndoEntry& entry)
 
 void NoteStore::pushUndo()
 {
+    pushUndo (nullptr);
+}
+
+void NoteStore::pushUndo (std::function<void (bool undone)> outsideStore)
+{
     const std::lock_guard<std::mutex> lock (mutex);
-    pushBounded (undoEntries, makeUndoEntry());
+    auto entry = makeUndoEntry();
+    entry.outsideStore = std::move (outsideStore);
+    pushBounded (undoEntries, std::move (entry));
     redoEntries.clear();
 }
 
@@ -405,28 +412,49 @@ void NoteStore::clearUndoHistory()
 
 void NoteStore::undo()
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    std::function<void (bool)> outside;
 
-    if (undoEntries.empty())
-        return;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
 
-    pushBounded (redoEntries, makeUndoEntry());
-    auto entry = std::move (undoEntries.back());
-    undoEntries.pop_back();
-    restoreFrom (entry);
+        if (undoEntries.empty())
+            return;
+
+        auto entry = std::move (undoEntries.back());
+        undoEntries.pop_back();
+        auto current = makeUndoEntry();
+        current.outsideStore = entry.outsideStore;
+        pushBounded (redoEntries, std::move (current));
+        outside = std::move (entry.outsideStore);
+        restoreFrom (entry);
+    }
+
+    // Outside the lock: what it restores may read the store.
+    if (outside)
+        outside (true);
 }
 
 void NoteStore::redo()
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    std::function<void (bool)> outside;
 
-    if (redoEntries.empty())
-        return;
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
 
-    pushBounded (undoEntries, makeUndoEntry());
-    auto entry = std::move (redoEntries.back());
-    redoEntries.pop_back();
-    restoreFrom (entry);
+        if (redoEntries.empty())
+            return;
+
+        auto entry = std::move (redoEntries.back());
+        redoEntries.pop_back();
+        auto current = makeUndoEntry();
+        current.outsideStore = entry.outsideStore;
+        pushBounded (undoEntries, std::move (current));
+        outside = std::move (entry.outsideStore);
+        restoreFrom (entry);
+    }
+
+    if (outside)
+        outside (false);
 }
 
 //==================================================================================================

@@ -143,6 +143,9 @@ public:
     // Undo
 
     void pushUndo();
+    /** An undo step whose edit also changes state kept outside the store: outsideStore puts that
+        state back (true) or forward again (false) when the step is undone or redone. */
+    void pushUndo (std::function<void (bool undone)> outsideStore);
     bool canUndo() const;
     bool canRedo() const;
     void clearUndoHistory();

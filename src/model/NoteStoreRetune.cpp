@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -84,8 +86,16 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
+        // Only what the retune reads: its curves and LFOs would be copied for nothing.
         if (const auto* n = readNoteLocked (id))
-            found = *n;
+        {
+            found.emplace();
+            found->id = n->id;
+            found->noteNumber = n->noteNumber;
+            found->startBeat = n->startBeat;
+            found->lengthBeats = n->lengthBeats;
+            found->pitchPoints = n->pitchPoints;
+        }
     }
 
     if (! found.has_value())
@@ -186,7 +196,7 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
     }
 
     const double refOffset = referenceOffsetCents (refHz);
-    bool changed = false;
+    std::vector<std::pair<size_t, double>> retuned;
 
     for (int i = 0; i < count; ++i)
     {
@@ -205,11 +215,24 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
             target = nearestEqualDivisionPitch (o, n) - note.noteNumber + refOffset / kCentsPerSemitone;
 
         if (std::abs (target - v) > kUnchanged)
-        {
-            movePitchPoint (id, i, p.time, target);
-            changed = true;
-        }
+            retuned.emplace_back ((size_t) i, target);
     }
 
-    return changed;
+    if (retuned.empty())
+        return false;
+
+    // One edit for the whole note: the points keep their times, so none passes another, and the
+    // automatic end point and the LFOs follow the new values once, as they would after each.
+    editNoteById (id, [&retuned] (Note& edited)
+    {
+        for (const auto& [index, value] : retuned)
+            if (index < edited.pitchPoints.size())
+                edited.pitchPoints[index].value = value;
+
+        edited.propagateOriginValues();
+        edited.refitLfosToAnchors();
+        return true;
+    });
+
+    return true;
 }

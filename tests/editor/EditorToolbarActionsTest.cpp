@@ -351,14 +351,34 @@ TEST (EditorTempoStretch, StretchesNotesLanesCuesAndTheLoopEndInOneUndoStep)
     EXPECT_EQ (editor.roll.notices.statusMessage, "Stretched 120.0 -> 90.0 BPM");
     EXPECT_EQ (p.tempoBpm.load(), 120.0) << "no tempo asked for";
 
-    // One undo brings notes and lanes back; cues and the loop end stay stretched.
+    // One undo brings notes, lanes, cues and the loop end back, as the stretch left them before;
+    // redo stretches them all again.
     ASSERT_TRUE (store.canUndo());
     store.undo();
     EXPECT_FALSE (store.canUndo());
     EXPECT_DOUBLE_EQ (findNote (store.copyNotes(), note)->startBeat, 8.0);
     EXPECT_DOUBLE_EQ (store.copyCcLanes().front().points.front().time, 8.0);
+    EXPECT_EQ (p.triggerCues[0].beat, 4.0);
+    EXPECT_EQ (p.triggerCues[1].beat, 8.0);
+    EXPECT_EQ (p.triggerCues[1].endBeat, 12.0);
+    EXPECT_EQ (p.triggerCues[1].loopBack, 2.0);
+    EXPECT_EQ (p.triggerCues[1].loopDur, 4.0);
+    EXPECT_EQ (p.loopEndBeat, 16.0);
+    EXPECT_EQ (editor.roll.timeline.manualLoopEndBeat, 16.0) << "the window's tick would write the roll's copy back";
+    rig.tick();
+    EXPECT_EQ (p.loopEndBeat, 16.0);
+
+    store.redo();
+    EXPECT_DOUBLE_EQ (findNote (store.copyNotes(), note)->startBeat, 6.0);
     EXPECT_EQ (p.triggerCues[1].beat, 6.0);
-    EXPECT_EQ (p.loopEndBeat, 12.0);
+    EXPECT_EQ (p.triggerCues[1].loopDur, 3.0);
+    EXPECT_EQ (editor.roll.timeline.manualLoopEndBeat, 12.0);
+
+    // With the window closed the step still undoes the processor's part.
+    rig.close();
+    store.undo();
+    EXPECT_EQ (p.triggerCues[1].beat, 8.0);
+    EXPECT_EQ (p.loopEndBeat, 16.0);
 }
 
 TEST (EditorTempoStretch, ShortNotesStopAtTheShortestLengthAndEqualTemposChangeNothing)
@@ -390,6 +410,13 @@ TEST (EditorTempoStretch, SettingTheTempoUnlinksTheDisplayOrAsksForTheHostsTempo
         EXPECT_EQ (rig.processor.tempoBpm.load(), 90.0);
         EXPECT_FALSE (editor.bpmDisplay.dawLinked);
         EXPECT_EQ (editor.bpmDisplay.ownBpm, 90.0);
+
+        // The tempo stays within the display's 20..999; the notes take the typed ratio.
+        const int note = addNote (rig.processor.noteStore, 8.0, 1.0);
+        editor.stretchMidiToBpm (40.0, 10.0, true);
+        EXPECT_EQ (rig.processor.tempoBpm.load(), 20.0);
+        EXPECT_EQ (editor.bpmDisplay.ownBpm, 20.0);
+        EXPECT_DOUBLE_EQ (findNote (rig.processor.noteStore.copyNotes(), note)->startBeat, 2.0);
     }
 
     EditorTestRig rig;

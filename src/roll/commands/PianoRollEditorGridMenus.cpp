@@ -86,10 +86,7 @@ void PianoRollEditor::handleSnappingMenuResult (int result)
     {
         case 1:  timeline.timeSnapEnabled = ! timeline.timeSnapEnabled; break;
         case 2:  timeline.pitchSnapEnabled = ! timeline.pitchSnapEnabled; break;
-        case 3:
-            panels.tuningSnapPanelOpen = ! panels.tuningSnapPanelOpen
-                                         && RollCardLayouts::isDrawn (RollCardLayouts::Card::tuningSnap);
-            break;
+        case 3:     toggleTuningSnapPanel(); return;
         default: return;
     }
 
@@ -244,6 +241,10 @@ void PianoRollEditor::handleGridMenuResult (int result)
 
             auto& transport = processor->transport;
             transport.timeSigFollowHost = ! transport.timeSigFollowHost;
+
+            // Following the host drops a meter the user chose during playback.
+            if (transport.timeSigFollowHost)
+                clearPendingTimeSignature();
 
             // Without a meter from the host, following starts with the next one it reports.
             if (const int packed = transport.hostTimeSignature.load(); transport.timeSigFollowHost && packed != 0)

@@ -1,6 +1,6 @@
 // Retuning to a microtonal tuning: the Tune dialog over the selected notes and points, Tune Points
-// over the selected points alone, the remembered tuning the tune key applies again, and the Set
-// Pitch card that sets points and notes to a typed pitch or frequency.
+// over the selected points alone, the remembered tuning the tune key applies again, and the opening
+// of the Set Pitch card with its fields (the card itself: roll/panels/settings/).
 
 #include "roll/view/PianoRollEditor.h"
 
@@ -304,10 +304,10 @@ void PianoRollEditor::makePanelEditor (std::unique_ptr<juce::TextEditor>& slot, 
     if (slot != nullptr)
         removeChildComponent (slot.get());
 
-    const float s = Settings::get().getUiScale();
+    // The style kit's fonts come scaled by the UI scale already.
     auto editor = std::make_unique<juce::TextEditor>();
     editor->setMultiLine (false);
-    editor->setFont (VoiceStyle::juraMedium (14.0f * s));
+    editor->setFont (VoiceStyle::juraMedium (14.0f));
     editor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0F172A));
     editor->setColour (juce::TextEditor::textColourId, juce::Colour (0xFFFFFFFF));
     editor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF334155));
@@ -326,13 +326,9 @@ void PianoRollEditor::openSetPitchPanel (const std::set<std::pair<int, int>>& po
     commandRequests.setPitchPoints = points;
     commandRequests.setPitchNotes = notes;
 
-    // The card has no painter yet: it would take typing the musician cannot see.
-    if (! sessions.openUnpaintedDialogs)
-        return;
-
     cards.setPitchTargetPoints = points;
     cards.setPitchTargetNotes = notes;
-    cards.setPitchReferenceHz = scale.setPitchRefHz;
+    cards.setPitchReferenceHz = scale.tuneSnapHz;
     cards.setPitchInputMode = 0;
 
     juce::String text = "C5";
@@ -390,65 +386,4 @@ void PianoRollEditor::openSetPitchPanel (const std::set<std::pair<int, int>>& po
         else if (cardState.setPitchFrequencyEditor != nullptr)
             cardState.setPitchFrequencyEditor->grabKeyboardFocus();
     });
-}
-
-void PianoRollEditor::applySetPitch()
-{
-    ++commandRequests.setPitchApplied;
-
-    if (cards.setPitchReferenceEditor != nullptr)
-        if (const double typed = cards.setPitchReferenceEditor->getText().trim().getDoubleValue(); typed > 0.0)
-            cards.setPitchReferenceHz = typed;
-
-    double pitch = -1.0;
-
-    if (cards.setPitchInputMode == 0)
-    {
-        if (cards.setPitchNoteEditor != nullptr)
-            pitch = parsePitchText (cards.setPitchNoteEditor->getText());
-    }
-    else if (cards.setPitchFrequencyEditor != nullptr)
-    {
-        const double hz = cards.setPitchFrequencyEditor->getText().trim().getDoubleValue();
-
-        if (hz > 0.0)
-            pitch = 69.0 + 12.0 * std::log2 (hz / cards.setPitchReferenceHz);
-    }
-
-    if (! std::isfinite (pitch) || pitch < 0.0)
-    {
-        closeSetPitchEditors();
-        return;
-    }
-
-    noteStore->pushUndo();
-    const auto notes = noteStore->copyNotes();
-
-    for (const auto& [id, index] : cards.setPitchTargetPoints)
-        if (pointOf (notes, id, index) != nullptr)
-            noteStore->setPitchPointValue (id, index, pitch - findIn (notes, id)->noteNumber);
-
-    for (const int id : cards.setPitchTargetNotes)
-    {
-        const auto* note = findIn (notes, id);
-
-        if (note == nullptr)
-            continue;
-
-        if (note->pitchPoints.empty())
-        {
-            const int rounded = juce::jlimit (0, 127, (int) std::floor (pitch + 0.5));
-            noteStore->moveNote (id, rounded, note->startBeat);
-        }
-        else
-        {
-            for (size_t i = 0; i < note->pitchPoints.size(); ++i)
-                noteStore->setPitchPointValue (id, (int) i, pitch - note->noteNumber);
-        }
-    }
-
-    scale.setPitchRefHz = cards.setPitchReferenceHz;
-    syncNoteCache();
-    repaintRoll();
-    closeSetPitchEditors();
 }

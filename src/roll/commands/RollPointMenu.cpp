@@ -26,31 +26,33 @@ PointMenuContext PianoRollEditor::capturePointMenu() const
     context.roll = const_cast<PianoRollEditor*> (this);
     context.points = selection.selectedPoints;
 
-    // "Add LFO..." spans the selected points when they all lie on one note, else the first run of
-    // selected segments of one note.
+    // "Add LFO..." is offered for two or more points of one note. It spans that note's first run
+    // of selected segments when it has one (segments first..last join points first..last + 1),
+    // else its lowest to its highest selected point.
     std::set<int> notes;
     for (const auto& [noteId, index] : context.points)
         notes.insert (noteId);
 
     if (notes.size() == 1 && context.points.size() >= 2)
     {
-        context.lfoNoteId = *notes.begin();
+        const int noteId = *notes.begin();
+        context.lfoNoteId = noteId;
         context.lfoFrom = context.points.begin()->second;
         context.lfoTo = std::prev (context.points.end())->second;
-    }
-    else if (! selection.selectedSegments.empty() && notes.size() <= 1)
-    {
-        const auto first = *selection.selectedSegments.begin();
-        int last = first.second;
 
-        while (selection.selectedSegments.count ({ first.first, last + 1 }) > 0)
-            ++last;
-
-        if (notes.empty() || *notes.begin() == first.first)
+        for (const auto& [segmentNote, first] : selection.selectedSegments)
         {
-            context.lfoNoteId = first.first;
-            context.lfoFrom = first.second;
+            if (segmentNote != noteId)
+                continue;
+
+            int last = first;
+
+            while (selection.selectedSegments.count ({ noteId, last + 1 }) > 0)
+                ++last;
+
+            context.lfoFrom = first;
             context.lfoTo = last + 1;
+            break;
         }
     }
 
@@ -88,8 +90,9 @@ void PianoRollEditor::showPointContextMenu (int noteId, int pointIndex, float x,
         selection.selectedPoints.insert (noteId, pointIndex);
     }
 
+    // At the press, also when a held button opens it later and the pointer has moved a little.
     const auto context = capturePointMenu();
-    const auto at = getMousePositionInRoll().value_or (juce::Point<float> (x, y));
+    const juce::Point<float> at (x, y);
 
     showRollMenu (buildPointMenu (context), localPointToGlobal (at.roundToInt()), [context] (int itemId)
     {
@@ -184,7 +187,11 @@ void PianoRollEditor::handlePointMenuResult (const PointMenuContext& context, in
 
         default:
             if (itemId == context.addLfoItem && context.lfoNoteId >= 0)
+            {
+                // The dialog is for this one range: none of an earlier session's further ranges.
+                lfoSession.targetRanges.clear();
                 openLfoDialog (context.lfoNoteId, context.lfoFrom, context.lfoTo);
+            }
 
             return;
     }

@@ -8,7 +8,9 @@
 #include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
-#include "roll/view/RollSubsystems.h"
+#include "roll/panels/settings/PlaybackSettingsLayout.h"
+#include "roll/panels/settings/SetPitchLayout.h"
+#include "roll/panels/settings/TuningSnapLayout.h"
 #include "ui/foundation/Settings.h"
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressSmallToolPanels (const RollPress& press)
@@ -33,7 +35,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSmallToolPanels (const RollP
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressSetPitchPanel (const RollPress& press)
 {
-    const auto card = RollCardLayouts::setPitch (getLocalBounds().toFloat());
+    const auto card = SetPitchLayout::make (getLocalBounds().toFloat(), Settings::get().getUiScale());
     const juce::Point<float> at (press.x, press.y);
 
     if (card.close.contains (at) || card.cancel.contains (at) || ! card.card.contains (at))
@@ -54,9 +56,14 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSetPitchPanel (const RollPre
         {
             cards.setPitchInputMode = mode;
 
-            if (auto& field = mode == 0 ? cards.setPitchNoteEditor : cards.setPitchFrequencyEditor;
-                field != nullptr && field->isShowing())
-                field->grabKeyboardFocus();
+            // The field is shown by the next paint; it takes the keys now.
+            if (auto& field = mode == 0 ? cards.setPitchNoteEditor : cards.setPitchFrequencyEditor; field != nullptr)
+            {
+                field->setVisible (true);
+
+                if (field->isShowing())
+                    field->grabKeyboardFocus();
+            }
 
             return PressOutcome::handled;
         }
@@ -67,7 +74,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSetPitchPanel (const RollPre
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressPlaybackSettingsPanel (const RollPress& press)
 {
-    const auto card = RollCardLayouts::playbackSettings (getLocalBounds().toFloat());
+    const auto card = PlaybackSettingsLayout::make (getLocalBounds().toFloat());
     const juce::Point<float> at (press.x, press.y);
 
     if (card.apply.contains (at))
@@ -80,13 +87,13 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressPlaybackSettingsPanel (const
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressTuningSnapPanel (const RollPress& press)
 {
-    const int tuningCount = static_cast<int> (getSubsystems().listTunings().size());
-    const auto card = RollCardLayouts::tuningSnap (getLocalBounds().toFloat(), tuningCount, panels.tuningSnapScroll);
+    const auto card = TuningSnapLayout::make (getLocalBounds().toFloat(), getTuningSnapList(), scale.pitchDivisions,
+                                              panels.tuningSnapScroll);
     const juce::Point<float> at (press.x, press.y);
 
     if (card.close.contains (at) || ! card.card.contains (at))
     {
-        panels.tuningSnapPanelOpen = false;
+        closeTuningSnapPanel();
         return PressOutcome::handled;
     }
 
@@ -96,7 +103,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTuningSnapPanel (const RollP
         return PressOutcome::handled;
     }
 
-    if (card.enableSwitch.contains (at))
+    if (card.enableRow.contains (at))
     {
         // Off keeps the chosen tuning, so on again brings it back.
         scale.tuningSnapEnabled = ! scale.tuningSnapEnabled;
@@ -108,16 +115,15 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTuningSnapPanel (const RollP
         return PressOutcome::handled;
     }
 
-    for (size_t i = 0; i < card.tunings.size(); ++i)
+    if (const int row = card.rowAt (at); row >= 0)
     {
-        if (card.tunings[i].contains (at))
-        {
-            scale.activeTuningIndex = static_cast<int> (i);
-            scale.tuningSnapEnabled = true;
-            loadActiveTuning();
-            updateKeyboardWidth();
-            return PressOutcome::handled;
-        }
+        // A choice while the snap is off switches it on too; the tuning is loaded anew, so the
+        // next snap uses the tuning just chosen.
+        scale.activeTuningIndex = row;
+        scale.tuningSnapEnabled = true;
+        loadActiveTuning();
+        updateKeyboardWidth();
+        return PressOutcome::handled;
     }
 
     return PressOutcome::handledQuietly;

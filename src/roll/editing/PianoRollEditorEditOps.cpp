@@ -34,7 +34,7 @@ void PianoRollEditor::insertPitchPoint (int noteId, double t, double value)
 
 void PianoRollEditor::snapNoteToTuningIfActive (int noteId)
 {
-    snapNoteToTuning ({ noteId });
+    snapNoteIdToTuning (noteId);
 }
 
 int PianoRollEditor::getTuningRootOverride() const noexcept

@@ -135,8 +135,13 @@ bool PianoRollEditor::dragGroupMove (const RollPress& press)
 
     noteStore->endBatch();
 
-    for (const auto& [id, at] : s.groupMoveSnapshot)
-        snapNoteToTuningIfActive (id);
+    // The moved notes retune together: one publication for the whole move.
+    std::set<int> movedIds;
+
+    for (const auto& entry : s.groupMoveSnapshot)
+        movedIds.insert (entry.first);
+
+    snapNoteToTuning (movedIds);
 
     std::vector<std::pair<int, double>> pressStarts;
 

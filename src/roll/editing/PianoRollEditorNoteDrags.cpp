@@ -369,11 +369,11 @@ bool PianoRollEditor::dragNoteMove (const RollPress& press)
         return true;
     }
 
+    // The moved notes retune together: one publication for the whole move.
     if (moved.size() == 1)
-        snapNoteToTuningIfActive (g.movingNoteId);
+        snapNoteIdToTuning (g.movingNoteId);
     else
-        for (const int id : selection.selectedNoteIds)
-            snapNoteToTuningIfActive (id);
+        snapNoteToTuning (selection.selectedNoteIds);
 
     syncNoteCache();
 
@@ -638,10 +638,9 @@ void PianoRollEditor::releaseNoteMove()
         return;
 
     if (selection.selectedNoteIds.empty())
-        snapNoteToTuningIfActive (noteGestures.movingNoteId);
+        snapNoteIdToTuning (noteGestures.movingNoteId);
     else
-        for (const int id : selection.selectedNoteIds)
-            snapNoteToTuningIfActive (id);
+        snapNoteToTuning (selection.selectedNoteIds);
 
     syncNoteCache();
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 // Scaling the selection by the grips of its boxes. The notes' box stretches the selected notes in
 // time and spreads their pitches (their curves with them); the points' box scales the selected
@@ -354,8 +355,13 @@ void PianoRollEditor::releaseGroupMoveAndTransforms()
 
     if (s.groupMove)
     {
-        for (const auto& [id, at] : s.groupMoveSnapshot)
-            snapNoteToTuningIfActive (id);
+        // The moved notes retune together: one publication for the whole move.
+        std::set<int> movedIds;
+
+        for (const auto& entry : s.groupMoveSnapshot)
+            movedIds.insert (entry.first);
+
+        snapNoteToTuning (movedIds);
 
         s.groupMove = false;
         s.groupMoveSnapshot.clear();

@@ -80,9 +80,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTopStrip (const RollPress& p
             return PressOutcome::handled;
         }
 
-        if (RollCardLayouts::isDrawn (RollCardLayouts::Card::playbackSettings))
-            openPlaybackSettings();
-
+        openPlaybackSettings();
         return PressOutcome::handledQuietly;
     }
 

@@ -3,10 +3,12 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/settings/TuningSnapLayout.h"
 #include "roll/view/RollNoteIndex.h"
 #include "roll/view/RollTimeline.h"
 #include "ui/foundation/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The wheel, pinch zoom, the arrow keys' scroll steps, the scroll length and the view's own
@@ -144,10 +146,17 @@ bool PianoRollEditor::wheelScrollsPanel (float x, float y, float deltaY)
         return true;
     }
 
-    if (panels.tuningSnapPanelOpen && panels.tuningSnapListBounds.contains (x, y))
+    if (panels.tuningSnapPanelOpen)
     {
-        panels.tuningSnapScroll = std::max (0.0f, panels.tuningSnapScroll - step);
-        return true;
+        const auto card = TuningSnapLayout::make (getLocalBounds().toFloat(), getTuningSnapList(), scale.pitchDivisions,
+                                                  panels.tuningSnapScroll);
+
+        // Past the end the list stops at its last row.
+        if (card.card.contains (x, y))
+        {
+            panels.tuningSnapScroll = std::clamp (card.scroll - step, 0.0f, card.maxScroll);
+            return true;
+        }
     }
 
     // While a Perform take records, the wheel plays the chosen expression instead of moving the view.

@@ -60,57 +60,6 @@ HelpOverlay helpOverlay (Rect roll, float s, bool rendererOptionShown) noexcept
     return help;
 }
 
-SetPitch setPitch (Rect roll) noexcept
-{
-    SetPitch card;
-    card.card = centredCard (roll, 340.0f, 230.0f);
-    const auto& c = card.card;
-    card.close = closeButton (c, 24.0f, 12.0f);
-    card.noteMode = { c.getX() + 20.0f, c.getY() + 52.0f, 140.0f, 28.0f };
-    card.frequencyMode = { c.getX() + 180.0f, c.getY() + 52.0f, 140.0f, 28.0f };
-    card.noteField = { c.getX() + 20.0f, c.getY() + 96.0f, 140.0f, 30.0f };
-    card.frequencyField = { c.getX() + 180.0f, c.getY() + 96.0f, 140.0f, 30.0f };
-    card.cancel = { c.getX() + 20.0f, c.getBottom() - 52.0f, 140.0f, 32.0f };
-    card.apply = { c.getX() + 180.0f, c.getBottom() - 52.0f, 140.0f, 32.0f };
-    return card;
-}
-
-PlaybackSettings playbackSettings (Rect roll) noexcept
-{
-    PlaybackSettings card;
-    card.card = centredCard (roll, 320.0f, 260.0f);
-    const auto& c = card.card;
-    card.close = closeButton (c, 24.0f, 12.0f);
-    card.startBarField = { c.getX() + 180.0f, c.getY() + 64.0f, 116.0f, 30.0f };
-    card.loopCountField = { c.getX() + 180.0f, c.getY() + 116.0f, 116.0f, 30.0f };
-    card.cancel = { c.getX() + 20.0f, c.getBottom() - 52.0f, 132.0f, 32.0f };
-    card.apply = { c.getX() + 168.0f, c.getBottom() - 52.0f, 132.0f, 32.0f };
-    return card;
-}
-
-TuningSnap tuningSnap (Rect roll, int tuningCount, float scroll)
-{
-    TuningSnap card;
-    card.card = centredCard (roll, 380.0f, 440.0f);
-    const auto& c = card.card;
-    card.close = { c.getRight() - 100.0f, c.getBottom() - 46.0f, 80.0f, 30.0f };
-    card.enableSwitch = { c.getX() + 20.0f, c.getY() + 52.0f, 160.0f, 26.0f };
-    card.bassRoot = { c.getX() + 20.0f, c.getY() + 90.0f, 160.0f, 26.0f };
-    card.scaleKeyRoot = { c.getX() + 200.0f, c.getY() + 90.0f, 160.0f, 26.0f };
-    card.list = { c.getX() + 20.0f, c.getY() + 130.0f, c.getWidth() - 40.0f, c.getBottom() - 60.0f - (c.getY() + 130.0f) };
-
-    constexpr float rowHeight = 24.0f;
-
-    for (int i = 0; i < tuningCount; ++i)
-    {
-        const Rect row (card.list.getX(), card.list.getY() + static_cast<float> (i) * rowHeight - scroll,
-                        card.list.getWidth(), rowHeight);
-        card.tunings.push_back (row.getIntersection (card.list));
-    }
-
-    return card;
-}
-
 MpeDefaults mpeDefaults (Rect roll) noexcept
 {
     MpeDefaults card;

@@ -25,31 +25,6 @@ struct HelpOverlay
 
 HelpOverlay helpOverlay (juce::Rectangle<float> roll, float s, bool rendererOptionShown) noexcept;
 
-/** Set Pitch. */
-struct SetPitch
-{
-    juce::Rectangle<float> card, close, noteMode, frequencyMode, noteField, frequencyField, cancel, apply;
-};
-
-SetPitch setPitch (juce::Rectangle<float> roll) noexcept;
-
-/** Playback Settings: 320 x 260, close 24 x 24 at the top right, Cancel and Apply 132 x 32. */
-struct PlaybackSettings
-{
-    juce::Rectangle<float> card, close, startBarField, loopCountField, cancel, apply;
-};
-
-PlaybackSettings playbackSettings (juce::Rectangle<float> roll) noexcept;
-
-/** Tuning Snap: 380 wide; one row per tuning of the list, scrolled, rows outside the list empty. */
-struct TuningSnap
-{
-    juce::Rectangle<float> card, close, enableSwitch, bassRoot, scaleKeyRoot, list;
-    std::vector<juce::Rectangle<float>> tunings;
-};
-
-TuningSnap tuningSnap (juce::Rectangle<float> roll, int tuningCount, float scroll);
-
 /** MPE Expression Defaults: pressure, slide and pan sliders in that order. */
 struct MpeDefaults
 {
@@ -130,8 +105,6 @@ enum class Card
     help,
     exportPanel,
     playbackModeBox,
-    playbackSettings,
-    tuningSnap,
     mpeDefaults,
     recording,
     scanAudio,

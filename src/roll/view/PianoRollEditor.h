@@ -100,7 +100,7 @@
 //   roll/panels/PianoRollEditorPenDesign.cpp             the pen design taken from a note
 //   roll/editing/PianoRollEditorFileDrop.cpp             files dragged onto the roll
 //   roll/editing/PianoRollEditorPlayRequest.cpp          the toolbar's play request and its start beat
-//   roll/panels/PianoRollEditorStretchMidi.cpp           the Stretch MIDI panel: painter, presses, result
+//   roll/panels/settings/PianoRollEditorStretchMidi.cpp  the Stretch MIDI panel: painter, presses, result
 //   roll/commands/PianoRollEditorNoteMenu.cpp            the note context menu
 //   roll/commands/PianoRollEditorMidiExport.cpp          the sketch as a MIDI or MPE MIDI file
 //   roll/commands/PianoRollEditorExportPanel.cpp         the Export panel: painter, presses, drag-out
@@ -1863,6 +1863,17 @@ public:
 
     /** Retunes the notes to the active tuning while tuning snap is on in 12-TET. */
     void snapNoteToTuning (const std::set<int>& ids);
+    /** snapNoteToTuning for one note. */
+    void snapNoteIdToTuning (int noteId);
+    /** The Tuning Snap card: the menus toggle it; closing forgets the tunings it listed. */
+    void toggleTuningSnapPanel();
+    void closeTuningSnapPanel();
+    /** The tunings the open card lists, read at its first paint or press. */
+    const std::vector<Tuning>& getTuningSnapList();
+    /** Applies a meter chosen during playback once nothing plays (the roll's tick); following the
+        host, or a later choice, replaces it. */
+    void stepPendingTimeSignature();
+    void clearPendingTimeSignature() noexcept;
     /** Asks whether the notes follow the pitch grid the caller just changed (none: no question). */
     void setPitchDivision();
     /** Copies the tuning at activeTuningIndex into activeTuning, or clears hasActiveTuning. */
@@ -1904,7 +1915,7 @@ public:
     //==============================================================================================
     // The toolbar's play request (editing/PianoRollEditorPlayRequest.cpp), the groove read back
     // after undo (commands/PianoRollEditorRollServices.cpp) and the Stretch MIDI panel's tempo
-    // fields (panels/PianoRollEditorStretchMidi.cpp)
+    // fields (panels/settings/PianoRollEditorStretchMidi.cpp)
 
     /** The Play button's request: the output-disabled banner while playback is off; else stops a
         running own transport, cancels a running count-in, or starts playback at the ruler range
@@ -2206,6 +2217,9 @@ public:
     void paintMpeDefaultsPanel (juce::Graphics& g);
     void paintRecordingPanel (juce::Graphics& g);
     void paintTuningSnapPanel (juce::Graphics& g);
+    /** One row of the Tuning Snap list at its place; selected while the snap is on with its index. */
+    void paintTuningSnapRow (juce::Graphics& g, int rowIndex, const Tuning& tuning, juce::Rectangle<float> row,
+                             bool hovered);
     void paintSetPitchPanel (juce::Graphics& g);
     void paintStretchMidiPanel (juce::Graphics& g);
     void paintPlaybackSettings (juce::Graphics& g);

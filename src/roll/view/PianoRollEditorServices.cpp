@@ -6,6 +6,11 @@
 
 #include <cmath>
 
+namespace
+{
+constexpr int kMeterNoticeMs = 4000;
+} // namespace
+
 void PianoRollEditor::applyThemeGridSettings()
 {
     const auto& skin = ThemeStore::get().getCurrentSkin();
@@ -28,18 +33,35 @@ bool PianoRollEditor::setTimeSignature (int numerator, int denominator, bool fro
     if (processor == nullptr || ! isValidTimeSignature (numerator, denominator))
         return false;
 
+    // A choice of the meter in force replaces one still waiting for playback to stop.
     if (numerator == timeline.timeSigNumerator && denominator == timeline.timeSigDenominator)
+    {
+        if (! fromHost)
+            clearPendingTimeSignature();
+
         return true;
+    }
 
     auto& transport = processor->transport;
 
     // The meter under a running transport would move every bar line the audio block counts on.
+    // The user's choice waits for the first tick on which nothing plays, as the host's does.
     if (transport.hostPlaying.load() || transport.transportPlaying.load())
     {
+        if (! fromHost)
+        {
+            timeline.pendingTimeSigNumerator = numerator;
+            timeline.pendingTimeSigDenominator = denominator;
+
+            // The tick runs until it has applied it.
+            if (! isTimerRunning())
+                startTick();
+        }
+
         showStatusMessage (fromHost ? "Host changed to " + juce::String (numerator) + "/" + juce::String (denominator)
                                           + " - applies when playback stops."
                                     : juce::String ("Time signature applies when playback stops."),
-                           4000);
+                           kMeterNoticeMs);
         return false;
     }
 
@@ -48,10 +70,30 @@ bool PianoRollEditor::setTimeSignature (int numerator, int denominator, bool fro
     if (! fromHost)
         transport.timeSigFollowHost = false;
 
+    clearPendingTimeSignature();
     timeline.timeSigNumerator = numerator;
     timeline.timeSigDenominator = denominator;
     repaintRoll();
     return true;
+}
+
+void PianoRollEditor::stepPendingTimeSignature()
+{
+    const int numerator = timeline.pendingTimeSigNumerator, denominator = timeline.pendingTimeSigDenominator;
+
+    if (numerator == 0 || processor == nullptr)
+        return;
+
+    const auto& transport = processor->transport;
+
+    if (! transport.hostPlaying.load() && ! transport.transportPlaying.load())
+        setTimeSignature (numerator, denominator, false);
+}
+
+void PianoRollEditor::clearPendingTimeSignature() noexcept
+{
+    timeline.pendingTimeSigNumerator = 0;
+    timeline.pendingTimeSigDenominator = 0;
 }
 
 void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)

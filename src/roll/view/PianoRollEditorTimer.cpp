@@ -162,6 +162,8 @@ void PianoRollEditor::stepHostPlayHead()
 
 void PianoRollEditor::stepHostTimeSignature()
 {
+    stepPendingTimeSignature();
+
     if (processor == nullptr)
         return;
 
@@ -375,7 +377,7 @@ void PianoRollEditor::stepIdleStop (bool keysHeld)
     const bool busy = keysHeld || perform.performArmed || stamp.stampPreviewArmed || stamp.chordPreviewSounding
                    || stamp.syncedPreviewSounding || tick.countInActive || gestures.longPressActive
                    || tick.linkNoticeAlpha > 0.0f || cursors.cursorRestoreMs != 0 || tick.spectroRefreshPending
-                   || tick.spectroHoverPending || ! isExpressionPanelSettled();
+                   || tick.spectroHoverPending || ! isExpressionPanelSettled() || timeline.pendingTimeSigNumerator != 0;
 
     if (! busy && isTimerRunning())
     {

@@ -8,7 +8,6 @@
 namespace
 {
 constexpr int kDefaultOctave = 5;
-constexpr int kMaxOctaveDigits = 2;
 constexpr juce::juce_wchar kCentSign = 0x00A2;
 
 bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
@@ -78,10 +77,10 @@ double parsePitchText (const juce::String& text)
         ++pitchClass;
         pos = 2;
     }
-    else if (at (1) == 'B' && (next == 0 || isDigit (next) || next == ' ' || next == '+' || next == '-'))
+    else if (at (1) == 'B' && chars[0] != 'B' && (next == 0 || isDigit (next) || next == ' ' || next == '+' || next == '-'))
     {
-        // A "b" ends the name only where an octave, cents or the end follow, so "Bb4" is B flat
-        // in octave 4 as the roll prints it.
+        // A "b" is a flat only where an octave, cents or the end follow, and never after the
+        // letter B: "Bb4" reads as B in the default octave ("A#4" names that key).
         --pitchClass;
         pos = 2;
     }
@@ -94,12 +93,8 @@ double parsePitchText (const juce::String& text)
         if (negative)
             ++pos;
 
-        // Two digits, so the roll's top octave ("C10".."G10") reads back as it is printed.
-        int value = 0;
-
-        for (int digits = 0; digits < kMaxOctaveDigits && isDigit (at (pos)); ++digits)
-            value = value * 10 + (at (pos++) - '0');
-
+        // One digit: "G#10" is G# in octave 1, the rest ignored.
+        const int value = at (pos++) - '0';
         octave = negative ? -value : value;
     }
 

@@ -57,7 +57,9 @@ TEST_F (PianoRollEditorGridMenus, TheSnappingMenuReadsAndTogglesItsSwitches)
     roll.handleSnappingMenuResult (2);
     roll.handleSnappingMenuResult (3);
     EXPECT_TRUE (roll.timeline.pitchSnapEnabled);
-    EXPECT_FALSE (roll.panels.tuningSnapPanelOpen) << "nothing draws the Tuning Snap card yet";
+    EXPECT_TRUE (roll.panels.tuningSnapPanelOpen);
+    roll.handleSnappingMenuResult (3);
+    EXPECT_FALSE (roll.panels.tuningSnapPanelOpen) << "the entry toggles the card";
 }
 
 TEST_F (PianoRollEditorGridMenus, TheGridMenuInItsOrderWithNothingSelected)

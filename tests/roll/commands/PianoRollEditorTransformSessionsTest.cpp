@@ -721,7 +721,7 @@ TEST_F (RollTransformSessions, ReturnInSetPitchAppliesUnderOneEntryAndTheNoteFie
     roll().cards.setPitchFrequencyEditor->setText ("442", false);
     roll().cards.setPitchFrequencyEditor->onReturnKey();
     EXPECT_EQ (storedNote (store, a).noteNumber, 69);
-    EXPECT_EQ (roll().scale.setPitchRefHz, 442.0);
+    EXPECT_EQ (roll().scale.tuneSnapHz, 442.0);
 
     // A text that is no pitch closes without a change.
     roll().openSetPitchPanel ({}, { a });

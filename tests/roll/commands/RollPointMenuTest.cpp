@@ -54,6 +54,35 @@ TEST_F (RollPointMenu, TheMenuReadsItsCountAndOffersAnLfoOnlyOverOneNote)
     EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 3);
 }
 
+TEST_F (RollPointMenu, AddLfoSpansTheNotesFirstSegmentRunAndDropsEarlierRanges)
+{
+    const int a = addNote (60, 0, 1, ramp (7)), b = addNote (64, 2, 1, ramp (4));
+
+    auto context = select ({ { a, 1 }, { a, 2 }, { a, 5 } });
+    EXPECT_NE (find (itemsOf (roll.buildPointMenu (context)), "Delete 3 Points"), nullptr);
+    EXPECT_EQ (context.lfoFrom, 1);
+    EXPECT_EQ (context.lfoTo, 5) << "no segments: lowest to highest point";
+
+    // Segments of another note do not count; this note's first run does: segments 3, 4 join
+    // points 3..5 (the run at 0 belongs to b).
+    roll.selection.selectedSegments = { { b, 0 }, { a, 3 }, { a, 4 } };
+    context = select ({ { a, 1 }, { a, 2 } });
+    EXPECT_EQ (context.lfoNoteId, a);
+    EXPECT_EQ (context.lfoFrom, 3);
+    EXPECT_EQ (context.lfoTo, 5);
+
+    // Segments alone, without two points of one note, offer nothing.
+    context = select ({ { a, 1 } });
+    EXPECT_EQ (context.addLfoItem, 255);
+
+    roll.lfoSession.targetRanges = { { 0, 2 }, { 4, 6 } };
+    roll.handlePointMenuResult (select ({ { a, 1 }, { a, 2 } }), PointMenuContext::addLfo);
+    EXPECT_TRUE (roll.lfoSession.targetRanges.empty()) << "the dialog opens on this range only";
+    EXPECT_EQ (roll.lfoDialogRequest.noteId, a);
+    EXPECT_EQ (roll.lfoDialogRequest.firstPoint, 3);
+    EXPECT_EQ (roll.lfoDialogRequest.lastPoint, 5);
+}
+
 TEST_F (RollPointMenu, DeleteRemovesExactlyTheChosenPointsInOneUndoStep)
 {
     const int id = addNote (60, 0, 1, ramp (7));
@@ -84,6 +113,44 @@ TEST_F (RollPointMenu, DeletingTheLastPointNeverLeavesTheNoteShorterThanAnEighth
 
     EXPECT_EQ (stored (id)->pitchPoints.size(), 2u);
     EXPECT_GE (stored (id)->lengthBeats, 0.125 - 1e-9);
+}
+
+TEST_F (RollPointMenu, TheLastPointGoneTheNoteEndsAtItsNewLastPointOrAnEighthOfABeat)
+{
+    struct Case
+    {
+        CurvePointList points;
+        double length, expected;
+    };
+
+    // A note trimmed by the store ends at its new last point; one whose new last point sits at
+    // its start keeps an eighth of a beat.
+    for (const auto& c : { Case { { { 0.0, 0.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } }, 2.0, 1.0 },
+                           Case { { { 0.0, 0.0 }, { 1.0, 1.0 } }, 2.0, 0.125 } })
+    {
+        const int id = addNote (60, 1, c.length, c.points);
+        const int last = (int) c.points.size() - 1;
+        EXPECT_EQ (undoStepsAfter ([&] { roll.handlePointMenuResult (select ({ { id, last } }), PointMenuContext::deletePoints); }), 1);
+        store().redo();
+        EXPECT_EQ (stored (id)->pitchPoints.size(), c.points.size() - 1);
+        EXPECT_NEAR (stored (id)->lengthBeats, c.expected, 1e-9);
+        EXPECT_DOUBLE_EQ (stored (id)->startBeat, 1.0);
+    }
+}
+
+TEST_F (RollPointMenu, CopyAnAbsolutePitchAndPasteItOntoAnotherNote)
+{
+    const int from = addNote (64, 0, 1, { { 0.0, -2.5 }, { 1.0, 0.0 } });
+    const int to = addNote (60, 2, 1, { { 0.0, 0.0 }, { 1.0, 0.0 } });
+
+    EXPECT_FALSE (find (itemsOf (roll.buildPointMenu (select ({ { to, 0 } }))), "Paste Pitch")->enabled);
+    EXPECT_EQ (undoStepsAfter ([&] { roll.handlePointMenuResult (select ({ { from, 0 } }), PointMenuContext::copyPitch); }), 0);
+    EXPECT_DOUBLE_EQ (roll.copiedPitch, 61.5);
+    EXPECT_TRUE (find (itemsOf (roll.buildPointMenu (select ({ { to, 0 } }))), "Paste Pitch")->enabled);
+
+    EXPECT_EQ (undoStepsAfter ([&] { roll.handlePointMenuResult (select ({ { to, 0 } }), PointMenuContext::pastePitch); }), 1);
+    store().redo();
+    EXPECT_DOUBLE_EQ (stored (to)->pitchPoints[0].value, 1.5);
 }
 
 TEST_F (RollPointMenu, CopyTakesTheSmallestIdThenIndexAndPasteGivesEveryPointThatPitch)

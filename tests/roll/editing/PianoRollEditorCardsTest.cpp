@@ -2,6 +2,9 @@
 #include "roll/editing/RollEditingFixture.h"
 #include "roll/editing/ScopedCardSettings.h"
 #include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/settings/PlaybackSettingsLayout.h"
+#include "roll/panels/settings/SetPitchLayout.h"
+#include "roll/panels/settings/TuningSnapLayout.h"
 #include "roll/view/RollSubsystems.h"
 
 // The small cards over the roll: each takes the presses that reach it while open and closes on a
@@ -100,7 +103,7 @@ TEST_F (PianoRollEditorCards, PlaybackSettingsApplyTheirFields)
         roll.cards.playbackStartBarEditor->setText (c.startBar);
         roll.cards.playbackLoopCountEditor->setText (c.loops);
 
-        clickAt (centreOf (RollCardLayouts::playbackSettings (rollArea()).apply));
+        clickAt (centreOf (PlaybackSettingsLayout::make (rollArea()).apply));
         EXPECT_FALSE (roll.panels.playbackPanelOpen);
         EXPECT_EQ (roll.cards.playbackStartBarEditor, nullptr);
         EXPECT_DOUBLE_EQ (roll.timeline.loopStartBar, c.expectedBar) << c.startBar;
@@ -110,14 +113,15 @@ TEST_F (PianoRollEditorCards, PlaybackSettingsApplyTheirFields)
     // Cancel applies nothing.
     roll.openPlaybackSettings();
     roll.cards.playbackStartBarEditor->setText ("9");
-    clickAt (centreOf (RollCardLayouts::playbackSettings (rollArea()).cancel));
+    clickAt (centreOf (PlaybackSettingsLayout::make (rollArea()).cancel));
     EXPECT_DOUBLE_EQ (roll.timeline.loopStartBar, 2.0);
 }
 
 TEST_F (PianoRollEditorCards, SetPitchSwitchesModesAndAppliesOrCloses)
 {
-    roll.panels.setPitchPanelOpen = true;
-    const auto card = RollCardLayouts::setPitch (rollArea());
+    const int id = addNote (60, 0, 1, { { 0.0, 0.0 }, { 1.0, 0.0 } });
+    roll.openSetPitchPanel ({ { id, 0 } }, {});
+    const auto card = SetPitchLayout::make (rollArea(), Settings::get().getUiScale());
 
     clickAt (centreOf (card.frequencyMode));
     EXPECT_EQ (roll.cards.setPitchInputMode, 1);
@@ -131,22 +135,23 @@ TEST_F (PianoRollEditorCards, SetPitchSwitchesModesAndAppliesOrCloses)
     mouse.release (empty.x, empty.y);
     EXPECT_TRUE (roll.panels.setPitchPanelOpen);
 
+    roll.cards.setPitchNoteEditor->setText ("D5");
     clickAt (centreOf (card.apply));
-    EXPECT_EQ (roll.commandRequests.setPitchApplied, 1);
+    EXPECT_DOUBLE_EQ (store().findNote (id)->pitchPoints[0].value, 2.0);
     EXPECT_FALSE (roll.panels.setPitchPanelOpen);
 }
 
 TEST_F (PianoRollEditorCards, TuningSnapKeepsItsTuningWhenSwitchedOff)
 {
     roll.panels.tuningSnapPanelOpen = true;
-    const auto card = RollCardLayouts::tuningSnap (rollArea(), 2, 0.0f);
+    const auto card = TuningSnapLayout::make (rollArea(), tunings.listTunings(), roll.scale.pitchDivisions, 0.0f);
 
-    clickAt (centreOf (card.tunings[1]));
+    clickAt (centreOf (card.rows[1].visible));
     EXPECT_TRUE (roll.scale.tuningSnapEnabled);
     EXPECT_EQ (roll.scale.activeTuningIndex, 1);
     EXPECT_EQ (roll.scale.activeTuning.name, "Second");
 
-    clickAt (centreOf (card.enableSwitch));
+    clickAt (centreOf (card.enableRow));
     EXPECT_FALSE (roll.scale.tuningSnapEnabled);
     EXPECT_EQ (roll.scale.activeTuningIndex, 1);
     EXPECT_EQ (roll.scale.activeTuning.name, "Second");

@@ -76,10 +76,12 @@ TEST_F (PianoRollEditorTopStripPresses, TheSettingsButtonTogglesTriggersInTrigge
 {
     const auto gear = roll.topStrip.playbackSettingsBounds;
 
-    // Nothing draws the Playback Settings card yet, so it stays closed rather than take presses.
+    // In AUTO the gear opens the Playback Settings card with its two fields.
     clickCentre (gear);
-    EXPECT_FALSE (roll.panels.playbackPanelOpen);
+    EXPECT_TRUE (roll.panels.playbackPanelOpen);
+    EXPECT_NE (roll.cards.playbackStartBarEditor, nullptr);
     EXPECT_EQ (roll.commandRequests.midiTriggersToggles, 0);
+    roll.closePlaybackSettings (false);
 
     clickCentre (roll.topStrip.triggerModeBounds);
     clickCentre (gear);

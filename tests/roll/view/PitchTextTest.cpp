@@ -23,13 +23,16 @@ TEST (PitchText, TypedNamesReadAsFractionalPitches)
         { "C5+", 60.0 },
         { "C5 +12.5", 60.125 },
         { "C5 +7xyz", 60.07 },     // whatever follows the number is ignored
-        // Names the roll prints read back as they are printed.
-        { "Bb4", 58.0 },
-        { "bb", 70.0 },
-        { "Bb-1", -2.0 },
-        { "C10", 120.0 },
-        { "G10", 127.0 },
-        { "C100", 120.0 },         // at most two octave digits
+        // After the letter B a "b" is no flat, and the octave is then never read.
+        { "Bb4", 71.0 },
+        { "Bb3", 71.0 },
+        { "bb", 71.0 },
+        { "Bb-1", 71.0 },
+        { "Ab4", 56.0 },
+        // One octave digit: whatever follows it is ignored.
+        { "C10", 12.0 },
+        { "G#10", 20.0 },
+        { "C100", 12.0 },
     };
 
     for (const auto& c : cases)

@@ -17,6 +17,9 @@
 #include "roll/editing/hover/RollHoverTexts.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/scan/ScanPanelInput.h"
+#include "roll/panels/settings/PlaybackSettingsLayout.h"
+#include "roll/panels/settings/SetPitchLayout.h"
+#include "roll/panels/settings/TuningSnapLayout.h"
 #include "roll/view/frame/RollQuickBar.h"
 #include "roll/view/frame/RollTopStrip.h"
 #include "roll/view/overlays/RollNotices.h"
@@ -212,10 +215,23 @@ bool PianoRollEditor::hoverPanelsAndHandles (const RollPress& move)
 {
     const juce::Point<float> p { move.x, move.y };
 
-    // 7. The Set Pitch panel: its buttons answer with its presses; the arrow over it meanwhile.
+    // 7. The Set Pitch and Tuning Snap cards: the hand over what a press acts on, the arrow
+    // elsewhere; each move repaints their hover colours, and nothing under them reacts.
     if (panels.setPitchPanelOpen)
     {
-        setMouseCursor (normalArrow());
+        const auto card = SetPitchLayout::make (getLocalBounds().toFloat(), Settings::get().getUiScale());
+        setMouseCursor (card.isOnControl (p) ? pointingHand() : normalArrow());
+        repaintRoll();
+        return true;
+    }
+
+    if (panels.tuningSnapPanelOpen)
+    {
+        const auto card = TuningSnapLayout::make (getLocalBounds().toFloat(), getTuningSnapList(), scale.pitchDivisions,
+                                                  panels.tuningSnapScroll);
+        const bool onControl = card.close.contains (p) || card.enableRow.contains (p) || card.bassRoot.contains (p)
+                               || card.scaleKeyRoot.contains (p) || card.rowAt (p) >= 0;
+        setMouseCursor (onControl ? pointingHand() : normalArrow());
         repaintRoll();
         return true;
     }
@@ -314,7 +330,10 @@ bool PianoRollEditor::hoverBarsAndOverlays (const RollPress& move)
     // 20. The Playback Settings panel: its buttons come with its presses.
     if (panels.playbackPanelOpen)
     {
-        setMouseCursor (normalArrow());
+        const auto card = PlaybackSettingsLayout::make (getLocalBounds().toFloat());
+        const bool onButton = card.close.contains (p) || card.cancel.contains (p) || card.apply.contains (p);
+        setMouseCursor (onButton ? pointingHand() : normalArrow());
+        repaintRoll();
         return true;
     }
 

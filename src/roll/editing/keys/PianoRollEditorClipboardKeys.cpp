@@ -108,6 +108,9 @@ void addCopiesAsSelection (PianoRollEditor& roll, const std::vector<Note>& copie
     selection.selectedNoteIds.clear();
     selection.focusNoteId = -1;
 
+    // The copies and their retunes reach the audio thread as one publication.
+    roll.noteStore->beginBatch();
+
     for (const auto& copy : copies)
     {
         const int id = roll.noteStore->addNoteWithData (copy);
@@ -117,11 +120,13 @@ void addCopiesAsSelection (PianoRollEditor& roll, const std::vector<Note>& copie
             selection.focusNoteId = id;
     }
 
+    roll.snapNoteToTuning (selection.selectedNoteIds);
+    roll.noteStore->endBatch();
+
     selection.selectedPoints.clear();
     selection.selectedSegments.clear();
     roll.keyCommands.pointSelectionActive = false;
     roll.syncNoteCache();
-    roll.snapNoteToTuning (selection.selectedNoteIds);
 }
 } // namespace
 

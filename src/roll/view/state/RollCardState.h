@@ -3,10 +3,13 @@
 #include <set>
 #include <utility>
 
+#include "transforms/lfo_groove_tuning/Tuning.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <memory>
+#include <vector>
 
 /** What the small cards over the roll keep between presses beyond their open flags (RollPanelState):
     input modes, text fields while a card is open, and the slider and scroll drags their presses
@@ -29,6 +32,11 @@ struct RollCardState
     /** The card's reference (A4, Hz) and the pitch it showed when it opened (fractional MIDI). */
     double setPitchReferenceHz = 440.0;
     double setPitchCurrentPitch = 60.0;
+
+    /** The tunings the Tuning Snap card lists (built-in, then custom), read once per opening so
+        painting does not read the tunings folder. */
+    std::vector<Tuning> tuningSnapList;
+    bool tuningSnapListLoaded = false;
 
     /** Playback Settings: "Start At Bar" and "Loop Count", alive while the card is open. */
     std::unique_ptr<juce::TextEditor> playbackStartBarEditor, playbackLoopCountEditor;
@@ -78,7 +86,6 @@ struct RollCommandRequests
     int groove = 0, tune = 0, keyboardMidi = 0, scaleHighlight = 0;
     /** The MIDI Triggers window was asked to open or close. */
     int midiTriggersToggles = 0;
-    int setPitchApplied = 0;
     /** The Recording settings panel was asked to open. */
     int recordingSettings = 0;
     /** The Scan Audio dialog closed with "Scan". */

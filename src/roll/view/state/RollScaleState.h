@@ -22,18 +22,16 @@ struct RollScaleState
     /** Steps per octave of the pitch grid; 12 is ordinary semitones. */
     int pitchDivisions = 12;
 
-    /** Pitches snap to the active tuning. */
+    /** Pitches snap to the active tuning: the document's "tuneSnapOn". */
     bool tuningSnapEnabled = false;
-    double tuningRefHz = 440.0;
+    /** The chosen tuning in the built-in list followed by the custom ones: "tuneSnapIdx". */
     int activeTuningIndex = 0;
+    /** The frequency of A (MIDI 69) the tuning maths and Set Pitch work from: "tuneSnapHz". */
+    double tuneSnapHz = 440.0;
     bool hasActiveTuning = false;
     Tuning activeTuning;
     /** The keyboard shows just-ratio labels while tuning snap is on. */
     bool showTuningRatioLabels = true;
-
-    /** The Set Pitch panel's reference. */
-    double setPitchRefHz = 440.0;
-    double setPitchRefNote = 60.0;
 
     /** Per MIDI key: its label, whether its notes take a colour, and the colour. The keyboard
         widens to fit the labels; the document keeps a copy. */

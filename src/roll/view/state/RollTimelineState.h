@@ -7,6 +7,10 @@ struct RollTimelineState
     /** A bar is numerator x 4 / denominator beats; only setTimeSignature changes them. */
     int timeSigNumerator = 4;
     int timeSigDenominator = 4;
+    /** A meter the user chose while something played, applied on the first tick on which
+        nothing plays; 0/0 when none waits. */
+    int pendingTimeSigNumerator = 0;
+    int pendingTimeSigDenominator = 0;
 
     /** First bar of the loop, counted from 1. */
     double loopStartBar = 1.0;

@@ -148,7 +148,7 @@ TEST_F (PianoRollEditorExpressionHeaderPresses, WithThePanelClosedTheSnapToolbar
     EXPECT_EQ (menus.front().minimumWidth, 180);
 
     menus.front().choose (3);
-    EXPECT_FALSE (roll.panels.tuningSnapPanelOpen) << "nothing draws the Tuning Snap card yet";
+    EXPECT_TRUE (roll.panels.tuningSnapPanelOpen) << "the entry opens the Tuning Snap card";
 }
 
 //==================================================================================================

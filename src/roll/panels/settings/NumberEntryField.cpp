@@ -1,4 +1,4 @@
-#include "roll/panels/NumberEntryField.h"
+#include "roll/panels/settings/NumberEntryField.h"
 
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
