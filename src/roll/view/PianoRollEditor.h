@@ -434,8 +434,8 @@ public:
         int editedColour = 0;
     };
     NoteDesignEdit noteDesignEdit;
-    // Openers of the menus whose commands are not built yet: each call is counted in
-    // commandRequests (joinPoints and openPitchSimplify are the keys' too, below).
+    // Openers the menus share; each call is counted in commandRequests (joinPoints and
+    // openPitchSimplify are the keys' too, below).
     void openSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes);
     void openTunePointsDialog();
     void saveSelectionAsPattern();

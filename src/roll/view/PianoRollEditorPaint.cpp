@@ -83,7 +83,7 @@
 //  68  paintRecordingPanel           recordingPanelOpen                 dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  69  paintTuningSnapPanel          tuningSnapPanelOpen                dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  70  paintSetPitchPanel            setPitchPanelOpen                  dialogs  panels/PianoRollEditorSettingsPanels.cpp
-//  71  paintStretchMidiPanel         stretchPanelOpen                   dialogs  panels/PianoRollEditorStretchMidi.cpp
+//  71  paintStretchMidiPanel         stretchPanelOpen                   dialogs  panels/settings/PianoRollEditorStretchMidi.cpp
 //  72  paintPlaybackSettings         playbackPanelOpen                  dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //
 // Sections marked * are timed inside their painter with a PaintTimer on that slot. The whole pass
