@@ -35,6 +35,10 @@ list(REMOVE_ITEM NV_APP_SOURCES ${NV_ENGINE_SERVICES})
 # binaries (the plug-in keeps its symbols out of its exports, see Plugin.cmake).
 find_package(pugixml REQUIRED)
 
+# Stamp files are read with RapidJSON (Debian's rapidjson-dev, headers only): its reader builds
+# no framework variants and runs without recursion.
+find_package(RapidJSON CONFIG REQUIRED)
+
 # SDL2 reads game controllers for the standalone application. Only its one source sees SDL's
 # headers and flags; the rest of the program links the library.
 pkg_check_modules(NV_SDL2 REQUIRED IMPORTED_TARGET sdl2)
@@ -46,5 +50,6 @@ nv_warnings(norvalento_gamepad_sdl)
 
 add_library(norvalento_app STATIC ${NV_APP_SOURCES} $<TARGET_OBJECTS:norvalento_gamepad_sdl>)
 target_link_libraries(norvalento_app PUBLIC norvalento_engine pugixml::static ${NV_SDL2_LINK_LIBRARIES})
+target_include_directories(norvalento_app SYSTEM PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_precompile_headers(norvalento_app PRIVATE "${NV_SRC}/pch/AppPch.h")
 nv_warnings(norvalento_app)

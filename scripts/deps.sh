@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libcurl4-openssl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
-    libgtest-dev libbenchmark-dev libpugixml-dev
+    libgtest-dev libbenchmark-dev libpugixml-dev rapidjson-dev
     libgif-dev libsdl2-dev
     xvfb xauth x11-utils xdotool imagemagick sox flac zam-plugins valgrind python3-mido
     clang-14 libclang-rt-14-dev

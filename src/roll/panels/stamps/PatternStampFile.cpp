@@ -3,7 +3,13 @@
 #include "io/SafeFileWrite.h"
 #include "platform/RegularFile.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <cmath>
 #include <limits>
 
@@ -67,19 +73,6 @@ double readNumber (const juce::var& object, const juce::Identifier& key, double 
     return finiteOr (static_cast<double> (object.getProperty (key, fallback)), fallback);
 }
 
-/** An integer of the file limited to lo..hi before it is converted, so that no huge or broken
-    number reaches the conversion. Fractions are cut towards zero, as the JSON reader does. */
-int readInteger (const juce::var& object, const juce::Identifier& key, int fallback, int lo, int hi)
-{
-    const auto value = object.getProperty (key, fallback);
-
-    if (value.isInt() || value.isInt64() || value.isBool())
-        return static_cast<int> (juce::jlimit<juce::int64> (lo, hi, static_cast<juce::int64> (value)));
-
-    const double number = finiteOr (static_cast<double> (value), fallback);
-    return static_cast<int> (std::trunc (juce::jlimit (static_cast<double> (lo), static_cast<double> (hi), number)));
-}
-
 bool hasHandles (const CurvePoint& p) noexcept
 {
     return std::abs (p.handleInX) > kHandleEpsilon || std::abs (p.handleInY) > kHandleEpsilon
@@ -134,29 +127,6 @@ juce::var pitchPointsToJson (const CurvePointList& points)
     return list;
 }
 
-CurvePointList pitchPointsFromJson (const juce::var& json)
-{
-    CurvePointList points;
-
-    if (const auto* list = json.getArray())
-    {
-        points.reserve (static_cast<size_t> (list->size()));
-
-        for (const auto& element : *list)
-        {
-            CurvePoint p;
-            p.time = readTime (element);
-            p.value = readNumber (element, keys().p, 0.0);
-            readHandles (element, p);
-            p.handlesBroken = static_cast<bool> (element.getProperty (keys().brk, false));
-            p.isOrigin = readInteger (element, keys().org, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) == 1;
-            points.push_back (p);
-        }
-    }
-
-    return points;
-}
-
 juce::var noteToJson (const StampNote& note)
 {
     auto* object = new juce::DynamicObject();
@@ -183,20 +153,6 @@ juce::var noteToJson (const StampNote& note)
     return juce::var (object);
 }
 
-StampNote noteFromJson (const juce::var& element)
-{
-    StampNote note;
-    note.beatOffset = juce::jlimit (0.0, kLatestStartBeat, readNumber (element, keys().beatOffset, 0.0));
-    note.pitchOffset = readInteger (element, keys().pitchOffset, 0, 0, 127);
-    note.microPitch = readNumber (element, keys().microPitch, 0.0);
-    note.lengthBeats = juce::jlimit (kShortestNoteBeats, kLongestNoteBeats, readNumber (element, keys().lengthBeats, 1.0));
-    note.velocity = readInteger (element, keys().velocity, 100, 1, 127);
-    note.pitchPoints = pitchPointsFromJson (element.getProperty (keys().pitchPoints, {}));
-    note.pressure = expressionPointsFromJson (element.getProperty (keys().pressure, {}));
-    note.slide = expressionPointsFromJson (element.getProperty (keys().slide, {}));
-    note.pan = expressionPointsFromJson (element.getProperty (keys().pan, {}));
-    return note;
-}
 } // namespace
 
 juce::var expressionPointsToJson (const CurvePointList& points)
@@ -266,6 +222,404 @@ bool writePatternStampFile (const PatternStamp& stamp)
     return saveFileSafely (stamp.file, utf8.getAddress(), utf8.sizeInBytes() - 1);
 }
 
+namespace
+{
+/** Deeper than this, a file is no stamp file: it is not read. A stamp file nests five deep. */
+constexpr int kMaxStampNesting = 32;
+
+/** Builds the document from the parser's events. Numbers arrive as their text and are read as
+    the framework's own JSON reader reads them: whole numbers as integers, the others through the
+    framework's double reader, so a number too large to hold becomes infinite (and then takes its
+    default) instead of failing the whole file. Nesting is bounded. */
+class StampDocumentBuilder
+{
+public:
+    explicit StampDocumentBuilder (rapidjson::Document& d) : document (d) {}
+
+    bool Null() { return document.Null(); }
+    bool Bool (bool b) { return document.Bool (b); }
+    bool Int (int i) { return document.Int64 (i); }
+    bool Uint (unsigned u) { return document.Int64 (static_cast<int64_t> (u)); }
+    bool Int64 (int64_t i) { return document.Int64 (i); }
+    bool Uint64 (uint64_t u) { return document.Double (static_cast<double> (u)); }
+    bool Double (double d) { return document.Double (d); }
+
+    bool RawNumber (const char* text, rapidjson::SizeType length, bool)
+    {
+        const bool negative = length > 0 && text[0] == '-';
+        const char* digits = negative ? text + 1 : text;
+        const char* end = text + length;
+
+        if (digits != end && (*digits == 'I' || *digits == 'N'))
+            return document.Double (*digits == 'N' ? std::numeric_limits<double>::quiet_NaN()
+                                                   : (negative ? -1.0 : 1.0) * std::numeric_limits<double>::infinity());
+
+        if (std::find_if (digits, end, [] (char c) { return c == '.' || c == 'e' || c == 'E'; }) != end)
+        {
+            juce::CharPointer_UTF8 p (const_cast<char*> (digits));
+            const double value = juce::CharacterFunctions::readDoubleValue (p);
+            return document.Double (negative ? -value : value);
+        }
+
+        // Wraps past the largest integer as the framework's reader does, without overflowing.
+        uint64_t magnitude = 0;
+        for (const char* c = digits; c != end; ++c)
+            magnitude = magnitude * 10u + static_cast<uint64_t> (*c - '0');
+
+        int64_t value;
+        const uint64_t bits = negative ? (~magnitude + 1u) : magnitude;
+        std::memcpy (&value, &bits, sizeof (value));
+        return document.Int64 (value);
+    }
+
+    bool String (const char* text, rapidjson::SizeType length, bool copy) { return document.String (text, length, copy); }
+    bool Key (const char* text, rapidjson::SizeType length, bool copy) { return document.Key (text, length, copy); }
+
+    bool StartObject() { return enter() && document.StartObject(); }
+    bool EndObject (rapidjson::SizeType count) { --depth; return document.EndObject (count); }
+    bool StartArray() { return enter() && document.StartArray(); }
+    bool EndArray (rapidjson::SizeType count) { --depth; return document.EndArray (count); }
+
+private:
+    bool enter() { return ++depth <= kMaxStampNesting; }
+
+    rapidjson::Document& document;
+    int depth = 0;
+};
+
+/** The file's text with every number too large for a double written as an infinity, which the
+    parser takes where it refuses the number itself. Strings are copied as they are. */
+std::string withHugeNumbersAsInfinities (const char* text, size_t size)
+{
+    std::string result;
+    result.reserve (size + 16);
+    bool inString = false;
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const char c = text[i];
+
+        if (inString)
+        {
+            result += c;
+
+            if (c == '\\' && i + 1 < size)
+                result += text[++i];
+            else if (c == '"')
+                inString = false;
+
+            continue;
+        }
+
+        if (c == '"')
+        {
+            inString = true;
+            result += c;
+            continue;
+        }
+
+        if (c != '-' && (c < '0' || c > '9'))
+        {
+            result += c;
+            continue;
+        }
+
+        size_t end = i + 1;
+        while (end < size && ((text[end] >= '0' && text[end] <= '9') || std::strchr (".eE+-", text[end]) != nullptr))
+            ++end;
+
+        const bool negative = c == '-';
+        std::string digits (text + i + (negative ? 1 : 0), text + end);
+        juce::CharPointer_UTF8 p (digits.data());
+        const double value = juce::CharacterFunctions::readDoubleValue (p);
+
+        if (std::isfinite (value))
+            result.append (text + i, end - i);
+        else
+            result += negative ? "-Infinity" : "Infinity";
+
+        i = end - 1;
+    }
+
+    return result;
+}
+
+/** Hands the parser's events to the document: parsed without recursion, one value read and the
+    rest of the file left, as the framework's reader did. */
+struct StampDocumentParse
+{
+    const char* text;
+    size_t size;
+    rapidjson::ParseResult result;
+
+    bool operator() (rapidjson::Document& document)
+    {
+        constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag
+                                 | rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseNanAndInfFlag;
+        rapidjson::MemoryStream stream (text, size);
+        StampDocumentBuilder builder (document);
+        rapidjson::Reader reader;
+        result = reader.Parse<flags> (stream, builder);
+        return ! result.IsError();
+    }
+};
+
+/** True when the bytes hold an object or an array, or nothing but white space (isEmpty). */
+bool parseStampDocument (const juce::MemoryBlock& bytes, rapidjson::Document& document, bool& isEmpty)
+{
+    StampDocumentParse parse { static_cast<const char*> (bytes.getData()), bytes.getSize(), {} };
+    document.Populate (parse);
+
+    // A number beyond a double's range fails the parser but only takes its default here: such
+    // a file is read again with those numbers as infinities.
+    if (parse.result.Code() == rapidjson::kParseErrorNumberTooBig)
+    {
+        const auto text = withHugeNumbersAsInfinities (parse.text, parse.size);
+        parse = StampDocumentParse { text.data(), text.size(), {} };
+        document.Populate (parse);
+    }
+
+    isEmpty = parse.result.Code() == rapidjson::kParseErrorDocumentEmpty;
+
+    if (isEmpty)
+        return true;
+
+    return ! parse.result.IsError() && (document.IsObject() || document.IsArray());
+}
+
+bool keyIs (const rapidjson::Value& key, const char* name) noexcept
+{
+    const auto length = std::strlen (name);
+    return key.GetStringLength() == length && std::memcmp (key.GetString(), name, length) == 0;
+}
+
+/** The value as the framework's variant gives it as text. An object reads as no text. */
+juce::String textOf (const rapidjson::Value& value)
+{
+    if (value.IsString())
+        return juce::String::fromUTF8 (value.GetString(), static_cast<int> (value.GetStringLength()));
+    if (value.IsBool())
+        return value.GetBool() ? "1" : "0";
+    if (value.IsDouble())
+        return juce::var (value.GetDouble()).toString();
+    if (value.IsNumber())
+        return juce::String (value.GetInt64());
+    if (value.IsArray())
+        return "[Array]";
+    return {};
+}
+
+/** The value as the framework's variant converts it to a number: text is read as a number, the
+    rest that is no number is 0. */
+double numberOf (const rapidjson::Value& value)
+{
+    if (value.IsDouble())
+        return value.GetDouble();
+    if (value.IsNumber())
+        return static_cast<double> (value.GetInt64());
+    if (value.IsBool())
+        return value.GetBool() ? 1.0 : 0.0;
+    if (value.IsString())
+        return juce::String::fromUTF8 (value.GetString(), static_cast<int> (value.GetStringLength())).getDoubleValue();
+    return 0.0;
+}
+
+bool flagOf (const rapidjson::Value* value)
+{
+    if (value == nullptr || value->IsNull())
+        return false;
+    if (value->IsBool())
+        return value->GetBool();
+    if (value->IsDouble())
+        return value->GetDouble() != 0.0;
+    if (value->IsNumber())
+        return value->GetInt64() != 0;
+    if (value->IsString())
+        return static_cast<bool> (juce::var (textOf (*value)));
+    return true;
+}
+
+/** A number of the file, the default when it is missing, of no numeric value or not finite. */
+double readNumber (const rapidjson::Value* value, double fallback)
+{
+    return value == nullptr ? fallback : finiteOr (numberOf (*value), fallback);
+}
+
+/** An integer of the file limited to lo..hi before it is converted, so that no huge or broken
+    number reaches the conversion. Fractions are cut towards zero. */
+int readInteger (const rapidjson::Value* value, int fallback, int lo, int hi)
+{
+    if (value == nullptr)
+        return juce::jlimit (lo, hi, fallback);
+
+    if (value->IsBool() || (value->IsNumber() && ! value->IsDouble()))
+    {
+        const juce::int64 whole = value->IsBool() ? (value->GetBool() ? 1 : 0) : value->GetInt64();
+        return static_cast<int> (juce::jlimit<juce::int64> (lo, hi, whole));
+    }
+
+    const double number = finiteOr (numberOf (*value), fallback);
+    return static_cast<int> (std::trunc (juce::jlimit (static_cast<double> (lo), static_cast<double> (hi), number)));
+}
+
+/** The values of one object of the file by key; a key given twice counts with its last value,
+    and a value that is no object has none. */
+template <typename Fields>
+Fields fieldsOf (const rapidjson::Value& object)
+{
+    Fields fields;
+
+    if (object.IsObject())
+        for (const auto& member : object.GetObject())
+            fields.take (member.name, member.value);
+
+    return fields;
+}
+
+struct StampKeys
+{
+    const rapidjson::Value* name = nullptr;
+    const rapidjson::Value* createdDate = nullptr;
+    const rapidjson::Value* totalBeats = nullptr;
+    const rapidjson::Value* pitchSpan = nullptr;
+    const rapidjson::Value* tags = nullptr;
+    const rapidjson::Value* notes = nullptr;
+
+    static StampKeys of (const rapidjson::Value& root) { return fieldsOf<StampKeys> (root); }
+
+    void take (const rapidjson::Value& key, const rapidjson::Value& value)
+    {
+        if (keyIs (key, "name")) name = &value;
+        else if (keyIs (key, "createdDate")) createdDate = &value;
+        else if (keyIs (key, "totalBeats")) totalBeats = &value;
+        else if (keyIs (key, "pitchSpan")) pitchSpan = &value;
+        else if (keyIs (key, "tags")) tags = &value;
+        else if (keyIs (key, "notes")) notes = &value;
+    }
+};
+
+struct NoteKeys
+{
+    const rapidjson::Value* beatOffset = nullptr;
+    const rapidjson::Value* pitchOffset = nullptr;
+    const rapidjson::Value* microPitch = nullptr;
+    const rapidjson::Value* lengthBeats = nullptr;
+    const rapidjson::Value* velocity = nullptr;
+    const rapidjson::Value* pitchPoints = nullptr;
+    const rapidjson::Value* pressure = nullptr;
+    const rapidjson::Value* slide = nullptr;
+    const rapidjson::Value* pan = nullptr;
+
+    void take (const rapidjson::Value& key, const rapidjson::Value& value)
+    {
+        if (keyIs (key, "beatOffset")) beatOffset = &value;
+        else if (keyIs (key, "pitchOffset")) pitchOffset = &value;
+        else if (keyIs (key, "microPitch")) microPitch = &value;
+        else if (keyIs (key, "lengthBeats")) lengthBeats = &value;
+        else if (keyIs (key, "velocity")) velocity = &value;
+        else if (keyIs (key, "pitchPoints")) pitchPoints = &value;
+        else if (keyIs (key, "pressure")) pressure = &value;
+        else if (keyIs (key, "slide")) slide = &value;
+        else if (keyIs (key, "pan")) pan = &value;
+    }
+};
+
+struct PointKeys
+{
+    const rapidjson::Value* t = nullptr;
+    const rapidjson::Value* p = nullptr;
+    const rapidjson::Value* v = nullptr;
+    const rapidjson::Value* hix = nullptr;
+    const rapidjson::Value* hiy = nullptr;
+    const rapidjson::Value* hox = nullptr;
+    const rapidjson::Value* hoy = nullptr;
+    const rapidjson::Value* brk = nullptr;
+    const rapidjson::Value* org = nullptr;
+
+    void take (const rapidjson::Value& key, const rapidjson::Value& value)
+    {
+        if (keyIs (key, "t")) t = &value;
+        else if (keyIs (key, "p")) p = &value;
+        else if (keyIs (key, "v")) v = &value;
+        else if (keyIs (key, "hix")) hix = &value;
+        else if (keyIs (key, "hiy")) hiy = &value;
+        else if (keyIs (key, "hox")) hox = &value;
+        else if (keyIs (key, "hoy")) hoy = &value;
+        else if (keyIs (key, "brk")) brk = &value;
+        else if (keyIs (key, "org")) org = &value;
+    }
+
+    void readInto (CurvePoint& point) const
+    {
+        point.time = juce::jlimit (0.0, 1.0, readNumber (t, 0.0));
+        point.handleInX = readNumber (hix, 0.0);
+        point.handleInY = readNumber (hiy, 0.0);
+        point.handleOutX = readNumber (hox, 0.0);
+        point.handleOutY = readNumber (hoy, 0.0);
+    }
+};
+
+CurvePointList pitchPointsFromDocument (const rapidjson::Value* list)
+{
+    CurvePointList points;
+
+    if (list != nullptr && list->IsArray())
+    {
+        points.reserve (list->Size());
+
+        for (const auto& element : list->GetArray())
+        {
+            const auto keys = fieldsOf<PointKeys> (element);
+            CurvePoint point;
+            keys.readInto (point);
+            point.value = readNumber (keys.p, 0.0);
+            point.handlesBroken = flagOf (keys.brk);
+            point.isOrigin = readInteger (keys.org, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()) == 1;
+            points.push_back (point);
+        }
+    }
+
+    return points;
+}
+
+CurvePointList expressionPointsFromDocument (const rapidjson::Value* list)
+{
+    CurvePointList points;
+
+    if (list != nullptr && list->IsArray())
+    {
+        points.reserve (list->Size());
+
+        for (const auto& element : list->GetArray())
+        {
+            const auto keys = fieldsOf<PointKeys> (element);
+            CurvePoint point;
+            keys.readInto (point);
+            point.value = juce::jlimit (0.0, 1.0, readNumber (keys.v, kDefaultExpressionValue));
+            points.push_back (point);
+        }
+    }
+
+    return points;
+}
+
+StampNote noteFromDocument (const rapidjson::Value& element)
+{
+    const auto keys = fieldsOf<NoteKeys> (element);
+    StampNote note;
+    note.beatOffset = juce::jlimit (0.0, kLatestStartBeat, readNumber (keys.beatOffset, 0.0));
+    note.pitchOffset = readInteger (keys.pitchOffset, 0, 0, 127);
+    note.microPitch = readNumber (keys.microPitch, 0.0);
+    note.lengthBeats = juce::jlimit (kShortestNoteBeats, kLongestNoteBeats, readNumber (keys.lengthBeats, 1.0));
+    note.velocity = readInteger (keys.velocity, 100, 1, 127);
+    note.pitchPoints = pitchPointsFromDocument (keys.pitchPoints);
+    note.pressure = expressionPointsFromDocument (keys.pressure);
+    note.slide = expressionPointsFromDocument (keys.slide);
+    note.pan = expressionPointsFromDocument (keys.pan);
+    return note;
+}
+} // namespace
+
 PatternStamp readPatternStampFile (const juce::File& file, bool isFactory)
 {
     PatternStamp stamp;
@@ -276,25 +630,32 @@ PatternStamp readPatternStampFile (const juce::File& file, bool isFactory)
     if (! RegularFile::load (file, bytes, kMaxStampFileBytes))
         return stamp;
 
-    juce::var root;
-    if (juce::JSON::parse (bytes.toString(), root).failed())
+    rapidjson::Document document;
+    bool isEmpty = false;
+    if (! parseStampDocument (bytes, document, isEmpty))
         return stamp;
 
-    stamp.name = root.getProperty (keys().name, file.getFileNameWithoutExtension()).toString();
-    stamp.createdDate = root.getProperty (keys().createdDate, juce::String()).toString();
-    stamp.totalBeats = readNumber (root, keys().totalBeats, 0.0);
-    stamp.pitchSpan = readInteger (root, keys().pitchSpan, 0, 0, 127);
+    // An empty file reads as a stamp with no keys: named after its file, without notes.
+    StampKeys root;
+    if (! isEmpty)
+        root = StampKeys::of (document);
 
-    if (const auto* tags = root.getProperty (keys().tags, {}).getArray())
-        for (const auto& tag : *tags)
-            stamp.tags.add (tag.toString());
+    stamp.name = root.name != nullptr ? textOf (*root.name) : file.getFileNameWithoutExtension();
+    stamp.createdDate = root.createdDate != nullptr ? textOf (*root.createdDate) : juce::String();
+    stamp.totalBeats = readNumber (root.totalBeats, 0.0);
+    stamp.pitchSpan = readInteger (root.pitchSpan, 0, 0, 127);
 
-    if (const auto* notes = root.getProperty (keys().notes, {}).getArray())
+    if (root.tags != nullptr && root.tags->IsArray())
+        for (const auto& tag : root.tags->GetArray())
+            stamp.tags.add (textOf (tag));
+
+    if (root.notes != nullptr && root.notes->IsArray())
     {
-        stamp.notes.reserve (static_cast<size_t> (notes->size()));
+        const auto notes = root.notes->GetArray();
+        stamp.notes.reserve (static_cast<size_t> (notes.Size()));
 
-        for (const auto& element : *notes)
-            stamp.notes.push_back (noteFromJson (element));
+        for (const auto& element : notes)
+            stamp.notes.push_back (noteFromDocument (element));
     }
 
     stamp.updateBounds();

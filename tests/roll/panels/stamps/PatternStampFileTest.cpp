@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -174,6 +175,48 @@ TEST_F (PatternStampFile, HostileValuesAreBroughtIntoRange)
     juce::String big (R"({"notes":[{}],"pad":")");
     big += juce::String::repeatedString ("x", (int) kMaxStampFileBytes) + "\"}";
     EXPECT_TRUE (readPatternStampFile (write ("huge.nvkstamp", big), false).notes.empty());
+}
+
+TEST_F (PatternStampFile, OddlyShapedFilesReadSafely)
+{
+    const juce::String deep = juce::String::repeatedString ("[", 200000);
+    const juce::String deepInNote = R"({"name":"Deep","notes":[{"pan":)" + juce::String::repeatedString ("[", 40) + "]}";
+
+    const struct
+    {
+        const char* what;
+        juce::String text;
+        const char* name;
+        size_t notes;
+    } cases[] = {
+        { "nested far deeper than any stamp", deep, "", 0 },
+        { "nested too deep inside a note", deepInNote, "", 0 },
+        { "a number, not an object", "42", "", 0 },
+        { "empty", "", "odd", 0 },
+        { "an array, not an object", R"([{"name":"X"}])", "odd", 0 },
+        { "a key given twice counts with its last value", R"({"name":"A","name":"B","notes":[{}]})", "B", 1 },
+        { "text after the object", R"({"name":"T","notes":[{},{}]} trailing)", "T", 2 },
+        { "notes that are no objects take every default", R"({"name":"N","notes":[1,"x",null,[]]})", "N", 4 },
+        { "huge numbers among others", R"({"name":"H","tags":[1e999],"notes":[{"velocity":-1e999,"pitchPoints":[{"t":"1e999","p":1e999}]}]})", "H", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto stamp = readPatternStampFile (write ("odd.nvkstamp", c.text), false);
+        EXPECT_EQ (stamp.name, c.name);
+        ASSERT_EQ (stamp.notes.size(), c.notes);
+
+        for (const auto& note : stamp.notes)
+        {
+            EXPECT_EQ (note.velocity, 100);
+            EXPECT_EQ (note.pitchOffset, 0);
+            EXPECT_DOUBLE_EQ (note.lengthBeats, 1.0);
+
+            for (const auto& p : note.pitchPoints)
+                EXPECT_TRUE (std::isfinite (p.time) && std::isfinite (p.value));
+        }
+    }
 }
 
 TEST_F (PatternStampFile, OptionalKeysAreWrittenOnlyWhenTheyCarrySomething)
