@@ -93,3 +93,17 @@ TEST (ChordRootFinder, ANoteThatCannotBeReadStillGivesTheSameRoot)
         expectSameRootsEverywhere (notes);
     }
 }
+
+TEST (ChordRootFinder, AHigherKeyBentBelowTheLowestKeyGivesTheRoot)
+{
+    // Its points stay on its key; only their handles pull the curve below the other note.
+    CurvePointList dip { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) };
+    dip[0].handleOutX = 0.3;
+    dip[0].handleOutY = -4.0;
+    dip[1].handleInX = -0.3;
+    dip[1].handleInY = -4.0;
+
+    const std::vector<Note> notes { noteAt (1, 60, 0.0, 2.0), noteAt (2, 61, 0.0, 2.0, dip) };
+    EXPECT_EQ (lowestPitchClassAt (notes, 1.0, 1), 10);
+    expectSameRootsEverywhere (notes);
+}
