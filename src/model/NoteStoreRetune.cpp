@@ -1,5 +1,6 @@
 #include "model/NoteStore.h"
 
+#include "model/ChordRootFinder.h"
 #include "transforms/lfo_groove_tuning/Tuning.h"
 
 #include <algorithm>
@@ -112,6 +113,11 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
     const double hz = safeReferenceHz (refHz);
 
     int noteRoot = 0;
+    // Chord roots are read at every point against the same notes.
+    std::optional<ChordRootFinder> chordRoots;
+
+    if (rootDependent && root < 0)
+        chordRoots.emplace (context);
 
     if (rootDependent)
     {
@@ -121,7 +127,7 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
         if (root >= 0)
             noteRoot = root % 12;
         else if (otherNoteSoundsAt (context, id, note.startBeat))
-            noteRoot = lowestPitchClassAt (context, note.startBeat, id);
+            noteRoot = chordRoots->lowestPitchClassAt (note.startBeat, id);
         else
             noteRoot = pitchClass (note.noteNumber);
     }
@@ -159,7 +165,7 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
             const double beat = note.startBeat + note.lengthBeats * points[(size_t) i].time;
 
             if (otherNoteSoundsAt (context, id, beat))
-                roots[(size_t) i] = lowestPitchClassAt (context, beat, id);
+                roots[(size_t) i] = chordRoots->lowestPitchClassAt (beat, id);
         }
     }
 
