@@ -65,6 +65,36 @@ struct WholeCurve
     double xAt (double share) const noexcept { return x0 + share * w; }
 };
 
+/** The run of a whole curve's equal steps (columns or samples) that covers the window: all of
+    them when the curve is not cut, and never more than `most`. */
+struct StepRun
+{
+    int first = 0, count = 0, total = 0;
+
+    static StepRun covering (const CurveNoteBody::Window& window, double stepWidth, int total, int most) noexcept
+    {
+        if (! window.cut)
+            return { 0, std::min (total, most), total };
+
+        const int first = std::clamp ((int) std::floor (window.fromOffset / stepWidth), 0, total - 1);
+        const int count = std::clamp ((int) std::ceil (window.toOffset / stepWidth) - first, 1, std::min (total - first, most));
+        return { first, count, total };
+    }
+
+    /** Where the run starts and ends, as shares of the whole curve's span. */
+    double startShare() const noexcept { return (double) first / total; }
+    double endShare() const noexcept { return (double) (first + count) / total; }
+};
+
+/** Narrows the body's span to the run's part of the whole curve. */
+void narrowToRun (CurveNoteBody& body, const WholeCurve& whole, const StepRun& run) noexcept
+{
+    body.t0 = whole.timeAt (run.startShare());
+    body.u = whole.u * (run.endShare() - run.startShare());
+    body.curveX0 = whole.xAt (run.startShare());
+    body.spanW = whole.w * (run.endShare() - run.startShare());
+}
+
 /** The inputs every step of the build reads. */
 struct CurveContext
 {
@@ -169,16 +199,10 @@ void buildTube (const CurveContext& c, CurveNoteBody& body, const WholeCurve& wh
     const int wholeColumns = clampToInt (std::ceil (whole.w / columnStep), 2,
                                          window.cut ? std::numeric_limits<int>::max() / 16 : CurveNoteBody::kMaxColumns);
     const double colW = whole.w / wholeColumns;
-    const int first = window.cut ? std::clamp ((int) std::floor (window.fromOffset / colW), 0, wholeColumns - 1) : 0;
-    const int C = window.cut ? std::clamp ((int) std::ceil (window.toOffset / colW) - first, 1,
-                                           std::min (wholeColumns - first, CurveNoteBody::kMaxColumns))
-                             : std::min (wholeColumns, CurveNoteBody::kMaxColumns);
-    const double partStart = (double) first / wholeColumns, partEnd = (double) (first + C) / wholeColumns;
-    const double curveX0 = whole.xAt (partStart), spanW = whole.w * (partEnd - partStart);
-    body.t0 = whole.timeAt (partStart);
-    body.u = whole.u * (partEnd - partStart);
-    body.curveX0 = curveX0;
-    body.spanW = spanW;
+    const auto run = StepRun::covering (window, colW, wholeColumns, CurveNoteBody::kMaxColumns);
+    const int first = run.first, C = run.count;
+    narrowToRun (body, whole, run);
+    const double curveX0 = body.curveX0, spanW = body.spanW;
 
     // 2. Samples per column, within a budget for a note's worth of columns (the same for every
     //    part of one note).
@@ -362,16 +386,9 @@ void buildRibbon (const CurveContext& c, CurveNoteBody& body, const WholeCurve& 
     const int wanted = clampToInt ((whole.w + std::abs (vMax - vMin) * c.g.rowH) / 3.0, 0, most);
     const int wholeSamples = std::max (1, std::min (std::max (body.centreSegments, wanted), most));
     const double sp = whole.w / wholeSamples;
-    const int first = window.cut ? std::clamp ((int) std::floor (window.fromOffset / sp), 0, wholeSamples - 1) : 0;
-    const int M = window.cut ? std::clamp ((int) std::ceil (window.toOffset / sp) - first, 1,
-                                           std::min (wholeSamples - first, CurveNoteBody::kMaxRibbonSamples))
-                             : wholeSamples;
-    const double partStart = (double) first / wholeSamples, partEnd = (double) (first + M) / wholeSamples;
-    const double curveX0 = whole.xAt (partStart), spanW = whole.w * (partEnd - partStart);
-    body.t0 = whole.timeAt (partStart);
-    body.u = whole.u * (partEnd - partStart);
-    body.curveX0 = curveX0;
-    body.spanW = spanW;
+    const auto run = StepRun::covering (window, sp, wholeSamples, CurveNoteBody::kMaxRibbonSamples);
+    const int first = run.first, M = run.count;
+    narrowToRun (body, whole, run);
     const auto count = (size_t) M + 1;
 
     for (auto* v : { &s.value, &s.smoothed })
@@ -435,8 +452,8 @@ void buildRibbon (const CurveContext& c, CurveNoteBody& body, const WholeCurve& 
 
     // 7. The centre line, at the lighter sampling, over the same part.
     const int wholeSegments = std::max (1, body.centreSegments);
-    const int firstSegment = (int) std::floor (partStart * wholeSegments);
-    const int lastSegment = std::min (wholeSegments, (int) std::ceil (partEnd * wholeSegments - 1e-9));
+    const int firstSegment = (int) std::floor (run.startShare() * wholeSegments);
+    const int lastSegment = std::min (wholeSegments, (int) std::ceil (run.endShare() * wholeSegments - 1e-9));
     const auto centreAt = [&] (int i) {
         const double share = (double) i / wholeSegments;
         return juce::Point<float> ((float) whole.xAt (share), (float) c.yAt (whole.timeAt (share)));
