@@ -170,15 +170,21 @@ e2e_drag() {
 }
 
 # Quits through the window's close button, which saves the state first; sets settings to the
-# settings file the app wrote.
+# settings file the app wrote. A press that only closes a menu still open (a loaded machine may
+# show it late) is consumed by the menu, so the button is pressed again, as a person would, when
+# the first press has not closed the app within four seconds.
 e2e_quit() {
-    xdotool mousemove $(( X + WIDTH - 13 )) $(( Y + 13 )) click 1
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.1
+    local press
+    for press in 1 2; do
+        xdotool mousemove $(( X + WIDTH - 13 )) $(( Y + 13 )) click 1
+        for _ in $(seq $(( press == 1 ? 40 : 100 ))); do
+            kill -0 "$app_pid" 2>/dev/null || break 2
+            sleep 0.1
+        done
+        [ -n "${out:-}" ] && import -display "$display" -window root "$out/quit-press-$press-refused.png" 2>/dev/null
     done
     if kill -0 "$app_pid" 2>/dev/null; then
-        echo "the app did not quit from its close button"; kill -9 "$app_pid"; exit 1
+        echo "the app did not quit from its close button"; kill -9 "$app_pid"; cat "$home/app.log"; exit 1
     fi
 
     settings="$home/.config/Norvalento.settings"
