@@ -62,9 +62,25 @@ int positiveModulo (int a, int n) noexcept
 }
 } // namespace
 
-ChordRootFinder::ChordRootFinder (const std::vector<Note>& notesToRead)
-    : notes (notesToRead), floors (notesToRead.size(), kUnknown)
+ChordRootFinder::ChordRootFinder (const std::vector<Note>& notesToRead, PitchFloorMemo* floorMemo)
+    : notes (notesToRead), memo (floorMemo), floors (notesToRead.size(), kUnknown)
 {
+}
+
+double ChordRootFinder::floorAt (size_t i) const
+{
+    if (! std::isnan (floors[i]))
+        return floors[i];
+
+    if (memo == nullptr)
+        return floors[i] = floorOf (notes[i]);
+
+    const auto [known, isNew] = memo->byId.try_emplace (notes[i].id, 0.0);
+
+    if (isNew)
+        known->second = floorOf (notes[i]);
+
+    return floors[i] = known->second;
 }
 
 int ChordRootFinder::lowestPitchClassAt (double beat, int id) const
@@ -109,10 +125,7 @@ int ChordRootFinder::lowestPitchClassAt (double beat, int id) const
         if (i == first)
             continue;
 
-        if (std::isnan (floors[i]))
-            floors[i] = floorOf (notes[i]);
-
-        if (floors[i] > lowest)
+        if (floorAt (i) > lowest)
             continue;
 
         const double pitch = pitchOf (i);

@@ -22,6 +22,7 @@
 #include <vector>
 
 class NoteStore;
+struct PitchFloorMemo;
 struct Tuning;
 
 /** The audio thread's handle on one note snapshot for one block. Releasing (explicitly or on
@@ -458,6 +459,9 @@ public:
     /** Bends the note onto the tuning: a flat pitch curve at the note's offset when it has no pitch
         points, else each point moved to its tuned pitch. root is a pitch class 0..11, or negative to
         take the lowest other note of the context sounding under the note (the chord root). refHz is
-        the pitch of A4. Returns whether the note changed. Publishes once per point it writes. */
-    bool applyTuningToNote (int id, const Tuning& tuning, const std::vector<Note>& context, double refHz, int root);
+        the pitch of A4. Returns whether the note changed. Publishes once per point it writes.
+        floors, when given, keeps what the chord-root search learns of the context's notes for the
+        next call: an action retuning many notes against one unchanging set of notes passes one. */
+    bool applyTuningToNote (int id, const Tuning& tuning, const std::vector<Note>& context, double refHz, int root,
+                            PitchFloorMemo* floors = nullptr);
 };

@@ -80,7 +80,8 @@ double nearestEqualDivisionPitch (double o, int n) noexcept
 }
 } // namespace
 
-bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vector<Note>& context, double refHz, int root)
+bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vector<Note>& context, double refHz, int root,
+                                   PitchFloorMemo* floors)
 {
     std::optional<Note> found;
 
@@ -117,7 +118,7 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
     std::optional<ChordRootFinder> chordRoots;
 
     if (rootDependent && root < 0)
-        chordRoots.emplace (context);
+        chordRoots.emplace (context, floors);
 
     if (rootDependent)
     {

@@ -39,18 +39,33 @@ Note noteAt (int id, int key, double start, double length, CurvePointList pitch 
     return n;
 }
 
-/** Every beat a retune reads, over a chord of notes whose curves cross each other's keys. */
+/** Every beat a retune reads, over a chord of notes whose curves cross each other's keys: by one
+    finder over every note, and by one finder per note over the notes it overlaps, sharing what
+    they learn as an action retuning many notes does. */
 void expectSameRootsEverywhere (const std::vector<Note>& notes)
 {
     const ChordRootFinder finder (notes);
+    PitchFloorMemo memo;
 
     for (const auto& target : notes)
+    {
+        std::vector<Note> overlapping;
+
+        for (const auto& n : notes)
+            if (n.startBeat <= target.startBeat + target.lengthBeats && target.startBeat <= n.startBeat + n.lengthBeats)
+                overlapping.push_back (n);
+
+        const ChordRootFinder sharing (overlapping, &memo);
+
         for (int step = -2; step <= 66; ++step)
         {
             const double beat = target.startBeat + target.lengthBeats * step / 64.0;
-            ASSERT_EQ (finder.lowestPitchClassAt (beat, target.id), lowestPitchClassAt (notes, beat, target.id))
-                << "note " << target.id << " at beat " << beat;
+            const int expected = lowestPitchClassAt (notes, beat, target.id);
+            ASSERT_EQ (finder.lowestPitchClassAt (beat, target.id), expected) << "note " << target.id << " at beat " << beat;
+            if (step >= 0 && step <= 64)   // what sounds there overlaps the note
+                ASSERT_EQ (sharing.lowestPitchClassAt (beat, target.id), expected) << "note " << target.id << " at beat " << beat;
         }
+    }
 }
 } // namespace
 

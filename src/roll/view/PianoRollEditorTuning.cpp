@@ -2,6 +2,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "model/ChordRootFinder.h"
 #include "model/NoteStore.h"
 #include "roll/view/RollSubsystems.h"
 
@@ -87,6 +88,9 @@ void PianoRollEditor::snapNoteToTuning (const std::set<int>& ids)
     std::stable_sort (byStart.begin(), byStart.end(), earlier);
 
     std::vector<Note> window;
+    // Every copy in the window is of the notes as they were before the action, so what one
+    // note's search learns of a neighbour's reach holds for the next.
+    PitchFloorMemo floors;
     size_t next = 0;
     double reach = 0.0;
     noteStore->beginBatch();
@@ -109,7 +113,7 @@ void PianoRollEditor::snapNoteToTuning (const std::set<int>& ids)
         if (alone && other != byStart.end())
             window.push_back (soundingCopy (**other));
 
-        noteStore->applyTuningToNote (note->id, scale.activeTuning, window, scale.tuneSnapHz, root);
+        noteStore->applyTuningToNote (note->id, scale.activeTuning, window, scale.tuneSnapHz, root, &floors);
 
         if (alone && other != byStart.end())
             window.pop_back();
