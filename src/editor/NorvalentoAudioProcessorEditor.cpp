@@ -102,7 +102,7 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
 
     // 16, 17.
     scheduleGuarded (kHideOptionsButtonDelayMs, [] (auto& editor) { editor.hideStandaloneOptionsButton(); });
-    startTimer (kTickIntervalMs);
+    tickPacing.start();
     openTimeMs = services.clocks->getMillisecondCounter();
     scheduleGuarded (kModeOnboardingDelayMs, [] (auto& editor) { editor.showModeOnboarding(); });
 
@@ -133,7 +133,7 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     if (smartZOrderListener != nullptr)
         removeMouseListener (smartZOrderListener.get());
 
-    stopTimer();
+    tickPacing.stop();
 
     // 3. A running render is cancelled and joined by the audio export itself, the first member
     // to go.

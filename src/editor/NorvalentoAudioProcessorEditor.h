@@ -84,6 +84,7 @@
 #include "platform/MillisecondClock.h"
 #include "platform/WebBrowserSeam.h"
 #include "roll/view/PianoRollEditor.h"
+#include "ui/foundation/RefreshPacedTimer.h"
 #include "ui/foundation/ConfirmDialog.h"
 #include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/ModeOnboardingDialog.h"
@@ -504,6 +505,8 @@ public:
     EditorKeyHandler keyHandler;
     /** Whose news the File menu counts as unseen; tests put their own here. */
     NewsStore* newsStore = &NewsStore::getInstance();
+    /** The tick (timerCallback) every kTickIntervalMs, on the window's refresh while on screen. */
+    RefreshPacedTimer tickPacing { *this, *this, kTickIntervalMs };
     /** The offline render and its cards. Declared last so that it goes first: its destructor
         cancels and joins a running render and gives the processor back while everything the
         render's callbacks reach (the roll, the pages) still exists. */

@@ -63,6 +63,12 @@ void GamepadManager::setSource (std::unique_ptr<GamepadSource> newSource)
     edges = {};
 }
 
+void GamepadManager::pollEvery (int intervalMs)
+{
+    if (running && getTimerInterval() != intervalMs)
+        startTimer (intervalMs);
+}
+
 GamepadManager::Stick GamepadManager::applyRadialDeadZone (float x, float y, float d) noexcept
 {
     const float m = std::sqrt (x * x + y * y);
@@ -87,8 +93,11 @@ void GamepadManager::poll()
         if (state.connected)
             state = {};
 
+        pollEvery (kSearchIntervalMs);
         return;
     }
+
+    pollEvery (kPollIntervalMs);
 
     const auto previous = state;
     const auto axis = [&] (int i) { return static_cast<float> (reading.axes[(size_t) i]) * kAxisScale; };

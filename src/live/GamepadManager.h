@@ -10,12 +10,15 @@
 
 /** The process-wide game-controller poller of the standalone application, created on first use on
     the message thread. Every 16 ms it reads the controller, applies the radial dead zone to the
-    sticks, works out the button edges since the previous poll and hands both to onPoll. A plug-in
-    build never starts it. */
+    sticks, works out the button edges since the previous poll and hands both to onPoll. While no
+    controller answers, the poll only looks for one, and does so twice a second: an idle window
+    should not wake sixty times a second for a controller that is not there. A plug-in build never
+    starts it. */
 class GamepadManager : private juce::Timer
 {
 public:
     static constexpr int kPollIntervalMs = 16;
+    static constexpr int kSearchIntervalMs = 500;
 
     static GamepadManager& getInstance();
     ~GamepadManager() override;
@@ -26,6 +29,8 @@ public:
     /** Stops polling and closes the controller; the last state is kept, but not connected. */
     void stop();
     bool isRunning() const noexcept { return running; }
+    /** How often the poll runs now: kPollIntervalMs with a controller, kSearchIntervalMs without. */
+    int getPollIntervalMs() const noexcept { return getTimerInterval(); }
 
     /** One poll: what the timer runs. Public so a scripted source can be driven poll by poll. */
     void poll();
@@ -56,6 +61,7 @@ public:
 private:
     GamepadManager();
     void timerCallback() override { poll(); }
+    void pollEvery (int intervalMs);
 
     std::unique_ptr<GamepadSource> source;
     bool running = false;

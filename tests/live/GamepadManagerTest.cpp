@@ -88,11 +88,20 @@ TEST_F (GamepadManagerTest, PollsOnlyWhileRunningAndReportsEdgesOnce)
     EXPECT_TRUE (edges[3].aReleased);
     EXPECT_FALSE (edges[3].bReleased);
 
-    // A removed controller is not reported and leaves nothing held.
+    EXPECT_EQ (manager.getPollIntervalMs(), GamepadManager::kPollIntervalMs);
+
+    // A removed controller is not reported, leaves nothing held, and the poll slows to looking
+    // for one until one answers again.
     source->connected = false;
     manager.poll();
     EXPECT_EQ (states.size(), 4u);
     EXPECT_FALSE (manager.getState().connected);
+    EXPECT_EQ (manager.getPollIntervalMs(), GamepadManager::kSearchIntervalMs);
+
+    source->connected = true;
+    pollWith (idle);
+    EXPECT_EQ (states.size(), 5u);
+    EXPECT_EQ (manager.getPollIntervalMs(), GamepadManager::kPollIntervalMs);
 
     manager.stop();
     EXPECT_FALSE (manager.isRunning());
