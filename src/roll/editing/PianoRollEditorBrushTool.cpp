@@ -137,7 +137,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressBrushPanel (const RollPress&
 
 void PianoRollEditor::startBrushStroke (const RollPress& press)
 {
-    noteStore->pushUndo();
+    // The undo step is taken when the stroke becomes a note: a stray click leaves the redo list.
     brush.brushStroke = true;
     setEditGesture (14);
 

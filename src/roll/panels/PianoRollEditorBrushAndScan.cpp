@@ -4,7 +4,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
-#include "model/PointReduction.h"
+#include "roll/panels/strokes/BrushStrokeReduction.h"
 #include "ui/foundation/Settings.h"
 #include "voice/AudioScan.h"
 
@@ -13,39 +13,34 @@
 
 void PianoRollEditor::reduceBrushStroke()
 {
-    auto samples = brush.brushSamples;
+    std::vector<BrushStrokeSample> stroke;
+    stroke.reserve (brush.brushSamples.size());
+
+    for (const auto& s : brush.brushSamples)
+        stroke.push_back ({ s.beat, s.pitch });
+
     brush.brushSamples.clear();
     brush.lastBrushNoteId = -1;
 
-    if (samples.empty() || noteStore == nullptr)
+    if (noteStore == nullptr)
         return;
 
-    std::stable_sort (samples.begin(), samples.end(), [] (const auto& a, const auto& b) { return a.beat < b.beat; });
+    const auto snapStart = [this] (double beat) { return Settings::get().isBrushSnapStart() ? snapTime (beat, false) : beat; };
+    const auto made = reduceBrushSamples (stroke, Settings::get().brushSimplify, snapStart);
 
-    const double firstBeat = std::max (0.0, samples.front().beat);
-    const double start = Settings::get().isBrushSnapStart() ? snapTimeNonNegative (firstBeat, false) : firstBeat;
-    const double end = std::max (samples.back().beat, start);
-    const double length = std::max (kShortestDrawnNote, end - start);
-    const int noteNumber = juce::jlimit (0, 127, (int) std::lround (samples.front().pitch));
+    // A click that drew nothing leaves the undo history as it was.
+    if (! made.has_value())
+        return;
 
-    // The stroke's samples in note time, thinned to the simplify amount (semitones).
-    std::vector<RdpSample> rdp;
-    rdp.reserve (samples.size());
-    for (const auto& s : samples)
-        rdp.push_back ({ juce::jlimit (0.0, 1.0, (s.beat - start) / length), s.pitch - noteNumber });
-
-    CurvePointList points;
-    for (const int i : rdpSimplify (rdp, Settings::get().brushSimplify))
-        points.emplace_back (rdp[(size_t) i].x, rdp[(size_t) i].y);
-
+    noteStore->pushUndo();
     noteStore->beginBatch();
-    const int id = noteStore->createNote (noteNumber, start, length);
-    noteStore->setPitchPoints (id, points);
+    const int id = noteStore->createNote (made->noteNumber, made->start, made->length);
+    noteStore->setPitchPoints (id, made->pitchPoints);
     noteStore->endBatch();
 
     applyExpressionDefaultsToNote (id);
     applyNoteDesign (id);
-    colourNoteFromLane (id, noteNumber);
+    colourNoteFromLane (id, made->noteNumber);
 
     selection.selectedNoteIds = { id };
     selection.focusNoteId = id;

@@ -92,14 +92,39 @@ TEST_F (BrushAndPerform, ReleaseEndsTheAuditionAndBuildsOneNote)
     EXPECT_EQ (preview.drainBytes(), (std::vector<std::string> { "8F 3E 00", "EF 00 40" }));
     const auto made = notes();
     ASSERT_EQ (made.size(), 1u);
-    EXPECT_EQ (made[0].noteNumber, 62);
+    EXPECT_EQ (made[0].noteNumber, 63) << "the mean pitch of the stroke";
     EXPECT_NEAR (made[0].startBeat, 1.0, 1e-9);
     EXPECT_NEAR (made[0].lengthBeats, 1.0, 1e-9);
     ASSERT_GE (made[0].pitchPoints.size(), 2u);
-    EXPECT_NEAR (made[0].pitchPoints.back().value, 2.0, 1e-9);
+    EXPECT_NEAR (made[0].pitchPoints.front().value, -1.0, 1e-9);
+    EXPECT_NEAR (made[0].pitchPoints.back().value, 1.0, 1e-9);
     EXPECT_FALSE (roll.brush.brushStroke);
     EXPECT_EQ (roll.gestures.editGestureKind, 0);
     EXPECT_EQ (roll.selection.focusNoteId, made[0].id);
+}
+
+TEST_F (BrushAndPerform, OnlyAStrokeThatBecomesANoteTakesAnUndoStep)
+{
+    roll.tools.currentTool = RollToolState::brushTool;
+    const int kept = addNote (50, 0.0, 1.0);
+    store().pushUndo();
+    store().removeNote (kept);
+    store().undo();
+    ASSERT_TRUE (store().canRedo());
+
+    // A click that paints nothing keeps the redo list.
+    mouse.press (xAt (3.0), yAt (62.0));
+    mouse.release (xAt (3.0), yAt (62.0));
+    EXPECT_EQ (notes().size(), 1u);
+    EXPECT_TRUE (store().canRedo());
+
+    mouse.press (xAt (3.0), yAt (62.0));
+    mouse.drag (xAt (4.0), yAt (62.0));
+    mouse.release (xAt (4.0), yAt (62.0));
+    ASSERT_EQ (notes().size(), 2u);
+
+    store().undo();
+    EXPECT_EQ (notes().size(), 1u) << "one step takes the stroke's note back";
 }
 
 TEST_F (BrushAndPerform, APressOnAPitchPointGoesToThePencil)
