@@ -3,6 +3,7 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/strokes/BrushPanelLayout.h"
 #include "ui/foundation/KeyBindings.h"
 #include "ui/foundation/Settings.h"
 #include "voice/AudioScan.h"
@@ -29,7 +30,6 @@ constexpr double kMinScanPitchStep = 0.05;
 constexpr double kGuideHalfWidth = 1.5;
 constexpr int kScanPaintTimerMs = 30;
 constexpr float kScanPaintPhaseStep = 0.15f;
-constexpr float kSimplifyFloor = 0.05f;
 } // namespace
 
 double PianoRollEditor::pitchUnderPointer (float y) const noexcept
@@ -113,8 +113,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressBrushPanel (const RollPress&
     if (brush.brushSimplifyRect.contains (press.x, press.y))
     {
         const auto& r = brush.brushSimplifyRect;
-        Settings::get().setBrushSimplify (juce::jlimit (0.0f, 1.0f, (press.x - r.getX()) / r.getWidth()) * (1.0f - kSimplifyFloor)
-                                          + kSimplifyFloor);
+        Settings::get().setBrushSimplify (brushSimplifyAt (r, press.x));
         brush.brushSimplifySlider = true;
         return PressOutcome::handled;
     }
@@ -169,8 +168,7 @@ bool PianoRollEditor::dragBrushGestures (const RollPress& press)
     if (brush.brushSimplifySlider)
     {
         if (const auto& r = brush.brushSimplifyRect; ! r.isEmpty())
-            Settings::get().setBrushSimplify (juce::jlimit (0.0f, 1.0f, (press.x - r.getX()) / r.getWidth()) * (1.0f - kSimplifyFloor)
-                                              + kSimplifyFloor);
+            Settings::get().setBrushSimplify (brushSimplifyAt (r, press.x));
         repaintRoll();
         return true;
     }

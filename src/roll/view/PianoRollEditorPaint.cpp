@@ -30,12 +30,12 @@
 //  21  paintNoteSelectionBox         -                                  control  view/PianoRollEditorOverlays.cpp
 //  22  paintPointSelectionBox        -                                  control  view/PianoRollEditorOverlays.cpp
 //  23  paintCutLine                  -                                  control  view/PianoRollEditorOverlays.cpp
-//  24  paintStrokePath,              -                                  control  panels/PianoRollEditorToolPanels.cpp
+//  24  paintStrokePath,              -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
 //      then paintPulsingNoteGhosts
 //  25  paintStampPreview             -                                  control  panels/PianoRollEditorToolPanels.cpp
 //  26  paintPatternStampPreview      -                                  control  panels/PianoRollEditorToolPanels.cpp
 //  27  paintStampPanel               -                                  control  panels/PianoRollEditorToolPanels.cpp
-//  28  paintBrushPanel               -                                  control  panels/PianoRollEditorToolPanels.cpp
+//  28  paintBrushPanel               -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
 //  29  paintPlayhead                 -                                  control  view/PianoRollEditorPlayheads.cpp
 //  30  paintPointValueLabels         -                                  control  view/PianoRollEditorCurveOverlays.cpp
 //  31  paintSaveAsPatternPanel       saveAsPatternOpen                  control  panels/PianoRollEditorToolPanels.cpp
