@@ -119,7 +119,7 @@ juce::PopupMenu PianoRollEditor::buildGridMenu() const
     const auto key = KeyBindings::get().getKeyLetter (KeyBindings::tune);
     menu.addItem (kTunePoints, "Tune Points  (" + key + " / Ctrl+" + key + ")", anySelected);
     menu.addSeparator();
-    menu.addItem (kMpeDefaults, tools.mpeDefaultsSet == 0 ? "MPE Defaults  (Auto)" : "MPE Defaults  (Manual)");
+    menu.addItem (kMpeDefaults, tools.expressionDefaultsMode == 0 ? "MPE Defaults  (Auto)" : "MPE Defaults  (Manual)");
     menu.addItem (kKeyboardMidi, tools.computerKeyboardMidiOn ? "Computer Keyboard  (On)" : "Computer Keyboard");
     menu.addItem (kTogglePoints, juce::String (view.pitchPointsHidden ? "Show Points" : "Hide Points") + "        Shift+P");
 

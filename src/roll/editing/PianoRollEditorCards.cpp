@@ -8,6 +8,7 @@
 #include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
 #include "roll/panels/settings/SetPitchLayout.h"
 #include "roll/panels/settings/TuningSnapLayout.h"
@@ -131,7 +132,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressTuningSnapPanel (const RollP
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressMpeDefaultsPanel (const RollPress& press)
 {
-    const auto card = RollCardLayouts::mpeDefaults (getLocalBounds().toFloat());
+    const auto card = MpeDefaultsLayout::make (getLocalBounds().toFloat(), Settings::get().getUiScale());
     const juce::Point<float> at (press.x, press.y);
 
     if (card.close.contains (at) || ! card.card.contains (at))
@@ -142,19 +143,19 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressMpeDefaultsPanel (const Roll
 
     if (card.autoMode.contains (at) || card.manualMode.contains (at))
     {
-        tools.mpeDefaultsSet = card.manualMode.contains (at) ? 1 : 0;
+        tools.expressionDefaultsMode = card.manualMode.contains (at) ? 1 : 0;
         return PressOutcome::handled;
     }
 
     // In Auto the card shows the automatic values: its sliders do nothing.
-    if (tools.mpeDefaultsSet != 0)
+    if (tools.expressionDefaultsMode != 0)
     {
         for (size_t i = 0; i < card.sliders.size(); ++i)
         {
             if (card.sliders[i].contains (at))
             {
-                tools.mpeDefaultsA[i] = RollInputMath::sliderFraction (press.x, card.sliders[i]);
-                cards.mpeDefaultsSlider = static_cast<int> (i);
+                tools.manualExpressionDefaults[i] = RollInputMath::sliderFraction (press.x, card.sliders[i]);
+                cards.mpeDefaultsDragRow = static_cast<int> (i);
                 return PressOutcome::handled;
             }
         }

@@ -42,7 +42,7 @@ void PianoRollEditor::setProcessorGestureFlag (bool value)
 
 void PianoRollEditor::applyExpressionDefaultsToNote (int noteId)
 {
-    const auto& defaults = tools.mpeDefaultsSet != 0 ? tools.mpeDefaultsA : tools.mpeDefaultsB;
+    const auto& defaults = tools.activeExpressionDefaults();
 
     const auto flat = [] (double value)
     {

@@ -10,6 +10,7 @@
 #include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>
@@ -354,10 +355,10 @@ bool PianoRollEditor::dragCardControls (const RollPress& press)
     if (panels.tuningSnapPanelOpen || panels.setPitchPanelOpen)
         return true;
 
-    if (panels.mpeDefaultsPanelOpen && cards.mpeDefaultsSlider >= 0 && tools.mpeDefaultsSet != 0)
+    if (panels.mpeDefaultsPanelOpen && cards.mpeDefaultsDragRow >= 0 && tools.expressionDefaultsMode != 0)
     {
-        const auto slider = RollCardLayouts::mpeDefaults (roll).sliders[(size_t) std::clamp (cards.mpeDefaultsSlider, 0, 2)];
-        tools.mpeDefaultsA[(size_t) cards.mpeDefaultsSlider] = RollInputMath::sliderFraction (press.x, slider);
+        const auto slider = MpeDefaultsLayout::make (roll, settings.getUiScale()).sliders[(size_t) std::clamp (cards.mpeDefaultsDragRow, 0, 2)];
+        tools.manualExpressionDefaults[(size_t) cards.mpeDefaultsDragRow] = RollInputMath::sliderFraction (press.x, slider);
         repaintRoll();
         return true;
     }
@@ -406,7 +407,7 @@ void PianoRollEditor::releasePanelSliders (const RollPress&)
     if (cards.trackpadSpeedDrag || cards.cameraSmoothDrag || cards.cameraShakeDrag)
         Settings::get().save();
 
-    cards.mpeDefaultsSlider = -1;
+    cards.mpeDefaultsDragRow = -1;
     cards.preferencesScrollDrag = false;
     cards.trackpadSpeedDrag = false;
     cards.cameraSmoothDrag = false;

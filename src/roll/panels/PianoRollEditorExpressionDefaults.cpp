@@ -28,7 +28,7 @@ void PianoRollEditor::sendExpressionDefaults (int channel)
     if (processor == nullptr)
         return;
 
-    const auto& defaults = tools.mpeDefaultsSet != 0 ? tools.mpeDefaultsA : tools.mpeDefaultsB;
+    const auto& defaults = tools.activeExpressionDefaults();
     sendExpression (*processor, juce::jlimit (1, 16, channel), defaults[0], defaults[1], defaults[2]);
 }
 

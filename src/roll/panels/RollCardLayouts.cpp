@@ -60,21 +60,6 @@ HelpOverlay helpOverlay (Rect roll, float s, bool rendererOptionShown) noexcept
     return help;
 }
 
-MpeDefaults mpeDefaults (Rect roll) noexcept
-{
-    MpeDefaults card;
-    card.card = centredCard (roll, 340.0f, 270.0f);
-    const auto& c = card.card;
-    card.close = closeButton (c, 24.0f, 12.0f);
-    card.autoMode = { c.getX() + 20.0f, c.getY() + 52.0f, 140.0f, 28.0f };
-    card.manualMode = { c.getX() + 180.0f, c.getY() + 52.0f, 140.0f, 28.0f };
-
-    for (size_t i = 0; i < card.sliders.size(); ++i)
-        card.sliders[i] = { c.getX() + 20.0f, c.getY() + 120.0f + 44.0f * static_cast<float> (i), c.getWidth() - 40.0f, 16.0f };
-
-    return card;
-}
-
 Recording recording (Rect roll, juce::Point<float> offset) noexcept
 {
     Recording card;

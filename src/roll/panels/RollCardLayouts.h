@@ -26,14 +26,6 @@ struct HelpOverlay
 HelpOverlay helpOverlay (juce::Rectangle<float> roll, float s, bool rendererOptionShown) noexcept;
 
 /** MPE Expression Defaults: pressure, slide and pan sliders in that order. */
-struct MpeDefaults
-{
-    juce::Rectangle<float> card, close, autoMode, manualMode;
-    std::array<juce::Rectangle<float>, 3> sliders;
-};
-
-MpeDefaults mpeDefaults (juce::Rectangle<float> roll) noexcept;
-
 /** The Recording settings card, moved by its offset; its top 46 px are the title bar. */
 struct Recording
 {
@@ -116,6 +108,6 @@ enum class Card
     cannot see. A card's painter turns it on here. */
 constexpr bool isDrawn (Card card) noexcept
 {
-    return card == Card::exportPanel;
+    return card == Card::exportPanel || card == Card::mpeDefaults;
 }
 } // namespace RollCardLayouts

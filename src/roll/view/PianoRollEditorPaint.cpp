@@ -79,7 +79,7 @@
 //  66  paintCaptureLanesPanel        capturePanelOpen and the badge     dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //                                    was drawn (else its hit areas
 //                                    are emptied)
-//  67  paintMpeDefaultsPanel         mpeDefaultsPanelOpen               dialogs  panels/PianoRollEditorSettingsPanels.cpp
+//  67  paintMpeDefaultsPanel         mpeDefaultsPanelOpen               dialogs  panels/settings/PianoRollEditorMpeDefaults.cpp
 //  68  paintRecordingPanel           recordingPanelOpen                 dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  69  paintTuningSnapPanel          tuningSnapPanelOpen                dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  70  paintSetPitchPanel            setPitchPanelOpen                  dialogs  panels/PianoRollEditorSettingsPanels.cpp

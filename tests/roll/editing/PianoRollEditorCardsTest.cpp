@@ -2,6 +2,7 @@
 #include "roll/editing/RollEditingFixture.h"
 #include "roll/editing/ScopedCardSettings.h"
 #include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
 #include "roll/panels/settings/SetPitchLayout.h"
 #include "roll/panels/settings/TuningSnapLayout.h"
@@ -166,25 +167,25 @@ TEST_F (PianoRollEditorCards, TuningSnapKeepsItsTuningWhenSwitchedOff)
 TEST_F (PianoRollEditorCards, TheMpeDefaultSlidersWorkOnlyInManual)
 {
     roll.panels.mpeDefaultsPanelOpen = true;
-    const auto card = RollCardLayouts::mpeDefaults (rollArea());
+    const auto card = MpeDefaultsLayout::make (rollArea(), Settings::get().getUiScale());
     const auto slide = card.sliders[1];
-    const auto before = roll.tools.mpeDefaultsA;
+    const auto before = roll.tools.manualExpressionDefaults;
 
     clickAt ({ slide.getX() + slide.getWidth() * 0.25f, slide.getCentreY() });
-    EXPECT_EQ (roll.tools.mpeDefaultsA, before) << "Auto shows the automatic values";
+    EXPECT_EQ (roll.tools.manualExpressionDefaults, before) << "Auto shows the automatic values";
 
     clickAt (centreOf (card.manualMode));
-    EXPECT_EQ (roll.tools.mpeDefaultsSet, 1);
+    EXPECT_EQ (roll.tools.expressionDefaultsMode, 1);
 
     mouse.press (slide.getX() + slide.getWidth() * 0.25f, slide.getCentreY());
-    EXPECT_NEAR (roll.tools.mpeDefaultsA[1], 0.25, 0.01);
+    EXPECT_NEAR (roll.tools.manualExpressionDefaults[1], 0.25, 0.01);
     mouse.drag (slide.getX() + slide.getWidth() * 0.75f, slide.getCentreY() + 40.0f);
-    EXPECT_NEAR (roll.tools.mpeDefaultsA[1], 0.75, 0.01);
+    EXPECT_NEAR (roll.tools.manualExpressionDefaults[1], 0.75, 0.01);
     mouse.release (slide.getX() + slide.getWidth() * 0.75f, slide.getCentreY() + 40.0f);
-    EXPECT_EQ (roll.cards.mpeDefaultsSlider, -1);
+    EXPECT_EQ (roll.cards.mpeDefaultsDragRow, -1);
 
     clickAt (centreOf (card.autoMode));
-    EXPECT_EQ (roll.tools.mpeDefaultsSet, 0);
+    EXPECT_EQ (roll.tools.expressionDefaultsMode, 0);
 }
 
 //==================================================================================================

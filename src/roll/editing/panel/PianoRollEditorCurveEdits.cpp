@@ -565,7 +565,7 @@ void PianoRollEditor::dragCurvePoint (const RollPress& press)
     storeCurve (noteId, kind, points);
 
     // New notes start from the value drawn last.
-    tools.mpeDefaultsB[static_cast<size_t> (kind - 1)] = value;
+    tools.autoExpressionDefaults[static_cast<size_t> (kind - 1)] = value;
     refreshCurveDrag (noteId);
 }
 

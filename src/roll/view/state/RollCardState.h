@@ -42,7 +42,7 @@ struct RollCardState
     std::unique_ptr<juce::TextEditor> playbackStartBarEditor, playbackLoopCountEditor;
 
     /** MPE Expression Defaults: the slider being dragged, 0 pressure, 1 slide, 2 pan; -1 none. */
-    int mpeDefaultsSlider = -1;
+    int mpeDefaultsDragRow = -1;
 
     // User Preferences and Camera Settings drags.
     bool preferencesScrollDrag = false;
@@ -73,7 +73,7 @@ struct RollCardState
 
     bool isAnyDragActive() const noexcept
     {
-        return mpeDefaultsSlider >= 0 || preferencesScrollDrag || trackpadSpeedDrag || cameraSmoothDrag
+        return mpeDefaultsDragRow >= 0 || preferencesScrollDrag || trackpadSpeedDrag || cameraSmoothDrag
             || cameraShakeDrag || imageSliderDrag >= 0 || expressionPanelResize;
     }
 };

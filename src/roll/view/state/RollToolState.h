@@ -95,10 +95,17 @@ struct RollToolState
     bool quickBarCollapsed = false;
     bool quickStartShown = true;
 
-    /** Non-zero: new notes get mpeDefaultsA, else mpeDefaultsB (pressure, slide, pan). */
-    int mpeDefaultsSet = 0;
-    std::array<double, 3> mpeDefaultsA { 1.0, 0.5, 0.5 };
-    std::array<double, 3> mpeDefaultsB { 1.0, 0.5, 0.5 };
+    /** The expression new notes and previews carry (pressure, slide, pan, each 0..1): in Auto
+        (mode 0) what the musician last touched, in Manual (any other mode) the values set in the
+        MPE Expression Defaults panel. They live as long as the roll. */
+    int expressionDefaultsMode = 0;
+    std::array<double, 3> manualExpressionDefaults { 1.0, 0.5, 0.5 };
+    std::array<double, 3> autoExpressionDefaults { 1.0, 0.5, 0.5 };
+
+    const std::array<double, 3>& activeExpressionDefaults() const noexcept
+    {
+        return expressionDefaultsMode != 0 ? manualExpressionDefaults : autoExpressionDefaults;
+    }
 
     /** The groove the roll applies (shared with the note store) and the groove dialog's copy. */
     GrooveSettings grooveSettings;
