@@ -54,7 +54,7 @@ std::vector<Note> previewMidiNotes (const void* data, std::size_t size)
     double bpm = 120.0;
 
     // The preview pairs its own note-offs: a note-on the file never ends is not shown.
-    if (readMidiFileInSeconds (data, size, parsed, bpm).failed())
+    if (readMidiFileInSeconds (data, size, parsed, bpm, false).failed())
         return {};
 
     struct Open

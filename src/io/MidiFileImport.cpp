@@ -445,9 +445,9 @@ MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bp
 
 namespace
 {
-juce::Result prepareInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm)
+juce::Result prepareInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool pairNoteOffs)
 {
-    const auto read = StandardMidiFileReader::read (data, size, parsed);
+    const auto read = StandardMidiFileReader::read (data, size, parsed, pairNoteOffs);
 
     if (read.failed())
         return read;
@@ -459,9 +459,9 @@ juce::Result prepareInSeconds (const void* data, size_t size, juce::MidiFile& pa
 }
 } // namespace
 
-juce::Result readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm)
+juce::Result readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool pairNoteOffs)
 {
-    return prepareInSeconds (data, size, parsed, bpm);
+    return prepareInSeconds (data, size, parsed, bpm, pairNoteOffs);
 }
 
 MidiImportResult importMidiFileData (const void* data, size_t size)

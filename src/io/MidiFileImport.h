@@ -47,8 +47,10 @@ MidiImportResult importMidiFile (const juce::File& file);
 
 /** Parses the bytes of a Standard MIDI file as importMidiFile prepares a file: times in seconds by
     the file's tempo map, and bpm from the first track's first tempo event (else 120). False when
-    the bytes are not a MIDI file, with the reason. */
-juce::Result readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm);
+    the bytes are not a MIDI file, with the reason. Without pairNoteOffs the tracks keep the
+    file's own order of events and no note-off is added (StandardMidiFileReader::read). */
+juce::Result readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm,
+                                    bool pairNoteOffs = true);
 
 /** importMidiFile over bytes already in memory. */
 MidiImportResult importMidiFileData (const void* data, size_t size);

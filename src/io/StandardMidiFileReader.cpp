@@ -219,6 +219,16 @@ juce::MidiMessageSequence pairTrack (std::vector<ReadEvent>& events)
     return sequence;
 }
 
+juce::MidiMessageSequence inFileOrder (const std::vector<ReadEvent>& events)
+{
+    juce::MidiMessageSequence sequence;
+
+    for (const auto& event : events)
+        sequence.addEvent (event.message);
+
+    return sequence;
+}
+
 juce::Result fail (juce::MidiFile& file, const char* reason)
 {
     file.clear();
@@ -248,7 +258,7 @@ bool setTimeFormat (juce::MidiFile& file, int division)
 }
 } // namespace
 
-juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce::MidiFile& into)
+juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce::MidiFile& into, bool pairNoteOffs)
 {
     into.clear();
     auto* data = static_cast<const juce::uint8*> (source);
@@ -306,7 +316,7 @@ juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce
         if (isTrack)
         {
             auto events = readEvents (data, (int) length);
-            auto sequence = pairTrack (events);
+            auto sequence = pairNoteOffs ? pairTrack (events) : inFileOrder (events);
             events = {};
 
             // Moved in, not copied: a large file's events exist once.

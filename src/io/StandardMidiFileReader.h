@@ -30,8 +30,9 @@ constexpr const char* kZeroDivisionText = "Its time division is 0, so its notes 
 constexpr const char* kTruncatedText = "It ends inside a track.";
 
 /** Replaces the file's tracks and time format with those read from the bytes. On failure the
-    result carries the reason and the file is left empty. */
-juce::Result read (const void* data, size_t size, juce::MidiFile& into);
+    result carries the reason and the file is left empty. Without pairNoteOffs each track keeps
+    the file's own order and gets no added note-off, for a reader that pairs notes its own way. */
+juce::Result read (const void* data, size_t size, juce::MidiFile& into, bool pairNoteOffs = true);
 
 /** Turns every event time from ticks into seconds with the tempo events of all tracks, as
     juce::MidiFile::convertTimestampTicksToSeconds does, but in time linear in the events and

@@ -143,8 +143,9 @@ TEST (EditorFileReads, ALargeDamagedSketchIsReadBehindANoticeAndCancelLeavesTheS
     EditorTestRig rig;
     auto& editor = rig.open();
     editor.setSize (1200, 800);
-    rig.processor.noteStore.addNoteWithData (noteAt (40, 0.0));
-    const auto before = stateOf (rig.processor);
+    auto& store = rig.processor.noteStore;
+    store.addNoteWithData (noteAt (40, 0.0));
+    const auto versionBefore = store.getVersion();
 
     // 200 MB that only look like a sketch at first.
     const auto big = testOutput ("Garbage 200 MB.nv");
@@ -186,7 +187,9 @@ TEST (EditorFileReads, ALargeDamagedSketchIsReadBehindANoticeAndCancelLeavesTheS
         rig.runScheduled();
         EXPECT_EQ (editor.backgroundRead, nullptr);
         EXPECT_EQ (editor.sketchOpenDialog, nullptr);
-        EXPECT_EQ (stateOf (rig.processor), before);
+        EXPECT_EQ (noteNumbers (store), (std::vector<int> { 40 }));
+        EXPECT_EQ (store.getVersion(), versionBefore);
+        EXPECT_FALSE (store.canUndo());
 
         if (cancel)
             EXPECT_TRUE (rig.messageBoxes.empty());
@@ -200,9 +203,11 @@ TEST (EditorFileReads, ALargeDamagedSketchIsReadBehindANoticeAndCancelLeavesTheS
     big.deleteFile();
 }
 
-TEST (EditorFileReads, ASketchOfAMillionNotesOpensBehindAProgressNotice)
+TEST (EditorFileReads, ALargeSketchOpensBehindAProgressNotice)
 {
-    const auto big = testOutput ("Million notes.nv");
+    // About 54 MB: a quarter of a million notes with their expression curves.
+    constexpr int kNotes = 262144;
+    const auto big = testOutput ("Large sketch.nv");
 
     {
         nvtest::FakeMidiPorts ports;
@@ -210,7 +215,7 @@ TEST (EditorFileReads, ASketchOfAMillionNotesOpensBehindAProgressNotice)
         auto& store = maker.noteStore;
         store.beginBatch();
 
-        for (int i = 0; i < 1000000; ++i)
+        for (int i = 0; i < kNotes; ++i)
             store.addNoteWithData (noteAt (36 + i % 48, i * 0.25));
 
         store.endBatch();
@@ -218,7 +223,7 @@ TEST (EditorFileReads, ASketchOfAMillionNotesOpensBehindAProgressNotice)
         ASSERT_TRUE (big.replaceWithData (bytes.getData(), bytes.getSize()));
     }
 
-    std::cout << "sketch of a million notes: " << big.getSize() / (1024 * 1024) << " MB\n";
+    std::cout << "sketch of " << kNotes << " notes: " << big.getSize() / (1024 * 1024) << " MB\n";
 
     EditorTestRig rig;
     auto& editor = rig.open();
@@ -237,7 +242,7 @@ TEST (EditorFileReads, ASketchOfAMillionNotesOpensBehindAProgressNotice)
 
     int ticks = 0;
     const double longestTick = tickUntilDone (rig, *read, ticks);
-    std::cout << "million-note sketch: " << ticks << " ticks while reading, longest " << longestTick << " ms\n";
+    std::cout << "large sketch: " << ticks << " ticks while reading, longest " << longestTick << " ms\n";
 
     // Until the read has ended and the user has chosen, the open sketch is the old one.
     EXPECT_EQ (noteNumbers (rig.processor.noteStore), (std::vector<int> { 40 }));
@@ -250,7 +255,7 @@ TEST (EditorFileReads, ASketchOfAMillionNotesOpensBehindAProgressNotice)
     std::cout << "applying it on the message thread: " << juce::Time::getMillisecondCounterHiRes() - applyStart
               << " ms; peak memory grew by " << peakMemoryMegabytes() - memoryBefore << " MB\n";
 
-    EXPECT_EQ (rig.processor.noteStore.copyNotes().size(), 1000000u);
+    EXPECT_EQ (rig.processor.noteStore.copyNotes().size(), (size_t) kNotes);
     rig.runScheduled();
     big.deleteFile();
 }

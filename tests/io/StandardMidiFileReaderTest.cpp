@@ -21,11 +21,6 @@ std::vector<std::uint8_t> bytesOf (const juce::MemoryBlock& block)
     return { data, data + block.getSize() };
 }
 
-juce::MemoryBlock blockOf (const std::vector<std::uint8_t>& bytes)
-{
-    return { bytes.data(), bytes.size() };
-}
-
 /** Four notes of one beat on keys 60..63, one after the other. */
 MidiTrackBytes fourNotes()
 {
@@ -40,6 +35,7 @@ MidiTrackBytes fourNotes()
 /** The header's length word grown by extra bytes, which follow the three known words. */
 std::vector<std::uint8_t> withLongHeader (std::vector<std::uint8_t> bytes, int extra)
 {
+    bytes[6] = (std::uint8_t) ((6 + extra) >> 8);
     bytes[7] = (std::uint8_t) (6 + extra);
     bytes.insert (bytes.begin() + 14, (size_t) extra, 0x5A);
     return bytes;
