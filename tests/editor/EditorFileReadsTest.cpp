@@ -5,6 +5,7 @@
 
 #include "editor/BackgroundFileRead.h"
 #include "editor/TemplateCommands.h"
+#include "io/Templates.h"
 #include "io/MidiFileBytes.h"
 #include "io/StandardMidiFileReader.h"
 #include "support/ComponentSnapshot.h"
@@ -295,5 +296,34 @@ TEST (EditorFileReads, ALargeMidiFileImportsAwayFromTheMessageThread)
     // One undo step brings the old sketch back.
     rig.processor.noteStore.undo();
     EXPECT_EQ (noteNumbers (rig.processor.noteStore), (std::vector<int> { 40 }));
+    file.deleteFile();
+}
+
+TEST (EditorFileReads, ALargeTemplateIsAppliedAfterItsBackgroundRead)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    auto& store = rig.processor.noteStore;
+    store.addNoteWithData (noteAt (40, 0.0));
+
+    // The current set-up as a template, grown past the background size by blank lines after its
+    // root element, which any XML reader skips.
+    const auto text = makeTemplateText (stateOf (rig.processor));
+    ASSERT_TRUE (text.has_value());
+    const auto file = testOutput ("Padded.nvt");
+    ASSERT_TRUE (file.replaceWithText (*text + juce::String::repeatedString ("\n", (int) Editor::kBackgroundReadBytes)));
+
+    readTemplateFile (editor, file);
+    auto* read = editor.backgroundRead.get();
+    ASSERT_NE (read, nullptr);
+
+    int ticks = 0;
+    tickUntilDone (rig, *read, ticks);
+    rig.runScheduled();
+
+    EXPECT_EQ (editor.backgroundRead, nullptr);
+    EXPECT_TRUE (rig.messageBoxes.empty());
+    EXPECT_EQ (editor.roll.notices.bannerLine1, juce::String ("Template applied: Padded"));
+    EXPECT_EQ (noteNumbers (store), (std::vector<int> { 40 }));
     file.deleteFile();
 }
