@@ -1,5 +1,6 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
+#include "editor/BackgroundFileRead.h"
 #include "editor/OnlineServices.h"
 #include "processor/BuildVersion.h"
 #include "editor/TemplateCommands.h"
@@ -134,6 +135,14 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
         removeMouseListener (smartZOrderListener.get());
 
     tickPacing.stop();
+
+    // A file still being read is cancelled, and its thread ended, before anything it could post
+    // to is gone.
+    if (backgroundRead != nullptr)
+    {
+        removeChildComponent (backgroundRead.get());
+        backgroundRead.reset();
+    }
 
     // 3. A running render is cancelled and joined by the audio export itself, the first member
     // to go.

@@ -100,6 +100,8 @@
 #include <optional>
 #include <vector>
 
+class BackgroundFileRead;
+struct PreparedState;
 class InputRecorder;
 class NorvalentoAudioProcessor;
 class VoiceEngine;
@@ -299,13 +301,31 @@ public:
     /** Reads the sketch and asks what to take from it (the sketch-open dialog). */
     void readSketchFile (const juce::File& chosen);
     /** The sketch-open dialog's answer: 0 cancel, 1 everything, 2 MIDI only, 3 synth only. */
-    void applySketchOpenChoice (int choice, const juce::MemoryBlock& bytes, const juce::File& file);
+    void applySketchOpenChoice (int choice, const juce::MemoryBlock& bytes, const juce::File& file,
+                                std::shared_ptr<PreparedState> prepared = nullptr);
+    /** Shows the sketch-open dialog for a sketch read whole and found to be a document; prepared,
+        when given, is what "Everything" loads without reading the bytes again. */
+    void askWhatToTakeFromSketch (const juce::File& file, const juce::MemoryBlock& bytes,
+                                  std::shared_ptr<PreparedState> prepared);
     void writeSketchFile (const juce::File& chosen);
     void importNotesFromFile (const juce::File& chosen);
     void mergeNotesFromFile (const juce::File& chosen);
     /** Completion of Export MIDI (mpe false) and Export MPE MIDI (mpe true). */
     void writeMidiExport (const juce::File& chosen, bool mpe);
     void writeMpeJsonFile (const juce::File& chosen);
+
+    /** Files at least this large are read and parsed away from the message thread, behind a
+        notice with their progress and a Cancel button; smaller ones are read at once. */
+    static constexpr juce::int64 kBackgroundReadBytes = 4 * 1024 * 1024;
+    /** The read running away from the message thread (a sketch, a template or a notes file), with
+        its notice over the editor; null when none runs. Starting another cancels it. */
+    std::unique_ptr<BackgroundFileRead> backgroundRead;
+    /** Runs work on a thread of its own behind the notice; then, on the message thread and only
+        while the editor exists and the read was not cancelled, the completion work returned. */
+    void startBackgroundRead (const juce::File& file,
+                              std::function<std::function<void (NorvalentoAudioProcessorEditor&)> (BackgroundFileRead&)> work);
+    /** The text for a file that cannot be read: "Could not read", its name and the reason. */
+    static juce::String couldNotReadText (const juce::File& file, const juce::String& reason);
 
     /** Puts the chooser into its slot (deleting the one there) and launches it; the completion
         runs only while the editor exists. */
@@ -541,6 +561,9 @@ private:
     /** Import (replaceNotes) and Merge: the file's notes, limited to what the sketch can hold,
         added in one undo step. */
     void addNotesFromFile (const juce::File& chosen, bool replaceNotes);
+    /** The second half of addNotesFromFile, once the notes are read: the reason when none could
+        be, the notice when the file held none, else the notes added. */
+    void addReadNotes (const juce::File& chosen, std::vector<Note>&& notes, const juce::String& failure, bool replaceNotes);
 
     /** Adds a full-window dialog as the topmost child with the focus. */
     void showFullWindowDialog (juce::Component& dialog);

@@ -5,7 +5,9 @@
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
+#include "editor/BackgroundFileRead.h"
 #include "io/MpeJsonFile.h"
+#include "io/PreparedState.h"
 #include "io/SafeFileWrite.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
@@ -15,6 +17,9 @@ namespace
 {
 constexpr const char* kSketchExtension = ".nv";
 constexpr const char* kMidiExtension = ".mid";
+constexpr const char* kNotASketchText = "It is not a Norvalento sketch.";
+/** The part of a background sketch read's progress that reading the bytes fills. */
+constexpr float kShareOfReading = 0.3f;
 
 using Editor = NorvalentoAudioProcessorEditor;
 
@@ -98,6 +103,36 @@ void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
 
     rememberFolderOf (chosen);
 
+    // A large sketch is read and parsed on a thread of its own; the open sketch stays as it is
+    // until the read has ended whole and the user has chosen what to take.
+    if (chosen.getSize() >= kBackgroundReadBytes)
+    {
+        startBackgroundRead (chosen, [] (BackgroundFileRead& read) -> std::function<void (Editor&)>
+        {
+            const auto file = read.getFile();
+            auto bytes = std::make_shared<juce::MemoryBlock>();
+
+            if (! read.readWholeFile (*bytes, kShareOfReading))
+                return [file] (Editor& editor)
+                {
+                    editor.showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch",
+                                           "Failed to read file:\n" + file.getFullPathName());
+                };
+
+            auto prepared = prepareState (bytes->getData(), bytes->getSize(), &read.cancelFlag(), &read.progress());
+
+            if (prepared == nullptr)
+                return [file] (Editor& editor)
+                {
+                    editor.showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch",
+                                           couldNotReadText (file, kNotASketchText));
+                };
+
+            return [file, bytes, prepared] (Editor& editor) { editor.askWhatToTakeFromSketch (file, *bytes, prepared); };
+        });
+        return;
+    }
+
     juce::MemoryBlock bytes;
 
     if (! chosen.loadFileAsData (bytes))
@@ -106,6 +141,20 @@ void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
         return;
     }
 
+    auto prepared = prepareState (bytes.getData(), bytes.getSize());
+
+    if (prepared == nullptr)
+    {
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch", couldNotReadText (chosen, kNotASketchText));
+        return;
+    }
+
+    askWhatToTakeFromSketch (chosen, bytes, std::move (prepared));
+}
+
+void NorvalentoAudioProcessorEditor::askWhatToTakeFromSketch (const juce::File& chosen, const juce::MemoryBlock& bytes,
+                                                              std::shared_ptr<PreparedState> prepared)
+{
     hostedPage.hideFloatingEditor();
 
     // A second sketch opened while the question about the first is up replaces it and its bytes.
@@ -113,16 +162,17 @@ void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
         removeChildComponent (sketchOpenDialog.get());
 
     sketchOpenDialog = std::make_unique<SketchOpenDialog> (chosen.getFileNameWithoutExtension());
-    sketchOpenDialog->onResult = [safe = juce::Component::SafePointer<Editor> (this), bytes, chosen] (int choice)
+    sketchOpenDialog->onResult = [safe = juce::Component::SafePointer<Editor> (this), bytes, chosen, prepared] (int choice)
     {
         if (auto* editor = safe.getComponent())
-            editor->applySketchOpenChoice (choice, bytes, chosen);
+            editor->applySketchOpenChoice (choice, bytes, chosen, prepared);
     };
 
     showFullWindowDialog (*sketchOpenDialog);
 }
 
-void NorvalentoAudioProcessorEditor::applySketchOpenChoice (int choice, const juce::MemoryBlock& bytes, const juce::File&)
+void NorvalentoAudioProcessorEditor::applySketchOpenChoice (int choice, const juce::MemoryBlock& bytes, const juce::File&,
+                                                            std::shared_ptr<PreparedState> prepared)
 {
     // The answer comes from inside the dialog: it goes on a later turn.
     removeChildAndDeleteAsync (sketchOpenDialog, roll.postAsync);
@@ -136,7 +186,13 @@ void NorvalentoAudioProcessorEditor::applySketchOpenChoice (int choice, const ju
         return;
 
     processor.noteStore.pushUndo();
-    processor.makeGlobalsOnlyState (bytes.getData(), (int) bytes.getSize(), everything || midiOnly, everything || synthOnly);
+
+    // The whole sketch was read and parsed already: only its application is left.
+    if (everything && prepared != nullptr && prepared->document != nullptr)
+        loadPreparedState (processor, *prepared);
+    else
+        processor.makeGlobalsOnlyState (bytes.getData(), (int) bytes.getSize(), everything || midiOnly, everything || synthOnly);
+
     roll.repaintRoll();
     repaint();
 }
@@ -202,12 +258,43 @@ void NorvalentoAudioProcessorEditor::addNotesFromFile (const juce::File& chosen,
         return;
 
     rememberFolderOf (chosen);
-    auto notes = limitImportedNotes (readMpeJson (chosen));
+
+    // A large file is read on a thread of its own; the sketch stays as it is until it was read.
+    if (chosen.getSize() >= kBackgroundReadBytes)
+    {
+        startBackgroundRead (chosen, [replaceNotes] (BackgroundFileRead& read) -> std::function<void (Editor&)>
+        {
+            auto result = std::make_shared<NotesFileRead> (readNotesFile (read.getFile()));
+            result->notes = limitImportedNotes (std::move (result->notes));
+            read.progress() = 1.0f;
+
+            return [file = read.getFile(), result, replaceNotes] (Editor& editor)
+            {
+                editor.addReadNotes (file, std::move (result->notes), result->failure, replaceNotes);
+            };
+        });
+        return;
+    }
+
+    auto read = readNotesFile (chosen);
+    addReadNotes (chosen, limitImportedNotes (std::move (read.notes)), read.failure, replaceNotes);
+}
+
+void NorvalentoAudioProcessorEditor::addReadNotes (const juce::File& chosen, std::vector<Note>&& notes,
+                                                   const juce::String& failure, bool replaceNotes)
+{
+    const auto* const title = replaceNotes ? "Import" : "Merge";
+
+    // A file that could not be read says why; one read whole without notes says so.
+    if (failure.isNotEmpty())
+    {
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, title, couldNotReadText (chosen, failure));
+        return;
+    }
 
     if (notes.empty())
     {
-        showMessageBox (juce::MessageBoxIconType::InfoIcon, replaceNotes ? "Import" : "Merge",
-                        "No notes found in: " + chosen.getFileName());
+        showMessageBox (juce::MessageBoxIconType::InfoIcon, title, "No notes found in: " + chosen.getFileName());
         return;
     }
 

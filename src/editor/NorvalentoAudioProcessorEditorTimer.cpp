@@ -4,6 +4,7 @@
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
+#include "editor/BackgroundFileRead.h"
 #include "editor/PerfTimer.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
@@ -41,6 +42,10 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     // tick watches it too; one menu opens) and a curved note held still until it moves whole.
     roll.openHeldContextMenus();
     roll.handleLongPress();
+
+    // How far a file read away from this thread got.
+    if (backgroundRead != nullptr)
+        backgroundRead->refresh();
 
     // What the audio thread recorded, and the controller a learning CC lane waits for.
     stepDrainRecordedNotes();

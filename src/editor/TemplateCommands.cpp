@@ -1,7 +1,9 @@
 #include "editor/TemplateCommands.h"
 
+#include "editor/BackgroundFileRead.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "io/SafeFileWrite.h"
+#include "io/PreparedState.h"
 #include "io/Templates.h"
 #include "processor/NorvalentoAudioProcessor.h"
 
@@ -26,6 +28,71 @@ void saveTemplate (NorvalentoAudioProcessorEditor& editor)
                               [] (NorvalentoAudioProcessorEditor& e, const juce::File& f) { writeTemplateFile (e, f); });
 }
 
+namespace
+{
+constexpr const char* kNotATemplateText = "That file is not a Norvalento template.";
+
+void afterTemplateApplied (NorvalentoAudioProcessorEditor& editor, const juce::File& file, int keptNoteCount, bool silent)
+{
+    editor.roll.repaintRoll();
+    editor.repaint();
+
+    if (! silent)
+        editor.showBanner ("Template applied: " + file.getFileNameWithoutExtension(),
+                           keptNoteCount == 0
+                               ? juce::String ("Settings loaded")
+                               : juce::String (keptNoteCount) + " existing note(s) kept - only settings changed");
+}
+
+void showNotATemplate (NorvalentoAudioProcessorEditor& editor)
+{
+    editor.showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Template", kNotATemplateText);
+}
+
+/** A large template is read, merged with the current sketch and parsed on a thread of its own.
+    The current sketch goes with it as it was when the read began; should the notes change while
+    it runs, the template is applied again from the file at the end, so no edit is lost. */
+void readTemplateInBackground (NorvalentoAudioProcessorEditor& editor, const juce::File& chosen)
+{
+    auto current = std::make_shared<juce::MemoryBlock>();
+    editor.processor.getStateInformation (*current);
+    const auto versionAtStart = editor.processor.noteStore.getVersion();
+
+    editor.startBackgroundRead (chosen, [current, versionAtStart] (BackgroundFileRead& read)
+                                            -> std::function<void (NorvalentoAudioProcessorEditor&)>
+    {
+        const auto file = read.getFile();
+        auto application = mergeTemplateWithState (file, *current);
+        read.progress() = 0.5f;
+
+        if (! application.has_value() || read.isCancelled())
+            return [] (NorvalentoAudioProcessorEditor& e) { showNotATemplate (e); };
+
+        auto prepared = prepareState (application->state.getData(), application->state.getSize(), &read.cancelFlag());
+        read.progress() = 1.0f;
+
+        if (prepared == nullptr)
+            return [] (NorvalentoAudioProcessorEditor& e) { showNotATemplate (e); };
+
+        const int kept = application->keptNoteCount;
+
+        return [file, prepared, kept, versionAtStart] (NorvalentoAudioProcessorEditor& e)
+        {
+            if (e.processor.noteStore.getVersion() != versionAtStart)
+            {
+                if (! applyTemplate (e, file, false))
+                    showNotATemplate (e);
+
+                return;
+            }
+
+            loadPreparedState (e.processor, *prepared);
+            afterTemplateApplied (e, file, kept, false);
+        };
+    });
+}
+} // namespace
+
 bool applyTemplate (NorvalentoAudioProcessorEditor& editor, const juce::File& file, bool silent)
 {
     auto& processor = editor.processor;
@@ -38,16 +105,7 @@ bool applyTemplate (NorvalentoAudioProcessorEditor& editor, const juce::File& fi
         return false;
 
     processor.setStateInformation (application->state.getData(), (int) application->state.getSize());
-
-    editor.roll.repaintRoll();
-    editor.repaint();
-
-    if (! silent)
-        editor.showBanner ("Template applied: " + file.getFileNameWithoutExtension(),
-                           application->keptNoteCount == 0
-                               ? juce::String ("Settings loaded")
-                               : juce::String (application->keptNoteCount) + " existing note(s) kept - only settings changed");
-
+    afterTemplateApplied (editor, file, application->keptNoteCount, silent);
     return true;
 }
 
@@ -56,9 +114,14 @@ void readTemplateFile (NorvalentoAudioProcessorEditor& editor, const juce::File&
     if (! chosen.existsAsFile())
         return;
 
+    if (chosen.getSize() >= NorvalentoAudioProcessorEditor::kBackgroundReadBytes)
+    {
+        readTemplateInBackground (editor, chosen);
+        return;
+    }
+
     if (! applyTemplate (editor, chosen, false))
-        editor.showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Template",
-                               "That file is not a Norvalento template.");
+        showNotATemplate (editor);
 }
 
 void writeTemplateFile (NorvalentoAudioProcessorEditor& editor, const juce::File& chosen)

@@ -54,7 +54,7 @@ std::vector<Note> previewMidiNotes (const void* data, std::size_t size)
     double bpm = 120.0;
 
     // The preview pairs its own note-offs: a note-on the file never ends is not shown.
-    if (! readMidiFileInSeconds (data, size, parsed, bpm, false))
+    if (readMidiFileInSeconds (data, size, parsed, bpm, false).failed())
         return {};
 
     struct Open
@@ -235,6 +235,7 @@ Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String&
     result.notes = limitImportedNotes (std::move (imported.notes));
     result.expressiveCount = imported.bentNoteCount;
     result.bendRange = imported.bendRange;
+    result.failure = imported.failure;
     return result;
 }
 

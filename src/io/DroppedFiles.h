@@ -42,6 +42,8 @@ struct Notes
     bool fromMidi = false;
     int expressiveCount = 0;
     double bendRange = 0.0;
+    /** MIDI files only: why the file could not be read, as the user reads it; empty when it was. */
+    juce::String failure;
 };
 
 Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String& extension);

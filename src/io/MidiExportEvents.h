@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/NoteTimeBounds.h"
 #include "processor/TimeSignature.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -69,12 +70,16 @@ struct MidiExportEvents
     static juce::MidiFile toMidiFile (const juce::MidiMessageSequence& seq);
 
     /** Calls visit (t) for t = from, then adding step each time, while t is below end. Stops when
-        adding the step no longer moves t, so that a note at an absurd beat read from a damaged
-        sketch cannot hold the export in an endless loop. */
+        adding the step no longer moves t, and after as many steps as the whole bounded note range
+        holds (NoteTimeBounds), so that a note at an absurd beat or of an absurd length cannot hold
+        the export in an endless or hours-long loop. */
     template <typename Visit>
     static void forEachStep (double from, double end, double step, Visit&& visit)
     {
-        for (double t = from; t < end;)
+        const auto maxSteps = NoteTimeBounds::maxSteps (step);
+        long long steps = 0;
+
+        for (double t = from; t < end && steps < maxSteps; ++steps)
         {
             visit (t);
 

@@ -1,5 +1,7 @@
 #include "io/MidiFileImport.h"
 
+#include "io/StandardMidiFileReader.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -407,40 +409,6 @@ void mendUnplayableTempos (juce::MidiFile& file)
     }
 }
 
-/** A channel message's data bytes are seven-bit; a byte with the top bit set is a corrupt file
-    read through running status, and a key or value above 127 is not a note anyone played. Such
-    messages are left out, a note-on with the note-off paired to it. */
-void dropMessagesWithEightBitData (juce::MidiFile& file)
-{
-    for (int t = 0; t < file.getNumTracks(); ++t)
-    {
-        auto* track = const_cast<juce::MidiMessageSequence*> (file.getTrack (t));
-        bool dropped = false;
-
-        for (int i = track->getNumEvents(); --i >= 0;)
-        {
-            const auto& message = track->getEventPointer (i)->message;
-            const auto* data = message.getRawData();
-
-            if (message.isSysEx() || message.isMetaEvent() || data[0] >= 0xf0)
-                continue;
-
-            const bool corrupt = std::any_of (data + 1, data + message.getRawDataSize(),
-                                              [] (juce::uint8 byte) { return byte >= 0x80; });
-
-            if (corrupt)
-            {
-                track->deleteEvent (i, true);
-                dropped = true;
-            }
-        }
-
-        // A kept note-on may have been paired with a dropped note-off: pair them again.
-        if (dropped)
-            track->updateMatchedPairs();
-    }
-}
-
 double firstTrackBpm (const juce::MidiFile& file)
 {
     if (const auto* first = file.getTrack (0))
@@ -477,23 +445,23 @@ MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bp
 
 namespace
 {
-bool prepareInSeconds (juce::InputStream& in, juce::MidiFile& parsed, double& bpm, bool matchNoteOffs = true)
+juce::Result prepareInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool pairNoteOffs)
 {
-    if (! parsed.readFrom (in, matchNoteOffs))
-        return false;
+    const auto read = StandardMidiFileReader::read (data, size, parsed, pairNoteOffs);
+
+    if (read.failed())
+        return read;
 
     mendUnplayableTempos (parsed);
-    dropMessagesWithEightBitData (parsed);
-    parsed.convertTimestampTicksToSeconds();
+    StandardMidiFileReader::convertTicksToSeconds (parsed);
     bpm = firstTrackBpm (parsed);
-    return true;
+    return read;
 }
 } // namespace
 
-bool readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool matchNoteOffs)
+juce::Result readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool pairNoteOffs)
 {
-    juce::MemoryInputStream in (data, size, false);
-    return prepareInSeconds (in, parsed, bpm, matchNoteOffs);
+    return prepareInSeconds (data, size, parsed, bpm, pairNoteOffs);
 }
 
 MidiImportResult importMidiFileData (const void* data, size_t size)
@@ -501,24 +469,26 @@ MidiImportResult importMidiFileData (const void* data, size_t size)
     juce::MidiFile parsed;
     double bpm = kDefaultBpm;
 
-    if (! readMidiFileInSeconds (data, size, parsed, bpm))
-        return {};
+    if (const auto read = readMidiFileInSeconds (data, size, parsed, bpm); read.failed())
+    {
+        MidiImportResult refused;
+        refused.failure = read.getErrorMessage();
+        return refused;
+    }
 
     return midiFileToNotes (parsed, bpm);
 }
 
 MidiImportResult importMidiFile (const juce::File& file)
 {
-    juce::FileInputStream in (file);
+    juce::MemoryBlock bytes;
 
-    if (! in.openedOk())
-        return {};
+    if (! file.loadFileAsData (bytes))
+    {
+        MidiImportResult refused;
+        refused.failure = kUnreadableFileText;
+        return refused;
+    }
 
-    juce::MidiFile parsed;
-    double bpm = kDefaultBpm;
-
-    if (! prepareInSeconds (in, parsed, bpm))
-        return {};
-
-    return midiFileToNotes (parsed, bpm);
+    return importMidiFileData (bytes.getData(), bytes.getSize());
 }

@@ -15,7 +15,13 @@ struct MidiImportResult
     std::vector<Note> notes;
     int bentNoteCount = 0;
     double bendRange = 0.0;
+    /** Why the file could not be read, as the user reads it; empty when it was read (a file read
+        whole may still hold no notes). */
+    juce::String failure;
 };
+
+/** The reason given for a file that cannot be opened or read from the disk. */
+constexpr const char* kUnreadableFileText = "The file cannot be opened.";
 
 /** Turns a parsed MIDI file into sketch notes with expression. Each channel's pitch wheel,
     channel pressure, polyphonic key pressure and controller 74 become the pitch, pressure and
@@ -30,20 +36,21 @@ struct MidiImportResult
     screen, and never fails: a file without notes gives an empty result. */
 MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bpm);
 
-/** Reads a Standard MIDI file from disk and converts it with midiFileToNotes: the framework's
-    reader (with matching note-offs), times converted to seconds with the file's own tempo map,
+/** Reads a Standard MIDI file from disk and converts it with midiFileToNotes: StandardMidiFileReader
+    (which pairs each track's note-offs), times converted to seconds with the file's own tempo map,
     and bpm from the first track's first tempo event (else 120). A tempo event of 0 microseconds,
     or one too short to hold a tempo, is read as 500,000 (120 bpm) for both the conversion and the
     bpm, since it names no tempo a file could be played at. A file that cannot be opened or
-    parsed gives an empty result. Both the importers and a dropped file prepare files this way. */
+    parsed gives an empty result with the reason in failure. Both the importers and a dropped
+    file prepare files this way. */
 MidiImportResult importMidiFile (const juce::File& file);
 
 /** Parses the bytes of a Standard MIDI file as importMidiFile prepares a file: times in seconds by
     the file's tempo map, and bpm from the first track's first tempo event (else 120). False when
-    the bytes are not a MIDI file. matchNoteOffs adds a note-off at the end of its track for every
-    note-on the file leaves open. */
-bool readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm,
-                            bool matchNoteOffs = true);
+    the bytes are not a MIDI file, with the reason. Without pairNoteOffs the tracks keep the
+    file's own order of events and no note-off is added (StandardMidiFileReader::read). */
+juce::Result readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm,
+                                    bool pairNoteOffs = true);
 
 /** importMidiFile over bytes already in memory. */
 MidiImportResult importMidiFileData (const void* data, size_t size);

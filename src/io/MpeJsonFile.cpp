@@ -3,6 +3,7 @@
 #include "io/MidiFileImport.h"
 #include "io/SafeFileWrite.h"
 #include "model/NoteStore.h"
+#include "model/NoteTimeBounds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -323,21 +324,29 @@ Note readNote (const juce::var& element)
     return note;
 }
 
-std::vector<Note> readJsonNotes (const juce::String& text)
+std::vector<Note> readJsonNotes (const juce::String& text, juce::String* failure = nullptr)
 {
+    const auto refuse = [failure] (const char* reason)
+    {
+        if (failure != nullptr)
+            *failure = reason;
+
+        return std::vector<Note>();
+    };
+
     if (! isWithinParserLimits (text))
-        return {};
+        return refuse (NotesFileRead::kNotJsonText);
 
     juce::var root;
 
     if (juce::JSON::parse (text, root).failed())
-        return {};
+        return refuse (NotesFileRead::kNotJsonText);
 
     const auto* rootObject = root.getDynamicObject();
     const auto* noteElements = rootObject != nullptr ? arrayOf (*rootObject, "notes") : nullptr;
 
     if (noteElements == nullptr)
-        return {};
+        return refuse (NotesFileRead::kNoNotesListText);
 
     // "format", "version" and the loop keys are not compared with anything: another format name
     // or version reads the same way.
@@ -374,10 +383,29 @@ MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& stor
 
 std::vector<Note> readMpeJson (const juce::File& file)
 {
-    if (hasMpeExtension (file))
-        return readJsonNotes (file.loadFileAsString());
+    return readNotesFile (file).notes;
+}
 
-    return importMidiFile (file).notes;
+NotesFileRead readNotesFile (const juce::File& file)
+{
+    NotesFileRead read;
+
+    if (! hasMpeExtension (file))
+    {
+        auto imported = importMidiFile (file);
+        read.notes = std::move (imported.notes);
+        read.failure = imported.failure;
+        return read;
+    }
+
+    if (! file.existsAsFile() || file.getSize() < 0)
+    {
+        read.failure = kUnreadableFileText;
+        return read;
+    }
+
+    read.notes = readJsonNotes (file.loadFileAsString(), &read.failure);
+    return read;
 }
 
 std::vector<Note> readMpeJsonText (const juce::String& text)
@@ -445,8 +473,9 @@ std::vector<Note> limitImportedNotes (std::vector<Note> notes)
         note.noteNumber = juce::jlimit (0, 127, note.noteNumber);
         note.velocity = juce::jlimit (1, 127, note.velocity);
         note.releaseVelocity = juce::jlimit (0, 127, note.releaseVelocity);
-        note.startBeat = std::max (0.0, note.startBeat);
-        note.lengthBeats = std::max (NoteStore::kMinNoteLength, note.lengthBeats);
+        note.startBeat = NoteTimeBounds::boundedStart (note.startBeat);
+        note.lengthBeats = std::max (NoteStore::kMinNoteLength,
+                                     NoteTimeBounds::boundedLength (note.startBeat, note.lengthBeats));
     }
 
     return notes;

@@ -49,12 +49,28 @@ MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& stor
     gives an empty list. */
 std::vector<Note> readMpeJson (const juce::File& file);
 
+/** The notes of a file read for Import or Merge, and why nothing could be read. */
+struct NotesFileRead
+{
+    static constexpr const char* kNotJsonText = "It is not an MPE file: its text is not JSON.";
+    static constexpr const char* kNoNotesListText = "It is not an MPE file: it holds no list of notes.";
+
+    std::vector<Note> notes;
+    /** The reason the file could not be read, as the user reads it; empty when it was read (it
+        may still hold no notes). */
+    juce::String failure;
+};
+
+/** readMpeJson with the reason for a file it cannot read: a MIDI file's from importMidiFile, an
+    MPE file's when it cannot be opened, is not JSON or holds no "notes" array. */
+NotesFileRead readNotesFile (const juce::File& file);
+
 /** The notes of an MPE JSON text, read as readMpeJson reads a ".mpe" file. */
 std::vector<Note> readMpeJsonText (const juce::String& text);
 
 /** The notes of a file made fit for the sketch, in file order, before Import or Merge adds them:
     note numbers 0..127, velocities 1..127, release velocities 0..127, starts at 0 or later and
-    lengths of at least NoteStore::kMinNoteLength. A note holding a number that is not finite (in
+    lengths of at least NoteStore::kMinNoteLength, every note ending by NoteTimeBounds::kMaxBeat. A note holding a number that is not finite (in
     its times, pitch or any curve point) is left out: nothing could place or play it. */
 std::vector<Note> limitImportedNotes (std::vector<Note> notes);
 

@@ -1,6 +1,7 @@
 #include "io/OfflineAudioRender.h"
 
 #include "io/CheckedFileOutputStream.h"
+#include "model/NoteTimeBounds.h"
 #include "processor/NoteMidiEngine.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,6 +17,9 @@ constexpr int kGainPassBlockSamples = 8192;
 constexpr int kFloatBits = 32;
 /** A gain this close to 1 is not worth a second pass over the file. */
 constexpr double kUnityGainTolerance = 0.001;
+/** The longest tail a render adds, and a count no render goes past (a day at 384 kHz fits). */
+constexpr double kMaxTailSeconds = 3600.0;
+constexpr double kMaxTotalSamples = 1.0e12;
 /** Room for one block's MIDI, so the engine does not grow the buffer while it renders. */
 constexpr int kMidiBufferBytes = 65536;
 
@@ -176,13 +180,17 @@ juce::int64 RenderOptions::getTotalSamples() const noexcept
     if (! (sampleRate > 0.0) || ! (bpm > 0.0) || ! std::isfinite (sampleRate) || ! std::isfinite (bpm))
         return 0;
 
-    const double seconds = tailSeconds + (endBeat - startBeat) * 60.0 / bpm;
+    // No note reaches past the bounded range, so neither does a render: a range read from a
+    // damaged sketch must not run for days, nor overflow the count into a negative one.
+    const double beats = juce::jlimit (-NoteTimeBounds::kMaxBeat, NoteTimeBounds::kMaxBeat, endBeat - startBeat);
+    const double tail = juce::jlimit (0.0, kMaxTailSeconds, std::isnan (tailSeconds) ? 0.0 : tailSeconds);
+    const double seconds = tail + beats * 60.0 / bpm;
     const double samples = seconds * sampleRate;
 
     if (! std::isfinite (samples) || samples <= 0.0)
         return 0;
 
-    return (juce::int64) samples;
+    return (juce::int64) std::min (samples, kMaxTotalSamples);
 }
 
 bool renderAudioToFile (const juce::File& outputFile, RenderCallback render, const std::vector<Note>& notes,

@@ -14,10 +14,13 @@
 #include "io/PluginStateNotes.h"
 #include "io/PluginStateSettings.h"
 #include "io/PluginStateWriter.h"
+#include "io/PreparedState.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/BuildVersion.h"
 #include "processor/VoiceRoutes.h"
 #include "ui/foundation/ThemeStore.h"
+
+#include <limits>
 
 namespace
 {
@@ -84,78 +87,109 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Nothing changes unless the whole block is a document.
-    const auto document = Codec::readDocument (data, sizeInBytes);
+    if (const auto prepared = prepareState (data, sizeInBytes > 0 ? (size_t) sizeInBytes : 0))
+        loadPreparedState (*this, *prepared);
+}
 
-    if (document == nullptr)
+std::shared_ptr<PreparedState> prepareState (const void* data, size_t sizeInBytes, const std::atomic<bool>* cancel,
+                                             std::atomic<float>* progress)
+{
+    if (sizeInBytes > (size_t) std::numeric_limits<int>::max())
+        return nullptr;
+
+    auto prepared = std::make_shared<PreparedState>();
+    prepared->document = Codec::readDocument (data, (int) sizeInBytes);
+
+    if (prepared->document == nullptr || (cancel != nullptr && cancel->load()))
+        return nullptr;
+
+    if (const auto notes = Codec::findChild (prepared->document->document_element(), PluginStateNotes::kElementTag))
+    {
+        prepared->notes = PluginStateNotes::readNotes (notes, prepared->largestLinkGroup, cancel, progress, true);
+
+        if (! prepared->notes.has_value())
+            return nullptr;
+    }
+
+    return prepared;
+}
+
+void loadPreparedState (NorvalentoAudioProcessor& p, PreparedState& prepared)
+{
+    if (prepared.document == nullptr)
         return;
 
-    const auto root = document->document_element();
+    const auto root = prepared.document->document_element();
 
     // The editor writes nothing back while the fields are loaded, and takes them in before it
     // writes again.
-    const std::lock_guard<std::recursive_mutex> documentLock (documentMutex);
+    const std::lock_guard<std::recursive_mutex> documentLock (p.documentMutex);
 
-    stateRestored = true;
+    p.stateRestored = true;
 
     // The synth host and the voice routes read their sections as framework XML.
     if (const auto hosted = Codec::findChild (root, kHostedPluginTag))
-        synthHost.restoreState (*Codec::toXmlElement (hosted));
+        p.synthHost.restoreState (*Codec::toXmlElement (hosted));
 
     if (const auto routes = Codec::findChild (root, VoiceRoutes::kElementTag))
-        VoiceRoutes::fromXml (*Codec::toXmlElement (routes), voiceEngine, voiceRouteSlots, voiceRouteSpacing, voiceRoutesLoaded);
+        VoiceRoutes::fromXml (*Codec::toXmlElement (routes), p.voiceEngine, p.voiceRouteSlots, p.voiceRouteSpacing,
+                             p.voiceRoutesLoaded);
 
     // The MIDI generator and the effect chain restore here (the chain then reports its latency
     // again through updateLatency) once they keep state.
 
     if (Codec::hasAttribute (root, "voiceBus"))
-        setVoiceBusIndex (Codec::readInt (root, "voiceBus", 0));
+        p.setVoiceBusIndex (Codec::readInt (root, "voiceBus", 0));
 
     if (Codec::hasAttribute (root, "instanceName"))
     {
-        instanceName = Codec::readText (root, "instanceName");
-        InstanceRegistry::get().renameInstance (this, instanceName);
+        p.instanceName = Codec::readText (root, "instanceName");
+        InstanceRegistry::get().renameInstance (&p, p.instanceName);
     }
 
     if (const auto mappings = Codec::findChild (root, PluginStateLists::kParamMappingsTag))
-        PluginStateLists::loadParamMappings (*this, mappings);
+        PluginStateLists::loadParamMappings (p, mappings);
 
-    updateHostDisplay (ChangeDetails().withParameterInfoChanged (true));
+    p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
 
-    if (const auto notes = Codec::findChild (root, PluginStateNotes::kElementTag))
-        PluginStateNotes::loadInto (noteStore, notes);
+    if (prepared.notes.has_value())
+    {
+        PluginStateNotes::loadInto (p.noteStore, std::move (*prepared.notes), prepared.largestLinkGroup);
+        prepared.notes.reset();
+    }
 
-    PluginStateSettings::readTransportAndTriggers (root, *this);
-    PluginStateLists::loadTriggerCues (*this, Codec::findChild (root, PluginStateLists::kTriggerCuesTag));
+    PluginStateSettings::readTransportAndTriggers (root, p);
+    PluginStateLists::loadTriggerCues (p, Codec::findChild (root, PluginStateLists::kTriggerCuesTag));
 
     // Process-wide: set at once on this thread; the painters' skins follow on the message thread.
     if (const auto theme = Codec::findChild (root, kThemeTag))
         ThemeStore::get().loadFromXml (*Codec::toXmlElement (theme));
 
-    PluginStateSettings::readGridAndDisplay (root, *this);
-    viewTimelineBeats = 0; // the loaded view was left over a timeline no window here has shown
-    PluginStateInstruments::read (root, *this);
+    PluginStateSettings::readGridAndDisplay (root, p);
+    p.viewTimelineBeats = 0; // the loaded view was left over a timeline no window here has shown
+    PluginStateInstruments::read (root, p);
 
     if (const auto designs = Codec::findChild (root, PluginStateLists::kSavedDesignsTag))
-        savedDesigns = PluginStateLists::savedDesignsFromXml (designs);
+        p.savedDesigns = PluginStateLists::savedDesignsFromXml (designs);
 
-    PluginStateSettings::readColourFlags (root, *this);
+    PluginStateSettings::readColourFlags (root, p);
 
     if (const auto gradients = Codec::findChild (root, PluginStateLists::kSavedExprGradsTag))
-        savedExprGradients = PluginStateLists::savedExprGradsFromXml (gradients);
+        p.savedExprGradients = PluginStateLists::savedExprGradsFromXml (gradients);
 
-    customNoteSettings = PluginStateLists::customNoteSettingsFromXml (
+    p.customNoteSettings = PluginStateLists::customNoteSettingsFromXml (
         Codec::findChild (root, PluginStateLists::kCustomNoteSettingsTag));
 
-    PluginStateSettings::readToolsAndPorts (root, *this);
+    PluginStateSettings::readToolsAndPorts (root, p);
 
     if (const auto lanes = Codec::findChild (root, PluginStateLanes::kElementTag))
-        PluginStateLanes::loadInto (noteStore, lanes);
+        PluginStateLanes::loadInto (p.noteStore, lanes);
 
-    deriveSongEndFromDocument();
-    stateReloadPending = true;
-    nudgeUndoGuard();
+    p.deriveSongEndFromDocument();
+    p.stateReloadPending = true;
+    p.nudgeUndoGuard();
 
     // Whatever the undo list held, even an entry the caller pushed just before, belongs to the
     // document that is gone.
-    noteStore.clearUndoHistory();
+    p.noteStore.clearUndoHistory();
 }

@@ -3,6 +3,7 @@
 #include "io/PluginStateCodec.h"
 #include "io/PluginStateWriter.h"
 #include "model/NoteStore.h"
+#include "model/NoteTimeBounds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -578,8 +579,9 @@ Note PluginStateNotes::noteFromXml (pugi::xml_node e)
     Note note;
     note.noteNumber = Codec::readInt (e, kNoteNumber, 60);
     note.microPitch = Codec::readReal (e, kMicroPitch, 0.0);
-    note.startBeat = Codec::readReal (e, kStart, 0.0);
-    note.lengthBeats = Codec::readReal (e, kLength, 1.0);
+    // A document may name any number: the note is kept where the roll and the exports can reach it.
+    note.startBeat = NoteTimeBounds::boundedStart (Codec::readReal (e, kStart, 0.0));
+    note.lengthBeats = NoteTimeBounds::boundedLength (note.startBeat, Codec::readReal (e, kLength, 1.0));
     note.velocity = Codec::readInt (e, kVelocity, 100);
     note.linkGroup = Codec::readInt (e, kLinkGroup, 0);
     note.releaseVelocity = Codec::readInt (e, kReleaseVelocity, 64);
@@ -650,20 +652,69 @@ Note PluginStateNotes::noteFromXml (pugi::xml_node e)
 
 void PluginStateNotes::loadInto (NoteStore& store, pugi::xml_node notesElement)
 {
+    int largestLinkGroup = 0;
+    auto notes = readNotes (notesElement, largestLinkGroup);
+    loadInto (store, std::move (*notes), largestLinkGroup);
+}
+
+std::optional<std::vector<Note>> PluginStateNotes::readNotes (pugi::xml_node notesElement, int& largestLinkGroup,
+                                                              const std::atomic<bool>* cancel,
+                                                              std::atomic<float>* progress, bool consume)
+{
+    // How often a long read looks at the cancel flag and reports how far it got.
+    constexpr size_t kNotesPerCheck = 4096;
+
+    size_t total = 0;
+
+    if (progress != nullptr)
+        for (const auto child : Codec::childElements (notesElement))
+        {
+            juce::ignoreUnused (child);
+            ++total;
+        }
+
+    std::vector<Note> notes;
+    notes.reserve (total);
+    largestLinkGroup = 0;
+
+    for (auto child = notesElement.first_child(); child;)
+    {
+        const auto next = child.next_sibling();
+
+        if (child.type() == pugi::node_element)
+        {
+            if (notes.size() % kNotesPerCheck == 0)
+            {
+                if (cancel != nullptr && cancel->load())
+                    return std::nullopt;
+
+                if (progress != nullptr && total > 0)
+                    progress->store ((float) notes.size() / (float) total);
+            }
+
+            notes.push_back (noteFromXml (child));
+            largestLinkGroup = std::max (largestLinkGroup, notes.back().linkGroup);
+        }
+
+        if (consume)
+            notesElement.remove_child (child);
+
+        child = next;
+    }
+
+    return notes;
+}
+
+void PluginStateNotes::loadInto (NoteStore& store, std::vector<Note>&& notes, int largestLinkGroup)
+{
     // One publication for the whole load: the audio thread goes straight from the old sketch to
     // the new one, never plays a half-loaded or empty sketch, and a large document does not copy
     // the growing sketch once per note.
     store.beginBatch();
     store.clearNotes();
 
-    int largestLinkGroup = 0;
-
-    for (const auto child : Codec::childElements (notesElement))
-    {
-        auto note = noteFromXml (child);
-        largestLinkGroup = std::max (largestLinkGroup, note.linkGroup);
+    for (auto& note : notes)
         store.addNoteWithData (std::move (note));
-    }
 
     // Groups made after the load must not join a loaded group by accident.
     store.raiseNextLinkGroupAbove (largestLinkGroup);

@@ -8,6 +8,8 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
+#include <optional>
 #include <vector>
 
 class NoteStore;
@@ -75,6 +77,19 @@ public:
     /** Replaces the store's notes with the element's: clears the store, then adds the notes one at a
         time through the store's add operation, each publishing a snapshot. */
     static void loadInto (NoteStore& store, pugi::xml_node notesElement);
+
+    /** The element's notes, read as loadInto reads them, without touching any store; safe on any
+        thread. Nothing when cancel is raised before the last note; progress, when given, receives
+        the fraction read. largestLinkGroup receives the largest link group read. With consume,
+        each note's element is removed from the document once read, so that a large document's
+        memory goes back as its notes come in rather than both being held whole at once. */
+    static std::optional<std::vector<Note>> readNotes (pugi::xml_node notesElement, int& largestLinkGroup,
+                                                       const std::atomic<bool>* cancel = nullptr,
+                                                       std::atomic<float>* progress = nullptr,
+                                                       bool consume = false);
+
+    /** The second half of loadInto: replaces the store's notes with these, moved in. */
+    static void loadInto (NoteStore& store, std::vector<Note>&& notes, int largestLinkGroup);
 
     /** The largest gradient preset index a note can name; -1 names the note's own stops. */
     static constexpr int kMaxGradientPreset = 7;

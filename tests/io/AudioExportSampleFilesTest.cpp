@@ -1,8 +1,11 @@
 #include "io/AudioFileTestSupport.h"
+#include "io/BoundedSketches.h"
 #include "io/OfflineAudioRender.h"
 #include "io/RenderCallbacks.h"
 #include "instruments/BuiltInSynth.h"
 #include "model/PlaybackExpansion.h"
+#include "processor/FakeMidiPorts.h"
+#include "processor/NorvalentoAudioProcessor.h"
 #include "support/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +58,36 @@ TEST (AudioExportSampleFiles, WritesAWavAndAFlacRenderOfTheBuiltInSynth)
         EXPECT_GT (back.peak(), 0.05f);
 
         expected << f.name << " " << (int) f.rate << " " << f.bits << " 2 " << (int) back.frames << "\n";
+    }
+
+    // Sketches that named starts and lengths past the bounded range, as the state reader loads
+    // them: the first beat of the note at its bounded place, and the tail.
+    FakeMidiPorts ports;
+    NorvalentoAudioProcessor processor { ports };
+
+    for (const auto& bounded : boundedSketchCases())
+    {
+        SCOPED_TRACE (bounded.name);
+        const auto state = stateWithOneNote (bounded.startText, bounded.lengthText);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        const auto loaded = expandNotesForExport (processor.noteStore.copyNotes());
+        ASSERT_EQ (loaded.size(), 1u);
+
+        auto options = renderOptionsFor (0.0, 0.25, 44100.0, 16, false);
+        options.startBeat = loaded[0].startBeat;
+        options.endBeat = loaded[0].startBeat + std::min (1.0, loaded[0].lengthBeats);
+        BuiltInSynth synth;
+        synth.prepare (options.sampleRate);
+
+        const juce::String name = juce::String ("render_bounded_") + bounded.name + ".wav";
+        const auto file = folder.getChildFile (name);
+        ASSERT_TRUE (renderAudioToFile (file, makeBuiltInSynthRenderCallback (synth, options, nullptr), loaded, options, nullptr));
+
+        const auto back = readAudioBack (file);
+        ASSERT_TRUE (back.read);
+        ASSERT_EQ (back.frames, options.getTotalSamples());
+        EXPECT_GT (back.peak(), 0.05f);
+        expected << name << " 44100 16 2 " << (int) back.frames << "\n";
     }
 
     ASSERT_TRUE (folder.getChildFile ("expected.txt").replaceWithText (expected, false, false, "\n"));

@@ -1,9 +1,12 @@
+#include "io/BoundedSketches.h"
 #include "io/MidiExportEvents.h"
 #include "io/MidiExportFiles.h"
 #include "io/MidiExportTestSupport.h"
 #include "io/MpeMidiExport.h"
 #include "io/StandardMidiExport.h"
 #include "model/PlaybackExpansion.h"
+#include "processor/FakeMidiPorts.h"
+#include "processor/NorvalentoAudioProcessor.h"
 #include "support/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +164,13 @@ TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
     panelChoices.mpePitchBendRange = 12;
     panelChoices.includePressure = false;
 
-    const struct { const char* name; juce::MidiMessageSequence seq; } kinds[] = {
+    struct Kind
+    {
+        juce::String name;
+        juce::MidiMessageSequence seq;
+    };
+
+    std::vector<Kind> kinds {
         { "standard", StandardMidiExport::buildSequence (inPitchWheelMode (richSketch())) },
         { "mpe", MpeMidiExport::buildSequence (richSketch()) },
         { "mpe_mode_standard", StandardMidiExport::buildSequence (richSketch()) },
@@ -171,10 +180,27 @@ TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
         { "mpe_range12_no_pressure", MpeMidiExport::buildSequence (panelChoices) },
     };
 
+    // Sketches that named starts and lengths past what a roll can show, as the state reader
+    // loads them: each kind of file of each.
+    FakeMidiPorts ports;
+    NorvalentoAudioProcessor processor { ports };
+
+    for (const auto& bounded : boundedSketchCases())
+    {
+        const auto state = stateWithOneNote (bounded.startText, bounded.lengthText);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        const auto inputs = inputsWith (expandNotesForExport (processor.noteStore.copyNotes()));
+        const juce::String base = juce::String ("bounded_") + bounded.name;
+
+        kinds.push_back ({ base + "_standard", StandardMidiExport::buildSequence (inPitchWheelMode (inputs)) });
+        kinds.push_back ({ base + "_mpe", MpeMidiExport::buildSequence (inputs) });
+        kinds.push_back ({ base + "_mpe_mode_standard", StandardMidiExport::buildSequence (inputs) });
+    }
+
     for (const auto& kind : kinds)
     {
-        SCOPED_TRACE (kind.name);
-        const auto file = folder.getChildFile (juce::String (kind.name) + ".mid");
+        SCOPED_TRACE (kind.name.toStdString());
+        const auto file = folder.getChildFile (kind.name + ".mid");
         ASSERT_TRUE (writeMidiFileToDisk (MidiExportEvents::toMidiFile (kind.seq), file));
 
         const auto contents = readSmfFile (file);
@@ -184,7 +210,7 @@ TEST (MidiExportSampleFiles, WritesOneFileOfEachKindWithWhatTheParserFindsInIt)
         EXPECT_EQ (notePairingFaults (contents.tracks[0]), std::vector<std::string>());
 
         const auto listing = listingOf (contents.tracks[0]);
-        EXPECT_GT (listing.length(), 100);
-        ASSERT_TRUE (folder.getChildFile (juce::String (kind.name) + ".txt").replaceWithText (listing));
+        EXPECT_GT (listing.length(), kind.name.startsWith ("bounded_") ? 20 : 100);
+        ASSERT_TRUE (folder.getChildFile (kind.name + ".txt").replaceWithText (listing));
     }
 }

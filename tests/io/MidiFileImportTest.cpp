@@ -331,8 +331,7 @@ TEST_F (MidiFileImport, BeatsUse120BpmWhenTheFirstTrackNamesNoPlayableTempo)
 //==================================================================================================
 TEST_F (MidiFileImport, NoteOnAndOffAtOneTimeBecomeAQuarterBeatNote)
 {
-    // The file reader puts a track's note-off before a note-on at the same tick, so this order
-    // only arises in a parsed file (or across tracks): build it directly, note-on first.
+    // Built directly, note-on first, as a parsed file hands it on.
     juce::MidiMessageSequence track;
     track.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90).withTimeStamp (1.0));
     track.addEvent (juce::MidiMessage::noteOff (1, 60).withTimeStamp (1.0));
@@ -347,7 +346,7 @@ TEST_F (MidiFileImport, NoteOnAndOffAtOneTimeBecomeAQuarterBeatNote)
     EXPECT_DOUBLE_EQ (result.notes[0].lengthBeats, 0.25);
 }
 
-TEST_F (MidiFileImport, ZeroLengthNoteInATrackLastsUntilTheNextNoteOfItsKeyOrIsDropped)
+TEST_F (MidiFileImport, NoteOnAndOffAtOneTickInATrackAreAQuarterBeatNote)
 {
     MidiTrackBytes alone;
     alone.at (480, { 0x90, 0x3C, 0x64 }).at (480, { 0x80, 0x3C, 0x40 });
@@ -355,15 +354,19 @@ TEST_F (MidiFileImport, ZeroLengthNoteInATrackLastsUntilTheNextNoteOfItsKeyOrIsD
     MidiTrackBytes followed;
     followed.at (480, { 0x90, 0x3C, 0x64 }).at (480, { 0x80, 0x3C, 0x40 }).at (960, { 0x90, 0x3C, 0x50 }).at (1440, { 0x80, 0x3C, 0x40 });
 
-    EXPECT_TRUE (read (480, { alone }).notes.empty());
+    const auto hit = read (480, { alone });
+    ASSERT_EQ (hit.notes.size(), 1u);
+    EXPECT_DOUBLE_EQ (hit.notes[0].startBeat, 1.0);
+    EXPECT_DOUBLE_EQ (hit.notes[0].lengthBeats, 0.25);
 
     const auto result = read (480, { followed });
     ASSERT_EQ (result.notes.size(), 2u);
     EXPECT_EQ (result.notes[0].velocity, 0x64);
     EXPECT_DOUBLE_EQ (result.notes[0].startBeat, 1.0);
-    EXPECT_DOUBLE_EQ (result.notes[0].lengthBeats, 1.0);
+    EXPECT_DOUBLE_EQ (result.notes[0].lengthBeats, 0.25);
     EXPECT_EQ (result.notes[1].velocity, 0x50);
     EXPECT_DOUBLE_EQ (result.notes[1].startBeat, 2.0);
+    EXPECT_DOUBLE_EQ (result.notes[1].lengthBeats, 1.0);
 }
 
 //==================================================================================================

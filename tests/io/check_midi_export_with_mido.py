@@ -18,8 +18,11 @@ import warnings
 
 import mido
 
+BOUNDED = ("start_1e300", "start_1e12", "length_1e12", "length_1e7", "start_nan", "length_nan")
+
 KINDS = ("standard", "mpe", "mpe_mode_standard",
-         "crossing_standard", "crossing_mpe", "crossing_mpe_mode_standard", "mpe_range12_no_pressure")
+         "crossing_standard", "crossing_mpe", "crossing_mpe_mode_standard", "mpe_range12_no_pressure") + tuple(
+    f"bounded_{case}_{kind}" for case in BOUNDED for kind in ("standard", "mpe", "mpe_mode_standard"))
 
 # The Export panel's MPE choices: each member channel's bend range and whether pressure is sent.
 PANEL_CHOICES = {"mpe_range12_no_pressure": (12, False)}

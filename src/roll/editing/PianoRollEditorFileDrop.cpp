@@ -9,6 +9,7 @@
 
 #include "io/DroppedFiles.h"
 #include "model/NoteStore.h"
+#include "model/NoteTimeBounds.h"
 #include "roll/panels/RollCardLayouts.h"
 
 #include <algorithm>
@@ -156,6 +157,14 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
 
     auto dropped = DroppedFiles::readDroppedNotes (juce::File (*path));
 
+    // A damaged file says why instead of doing nothing.
+    if (dropped.failure.isNotEmpty())
+    {
+        showBanner ("Could not read " + juce::File (*path).getFileName(), dropped.failure);
+        repaintRoll();
+        return;
+    }
+
     if (dropped.notes.empty())
         return;
 
@@ -188,6 +197,7 @@ int PianoRollEditor::addDroppedNotes (std::vector<Note> notes, double targetBeat
     for (auto& note : notes)
     {
         note.startBeat = note.startBeat - earliest + targetBeat;
+        NoteTimeBounds::bound (note);  // moved to the drop, it still ends inside the range
         note.noteNumber = RollFileDropState::landingPitch (note, pitchShift);
         const int id = noteStore->addNoteWithData (std::move (note));
         selection.selectedNoteIds.insert (id);

@@ -1,4 +1,6 @@
 #include "roll/view/overlays/RollOverlayFixtures.h"
+
+#include "io/StandardMidiFileReader.h"
 #include "support/TempFolder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -130,6 +132,20 @@ TEST (PianoRollEditorFileDrop, OtherFilesAndUnreadableOnesShowTheHint)
         EXPECT_EQ (roll.fileDrop.dropMouseX, 300);
         roll.fileDragExit ({ path });
     }
+}
+
+TEST (PianoRollEditorFileDrop, ADroppedDamagedMidiFileSaysWhyAndAddsNothing)
+{
+    nvtest::TempFolder temp;
+    const auto broken = temp.file ("broken.mid");
+    broken.replaceWithText ("this is not a MIDI file");
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+
+    roll.filesDropped ({ broken.getFullPathName() }, 300, 300);
+    EXPECT_EQ (roll.notices.bannerLine1, "Could not read broken.mid");
+    EXPECT_EQ (roll.notices.bannerLine2, juce::String (StandardMidiFileReader::kNotMidiText));
+    EXPECT_TRUE (rig.base.ownStore.copyNotes().empty());
 }
 
 TEST (PianoRollEditorFileDrop, AnAudioFileOpensNoDialogThatIsNotDrawn)
