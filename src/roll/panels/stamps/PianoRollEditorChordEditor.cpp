@@ -65,14 +65,15 @@ void writePoint (juce::Component& c, const juce::Identifier& x, const juce::Iden
     c.getProperties().set (y, (double) p.y);
 }
 
-juce::String intervalsText (const std::vector<int>& intervals)
+} // namespace
+
+juce::String StampChordEditor::summaryText (const std::vector<int>& intervals)
 {
     juce::StringArray parts;
     for (const int i : intervals)
         parts.add (juce::String (i));
     return "Intervals: " + parts.joinIntoString (", ");
 }
-} // namespace
 
 //==================================================================================================
 juce::Point<float> StampChordEditor::getDragOffset (const PianoRollEditor& roll)
@@ -200,7 +201,7 @@ void StampChordEditor::paint (PianoRollEditor& roll, juce::Graphics& g)
 
     g.setFont (VoiceStyle::juraMedium (10.0f));
     g.setColour (juce::Colour (0xff94a3b8));
-    g.drawText (intervalsText (st.customChordIntervals), at (box, 20, 184, 300, 14), juce::Justification::centredLeft, true);
+    g.drawText (summaryText (st.customChordIntervals), at (box, 20, 184, 300, 14), juce::Justification::centredLeft, true);
 
     // Allow inversions.
     const auto checkbox = at (box, 20, 204, 14, 14);

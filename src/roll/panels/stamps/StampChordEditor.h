@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 class PianoRollEditor;
 
 /** The custom chord editor the roll paints over the Stamp panel: a 340 x 360 dialog in plain
@@ -14,6 +16,9 @@ juce::Rectangle<int> getArea (const PianoRollEditor& roll);
 /** How far its title drag has moved it from the centre; reset by each opening. */
 juce::Point<float> getDragOffset (const PianoRollEditor& roll);
 void resetDragOffset (PianoRollEditor& roll);
+
+/** The summary under the keys: "Intervals: " and the chosen offsets joined by ", ". */
+juce::String summaryText (const std::vector<int>& intervals);
 
 void paint (PianoRollEditor& roll, juce::Graphics& g);
 /** The "Chord Name" prompt on the editor's name; an answer after the roll is gone does nothing. */
