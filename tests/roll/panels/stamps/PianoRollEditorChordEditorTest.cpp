@@ -171,9 +171,10 @@ TEST_F (ChordEditor, TheDialogStaysInTheRollAndMovesByItsTitle)
     EXPECT_EQ (StampChordEditor::getArea (roll).getPosition(), centred.getPosition() + juce::Point<int> (30, 20));
     EXPECT_FALSE (roll.stamp.customChordDragging);
 
-    mouse.press (title.x, title.y);
-    mouse.drag (title.x + 5000.0f, title.y);
-    mouse.release (title.x + 5000.0f, title.y);
+    const auto moved = box (100.0f, 10.0f);
+    mouse.press (moved.x, moved.y);
+    mouse.drag (moved.x + 5000.0f, moved.y);
+    mouse.release (moved.x + 5000.0f, moved.y);
     EXPECT_EQ (StampChordEditor::getArea (roll).getRight(), roll.getWidth());
 
     roll.setSize (300, 600);
