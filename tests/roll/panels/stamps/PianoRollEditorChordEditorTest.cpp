@@ -182,7 +182,7 @@ TEST_F (ChordEditor, TheDialogStaysInTheRollAndMovesByItsTitle)
 
     // A click outside closes it without saving.
     roll.setSize (846, 600);
-    clickAt ({ 2.0f, 590.0f });
+    clickAt ({ 100.0f, 300.0f });
     EXPECT_FALSE (roll.stamp.customChordDraw);
     EXPECT_TRUE (roll.customChords.empty());
     EXPECT_TRUE (notes().empty());
