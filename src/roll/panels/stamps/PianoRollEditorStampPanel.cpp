@@ -87,9 +87,8 @@ void drawGrip (juce::Graphics& g, float centreX, float top, float s)
         for (int j = 0; j < 2; ++j)
             g.fillEllipse (centreX + 8.0f * s * (float) i - d / 2.0f, top + 6.0f * s * (float) j, d, d);
 }
+void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectangle<float> panel);
 } // namespace
-
-static void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectangle<float> panel);
 
 //==================================================================================================
 juce::Rectangle<float> getStampPanelArea (const PianoRollEditor& roll)
@@ -244,7 +243,10 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
     drawChip (g, stamp.patternRescanRect, "Rescan", 12.0f, false, buttonLook, s);
 }
 
-static void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectangle<float> panel)
+namespace
+{
+/** The Chords tab: labels, chips from the one layout, the separator and the gate slider. */
+void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectangle<float> panel)
 {
     auto& stamp = roll.stamp;
     using Kind = StampPanelLayout::Kind;
@@ -363,3 +365,4 @@ static void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce:
                 juce::Rectangle<float> (slider.getRight() + 4.0f * s, layout.gateRowY, valueColumn, 22.0f * s),
                 juce::Justification::centredRight, false);
 }
+} // namespace
