@@ -9,6 +9,7 @@
 #include "live/GamepadState.h"
 #include "model/NoteStore.h"
 #include "roll/commands/RollGamepadMapping.h"
+#include "roll/panels/stamps/StampPlacement.h"
 #include "ui/foundation/KeyBindings.h"
 
 #include <cmath>
@@ -324,6 +325,7 @@ void PianoRollEditor::gamepadDelete()
 void PianoRollEditor::cycleTool (int step)
 {
     setTool (RollGamepadMapping::cycledTool (getTool(), step));
+    cancelStampPlacement (*this);
     repaintRoll();
 }
 

@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
+#include "roll/editing/RollPointHandleHit.h"
 #include "roll/view/RollNoteIndex.h"
 #include "ui/foundation/Settings.h"
 
@@ -164,48 +165,52 @@ int PianoRollEditor::findNoteAt (float x, float y, bool skipSegments, bool inclu
     return remembered;
 }
 
-int PianoRollEditor::hitTestNotePoint (int noteId, float x, float y, bool& isInHandle) const noexcept
+int hitTestPointHandles (const RollGeometry& g, const Note& note, float x, float y, bool& isInHandle) noexcept
 {
+    // Squared distances: the hover asks this of every point of every note on each mouse move.
     constexpr float kHandleRadius = 11.0f;
-    const auto g = getGeometry();
+    constexpr float kReachSquared = kHandleRadius * kHandleRadius;
+    const NoteOnScreen s (g, note);
+    const auto within = [x, y] (float hx, float hy) noexcept {
+        const float dx = hx - x;
+        const float dy = hy - y;
+        return dx * dx + dy * dy < kReachSquared;
+    };
 
-    for (const auto& note : noteCache)
+    for (size_t i = 0; i < note.pitchPoints.size(); ++i)
     {
-        if (note.id != noteId)
+        const auto& p = note.pitchPoints[i];
+
+        // A point without handles has nothing to grab here.
+        if (! p.hasHandles())
             continue;
 
-        const NoteOnScreen s (g, note);
+        const float px = s.xAt (p.time);
+        const float py = s.yOf (p.value);
 
-        for (size_t i = 0; i < note.pitchPoints.size(); ++i)
+        if ((p.handleInX != 0.0 || p.handleInY != 0.0)
+            && within (px + static_cast<float> (p.handleInX) * s.pixelLength, py - static_cast<float> (p.handleInY) * s.rowHeight))
         {
-            const auto& p = note.pitchPoints[i];
-
-            // A point without handles has nothing to grab here.
-            if (! p.hasHandles())
-                continue;
-
-            const float px = s.xAt (p.time);
-            const float py = s.yOf (p.value);
-
-            if ((p.handleInX != 0.0 || p.handleInY != 0.0)
-                && distanceBetween (x, y, px + static_cast<float> (p.handleInX) * s.pixelLength,
-                                    py - static_cast<float> (p.handleInY) * s.rowHeight) < kHandleRadius)
-            {
-                isInHandle = true;
-                return static_cast<int> (i);
-            }
-
-            if ((p.handleOutX != 0.0 || p.handleOutY != 0.0)
-                && distanceBetween (x, y, px + static_cast<float> (p.handleOutX) * s.pixelLength,
-                                    py - static_cast<float> (p.handleOutY) * s.rowHeight) < kHandleRadius)
-            {
-                isInHandle = false;
-                return static_cast<int> (i);
-            }
+            isInHandle = true;
+            return static_cast<int> (i);
         }
 
-        return -1;
+        if ((p.handleOutX != 0.0 || p.handleOutY != 0.0)
+            && within (px + static_cast<float> (p.handleOutX) * s.pixelLength, py - static_cast<float> (p.handleOutY) * s.rowHeight))
+        {
+            isInHandle = false;
+            return static_cast<int> (i);
+        }
     }
+
+    return -1;
+}
+
+int PianoRollEditor::hitTestNotePoint (int noteId, float x, float y, bool& isInHandle) const noexcept
+{
+    for (const auto& note : noteCache)
+        if (note.id == noteId)
+            return hitTestPointHandles (getGeometry(), note, x, y, isInHandle);
 
     return -1;
 }
@@ -213,9 +218,10 @@ int PianoRollEditor::hitTestNotePoint (int noteId, float x, float y, bool& isInH
 bool PianoRollEditor::hitTestCachedNotes (float x, float y) const noexcept
 {
     bool isInHandle = false;
+    const auto g = getGeometry();
 
     for (const auto& note : noteCache)
-        if (hitTestNotePoint (note.id, x, y, isInHandle) >= 0)
+        if (hitTestPointHandles (g, note, x, y, isInHandle) >= 0)
             return true;
 
     return false;

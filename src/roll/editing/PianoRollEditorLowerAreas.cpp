@@ -2,6 +2,7 @@
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPressRoutes.h"
+#include "roll/panels/stamps/StampPlacement.h"
 #include "roll/view/frame/RollTopStrip.h"
 #include "ui/foundation/Settings.h"
 
@@ -61,6 +62,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressToolButtons (const RollPress
         if (press.x >= b.getX() && press.x <= b.getRight() && press.y >= b.getY() && press.y <= b.getBottom())
         {
             tools.currentTool = i;
+            cancelStampPlacement (*this);
             setMouseCursor (getToolCursor());
             return PressOutcome::handled;
         }

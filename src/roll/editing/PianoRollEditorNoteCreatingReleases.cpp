@@ -3,6 +3,7 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/stamps/StampPlacement.h"
 #include "roll/view/RollSubsystems.h"
 #include "roll/view/overlays/RollPerformTake.h"
 #include "roll/view/overlays/RollStampChord.h"
@@ -20,8 +21,6 @@ namespace
 constexpr int kAuditionChannel = 16;
 /** A placement dragged shorter than this is a click: the remembered length is used. */
 constexpr double kShortestDraggedStamp = 0.25;
-constexpr int kStampVelocity = 100;
-constexpr int kArpSeed = 42;
 /** A take whose last sample lies this far before its first wrapped around a loop's end. */
 constexpr double kWrapBeats = 0.5;
 constexpr double kShortestTraceBeats = 0.01;
@@ -50,8 +49,13 @@ void PianoRollEditor::releaseStampAndPerform (const RollPress& press)
         repaintRoll();
     }
 
-    if (tools.currentTool == RollToolState::stampTool && stamp.stampPlacement)
+    // A placement ends with any release; it places only while the tool is still the Stamp.
+    if (stamp.stampPlacement && tools.currentTool == RollToolState::stampTool)
         releaseStampPlacement (press);
+    else
+        cancelStampPlacement (*this);
+
+    stamp.stampPressOnNote = false;
 
     if (tools.currentTool == RollToolState::performTool)
         releasePerformTake (press);
@@ -73,65 +77,33 @@ void PianoRollEditor::releaseStampPlacement (const RollPress& press)
     if (! lengthFromDrag)
         length = stamp.stampLengthBeats;
 
-    // The chord as the ghost showed it and the audition sounded it: inverted, with its bass, each
-    // tone on the scale when snapping is on.
-    const auto chord = getStampChordPitches (stamp.stampAnchorPitch);
-    const double start = stamp.stampAnchorBeat;
+    // The chord as the ghost showed it: inverted, with its bass, each tone on the scale when
+    // snapping is on, arpeggiated when Arp is on.
+    const auto placed = getStampPlacementNotes (*this, stamp.stampAnchorPitch, stamp.stampAnchorBeat, length);
 
     noteStore->pushUndo();
     selection.selectedNoteIds.clear();
     selection.focusNoteId = -1;
+    noteStore->beginBatch();
 
-    const auto create = [this] (int pitch, double noteStart, double noteLength, int velocity) {
-        const int id = noteStore->createNote (pitch, noteStart, noteLength);
+    for (const auto& n : placed)
+    {
+        const int id = noteStore->createNote (n.pitch, n.start, n.length);
         applyExpressionDefaultsToNote (id);
         applyNoteDesign (id);
-        colourNoteFromLane (id, pitch);
-        noteStore->setVelocity (id, velocity);
+
+        // The bass held beside an arpeggio keeps the design's colour.
+        if (! (n.bass && stamp.stampArpEnabled))
+            colourNoteFromLane (id, n.pitch);
+
+        noteStore->setVelocity (id, n.velocity);
         selection.selectedNoteIds.insert (id);
 
         if (selection.focusNoteId < 0)
             selection.focusNoteId = id;
-    };
-
-    noteStore->beginBatch();
-
-    if (stamp.stampArpEnabled && chord.notes.size() >= 2)
-    {
-        std::vector<Note> held;
-        const auto add = [&held, start, length] (int pitch) {
-            Note n;
-            n.noteNumber = pitch;
-            n.startBeat = start;
-            n.lengthBeats = length;
-            n.velocity = kStampVelocity;
-            held.push_back (n);
-        };
-
-        if (chord.bass >= 0 && stamp.stampBassInArp)
-            add (chord.bass);
-
-        for (const int pitch : chord.notes)
-            add (pitch);
-
-        const double step = RollStampChord::arpRateBeats (juce::jlimit (0, 6, stamp.stampArpRate));
-
-        for (const auto& n : getSubsystems().arpeggiate (held, step, stamp.stampArpFeel, stamp.stampArpGate,
-                                                         stamp.stampArpOrder, kArpSeed))
-            create (n.noteNumber, n.startBeat, n.lengthBeats, n.velocity);
-
-        if (chord.bass >= 0 && ! stamp.stampBassInArp)
-            create (chord.bass, start, length, kStampVelocity);
-    }
-    else
-    {
-        for (const int pitch : chord.notes)
-            create (pitch, start, length, kStampVelocity);
-
-        if (chord.bass >= 0)
-            create (chord.bass, start, length, kStampVelocity);
     }
 
+    snapNoteToTuning (selection.selectedNoteIds);
     noteStore->endBatch();
 
     if (lengthFromDrag)

@@ -3,6 +3,7 @@
 #include "model/NoteStore.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/stamps/StampChordEditor.h"
 #include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -266,6 +267,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatternChip (const Roll
         if (result == 1)
         {
             stamp.openCustomChordBuilder (customChords[(size_t) at], at);
+            StampChordEditor::resetDragOffset (*this);
         }
         else if (result == 2)
         {

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopLauncher.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/stamps/StampChordEditor.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/stamps/StampLibrary.h"
 #include "ui/foundation/KeyBindings.h"
@@ -99,6 +100,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress& 
     if (! stamp.stampPatternsTab && stamp.stampCustomChordButtonRect.contains (press.x, press.y))
     {
         stamp.openNewCustomChord();
+        StampChordEditor::resetDragOffset (*this);
         return PressOutcome::handled;
     }
 
@@ -141,7 +143,10 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress& 
         {
             case Kind::family:     chooseStampFamily (item.value, false); break;
             case Kind::chord:      chooseStampChord (item.value); break;
-            case Kind::createChip: stamp.openNewCustomChord(); break;
+            case Kind::createChip:
+                stamp.openNewCustomChord();
+                StampChordEditor::resetDragOffset (*this);
+                break;
             case Kind::inversion:  stamp.stampInversion = item.value; break;
             case Kind::arp:        stamp.stampArpEnabled = ! stamp.stampArpEnabled; break;
             case Kind::bass:       stamp.stampAddBass = ! stamp.stampAddBass; break;
@@ -266,7 +271,10 @@ bool PianoRollEditor::dragStampTool (const RollPress& press)
 
     if (stamp.stampPlacement)
     {
+        // The ghost follows the drag: its length is the beat under the mouse less the anchor.
         stamp.stampDragPoint = { static_cast<int> (press.x), static_cast<int> (press.y) };
+        stamp.stampMouseX = press.x;
+        stamp.stampMouseY = press.y;
         repaintRoll();
         return true;
     }

@@ -5,6 +5,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "roll/editing/RollPointHandleHit.h"
 #include "roll/editing/RollPress.h"
 #include "roll/editing/hover/RollHoverTexts.h"
 #include "ui/foundation/KeyBindings.h"
@@ -88,12 +89,13 @@ void PianoRollEditor::hoverPointTool (const RollPress& move)
     if (tagNote < 0)
     {
         bool onPoint = false;
+        const auto geometry = getGeometry();
 
         for (const auto& note : noteCache)
         {
             bool isInHandle = false;
 
-            if (! note.pitchPoints.empty() && hitTestNotePoint (note.id, move.x, move.y, isInHandle) >= 0)
+            if (! note.pitchPoints.empty() && hitTestPointHandles (geometry, note, move.x, move.y, isInHandle) >= 0)
             {
                 onPoint = true;
                 break;

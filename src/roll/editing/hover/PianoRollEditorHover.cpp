@@ -252,17 +252,17 @@ bool PianoRollEditor::hoverPanelsAndHandles (const RollPress& move)
         return true;
     }
 
-    // 11. The add-LFO handles beside the notes; a note over a handle wins.
+    // 11. The add-LFO handles beside the notes; a note over a handle wins. The notes are asked
+    // only when a handle is near: on most moves none is, and the notes are many.
     int handle = -1;
+    const auto& handles = curveOverlays.lfoOfferHitAreas;
 
-    if (! hitTestCachedNotes (move.x, move.y))
-    {
-        const auto& handles = curveOverlays.lfoOfferHitAreas;
+    for (size_t i = 0; i < handles.size() && handle < 0; ++i)
+        if (handles[i].getBounds().expanded (kAddLfoHandleReachPx).contains (p))
+            handle = static_cast<int> (i);
 
-        for (size_t i = 0; i < handles.size() && handle < 0; ++i)
-            if (handles[i].getBounds().expanded (kAddLfoHandleReachPx).contains (p))
-                handle = static_cast<int> (i);
-    }
+    if (handle >= 0 && hitTestCachedNotes (move.x, move.y))
+        handle = -1;
 
     setHoverValue (lfoEdit.lfoOfferHoverIndex, handle);
 

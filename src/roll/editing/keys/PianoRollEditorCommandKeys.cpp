@@ -7,6 +7,7 @@
 #include "platform/KnownFolders.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/keys/RollKeyMatch.h"
+#include "roll/panels/stamps/StampPlacement.h"
 #include "transforms/QuantizeDialog.h"
 
 #include <algorithm>
@@ -301,6 +302,7 @@ bool PianoRollEditor::keyRunsToolOrView (const juce::KeyPress& key)
             keyCommands.previousTool = tools.currentTool;
 
         tools.currentTool = toolKey.tool;
+        cancelStampPlacement (*this);
         hints.toolHoverHintText.clear();
         setMouseCursor (getToolCursor());
         repaintRoll();

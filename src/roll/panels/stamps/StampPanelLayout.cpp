@@ -1,6 +1,10 @@
 #include "roll/panels/stamps/StampPanelLayout.h"
+#include "roll/panels/stamps/StampPanelMeasures.h"
 
 #include "ui/foundation/VoiceStyle.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace StampPanelLayout
 {
@@ -8,17 +12,17 @@ namespace
 {
 constexpr float kChipGap = 5.0f;
 
-/** Lays chips out from (left, y), wrapping when one would end beyond left + wrap; each row is
-    rowStep lower. Returns the y of the last row. */
-float flowChips (std::vector<Item>& out, Kind kind, const juce::StringArray& texts, int selected, float left, float y,
-                 float wrap, float height, float rowStep, float s, const Measure& measure, float points)
+/** Lays chips of the given widths out from (left, y), wrapping when one would end beyond
+    left + wrap; each row is rowStep lower. Returns the y of the last row. */
+float flowChips (std::vector<Item>& out, Kind kind, const juce::StringArray& texts, const std::vector<float>& widths,
+                 float left, float y, float wrap, float height, float rowStep, float s)
 {
     float x = left;
     bool firstInRow = true;
 
     for (int i = 0; i < texts.size(); ++i)
     {
-        const float w = measure (texts[i], points, i == selected);
+        const float w = widths[(size_t) i];
 
         if (! firstInRow && x + w > left + wrap)
         {
@@ -31,6 +35,16 @@ float flowChips (std::vector<Item>& out, Kind kind, const juce::StringArray& tex
         firstInRow = false;
     }
     return y;
+}
+
+/** The chord chips' widths, "+ Create" last. */
+std::vector<float> chordChipWidths (const juce::StringArray& chordNames, float s, const Measure& measure)
+{
+    std::vector<float> widths;
+    for (const auto& name : chordNames)
+        widths.push_back (measureChordLabelWidth (name, s, measure));
+    widths.push_back (measureCreateButtonWidth (s, measure));
+    return widths;
 }
 
 /** A row of buttons of text width plus padding, gap apart, from x. */
@@ -51,8 +65,46 @@ float rowOfButtons (std::vector<Item>& out, Kind kind, const juce::StringArray& 
 
 float measureWithPanelFonts (const juce::String& text, float points, bool selected)
 {
-    const auto font = selected ? VoiceStyle::juraSemiBold (points) : VoiceStyle::juraMedium (points);
+    // The style kit multiplies by the UI scale itself.
+    const float size = points / std::max (0.01f, VoiceStyle::uiScale());
+    const auto font = selected ? VoiceStyle::juraSemiBold (size) : VoiceStyle::juraMedium (size);
     return font.getStringWidthFloat (text);
+}
+
+float measureFamilyLabelWidth (const juce::String& text, float s, const Measure& measure)
+{
+    return measure (text, 13.0f * s, true) + 16.0f * s;
+}
+
+float measureChordLabelWidth (const juce::String& text, float s, const Measure& measure)
+{
+    return measure (text, 13.0f * s, true) + 18.0f * s;
+}
+
+float measureCreateButtonWidth (float s, const Measure& measure)
+{
+    return measure ("+ Create", 12.0f * s, true) + 14.0f * s;
+}
+
+float chordsTabHeight (int familyRows, int reservedChordRows, bool arp, bool bass, float s) noexcept
+{
+    float h = 26.0f * s * (float) familyRows + 30.0f * s * (float) reservedChordRows + 3.0f * rowGap (s) + 190.0f * s;
+
+    if (arp)
+        h += 104.0f * s + (bass ? 28.0f * s : 0.0f);
+
+    return h;
+}
+
+int countFamilyRows (const Chords& layout) noexcept
+{
+    std::vector<float> rows;
+
+    for (const auto& item : layout.items)
+        if (item.kind == Kind::family && std::find (rows.begin(), rows.end(), item.area.getY()) == rows.end())
+            rows.push_back (item.area.getY());
+
+    return (int) rows.size();
 }
 
 float contentLeft (juce::Rectangle<float> panel, float s) noexcept  { return panel.getX() + 18.0f * s; }
@@ -64,8 +116,8 @@ int countChordRows (const juce::StringArray& chordNames, float s, const Measure&
     std::vector<Item> items;
     auto names = chordNames;
     names.add ("+ Create");
-    const float lastY = flowChips (items, Kind::chord, names, -1, 0.0f, 0.0f, kWrapWidth * s, 26.0f * s, 30.0f * s, s,
-                                   measure, 13.0f * s);
+    const float lastY = flowChips (items, Kind::chord, names, chordChipWidths (chordNames, s, measure), 0.0f, 0.0f,
+                                   kWrapWidth * s, 26.0f * s, 30.0f * s, s);
     return (int) std::lround (lastY / (30.0f * s)) + 1;
 }
 
@@ -78,14 +130,17 @@ Chords layoutChords (const ChordsInput& in, const Measure& measure)
 
     // Families, then the family's chords with the "+ Create" chip after them.
     const float familyTop = in.panel.getY() + 64.0f * s + g;
-    const float lastFamilyRow = flowChips (out.items, Kind::family, in.familyNames, in.family, L, familyTop,
-                                           kWrapWidth * s, 24.0f * s, 26.0f * s, s, measure, 13.0f * s);
+    std::vector<float> familyWidths;
+    for (const auto& name : in.familyNames)
+        familyWidths.push_back (measureFamilyLabelWidth (name, s, measure));
 
+    const float lastFamilyRow = flowChips (out.items, Kind::family, in.familyNames, familyWidths, L, familyTop,
+                                           kWrapWidth * s, 24.0f * s, 26.0f * s, s);
     const float chordTop = lastFamilyRow + 24.0f * s + g + 18.0f * s;
     auto chordTexts = in.chordNames;
     chordTexts.add ("+ Create");
-    const float lastChordRow = flowChips (out.items, Kind::chord, chordTexts, in.chordIndex, L, chordTop,
-                                          kWrapWidth * s, 26.0f * s, 30.0f * s, s, measure, 13.0f * s);
+    const float lastChordRow = flowChips (out.items, Kind::chord, chordTexts, chordChipWidths (in.chordNames, s, measure),
+                                          L, chordTop, kWrapWidth * s, 26.0f * s, 30.0f * s, s);
     out.items.back().kind = Kind::createChip;
     out.items.back().value = -1;
     out.chordRows = (int) std::lround ((lastChordRow - chordTop) / (30.0f * s)) + 1;
@@ -116,7 +171,7 @@ Chords layoutChords (const ChordsInput& in, const Measure& measure)
 
     if (in.bass && in.arp)
     {
-        const float w = measure ("Include Bass in Arp", 12.0f * s, in.bassInArp) + 16.0f * s;
+        const float w = measure ("Include Bass in Arp", 11.0f * s, in.bassInArp) + 16.0f * s;
         out.items.push_back ({ Kind::bassInArp, 0, { L + 4.0f * s, r, w, 20.0f * s }, "Include Bass in Arp" });
         r += 24.0f * s;
     }
