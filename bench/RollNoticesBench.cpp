@@ -48,7 +48,7 @@ void BM_StampHeldArpeggioStep (benchmark::State& state)
 {
     TickRig rig;
     rig.roll.tools.currentTool = RollToolState::stampTool;
-    rig.roll.stamp.stampArpEnabled = true;
+    rig.roll.stamp.stampArp = true;
     rig.roll.stamp.stampMouseY = 300.0f;
     rig.space.setSpaceDown (true);
     rig.roll.stamp.spaceHoldPending = true;
@@ -71,11 +71,11 @@ void BM_StampSyncedArpeggioTick (benchmark::State& state)
     TickRig rig;
     auto& stamp = rig.roll.stamp;
     rig.roll.tools.currentTool = RollToolState::stampTool;
-    stamp.stampArpEnabled = true;
+    stamp.stampArp = true;
     stamp.stampPreviewArmed = true;
     stamp.stampMouseX = rig.roll.beatToX (0.0);
     stamp.stampMouseY = 300.0f;
-    stamp.stampLengthBeats = 64.0;
+    stamp.stampDefaultLength = 64.0;
     rig.roll.timeline.isPlaying = true;
 
     // A long stamp's arpeggio: 1024 events of a sixteenth.

@@ -38,7 +38,7 @@ struct StampRoll
 void BM_StampGhostPerMouseMoveDenseSketch (benchmark::State& state)
 {
     StampRoll r;
-    r.roll.stamp.stampChordType = 3;   // a four-note chord
+    r.roll.stamp.stampFamily = 3;   // a four-note chord
     const auto grid = r.roll.getGridArea();
     float x = grid.getX() + 100.0f;
 

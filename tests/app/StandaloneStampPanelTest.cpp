@@ -40,7 +40,7 @@ TEST (StandaloneStampPanelRun, SaysWhereTheChipsAndRow60AtBeat8Lie)
     roll.stamp.stampPanelRect = getStampPanelArea (roll);
     const auto panel = roll.stamp.stampPanelRect;
     const auto sevenths = chipCentre (roll, Kind::family, "7ths");
-    roll.stamp.stampChordType = 3;
+    roll.stamp.stampFamily = 3;
     roll.stamp.stampChordIndex = 0;
     const auto maj7 = chipCentre (roll, Kind::chord, "Maj7");
     roll.stamp.stampChordIndex = 1;

@@ -75,7 +75,7 @@ void PianoRollEditor::releaseStampPlacement (const RollPress& press)
     const bool lengthFromDrag = length >= kShortestDraggedStamp;
 
     if (! lengthFromDrag)
-        length = stamp.stampLengthBeats;
+        length = stamp.stampDefaultLength;
 
     // The chord as the ghost showed it: inverted, with its bass, each tone on the scale when
     // snapping is on, arpeggiated when Arp is on.
@@ -93,7 +93,7 @@ void PianoRollEditor::releaseStampPlacement (const RollPress& press)
         applyNoteDesign (id);
 
         // The bass held beside an arpeggio keeps the design's colour.
-        if (! (n.bass && stamp.stampArpEnabled))
+        if (! (n.bass && stamp.stampArp))
             colourNoteFromLane (id, n.pitch);
 
         noteStore->setVelocity (id, n.velocity);
@@ -108,7 +108,7 @@ void PianoRollEditor::releaseStampPlacement (const RollPress& press)
 
     if (lengthFromDrag)
     {
-        stamp.stampLengthBeats = length;
+        stamp.stampDefaultLength = length;
         tools.noteLength = length;
     }
 

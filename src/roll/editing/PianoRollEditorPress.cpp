@@ -90,7 +90,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     if (selection.focusNoteId >= 0)
         for (const auto& note : noteCache)
             if (note.id == selection.focusNoteId)
-                stamp.stampLengthBeats = note.lengthBeats;
+                stamp.stampDefaultLength = note.lengthBeats;
 
     // 21 .. 35. The export strip, the remaining panels and overlays, the strips, the EXPRESSION
     // panel, the ruler and the keyboard column.

@@ -228,7 +228,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const 
 PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatternChip (const RollPress& press)
 {
     if (tools.currentTool != RollToolState::stampTool || ! press.right() || stamp.stampPatternsTab
-        || stamp.stampChordType != ChordShape::kCustomFamilyIndex || ! stamp.stampPanelRect.contains (press.x, press.y))
+        || stamp.stampFamily != ChordShape::kCustomFamilyIndex || ! stamp.stampPanelRect.contains (press.x, press.y))
         return PressOutcome::passed;
 
     const auto layout = getStampChordsLayout();

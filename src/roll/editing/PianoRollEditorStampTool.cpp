@@ -38,20 +38,20 @@ StampPanelLayout::Chords PianoRollEditor::getStampChordsLayout() const
 
         in.reservedChordRows = std::max (in.reservedChordRows, StampPanelLayout::countChordRows (names, in.scale, measure));
 
-        if (family == stamp.stampChordType)
+        if (family == stamp.stampFamily)
             in.chordNames = names;
     }
 
-    in.family = stamp.stampChordType;
+    in.family = stamp.stampFamily;
     in.chordIndex = stamp.stampChordIndex;
     in.inversion = stamp.stampInversion;
     in.intervalCount = static_cast<int> (getCurrentStampIntervals().size());
-    in.arp = stamp.stampArpEnabled;
-    in.bass = stamp.stampAddBass;
+    in.arp = stamp.stampArp;
+    in.bass = stamp.stampBass;
     in.bassInArp = stamp.stampBassInArp;
     in.arpRate = stamp.stampArpRate;
     in.arpFeel = stamp.stampArpFeel;
-    in.arpDirection = stamp.stampArpOrder;
+    in.arpDirection = stamp.stampArpDirection;
     return StampPanelLayout::layoutChords (in, measure);
 }
 
@@ -148,18 +148,18 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress& 
                 StampChordEditor::resetDragOffset (*this);
                 break;
             case Kind::inversion:  stamp.stampInversion = item.value; break;
-            case Kind::arp:        stamp.stampArpEnabled = ! stamp.stampArpEnabled; break;
-            case Kind::bass:       stamp.stampAddBass = ! stamp.stampAddBass; break;
+            case Kind::arp:        stamp.stampArp = ! stamp.stampArp; break;
+            case Kind::bass:       stamp.stampBass = ! stamp.stampBass; break;
             case Kind::bassInArp:  stamp.stampBassInArp = ! stamp.stampBassInArp; break;
             case Kind::rate:       stamp.stampArpRate = item.value; break;
             case Kind::feel:       stamp.stampArpFeel = item.value; break;
-            case Kind::direction:  stamp.stampArpOrder = item.value; break;
+            case Kind::direction:  stamp.stampArpDirection = item.value; break;
         }
         return PressOutcome::handled;
     }
 
     // The gate slider: its left end is the shortest gate, never none.
-    if (stamp.stampArpEnabled && ! layout.endsAtArpRow && press.y >= layout.gateRowY && press.y < layout.gateRowBottom
+    if (stamp.stampArp && ! layout.endsAtArpRow && press.y >= layout.gateRowY && press.y < layout.gateRowBottom
         && ! stamp.stampGateRect.isEmpty() && press.x >= stamp.stampGateRect.getX() && press.x < stamp.stampGateRect.getRight())
     {
         const auto& gate = stamp.stampGateRect;

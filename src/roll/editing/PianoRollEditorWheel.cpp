@@ -183,7 +183,7 @@ void PianoRollEditor::wheelStepsStampChord (float amount, juce::ModifierKeys mod
     if (mods.isCtrlDown())
     {
         // An empty family (no chords of the user's yet) is shown, and the next step moves on.
-        chooseStampFamily (wrapIndex (stamp.stampChordType + step, kChordFamilyCount), true);
+        chooseStampFamily (wrapIndex (stamp.stampFamily + step, kChordFamilyCount), true);
     }
     else if (mods.isShiftDown())
     {
@@ -193,7 +193,7 @@ void PianoRollEditor::wheelStepsStampChord (float amount, juce::ModifierKeys mod
     }
     else
     {
-        const auto& chords = getChordFamilyList (stamp.stampChordType);
+        const auto& chords = getChordFamilyList (stamp.stampFamily);
 
         if (chords.empty())
             return;

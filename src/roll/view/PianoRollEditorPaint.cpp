@@ -32,9 +32,9 @@
 //  23  paintCutLine                  -                                  control  view/PianoRollEditorOverlays.cpp
 //  24  paintStrokePath,              -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
 //      then paintPulsingNoteGhosts
-//  25  paintStampPreview             -                                  control  panels/PianoRollEditorToolPanels.cpp
-//  26  paintPatternStampPreview      -                                  control  panels/PianoRollEditorToolPanels.cpp
-//  27  paintStampPanel               -                                  control  panels/PianoRollEditorToolPanels.cpp
+//  25  paintStampPreview             -                                  control  panels/stamps/PianoRollEditorStampGhosts.cpp
+//  26  paintPatternStampPreview      -                                  control  panels/stamps/PianoRollEditorStampGhosts.cpp
+//  27  paintStampPanel               -                                  control  panels/stamps/PianoRollEditorStampPanel.cpp
 //  28  paintBrushPanel               -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
 //  29  paintPlayhead                 -                                  control  view/PianoRollEditorPlayheads.cpp
 //  30  paintPointValueLabels         -                                  control  view/PianoRollEditorCurveOverlays.cpp

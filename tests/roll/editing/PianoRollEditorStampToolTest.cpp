@@ -33,7 +33,7 @@ public:
     {
         roll.tools.currentTool = RollToolState::stampTool;
         roll.stampTextMeasure = fixedWidth;
-        roll.stamp.stampChordType = 2;   // Triads
+        roll.stamp.stampFamily = 2;   // Triads
         roll.stamp.stampChordIndex = 0;
         StampLibrary::getInstance().setUserFolder (home.home().getChildFile ("Stamps"));
         StampLibrary::getInstance().reload();
@@ -79,7 +79,7 @@ public:
 
 TEST_P (StampPanel, ASingleNoteChordOffersOnlyRoot)
 {
-    roll.stamp.stampChordType = 0;
+    roll.stamp.stampFamily = 0;
     const auto layout = roll.getStampChordsLayout();
     std::vector<juce::String> inversions;
     for (const auto& item : layout.items)
@@ -87,7 +87,7 @@ TEST_P (StampPanel, ASingleNoteChordOffersOnlyRoot)
             inversions.push_back (item.text);
     EXPECT_EQ (inversions, std::vector<juce::String> { "Root" });
 
-    roll.stamp.stampChordType = 2;
+    roll.stamp.stampFamily = 2;
     int triadInversions = 0;
     for (const auto& item : roll.getStampChordsLayout().items)
         triadInversions += item.kind == StampPanelLayout::Kind::inversion ? 1 : 0;
@@ -107,19 +107,19 @@ TEST_P (StampPanel, PressesWalkTheLayoutTheHoverShows)
     const auto family = find (StampPanelLayout::Kind::family, 3);
     ASSERT_FALSE (family.isEmpty());
     mouse.click (family.getCentreX(), family.getCentreY());
-    EXPECT_EQ (roll.stamp.stampChordType, 3);
+    EXPECT_EQ (roll.stamp.stampFamily, 3);
 
     const auto arp = find (StampPanelLayout::Kind::arp, 0);
     mouse.move (arp.getCentreX(), arp.getCentreY());
     EXPECT_EQ (roll.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     mouse.click (arp.getCentreX(), arp.getCentreY());
-    EXPECT_TRUE (roll.stamp.stampArpEnabled);
+    EXPECT_TRUE (roll.stamp.stampArp);
     EXPECT_TRUE (notes().empty());
 }
 
 TEST_P (StampPanel, WithBassAndNoArpNothingBelowTheArpRowAnswers)
 {
-    roll.stamp.stampAddBass = true;
+    roll.stamp.stampBass = true;
     const auto layout = roll.getStampChordsLayout();
     ASSERT_TRUE (layout.endsAtArpRow);
 
@@ -130,7 +130,7 @@ TEST_P (StampPanel, WithBassAndNoArpNothingBelowTheArpRowAnswers)
 
     EXPECT_EQ (roll.stamp.stampArpRate, before);
     EXPECT_FALSE (roll.stamp.stampBassInArp);
-    EXPECT_FALSE (roll.stamp.stampArpEnabled);
+    EXPECT_FALSE (roll.stamp.stampArp);
     EXPECT_TRUE (notes().empty());
 
     mouse.move (x, y);
@@ -139,7 +139,7 @@ TEST_P (StampPanel, WithBassAndNoArpNothingBelowTheArpRowAnswers)
 
 TEST_P (StampPanel, TheGatesLeftEndIsTheShortestGate)
 {
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampArp = true;
     const auto layout = roll.getStampChordsLayout();
     const float L = StampPanelLayout::contentLeft (roll.stamp.stampPanelRect, s());
     roll.stamp.stampGateRect = { L + 40.0f * s(), layout.gateRowY, 200.0f * s(), 22.0f * s() };
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P (Scales, StampPanel, ::testing::Values (100, 200));
 TEST_F (StampTool, AClickPlacesTheChordWithTheRememberedLength)
 {
     ASSERT_EQ (roll.getCurrentStampIntervals(), (std::vector<int> { 0, 4, 7 }));
-    roll.stamp.stampLengthBeats = 1.5;
+    roll.stamp.stampDefaultLength = 1.5;
 
     mouse.press (xAt (1.0), yAt (60.0));
     EXPECT_TRUE (roll.stamp.stampPlacement);
@@ -183,7 +183,7 @@ TEST_F (StampTool, AClickPlacesTheChordWithTheRememberedLength)
         EXPECT_EQ (n.velocity, 100);
     }
     EXPECT_EQ (roll.selection.selectedNoteIds.size(), 3u);
-    EXPECT_DOUBLE_EQ (roll.stamp.stampLengthBeats, 1.5);
+    EXPECT_DOUBLE_EQ (roll.stamp.stampDefaultLength, 1.5);
 }
 
 TEST_F (StampTool, ADragSetsTheLengthAndRemembersIt)
@@ -195,13 +195,13 @@ TEST_F (StampTool, ADragSetsTheLengthAndRemembersIt)
 
     for (const auto& n : notes())
         EXPECT_DOUBLE_EQ (n.lengthBeats, 2.0);
-    EXPECT_DOUBLE_EQ (roll.stamp.stampLengthBeats, 2.0);
+    EXPECT_DOUBLE_EQ (roll.stamp.stampDefaultLength, 2.0);
     EXPECT_DOUBLE_EQ (roll.tools.noteLength, 2.0);
 }
 
 TEST_F (StampTool, TheBassTakesTheRootAndTheChordMovesUpAnOctave)
 {
-    roll.stamp.stampAddBass = true;
+    roll.stamp.stampBass = true;
     roll.view.scrollY = 70.0f;   // row 48 well inside the grid
     mouse.click (xAt (1.0), roll.pitchToY (48) + 10.0f);
     EXPECT_EQ (pitchesOf (notes()), (std::vector<int> { 48, 60, 64, 67 }));
@@ -216,7 +216,7 @@ TEST_F (StampTool, TheArpeggioStepsAtTheRateOfItsIndex)
     a.lengthBeats = 0.25;
     fake.arpeggio = { a };
     roll.subsystems = &fake;
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampArp = true;
     roll.stamp.stampArpRate = 4;
 
     mouse.click (xAt (1.0), yAt (60.0));
@@ -291,7 +291,7 @@ TEST_F (StampTool, TheChordAuditionMovesOnlyWhenTheRowChanges)
                                            "wheel 4 8192", "on 4 69 100" }))
         << "each stopped note's channel is centred again";
 
-    st.stampAddBass = true;
+    st.stampBass = true;
     mouse.move (xAt (1.0), yAt (50.0));
     const auto moved = onsOffsAndWheels (preview.drain());
     const std::vector<std::string> starts (moved.end() - 8, moved.end());
@@ -305,8 +305,8 @@ TEST_F (StampTool, AFourNoteChordWithItsBassMovesWholeBetweenTwoBlocks)
     // defaults, note-on) at once: 35 messages wait for the next block, none may be dropped.
     roll.customChords = { { "Seventh", "Custom", true, { 0, 4, 7, 10 } } };
     roll.rebuildCustomChordTable();
-    roll.stamp.stampChordType = ChordShape::kCustomFamilyIndex;
-    roll.stamp.stampAddBass = true;
+    roll.stamp.stampFamily = ChordShape::kCustomFamilyIndex;
+    roll.stamp.stampBass = true;
 
     auto& st = roll.stamp;
     st.chordPreviewSounding = true;

@@ -231,7 +231,7 @@ TEST_F (PianoRollEditorWheel, APinchZoomsBothWaysAboutThePointer)
 TEST_F (PianoRollEditorWheel, TheStampWheelStepsChordFamilyAndInversion)
 {
     roll.tools.currentTool = RollToolState::stampTool;
-    roll.stamp.stampChordType = 2;   // "Triads": Major, Minor, Dim, ...
+    roll.stamp.stampFamily = 2;   // "Triads": Major, Minor, Dim, ...
     roll.stamp.stampChordIndex = 0;
 
     // Small events add up: the chord changes once, after the fourth of five.
@@ -258,17 +258,17 @@ TEST_F (PianoRollEditorWheel, TheStampWheelStepsChordFamilyAndInversion)
     // Ctrl moves through the families; the chord index is kept within the new family, and so is
     // the inversion within the new chord.
     mouse.wheel (kMiddleX, kMiddleY, 0.0f, -0.2f, RollMouseDriver::ctrl());
-    EXPECT_EQ (roll.stamp.stampChordType, 1);   // "Intervals": Power, Octave
+    EXPECT_EQ (roll.stamp.stampFamily, 1);   // "Intervals": Power, Octave
     EXPECT_EQ (roll.stamp.stampChordIndex, 0);
     EXPECT_EQ (roll.stamp.stampInversion, 1);
 
-    roll.stamp.stampChordType = 5;
+    roll.stamp.stampFamily = 5;
     roll.stamp.stampChordIndex = 3;
     mouse.wheel (kMiddleX, kMiddleY, 0.0f, 0.2f, RollMouseDriver::ctrl());
-    EXPECT_EQ (roll.stamp.stampChordType, 6);   // "Custom", empty: shown, the chord stays
+    EXPECT_EQ (roll.stamp.stampFamily, 6);   // "Custom", empty: shown, the chord stays
     EXPECT_EQ (roll.stamp.stampChordIndex, 3);
     mouse.wheel (kMiddleX, kMiddleY, 0.0f, 0.2f, RollMouseDriver::ctrl());
-    EXPECT_EQ (roll.stamp.stampChordType, 0);   // wrapped round to "Single"
+    EXPECT_EQ (roll.stamp.stampFamily, 0);   // wrapped round to "Single"
     EXPECT_EQ (roll.stamp.stampChordIndex, 0);
     EXPECT_EQ (roll.stamp.stampInversion, 0);
 
@@ -276,7 +276,7 @@ TEST_F (PianoRollEditorWheel, TheStampWheelStepsChordFamilyAndInversion)
     roll.customChords.push_back ({ "Wide", "Custom", true, { 0, 7, 16 } });
     roll.rebuildCustomChordTable();
     mouse.wheel (kMiddleX, kMiddleY, 0.0f, -0.2f, RollMouseDriver::ctrl());
-    EXPECT_EQ (roll.stamp.stampChordType, 6);
+    EXPECT_EQ (roll.stamp.stampFamily, 6);
     EXPECT_EQ (roll.getCurrentStampChord().name, juce::String ("Wide"));
 
     // None of it moved the view.
@@ -302,9 +302,9 @@ TEST_F (PianoRollEditorWheel, TheStampToolZoomsPitchWithAltAndPansSideways)
 TEST_F (PianoRollEditorWheel, ASoundingStampAuditionSoundsTheNewChordAtThePointer)
 {
     roll.tools.currentTool = RollToolState::stampTool;
-    roll.stamp.stampChordType = 2;
+    roll.stamp.stampFamily = 2;
     roll.stamp.stampChordIndex = 0;
-    roll.stamp.stampAddBass = true;
+    roll.stamp.stampBass = true;
     roll.stamp.chordPreviewSounding = true;
     roll.stamp.previewRoot = 60;
     roll.stamp.previewNotes = { 72, 76, 79 };

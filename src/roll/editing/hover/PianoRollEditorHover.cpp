@@ -461,7 +461,7 @@ bool PianoRollEditor::hoverHeaderAndStrips (const RollPress& move)
 
         if (i == RollToolState::stampTool)
         {
-            in.stampFamily = getChordFamilyName (stamp.stampChordType);
+            in.stampFamily = getChordFamilyName (stamp.stampFamily);
             in.stampChord = getCurrentStampChord().name;
         }
 

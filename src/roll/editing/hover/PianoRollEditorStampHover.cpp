@@ -84,7 +84,7 @@ bool PianoRollEditor::hoverStampTool (const RollPress& move)
         if (item.kind != StampPanelLayout::Kind::createChip && item.area.contains (p))
             return setMouseCursor (hand), true;
 
-    if (stamp.stampArpEnabled && ! stamp.stampGateRect.isEmpty() && stamp.stampGateRect.contains (p))
+    if (stamp.stampArp && ! stamp.stampGateRect.isEmpty() && stamp.stampGateRect.contains (p))
         return setMouseCursor (juce::MouseCursor::LeftRightResizeCursor), true;
 
     setMouseCursor (arrow);

@@ -383,7 +383,7 @@ void StampChordEditor::save (PianoRollEditor& roll)
     roll.rebuildCustomChordTable();
     roll.saveCustomChords();
 
-    st.stampChordType = ChordShape::kCustomFamilyIndex;
+    st.stampFamily = ChordShape::kCustomFamilyIndex;
     st.stampInversion = 0;
     st.customChordEditIndex = -1;
     st.customChordDraw = false;

@@ -74,6 +74,6 @@ void PianoRollEditor::deleteCustomChord (int index)
     rebuildCustomChordTable();
     saveCustomChords();
 
-    if (stamp.stampChordType == ChordShape::kCustomFamilyIndex)
+    if (stamp.stampFamily == ChordShape::kCustomFamilyIndex)
         stamp.stampChordIndex = juce::jlimit (0, std::max (0, static_cast<int> (customChordShapes.size()) - 1), stamp.stampChordIndex);
 }

@@ -17,7 +17,7 @@ const std::vector<ChordShape>& PianoRollEditor::getChordFamilyList (int family) 
 
 ChordShape PianoRollEditor::getCurrentStampChord() const
 {
-    const auto& shapes = getChordFamilyList (stamp.stampChordType);
+    const auto& shapes = getChordFamilyList (stamp.stampFamily);
 
     // An empty family (only "Custom" can be) stands for the single note.
     if (shapes.empty())
@@ -48,7 +48,7 @@ void PianoRollEditor::limitStampInversion()
 void PianoRollEditor::chooseStampFamily (int family, bool byWheel)
 {
     const int chords = static_cast<int> (getChordFamilyList (family).size());
-    stamp.stampChordType = family;
+    stamp.stampFamily = family;
 
     // By wheel, an empty family is passed through: the chord and inversion wait for the next step.
     if (chords == 0 && byWheel)
@@ -67,5 +67,5 @@ void PianoRollEditor::chooseStampChord (int index)
 PianoRollEditor::StampChordPitches PianoRollEditor::getStampChordPitches (int root) const
 {
     return RollStampChord::buildChord (root, applyChordInversion (getCurrentStampIntervals(), stamp.stampInversion),
-                                       stamp.stampAddBass, [this] (int pitch) { return snapPitchToScale (pitch); });
+                                       stamp.stampBass, [this] (int pitch) { return snapPitchToScale (pitch); });
 }

@@ -52,7 +52,7 @@ void PianoRollEditor::paintStampPreview (juce::Graphics& g)
     const bool placing = st.stampPlacement;
     const int root = placing ? st.stampAnchorPitch : yToPitch (mouse.y);
     const double start = placing ? st.stampAnchorBeat : getStampBeatAt (*this, mouse.x);
-    double length = st.stampLengthBeats;
+    double length = st.stampDefaultLength;
 
     if (placing)
     {
@@ -89,7 +89,7 @@ void PianoRollEditor::paintStampPreview (juce::Graphics& g)
         }
     }
 
-    const auto label = StampGhostLabel::make (placing, getChordFamilyName (st.stampChordType), root, getCurrentStampChordName(),
+    const auto label = StampGhostLabel::make (placing, getChordFamilyName (st.stampFamily), root, getCurrentStampChordName(),
                                               st.stampInversion, length);
     const auto hintFont = VoiceStyle::juraMedium (10.0f);
     const auto familyFont = VoiceStyle::juraMedium (10.0f);

@@ -120,7 +120,7 @@ juce::Rectangle<float> getStampPanelArea (const PianoRollEditor& roll)
             reserved = std::max (reserved, StampPanelLayout::countChordRows (names, s, measure));
         }
 
-        height = StampPanelLayout::chordsTabHeight (StampPanelLayout::countFamilyRows (layout), reserved, stamp.stampArpEnabled, stamp.stampAddBass, s);
+        height = StampPanelLayout::chordsTabHeight (StampPanelLayout::countFamilyRows (layout), reserved, stamp.stampArp, stamp.stampBass, s);
     }
     else
     {
@@ -255,7 +255,7 @@ void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectan
     const float C = panel.getY() + 46.0f * s + StampPanelLayout::rowGap (s);
     const auto accent = ThemeStore::get().getAccent();
     const auto customAccent = accent.brighter (0.15f);
-    const bool customShown = stamp.stampChordType == ChordShape::kCustomFamilyIndex;
+    const bool customShown = stamp.stampFamily == ChordShape::kCustomFamilyIndex;
     const auto layout = roll.getStampChordsLayout();
     float chordLabelY = 0.0f, inversionLabelY = 0.0f;
 
@@ -290,7 +290,7 @@ void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectan
         switch (item.kind)
         {
             case Kind::family:
-                drawChip (g, item.area, item.text, 13.0f, item.value == stamp.stampChordType,
+                drawChip (g, item.area, item.text, 13.0f, item.value == stamp.stampFamily,
                           item.value == ChordShape::kCustomFamilyIndex ? customFamilyLook : familyLook, s);
                 break;
             case Kind::chord:
@@ -311,13 +311,13 @@ void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectan
             case Kind::inversion:
                 drawChip (g, item.area, item.text, 12.0f, item.value == stamp.stampInversion, inversionLook, s);
                 break;
-            case Kind::arp:       drawChip (g, item.area, item.text, 12.0f, stamp.stampArpEnabled, arpLook, s); break;
-            case Kind::bass:      drawChip (g, item.area, item.text, 12.0f, stamp.stampAddBass, bassLook, s); break;
+            case Kind::arp:       drawChip (g, item.area, item.text, 12.0f, stamp.stampArp, arpLook, s); break;
+            case Kind::bass:      drawChip (g, item.area, item.text, 12.0f, stamp.stampBass, bassLook, s); break;
             case Kind::bassInArp: drawChip (g, item.area, item.text, 11.0f, stamp.stampBassInArp, bassInArpLook, s); break;
             case Kind::rate:      drawChip (g, item.area, item.text, 11.0f, item.value == stamp.stampArpRate, optionLook, s); break;
             case Kind::feel:      drawChip (g, item.area, item.text, 11.0f, item.value == stamp.stampArpFeel, optionLook, s); break;
             case Kind::direction:
-                drawChip (g, item.area, item.text, 11.0f, item.value == stamp.stampArpOrder, optionLook, s);
+                drawChip (g, item.area, item.text, 11.0f, item.value == stamp.stampArpDirection, optionLook, s);
                 break;
         }
     }
@@ -328,7 +328,7 @@ void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectan
 
     stamp.stampGateRect = {};
 
-    if (! stamp.stampArpEnabled)
+    if (! stamp.stampArp)
         return;
 
     const auto measure = roll.stampTextMeasure ? roll.stampTextMeasure

@@ -26,7 +26,7 @@ std::vector<StampPlacedNote> getStampPlacementNotes (const PianoRollEditor& roll
             out.push_back ({ chord.bass, start, length, kStampVelocity, true, false });
     };
 
-    if (! stamp.stampArpEnabled || chord.notes.size() < 2)
+    if (! stamp.stampArp || chord.notes.size() < 2)
     {
         for (const int pitch : chord.notes)
             out.push_back ({ pitch, start, length, kStampVelocity, false, false });
@@ -55,7 +55,7 @@ std::vector<StampPlacedNote> getStampPlacementNotes (const PianoRollEditor& roll
     const double step = RollStampChord::arpRateBeats (juce::jlimit (0, 6, stamp.stampArpRate));
 
     for (const auto& n : roll.getSubsystems().arpeggiate (sources, step, stamp.stampArpFeel, stamp.stampArpGate,
-                                                     stamp.stampArpOrder, kArpSeed))
+                                                     stamp.stampArpDirection, kArpSeed))
         out.push_back ({ n.noteNumber, n.startBeat, n.lengthBeats, n.velocity, false, true });
 
     if (! stamp.stampBassInArp)

@@ -94,7 +94,7 @@ void PianoRollEditor::getToolHintText (juce::String& text, const juce::Image*& i
 
     if (in.tool == RollToolState::stampTool)
     {
-        in.stampFamily = getChordFamilyName (stamp.stampChordType);
+        in.stampFamily = getChordFamilyName (stamp.stampFamily);
         in.stampChord = getCurrentStampChord().name;
     }
 

@@ -196,7 +196,7 @@ private:
     {
         const auto& sequence = st.arpSequence;
 
-        if (st.stampArpOrder == 3)
+        if (st.stampArpDirection == 3)
             return sequence[(size_t) juce::jlimit (0, (int) sequence.size() - 1, roll.randomIndex ((int) sequence.size()))];
 
         return sequence[(size_t) (st.arpStep % (int) sequence.size())];
@@ -274,9 +274,9 @@ public:
         st.previewRoot = root;
         const auto chord = chordOn (root);
 
-        if (st.stampArpEnabled && toneCount() > 1)
+        if (st.stampArp && toneCount() > 1)
         {
-            st.arpSequence = RollStampChord::arpSequence (chord, st.stampBassInArp, st.stampArpOrder);
+            st.arpSequence = RollStampChord::arpSequence (chord, st.stampBassInArp, st.stampArpDirection);
             st.arpStep = 0;
             st.arpRunning = true;
             st.arpLastStepMs = now;
@@ -385,9 +385,9 @@ private:
 
         const double beat = pluginPlaying ? transport.transportBeat.load() : roll.timeline.playheadBeat;
         const double start = std::max (0.0, roll.snapTime (roll.xToBeat (st.stampMouseX), false));
-        const double end = start + st.stampLengthBeats;
+        const double end = start + st.stampDefaultLength;
         const bool inside = start <= beat && beat < end;
-        if (st.stampArpEnabled && toneCount() > 1)
+        if (st.stampArp && toneCount() > 1)
         {
             if (st.syncedPreviewNotes.empty() || ! st.syncedPreviewSounding)
                 buildSyncedArpeggio (start, end);
@@ -444,23 +444,23 @@ private:
                 note.noteNumber = pitch;
                 note.velocity = kPreviewVelocity;
                 note.startBeat = start;
-                note.lengthBeats = st.stampLengthBeats;
+                note.lengthBeats = st.stampDefaultLength;
                 held.push_back (note);
             };
 
-            if (st.stampAddBass && st.stampBassInArp && chord.bass >= 0)
+            if (st.stampBass && st.stampBassInArp && chord.bass >= 0)
                 hold (chord.bass);
 
             for (const int pitch : chord.notes)
                 hold (pitch);
 
             const auto arpeggio = roll.getSubsystems().arpeggiate (held, RollStampChord::arpRateBeats (std::max (0, st.stampArpRate)),
-                                                                   st.stampArpFeel, st.stampArpGate, st.stampArpOrder, kArpSeed);
+                                                                   st.stampArpFeel, st.stampArpGate, st.stampArpDirection, kArpSeed);
 
             for (const auto& note : arpeggio)
                 st.syncedPreviewNotes.push_back ({ note.noteNumber, note.startBeat, note.startBeat + note.lengthBeats });
 
-            if (st.stampAddBass && ! st.stampBassInArp && chord.bass >= 0)
+            if (st.stampBass && ! st.stampBassInArp && chord.bass >= 0)
                 st.syncedPreviewNotes.push_back ({ chord.bass, start, end });
         }
 

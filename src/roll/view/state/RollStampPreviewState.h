@@ -13,23 +13,23 @@
 struct RollStampPreviewState
 {
     /** Chord family, its inversion and the stamp's length in beats. */
-    int stampChordType = 2;
+    int stampFamily = 2;
     int stampChordIndex = 0;
     int stampInversion = 0;
-    double stampLengthBeats = 4.0;
+    double stampDefaultLength = 4.0;
     /** The last mouse position over the canvas with the Stamp tool; -1 while none. */
     float stampMouseX = -1.0f;
     float stampMouseY = -1.0f;
 
-    bool stampArpEnabled = false;
+    bool stampArp = false;
     /** Index into the rate table (4 beats .. 1/16 beat). */
     int stampArpRate = 3;
     /** 0 straight, 1 dotted, 2 triplet. */
     int stampArpFeel = 0;
-    /** 0 the chord's order, 1 ascending, 2 up and back down, 3 random. */
-    int stampArpOrder = 0;
+    /** 0 Up, 1 Dn, 2 UD, 3 Rnd (the panel's chips, in order). */
+    int stampArpDirection = 0;
     double stampArpGate = 0.8;
-    bool stampAddBass = false;
+    bool stampBass = false;
     bool stampBassInArp = false;
 
     bool spaceHoldPending = false;

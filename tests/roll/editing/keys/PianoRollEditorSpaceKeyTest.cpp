@@ -99,7 +99,7 @@ public:
     PianoRollEditorStampSpace()
     {
         roll.tools.currentTool = RollToolState::stampTool;
-        roll.stamp.stampChordType = ChordShape::kCustomFamilyIndex;
+        roll.stamp.stampFamily = ChordShape::kCustomFamilyIndex;
         roll.stamp.stampChordIndex = 0;
     }
 
@@ -181,13 +181,13 @@ TEST_F (PianoRollEditorStampSpace, ATriadsArpeggioStepsUpDownOrUpAndDown)
     };
 
     useChord ({ 0, 4, 7 });
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampArp = true;
     roll.stamp.stampMouseY = yAt (60);
     physicalKeys.setSpaceDown (true);
 
     for (const auto& c : cases)
     {
-        roll.stamp.stampArpOrder = c.order;
+        roll.stamp.stampArpDirection = c.order;
         EXPECT_TRUE (space (shift));
         std::vector<int> played { roll.stamp.arpNote };
 

@@ -123,7 +123,7 @@ TEST_F (ChordEditor, SaveNeedsANameAndTwoOffsets)
     ASSERT_EQ (roll.customChords.size(), 1u);
     EXPECT_EQ (roll.customChords[0].name, "Fifth");
     EXPECT_EQ (roll.customChords[0].intervals, (std::vector<int> { 0, 7 }));
-    EXPECT_EQ (roll.stamp.stampChordType, 6);
+    EXPECT_EQ (roll.stamp.stampFamily, 6);
     EXPECT_EQ (roll.stamp.stampChordIndex, 0);
     EXPECT_TRUE (getAppDataFolder().getChildFile ("custom_chords.json").loadFileAsString().contains ("Fifth"));
 }
@@ -152,7 +152,7 @@ TEST_F (ChordEditor, EditingAChordKeepsItsPlace)
     EXPECT_EQ (roll.customChords[1].name, "Second");
     EXPECT_EQ (roll.customChords[1].intervals, (std::vector<int> { 0, 4, 7 }));
     EXPECT_EQ (roll.customChords[2].name, "C2");
-    EXPECT_EQ (roll.stamp.stampChordType, 6);
+    EXPECT_EQ (roll.stamp.stampFamily, 6);
     EXPECT_EQ (roll.stamp.stampChordIndex, 1);
     EXPECT_EQ (roll.stamp.stampInversion, 0);
     EXPECT_EQ (roll.getCurrentStampChord().name, "Second");

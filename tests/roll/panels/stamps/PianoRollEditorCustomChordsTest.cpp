@@ -176,7 +176,7 @@ TEST_F (PianoRollEditorCustomChords, TheChordMenuEditsOrDeletesTheChordPressed)
     roll.tools.currentTool = RollToolState::stampTool;
     roll.stampTextMeasure = [] (const juce::String& text, float points, bool) { return (float) text.length() * points * 0.5f; };
     roll.stamp.stampPanelRect = { 420.0f, 120.0f, 400.0f, 700.0f };
-    roll.stamp.stampChordType = ChordShape::kCustomFamilyIndex;
+    roll.stamp.stampFamily = ChordShape::kCustomFamilyIndex;
     roll.customChords = { { "Wide", "Custom", false, { 0, 7, 16 } }, { "Low", "Custom", true, { -12, 0, 3 } } };
     roll.rebuildCustomChordTable();
     roll.stamp.stampChordIndex = 1;

@@ -65,7 +65,7 @@ TEST_F (PianoRollEditorStampChords, InversionsKeepTheRootAndMoveTheOtherTonesBel
     EXPECT_EQ (getInversionName (4), "Root");
 
     // Placement builds the chord as the audition does: an inverted "Major" at 60 sounds 52 55 60.
-    roll.stamp.stampChordType = 2;
+    roll.stamp.stampFamily = 2;
     roll.stamp.stampChordIndex = 0;
     roll.stamp.stampInversion = 1;
     EXPECT_EQ (roll.getStampChordPitches (60).notes, (std::vector<int> { 52, 55, 60 }));
@@ -80,7 +80,7 @@ TEST_F (PianoRollEditorStampChords, InversionsKeepTheRootAndMoveTheOtherTonesBel
 TEST_F (PianoRollEditorStampChords, AnEmptyCustomFamilyStandsForTheSingleNote)
 {
     auto& st = roll.stamp;
-    st.stampChordType = 3;
+    st.stampFamily = 3;
     st.stampChordIndex = 4;
     st.stampInversion = 3;
 
@@ -99,7 +99,7 @@ TEST_F (PianoRollEditorStampChords, AnEmptyCustomFamilyStandsForTheSingleNote)
     st.stampChordIndex = 4;
     st.stampInversion = 2;
     roll.chooseStampFamily (ChordShape::kCustomFamilyIndex, true);
-    EXPECT_EQ (st.stampChordType, ChordShape::kCustomFamilyIndex);
+    EXPECT_EQ (st.stampFamily, ChordShape::kCustomFamilyIndex);
     EXPECT_EQ (st.stampChordIndex, 4);
     EXPECT_EQ (st.stampInversion, 2);
 

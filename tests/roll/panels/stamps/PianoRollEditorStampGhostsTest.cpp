@@ -21,7 +21,7 @@ public:
     StampGhosts()
     {
         roll.tools.currentTool = RollToolState::stampTool;
-        roll.stamp.stampChordType = 2;
+        roll.stamp.stampFamily = 2;
         roll.stamp.stampChordIndex = 0;
     }
 

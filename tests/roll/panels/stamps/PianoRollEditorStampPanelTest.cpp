@@ -25,7 +25,7 @@ public:
     {
         roll.setSize (1800, 1600);
         roll.tools.currentTool = RollToolState::stampTool;
-        roll.stamp.stampChordType = 2;
+        roll.stamp.stampFamily = 2;
         StampLibrary::getInstance().setUserFolder (home.home().getChildFile ("Stamps"));
         StampLibrary::getInstance().reload();
     }
@@ -96,7 +96,7 @@ TEST_P (StampPanelPaint, KeepsItsHeightWhateverTheFamily)
 
     for (int family = 0; family <= 6; ++family)
     {
-        roll.stamp.stampChordType = family;
+        roll.stamp.stampFamily = family;
         roll.stamp.stampChordIndex = 0;
         paintPanel();
         EXPECT_FLOAT_EQ (roll.stamp.stampPanelRect.getHeight(), height) << family;
@@ -104,17 +104,17 @@ TEST_P (StampPanelPaint, KeepsItsHeightWhateverTheFamily)
     }
 
     // Arp adds its rows, and Bass with it the "Include Bass in Arp" row.
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampArp = true;
     paintPanel();
     EXPECT_FLOAT_EQ (roll.stamp.stampPanelRect.getHeight(), height + 104.0f * s());
-    roll.stamp.stampAddBass = true;
+    roll.stamp.stampBass = true;
     paintPanel();
     EXPECT_FLOAT_EQ (roll.stamp.stampPanelRect.getHeight(), height + 132.0f * s());
 }
 
 TEST_P (StampPanelPaint, ASixToneChordShowsFourInversionsAndTheWheelReachesTheRest)
 {
-    roll.stamp.stampChordType = 4;   // Extended
+    roll.stamp.stampFamily = 4;   // Extended
     const auto& chords = roll.getChordFamilyList (4);
     const auto maj11 = std::find_if (chords.begin(), chords.end(), [] (const auto& c) { return c.name == "Maj11"; });
     ASSERT_NE (maj11, chords.end());
@@ -154,13 +154,13 @@ TEST_P (StampPanelPaint, IncludeBassInArpExistsOnlyWithBothToggles)
 
     paintPanel();
     EXPECT_FALSE (has());
-    roll.stamp.stampAddBass = true;
+    roll.stamp.stampBass = true;
     EXPECT_FALSE (has());
-    roll.stamp.stampAddBass = false;
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampBass = false;
+    roll.stamp.stampArp = true;
     EXPECT_FALSE (has());
 
-    roll.stamp.stampAddBass = true;
+    roll.stamp.stampBass = true;
     paintPanel();
     ASSERT_TRUE (has());
     const auto where = find (Kind::bassInArp, 0)->area.getCentre();
@@ -170,7 +170,7 @@ TEST_P (StampPanelPaint, IncludeBassInArpExistsOnlyWithBothToggles)
 
     // Hidden again, its place takes nothing.
     roll.stamp.stampBassInArp = false;
-    roll.stamp.stampArpEnabled = false;
+    roll.stamp.stampArp = false;
     paintPanel();
     mouse.click (where.x, where.y);
     EXPECT_FALSE (roll.stamp.stampBassInArp);
@@ -181,19 +181,19 @@ TEST_P (StampPanelPaint, FamiliesWrapAndAnEmptyCustomFamilyIsChosenOnlyByClick)
 {
     roll.customChords.clear();
     roll.rebuildCustomChordTable();
-    roll.stamp.stampChordType = 0;
+    roll.stamp.stampFamily = 0;
     roll.stamp.stampChordIndex = 0;
 
     mouse.wheel (900.0f, 900.0f, 0.0f, -0.2f, RollMouseDriver::ctrl());
-    EXPECT_EQ (roll.stamp.stampChordType, 6) << "back from Single wraps to Custom";
+    EXPECT_EQ (roll.stamp.stampFamily, 6) << "back from Single wraps to Custom";
     EXPECT_EQ (roll.stamp.stampChordIndex, 0) << "an empty Custom family keeps the index by wheel";
 
-    roll.stamp.stampChordType = 2;
+    roll.stamp.stampFamily = 2;
     roll.stamp.stampChordIndex = 1;
     paintPanel();
     const auto custom = find (Kind::family, 6)->area.getCentre();
     mouse.click (custom.x, custom.y);
-    EXPECT_EQ (roll.stamp.stampChordType, 6);
+    EXPECT_EQ (roll.stamp.stampFamily, 6);
     EXPECT_EQ (roll.stamp.stampChordIndex, -1) << "a click chooses the empty family: the single note";
     EXPECT_EQ (roll.getCurrentStampIntervals(), (std::vector<int> { 0 }));
 }

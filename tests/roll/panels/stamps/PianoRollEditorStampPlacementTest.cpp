@@ -20,7 +20,7 @@ public:
     StampPlacement()
     {
         roll.tools.currentTool = RollToolState::stampTool;
-        roll.stamp.stampChordType = 2;   // Triads, "Major"
+        roll.stamp.stampFamily = 2;   // Triads, "Major"
         roll.stamp.stampChordIndex = 0;
         roll.subsystems = &fake;
         StampLibrary::getInstance().setUserFolder (home.home().getChildFile ("Stamps"));
@@ -74,7 +74,7 @@ TEST_F (StampPlacement, WhatAClickOrDragPlaces)
         { "first inversion with its bass",
           [] (PianoRollEditor& r) {
               r.stamp.stampInversion = 1;
-              r.stamp.stampAddBass = true;
+              r.stamp.stampBass = true;
           },
           1.0, 1.0, { 60, 64, 67, 72 }, 1.0, 4.0 },
     };
@@ -86,7 +86,7 @@ TEST_F (StampPlacement, WhatAClickOrDragPlaces)
         roll.syncNoteCache();
         store().clearUndoHistory();
         roll.stamp = {};
-        roll.stamp.stampChordType = 2;
+        roll.stamp.stampFamily = 2;
 
         if (c.setup)
             c.setup (roll);
@@ -129,11 +129,11 @@ TEST_F (StampPlacement, ADraggedLengthIsRememberedForTheNextClick)
 
 TEST_F (StampPlacement, TheArpeggioIsWhatTheArpeggiatorReturns)
 {
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampArp = true;
     roll.stamp.stampArpRate = 3;   // "1/8"
     roll.stamp.stampArpFeel = 0;
     roll.stamp.stampArpGate = 0.8;
-    roll.stamp.stampArpOrder = 0;  // "Up"
+    roll.stamp.stampArpDirection = 0;  // "Up"
 
     Note a, b;
     a.noteNumber = 61;
@@ -178,8 +178,8 @@ TEST_F (StampPlacement, TheArpeggioIsWhatTheArpeggiatorReturns)
 
 TEST_F (StampPlacement, RandomDirectionIsTheArpeggiatorsDownUpPatternEveryTime)
 {
-    roll.stamp.stampArpEnabled = true;
-    roll.stamp.stampArpOrder = 3;   // "Rnd"
+    roll.stamp.stampArp = true;
+    roll.stamp.stampArpDirection = 3;   // "Rnd"
     mouse.click (xAt (1.0), yAt (60.0));
     mouse.click (xAt (6.0), yAt (60.0));
 
@@ -209,8 +209,8 @@ TEST_F (StampPlacement, AToolChangeMidDragPlacesNothingAndEndsThePlacement)
 
 TEST_F (StampPlacement, GhostAndPlacementShareTheirNotes)
 {
-    roll.stamp.stampAddBass = true;
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampBass = true;
+    roll.stamp.stampArp = true;
     Note a;
     a.noteNumber = 72;
     a.startBeat = 1.0;

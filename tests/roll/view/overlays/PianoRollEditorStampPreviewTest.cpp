@@ -153,7 +153,7 @@ TEST_F (PianoRollEditorStampPreview, AHoldWhilePlayingRestartsThePlaybackTheTapS
 
 TEST_F (PianoRollEditorStampPreview, ABassSoundsTheRootBelowTheChordAnOctaveUp)
 {
-    roll.stamp.stampAddBass = true;
+    roll.stamp.stampBass = true;
     pressSpace();
     const auto sounding = tickAfter (301);
 
@@ -175,7 +175,7 @@ TEST_F (PianoRollEditorStampPreview, ReleasingWhileTheHostPlaysSendsNoAllNotesOf
 
 TEST_F (PianoRollEditorStampPreview, TheHeldArpeggioStepsAtTheHostsTempoAndThePencilSilencesIt)
 {
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampArp = true;
     processor.transport.tempoBpm = 19.0; // counts as 120: a step of an eighth is 250 ms
     pressSpace();
 
@@ -200,8 +200,8 @@ TEST_F (PianoRollEditorStampPreview, TheHeldArpeggioStepsAtTheHostsTempoAndThePe
 
 TEST_F (PianoRollEditorStampPreview, ARandomArpeggioTakesTheInjectedChoice)
 {
-    roll.stamp.stampArpEnabled = true;
-    roll.stamp.stampArpOrder = 3;
+    roll.stamp.stampArp = true;
+    roll.stamp.stampArpDirection = 3;
     randomPick = 2;
     pressSpace();
 
@@ -213,7 +213,7 @@ TEST_F (PianoRollEditorStampPreview, ARandomArpeggioTakesTheInjectedChoice)
 TEST_F (PianoRollEditorStampPreview, TheSyncedChordSoundsWhileTheTransportCrossesTheStamp)
 {
     roll.stamp.stampPreviewArmed = true;
-    roll.stamp.stampLengthBeats = 2.0;
+    roll.stamp.stampDefaultLength = 2.0;
     roll.timeline.isPlaying = true;
 
     roll.timeline.playheadBeat = 1.0;
@@ -239,7 +239,7 @@ TEST_F (PianoRollEditorStampPreview, ASyncedArpeggiosNoteOffsGoToTheirOwnChannel
     tickAfter (33); // the chord sounds on 15, 14, 13
 
     // The arpeggio is switched on while the chord sounds.
-    roll.stamp.stampArpEnabled = true;
+    roll.stamp.stampArp = true;
     fakes.arpeggio = { [] { Note n; n.noteNumber = 64; n.startBeat = 0.0; n.lengthBeats = 1.0; return n; }(),
                        [] { Note n; n.noteNumber = 60; n.startBeat = 1.0; n.lengthBeats = 1.0; return n; }() };
     EXPECT_EQ (tickAfter (33), started (15, 64));
