@@ -46,25 +46,6 @@ bool canSave (const RollStampPreviewState& st)
 {
     return st.customChordName.isNotEmpty() && st.customChordIntervals.size() >= 2;
 }
-
-// The dialog's drag is kept with the roll component, beside the editor's other state.
-const juce::Identifier kDragX ("stampChordEditorDragX");
-const juce::Identifier kDragY ("stampChordEditorDragY");
-const juce::Identifier kLastX ("stampChordEditorLastX");
-const juce::Identifier kLastY ("stampChordEditorLastY");
-
-juce::Point<float> readPoint (const juce::Component& c, const juce::Identifier& x, const juce::Identifier& y)
-{
-    const auto& props = c.getProperties();
-    return { (float) static_cast<double> (props.getWithDefault (x, 0.0)), (float) static_cast<double> (props.getWithDefault (y, 0.0)) };
-}
-
-void writePoint (juce::Component& c, const juce::Identifier& x, const juce::Identifier& y, juce::Point<float> p)
-{
-    c.getProperties().set (x, (double) p.x);
-    c.getProperties().set (y, (double) p.y);
-}
-
 } // namespace
 
 juce::String StampChordEditor::summaryText (const std::vector<int>& intervals)
@@ -78,12 +59,12 @@ juce::String StampChordEditor::summaryText (const std::vector<int>& intervals)
 //==================================================================================================
 juce::Point<float> StampChordEditor::getDragOffset (const PianoRollEditor& roll)
 {
-    return readPoint (roll, kDragX, kDragY);
+    return roll.stamp.customChordDragOffset;
 }
 
 void StampChordEditor::resetDragOffset (PianoRollEditor& roll)
 {
-    writePoint (roll, kDragX, kDragY, {});
+    roll.stamp.customChordDragOffset = {};
 }
 
 juce::Rectangle<int> StampChordEditor::getArea (const PianoRollEditor& roll)
@@ -266,7 +247,7 @@ void PianoRollEditor::promptCustomChordName (float x, float y)
     if (y < (float) box.getY() + kTitleHeight)
     {
         st.customChordDragging = true;
-        writePoint (*this, kLastX, kLastY, p);
+        st.customChordLastDrag = p;
         return;
     }
 
@@ -332,8 +313,8 @@ void PianoRollEditor::updateStampDrag (float x, float y)
         return;
 
     const juce::Point<float> p (x, y);
-    writePoint (*this, kDragX, kDragY, StampChordEditor::getDragOffset (*this) + p - readPoint (*this, kLastX, kLastY));
-    writePoint (*this, kLastX, kLastY, p);
+    st.customChordDragOffset += p - st.customChordLastDrag;
+    st.customChordLastDrag = p;
     repaintRoll();
 }
 

@@ -89,6 +89,8 @@ struct RollStampPreviewState
     bool customChordAllowInversions = true;
     int customChordFamily = ChordShape::kCustomFamilyIndex;
     bool customChordDragging = false;
+    /** How far the builder's dialog was dragged from its place, and the pointer at the last drag event. */
+    juce::Point<float> customChordDragOffset, customChordLastDrag;
     /** The custom chord being edited, which saving replaces; -1 a new one. */
     int customChordEditIndex = -1;
 
