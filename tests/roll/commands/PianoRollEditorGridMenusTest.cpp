@@ -344,7 +344,8 @@ TEST_F (PianoRollEditorGridMenus, TheGridAndViewItems)
     EXPECT_TRUE (roll.view.pitchPointsHidden);
     EXPECT_EQ (entryWithId (roll.buildGridMenu(), 23).text, "Show Points        Shift+P");
     roll.handleGridMenuResult (21);
-    EXPECT_FALSE (roll.panels.mpeDefaultsPanelOpen) << "nothing draws the MPE defaults card yet";
+    EXPECT_TRUE (roll.panels.mpeDefaultsPanelOpen) << "the MPE defaults card opens";
+    roll.panels.mpeDefaultsPanelOpen = false;
     roll.handleGridMenuResult (14);
     roll.handleGridMenuResult (24);
     roll.handleGridMenuResult (27);

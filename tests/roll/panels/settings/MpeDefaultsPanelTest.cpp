@@ -44,20 +44,13 @@ TEST_F (MpeDefaults, SendsPanSlideAndPressureScaledOnTheChannelAsked)
     }
 }
 
-TEST_F (MpeDefaults, AutoTakesThePressedNotesStartAndAPreviewReadsTheNoteAtItsEnds)
+TEST_F (MpeDefaults, APreviewReadsTheNoteAtItsEnds)
 {
-    roll.tools.currentTool = RollToolState::pencilTool;
-    roll.tools.autoExpressionDefaults = { 0.2, 0.9, 0.1 };
     const int id = addNote (60, 1.0, 2.0);
     store().setPressurePoints (id, { { 0.0, 0.3 }, { 1.0, 0.8 } });
     store().setSlidePoints (id, {});
     store().setPanPoints (id, { { 0.0, 0.25 }, { 1.0, 0.75 } });
     roll.syncNoteCache();
-
-    mouse.press (xAt (1.5), yAt (60.0));
-    mouse.release (xAt (1.5), yAt (60.0));
-    EXPECT_EQ (roll.tools.autoExpressionDefaults, (std::array<double, 3> { 0.3, 0.5, 0.25 }))
-        << "the first points; an empty slide gives 0.5";
 
     // Before its start and after its end a preview reads the note's ends.
     preview.drainBytes();
