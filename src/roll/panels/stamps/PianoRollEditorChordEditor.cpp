@@ -42,6 +42,15 @@ juce::Rectangle<float> checkboxArea (juce::Rectangle<int> box)  { return at (box
 juce::Rectangle<float> cancelButton (juce::Rectangle<int> box)  { return at (box, 128, 228, 90, 28); }
 juce::Rectangle<float> saveButton (juce::Rectangle<int> box)    { return at (box, 230, 228, 90, 28); }
 
+/** The dark rounded well of the name field and the Cancel button. */
+void paintWell (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    g.setColour (juce::Colour (0xff0f0f14));
+    g.fillRoundedRectangle (r, 3.0f);
+    g.setColour (juce::Colour (0xff252530));
+    g.drawRoundedRectangle (r.reduced (0.5f), 3.0f, 1.0f);
+}
+
 bool canSave (const RollStampPreviewState& st)
 {
     return st.customChordName.isNotEmpty() && st.customChordIntervals.size() >= 2;
@@ -115,10 +124,7 @@ void StampChordEditor::paint (PianoRollEditor& roll, juce::Graphics& g)
     g.setColour (juce::Colour (0xff94a3b8));
     g.drawText ("Name", at (box, 20, 44, 100, 14), juce::Justification::centredLeft, false);
     const auto field = nameField (box);
-    g.setColour (juce::Colour (0xff0f0f14));
-    g.fillRoundedRectangle (field, 3.0f);
-    g.setColour (juce::Colour (0xff252530));
-    g.drawRoundedRectangle (field.reduced (0.5f), 3.0f, 1.0f);
+    paintWell (g, field);
     g.setFont (VoiceStyle::juraMedium (12.0f));
     g.setColour (st.customChordName.isEmpty() ? juce::Colour (0xff64748b) : juce::Colours::white);
     g.drawText (st.customChordName.isEmpty() ? juce::String ("Enter chord name...") : st.customChordName,
@@ -206,10 +212,7 @@ void StampChordEditor::paint (PianoRollEditor& roll, juce::Graphics& g)
 
     // Cancel and Save.
     const auto cancel = cancelButton (box);
-    g.setColour (juce::Colour (0xff0f0f14));
-    g.fillRoundedRectangle (cancel, 3.0f);
-    g.setColour (juce::Colour (0xff252530));
-    g.drawRoundedRectangle (cancel.reduced (0.5f), 3.0f, 1.0f);
+    paintWell (g, cancel);
     g.setColour (juce::Colour (0xff94a3b8));
     g.setFont (VoiceStyle::juraMedium (12.0f));
     g.drawText ("Cancel", cancel, juce::Justification::centred, false);
