@@ -253,7 +253,10 @@ bool setTimeFormat (juce::MidiFile& file, int division)
     if (framesPerSecond <= 0 || ticksPerFrame == 0)
         return false;
 
-    file.setSmpteTimeFormat (framesPerSecond, ticksPerFrame);
+    // The format the framework keeps is the file's own 16 bits as a signed number; its SMPTE
+    // setter builds them by shifting a negative number, which is undefined, so they are set as
+    // they stand.
+    file.setTicksPerQuarterNote ((juce::int16) division);
     return true;
 }
 } // namespace
