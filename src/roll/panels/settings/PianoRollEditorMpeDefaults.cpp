@@ -4,6 +4,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "roll/panels/settings/CardColours.h"
 #include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
@@ -19,12 +20,6 @@ const juce::Colour kVeil (0xCC0A0F1A), kBodyTop (0xF20E1220), kBodyBottom (0xF20
 const juce::Colour kTopHighlight (0x12FFFFFF), kDescription (0xFF7C8AA0), kSeparator (0x16FFFFFF);
 const juce::Colour kIdleTop (0xE0080C14), kIdleBottom (0xF0040810), kIdleOutline (0xFF475569), kIdleLabel (0xFF94A3B8);
 const juce::Colour kDimmed (0xFF8A99AD), kManualLabel (0xFF9FB0C8), kManualValue (0xFFE4EBF5);
-
-juce::Colour scaled (juce::Colour c, float factor)
-{
-    const auto channel = [factor] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) ((float) v * factor)); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-}
 
 /** One half of the mode switch, rounded only on its outer corners. */
 void paintSegment (juce::Graphics& g, Rect r, const juce::String& label, bool chosen, bool leftHalf, float s, juce::Colour accent)
@@ -131,10 +126,10 @@ void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics& g)
 
     const auto mouse = getMousePositionInRoll();
     const bool closeHot = mouse.has_value() && l.close.contains (*mouse);
-    g.setGradientFill (juce::ColourGradient (closeHot ? accent : scaled (accent, 0.909f), 0.0f, l.close.getY(),
-                                             scaled (accent, 0.714f), 0.0f, l.close.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (closeHot ? accent : scaledChannels (accent, 0.909f), 0.0f, l.close.getY(),
+                                             scaledChannels (accent, 0.714f), 0.0f, l.close.getBottom(), false));
     g.fillRoundedRectangle (l.close, 5.0f * s);
-    g.setColour (scaled (accent, 0.667f));
+    g.setColour (scaledChannels (accent, 0.667f));
     g.drawRoundedRectangle (l.close, 5.0f * s, s);
     g.setColour (juce::Colours::white);
     g.setFont (VoiceStyle::juraSemiBold (14.0f));

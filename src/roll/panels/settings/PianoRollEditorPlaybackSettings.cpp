@@ -7,6 +7,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/panels/settings/CardColours.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -19,12 +20,6 @@ using Rect = juce::Rectangle<float>;
 
 constexpr int kFieldMaxCharacters = 10;
 const juce::String kEndless (juce::CharPointer_UTF8 ("\xe2\x88\x9e"));
-
-juce::Colour scaled (juce::Colour c, float factor)
-{
-    const auto channel = [factor] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) ((float) v * factor)); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-}
 
 /** The field's text as far as it forms a number (digits with at most one point); 0 when none. */
 double leadingNumber (const juce::String& text)
@@ -165,10 +160,10 @@ void PianoRollEditor::paintPlaybackSettings (juce::Graphics& g)
     g.setColour (cancelHot ? juce::Colours::white : juce::Colour (0xFF94A3B8));
     g.drawText ("Cancel", layout.cancel, juce::Justification::centred, false);
 
-    g.setGradientFill (juce::ColourGradient (applyHot ? accent : scaled (accent, 1.0f / 1.15f), 0.0f, layout.apply.getY(),
-                                             scaled (accent, 0.714f), 0.0f, layout.apply.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (applyHot ? accent : scaledChannels (accent, 1.0f / 1.15f), 0.0f, layout.apply.getY(),
+                                             scaledChannels (accent, 0.714f), 0.0f, layout.apply.getBottom(), false));
     g.fillRoundedRectangle (layout.apply, 4.0f);
-    g.setColour (scaled (accent, 0.667f));
+    g.setColour (scaledChannels (accent, 0.667f));
     g.drawRoundedRectangle (layout.apply, 4.0f, 1.0f);
     g.setColour (juce::Colours::white);
     g.drawText ("Apply", layout.apply, juce::Justification::centred, false);

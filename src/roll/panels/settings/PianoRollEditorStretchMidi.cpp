@@ -7,6 +7,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
+#include "roll/panels/settings/CardColours.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -19,12 +20,6 @@ constexpr int kErrorMessageMs = 4000;
 
 constexpr float kPanelWidth = 360.0f, kPanelHeight = 300.0f;
 constexpr float kInset = 24.0f, kContentWidth = 312.0f;
-
-juce::Colour scaled (juce::Colour c, float factor)
-{
-    const auto channel = [factor] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) ((float) v * factor)); };
-    return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-}
 
 const juce::String& helpText()
 {
@@ -117,10 +112,10 @@ void PianoRollEditor::paintStretchMidiPanel (juce::Graphics& g)
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient (hot ? accent : scaled (accent, 1.0f / 1.15f), 0.0f, button.getY(),
-                                                     scaled (accent, 0.714f), 0.0f, button.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (hot ? accent : scaledChannels (accent, 1.0f / 1.15f), 0.0f, button.getY(),
+                                                     scaledChannels (accent, 0.714f), 0.0f, button.getBottom(), false));
             g.fillRoundedRectangle (button, 4.0f);
-            g.setColour (scaled (accent, 0.667f));
+            g.setColour (scaledChannels (accent, 0.667f));
             g.drawRoundedRectangle (button, 4.0f, 1.0f);
             g.setColour (juce::Colours::white);
         }
