@@ -181,12 +181,14 @@ std::optional<BrushNote> reduceBrushSamples (const std::vector<BrushStrokeSample
     if (stroke.size() < 2)
         return std::nullopt;
 
-    const auto [earliest, latest] = std::minmax_element (stroke.begin(), stroke.end(),
-        [] (const BrushStrokeSample& p, const BrushStrokeSample& q) { return p.beat < q.beat; });
+    // Drawn right to left, the curve still runs left to right.
+    auto sorted = stroke;
+    std::stable_sort (sorted.begin(), sorted.end(), [] (const BrushStrokeSample& p, const BrushStrokeSample& q) { return p.beat < q.beat; });
+    const double earliest = sorted.front().beat, latest = sorted.back().beat;
 
     BrushNote note;
-    note.start = std::max (snapStart != nullptr ? snapStart (earliest->beat) : earliest->beat, 0.0);
-    note.length = std::max (latest->beat - earliest->beat, kShortestNote);
+    note.start = std::max (snapStart != nullptr ? snapStart (earliest) : earliest, 0.0);
+    note.length = std::max (latest - earliest, kShortestNote);
 
     double pitchSum = 0.0;
     for (const auto& s : stroke)
@@ -194,10 +196,6 @@ std::optional<BrushNote> reduceBrushSamples (const std::vector<BrushStrokeSample
 
     // std::lround rounds half away from zero.
     note.noteNumber = (int) std::clamp (std::lround (pitchSum / (double) stroke.size()), 0L, 127L);
-
-    // Drawn right to left, the curve still runs left to right.
-    auto sorted = stroke;
-    std::stable_sort (sorted.begin(), sorted.end(), [] (const BrushStrokeSample& p, const BrushStrokeSample& q) { return p.beat < q.beat; });
 
     std::vector<RdpSample> normalised;
     normalised.reserve (sorted.size());
