@@ -154,6 +154,29 @@ e2e_click() {
     sleep 0.3
 }
 
+# A digest of the window's pixels, to see that a press has been answered.
+e2e_window_digest() {
+    import -display "$display" -window "$window" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+
+# e2e_click_answered X Y: a click in roll pixels that waits, up to five seconds, until the window
+# shows its answer. A loaded machine may draw a sheet or a view late; the next press must land on
+# what the musician would see.
+e2e_click_answered() {
+    local before; before=$(e2e_window_digest)
+    xdotool mousemove "$(to_screen_x "$1")" "$(to_screen_y "$2")" click 1
+    e2e_wait_for_change "$before"
+}
+
+# e2e_wait_for_change DIGEST: waits, up to five seconds, until the window differs from DIGEST.
+e2e_wait_for_change() {
+    for _ in $(seq 50); do
+        [ "$(e2e_window_digest)" != "$1" ] && break
+        sleep 0.1
+    done
+    sleep 0.2
+}
+
 # e2e_drag X0 Y0 X1 Y1 [KEY] [STEPS]: press, drag in STEPS small moves (10 by default) as a hand
 # would, release, in roll pixels, with the key (ctrl, shift, alt) held throughout when one is named.
 e2e_drag() {

@@ -24,12 +24,13 @@ IFS=, read -r customize_x customize_y <<< "${NV_E2E_CUSTOMIZE:-444,726}"
 IFS=, read -r pencil_x pencil_y <<< "${NV_E2E_PENCIL_KEY:-356,163}"
 IFS=, read -r done_x done_y <<< "${NV_E2E_DONE:-1024,726}"
 
-e2e_click "$button_x" "$button_y"
+e2e_click_answered "$button_x" "$button_y"
 import -display "$display" -window root "$out/standalone-shortcut-sheet.png" 2>/dev/null
-e2e_click "$customize_x" "$customize_y"
-e2e_click "$pencil_x" "$pencil_y"
+e2e_click_answered "$customize_x" "$customize_y"
+e2e_click_answered "$pencil_x" "$pencil_y"
+before=$(e2e_window_digest)
 xdotool key r
-sleep 0.4
+e2e_wait_for_change "$before"
 import -display "$display" -window root "$out/standalone-rebind-pencil.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
 e2e_click "$done_x" "$done_y"
