@@ -51,17 +51,17 @@ void BM_StampHeldArpeggioStep (benchmark::State& state)
     rig.roll.stamp.stampArp = true;
     rig.roll.stamp.stampMouseY = 300.0f;
     rig.space.setSpaceDown (true);
-    rig.roll.stamp.spaceHoldPending = true;
-    rig.roll.stamp.spacePressMs = rig.clocks.wallMs;
+    rig.roll.stamp.stampHoldPending = true;
+    rig.roll.stamp.stampHoldStart = rig.clocks.wallMs;
     rig.tick (301);
 
     // Every tick steps: one note off and one note start.
-    const int firstStep = rig.roll.stamp.arpStep;
+    const int firstStep = rig.roll.stamp.stampArpStep;
 
     for (auto _ : state)
         rig.tick (250);
 
-    state.counters["steps per tick"] = static_cast<double> (rig.roll.stamp.arpStep - firstStep)
+    state.counters["steps per tick"] = static_cast<double> (rig.roll.stamp.stampArpStep - firstStep)
                                      / static_cast<double> (state.iterations());
 }
 BENCHMARK (BM_StampHeldArpeggioStep)->Unit (benchmark::kMicrosecond);
@@ -72,7 +72,7 @@ void BM_StampSyncedArpeggioTick (benchmark::State& state)
     auto& stamp = rig.roll.stamp;
     rig.roll.tools.currentTool = RollToolState::stampTool;
     stamp.stampArp = true;
-    stamp.stampPreviewArmed = true;
+    stamp.stampFollow = true;
     stamp.stampMouseX = rig.roll.beatToX (0.0);
     stamp.stampMouseY = 300.0f;
     stamp.stampDefaultLength = 64.0;

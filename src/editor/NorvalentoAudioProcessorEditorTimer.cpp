@@ -14,6 +14,9 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     // What the interface costs, timed on every tick whether or not the overlay shows it.
     PerfTimer tickTimer (processor.perf.perfUiTickPeakMs);
 
+    // Previews that found their ring full, also while the roll's own tick is stopped.
+    processor.flushPreviewMidi();
+
     // A hosted plug-in or an effect may have changed its latency: the host hears of it.
     processor.refreshReportedLatency();
 

@@ -27,6 +27,7 @@
 #include "processor/MonitoringFeeds.h"
 #include "processor/NorvalentoPlayHead.h"
 #include "processor/NoteMidiEngine.h"
+#include "processor/PreviewMidiQueue.h"
 #include "processor/RecordingDisplay.h"
 #include "processor/TransportState.h"
 #include "processor/TriggerPlayback.h"
@@ -256,17 +257,27 @@ public:
         all fit beside the slots kept for ends before the next block drains them. */
     static constexpr int kPreviewRingSlots = 128;
 
-    /** A note preview from the interface (message thread); false when it found no room. Note-offs,
-        All Sound Off and All Notes Off may use the slots kept for ends; other messages leave them. */
+    /** A note preview from the interface (message thread). What the ring has no room for waits
+        in order on the message thread (PreviewMidiQueue); false when that queue refused it.
+        Note-offs, All Sound Off and All Notes Off may use the slots kept for ends; other messages
+        leave them. */
     bool pushPreviewMidi (const juce::MidiMessage& message)
     {
         const bool endsSound = message.isNoteOff() || message.isAllSoundOff() || message.isAllNotesOff();
-        return previewMidiRing.pushLeavingFree (message, endsSound ? 0 : kPreviewSlotsKeptForEnds);
+        return previewQueue.push (message, endsSound);
     }
 
     /** A preview message that ends a sound and must arrive although it is not a note-off (the
         release's centred wheel); it may use the slots kept for ends. */
-    bool pushPreviewEnd (const juce::MidiMessage& message) { return previewMidiRing.push (message); }
+    bool pushPreviewEnd (const juce::MidiMessage& message) { return previewQueue.push (message, true); }
+
+    /** Hands the previews waiting for room to the ring (message thread: the roll's and the
+        editor's ticks); true while some still wait. */
+    bool flushPreviewMidi()
+    {
+        previewQueue.flush();
+        return ! previewQueue.isEmpty();
+    }
 
     /** A note the computer keyboard plays while Playback TRIGGER is chosen: the next block takes
         it as played MIDI input, so it starts trigger cues (message thread). A full ring drops it. */
@@ -557,6 +568,8 @@ public:
     HardwareMidiInput hardwareMidiIn;
     MidiBridgeOut midiBridge;
     MidiMessageRing<kPreviewRingSlots> previewMidiRing;
+    /** Previews waiting on the message thread for room in their ring. */
+    PreviewMidiQueue<kPreviewRingSlots> previewQueue { previewMidiRing, kPreviewSlotsKeptForEnds };
     MidiMessageRing<32> keyboardMidiRing;
     MidiMessageRing<256> liveMidiRing;
     /** The notes pushRecordedNote keeps (message thread only). */

@@ -24,8 +24,9 @@ e2e_choose_pencil "$x0" "$y0"
 e2e_drag "$x0" "$y0" "$x1" "$y1"
 outside_before=$(roll_pixel $(( card_x - 12 )) $(( card_y + 200 )))
 
+before=$(e2e_window_digest)
 xdotool key ctrl+s
-sleep 0.5
+e2e_wait_for_change "$before"
 import -display "$display" -window root "$out/standalone-export-card.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
 
@@ -42,8 +43,7 @@ echo "card edges: $left_inside $right_inside; outside $outside_before -> $left_o
 
 # A drag inside the card, starting over the drawn note, is the card's.
 e2e_drag $(( card_x + 8 )) "$y1" $(( card_x + 60 )) $(( y1 + 40 ))
-e2e_click $(( card_x + 440 )) $(( card_y + 18 ))
-sleep 0.3
+e2e_click_answered $(( card_x + 440 )) $(( card_y + 18 ))
 [ "$(roll_pixel $(( card_x - 12 )) $(( card_y + 200 )))" = "$outside_before" ] \
     || { echo "the close mark did not close the card"; kill -9 "$app_pid"; exit 1; }
 e2e_quit

@@ -19,14 +19,6 @@ constexpr float kDuplicateDistancePx = 5.0f;
 
 constexpr int kAuditionChannel = 16;
 constexpr juce::uint8 kAuditionVelocity = 80;
-
-/** A note's expression where it starts: its curves' first points (1.0 pressure, 0.5 slide and
-    pan where a curve has none). */
-std::array<double, 3> startingExpressionOf (const Note& note)
-{
-    const auto first = [] (const CurvePointList& points, double none) { return points.empty() ? none : points.front().value; };
-    return { first (note.pressurePoints, 1.0), first (note.slidePoints, 0.5), first (note.panPoints, 0.5) };
-}
 } // namespace
 
 void PianoRollEditor::startGroupMove (const RollPress& press, int pressedNoteId, bool duplicateOnDrag)
@@ -48,7 +40,7 @@ void PianoRollEditor::startGroupMove (const RollPress& press, int pressedNoteId,
     if (selectedCount > 1)
         auditionSelectedNotesAt (press.x);
     else if (const auto* pressed = findCachedNote (pressedNoteId))
-        tools.autoExpressionDefaults = startingExpressionOf (*pressed);   // what was touched last, for Auto
+        tools.followExpressionOf (*pressed);   // what was touched last, for Auto
 
     s.duplicatePendingOnDrag = duplicateOnDrag;
     s.duplicated = false;

@@ -236,19 +236,14 @@ void PianoRollEditor::startNoteMove (const RollPress& press, const Note& note)
 
     const bool single = selection.countSelectedNotes() < 2;
 
+    // What was touched last, for Auto.
+    if (single)
+        tools.followExpressionOf (note);
+
     if (processor != nullptr && single)
     {
         const double t = noteTimeAt (note, xToBeat (press.x));
-
         startPressAudition (note.noteNumber, note.microPitch + pressBendFromPoints (note, t), note.id, t);
-
-        const auto first = [] (const CurvePointList& points, double fallback)
-        {
-            return points.empty() ? fallback : points.front().value;
-        };
-        noteGestures.auditionExpression = { first (note.pressurePoints, Note::kDefaultPressure),
-                                            first (note.slidePoints, Note::kDefaultSlide),
-                                            first (note.panPoints, Note::kDefaultPan) };
     }
 
     if (note.pitchPoints.size() >= 2 && single)

@@ -206,7 +206,7 @@ void PianoRollEditor::wheelStepsStampChord (float amount, juce::ModifierKeys mod
 
 void PianoRollEditor::revoiceStampAudition (float y)
 {
-    if (processor == nullptr || ! stamp.chordPreviewSounding || stamp.previewNotes.empty() || stamp.previewRoot < 0)
+    if (processor == nullptr || ! stamp.stampAuditionOn || stamp.stampPreviewNotes.empty() || stamp.stampAuditionRoot < 0)
         return;
 
     constexpr int kLowestChannel = 2;
@@ -214,30 +214,30 @@ void PianoRollEditor::revoiceStampAudition (float y)
     constexpr int kMissingChannel = 16;
     constexpr juce::uint8 kVelocity = 100;
 
-    bool bassStopped = stamp.bassNote < 0 || stamp.bassChannel < 0;
+    bool bassStopped = stamp.stampBassSounding.note < 0 || stamp.stampBassSounding.channel < 0;
 
-    for (size_t i = 0; i < stamp.previewNotes.size(); ++i)
+    for (size_t i = 0; i < stamp.stampPreviewNotes.size(); ++i)
     {
-        const int channel = i < stamp.previewChannels.size() ? stamp.previewChannels[i] : kMissingChannel;
-        const int note = stamp.previewNotes[i];
+        const int channel = i < stamp.stampPreviewChannels.size() ? stamp.stampPreviewChannels[i] : kMissingChannel;
+        const int note = stamp.stampPreviewNotes[i];
         processor->pushPreviewMidi (juce::MidiMessage::noteOff (juce::jlimit (1, 16, channel), note, (juce::uint8) 0));
         processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (juce::jlimit (1, 16, channel), 8192));
-        bassStopped = bassStopped || (note == stamp.bassNote && channel == stamp.bassChannel);
+        bassStopped = bassStopped || (note == stamp.stampBassSounding.note && channel == stamp.stampBassSounding.channel);
     }
 
     // A bass that sounds beside the chord's list would otherwise hang.
     if (! bassStopped)
     {
-        processor->pushPreviewMidi (juce::MidiMessage::noteOff (stamp.bassChannel, stamp.bassNote, (juce::uint8) 0));
-        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (stamp.bassChannel, 8192));
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (stamp.stampBassSounding.channel, stamp.stampBassSounding.note, (juce::uint8) 0));
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (stamp.stampBassSounding.channel, 8192));
     }
 
-    stamp.previewNotes.clear();
-    stamp.previewChannels.clear();
-    stamp.bassNote = stamp.bassChannel = -1;
+    stamp.stampPreviewNotes.clear();
+    stamp.stampPreviewChannels.clear();
+    stamp.stampBassSounding.note = stamp.stampBassSounding.channel = -1;
 
     const int root = yToPitch (y);
-    stamp.previewRoot = root;
+    stamp.stampAuditionRoot = root;
     const auto pitches = getStampChordPitches (root);
 
     int channel = kLowestChannel;
@@ -245,16 +245,16 @@ void PianoRollEditor::revoiceStampAudition (float y)
     for (const int note : pitches.notes)
     {
         startPreviewNote (note, channel, kVelocity);
-        stamp.previewNotes.push_back (note);
-        stamp.previewChannels.push_back (channel);
+        stamp.stampPreviewNotes.push_back (note);
+        stamp.stampPreviewChannels.push_back (channel);
         channel = std::min (channel + 1, kHighestChannel);
     }
 
     if (pitches.bass >= 0)
     {
         startPreviewNote (pitches.bass, channel, kVelocity);
-        stamp.bassNote = pitches.bass;
-        stamp.bassChannel = channel;
+        stamp.stampBassSounding.note = pitches.bass;
+        stamp.stampBassSounding.channel = channel;
     }
 }
 

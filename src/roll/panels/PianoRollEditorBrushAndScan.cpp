@@ -9,17 +9,12 @@
 #include "voice/AudioScan.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 void PianoRollEditor::reduceBrushStroke()
 {
-    std::vector<BrushStrokeSample> stroke;
-    stroke.reserve (brush.brushSamples.size());
-
-    for (const auto& s : brush.brushSamples)
-        stroke.push_back ({ s.beat, s.pitch });
-
-    brush.brushSamples.clear();
+    const auto stroke = std::exchange (brush.brushSamples, {});
     brush.lastBrushNoteId = -1;
 
     if (noteStore == nullptr)

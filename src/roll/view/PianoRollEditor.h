@@ -1154,7 +1154,8 @@ private:
     /** Silences the Stamp tool's chord audition, its arpeggio, bass and hover preview. */
     void silenceStampAudition();
     void startStampShiftAudition();
-    /** Sounds the Stamp chord (or its arpeggio) on the root, as a held Space does. */
+    /** Sounds the Stamp chord (or its arpeggio) on the root as Shift+Space does: the bare notes,
+        without the expression defaults a held Space sends. */
     void soundStampChordAt (int root);
     /** The LFO dialog for the first selected note (the focused one selected first when nothing
         is), over its first run of selected segments or its selected points. */
@@ -2199,7 +2200,7 @@ public:
     void paintSpectrogram (juce::Graphics& g);               // PianoRollEditorSpectrogram.cpp
     void paintScanPanel (juce::Graphics& g);
     void paintScanAudioDialog (juce::Graphics& g);
-    void paintStrokePath (juce::Graphics& g);                // PianoRollEditorToolPanels.cpp
+    void paintBrushStroke (juce::Graphics& g);               // panels/strokes/PianoRollEditorBrushPanel.cpp
     void paintPulsingNoteGhosts (juce::Graphics& g);
     void paintStampPreview (juce::Graphics& g);
     void paintPatternStampPreview (juce::Graphics& g);

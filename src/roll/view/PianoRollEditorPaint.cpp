@@ -30,7 +30,7 @@
 //  21  paintNoteSelectionBox         -                                  control  view/PianoRollEditorOverlays.cpp
 //  22  paintPointSelectionBox        -                                  control  view/PianoRollEditorOverlays.cpp
 //  23  paintCutLine                  -                                  control  view/PianoRollEditorOverlays.cpp
-//  24  paintStrokePath,              -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
+//  24  paintBrushStroke,             -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
 //      then paintPulsingNoteGhosts
 //  25  paintStampPreview             -                                  control  panels/stamps/PianoRollEditorStampGhosts.cpp
 //  26  paintPatternStampPreview      -                                  control  panels/stamps/PianoRollEditorStampGhosts.cpp
@@ -185,7 +185,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     runLayer (g, 21, "paintNoteSelectionBox", &PianoRollEditor::paintNoteSelectionBox);
     runLayer (g, 22, "paintPointSelectionBox", &PianoRollEditor::paintPointSelectionBox);
     runLayer (g, 23, "paintCutLine", &PianoRollEditor::paintCutLine);
-    runLayer (g, 24, "paintStrokePath", &PianoRollEditor::paintStrokePath);
+    runLayer (g, 24, "paintBrushStroke", &PianoRollEditor::paintBrushStroke);
     runLayer (g, 24, "paintPulsingNoteGhosts", &PianoRollEditor::paintPulsingNoteGhosts);
     runLayer (g, 25, "paintStampPreview", &PianoRollEditor::paintStampPreview);
     runLayer (g, 26, "paintPatternStampPreview", &PianoRollEditor::paintPatternStampPreview);

@@ -28,6 +28,9 @@ void PianoRollEditor::startTick (int intervalMs)
 
 void PianoRollEditor::timerCallback()
 {
+    // Previews that found the ring full go first, ahead of what this tick sends.
+    const bool previewsWaiting = processor != nullptr && processor->flushPreviewMidi();
+
     stepToolColour();
     stepExpressionPanelAnimation();
     stepCursorRestore();
@@ -62,7 +65,7 @@ void PianoRollEditor::timerCallback()
         return;
 
     const bool settling = stepNoteLayerSettle();
-    stepIdleStop (keysHeld || settling);
+    stepIdleStop (keysHeld || settling || previewsWaiting);
 }
 
 //==================================================================================================
@@ -374,8 +377,8 @@ void PianoRollEditor::stepIdleStop (bool keysHeld)
 
     // Host playback, the link flash, the help animation and a pending held menu do not keep the
     // tick alive: the editor window's own timer keeps the play head and hints current meanwhile.
-    const bool busy = keysHeld || perform.performArmed || stamp.stampPreviewArmed || stamp.chordPreviewSounding
-                   || stamp.syncedPreviewSounding || tick.countInActive || gestures.longPressActive
+    const bool busy = keysHeld || perform.performArmed || stamp.stampFollow || stamp.stampAuditionOn
+                   || stamp.stampFollowActive || tick.countInActive || gestures.longPressActive
                    || tick.linkNoticeAlpha > 0.0f || cursors.cursorRestoreMs != 0 || tick.spectroRefreshPending
                    || tick.spectroHoverPending || ! isExpressionPanelSettled() || timeline.pendingTimeSigNumerator != 0;
 

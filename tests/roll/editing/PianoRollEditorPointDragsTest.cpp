@@ -97,7 +97,7 @@ TEST_F (PianoRollEditorPointDrags, ALongDragBetweenTwoBlocksStillEndsItsSound)
 
     mouse.release (xOf (0.5), yOf (0.0));
 
-    const auto heard = preview.drain();
+    const auto heard = preview.drainAll();
     ASSERT_GE (heard.size(), 4u);
     EXPECT_EQ (std::vector<std::string> (heard.end() - 4, heard.end()),
                (std::vector<std::string> { "wheel 16 8192", "off 16 60", "cc 16 120 0", "cc 16 123 0" }));

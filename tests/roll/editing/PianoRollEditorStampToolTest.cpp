@@ -276,10 +276,10 @@ TEST_F (StampTool, AGridPressPlacesTheChosenPatternOnlyOnThePatternsTab)
 TEST_F (StampTool, TheChordAuditionMovesOnlyWhenTheRowChanges)
 {
     auto& st = roll.stamp;
-    st.chordPreviewSounding = true;
-    st.previewRoot = 60;
-    st.previewNotes = { 60, 64, 67 };
-    st.previewChannels = { 2, 3, 4 };
+    st.stampAuditionOn = true;
+    st.stampAuditionRoot = 60;
+    st.stampPreviewNotes = { 60, 64, 67 };
+    st.stampPreviewChannels = { 2, 3, 4 };
 
     mouse.move (xAt (1.0), yAt (60.0) + 4.0f);
     EXPECT_TRUE (preview.drain().empty());
@@ -309,14 +309,14 @@ TEST_F (StampTool, AFourNoteChordWithItsBassMovesWholeBetweenTwoBlocks)
     roll.stamp.stampBass = true;
 
     auto& st = roll.stamp;
-    st.chordPreviewSounding = true;
-    st.previewRoot = 59;
-    st.previewNotes = { 59 };
-    st.previewChannels = { 2 };
+    st.stampAuditionOn = true;
+    st.stampAuditionRoot = 59;
+    st.stampPreviewNotes = { 59 };
+    st.stampPreviewChannels = { 2 };
     mouse.move (xAt (1.0), yAt (60.0));
     preview.drain();
-    ASSERT_EQ (st.previewNotes, (std::vector<int> { 72, 76, 79, 82 }));
-    ASSERT_EQ (st.bassNote, 60);
+    ASSERT_EQ (st.stampPreviewNotes, (std::vector<int> { 72, 76, 79, 82 }));
+    ASSERT_EQ (st.stampBassSounding.note, 60);
 
     mouse.move (xAt (1.0), yAt (62.0));
     const auto all = preview.drain();
@@ -326,5 +326,5 @@ TEST_F (StampTool, AFourNoteChordWithItsBassMovesWholeBetweenTwoBlocks)
                                            "off 5 82", "wheel 5 8192", "off 6 60", "wheel 6 8192",
                                            "wheel 2 8192", "on 2 74 100", "wheel 3 8192", "on 3 78 100", "wheel 4 8192", "on 4 81 100",
                                            "wheel 5 8192", "on 5 84 100", "wheel 6 8192", "on 6 62 100" }));
-    EXPECT_EQ (st.bassChannel, 6);
+    EXPECT_EQ (st.stampBassSounding.channel, 6);
 }

@@ -305,12 +305,12 @@ TEST_F (PianoRollEditorWheel, ASoundingStampAuditionSoundsTheNewChordAtThePointe
     roll.stamp.stampFamily = 2;
     roll.stamp.stampChordIndex = 0;
     roll.stamp.stampBass = true;
-    roll.stamp.chordPreviewSounding = true;
-    roll.stamp.previewRoot = 60;
-    roll.stamp.previewNotes = { 72, 76, 79 };
-    roll.stamp.previewChannels = { 2, 3 };   // the last one's channel went missing
-    roll.stamp.bassNote = 60;
-    roll.stamp.bassChannel = 5;
+    roll.stamp.stampAuditionOn = true;
+    roll.stamp.stampAuditionRoot = 60;
+    roll.stamp.stampPreviewNotes = { 72, 76, 79 };
+    roll.stamp.stampPreviewChannels = { 2, 3 };   // the last one's channel went missing
+    roll.stamp.stampBassSounding.note = 60;
+    roll.stamp.stampBassSounding.channel = 5;
 
     mouse.wheel (kMiddleX, yAt (62), 0.0f, 0.2f);   // Major -> Minor, at row 62
 
@@ -323,14 +323,14 @@ TEST_F (PianoRollEditorWheel, ASoundingStampAuditionSoundsTheNewChordAtThePointe
     const std::vector<std::string> expected { "off 2 72", "off 3 76", "off 16 79", "off 5 60",
                                               "on 2 74 100", "on 3 77 100", "on 4 81 100", "on 5 62 100" };
     EXPECT_EQ (onsAndOffs, expected);
-    EXPECT_EQ (roll.stamp.previewRoot, 62);
-    EXPECT_EQ (roll.stamp.previewNotes, (std::vector<int> { 74, 77, 81 }));
-    EXPECT_EQ (roll.stamp.previewChannels, (std::vector<int> { 2, 3, 4 }));
-    EXPECT_EQ (roll.stamp.bassNote, 62);
-    EXPECT_EQ (roll.stamp.bassChannel, 5);
+    EXPECT_EQ (roll.stamp.stampAuditionRoot, 62);
+    EXPECT_EQ (roll.stamp.stampPreviewNotes, (std::vector<int> { 74, 77, 81 }));
+    EXPECT_EQ (roll.stamp.stampPreviewChannels, (std::vector<int> { 2, 3, 4 }));
+    EXPECT_EQ (roll.stamp.stampBassSounding.note, 62);
+    EXPECT_EQ (roll.stamp.stampBassSounding.channel, 5);
 
     // Nothing sounds: the wheel only steps the chord.
-    roll.stamp.chordPreviewSounding = false;
+    roll.stamp.stampAuditionOn = false;
     mouse.wheel (kMiddleX, yAt (62), 0.0f, 0.2f);
     EXPECT_TRUE (preview.drain().empty());
 }

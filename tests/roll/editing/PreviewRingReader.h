@@ -23,6 +23,21 @@ public:
         return texts;
     }
 
+    /** Every message sent, as the audio thread hears them over blocks with the message thread's
+        ticks between: those that waited for room in the ring too. */
+    std::vector<std::string> drainAll()
+    {
+        std::vector<std::string> texts;
+
+        do
+        {
+            const auto block = drain();
+            texts.insert (texts.end(), block.begin(), block.end());
+        } while (processor.flushPreviewMidi() || processor.previewMidiRing.peek (&peeked, 1) > 0);
+
+        return texts;
+    }
+
     /** Every waiting message as its bytes in hex ("BF 4A 3F"), oldest first; the ring is empty
         afterwards. */
     std::vector<std::string> drainBytes()
@@ -55,5 +70,6 @@ public:
 
 private:
     NorvalentoAudioProcessor& processor;
+    juce::MidiMessage peeked;
 };
 } // namespace nvtest

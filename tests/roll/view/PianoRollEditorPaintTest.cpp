@@ -154,7 +154,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
         { 14, "paintKeyboardEdgeShadow" }, { 15, "paintNotes" }, { 16, "paintSpectrogram" },
         { 17, "paintCurveOverlays" }, { 18, "clearSegmentButtons" }, { 19, "paintQuickBar" }, { 20, "paintMarquee" },
         { 21, "paintNoteSelectionBox" }, { 22, "paintPointSelectionBox" }, { 23, "paintCutLine" },
-        { 24, "paintStrokePath" }, { 24, "paintPulsingNoteGhosts" }, { 25, "paintStampPreview" },
+        { 24, "paintBrushStroke" }, { 24, "paintPulsingNoteGhosts" }, { 25, "paintStampPreview" },
         { 26, "paintPatternStampPreview" }, { 27, "paintStampPanel" }, { 28, "paintBrushPanel" },
         { 29, "paintPlayhead" }, { 30, "paintPointValueLabels" }, { 31, "paintSaveAsPatternPanel" },
         { 32, "paintPerformPanel" }, { 33, "paintPlayheadRunner" }, { 34, "paintGamepadOverlay" },

@@ -650,7 +650,7 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
 
         const int row = yToPitch (move.y);
 
-        if (stamp.chordPreviewSounding && row >= 0 && row <= 127 && row != stamp.previewRoot)
+        if (stamp.stampAuditionOn && row >= 0 && row <= 127 && row != stamp.stampAuditionRoot)
             revoiceStampAudition (move.y);
 
         repaintRoll();

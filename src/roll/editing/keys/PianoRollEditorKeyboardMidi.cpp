@@ -219,37 +219,37 @@ void PianoRollEditor::focusLost (FocusChangeType)
     auto& st = stamp;
 
     // 14 .. 16. The Stamp chord audition, its hold and arpeggio, its bass.
-    if (! st.previewNotes.empty() && processor != nullptr)
+    if (! st.stampPreviewNotes.empty() && processor != nullptr)
     {
-        for (size_t i = 0; i < st.previewNotes.size(); ++i)
+        for (size_t i = 0; i < st.stampPreviewNotes.size(); ++i)
         {
-            const int channel = juce::jlimit (1, 16, i < st.previewChannels.size() ? st.previewChannels[i] : kPreviewDefaultChannel);
-            processor->pushPreviewMidi (juce::MidiMessage::noteOff (channel, st.previewNotes[i] & 0x7F, (juce::uint8) 0));
+            const int channel = juce::jlimit (1, 16, i < st.stampPreviewChannels.size() ? st.stampPreviewChannels[i] : kPreviewDefaultChannel);
+            processor->pushPreviewMidi (juce::MidiMessage::noteOff (channel, st.stampPreviewNotes[i] & 0x7F, (juce::uint8) 0));
             processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (channel, 8192));
         }
     }
 
-    st.previewNotes.clear();
-    st.previewChannels.clear();
-    st.previewRoot = -1;
+    st.stampPreviewNotes.clear();
+    st.stampPreviewChannels.clear();
+    st.stampAuditionRoot = -1;
 
-    st.spaceHoldPending = false;
-    st.chordPreviewSounding = false;
-    st.stampPreviewArmed = false;
-    st.arpRunning = false;
-    st.arpNote = st.arpChannel = -1;
-    st.syncedPreviewNotes.clear();
-    st.syncedPreviewIndex = st.syncedPreviewChannel = -1;
-    st.syncedPreviewSounding = false;
+    st.stampHoldPending = false;
+    st.stampAuditionOn = false;
+    st.stampFollow = false;
+    st.stampArpRunning = false;
+    st.stampArpSounding.note = st.stampArpSounding.channel = -1;
+    st.stampFollowNotes.clear();
+    st.stampFollowIndex = st.stampFollowChannel = -1;
+    st.stampFollowActive = false;
 
-    if (st.bassNote >= 0 && processor != nullptr)
+    if (st.stampBassSounding.note >= 0 && processor != nullptr)
     {
-        const int channel = juce::jlimit (1, 16, st.bassChannel);
-        processor->pushPreviewMidi (juce::MidiMessage::noteOff (channel, st.bassNote & 0x7F, (juce::uint8) 0));
+        const int channel = juce::jlimit (1, 16, st.stampBassSounding.channel);
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (channel, st.stampBassSounding.note & 0x7F, (juce::uint8) 0));
         processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (channel, 8192));
     }
 
-    st.bassNote = st.bassChannel = -1;
+    st.stampBassSounding.note = st.stampBassSounding.channel = -1;
 
     // 17. While nothing plays, every member channel is cleared in case a note-off went missing.
     // The centred wheels end sounds too: they may use the ring's slots kept for ends.

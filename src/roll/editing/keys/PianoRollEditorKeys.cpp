@@ -204,17 +204,17 @@ bool PianoRollEditor::escapeStopsAllNotes (const juce::KeyPress& key)
     noteGestures.auditionNote = -1;
     selection.auditionPitchA = -1;
 
-    stamp.previewNotes.clear();
-    stamp.previewChannels.clear();
-    stamp.previewRoot = -1;
-    stamp.spaceHoldPending = false;
-    stamp.chordPreviewSounding = false;
-    stamp.arpRunning = false;
-    stamp.arpNote = stamp.arpChannel = -1;
-    stamp.bassNote = stamp.bassChannel = -1;
-    stamp.syncedPreviewNotes.clear();
-    stamp.syncedPreviewIndex = stamp.syncedPreviewChannel = -1;
-    stamp.syncedPreviewSounding = false;
+    stamp.stampPreviewNotes.clear();
+    stamp.stampPreviewChannels.clear();
+    stamp.stampAuditionRoot = -1;
+    stamp.stampHoldPending = false;
+    stamp.stampAuditionOn = false;
+    stamp.stampArpRunning = false;
+    stamp.stampArpSounding.note = stamp.stampArpSounding.channel = -1;
+    stamp.stampBassSounding.note = stamp.stampBassSounding.channel = -1;
+    stamp.stampFollowNotes.clear();
+    stamp.stampFollowIndex = stamp.stampFollowChannel = -1;
+    stamp.stampFollowActive = false;
 
     keyNotes.heldKeyNotes.clear();
     noteHeldKeysChanged();

@@ -25,7 +25,7 @@ bool PianoRollEditor::keyAuditionsStampChord (const juce::KeyPress& key)
     if (key.getModifiers().isShiftDown())
     {
         // A Shift+Space held down repeats: the audition already sounds.
-        if (! st.chordPreviewSounding)
+        if (! st.stampAuditionOn)
             startStampShiftAudition();
 
         repaintRoll();
@@ -35,23 +35,27 @@ bool PianoRollEditor::keyAuditionsStampChord (const juce::KeyPress& key)
     // Auto-repeat of a held Space, and a second press too close to the first, count once.
     const auto now = clocks.getWallClockMs();
 
-    if (st.chordPreviewSounding || st.spaceHoldPending
-        || now - keyCommands.lastStampSpaceMs < RollKeyCommandState::kStampSpaceRepeatMs)
+    if (st.stampAuditionOn || st.stampHoldPending
+        || now - stamp.stampLastSpace < RollStampPreviewState::kSpaceRepeatMs)
         return true;
 
-    keyCommands.lastStampSpaceMs = now;
+    stamp.stampLastSpace = now;
 
-    if (st.previewNotes.empty() && st.arpNote < 0 && st.bassNote < 0)
+    if (! st.stampFollow && st.stampPreviewNotes.empty() && st.stampArpSounding.note < 0 && st.stampBassSounding.note < 0)
     {
-        // The tick turns the press into the chord audition if Space is still down after a moment.
-        st.spaceHoldPending = true;
-        st.spacePressMs = now;
+        // The chord under the mouse sounds when the transport this press starts passes it; the
+        // tick turns the press into the chord audition if Space is still down after a moment.
+        st.stampFollow = true;
+        st.stampHoldPending = true;
+        st.stampHoldStart = now;
         startTick();
     }
     else
     {
         silenceStampAudition();
-        st.spaceHoldPending = false;
+        st.stampFollow = false;
+        st.stampFollowActive = false;
+        st.stampHoldPending = false;
     }
 
     // Space in the Stamp tool also starts or stops playback.
@@ -62,11 +66,9 @@ void PianoRollEditor::startStampShiftAudition()
 {
     auto& st = stamp;
 
-    if (st.spaceHoldPending || ! st.previewNotes.empty())
-    {
-        silenceStampAudition();
-        st.spaceHoldPending = false;
-    }
+    // Whatever a hover or a transport pass left sounding stops before the chord starts.
+    silenceStampAudition();
+    st.stampHoldPending = false;
 
     // The row under the pointer's last place in the grid, else under the pointer now, else the
     // grid's middle row.
@@ -80,7 +82,7 @@ void PianoRollEditor::startStampShiftAudition()
     }
 
     soundStampChordAt (juce::jlimit (0, 127, yToPitch (y)));
-    startTick (st.arpRunning ? kArpeggioTickMs : kTickIntervalMs);
+    startTick (st.stampArpRunning ? kArpeggioTickMs : kTickIntervalMs);
 }
 
 //==================================================================================================

@@ -6,6 +6,7 @@
 
 #include "roll/panels/settings/CardColours.h"
 #include "roll/panels/settings/MpeDefaultsLayout.h"
+#include "roll/panels/settings/SegmentedChoice.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -18,39 +19,8 @@ using Rect = juce::Rectangle<float>;
 
 const juce::Colour kVeil (0xCC0A0F1A), kBodyTop (0xF20E1220), kBodyBottom (0xF2060A12), kOutline (0xFF334155);
 const juce::Colour kTopHighlight (0x12FFFFFF), kDescription (0xFF7C8AA0), kSeparator (0x16FFFFFF);
-const juce::Colour kIdleTop (0xE0080C14), kIdleBottom (0xF0040810), kIdleOutline (0xFF475569), kIdleLabel (0xFF94A3B8);
+const juce::Colour kIdleLabel (0xFF94A3B8);
 const juce::Colour kDimmed (0xFF8A99AD), kManualLabel (0xFF9FB0C8), kManualValue (0xFFE4EBF5);
-
-/** One half of the mode switch, rounded only on its outer corners. */
-void paintSegment (juce::Graphics& g, Rect r, const juce::String& label, bool chosen, bool leftHalf, float s, juce::Colour accent)
-{
-    juce::Path shape;
-    const float corner = 4.0f * s;
-    shape.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), corner, corner,
-                               leftHalf, ! leftHalf, leftHalf, ! leftHalf);
-
-    if (chosen)
-    {
-        g.setColour (accent.withAlpha ((juce::uint8) 0x2E));
-        g.fillPath (shape);
-        g.setColour (accent.withAlpha ((juce::uint8) 0xD9));
-        g.strokePath (shape, juce::PathStrokeType (s));
-        const float barWidth = std::min (0.6f * r.getWidth(), 52.0f * s);
-        g.setColour (accent);
-        g.fillRect (Rect (barWidth, 2.0f * s).withCentre ({ r.getCentreX(), r.getBottom() - 4.5f * s - s }));
-    }
-    else
-    {
-        g.setGradientFill (juce::ColourGradient (kIdleTop, 0.0f, r.getY(), kIdleBottom, 0.0f, r.getBottom(), false));
-        g.fillPath (shape);
-        g.setColour (kIdleOutline);
-        g.strokePath (shape, juce::PathStrokeType (0.8f * s));
-    }
-
-    g.setColour (chosen ? juce::Colours::white : kIdleLabel);
-    g.setFont (VoiceStyle::sairaSemiBold (12.0f));
-    g.drawText (label, r, juce::Justification::centred, false);
-}
 
 void paintSliderRow (juce::Graphics& g, const MpeDefaultsLayout& l, int row, double value, bool manual, juce::Colour accent)
 {
@@ -102,10 +72,7 @@ void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics& g)
     g.setFont (VoiceStyle::sairaSemiBold (10.0f));
     g.drawText ("MODE", l.modeLabel, juce::Justification::centredLeft, false);
 
-    paintSegment (g, l.autoMode, "Auto", ! manual, true, s, accent);
-    paintSegment (g, l.manualMode, "Manual", manual, false, s, accent);
-    g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.fillRect (l.manualMode.getX(), l.manualMode.getY() + 2.0f * s, 1.0f, l.manualMode.getHeight() - 4.0f * s);
+    SegmentedChoice::paint (g, { { l.autoMode, "Auto", ! manual }, { l.manualMode, "Manual", manual } }, s, accent);
 
     g.setColour (kDescription);
     g.setFont (VoiceStyle::juraMedium (10.5f));

@@ -139,7 +139,7 @@ void PianoRollEditor::paintBrushPanel (juce::Graphics& g)
     g.drawText ("Ctrl+drag: box select", l.hint2, juce::Justification::centredLeft, false);
 }
 
-void PianoRollEditor::paintStrokePath (juce::Graphics& g)
+void PianoRollEditor::paintBrushStroke (juce::Graphics& g)
 {
     const auto& samples = brush.brushSamples;
 
@@ -147,7 +147,7 @@ void PianoRollEditor::paintStrokePath (juce::Graphics& g)
         return;
 
     const float rowHeight = getRowHeight();
-    const auto at = [&] (const RollBrushState::Sample& s)
+    const auto at = [&] (const BrushStrokeSample& s)
     {
         const double key = std::round (s.pitch);
         return juce::Point<float> (beatToX (s.beat),

@@ -47,7 +47,7 @@ RollKeyboard::Inputs PianoRollEditor::makeKeyboardInputs() const
         for (const int pitch : selection.computerKeyboardHeldPitches)
             mark (in.auditioned, pitch);
 
-    for (const int pitch : stamp.previewNotes)
+    for (const int pitch : stamp.stampPreviewNotes)
         mark (in.stampPreview, pitch);
 
     if (timeline.isPlaying)

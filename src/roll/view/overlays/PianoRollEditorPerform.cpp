@@ -162,20 +162,17 @@ void PianoRollEditor::buildPerformTakeNote()
     noteStore->beginBatch();
     const int id = noteStore->createNote (noteNumber, first, span);
     noteStore->setVelocity (id, kTakeVelocity);
-    noteStore->setPitchPoints (id, {});
+    noteStore->setPitchPoints (id, RollPerformTake::takeCurve (samples, first, span, [noteNumber] (const RollPerformState::Sample& s) {
+        return s.pitch - noteNumber;
+    }));
 
-    for (const auto& sample : samples)
-        noteStore->insertPitchPoint (id, juce::jlimit (0.0, 1.0, (sample.beat - first) / span), sample.pitch - noteNumber);
-
-    noteStore->insertPitchPoint (id, 1.0, samples.back().pitch - noteNumber);
-
-    // The wheel's expression while the take ran, as the curve it drove.
+    // The wheel's expression while the take ran replaces the lane's default curve: the recorded
+    // values alone, with no default points beside them to jump to at either end.
     if (perform.performExprMode != noExpression)
     {
-        CurvePointList curve;
-        for (const auto& sample : samples)
-            curve.emplace_back (juce::jlimit (0.0, 1.0, (sample.beat - first) / span), juce::jlimit (0.0, 1.0, sample.expression));
-        curve.emplace_back (1.0, juce::jlimit (0.0, 1.0, samples.back().expression));
+        const auto curve = RollPerformTake::takeCurve (samples, first, span, [] (const RollPerformState::Sample& s) {
+            return juce::jlimit (0.0, 1.0, s.expression);
+        });
 
         switch (perform.performExprMode)
         {
@@ -185,6 +182,7 @@ void PianoRollEditor::buildPerformTakeNote()
             default:           break;
         }
     }
+
     noteStore->endBatch();
 
     finishRecordedTake (id, false, true);

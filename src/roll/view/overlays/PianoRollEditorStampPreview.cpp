@@ -33,7 +33,7 @@ public:
     {
         if (roll.processor != nullptr)
         {
-            const bool spaceChecked = st.spaceHoldPending || st.chordPreviewSounding;
+            const bool spaceChecked = st.stampHoldPending || st.stampAuditionOn;
             const bool spaceDown = spaceChecked && roll.getPhysicalKeys().isSpaceKeyDown();
 
             checkSpaceHold (spaceDown);
@@ -62,11 +62,20 @@ private:
 
     static int clampChannel (int channel) noexcept { return juce::jlimit (1, 16, channel); }
 
-    void startNote (int note, int channel)
+    /** The centred bend, with the expression defaults between it and the note-on when asked. */
+    void startNote (int note, int channel, bool withDefaults)
     {
         channel = clampChannel (channel);
         stopped.erase (std::remove (stopped.begin(), stopped.end(), std::make_pair (note, channel)), stopped.end());
-        roll.startPreviewNote (note & 0x7F, channel, (juce::uint8) kPreviewVelocity);
+
+        if (withDefaults)
+        {
+            roll.startPreviewNote (note & 0x7F, channel, (juce::uint8) kPreviewVelocity);
+            return;
+        }
+
+        send (juce::MidiMessage::pitchWheel (channel, 8192));
+        send (juce::MidiMessage::noteOn (channel, note & 0x7F, (juce::uint8) kPreviewVelocity));
     }
 
     void noteOff (int note, int channel)
@@ -89,36 +98,36 @@ private:
 
     int channelOf (size_t index) const noexcept
     {
-        return index < st.previewChannels.size() ? st.previewChannels[index] : kMissingChannel;
+        return index < st.stampPreviewChannels.size() ? st.stampPreviewChannels[index] : kMissingChannel;
     }
 
     void addPreview (int note, int channel)
     {
-        st.previewNotes.push_back (note);
-        st.previewChannels.push_back (channel);
+        st.stampPreviewNotes.push_back (note);
+        st.stampPreviewChannels.push_back (channel);
     }
 
-    void startPreview (int note, int channel)
+    void startPreview (int note, int channel, bool withDefaults)
     {
-        startNote (note, channel);
+        startNote (note, channel, withDefaults);
         addPreview (note, channel);
     }
 
     /** Stops every listed preview note on its channel and empties both lists. */
     void stopAllPreviews()
     {
-        for (size_t i = 0; i < st.previewNotes.size(); ++i)
-            stopNote (st.previewNotes[i], channelOf (i));
+        for (size_t i = 0; i < st.stampPreviewNotes.size(); ++i)
+            stopNote (st.stampPreviewNotes[i], channelOf (i));
 
-        st.previewNotes.clear();
-        st.previewChannels.clear();
+        st.stampPreviewNotes.clear();
+        st.stampPreviewChannels.clear();
     }
 
     /** Takes one note off the lists: the entry of that note on that channel, so the two lists
         keep naming each note's own channel. */
     void removePreview (int note, int channel)
     {
-        auto& notes = st.previewNotes;
+        auto& notes = st.stampPreviewNotes;
         size_t index = notes.size();
 
         for (size_t i = 0; i < notes.size() && index == notes.size(); ++i)
@@ -133,8 +142,8 @@ private:
 
         notes.erase (notes.begin() + (std::ptrdiff_t) index);
 
-        if (index < st.previewChannels.size())
-            st.previewChannels.erase (st.previewChannels.begin() + (std::ptrdiff_t) index);
+        if (index < st.stampPreviewChannels.size())
+            st.stampPreviewChannels.erase (st.stampPreviewChannels.begin() + (std::ptrdiff_t) index);
     }
 
     //==============================================================================================
@@ -170,86 +179,86 @@ private:
     }
 
     /** The root under the stamp's last mouse position, else the middle. */
-    int syncedRoot() const
+    int followRoot() const
     {
         const float y = st.stampMouseY < gridTop() || st.stampMouseY < 0.0f ? middleY() : st.stampMouseY;
         return roll.yToPitch (y);
     }
 
     /** The held chord: its notes from channel 15 down, the bass below them. */
-    void startHeldChord (const RollStampChord::Chord& chord)
+    void startHeldChord (const RollStampChord::Chord& chord, bool withDefaults)
     {
         const auto channels = RollStampChord::chordChannels (static_cast<int> (chord.notes.size()));
 
         for (size_t i = 0; i < chord.notes.size(); ++i)
-            startPreview (chord.notes[i], channels.notes[i]);
+            startPreview (chord.notes[i], channels.notes[i], withDefaults);
 
         if (chord.bass >= 0)
         {
-            startPreview (chord.bass, channels.bass);
-            st.bassNote = chord.bass;
-            st.bassChannel = channels.bass;
+            startPreview (chord.bass, channels.bass, withDefaults);
+            st.stampBassSounding.note = chord.bass;
+            st.stampBassSounding.channel = channels.bass;
         }
     }
 
     int nextArpNote()
     {
-        const auto& sequence = st.arpSequence;
+        const auto& sequence = st.stampArpNotes;
 
         if (st.stampArpDirection == 3)
             return sequence[(size_t) juce::jlimit (0, (int) sequence.size() - 1, roll.randomIndex ((int) sequence.size()))];
 
-        return sequence[(size_t) (st.arpStep % (int) sequence.size())];
+        return sequence[(size_t) (st.stampArpStep % (int) sequence.size())];
     }
 
     void stopArpNote()
     {
-        if (st.arpNote >= 0 && st.arpChannel >= 0)
-            stopNote (st.arpNote, st.arpChannel);
+        if (st.stampArpSounding.note >= 0 && st.stampArpSounding.channel >= 0)
+            stopNote (st.stampArpSounding.note, st.stampArpSounding.channel);
 
-        st.arpRunning = false;
-        st.arpNote = st.arpChannel = -1;
+        st.stampArpRunning = false;
+        st.stampArpSounding.note = st.stampArpSounding.channel = -1;
     }
 
-    void stopSyncedEvent()
+    void stopFollowNote()
     {
-        const auto index = st.syncedPreviewIndex;
+        const auto index = st.stampFollowIndex;
 
-        if (index >= 0 && st.syncedPreviewChannel >= 0 && index < (int) st.syncedPreviewNotes.size())
-            stopNote (st.syncedPreviewNotes[(size_t) index].note, st.syncedPreviewChannel);
+        if (index >= 0 && st.stampFollowChannel >= 0 && index < (int) st.stampFollowNotes.size())
+            stopNote (st.stampFollowNotes[(size_t) index].note, st.stampFollowChannel);
 
-        st.syncedPreviewNotes.clear();
-        st.syncedPreviewIndex = st.syncedPreviewChannel = -1;
+        st.stampFollowNotes.clear();
+        st.stampFollowIndex = st.stampFollowChannel = -1;
     }
 
     void stopBass()
     {
-        if (st.bassNote >= 0 && st.bassChannel >= 0)
-            stopNote (st.bassNote, st.bassChannel);
+        if (st.stampBassSounding.note >= 0 && st.stampBassSounding.channel >= 0)
+            stopNote (st.stampBassSounding.note, st.stampBassSounding.channel);
 
-        st.bassNote = st.bassChannel = -1;
+        st.stampBassSounding.note = st.stampBassSounding.channel = -1;
     }
 
     //==============================================================================================
     // 1. A Space press held past 300 ms sounds the chord under the mouse instead of toggling play.
     void checkSpaceHold (bool spaceDown)
     {
-        if (! st.spaceHoldPending)
+        if (! st.stampHoldPending)
             return;
 
         if (! spaceDown)
         {
-            // A tap: the transport toggle of the press stands, and the synced preview is armed.
-            st.spaceHoldPending = false;
+            // A tap: the transport toggle of the press stands, and follow mode is armed.
+            st.stampHoldPending = false;
             return;
         }
 
-        if (now - st.spacePressMs <= kSpaceHoldMs)
+        if (now - st.stampHoldStart <= kSpaceHoldMs)
             return;
 
-        st.spaceHoldPending = false;
-        st.stampPreviewArmed = false;
-        st.syncedPreviewSounding = false;
+        st.stampHoldPending = false;
+        st.stampFollow = false;
+        st.stampFollowActive = false;
         stopAllPreviews();
 
         // The press toggled the plug-in's transport; a hold takes that back.
@@ -260,57 +269,58 @@ private:
         else
             transport.togglePlayback (roll.tools.markerBeat);
 
-        soundChordAt (holdRoot());
+        soundChordAt (holdRoot(), true);
     }
 
 public:
     /** The chord (or its arpeggio) on the root, sounding until the release check or the next
-        Space silences it; nothing for a root outside 0..127. */
-    void soundChordAt (int root)
+        Space silences it; nothing for a root outside 0..127. A held Space sends the expression
+        defaults before each note, Shift+Space sounds the bare notes. */
+    void soundChordAt (int root, bool withDefaults)
     {
         if (root < 0 || root > 127)
             return;
 
-        st.previewRoot = root;
+        st.stampAuditionRoot = root;
         const auto chord = chordOn (root);
 
         if (st.stampArp && toneCount() > 1)
         {
-            st.arpSequence = RollStampChord::arpSequence (chord, st.stampBassInArp, st.stampArpDirection);
-            st.arpStep = 0;
-            st.arpRunning = true;
-            st.arpLastStepMs = now;
-            st.arpNote = st.arpChannel = -1;
-            st.syncedPreviewNotes.clear();
-            st.syncedPreviewIndex = st.syncedPreviewChannel = -1;
+            st.stampArpNotes = RollStampChord::arpSequence (chord, st.stampBassInArp, st.stampArpDirection);
+            st.stampArpStep = 0;
+            st.stampArpRunning = true;
+            st.stampArpLastStep = now;
+            st.stampArpSounding.note = st.stampArpSounding.channel = -1;
+            st.stampFollowNotes.clear();
+            st.stampFollowIndex = st.stampFollowChannel = -1;
 
-            if (! st.arpSequence.empty())
+            if (! st.stampArpNotes.empty())
             {
-                st.arpNote = nextArpNote();
-                st.arpChannel = RollStampChord::kFirstChannel;
-                startPreview (st.arpNote, st.arpChannel);
+                st.stampArpSounding.note = nextArpNote();
+                st.stampArpSounding.channel = RollStampChord::kFirstChannel;
+                startPreview (st.stampArpSounding.note, st.stampArpSounding.channel, withDefaults);
             }
 
             if (chord.bass >= 0 && ! st.stampBassInArp)
             {
-                startPreview (chord.bass, RollStampChord::kArpBassChannel);
-                st.bassNote = chord.bass;
-                st.bassChannel = RollStampChord::kArpBassChannel;
+                startPreview (chord.bass, RollStampChord::kArpBassChannel, withDefaults);
+                st.stampBassSounding.note = chord.bass;
+                st.stampBassSounding.channel = RollStampChord::kArpBassChannel;
             }
         }
         else
         {
-            startHeldChord (chord);
+            startHeldChord (chord, withDefaults);
         }
 
-        st.chordPreviewSounding = true;
+        st.stampAuditionOn = true;
     }
 
 private:
     // 2. Space let go: the held chord or arpeggio stops.
     void checkRelease (bool spaceDown)
     {
-        if (! st.chordPreviewSounding || spaceDown)
+        if (! st.stampAuditionOn || spaceDown)
             return;
 
         silence();
@@ -322,14 +332,17 @@ public:
     void silence()
     {
         stopAllPreviews();
-        st.previewRoot = -1;
-        st.chordPreviewSounding = false;
+        st.stampAuditionRoot = -1;
+        st.stampAuditionOn = false;
         stopArpNote();
-        stopSyncedEvent();
+        stopFollowNote();
         stopBass();
 
-        // With nothing playing, clear every member channel in case a note-off was lost to a full
-        // ring. The channels the preview uses most go first, should the ring fill again.
+        if (roll.processor == nullptr)
+            return;
+
+        // With nothing playing, clear every member channel, as a last word to whatever a lost
+        // message may have left sounding. The channels the preview uses most go first.
         const auto& transport = roll.processor->transport;
 
         if (! transport.hostPlaying.load() && ! transport.transportPlaying.load())
@@ -346,32 +359,32 @@ private:
     // 3. The held arpeggio's next step, at the host's tempo.
     void stepArpeggio()
     {
-        if (! st.arpRunning || ! st.chordPreviewSounding || st.arpSequence.empty())
+        if (! st.stampArpRunning || ! st.stampAuditionOn || st.stampArpNotes.empty())
             return;
 
         const auto stepMs = RollStampChord::arpStepMs (st.stampArpRate, st.stampArpFeel,
                                                        roll.processor->transport.tempoBpm.load());
 
-        if (now - st.arpLastStepMs < stepMs)
+        if (now - st.stampArpLastStep < stepMs)
             return;
 
-        st.arpLastStepMs = now;
+        st.stampArpLastStep = now;
 
-        if (st.arpNote >= 0 && st.arpChannel >= 0)
+        if (st.stampArpSounding.note >= 0 && st.stampArpSounding.channel >= 0)
         {
             // The bend stays: the next note on the channel starts with its own centre.
-            noteOff (st.arpNote, st.arpChannel);
-            st.previewNotes.clear();
-            st.previewChannels.clear();
+            noteOff (st.stampArpSounding.note, st.stampArpSounding.channel);
+            st.stampPreviewNotes.clear();
+            st.stampPreviewChannels.clear();
 
-            if (st.bassNote >= 0 && st.bassChannel >= 0)
-                addPreview (st.bassNote, st.bassChannel);
+            if (st.stampBassSounding.note >= 0 && st.stampBassSounding.channel >= 0)
+                addPreview (st.stampBassSounding.note, st.stampBassSounding.channel);
         }
 
-        ++st.arpStep;
-        st.arpNote = nextArpNote();
-        st.arpChannel = RollStampChord::kFirstChannel;
-        startPreview (st.arpNote, st.arpChannel);
+        ++st.stampArpStep;
+        st.stampArpSounding.note = nextArpNote();
+        st.stampArpSounding.channel = RollStampChord::kFirstChannel;
+        startPreview (st.stampArpSounding.note, st.stampArpSounding.channel, true);
     }
 
     // 4. The armed preview, sounding while a transport crosses the stamp's place.
@@ -380,8 +393,21 @@ private:
         const auto& transport = roll.processor->transport;
         const bool pluginPlaying = transport.transportPlaying.load();
 
-        if (! st.stampPreviewArmed || ! (roll.timeline.isPlaying || pluginPlaying || transport.hostPlaying.load()))
+        if (! st.stampFollow)
             return;
+
+        // A stopped transport ends the pass; the next run starts it again.
+        if (! (roll.timeline.isPlaying || pluginPlaying || transport.hostPlaying.load()))
+        {
+            if (st.stampFollowActive)
+            {
+                stopAllPreviews();
+                stopFollowNote();
+                st.stampFollowActive = false;
+            }
+
+            return;
+        }
 
         const double beat = pluginPlaying ? transport.transportBeat.load() : roll.timeline.playheadBeat;
         const double start = std::max (0.0, roll.snapTime (roll.xToBeat (st.stampMouseX), false));
@@ -389,52 +415,52 @@ private:
         const bool inside = start <= beat && beat < end;
         if (st.stampArp && toneCount() > 1)
         {
-            if (st.syncedPreviewNotes.empty() || ! st.syncedPreviewSounding)
-                buildSyncedArpeggio (start, end);
+            if (st.stampFollowNotes.empty() || ! st.stampFollowActive)
+                buildFollowArpeggio (start, end);
 
-            playSyncedArpeggio (beat);
+            playFollowArpeggio (beat);
 
-            if (! inside && st.syncedPreviewSounding)
+            if (! inside && st.stampFollowActive)
             {
-                const auto index = st.syncedPreviewIndex;
+                const auto index = st.stampFollowIndex;
 
-                if (index >= 0 && st.syncedPreviewChannel >= 0 && index < (int) st.syncedPreviewNotes.size())
-                    noteOff (st.syncedPreviewNotes[(size_t) index].note, st.syncedPreviewChannel);
+                if (index >= 0 && st.stampFollowChannel >= 0 && index < (int) st.stampFollowNotes.size())
+                    noteOff (st.stampFollowNotes[(size_t) index].note, st.stampFollowChannel);
 
-                st.previewNotes.clear();
-                st.previewChannels.clear();
-                st.syncedPreviewNotes.clear();
-                st.syncedPreviewIndex = st.syncedPreviewChannel = -1;
-                st.syncedPreviewSounding = false;
+                st.stampPreviewNotes.clear();
+                st.stampPreviewChannels.clear();
+                st.stampFollowNotes.clear();
+                st.stampFollowIndex = st.stampFollowChannel = -1;
+                st.stampFollowActive = false;
             }
         }
-        else if (inside && ! st.syncedPreviewSounding)
+        else if (inside && ! st.stampFollowActive)
         {
-            const int root = syncedRoot();
+            const int root = followRoot();
 
             if (root >= 0 && root <= 127)
             {
-                st.previewRoot = root;
-                startHeldChord (chordOn (root));
-                st.syncedPreviewSounding = true;
+                st.stampAuditionRoot = root;
+                startHeldChord (chordOn (root), false);
+                st.stampFollowActive = true;
             }
         }
-        else if (! inside && st.syncedPreviewSounding)
+        else if (! inside && st.stampFollowActive)
         {
             stopAllPreviews();
-            st.syncedPreviewSounding = false;
+            st.stampFollowActive = false;
         }
     }
 
     /** The arpeggio's events over the stamp, built once per armed pass. */
-    void buildSyncedArpeggio (double start, double end)
+    void buildFollowArpeggio (double start, double end)
     {
-        st.syncedPreviewNotes.clear();
-        const int root = syncedRoot();
+        st.stampFollowNotes.clear();
+        const int root = followRoot();
 
         if (root >= 0 && root <= 127)
         {
-            st.previewRoot = root;
+            st.stampAuditionRoot = root;
             const auto chord = chordOn (root);
             std::vector<Note> held;
 
@@ -458,55 +484,55 @@ private:
                                                                    st.stampArpFeel, st.stampArpGate, st.stampArpDirection, kArpSeed);
 
             for (const auto& note : arpeggio)
-                st.syncedPreviewNotes.push_back ({ note.noteNumber, note.startBeat, note.startBeat + note.lengthBeats });
+                st.stampFollowNotes.push_back ({ note.noteNumber, note.startBeat, note.startBeat + note.lengthBeats });
 
             if (st.stampBass && ! st.stampBassInArp && chord.bass >= 0)
-                st.syncedPreviewNotes.push_back ({ chord.bass, start, end });
+                st.stampFollowNotes.push_back ({ chord.bass, start, end });
         }
 
-        st.syncedPreviewSounding = true;
+        st.stampFollowActive = true;
     }
 
-    void playSyncedArpeggio (double beat)
+    void playFollowArpeggio (double beat)
     {
-        const auto& events = st.syncedPreviewNotes;
+        const auto& events = st.stampFollowNotes;
         const auto found = std::find_if (events.begin(), events.end(),
                                          [beat] (const auto& e) { return e.start <= beat && beat < e.end; });
         const int index = found != events.end() ? (int) std::distance (events.begin(), found) : -1;
 
-        if (index == st.syncedPreviewIndex)
+        if (index == st.stampFollowIndex)
             return;
 
-        const int old = st.syncedPreviewIndex;
+        const int old = st.stampFollowIndex;
 
-        if (old >= 0 && st.syncedPreviewChannel >= 0 && old < (int) events.size())
+        if (old >= 0 && st.stampFollowChannel >= 0 && old < (int) events.size())
         {
-            stopNote (events[(size_t) old].note, st.syncedPreviewChannel);
-            removePreview (events[(size_t) old].note, st.syncedPreviewChannel);
+            stopNote (events[(size_t) old].note, st.stampFollowChannel);
+            removePreview (events[(size_t) old].note, st.stampFollowChannel);
         }
 
         if (index >= 0)
         {
-            st.syncedPreviewChannel = RollStampChord::kFirstChannel;
-            startPreview (events[(size_t) index].note, st.syncedPreviewChannel);
+            st.stampFollowChannel = RollStampChord::kFirstChannel;
+            startPreview (events[(size_t) index].note, st.stampFollowChannel, true);
         }
         else
         {
-            st.syncedPreviewChannel = -1;
+            st.stampFollowChannel = -1;
         }
 
-        st.syncedPreviewIndex = index;
+        st.stampFollowIndex = index;
     }
 
     // 5. Preview notes left over with nothing sounding on purpose.
     void cleanUpWhenIdle()
     {
-        if (st.previewNotes.empty() || st.chordPreviewSounding || st.stampPreviewArmed || st.syncedPreviewSounding
-            || st.arpRunning)
+        if (st.stampPreviewNotes.empty() || st.stampAuditionOn || st.stampFollow || st.stampFollowActive
+            || st.stampArpRunning)
             return;
 
         stopAllPreviews();
-        st.previewRoot = -1;
+        st.stampAuditionRoot = -1;
         stopBass();
     }
 
@@ -514,17 +540,13 @@ private:
     void cleanUpAfterToolChange()
     {
         if (roll.tools.currentTool == RollToolState::stampTool
-            || (st.previewNotes.empty() && ! st.chordPreviewSounding && ! st.stampPreviewArmed))
+            || (st.stampPreviewNotes.empty() && ! st.stampAuditionOn && ! st.stampFollow && ! st.stampHoldPending))
             return;
 
-        stopAllPreviews();
-        st.previewRoot = -1;
-        st.stampPreviewArmed = false;
-        st.syncedPreviewSounding = false;
-        st.chordPreviewSounding = false;
-        stopArpNote();
-        stopSyncedEvent();
-        stopBass();
+        silence();
+        st.stampFollow = false;
+        st.stampFollowActive = false;
+        st.stampHoldPending = false;
     }
 };
 } // namespace
@@ -536,7 +558,7 @@ void PianoRollEditor::stepStampPreview()
 
 void PianoRollEditor::soundStampChordAt (int root)
 {
-    StampPreviewTick (*this, clocks.getWallClockMs()).soundChordAt (root);
+    StampPreviewTick (*this, clocks.getWallClockMs()).soundChordAt (root, false);
 }
 
 void PianoRollEditor::silenceStampAudition()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "roll/panels/strokes/BrushStrokeReduction.h"
 #include "voice/SpectralScan.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -15,14 +16,8 @@ struct RollBrushState
     bool brushPanelMove = false;
     bool brushSimplifySlider = false;
 
-    struct Sample
-    {
-        double beat = 0.0;
-        double pitch = 0.0;
-    };
-
     bool brushStroke = false;
-    std::vector<Sample> brushSamples;
+    std::vector<BrushStrokeSample> brushSamples;
     /** The note sounding on channel 16 while the stroke is painted; -1 none. */
     int brushAuditionNote = -1;
     /** The note the finished stroke became; -1 none. */

@@ -31,11 +31,6 @@ struct RollKeyCommandState
     /** A tuning was applied through the Tune dialog: its key applies the same tuning again. */
     bool tuningApplied = false;
 
-    /** Wall-clock time of the Stamp tool's last counted Space press; two presses closer than
-        kStampSpaceRepeatMs count once. */
-    juce::int64 lastStampSpaceMs = std::numeric_limits<juce::int64>::min() / 2;
-    static constexpr juce::int64 kStampSpaceRepeatMs = 200;
-
     /** Commands of the transform, LFO and tuning dialogs the keys ask for before those commands
         exist, by name, in the order asked ("quickStrum", "joinPoints", ...). */
     juce::StringArray commandRequests;

@@ -147,13 +147,11 @@ struct RollPressState
     /** A press inside a selected note's end grip: a drag resizes it, a click adds a note. */
     int pendingExtensionNoteId = -1;
 
-    /** The note sounding on channel 16 for the press, -1 none, and the pressed note's first
-        pressure, slide and pan values. The pitch announced last is RollSelectionState's
-        auditionPitchA, which the keyboard column lights. */
+    /** The note sounding on channel 16 for the press, -1 none. The pitch announced last is
+        RollSelectionState's auditionPitchA, which the keyboard column lights. */
     int auditionNote = -1;
-    /** The audition's note-on found room in the preview ring: only then does it need a note-off. */
+    /** The audition's note-on was taken for the preview ring: only then does it need a note-off. */
     bool auditionNoteQueued = false;
-    std::array<double, 3> auditionExpression { 1.0, 0.5, 0.5 };
 
     /** The selected notes' box with its grips is shown for the Pencil. */
     bool transformBoxShown = false;

@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <limits>
 #include <vector>
 
 /** The Stamp tool's chord and the preview that sounds it: held Space, Shift+Space and the preview
@@ -32,31 +33,48 @@ struct RollStampPreviewState
     bool stampBass = false;
     bool stampBassInArp = false;
 
-    bool spaceHoldPending = false;
-    juce::int64 spacePressMs = 0;
-    bool stampPreviewArmed = false;
-    bool syncedPreviewSounding = false;
-    bool chordPreviewSounding = false;
-    int previewRoot = -1;
-    std::vector<int> previewNotes, previewChannels;
+    /** A note the audition sounds on its channel (1..16); -1 while none. */
+    struct SoundingNote
+    {
+        int note = -1;
+        int channel = -1;
+    };
 
-    bool arpRunning = false;
-    std::vector<int> arpSequence;
-    int arpStep = 0;
-    juce::int64 arpLastStepMs = 0;
-    int arpNote = -1, arpChannel = -1;
-    int bassNote = -1, bassChannel = -1;
+    // The chord audition: Shift+Space, or Space held past a moment, sounds the chord under the
+    // mouse until Space is let go.
+    bool stampAuditionOn = false;
+    int stampAuditionRoot = -1;
+    /** A plain Space press waits to become a hold; its wall-clock time in ms. */
+    bool stampHoldPending = false;
+    juce::int64 stampHoldStart = 0;
+    /** Wall-clock time of the last counted Space press; presses closer than kSpaceRepeatMs count once. */
+    juce::int64 stampLastSpace = std::numeric_limits<juce::int64>::min() / 2;
+    static constexpr juce::int64 kSpaceRepeatMs = 200;
+    /** The sounding notes and, in the same order, their channels. */
+    std::vector<int> stampPreviewNotes, stampPreviewChannels;
 
-    struct SyncedEvent
+    // The held arpeggio: the pitches it cycles through and the note it sounds now.
+    bool stampArpRunning = false;
+    std::vector<int> stampArpNotes;
+    int stampArpStep = 0;
+    juce::int64 stampArpLastStep = 0;
+    SoundingNote stampArpSounding, stampBassSounding;
+
+    /** A plain Space press arms the follow mode: the chord under the mouse sounds while the running
+        transport passes it. Active once the pass's notes are worked out. */
+    bool stampFollow = false;
+    bool stampFollowActive = false;
+
+    struct FollowNote
     {
         int note = 0;
         double start = 0.0;
         double end = 0.0;
     };
 
-    std::vector<SyncedEvent> syncedPreviewNotes;
-    int syncedPreviewIndex = -1;
-    int syncedPreviewChannel = -1;
+    std::vector<FollowNote> stampFollowNotes;
+    int stampFollowIndex = -1;
+    int stampFollowChannel = -1;
 
     /** The pattern browser's search text and scroll. */
     juce::String patternSearchText;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CurvePoint.h"
+#include "model/Note.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "transforms/QuantizeSettings.h"
 #include "transforms/lfo_groove_tuning/GrooveSettings.h"
@@ -105,6 +106,15 @@ struct RollToolState
     const std::array<double, 3>& activeExpressionDefaults() const noexcept
     {
         return expressionDefaultsMode != 0 ? manualExpressionDefaults : autoExpressionDefaults;
+    }
+
+    /** Auto takes the expression where a pressed note starts: the first point of its pressure,
+        slide and pan curves, the note's defaults for a curve without points. */
+    void followExpressionOf (const Note& note)
+    {
+        const auto first = [] (const CurvePointList& points, double none) { return points.empty() ? none : points.front().value; };
+        autoExpressionDefaults = { first (note.pressurePoints, Note::kDefaultPressure), first (note.slidePoints, Note::kDefaultSlide),
+                                   first (note.panPoints, Note::kDefaultPan) };
     }
 
     /** The groove the roll applies (shared with the note store) and the groove dialog's copy. */

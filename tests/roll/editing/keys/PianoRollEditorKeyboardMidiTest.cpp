@@ -146,17 +146,17 @@ TEST_F (PianoRollEditorKeyboardMidi, FocusLossSilencesWhatTheRollSounds)
 
     // Stopped: every member channel gets All Notes Off and a centred wheel.
     processor.transport.transportPlaying = false;
-    roll.stamp.previewNotes = { 60 };
-    roll.stamp.previewChannels = {};
-    roll.stamp.arpRunning = true;
+    roll.stamp.stampPreviewNotes = { 60 };
+    roll.stamp.stampPreviewChannels = {};
+    roll.stamp.stampArpRunning = true;
     roll.focusLost (juce::Component::focusChangedDirectly);
     const auto heard = preview.drain();
     ASSERT_EQ (heard.size(), 2u + 14u * 2u);
     EXPECT_EQ (heard[0], "off 16 60") << "a Stamp note without its channel entry is on 16";
     EXPECT_EQ (heard[2], "cc 2 123 0");
     EXPECT_EQ (heard.back(), "wheel 15 8192");
-    EXPECT_TRUE (roll.stamp.previewNotes.empty());
-    EXPECT_FALSE (roll.stamp.arpRunning);
+    EXPECT_TRUE (roll.stamp.stampPreviewNotes.empty());
+    EXPECT_FALSE (roll.stamp.stampArpRunning);
 }
 
 TEST_F (PianoRollEditorKeyboardMidi, ModifiersLetGoOfThePointGuide)

@@ -183,9 +183,9 @@ TEST_F (PianoRollEditorKeys, StopAllForgetsThePreviewsWithoutNoteOffsAndWithoutA
 {
     roll.tools.computerKeyboardMidiOn = true;
     hold ('z');
-    roll.stamp.previewNotes = { 60, 64 };
-    roll.stamp.previewChannels = { 15, 14 };
-    roll.stamp.chordPreviewSounding = true;
+    roll.stamp.stampPreviewNotes = { 60, 64 };
+    roll.stamp.stampPreviewChannels = { 15, 14 };
+    roll.stamp.stampAuditionOn = true;
     roll.noteGestures.auditionNote = 62;
     preview.drain();
 
@@ -194,8 +194,8 @@ TEST_F (PianoRollEditorKeys, StopAllForgetsThePreviewsWithoutNoteOffsAndWithoutA
     EXPECT_TRUE (preview.drain().empty());
     EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
     EXPECT_TRUE (roll.selection.computerKeyboardHeldPitches.empty());
-    EXPECT_TRUE (roll.stamp.previewNotes.empty());
-    EXPECT_FALSE (roll.stamp.chordPreviewSounding);
+    EXPECT_TRUE (roll.stamp.stampPreviewNotes.empty());
+    EXPECT_FALSE (roll.stamp.stampAuditionOn);
     EXPECT_EQ (roll.noteGestures.auditionNote, -1);
 
     roll.processor = nullptr;

@@ -114,10 +114,11 @@ TEST_F (PianoRollEditorStampSpace, TwoSpacesCloserThan200MsCountOnce)
 {
     useChord ({ 0, 4, 7 });
     EXPECT_TRUE (space());
-    EXPECT_TRUE (roll.stamp.spaceHoldPending) << "the tick decides between a tap and a hold";
+    EXPECT_TRUE (roll.stamp.stampHoldPending) << "the tick decides between a tap and a hold";
+    EXPECT_TRUE (roll.stamp.stampFollow) << "a plain Space arms the follow mode";
 
     // The tick saw a tap: the hold is over, but the second press is still too close.
-    roll.stamp.spaceHoldPending = false;
+    roll.stamp.stampHoldPending = false;
     clocks.advance (150);
     EXPECT_TRUE (space());
     EXPECT_EQ (playRequests.size(), 1u);
@@ -125,6 +126,7 @@ TEST_F (PianoRollEditorStampSpace, TwoSpacesCloserThan200MsCountOnce)
     clocks.advance (100);
     EXPECT_TRUE (space());
     EXPECT_EQ (playRequests.size(), 2u);
+    EXPECT_FALSE (roll.stamp.stampFollow) << "the next counted Space disarms it";
 }
 
 TEST_F (PianoRollEditorStampSpace, ShiftSpaceOutsideTheGridSoundsTheMiddleRow)
@@ -134,22 +136,22 @@ TEST_F (PianoRollEditorStampSpace, ShiftSpaceOutsideTheGridSoundsTheMiddleRow)
 
     EXPECT_TRUE (space (shift));
     const int middle = roll.yToPitch (roll.getGridArea().getCentreY());
-    EXPECT_EQ (roll.stamp.previewRoot, middle);
-    EXPECT_EQ (roll.stamp.previewNotes, (std::vector<int> { middle }));
+    EXPECT_EQ (roll.stamp.stampAuditionRoot, middle);
+    EXPECT_EQ (roll.stamp.stampPreviewNotes, (std::vector<int> { middle }));
     EXPECT_TRUE (playRequests.empty()) << "Shift+Space only auditions";
 
     // Auto-repeat while it sounds changes nothing; Space let go ends it at the next tick.
     EXPECT_TRUE (space (shift));
     EXPECT_TRUE (space());
-    EXPECT_EQ (roll.stamp.previewNotes, (std::vector<int> { middle }));
+    EXPECT_EQ (roll.stamp.stampPreviewNotes, (std::vector<int> { middle }));
     EXPECT_TRUE (playRequests.empty());
     roll.timerCallback();
-    EXPECT_TRUE (roll.stamp.previewNotes.empty());
+    EXPECT_TRUE (roll.stamp.stampPreviewNotes.empty());
 
     // A last place in the grid wins over the pointer outside it.
     roll.stamp.stampMouseY = yAt (50);
     EXPECT_TRUE (space (shift));
-    EXPECT_EQ (roll.stamp.previewRoot, 50);
+    EXPECT_EQ (roll.stamp.stampAuditionRoot, 50);
 }
 
 TEST_F (PianoRollEditorStampSpace, AFourteenNoteBlockChordUsesChannels15DownTo2ThenStaysOn2)
@@ -158,13 +160,13 @@ TEST_F (PianoRollEditorStampSpace, AFourteenNoteBlockChordUsesChannels15DownTo2T
     roll.stamp.stampMouseY = yAt (48);
 
     EXPECT_TRUE (space (shift));
-    EXPECT_EQ (roll.stamp.previewChannels, (std::vector<int> { 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 }));
+    EXPECT_EQ (roll.stamp.stampPreviewChannels, (std::vector<int> { 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2 }));
 
     roll.timerCallback();
     useChord ({ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 });
     EXPECT_TRUE (space (shift));
-    EXPECT_EQ (roll.stamp.previewChannels.back(), 2);
-    EXPECT_EQ (roll.stamp.previewChannels[13], 2);
+    EXPECT_EQ (roll.stamp.stampPreviewChannels.back(), 2);
+    EXPECT_EQ (roll.stamp.stampPreviewChannels[13], 2);
 }
 
 TEST_F (PianoRollEditorStampSpace, ATriadsArpeggioStepsUpDownOrUpAndDown)
@@ -189,22 +191,22 @@ TEST_F (PianoRollEditorStampSpace, ATriadsArpeggioStepsUpDownOrUpAndDown)
     {
         roll.stamp.stampArpDirection = c.order;
         EXPECT_TRUE (space (shift));
-        std::vector<int> played { roll.stamp.arpNote };
+        std::vector<int> played { roll.stamp.stampArpSounding.note };
 
         for (int step = 0; step < 4; ++step)
         {
             clocks.advance (1000);
             roll.timerCallback();
-            played.push_back (roll.stamp.arpNote);
+            played.push_back (roll.stamp.stampArpSounding.note);
         }
 
         EXPECT_EQ (played, c.played) << "order " << c.order;
-        EXPECT_EQ (roll.stamp.arpChannel, 15);
+        EXPECT_EQ (roll.stamp.stampArpSounding.channel, 15);
 
         // Space let go: the next tick silences the audition before the next order starts.
         physicalKeys.setSpaceDown (false);
         roll.timerCallback();
-        EXPECT_FALSE (roll.stamp.arpRunning);
+        EXPECT_FALSE (roll.stamp.stampArpRunning);
         physicalKeys.setSpaceDown (true);
     }
 }

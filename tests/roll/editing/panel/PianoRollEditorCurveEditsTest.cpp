@@ -150,6 +150,19 @@ TEST_F (PianoRollEditorCurveEdits, ASingleDragSnapsAndAGroupDragDoesNot)
     EXPECT_NEAR (points[2].time, 0.72, 1e-6);
 }
 
+TEST_F (PianoRollEditorCurveEdits, ADraggedPressurePointBecomesAutosPressureEvenInManual)
+{
+    const int id = focusedNoteWithPressure ({ CurvePoint (0.0, 0.5), CurvePoint (0.5, 0.5), CurvePoint (1.0, 0.5) });
+    roll.tools.expressionDefaultsMode = 1;
+    roll.tools.manualExpressionDefaults = { 0.9, 0.1, 0.2 };
+
+    mouse.dragFromTo (xOf (0.5), yOfValue (0.5), xOf (0.5), yOfValue (0.25));
+    EXPECT_NEAR (pressure (id)[1].value, 0.25, 0.01);
+    EXPECT_NEAR (roll.tools.autoExpressionDefaults[0], pressure (id)[1].value, 1e-9);
+    EXPECT_EQ (roll.tools.autoExpressionDefaults[1], 0.5);
+    EXPECT_EQ (roll.tools.manualExpressionDefaults, (std::array<double, 3> { 0.9, 0.1, 0.2 })) << "Manual stays as set";
+}
+
 TEST_F (PianoRollEditorCurveEdits, TheBoxSelectsOnlyTheFocusedNotesPoints)
 {
     const int focus = focusedNoteWithPressure ({ CurvePoint (0.0, 0.5), CurvePoint (1.0, 0.5) });

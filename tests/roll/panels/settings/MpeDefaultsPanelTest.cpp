@@ -60,6 +60,28 @@ TEST_F (MpeDefaults, APreviewReadsTheNoteAtItsEnds)
                                                                 "BF 0A 5F", "BF 4A 40", "DF 66" }));
 }
 
+TEST_F (MpeDefaults, AutoTakesTheStartOfTheNotePressed)
+{
+    const int id = addNote (60, 1.0, 2.0);
+    store().setPressurePoints (id, { { 0.0, 0.4 }, { 1.0, 0.9 } });
+    store().setSlidePoints (id, {});
+    store().setPanPoints (id, { { 0.0, 0.2 } });
+    roll.syncNoteCache();
+    roll.tools.autoExpressionDefaults = { 1.0, 0.0, 0.5 };
+
+    // The Pencil presses the note's body.
+    mouse.click (xAt (2.0), yAt (60.0));
+    EXPECT_EQ (roll.tools.autoExpressionDefaults, (std::array<double, 3> { 0.4, 0.5, 0.2 })) << "an empty slide gives 0.5";
+
+    // A press on one of several selected notes moves them all and leaves Auto as it was.
+    const int other = addNote (64, 1.0, 2.0);
+    store().setPressurePoints (other, { { 0.0, 0.9 } });
+    roll.syncNoteCache();
+    roll.selection.selectedNoteIds = { id, other };
+    mouse.click (xAt (2.0), yAt (64.0));
+    EXPECT_EQ (roll.tools.autoExpressionDefaults, (std::array<double, 3> { 0.4, 0.5, 0.2 }));
+}
+
 TEST (MpeDefaultsLayout, GrowsWithTheScaleAndStaysCentred)
 {
     for (const float s : { 1.0f, 1.5f, 2.0f })

@@ -170,7 +170,7 @@ TEST (RollKeyboard, TheRollLightsAStampPitchListedTwiceOnceAndItsPlayingNotes)
     nvtest::StandaloneRollRig rig;
     auto& roll = rig.rig.roll;
 
-    roll.stamp.previewNotes = { 60, 64, 60 };
+    roll.stamp.stampPreviewNotes = { 60, 64, 60 };
     roll.noteCache = NoteList (std::vector<Note> { noteAt (1, 67, 0.0, 1.0), noteAt (2, 69, 1.0, 1.0) });
     roll.timeline.isPlaying = true;
     roll.timeline.playheadBeat = 1.0;
