@@ -156,6 +156,43 @@ void BM_PerformTakeStoredAtTheWrap (benchmark::State& state)
 }
 BENCHMARK (BM_PerformTakeStoredAtTheWrap)->Arg (240)->Unit (benchmark::kMicrosecond);
 
+// A minute's take at 120 BPM (1,800 ticks, 120 beats) with the wheel driving pressure, stored into
+// a sketch of 2,000 notes.
+void BM_PerformTakeCommittedIntoALargeSketch (benchmark::State& state)
+{
+    TickRig rig;
+    rig.roll.tools.currentTool = RollToolState::performTool;
+    rig.roll.timeline.isPlaying = true;
+    rig.roll.timeline.playRangeEndBeat = 120.0;
+    rig.roll.perform.performExprMode = 1;
+    const int samples = static_cast<int> (state.range (0));
+
+    for (int i = 0; i < 2000; ++i)
+        rig.processor.noteStore.createNote (36 + i % 48, i * 0.5, 0.5);
+
+    rig.processor.noteStore.clearUndoHistory();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+
+        while (rig.processor.noteStore.canUndo())
+            rig.processor.noteStore.undo();
+
+        rig.roll.perform.performRecording = true;
+        rig.roll.perform.performSamples.clear();
+
+        for (int i = 0; i < samples; ++i)
+            rig.roll.perform.performSamples.push_back ({ i * 120.0 / samples, 60.0 + std::sin (i * 0.05), 0.5 + 0.4 * std::sin (i * 0.01) });
+
+        rig.roll.timeline.playheadBeat = 0.0;
+        state.ResumeTiming();
+
+        rig.tick (33);
+    }
+}
+BENCHMARK (BM_PerformTakeCommittedIntoALargeSketch)->Arg (1800)->Unit (benchmark::kMillisecond);
+
 void BM_ParsePitchText (benchmark::State& state)
 {
     const juce::String texts[] = { "G#5", "C4 +40", "Eb3 -20", "Bb4", "F#4+15", "C10", "H4" };

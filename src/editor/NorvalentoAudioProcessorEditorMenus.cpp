@@ -121,8 +121,12 @@ void NorvalentoAudioProcessorEditor::handleSettingsMenuResult (int result)
             roll.repaint();
             break;
 
-        case userPreferencesItem:
         case recordingSettingsItem:
+            showRollPage();
+            roll.showRecordingSettings();
+            break;
+
+        case userPreferencesItem:
         case cameraSettingsItem:
             // The roll does not draw these panels yet. An open flag would be a layer nobody sees or
             // can close, hiding the snap toolbar and taking the wheel, so they open nothing.
@@ -186,7 +190,8 @@ void NorvalentoAudioProcessorEditor::handleRecordOptionsResult (int result, cons
     }
     else if (result == kRecordingSettingsItem)
     {
-        // Not drawn yet: as in the Settings menu, it opens nothing.
+        showRollPage();
+        roll.showRecordingSettings();
     }
     else if (result >= kFirstLaneItem && result - kFirstLaneItem < (int) lanes.size())
     {

@@ -102,7 +102,7 @@ public:
     std::atomic<bool> recordExpressive { false };
     std::atomic<bool> recordingCommitEnabled { true };
     std::atomic<bool> captureHighSample { false };
-    std::atomic<bool> recordPitch { true }, recordPressure { true }, recordSlide { true }, recordPan { true };
+    std::atomic<bool> recordPitch { true }, recordPressure { true }, recordSlide { true }, recordPan { false };
     std::atomic<int> recordOffsetMs { 0 };
     int recordBendRange = 0;
 

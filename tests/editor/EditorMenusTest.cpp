@@ -458,18 +458,24 @@ TEST (EditorSettingsMenu, CustomizeShortcutsOpensTheSheetAndTheUndrawnPanelsOpen
     EXPECT_EQ (editor.roll.shortcuts.shortcutsScroll, 0.0f);
     panels.shortcutsPanelOpen = false;
 
-    // Preferences, Recording, Camera and MIDI Settings: no layer that nobody sees, no other page,
-    // no stand-in over the window.
+    // Preferences, Camera and MIDI Settings: no layer that nobody sees, no other page, no
+    // stand-in over the window.
     editor.showPage (1);
     const int children = editor.getNumChildComponents();
 
-    for (const int item : { 3, 4, 5, 6 })
+    for (const int item : { 3, 5, 6 })
     {
         editor.handleSettingsMenuResult (item);
         EXPECT_FALSE (editor.roll.isVisible()) << item;
         EXPECT_FALSE (panels.isAnyOverlayPanelOpen()) << item;
         EXPECT_EQ (editor.getNumChildComponents(), children) << item;
     }
+
+    // Recording Settings: the roll's page with its sheet.
+    editor.handleSettingsMenuResult (4);
+    EXPECT_TRUE (editor.roll.isVisible());
+    EXPECT_TRUE (panels.recordingPanelOpen);
+    editor.roll.hideRecordingSettings();
 
     // Audio Settings in a plug-in: there is no standalone device, nothing opens.
     editor.handleSettingsMenuResult (7);
@@ -553,9 +559,9 @@ TEST (EditorRecordOptions, LanesAreNamedAndArmedThroughTheMenu)
     editor.handleRecordOptionsResult (103, lanes);
     EXPECT_EQ (editor.roll.tools.armedLanes, armedBefore);
 
-    // Recording Settings is not drawn yet: it opens nothing.
+    // Recording Settings opens its sheet over the roll.
     editor.handleRecordOptionsResult (20, lanes);
-    EXPECT_FALSE (editor.roll.panels.recordingPanelOpen);
+    EXPECT_TRUE (editor.roll.panels.recordingPanelOpen);
 }
 
 TEST (EditorRecordOptions, NotesTwiceLeavesRecordingAsItWas)

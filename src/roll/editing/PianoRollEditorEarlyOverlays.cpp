@@ -12,6 +12,7 @@
 #include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/settings/CaptureLanes.h"
 
 #include <algorithm>
 #include <array>
@@ -20,10 +21,6 @@ namespace
 {
 /** Resolutions of the "Detail (FFT)" buttons in their order: 512, 1024, 2048, 4096, 8192, blend. */
 constexpr std::array<int, 6> kDetailResolutions { 4, 0, 1, 2, 3, 5 };
-
-// Capture items.
-constexpr int kNotesRow = 0, kExpressionRow = 1, kLaneRow = 2, kAddLaneChip = 4;
-constexpr int kPitchBendChip = -1, kAftertouchChip = -2;
 
 // The IMAGE panel's ranges.
 
@@ -99,7 +96,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressCaptureLanesPanel (const Rol
     if (item == panel.captureItems.end())
         return PressOutcome::handled;
 
-    if (item->kind == kExpressionRow && processor != nullptr)
+    if (item->kind == CaptureLanes::expression && processor != nullptr)
     {
         auto& recorder = processor->midiTakeRecorder;
         std::atomic<bool>* captureFlags[] = { &recorder.recordPitch, &recorder.recordPressure, &recorder.recordSlide,
@@ -108,23 +105,20 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressCaptureLanesPanel (const Rol
         if (juce::isPositiveAndBelow (item->value, 4))
             captureFlags[item->value]->store (! captureFlags[item->value]->load());
     }
-    else if (item->kind == kNotesRow && processor != nullptr)
+    else if (item->kind == CaptureLanes::notes && processor != nullptr)
     {
         auto& notes = processor->midiTakeRecorder.recordingCommitEnabled;
         notes.store (! notes.load());
     }
-    else if (item->kind == kLaneRow && item->value >= 0)
+    else if (item->kind == CaptureLanes::lane && item->value >= 0)
     {
         auto& armed = tools.armedLanes[item->value];
         armed = ! armed;
     }
-    else if (item->kind == kAddLaneChip)
+    else if (item->kind == CaptureLanes::suggestion)
     {
         const int controller = item->value;
-        const auto name = controller == kPitchBendChip    ? juce::String ("Pitch Bend")
-                        : controller == kAftertouchChip   ? juce::String ("Aftertouch")
-                                                          : ccNumberName (controller);
-        const int laneId = noteStore->addCcLane (controller, name);
+        const int laneId = noteStore->addCcLane (controller, CaptureLanes::laneName (controller));
         recopyCcLanes();
         tools.armedLanes[laneId] = true;
         view.expressionLaneKind = 4;

@@ -11,6 +11,7 @@
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/settings/MpeDefaultsLayout.h"
+#include "roll/panels/settings/RecordingPanelLayout.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>
@@ -41,15 +42,16 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRecordingSettingsPanel (cons
         return PressOutcome::passed;
 
     auto& card = recordingPanel;
-    const auto layout = RollCardLayouts::recording (getLocalBounds().toFloat(), card.recordingPanelPosition);
+    const auto layout = getRecordingPanelLayout();
     const juce::Point<float> at (press.x, press.y);
     auto& settings = Settings::get();
+    auto* recorder = processor != nullptr ? &processor->midiTakeRecorder : nullptr;
 
-    // The sliders' drags follow the rectangles as laid out for this press.
-    card.recordingPitchSimplifyRect = layout.pitchSimplify;
-    card.recordingExprSimplifyRect = layout.exprSimplify;
+    // The sliders' drags follow the tracks as laid out for this press.
+    card.recordingPitchSimplifyRect = layout.pitchSimplify.track;
+    card.recordingExprSimplifyRect = layout.exprSimplify.track;
 
-    if (layout.close.contains (at) || layout.done.contains (at) || ! layout.card.contains (at))
+    if (layout.close.contains (at) || layout.done.contains (at) || ! layout.panel.contains (at))
     {
         hideRecordingSettings();
         return PressOutcome::handledQuietly;
@@ -66,22 +68,21 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRecordingSettingsPanel (cons
     {
         if (layout.bendRanges[k].contains (at))
         {
-            if (processor != nullptr)
-                processor->midiTakeRecorder.recordBendRange = kBendRanges[k];
+            if (recorder != nullptr)
+                recorder->recordBendRange = kBendRanges[k];
 
             return PressOutcome::handled;
         }
     }
 
-    // "Pitch" is always recorded: its toggle takes no press.
+    // "Pitch" is always recorded: its chip takes no press.
     for (size_t k = 1; k < layout.expression.size(); ++k)
     {
         if (layout.expression[k].contains (at))
         {
-            if (processor != nullptr)
+            if (recorder != nullptr)
             {
-                auto& recorder = processor->midiTakeRecorder;
-                auto& flag = k == 1 ? recorder.recordPressure : k == 2 ? recorder.recordSlide : recorder.recordPan;
+                auto& flag = k == 1 ? recorder->recordPressure : k == 2 ? recorder->recordSlide : recorder->recordPan;
                 flag.store (! flag.load());
             }
 
@@ -95,8 +96,8 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRecordingSettingsPanel (cons
         {
             settings.setMpeHighSampleRecording (k == 1);
 
-            if (processor != nullptr)
-                processor->midiTakeRecorder.captureHighSample.store (k == 1);
+            if (recorder != nullptr)
+                recorder->captureHighSample.store (k == 1);
 
             return PressOutcome::handled;
         }
@@ -114,11 +115,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRecordingSettingsPanel (cons
     // The thin sliders answer a little around their track.
     for (const int slider : { 0, 1 })
     {
-        const auto track = slider == 0 ? layout.pitchSimplify : layout.exprSimplify;
+        const auto& drawn = slider == 0 ? layout.pitchSimplify : layout.exprSimplify;
 
-        if (track.expanded (2.0f, 5.0f).contains (at))
+        if (RecordingPanelLayout::sliderHitArea (drawn).contains (at))
         {
-            const float value = RollInputMath::sliderFraction (press.x, track);
+            const float value = RollInputMath::sliderFraction (press.x, drawn.track);
 
             if (slider == 0)
                 settings.setRecordSimplifyStrength (value, false);
@@ -140,11 +141,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRecordingSettingsPanel (cons
         return PressOutcome::handledQuietly;
     }
 
-    if (layout.keepRaw.contains (at))
+    if (layout.keepRaw.card.contains (at))
         settings.setKeepTakeOriginal (! settings.isKeepTakeOriginal());
-    else if (layout.lfoCapture.contains (at))
+    else if (layout.lfoCapture.card.contains (at))
         settings.setRecordCaptureLfos (! settings.isRecordCaptureLfos());
-    else if (layout.fineTuning.contains (at))
+    else if (layout.fineTuning.card.contains (at))
         settings.setPreserveFineTuning (! settings.isPreserveFineTuning());
     else if (layout.offsetMinus.contains (at) || layout.offsetPlus.contains (at))
     {
@@ -156,7 +157,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRecordingSettingsPanel (cons
         if (processor != nullptr)
             processor->recordOffsetMs.store (offset);
     }
-    else if (layout.countIn.contains (at))
+    else if (layout.countIn.card.contains (at))
         settings.setRecordCountIn (! settings.getRecordCountIn());
     else
         return PressOutcome::handledQuietly;

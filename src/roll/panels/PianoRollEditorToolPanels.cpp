@@ -1,5 +1,5 @@
 // The tools' panels and previews still to be drawn: the pulsing note ghosts (paint pass step 24),
-// the Save as Pattern card (31) and the Perform panel (32).
+// and the Save as Pattern card (31).
 
 #include "roll/view/PianoRollEditor.h"
 
@@ -7,4 +7,4 @@ void PianoRollEditor::paintPulsingNoteGhosts (juce::Graphics&) {}
 
 void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics&) {}
 
-void PianoRollEditor::paintPerformPanel (juce::Graphics&) {}
+

@@ -60,45 +60,6 @@ HelpOverlay helpOverlay (Rect roll, float s, bool rendererOptionShown) noexcept
     return help;
 }
 
-Recording recording (Rect roll, juce::Point<float> offset) noexcept
-{
-    Recording card;
-    constexpr float width = 420.0f, height = 560.0f;
-    card.card = { (roll.getWidth() - width) * 0.5f + offset.x, 20.0f + offset.y, width, height };
-    const auto& c = card.card;
-    card.titleBar = c.withHeight (46.0f);
-    card.close = { c.getRight() - 36.0f, c.getY() + 11.0f, 24.0f, 24.0f };
-
-    const float x = c.getX() + 20.0f, w = c.getWidth() - 40.0f;
-    float y = c.getY() + 56.0f;
-    card.midiSettings = { c.getRight() - 140.0f, y, 120.0f, 24.0f };
-    y += 40.0f;
-    card.expression = buttonRow<4> (x, y, 89.0f, 24.0f, 8.0f);
-    y += 40.0f;
-    card.bendRanges = buttonRow<4> (x, y, 89.0f, 24.0f, 8.0f);
-    y += 40.0f;
-    card.capture = buttonRow<2> (x, y, 186.0f, 24.0f, 8.0f);
-    y += 40.0f;
-    card.simplifyModes = buttonRow<3> (x, y, 121.0f, 24.0f, 8.0f);
-    y += 36.0f;
-    card.pitchSimplify = { x + 90.0f, y, w - 90.0f, 12.0f };
-    y += 26.0f;
-    card.exprSimplify = { x + 90.0f, y, w - 90.0f, 12.0f };
-    y += 28.0f;
-    card.lfoCapture = { x, y, w, 24.0f };
-    y += 32.0f;
-    card.fineTuning = { x, y, w, 24.0f };
-    y += 36.0f;
-    card.offsetMinus = { c.getRight() - 120.0f, y, 28.0f, 24.0f };
-    card.offsetPlus = { c.getRight() - 48.0f, y, 28.0f, 24.0f };
-    y += 36.0f;
-    card.countIn = { x, y, w, 24.0f };
-    y += 32.0f;
-    card.keepRaw = { x, y, w, 24.0f };
-    card.done = { c.getCentreX() - 60.0f, c.getBottom() - 44.0f, 120.0f, 30.0f };
-    return card;
-}
-
 Preferences preferences (Rect roll, float scroll, bool fullscreenOffered) noexcept
 {
     Preferences card;

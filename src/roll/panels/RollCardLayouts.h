@@ -25,25 +25,6 @@ struct HelpOverlay
 
 HelpOverlay helpOverlay (juce::Rectangle<float> roll, float s, bool rendererOptionShown) noexcept;
 
-/** MPE Expression Defaults: pressure, slide and pan sliders in that order. */
-/** The Recording settings card, moved by its offset; its top 46 px are the title bar. */
-struct Recording
-{
-    juce::Rectangle<float> card, titleBar, close, done, midiSettings;
-    /** Auto, "24st", "48st", "96st". */
-    std::array<juce::Rectangle<float>, 4> bendRanges;
-    /** "Pitch", "Pressure", "Slide", "Pan". */
-    std::array<juce::Rectangle<float>, 4> expression;
-    /** "Standard", "High sample". */
-    std::array<juce::Rectangle<float>, 2> capture;
-    /** "Musical", "Geometric", "Off". */
-    std::array<juce::Rectangle<float>, 3> simplifyModes;
-    juce::Rectangle<float> pitchSimplify, exprSimplify, lfoCapture, fineTuning, offsetMinus, offsetPlus, countIn,
-        keepRaw;
-};
-
-Recording recording (juce::Rectangle<float> roll, juce::Point<float> offset) noexcept;
-
 /** User Preferences: a scrolled body; control rectangles are shifted by the scroll and count only
     where the body holds them too. */
 struct Preferences
@@ -108,6 +89,6 @@ enum class Card
     cannot see. A card's painter turns it on here. */
 constexpr bool isDrawn (Card card) noexcept
 {
-    return card == Card::exportPanel || card == Card::mpeDefaults;
+    return card == Card::exportPanel || card == Card::mpeDefaults || card == Card::recording;
 }
 } // namespace RollCardLayouts

@@ -212,6 +212,7 @@ class NorvalentoAudioProcessor;
 class RollSubsystems;
 struct NoteMenuContext;
 struct PointMenuContext;
+struct RecordingPanelLayout;
 class SpaceKeyForwarder;
 class PhysicalKeyState;
 class WebBrowserSeam;
@@ -2217,6 +2218,8 @@ public:
     void paintCaptureLanesPanel (juce::Graphics& g);
     void paintMpeDefaultsPanel (juce::Graphics& g);
     void paintRecordingPanel (juce::Graphics& g);
+    /** The Recording sheet's parts as its painter, presses and hover see them now. */
+    RecordingPanelLayout getRecordingPanelLayout() const;
     void paintTuningSnapPanel (juce::Graphics& g);
     /** One row of the Tuning Snap list at its place; selected while the snap is on with its index. */
     void paintTuningSnapRow (juce::Graphics& g, int rowIndex, const Tuning& tuning, juce::Rectangle<float> row,

@@ -39,7 +39,7 @@
 //  29  paintPlayhead                 -                                  control  view/PianoRollEditorPlayheads.cpp
 //  30  paintPointValueLabels         -                                  control  view/PianoRollEditorCurveOverlays.cpp
 //  31  paintSaveAsPatternPanel       saveAsPatternOpen                  control  panels/PianoRollEditorToolPanels.cpp
-//  32  paintPerformPanel             -                                  control  panels/PianoRollEditorToolPanels.cpp
+//  32  paintPerformPanel             -                                  control  panels/strokes/PianoRollEditorPerformPanel.cpp
 //  33  paintPlayheadRunner           -                                  control  view/PianoRollEditorPlayheads.cpp
 //  34  paintGamepadOverlay           -                                  control  view/PianoRollEditorOverlays.cpp
 //  35  paintScanStatus               -                                  control  view/PianoRollEditorBadges.cpp
@@ -76,11 +76,11 @@
 //  64  paintLinkMergeRow             a link merge drag runs             dialogs  panels/PianoRollEditorLinkPanels.cpp
 //  65  paintRecArmedBadge            armed for recording (its bounds    dialogs  view/PianoRollEditorBadges.cpp
 //                                    are emptied first, every frame)
-//  66  paintCaptureLanesPanel        capturePanelOpen and the badge     dialogs  panels/PianoRollEditorSettingsPanels.cpp
+//  66  paintCaptureLanesPanel        capturePanelOpen and the badge     dialogs  panels/settings/PianoRollEditorCaptureLanesPanel.cpp
 //                                    was drawn (else its hit areas
 //                                    are emptied)
 //  67  paintMpeDefaultsPanel         mpeDefaultsPanelOpen               dialogs  panels/settings/PianoRollEditorMpeDefaults.cpp
-//  68  paintRecordingPanel           recordingPanelOpen                 dialogs  panels/PianoRollEditorSettingsPanels.cpp
+//  68  paintRecordingPanel           recordingPanelOpen                 dialogs  panels/settings/PianoRollEditorRecordingPanel.cpp
 //  69  paintTuningSnapPanel          tuningSnapPanelOpen                dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  70  paintSetPitchPanel            setPitchPanelOpen                  dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  71  paintStretchMidiPanel         stretchPanelOpen                   dialogs  panels/settings/PianoRollEditorStretchMidi.cpp

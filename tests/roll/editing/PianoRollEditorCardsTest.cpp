@@ -4,6 +4,7 @@
 #include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
+#include "roll/panels/settings/RecordingPanelLayout.h"
 #include "roll/panels/settings/SetPitchLayout.h"
 #include "roll/panels/settings/TuningSnapLayout.h"
 #include "roll/view/RollSubsystems.h"
@@ -66,6 +67,8 @@ public:
 //==================================================================================================
 TEST_F (PianoRollEditorCards, APressOutsideACardClosesItAndGoesNoFurther)
 {
+    // A roll wide enough that the Recording sheet leaves the grid's left side free.
+    roll.setSize (1400, 900);
     const auto outside = juce::Point<float> (xAt (0.5), yAt (60));
 
     for (auto* flag : { &roll.panels.setPitchPanelOpen, &roll.panels.playbackPanelOpen, &roll.panels.tuningSnapPanelOpen,
@@ -193,7 +196,7 @@ TEST_F (PianoRollEditorCards, RecordingOffsetStepsWithinItsLimitsAndPitchIsInert
 {
     auto& settings = Settings::get();
     roll.showRecordingSettings();
-    const auto card = RollCardLayouts::recording (rollArea(), {});
+    const auto card = roll.getRecordingPanelLayout();
 
     settings.recordOffsetMs = 145;
     clickAt (centreOf (card.offsetPlus));
@@ -233,7 +236,7 @@ TEST_F (PianoRollEditorCards, RecordingWithoutAProcessorChangesNoBendRange)
     processor.midiTakeRecorder.recordBendRange = 0;
     roll.processor = nullptr;
     roll.showRecordingSettings();
-    clickAt (centreOf (RollCardLayouts::recording (rollArea(), {}).bendRanges[2]));
+    clickAt (centreOf (roll.getRecordingPanelLayout().bendRanges[2]));
     EXPECT_EQ (processor.midiTakeRecorder.recordBendRange, 0);
     EXPECT_TRUE (roll.panels.recordingPanelOpen);
 }
@@ -241,7 +244,7 @@ TEST_F (PianoRollEditorCards, RecordingWithoutAProcessorChangesNoBendRange)
 TEST_F (PianoRollEditorCards, TheRecordingCardMovesByItsTitleBar)
 {
     roll.showRecordingSettings();
-    const auto title = RollCardLayouts::recording (rollArea(), {}).titleBar;
+    const auto title = roll.getRecordingPanelLayout().titleBar;
     mouse.press (title.getX() + 40.0f, title.getCentreY());
     mouse.drag (title.getX() + 70.0f, title.getCentreY() + 20.0f);
     mouse.release (title.getX() + 70.0f, title.getCentreY() + 20.0f);

@@ -81,7 +81,7 @@ TEST_F (PianoRollEditorEarlyOverlays, TheRecordChipTogglesTheCapturePanelAndNotO
 
     mouse.press (440.0f, 110.0f, {}, 1, juce::ModifierKeys::rightButtonModifier);
     mouse.release (440.0f, 110.0f);
-    EXPECT_FALSE (roll.panels.recordingPanelOpen) << "nothing draws the Recording settings yet";
+    EXPECT_TRUE (roll.panels.recordingPanelOpen) << "the right button opens the Recording settings";
     EXPECT_TRUE (roll.panels.capturePanelOpen) << "the right button does not toggle the capture panel";
 }
 

@@ -221,6 +221,14 @@ TEST (PianoRollEditorState, ExpressionPanelSlidesOverSeventeenHundredthsWithLate
     clocks.advance (100);
     roll.stepExpressionPanelAnimation();
     EXPECT_TRUE (rig.rig.repaints.empty()) << "a settled panel repaints nothing";
+
+    // Two toggles before the next tick leave the panel open and still.
+    roll.toggleExpressionPanel();
+    roll.toggleExpressionPanel();
+    clocks.advance (33);
+    roll.stepExpressionPanelAnimation();
+    EXPECT_TRUE (roll.view.expressionPanelOpen);
+    EXPECT_EQ (roll.view.expressionPanelAnim, 1.0f);
 }
 
 TEST (PianoRollEditorState, JoinLengthLabels)

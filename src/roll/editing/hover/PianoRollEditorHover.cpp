@@ -18,6 +18,7 @@
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/scan/ScanPanelInput.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
+#include "roll/panels/settings/RecordingPanelLayout.h"
 #include "roll/panels/settings/SetPitchLayout.h"
 #include "roll/panels/settings/TuningSnapLayout.h"
 #include "roll/view/frame/RollQuickBar.h"
@@ -187,14 +188,18 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
         return true;
     }
 
-    // 4. The recording settings card: the hand over its controls (the ones it stores so far),
-    // and outside its controls the order goes on.
-    if (panels.recordingPanelOpen
-        && (recordingPanel.recordingPitchSimplifyRect.contains (p) || recordingPanel.recordingExprSimplifyRect.contains (p)))
+    // 4. The Recording sheet: the hand over its controls, the arrow elsewhere on it; nothing
+    // beneath it hovers.
+    if (panels.recordingPanelOpen)
     {
-        setMouseCursor (pointingHand());
-        repaintRoll();
-        return true;
+        const auto sheet = getRecordingPanelLayout();
+
+        if (sheet.panel.contains (p))
+        {
+            setMouseCursor (sheet.isControlAt (p) ? pointingHand() : normalArrow());
+            repaintRoll();
+            return true;
+        }
     }
 
     // 5. The record chip and its capture lanes.

@@ -12,6 +12,9 @@ struct RollRecordingPanelState
     /** The press position minus recordingPanelPosition. */
     juce::Point<float> recordingPanelGrab;
 
+    /** The height the sheet's last paint measured for its content; 0 before the first. */
+    float recordingPanelHeight = 0.0f;
+
     juce::Rectangle<float> recordingPitchSimplifyRect, recordingExprSimplifyRect;
     /** The simplify slider being dragged: 0 pitch, 1 expression, -1 none. */
     int simplifySliderDrag = -1;

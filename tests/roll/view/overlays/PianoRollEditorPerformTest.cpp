@@ -114,6 +114,56 @@ TEST_F (PianoRollEditorPerform, OneLoopedPassStoresOneNoteNeverLongerThanTheLoop
     EXPECT_DOUBLE_EQ (roll.perform.performSamples[0].pitch, 64.0);
 }
 
+TEST_F (PianoRollEditorPerform, ATakesCurvesAreItsSamplesAloneAsInsertingThemOneByOneLeavesThem)
+{
+    // Reduction "Off" and no LFO capture: the stored curves are what the commit built.
+    ScopedTakeSettings::settings().recordSimplifyMode = 2;
+    ScopedTakeSettings::settings().recordCaptureLFOs = false;
+    roll.timeline.playRangeEndBeat = 4.0;
+    roll.perform.performExprMode = 1;
+    roll.perform.performArmed = true;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        roll.perform.performExprValue = 0.3 + 0.04 * i;
+        tickAt (i * 0.5, 60.0 + 0.25 * (i % 3));
+    }
+
+    auto samples = roll.perform.performSamples;
+    samples.push_back ({ 4.0, samples.back().pitch, samples.back().expression });   // held to the loop's end
+    tickAt (0.02, 60.0);
+
+    const auto stored = notes();
+    ASSERT_EQ (stored.size(), 1u);
+    const auto& take = stored.front();
+
+    // The pressure lane holds the samples and the point at 1: no default points beside them.
+    ASSERT_EQ (take.pressurePoints.size(), samples.size() + 1);
+    EXPECT_DOUBLE_EQ (take.pressurePoints.front().value, 0.3);
+    EXPECT_DOUBLE_EQ (take.pressurePoints.back().value, samples.back().expression);
+    const auto pairs = [] (const CurvePointList& points)
+    {
+        std::vector<std::pair<double, double>> list;
+
+        for (const auto& p : points)
+            list.emplace_back (p.time, p.value);
+
+        return list;
+    };
+
+    // The pitch curve equals a note given the same samples one insert at a time; the slide lane,
+    // without a target, is a new note's.
+    const int reference = store().createNote (take.noteNumber, 0.0, 4.0);
+    EXPECT_EQ (pairs (take.slidePoints), pairs (store().findNote (reference)->slidePoints));
+    store().setPitchPoints (reference, {});
+
+    for (const auto& sample : samples)
+        store().insertPitchPoint (reference, sample.beat / 4.0, sample.pitch - take.noteNumber);
+
+    store().insertPitchPoint (reference, 1.0, samples.back().pitch - take.noteNumber);
+    EXPECT_EQ (pairs (take.pitchPoints), pairs (store().findNote (reference)->pitchPoints));
+}
+
 TEST_F (PianoRollEditorPerform, ATakeExtendsToAFiniteSongEndOrElseStaysAsSampled)
 {
     const struct
