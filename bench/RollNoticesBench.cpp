@@ -35,6 +35,23 @@ struct TickRig
         processor.previewMidiRing.discardAll();
     }
 
+    /** A Perform take of `count` samples over `beats`, about to wrap, with the store holding only
+        what it held before the previous take (each take is undone). */
+    template <typename PitchOf, typename ExpressionOf>
+    void startTakeAgain (int count, double beats, PitchOf pitchOf, ExpressionOf expressionOf)
+    {
+        while (processor.noteStore.canUndo())
+            processor.noteStore.undo();
+
+        roll.perform.performRecording = true;
+        roll.perform.performSamples.clear();
+
+        for (int i = 0; i < count; ++i)
+            roll.perform.performSamples.push_back ({ i * beats / count, pitchOf (i), expressionOf (i) });
+
+        roll.timeline.playheadBeat = 0.0;
+    }
+
     nvbench::RendererChoice renderer;
     NorvalentoAudioProcessor processor;
     nvtest::FakeRollClocks clocks;
@@ -137,18 +154,7 @@ void BM_PerformTakeStoredAtTheWrap (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-
-        // The store holds one take at a time, as after each undo.
-        while (rig.processor.noteStore.canUndo())
-            rig.processor.noteStore.undo();
-
-        rig.roll.perform.performRecording = true;
-        rig.roll.perform.performSamples.clear();
-
-        for (int i = 0; i < samples; ++i)
-            rig.roll.perform.performSamples.push_back ({ i * 16.0 / samples, 60.0 + std::sin (i * 0.3), 0.5 });
-
-        rig.roll.timeline.playheadBeat = 0.0;
+        rig.startTakeAgain (samples, 16.0, [] (int i) { return 60.0 + std::sin (i * 0.3); }, [] (int) { return 0.5; });
         state.ResumeTiming();
 
         rig.tick (33);
@@ -175,17 +181,8 @@ void BM_PerformTakeCommittedIntoALargeSketch (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-
-        while (rig.processor.noteStore.canUndo())
-            rig.processor.noteStore.undo();
-
-        rig.roll.perform.performRecording = true;
-        rig.roll.perform.performSamples.clear();
-
-        for (int i = 0; i < samples; ++i)
-            rig.roll.perform.performSamples.push_back ({ i * 120.0 / samples, 60.0 + std::sin (i * 0.05), 0.5 + 0.4 * std::sin (i * 0.01) });
-
-        rig.roll.timeline.playheadBeat = 0.0;
+        rig.startTakeAgain (samples, 120.0, [] (int i) { return 60.0 + std::sin (i * 0.05); },
+                            [] (int i) { return 0.5 + 0.4 * std::sin (i * 0.01); });
         state.ResumeTiming();
 
         rig.tick (33);

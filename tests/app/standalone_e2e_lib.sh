@@ -154,9 +154,10 @@ e2e_click() {
     sleep 0.3
 }
 
-# A digest of the window's pixels, to see that a press has been answered.
+# A digest of the screen's pixels, to see that a press has been answered: the window and the menus
+# it opens, which are windows of their own.
 e2e_window_digest() {
-    import -display "$display" -window "$window" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+    import -display "$display" -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
 # e2e_click_answered X Y: a click in roll pixels that waits, up to five seconds, until the window
@@ -213,4 +214,12 @@ e2e_quit() {
     settings="$home/.config/Norvalento.settings"
     [ -f "$settings" ] || settings=$(find "$home" -name 'Norvalento.settings' | head -1)
     [ -f "$settings" ] || { echo "the app saved no settings file"; cat "$home/app.log"; exit 1; }
+}
+
+# e2e_saved_preferences OUT: sets preferences to the settings.json the app wrote in its home folder
+# and copies it to the folder OUT; the run fails when the app wrote none.
+e2e_saved_preferences() {
+    preferences=$(find "$home" -name 'settings.json' | head -1)
+    [ -f "$preferences" ] || { echo "the app saved no settings.json"; cat "$home/app.log"; exit 1; }
+    cp "$preferences" "$1/settings.json"
 }

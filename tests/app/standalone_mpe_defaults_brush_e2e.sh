@@ -21,16 +21,10 @@ grid_x=${p[0]} grid_y=${p[1]} downs=${p[2]}
 e2e_start "$app"
 e2e_answer_output_mode_question "$out"
 
-# The menu hangs below the button: it is seen by a pixel under the button changing.
-probe_x=$(to_screen_x "$grid_x") probe_y=$(to_screen_y $(( grid_y + 40 )))
-under_menu=$(e2e_pixel "$probe_x" "$probe_y")
+# The menu hangs below the button; the keys choose in it once it shows.
+before=$(e2e_window_digest)
 xdotool mousemove "$(to_screen_x "$grid_x")" "$(to_screen_y "$grid_y")" click 1
-shown=""
-for _ in $(seq 100); do
-    [ "$(e2e_pixel "$probe_x" "$probe_y")" != "$under_menu" ] && { shown=1; break; }
-    sleep 0.1
-done
-[ -n "$shown" ] || { echo "the grid settings menu did not open"; kill -9 "$app_pid"; exit 1; }
+e2e_wait_for_change "$before"
 sleep 0.3
 
 for _ in $(seq "$downs"); do

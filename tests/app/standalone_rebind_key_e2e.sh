@@ -36,8 +36,6 @@ import -display "$display" -window root "$out/standalone-rebind-pencil.png" 2>/d
 e2e_click "$done_x" "$done_y"
 e2e_quit
 
-preferences=$(find "$home" -name 'settings.json' | head -1)
-[ -f "$preferences" ] || { echo "the app saved no settings.json"; cat "$home/app.log"; exit 1; }
-cp "$preferences" "$out/settings.json"
+e2e_saved_preferences "$out"
 
 NV_E2E_SAVED_PREFERENCES="$preferences" "$tests" --gtest_filter='StandaloneSavedShortcuts.*'

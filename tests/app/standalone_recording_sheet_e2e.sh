@@ -42,9 +42,7 @@ import -display "$display" -window root "$out/standalone-recording-sheet.png" 2>
 e2e_click_answered "${p[8]}" "${p[9]}"
 e2e_quit
 
-preferences=$(find "$home" -name 'settings.json' | head -1)
-[ -f "$preferences" ] || { echo "the app saved no settings.json"; cat "$home/app.log"; exit 1; }
-cp "$preferences" "$out/settings.json"
+e2e_saved_preferences "$out"
 
 python3 - "$preferences" <<'PY'
 import json, sys

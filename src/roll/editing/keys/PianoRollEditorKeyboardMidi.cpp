@@ -3,6 +3,7 @@
 #include "live/ComputerKeyboard.h"
 #include "platform/PhysicalKeyState.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/view/overlays/StampAuditionReset.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>
@@ -229,19 +230,6 @@ void PianoRollEditor::focusLost (FocusChangeType)
         }
     }
 
-    st.stampPreviewNotes.clear();
-    st.stampPreviewChannels.clear();
-    st.stampAuditionRoot = -1;
-
-    st.stampHoldPending = false;
-    st.stampAuditionOn = false;
-    st.stampFollow = false;
-    st.stampArpRunning = false;
-    st.stampArpSounding.note = st.stampArpSounding.channel = -1;
-    st.stampFollowNotes.clear();
-    st.stampFollowIndex = st.stampFollowChannel = -1;
-    st.stampFollowActive = false;
-
     if (st.stampBassSounding.note >= 0 && processor != nullptr)
     {
         const int channel = juce::jlimit (1, 16, st.stampBassSounding.channel);
@@ -249,7 +237,8 @@ void PianoRollEditor::focusLost (FocusChangeType)
         processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (channel, 8192));
     }
 
-    st.stampBassSounding.note = st.stampBassSounding.channel = -1;
+    forgetStampAudition (st);
+    st.stampFollow = false;
 
     // 17. While nothing plays, every member channel is cleared in case a note-off went missing.
     // The centred wheels end sounds too: they may use the ring's slots kept for ends.

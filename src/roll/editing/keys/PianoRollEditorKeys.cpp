@@ -2,6 +2,7 @@
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/panels/design/NoteDesignPanelInput.h"
+#include "roll/view/overlays/StampAuditionReset.h"
 #include "transforms/CancellableTransformDialog.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 #include "ui/foundation/UserThemes.h"
@@ -204,17 +205,7 @@ bool PianoRollEditor::escapeStopsAllNotes (const juce::KeyPress& key)
     noteGestures.auditionNote = -1;
     selection.auditionPitchA = -1;
 
-    stamp.stampPreviewNotes.clear();
-    stamp.stampPreviewChannels.clear();
-    stamp.stampAuditionRoot = -1;
-    stamp.stampHoldPending = false;
-    stamp.stampAuditionOn = false;
-    stamp.stampArpRunning = false;
-    stamp.stampArpSounding.note = stamp.stampArpSounding.channel = -1;
-    stamp.stampBassSounding.note = stamp.stampBassSounding.channel = -1;
-    stamp.stampFollowNotes.clear();
-    stamp.stampFollowIndex = stamp.stampFollowChannel = -1;
-    stamp.stampFollowActive = false;
+    forgetStampAudition (stamp);
 
     keyNotes.heldKeyNotes.clear();
     noteHeldKeysChanged();

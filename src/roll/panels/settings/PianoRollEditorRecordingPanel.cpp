@@ -261,6 +261,21 @@ private:
 
 } // namespace
 
+void PianoRollEditor::showRecordingSettings()
+{
+    ++commandRequests.recordingSettings;
+    panels.recordingPanelOpen = true;
+    repaintRoll();
+}
+
+void PianoRollEditor::hideRecordingSettings()
+{
+    panels.recordingPanelOpen = false;
+    recordingPanel.simplifySliderDrag = -1;
+    recordingPanel.recordingPanelMove = false;
+    repaintRoll();
+}
+
 RecordingPanelLayout PianoRollEditor::getRecordingPanelLayout() const
 {
     const auto& settings = Settings::get();
