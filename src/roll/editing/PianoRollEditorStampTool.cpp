@@ -57,7 +57,7 @@ StampPanelLayout::Chords PianoRollEditor::getStampChordsLayout() const
 
 std::vector<int> PianoRollEditor::getMatchingPatterns() const
 {
-    return StampLibrary::getInstance().findMatching (stamp.patternSearchText, stamp.patternTagFilter);
+    return StampLibrary::getInstance().findMatching (stamp.stampSearchText, stamp.stampTagFilter);
 }
 
 StampPanelLayout::Patterns PianoRollEditor::getStampPatternsLayout() const
@@ -67,9 +67,9 @@ StampPanelLayout::Patterns PianoRollEditor::getStampPatternsLayout() const
     in.panel = stamp.stampPanelRect;
     in.scale = Settings::get().getUiScale();
     in.tags = StampLibrary::getInstance().getAllTags();
-    in.activeTag = stamp.patternTagFilter;
+    in.activeTag = stamp.stampTagFilter;
     in.matchingCount = static_cast<int> (getMatchingPatterns().size());
-    in.scroll = stamp.patternScroll;
+    in.scroll = stamp.stampBrowserScroll;
     return StampPanelLayout::layoutPatterns (in, measure);
 }
 
@@ -293,32 +293,32 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
 
     // The search field is the panel's own text editor; it takes the keys once clicked.
     if (layout.searchRow.contains (p))
-        return PressOutcome::handledQuietly;
-
-    if (! library.getAllTags().isEmpty())
     {
-        if (layout.allChip.contains (p))
+        if (stampSearchEditor != nullptr)
+            stampSearchEditor->grabKeyboardFocus();
+        return PressOutcome::handledQuietly;
+    }
+
+    if (layout.allChip.contains (p))
+    {
+        stamp.stampTagFilter = {};
+        stamp.stampBrowserScroll = 0.0f;
+        return PressOutcome::handled;
+    }
+
+    for (const auto& chip : layout.tagChips)
+        if (chip.area.contains (p))
         {
-            stamp.patternTagFilter = {};
-            stamp.patternScroll = 0.0f;
+            stamp.stampTagFilter = stamp.stampTagFilter == chip.text ? juce::String() : chip.text;
+            stamp.stampBrowserScroll = 0.0f;
             return PressOutcome::handled;
         }
 
-        for (const auto& chip : layout.tagChips)
-            if (chip.area.contains (p))
-            {
-                stamp.patternTagFilter = stamp.patternTagFilter == chip.text ? juce::String() : chip.text;
-                stamp.patternScroll = 0.0f;
-                return PressOutcome::handled;
-            }
-    }
-
-    if (press.y >= layout.gridTop && press.y < layout.gridBottom)
+    if (const int cell = layout.cellAt (p); cell >= 0)
     {
-        const int cell = layout.cellAt (p);
         const auto matching = getMatchingPatterns();
 
-        if (cell < 0 || cell >= static_cast<int> (matching.size()))
+        if (cell >= static_cast<int> (matching.size()))
             return PressOutcome::handledQuietly;
 
         const int index = matching[(size_t) cell];
@@ -333,7 +333,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
         return PressOutcome::handled;
     }
 
-    if (stamp.patternOpenFolderRect.contains (p))
+    // The footer's buttons answer only while the footer is shown (the layout has none without a
+    // match).
+    if (layout.openFolder.contains (p))
     {
         const auto folder = library.getUserFolder();
         folder.createDirectory();
@@ -346,11 +348,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
         return PressOutcome::handledQuietly;
     }
 
-    if (stamp.patternRescanRect.contains (p))
+    if (layout.rescan.contains (p))
     {
         library.reload();
         stamp.stampPatternIndex = -1;
-        stamp.patternScroll = 0.0f;
+        stamp.stampBrowserScroll = 0.0f;
         return PressOutcome::handled;
     }
 

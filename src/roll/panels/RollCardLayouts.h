@@ -108,6 +108,6 @@ enum class Card
     cannot see. A card's painter turns it on here. */
 constexpr bool isDrawn (Card card) noexcept
 {
-    return card == Card::exportPanel || card == Card::mpeDefaults;
+    return card == Card::exportPanel || card == Card::mpeDefaults || card == Card::saveAsPattern;
 }
 } // namespace RollCardLayouts

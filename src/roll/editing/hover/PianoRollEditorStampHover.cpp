@@ -40,6 +40,14 @@ bool PianoRollEditor::hoverStampTool (const RollPress& move)
     const auto& panel = stamp.stampPanelRect;
     const juce::Point<float> p (move.x, move.y);
 
+    // A lit footer button goes dark once the pointer has left it, wherever it went.
+    if (stamp.stampFooterHover != RollStampPreviewState::FooterHover::none
+        && ! (stamp.openFolderButtonBounds.contains (p) || stamp.rescanButtonBounds.contains (p)))
+    {
+        stamp.stampFooterHover = RollStampPreviewState::FooterHover::none;
+        repaintRoll();
+    }
+
     if (panel.isEmpty() || ! panel.contains (p))
     {
         setMouseCursor (findNoteAt (move.x, move.y) >= 0 ? cursors.pointCursor : cursors.listCursor);
@@ -59,14 +67,21 @@ bool PianoRollEditor::hoverStampTool (const RollPress& move)
     if (stamp.stampPatternsTab)
     {
         const auto layout = getStampPatternsLayout();
-        const bool hasTags = ! StampLibrary::getInstance().getAllTags().isEmpty();
-        const bool onChip = hasTags
-                         && (layout.allChip.contains (p)
-                             || std::any_of (layout.tagChips.begin(), layout.tagChips.end(),
-                                             [p] (const auto& chip) { return chip.area.contains (p); }));
+        const bool onChip = layout.allChip.contains (p)
+                         || std::any_of (layout.tagChips.begin(), layout.tagChips.end(),
+                                         [p] (const auto& chip) { return chip.area.contains (p); });
+        using Hover = RollStampPreviewState::FooterHover;
+        const auto footer = layout.openFolder.contains (p) ? Hover::openFolder
+                          : layout.rescan.contains (p)     ? Hover::rescan
+                                                           : Hover::none;
 
-        if (stamp.patternOpenFolderRect.contains (p) || stamp.patternRescanRect.contains (p) || onChip
-            || layout.cellAt (p) >= 0)
+        if (footer != stamp.stampFooterHover)
+        {
+            stamp.stampFooterHover = footer;
+            repaintRoll();
+        }
+
+        if (footer != Hover::none || onChip || layout.cellAt (p) >= 0)
             setMouseCursor (hand);
         else if (layout.searchRow.contains (p))
             setMouseCursor (juce::MouseCursor::IBeamCursor);
