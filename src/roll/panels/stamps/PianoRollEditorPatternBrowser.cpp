@@ -180,6 +180,10 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, float x, float y, 
     if (const auto bounds = layout.searchField.toNearestInt(); stampSearchEditor->getBounds() != bounds)
         stampSearchEditor->setBounds (bounds);
 
+    // Under the Save-as-Pattern card's veil the field would still take clicks and keys: it hides.
+    if (stampSearchEditor->isVisible() == panels.saveAsPatternOpen)
+        stampSearchEditor->setVisible (! panels.saveAsPatternOpen);
+
     if (! layout.allChip.isEmpty())
         drawTagChip (g, layout.allChip, "All", stamp.stampTagFilter.isEmpty(), accent, s);
 
