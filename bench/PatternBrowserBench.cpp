@@ -4,6 +4,7 @@
 // it made, and the run fails when it made one for a card out of view.
 
 #include "model/NoteStore.h"
+#include "roll/panels/stamps/PatternBrowser.h"
 #include "roll/panels/stamps/StampLibrary.h"
 #include "roll/view/PianoRollEditor.h"
 #include "support/FrameEnvironment.h"
@@ -77,7 +78,7 @@ void BM_PatternBrowserPaintFiveHundredStampsMiddle (benchmark::State& state)
         // Lays the panel out, then scrolls to the middle of the list.
         juce::Graphics g (image);
         roll.paintStampPanel (g);
-        roll.stamp.stampBrowserScroll = roll.getStampPatternsLayout().contentHeight / 2.0f;
+        roll.stamp.patternScroll = PatternBrowser::layoutOf (roll).contentHeight / 2.0f;
     }
 
     const auto& stamps = StampLibrary::getInstance().getStamps();
@@ -86,7 +87,7 @@ void BM_PatternBrowserPaintFiveHundredStampsMiddle (benchmark::State& state)
         roll.paintStampPanel (g);
     }
 
-    const auto layout = roll.getStampPatternsLayout();
+    const auto layout = PatternBrowser::layoutOf (roll);
     int made = 0, outOfView = 0;
 
     for (size_t i = 0; i < stamps.size(); ++i)

@@ -176,7 +176,7 @@ bool RollMenuAnswers::addLowerCaseTag (PianoRollEditor& roll, const juce::String
     if (tag.isEmpty())
         return false;
 
-    roll.stamp.saveAsPatternTags.add (tag);
+    roll.stamp.pendingPatternTags.add (tag);
     roll.repaintRoll();
     return true;
 }

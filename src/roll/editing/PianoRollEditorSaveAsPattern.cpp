@@ -30,15 +30,14 @@ constexpr float kChipPoints = 9.0f;
 void savePendingPattern (PianoRollEditor& roll)
 {
     auto& library = StampLibrary::getInstance();
-    auto name = roll.saveAsPatternNameEditor != nullptr ? roll.saveAsPatternNameEditor->getText()
-                                                        : roll.stamp.saveAsPatternName;
+    auto name = roll.patternNameEditor != nullptr ? roll.patternNameEditor->getText() : juce::String();
 
     if (name.isEmpty())
         name = "Pattern " + juce::String (library.size() + 1);
 
-    auto pattern = roll.stamp.saveAsPatternStamp;
+    auto pattern = roll.stamp.pendingPattern;
     pattern.name = name;
-    pattern.tags = roll.stamp.saveAsPatternTags;
+    pattern.tags = roll.stamp.pendingPatternTags;
 
     if (! library.saveStamp (pattern))
         roll.showBanner ("Failed to save pattern to:", pattern.file.getFullPathName());
@@ -65,11 +64,7 @@ std::unique_ptr<juce::TextEditor> makePatternNameField (PianoRollEditor& roll)
     field->setColour (juce::TextEditor::textColourId, juce::Colour (0xFFE2E8F0));
     field->setColour (juce::CaretComponent::caretColourId, juce::Colour (0xFFE2E8F0));
 
-    auto* raw = field.get();
-    field->onTextChange = [&roll, raw] {
-        roll.stamp.saveAsPatternName = raw->getText();
-        roll.repaintRoll();
-    };
+    field->onTextChange = [&roll] { roll.repaintRoll(); };
     // Saving closes the card, which lets go of this field from inside its own callback: the
     // field is only detached then, and deleted later.
     field->onReturnKey = [&roll] { savePendingPattern (roll); };
@@ -77,6 +72,15 @@ std::unique_ptr<juce::TextEditor> makePatternNameField (PianoRollEditor& roll)
     const auto card = roll.getSaveAsPatternCard();
     field->setBounds (juce::Rectangle<float> (card.getX() + 20.0f, card.getY() + 128.0f, 280.0f, 24.0f).toNearestInt());
     return field;
+}
+/** The "+ Add" prompt's answer: a non-blank text, trimmed, is appended to the chosen tags, a
+    repeat too; the card repaints either way. */
+void addPatternTag (PianoRollEditor& roll, bool ok, const juce::String& text)
+{
+    if (ok && text.trim().isNotEmpty())
+        roll.stamp.pendingPatternTags.add (text.trim());
+
+    roll.repaintRoll();
 }
 } // namespace
 
@@ -93,18 +97,17 @@ void PianoRollEditor::saveSelectionAsPattern()
     if (chosen.empty())
         return;
 
-    stamp.saveAsPatternStamp = PatternStamp::fromSelection (chosen);
-    stamp.saveAsPatternName = {};
-    stamp.saveAsPatternTags.clear();
+    stamp.pendingPattern = PatternStamp::fromSelection (chosen);
+    stamp.pendingPatternTags.clear();
 
     // Open, the card would take every press while nothing shows it: until it is drawn, the
     // pattern is only made ready.
     if (! RollCardLayouts::isDrawn (RollCardLayouts::Card::saveAsPattern))
         return;
 
-    removeChildAndDeleteAsync (saveAsPatternNameEditor, postAsync);
-    saveAsPatternNameEditor = makePatternNameField (*this);
-    addAndMakeVisible (*saveAsPatternNameEditor);
+    removeChildAndDeleteAsync (patternNameEditor, postAsync);
+    patternNameEditor = makePatternNameField (*this);
+    addAndMakeVisible (*patternNameEditor);
     panels.saveAsPatternOpen = true;
     repaintRoll();
 }
@@ -134,7 +137,7 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::getSaveAsPatternChips() con
     for (int i = 0; i <= tags.size(); ++i)
     {
         const bool isAdd = i == tags.size();
-        const float w = (isAdd ? width ("+ Add", false) : width (tags[i], stamp.saveAsPatternTags.contains (tags[i]))) + kChipPadding;
+        const float w = (isAdd ? width ("+ Add", false) : width (tags[i], stamp.pendingPatternTags.contains (tags[i]))) + kChipPadding;
 
         if (x + w > right)
         {
@@ -151,16 +154,7 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::getSaveAsPatternChips() con
 void PianoRollEditor::closeSaveAsPattern()
 {
     panels.saveAsPatternOpen = false;
-    removeChildAndDeleteAsync (saveAsPatternNameEditor, postAsync);
-    repaintRoll();
-}
-
-void PianoRollEditor::onAddPatternTag (bool ok, const juce::String& text)
-{
-    // A repeated tag is appended again, as typed; a blank one is not.
-    if (ok && text.trim().isNotEmpty())
-        stamp.saveAsPatternTags.add (text.trim());
-
+    removeChildAndDeleteAsync (patternNameEditor, postAsync);
     repaintRoll();
 }
 
@@ -182,8 +176,8 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const 
 
     if (juce::Rectangle<float> (left, card.getY() + 128.0f, 280.0f, 24.0f).contains (p))
     {
-        if (saveAsPatternNameEditor != nullptr)
-            saveAsPatternNameEditor->grabKeyboardFocus();
+        if (patternNameEditor != nullptr)
+            patternNameEditor->grabKeyboardFocus();
         return PressOutcome::handledQuietly;
     }
 
@@ -197,7 +191,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const 
 
         if ((int) i < tags.size())
         {
-            auto& chosen = stamp.saveAsPatternTags;
+            auto& chosen = stamp.pendingPatternTags;
             if (chosen.contains (tags[(int) i]))
                 chosen.removeString (tags[(int) i]);
             else
@@ -209,7 +203,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const 
         promptForText ({ "Add Tag", "Enter a new tag:", "tag", "Tag", {} },
                        [safe = juce::Component::SafePointer<PianoRollEditor> (this)] (bool ok, juce::String text) {
                            if (safe != nullptr)
-                               safe->onAddPatternTag (ok, text);
+                               addPatternTag (*safe, ok, text);
                        });
         return PressOutcome::handledQuietly;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopLauncher.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/stamps/PatternBrowser.h"
 #include "roll/panels/stamps/StampChordEditor.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/stamps/StampLibrary.h"
@@ -57,7 +58,7 @@ StampPanelLayout::Chords PianoRollEditor::getStampChordsLayout() const
 
 std::vector<int> PianoRollEditor::getMatchingPatterns() const
 {
-    return StampLibrary::getInstance().findMatching (stamp.stampSearchText, stamp.stampTagFilter);
+    return StampLibrary::getInstance().findMatching (stamp.patternSearchText, stamp.patternTagFilter);
 }
 
 StampPanelLayout::Patterns PianoRollEditor::getStampPatternsLayout() const
@@ -67,9 +68,9 @@ StampPanelLayout::Patterns PianoRollEditor::getStampPatternsLayout() const
     in.panel = stamp.stampPanelRect;
     in.scale = Settings::get().getUiScale();
     in.tags = StampLibrary::getInstance().getAllTags();
-    in.activeTag = stamp.stampTagFilter;
+    in.activeTag = stamp.patternTagFilter;
     in.matchingCount = static_cast<int> (getMatchingPatterns().size());
-    in.scroll = stamp.stampBrowserScroll;
+    in.scroll = stamp.patternScroll;
     return StampPanelLayout::layoutPatterns (in, measure);
 }
 
@@ -288,29 +289,29 @@ bool PianoRollEditor::dragStampTool (const RollPress& press)
 PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPress& press)
 {
     auto& library = StampLibrary::getInstance();
-    const auto layout = getStampPatternsLayout();
+    const auto layout = PatternBrowser::layoutOf (*this);
     const juce::Point<float> p (press.x, press.y);
 
     // The search field is the panel's own text editor; it takes the keys once clicked.
     if (layout.searchRow.contains (p))
     {
-        if (stampSearchEditor != nullptr)
-            stampSearchEditor->grabKeyboardFocus();
+        if (auto* field = PatternBrowser::searchField (*this))
+            field->grabKeyboardFocus();
         return PressOutcome::handledQuietly;
     }
 
     if (layout.allChip.contains (p))
     {
-        stamp.stampTagFilter = {};
-        stamp.stampBrowserScroll = 0.0f;
+        stamp.patternTagFilter = {};
+        stamp.patternScroll = 0.0f;
         return PressOutcome::handled;
     }
 
     for (const auto& chip : layout.tagChips)
         if (chip.area.contains (p))
         {
-            stamp.stampTagFilter = stamp.stampTagFilter == chip.text ? juce::String() : chip.text;
-            stamp.stampBrowserScroll = 0.0f;
+            stamp.patternTagFilter = stamp.patternTagFilter == chip.text ? juce::String() : chip.text;
+            stamp.patternScroll = 0.0f;
             return PressOutcome::handled;
         }
 
@@ -352,7 +353,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
     {
         library.reload();
         stamp.stampPatternIndex = -1;
-        stamp.stampBrowserScroll = 0.0f;
+        stamp.patternScroll = 0.0f;
         return PressOutcome::handled;
     }
 

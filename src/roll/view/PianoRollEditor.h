@@ -1331,14 +1331,7 @@ public:
 
     // The Save-as-Pattern card and the custom chord chips' menu (SaveAsPattern).
     void closeSaveAsPattern();
-    /** The "+ Add" prompt's answer: a non-blank text, trimmed, is appended to the chosen tags
-        (a repeat too); the card repaints either way. */
-    void onAddPatternTag (bool ok, const juce::String& text);
-    std::unique_ptr<juce::TextEditor> saveAsPatternNameEditor;
-    /** The pattern browser's search field ("stampSearch"), while the Patterns tab is painted. */
-    std::unique_ptr<juce::TextEditor> stampSearchEditor;
-    /** Takes the search field out of the roll; it is deleted on a later turn of the message loop. */
-    void removeStampSearchField();
+    std::unique_ptr<juce::TextEditor> patternNameEditor;
     /** The card's tag chips and its "+ Add" chip (the last), as laid out from the library's tags. */
     std::vector<juce::Rectangle<float>> getSaveAsPatternChips() const;
     juce::Rectangle<float> getSaveAsPatternCard() const noexcept;
@@ -2211,7 +2204,6 @@ public:
     void paintStampPreview (juce::Graphics& g);
     void paintPatternStampPreview (juce::Graphics& g);
     void paintStampPanel (juce::Graphics& g);
-    void paintPatternBrowser (juce::Graphics& g, float x, float y, float width, float height);
     void paintBrushPanel (juce::Graphics& g);
     void paintSaveAsPatternPanel (juce::Graphics& g);
     void paintPerformPanel (juce::Graphics& g);

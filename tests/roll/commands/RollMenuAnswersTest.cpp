@@ -211,7 +211,7 @@ TEST_F (RollMenuAnswersTest, TheTagBoxAddsTrimmedLowerCaseTagsRepeatsIncludedBla
     EXPECT_EQ (prompts[0].prompt.fieldName, "tag");
     EXPECT_TRUE (prompts[0].prompt.fieldLabel.isEmpty());
 
-    auto& tags = roll.stamp.saveAsPatternTags;
+    auto& tags = roll.stamp.pendingPatternTags;
     tags.clear();
     prompts[0].done (true, "  Bass Line ");
     EXPECT_TRUE (RollMenuAnswers::addLowerCaseTag (roll, "bass line"));

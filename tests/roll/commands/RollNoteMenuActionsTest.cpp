@@ -284,7 +284,7 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
 
     EXPECT_GT (roll.commandRequests.quantize, 0);
     EXPECT_NE (roll.dialogs.simplifyDialog, nullptr) << "Simplify Pitch Points opened the simplify panel";
-    EXPECT_EQ (roll.stamp.saveAsPatternStamp.notes.size(), 2u) << "Save as Pattern made the selection ready to save";
+    EXPECT_EQ (roll.stamp.pendingPattern.notes.size(), 2u) << "Save as Pattern made the selection ready to save";
     EXPECT_EQ (roll.commandRequests.setPitchNotes.size(), 2u);
 }
 

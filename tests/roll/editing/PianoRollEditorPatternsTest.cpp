@@ -174,15 +174,15 @@ TEST_F (Patterns, ATagChipFiltersAndAPressOnACellSelectsIt)
     writeStamp (folder, "a", "Alpha", "[\"pad\"]");
     writeStamp (folder, "b", "Bravo", "[\"lead\"]");
     StampLibrary::getInstance().reload();
-    roll.stamp.stampBrowserScroll = 40.0f;
+    roll.stamp.patternScroll = 40.0f;
 
     const auto layout = roll.getStampPatternsLayout();
     ASSERT_EQ (layout.tagChips.size(), 2u);
     ASSERT_EQ (layout.tagChips[0].text, "lead") << "the tags in character order";
     const auto lead = layout.tagChips[0].area;
     mouse.click (lead.getCentreX(), lead.getCentreY());
-    EXPECT_EQ (roll.stamp.stampTagFilter, "lead");
-    EXPECT_FLOAT_EQ (roll.stamp.stampBrowserScroll, 0.0f);
+    EXPECT_EQ (roll.stamp.patternTagFilter, "lead");
+    EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 0.0f);
 
     const auto cell = roll.getStampPatternsLayout().cells.at (0);
     mouse.click (cell.getCentreX(), cell.getCentreY());
@@ -220,9 +220,9 @@ TEST_F (Patterns, APatternThatCannotBeSavedShowsTheBannerAndStaysUntilTheNextRel
     folder.getChildFile ("Blocked.nvkstamp").createDirectory();
 
     roll.panels.saveAsPatternOpen = true;
-    roll.saveAsPatternNameEditor = std::make_unique<juce::TextEditor> ("stampName");
-    roll.saveAsPatternNameEditor->setText ("Blocked");
-    roll.stamp.saveAsPatternStamp.notes = { StampNote() };
+    roll.patternNameEditor = std::make_unique<juce::TextEditor> ("stampName");
+    roll.patternNameEditor->setText ("Blocked");
+    roll.stamp.pendingPattern.notes = { StampNote() };
     const auto card = roll.getSaveAsPatternCard();
     mouse.click (card.getX() + 20.0f + 150.0f, card.getY() + 330.0f);
 
@@ -245,7 +245,7 @@ TEST_F (Patterns, SavingWithoutANameNumbersThePattern)
     ASSERT_EQ (StampLibrary::getInstance().size(), 4);
 
     roll.panels.saveAsPatternOpen = true;
-    roll.stamp.saveAsPatternStamp.notes = { StampNote() };
+    roll.stamp.pendingPattern.notes = { StampNote() };
     const auto card = roll.getSaveAsPatternCard();
     mouse.click (card.getX() + 20.0f + 150.0f, card.getY() + 330.0f);
 
@@ -270,7 +270,7 @@ TEST_F (Patterns, AddedTagsSkipBlanksButKeepRepeats)
         answerPrompt (true, text);
     }
 
-    EXPECT_EQ (roll.stamp.saveAsPatternTags, juce::StringArray ({ "pad", "pad" }));
+    EXPECT_EQ (roll.stamp.pendingPatternTags, juce::StringArray ({ "pad", "pad" }));
     EXPECT_TRUE (roll.panels.saveAsPatternOpen);
 
     mouse.click (5.0f, 5.0f);
@@ -282,16 +282,16 @@ TEST_F (Patterns, SaveAsPatternOpensOnTheSelectionInStoreOrder)
     const int late = addNote (64, 6.0, 1.0);
     const int early = addNote (60, 4.0, 2.0);
     addNote (30, 0.0, 1.0);   // not selected
-    roll.stamp.saveAsPatternTags = { "old" };
+    roll.stamp.pendingPatternTags = { "old" };
 
     roll.selection.selectedNoteIds.clear();
     roll.saveSelectionAsPattern();
-    EXPECT_TRUE (roll.stamp.saveAsPatternStamp.notes.empty()) << "nothing selected: nothing made";
+    EXPECT_TRUE (roll.stamp.pendingPattern.notes.empty()) << "nothing selected: nothing made";
 
     roll.selection.selectedNoteIds = { late, early };
     roll.saveSelectionAsPattern();
 
-    const auto& pattern = roll.stamp.saveAsPatternStamp;
+    const auto& pattern = roll.stamp.pendingPattern;
     ASSERT_EQ (pattern.notes.size(), 2u);
     EXPECT_EQ (pattern.notes[0].pitchOffset, 4) << "the store's order, pitches above the lowest";
     EXPECT_DOUBLE_EQ (pattern.notes[0].beatOffset, 2.0);
@@ -300,9 +300,9 @@ TEST_F (Patterns, SaveAsPatternOpensOnTheSelectionInStoreOrder)
     EXPECT_DOUBLE_EQ (pattern.totalBeats, 3.0);
     EXPECT_EQ (pattern.pitchSpan, 4);
     EXPECT_TRUE (pattern.name.isEmpty());
-    EXPECT_TRUE (roll.stamp.saveAsPatternTags.isEmpty()) << "a new card starts without tags";
+    EXPECT_TRUE (roll.stamp.pendingPatternTags.isEmpty()) << "a new card starts without tags";
 
     EXPECT_TRUE (roll.panels.saveAsPatternOpen);
-    ASSERT_NE (roll.saveAsPatternNameEditor, nullptr);
-    EXPECT_TRUE (roll.saveAsPatternNameEditor->getText().isEmpty());
+    ASSERT_NE (roll.patternNameEditor, nullptr);
+    EXPECT_TRUE (roll.patternNameEditor->getText().isEmpty());
 }

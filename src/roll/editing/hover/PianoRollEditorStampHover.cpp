@@ -1,7 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
-#include "roll/panels/stamps/StampLibrary.h"
+#include "roll/panels/stamps/PatternBrowser.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>
@@ -40,14 +40,6 @@ bool PianoRollEditor::hoverStampTool (const RollPress& move)
     const auto& panel = stamp.stampPanelRect;
     const juce::Point<float> p (move.x, move.y);
 
-    // A lit footer button goes dark once the pointer has left it, wherever it went.
-    if (stamp.stampFooterHover != RollStampPreviewState::FooterHover::none
-        && ! (stamp.openFolderButtonBounds.contains (p) || stamp.rescanButtonBounds.contains (p)))
-    {
-        stamp.stampFooterHover = RollStampPreviewState::FooterHover::none;
-        repaintRoll();
-    }
-
     if (panel.isEmpty() || ! panel.contains (p))
     {
         setMouseCursor (findNoteAt (move.x, move.y) >= 0 ? cursors.pointCursor : cursors.listCursor);
@@ -66,22 +58,12 @@ bool PianoRollEditor::hoverStampTool (const RollPress& move)
 
     if (stamp.stampPatternsTab)
     {
-        const auto layout = getStampPatternsLayout();
+        const auto layout = PatternBrowser::layoutOf (*this);
         const bool onChip = layout.allChip.contains (p)
                          || std::any_of (layout.tagChips.begin(), layout.tagChips.end(),
                                          [p] (const auto& chip) { return chip.area.contains (p); });
-        using Hover = RollStampPreviewState::FooterHover;
-        const auto footer = layout.openFolder.contains (p) ? Hover::openFolder
-                          : layout.rescan.contains (p)     ? Hover::rescan
-                                                           : Hover::none;
 
-        if (footer != stamp.stampFooterHover)
-        {
-            stamp.stampFooterHover = footer;
-            repaintRoll();
-        }
-
-        if (footer != Hover::none || onChip || layout.cellAt (p) >= 0)
+        if (layout.openFolder.contains (p) || layout.rescan.contains (p) || onChip || layout.cellAt (p) >= 0)
             setMouseCursor (hand);
         else if (layout.searchRow.contains (p))
             setMouseCursor (juce::MouseCursor::IBeamCursor);

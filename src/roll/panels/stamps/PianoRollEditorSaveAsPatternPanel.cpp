@@ -41,7 +41,7 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
     const float cx = card.getX();
     const float cy = card.getY();
     const float left = cx + 20.0f;
-    auto& pattern = stamp.saveAsPatternStamp;
+    auto& pattern = stamp.pendingPattern;
 
     g.setColour (juce::Colour (0x99000000));
     g.fillRect (getLocalBounds());
@@ -73,12 +73,12 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
 
     drawLine (g, "Name", left, cy + 112.0f, 14.0f, VoiceStyle::juraMedium (10.0f), kGreyText);
 
-    if (saveAsPatternNameEditor != nullptr)
+    if (patternNameEditor != nullptr)
     {
         // The name is typed at once: an empty field without the keys takes them.
-        if (! saveAsPatternNameEditor->hasKeyboardFocus (false) && stamp.saveAsPatternName.isEmpty()
-            && saveAsPatternNameEditor->isShowing())
-            saveAsPatternNameEditor->grabKeyboardFocus();
+        if (! patternNameEditor->hasKeyboardFocus (false) && patternNameEditor->isEmpty()
+            && patternNameEditor->isShowing())
+            patternNameEditor->grabKeyboardFocus();
     }
     else
     {
@@ -98,7 +98,7 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
     {
         const auto chip = chips[i];
         const bool isAdd = static_cast<int> (i) == tags.size();
-        const bool chosen = ! isAdd && stamp.saveAsPatternTags.contains (tags[static_cast<int> (i)]);
+        const bool chosen = ! isAdd && stamp.pendingPatternTags.contains (tags[static_cast<int> (i)]);
 
         if (isAdd)
         {
@@ -124,9 +124,9 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
 
     float y = chips.back().getY() + 26.0f;
 
-    if (! stamp.saveAsPatternTags.isEmpty())
+    if (! stamp.pendingPatternTags.isEmpty())
     {
-        drawLine (g, "Selected: " + stamp.saveAsPatternTags.joinIntoString (", "), left, y, 12.0f,
+        drawLine (g, "Selected: " + stamp.pendingPatternTags.joinIntoString (", "), left, y, 12.0f,
                   VoiceStyle::juraMedium (9.0f), alpha (accent, 153));
         y += 16.0f;
     }

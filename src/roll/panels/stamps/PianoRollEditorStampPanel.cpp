@@ -3,6 +3,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "roll/panels/stamps/PatternBrowser.h"
 #include "roll/panels/stamps/StampChordEditor.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/stamps/StampPanelArea.h"
@@ -139,15 +140,14 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
         stamp.stampPanelRect = {};
         stamp.stampCustomChordButtonRect = {};
         stamp.stampGateRect = {};
-        stamp.openFolderButtonBounds = {};
-        stamp.rescanButtonBounds = {};
+        stamp.patternOpenFolderRect = {};
+        stamp.patternRescanRect = {};
         stamp.patternListBounds = {};
-        stamp.stampFooterHover = RollStampPreviewState::FooterHover::none;
         stamp.stampPlacement = false;
-        removeStampSearchField();
+        PatternBrowser::removeSearchField (*this);
 
-        if (! panels.saveAsPatternOpen && saveAsPatternNameEditor != nullptr)
-            removeChildAndDeleteAsync (saveAsPatternNameEditor, postAsync);
+        if (! panels.saveAsPatternOpen && patternNameEditor != nullptr)
+            removeChildAndDeleteAsync (patternNameEditor, postAsync);
         return;
     }
 
@@ -178,10 +178,10 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
 
     if (! stamp.stampPatternsTab)
     {
-        stamp.openFolderButtonBounds = {};
-        stamp.rescanButtonBounds = {};
+        stamp.patternOpenFolderRect = {};
+        stamp.patternRescanRect = {};
         stamp.patternListBounds = {};
-        removeStampSearchField();
+        PatternBrowser::removeSearchField (*this);
         paintStampChordsTab (*this, g, panel);
 
         if (stamp.customChordDraw)
@@ -192,8 +192,7 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
     stamp.stampCustomChordButtonRect = {};
     stamp.stampGateRect = {};
 
-    const auto list = StampPanelLayout::patternBrowserArea (panel, s);
-    paintPatternBrowser (g, list.getX(), list.getY(), list.getWidth(), list.getHeight());
+    PatternBrowser::paint (*this, g, patternBrowserArea (panel, s));
 }
 
 namespace

@@ -80,10 +80,6 @@ Chords layoutChords (const ChordsInput& in, const Measure& measure);
 /** The rows the chord chips of one family take (the "+ Create" chip included). */
 int countChordRows (const juce::StringArray& chordNames, float s, const Measure& measure);
 
-/** The pattern browser's body: the panel's content area from the search row down to 10 s above
-    the panel's bottom. */
-juce::Rectangle<float> patternBrowserArea (juce::Rectangle<float> panel, float s) noexcept;
-
 struct PatternsInput
 {
     juce::Rectangle<float> panel;
@@ -96,31 +92,16 @@ struct PatternsInput
 
 struct Patterns
 {
-    /** The body the browser is drawn in (patternBrowserArea), and the UI scale it was laid out at. */
-    juce::Rectangle<float> area;
-    float scale = 1.0f;
-    /** The search box; the field sits in it right of the magnifier. */
-    juce::Rectangle<float> searchRow, searchField;
+    juce::Rectangle<float> searchRow;
     /** "All" and one chip per tag (its text in Item::text); empty without tags. */
     juce::Rectangle<float> allChip;
     std::vector<Item> tagChips;
-    /** The visible band of the grid: [gridTop, gridBottom). */
     float gridTop = 0.0f, gridBottom = 0.0f;
-    /** The height of every row of cards, the last odd one included. */
-    float contentHeight = 0.0f;
-    /** The scroll held to 0..max(content - band, 0); the cells are shifted by it. */
-    float scroll = 0.0f;
     /** The cell of each matching pattern, in order, shifted by the scroll. */
     std::vector<juce::Rectangle<float>> cells;
-    /** The two empty-state lines' boxes; empty while patterns match. */
-    juce::Rectangle<float> emptyTitle, emptyHint;
-    /** The footer's hint and buttons; empty while nothing matches (the footer is not shown). */
-    juce::Rectangle<float> footerHint, openFolder, rescan;
 
     /** The matching pattern whose cell lies wholly below the grid's top and holds the point; -1. */
     int cellAt (juce::Point<float> p) const noexcept;
-    /** The scroll bar's thumb; empty when everything fits. */
-    juce::Rectangle<float> scrollThumb() const noexcept;
 };
 
 Patterns layoutPatterns (const PatternsInput& in, const Measure& measure);

@@ -59,8 +59,8 @@ struct RollStampPreviewState
     int syncedPreviewChannel = -1;
 
     /** The pattern browser's search text and scroll. */
-    juce::String stampSearchText;
-    float stampBrowserScroll = 0.0f;
+    juce::String patternSearchText;
+    float patternScroll = 0.0f;
     /** The Stamp panel shows its Patterns tab (else its Chords tab). */
     bool stampPatternsTab = false;
     /** The pattern list as its painter last drew it; empty while not shown. */
@@ -114,22 +114,10 @@ struct RollStampPreviewState
 
     // The pattern browser: the library index of the pattern the Stamp tool places, -1 none.
     int stampPatternIndex = -1;
-    /** The one tag the browser lists; empty for every tag. */
-    juce::String stampTagFilter;
-    /** The browser's footer buttons as last painted; empty while the footer is not shown. */
-    juce::Rectangle<float> openFolderButtonBounds, rescanButtonBounds;
-    /** The footer button under the pointer, which the painter lights. */
-    enum class FooterHover
-    {
-        none,
-        openFolder,
-        rescan
-    };
-    FooterHover stampFooterHover = FooterHover::none;
+    juce::String patternTagFilter;
+    juce::Rectangle<float> patternOpenFolderRect, patternRescanRect;
 
-    // The Save-as-Pattern card: the pattern being saved (a copy taken when it opened), the name
-    // typed so far and the tags chosen for it, in the order chosen.
-    PatternStamp saveAsPatternStamp;
-    juce::String saveAsPatternName;
-    juce::StringArray saveAsPatternTags;
+    // The Save-as-Pattern card: the pattern being saved and the tags chosen for it.
+    PatternStamp pendingPattern;
+    juce::StringArray pendingPatternTags;
 };

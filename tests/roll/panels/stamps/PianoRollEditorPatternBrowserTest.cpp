@@ -1,4 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
+#include "roll/panels/stamps/PatternBrowser.h"
 #include "roll/panels/stamps/StampLibrary.h"
 #include "support/ComponentSnapshot.h"
 #include "support/TempUserFolder.h"
@@ -20,10 +21,10 @@ struct Entry
     juce::StringArray tags;
 };
 
-class PatternBrowser : public RollEditingFixture, public ::testing::WithParamInterface<int>
+class PatternBrowsing : public RollEditingFixture, public ::testing::WithParamInterface<int>
 {
 public:
-    PatternBrowser() : scale (GetParam())
+    PatternBrowsing() : scale (GetParam())
     {
         roll.setSize (1800, 1600);
         roll.tools.currentTool = RollToolState::stampTool;
@@ -37,7 +38,7 @@ public:
         StampLibrary::getInstance().reload();
     }
 
-    ~PatternBrowser() override
+    ~PatternBrowsing() override
     {
         StampLibrary::getInstance().setUserFolder ({});
         StampLibrary::getInstance().reload();
@@ -83,7 +84,8 @@ public:
         return image;
     }
 
-    StampPanelLayout::Patterns layout() const { return roll.getStampPatternsLayout(); }
+    PatternBrowserLayout layout() const { return PatternBrowser::layoutOf (roll); }
+    juce::TextEditor* field() { return PatternBrowser::searchField (roll); }
 
     juce::StringArray listedNames() const
     {
@@ -96,9 +98,9 @@ public:
     /** Types into the search field as a person would: its text changes and it says so. */
     void type (const juce::String& text)
     {
-        ASSERT_NE (roll.stampSearchEditor, nullptr);
-        roll.stampSearchEditor->setText (text, juce::dontSendNotification);
-        roll.stampSearchEditor->onTextChange();
+        ASSERT_NE (field(), nullptr);
+        field()->setText (text, juce::dontSendNotification);
+        field()->onTextChange();
     }
 
     void clickChip (const juce::String& text)
@@ -119,13 +121,13 @@ public:
 };
 } // namespace
 
-TEST_P (PatternBrowser, SearchAndTagKeepTheirMatchesAndSendTheListToTheTop)
+TEST_P (PatternBrowsing, SearchAndTagKeepTheirMatchesAndSendTheListToTheTop)
 {
     save ({ { "Deep Bass", { "pad" } }, { "Sub", { "bassline" } }, { "Lead Riff", { "leads" } },
             { "Hook", { "lead" } }, { "Bass Lead", { "lead" } }, { "Keys", {} } });
     paintRoll();
-    ASSERT_NE (roll.stampSearchEditor, nullptr) << "the field is made with the browser";
-    EXPECT_EQ (roll.stampSearchEditor->getName(), "stampSearch");
+    ASSERT_NE (field(), nullptr) << "the field is made with the browser";
+    EXPECT_EQ (field()->getName(), "stampSearch");
 
     struct Case
     {
@@ -144,48 +146,48 @@ TEST_P (PatternBrowser, SearchAndTagKeepTheirMatchesAndSendTheListToTheTop)
 
     for (const auto& c : cases)
     {
-        roll.stamp.stampBrowserScroll = 50.0f;
+        roll.stamp.patternScroll = 50.0f;
         type (c.search);
-        EXPECT_EQ (roll.stamp.stampBrowserScroll, 0.0f) << "typing scrolls to the top";
+        EXPECT_EQ (roll.stamp.patternScroll, 0.0f) << "typing scrolls to the top";
 
-        if (roll.stamp.stampTagFilter != c.tag)
+        if (roll.stamp.patternTagFilter != c.tag)
         {
-            roll.stamp.stampBrowserScroll = 50.0f;
-            clickChip (juce::String (c.tag).isEmpty() ? roll.stamp.stampTagFilter : juce::String (c.tag));
-            EXPECT_EQ (roll.stamp.stampBrowserScroll, 0.0f) << "a new filter scrolls to the top";
+            roll.stamp.patternScroll = 50.0f;
+            clickChip (juce::String (c.tag).isEmpty() ? roll.stamp.patternTagFilter : juce::String (c.tag));
+            EXPECT_EQ (roll.stamp.patternScroll, 0.0f) << "a new filter scrolls to the top";
         }
 
-        EXPECT_EQ (roll.stamp.stampTagFilter, c.tag) << "the chip of the current filter clears it";
+        EXPECT_EQ (roll.stamp.patternTagFilter, c.tag) << "the chip of the current filter clears it";
         EXPECT_EQ (listedNames(), c.listed) << c.search << " / " << c.tag;
         EXPECT_EQ (layout().cells.size(), (size_t) c.listed.size());
     }
 
     type ("hook");
-    roll.stampSearchEditor->onEscapeKey();
-    EXPECT_TRUE (roll.stamp.stampSearchText.isEmpty());
-    EXPECT_TRUE (roll.stampSearchEditor->getText().isEmpty()) << "Escape empties the field too";
+    field()->onEscapeKey();
+    EXPECT_TRUE (roll.stamp.patternSearchText.isEmpty());
+    EXPECT_TRUE (field()->getText().isEmpty()) << "Escape empties the field too";
 
     // The Chords tab and other tools take the field away.
     roll.stamp.stampPatternsTab = false;
     paintRoll();
-    EXPECT_EQ (roll.stampSearchEditor, nullptr);
+    EXPECT_EQ (field(), nullptr);
 }
 
-TEST_P (PatternBrowser, WithNoMatchOnlyTheEmptyStateShowsAndTheFooterAnswersNothing)
+TEST_P (PatternBrowsing, WithNoMatchOnlyTheEmptyStateShowsAndTheFooterAnswersNothing)
 {
     save ({ { "Riff", { "lead" } } });
     roll.stamp.stampPatternIndex = 0;
     paintRoll();
-    const auto rescan = roll.stamp.rescanButtonBounds;
-    const auto openFolder = roll.stamp.openFolderButtonBounds;
+    const auto rescan = roll.stamp.patternRescanRect;
+    const auto openFolder = roll.stamp.patternOpenFolderRect;
     ASSERT_FALSE (rescan.isEmpty());
 
     type ("nothing like it");
     const auto image = paintRoll();
     saveImageSnapshot (image, name ("empty"));
 
-    EXPECT_TRUE (roll.stamp.rescanButtonBounds.isEmpty());
-    EXPECT_TRUE (roll.stamp.openFolderButtonBounds.isEmpty());
+    EXPECT_TRUE (roll.stamp.patternRescanRect.isEmpty());
+    EXPECT_TRUE (roll.stamp.patternOpenFolderRect.isEmpty());
     EXPECT_TRUE (layout().cells.empty());
     EXPECT_FALSE (layout().emptyTitle.isEmpty());
     EXPECT_NE (image.getPixelAt (juce::roundToInt (rescan.getX() + 3.0f * s()), juce::roundToInt (rescan.getCentreY())),
@@ -199,7 +201,7 @@ TEST_P (PatternBrowser, WithNoMatchOnlyTheEmptyStateShowsAndTheFooterAnswersNoth
     EXPECT_TRUE (notes().empty()) << "nor did the press reach the grid";
 }
 
-TEST_P (PatternBrowser, TheScrollCountsAnOddLastRowAndTheWheelIsClampedByThePaint)
+TEST_P (PatternBrowsing, TheScrollCountsAnOddLastRowAndTheWheelIsClampedByThePaint)
 {
     saveNumbered (7);
     paintRoll();
@@ -209,22 +211,22 @@ TEST_P (PatternBrowser, TheScrollCountsAnOddLastRowAndTheWheelIsClampedByThePain
 
     const auto panel = roll.stamp.stampPanelRect;
     mouse.wheel (panel.getCentreX(), panel.getY() + 60.0f * s(), 0.0f, -1.0f);
-    EXPECT_FLOAT_EQ (roll.stamp.stampBrowserScroll, 60.0f * s()) << "60 px a wheel unit";
+    EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 60.0f * s()) << "60 px a wheel unit";
 
     for (int i = 0; i < 40; ++i)
         mouse.wheel (panel.getCentreX(), panel.getCentreY(), 0.0f, -1.0f);
-    EXPECT_GT (roll.stamp.stampBrowserScroll, 4.0f * 128.0f * s());
+    EXPECT_GT (roll.stamp.patternScroll, 4.0f * 128.0f * s());
 
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.stamp.stampBrowserScroll, 4.0f * 128.0f * s() - band) << "the lone last card's row counts";
+    EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 4.0f * 128.0f * s() - band) << "the lone last card's row counts";
     EXPECT_LE (layout().cells.back().getBottom(), l.gridBottom + 0.01f);
     EXPECT_TRUE (notes().empty()) << "the wheel placed nothing";
 
     mouse.wheel (panel.getCentreX(), panel.getCentreY(), 0.0f, 100.0f);
-    EXPECT_EQ (roll.stamp.stampBrowserScroll, 0.0f);
+    EXPECT_EQ (roll.stamp.patternScroll, 0.0f);
 }
 
-TEST_P (PatternBrowser, RescanForgetsTheChoiceAndARightPressNeverMakesOne)
+TEST_P (PatternBrowsing, RescanForgetsTheChoiceAndARightPressNeverMakesOne)
 {
     saveNumbered (3);
     paintRoll();
@@ -238,18 +240,18 @@ TEST_P (PatternBrowser, RescanForgetsTheChoiceAndARightPressNeverMakesOne)
     EXPECT_EQ (menusShown, 1);
     EXPECT_EQ (roll.stamp.stampPatternIndex, 1) << "the menu's card does not become the current one";
 
-    mouse.click (roll.stamp.openFolderButtonBounds.getCentreX(), roll.stamp.openFolderButtonBounds.getCentreY());
+    mouse.click (roll.stamp.patternOpenFolderRect.getCentreX(), roll.stamp.patternOpenFolderRect.getCentreY());
     ASSERT_EQ (revealed.size(), 1u);
     EXPECT_TRUE (revealed[0].isDirectory());
 
-    roll.stamp.stampBrowserScroll = 30.0f;
-    mouse.click (roll.stamp.rescanButtonBounds.getCentreX(), roll.stamp.rescanButtonBounds.getCentreY());
+    roll.stamp.patternScroll = 30.0f;
+    mouse.click (roll.stamp.patternRescanRect.getCentreX(), roll.stamp.patternRescanRect.getCentreY());
     EXPECT_EQ (roll.stamp.stampPatternIndex, -1);
-    EXPECT_EQ (roll.stamp.stampBrowserScroll, 0.0f);
+    EXPECT_EQ (roll.stamp.patternScroll, 0.0f);
     EXPECT_EQ (StampLibrary::getInstance().size(), 3) << "read again from the folder";
 }
 
-TEST_P (PatternBrowser, OnlyTheCardsInViewGetThumbnailsAndTheFooterLightsUnderThePointer)
+TEST_P (PatternBrowsing, OnlyTheCardsInViewGetThumbnailsAndTheFooterLightsUnderThePointer)
 {
     save ({ { "Deep Bass", { "bass", "dark" } }, { "Lead Riff", { "lead" } }, { "Arp Up", { "arp", "bright" } },
             { "Chords", {} }, { "Hook", { "lead", "bright" } }, { "Sub Drop", { "bass" } }, { "Walk", { "bass", "jazz" } } });
@@ -267,20 +269,18 @@ TEST_P (PatternBrowser, OnlyTheCardsInViewGetThumbnailsAndTheFooterLightsUnderTh
         EXPECT_EQ (stamps[i].thumbnail != nullptr, inView) << i;
     }
 
-    const auto rescan = roll.stamp.rescanButtonBounds;
+    const auto rescan = roll.stamp.patternRescanRect;
     mouse.move (rescan.getCentreX(), rescan.getCentreY());
-    EXPECT_EQ (roll.stamp.stampFooterHover, RollStampPreviewState::FooterHover::rescan);
     auto image = paintRoll();
     const auto lit = image.getPixelAt (juce::roundToInt (rescan.getX() + 4.0f * s()), juce::roundToInt (rescan.getCentreY()));
     EXPECT_NE (lit, juce::Colour (0xff1e293b));
     saveImageSnapshot (image, name ("seven"));
 
     mouse.move (200.0f, 900.0f);
-    EXPECT_EQ (roll.stamp.stampFooterHover, RollStampPreviewState::FooterHover::none);
     image = paintRoll();
     EXPECT_EQ (image.getPixelAt (juce::roundToInt (rescan.getX() + 4.0f * s()), juce::roundToInt (rescan.getCentreY())),
                juce::Colour (0xff1e293b));
 }
 
-INSTANTIATE_TEST_SUITE_P (Scales, PatternBrowser, ::testing::Values (100, 200));
+INSTANTIATE_TEST_SUITE_P (Scales, PatternBrowsing, ::testing::Values (100, 200));
 } // namespace nvtest

@@ -67,7 +67,7 @@ public:
         selectPhrase();
         roll.saveSelectionAsPattern();
         ASSERT_TRUE (roll.panels.saveAsPatternOpen);
-        ASSERT_NE (roll.saveAsPatternNameEditor, nullptr);
+        ASSERT_NE (roll.patternNameEditor, nullptr);
     }
 
     juce::Rectangle<float> card() const { return roll.getSaveAsPatternCard(); }
@@ -75,8 +75,8 @@ public:
 
     void typeName (const juce::String& text)
     {
-        roll.saveAsPatternNameEditor->setText (text, juce::dontSendNotification);
-        roll.saveAsPatternNameEditor->onTextChange();
+        roll.patternNameEditor->setText (text, juce::dontSendNotification);
+        roll.patternNameEditor->onTextChange();
     }
 
     const PatternStamp& last() const { return StampLibrary::getInstance().getStamps().back(); }
@@ -92,25 +92,25 @@ TEST_P (SaveAsPattern, OpensOnTheSelectionWithItsSummaryAndSavesUnderTheNameAsTy
 {
     roll.saveSelectionAsPattern();
     EXPECT_FALSE (roll.panels.saveAsPatternOpen) << "no selection, no card";
-    EXPECT_EQ (roll.saveAsPatternNameEditor, nullptr);
+    EXPECT_EQ (roll.patternNameEditor, nullptr);
 
     fillLibrary (7);
     roll.tools.currentTool = RollToolState::stampTool;
     open();
-    EXPECT_EQ (roll.saveAsPatternNameEditor->getName(), "stampName");
-    EXPECT_EQ (describePatternForSaving (roll.stamp.saveAsPatternStamp), "6 notes | 4.0 beats | 7st span");
+    EXPECT_EQ (roll.patternNameEditor->getName(), "stampName");
+    EXPECT_EQ (describePatternForSaving (roll.stamp.pendingPattern), "6 notes | 4.0 beats | 7st span");
     saveComponentSnapshot (roll, "save-as-pattern-" + juce::String (GetParam()));
 
     // Empty names count on from the library's size, by the button and by Return alike.
     clickSave();
     EXPECT_FALSE (roll.panels.saveAsPatternOpen);
-    EXPECT_EQ (roll.saveAsPatternNameEditor, nullptr) << "the field leaves the roll at once";
+    EXPECT_EQ (roll.patternNameEditor, nullptr) << "the field leaves the roll at once";
     EXPECT_EQ (last().name, "Pattern 8");
     EXPECT_EQ (roll.stamp.stampPatternIndex, 7) << "the Stamp tool places the new pattern";
     EXPECT_TRUE (roll.stamp.stampPatternsTab);
 
     open();
-    roll.saveAsPatternNameEditor->onReturnKey();
+    roll.patternNameEditor->onReturnKey();
     EXPECT_EQ (last().name, "Pattern 9");
     EXPECT_EQ (last().notes.size(), 6u);
 
@@ -118,8 +118,7 @@ TEST_P (SaveAsPattern, OpensOnTheSelectionWithItsSummaryAndSavesUnderTheNameAsTy
     {
         open();
         typeName (typed);
-        EXPECT_EQ (roll.stamp.saveAsPatternName, typed);
-        roll.saveAsPatternNameEditor->onReturnKey();
+        roll.patternNameEditor->onReturnKey();
         EXPECT_EQ (last().name, typed) << "saved as typed";
     }
 }
@@ -148,14 +147,14 @@ TEST_P (SaveAsPattern, TagsComeFromTheChipsAndFromAddAndAChosenChipAnswersOverIt
     auto chips = roll.getSaveAsPatternChips();
     ASSERT_EQ (chips.size(), 4u);
     mouse.click (chips[0].getCentreX(), chips[0].getCentreY());
-    EXPECT_EQ (roll.stamp.saveAsPatternTags, juce::StringArray ({ "aa" }));
+    EXPECT_EQ (roll.stamp.pendingPatternTags, juce::StringArray ({ "aa" }));
 
     // Chosen, the first chip is drawn wider, and its neighbours move along with it.
     const auto wider = roll.getSaveAsPatternChips();
     ASSERT_GT (wider[0].getWidth(), chips[0].getWidth());
     EXPECT_GT (wider[1].getX(), chips[1].getX());
     mouse.click (wider[0].getRight() - 1.0f, wider[0].getCentreY());
-    EXPECT_TRUE (roll.stamp.saveAsPatternTags.isEmpty()) << "the edge of the chosen chip toggles it, not its neighbour";
+    EXPECT_TRUE (roll.stamp.pendingPatternTags.isEmpty()) << "the edge of the chosen chip toggles it, not its neighbour";
 
     // A new tag through "+ Add": listed as chosen, no chip until the pattern is saved.
     const auto add = roll.getSaveAsPatternChips().back();
@@ -164,7 +163,7 @@ TEST_P (SaveAsPattern, TagsComeFromTheChipsAndFromAddAndAChosenChipAnswersOverIt
     EXPECT_EQ (prompts[0].title, "Add Tag");
     EXPECT_EQ (prompts[0].fieldName, "tag");
     answerPrompt (true, " warm ");
-    EXPECT_EQ (roll.stamp.saveAsPatternTags, juce::StringArray ({ "warm" }));
+    EXPECT_EQ (roll.stamp.pendingPatternTags, juce::StringArray ({ "warm" }));
     EXPECT_EQ (roll.getSaveAsPatternChips().size(), 4u);
     EXPECT_TRUE (roll.panels.saveAsPatternOpen);
 

@@ -3,9 +3,10 @@
 // drawn from the one layout the presses, the wheel and the hover walk, and the footer's
 // rectangles are emptied whenever the footer is not drawn.
 
-#include "roll/view/PianoRollEditor.h"
+#include "roll/panels/stamps/PatternBrowser.h"
 
 #include "roll/panels/stamps/StampLibrary.h"
+#include "roll/view/PianoRollEditor.h"
 #include "roll/panels/stamps/StampPanelColours.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
@@ -116,6 +117,20 @@ void drawFooterButton (juce::Graphics& g, juce::Rectangle<float> area, const juc
     g.drawText (text, area, juce::Justification::centred, false);
 }
 
+/** The roll keeps the search field in its properties, owned by this holder, so that the field
+    goes with the roll. */
+const juce::Identifier kSearchFieldKey ("stampSearchField");
+
+struct SearchFieldHolder : public juce::ReferenceCountedObject
+{
+    std::unique_ptr<juce::TextEditor> field;
+};
+
+SearchFieldHolder* holderOf (PianoRollEditor& roll)
+{
+    return dynamic_cast<SearchFieldHolder*> (roll.getProperties()[kSearchFieldKey].getObject());
+}
+
 /** The search field, made once: every change and Escape send the list back to its top. */
 std::unique_ptr<juce::TextEditor> makeSearchField (PianoRollEditor& roll, juce::Colour accent)
 {
@@ -128,42 +143,65 @@ std::unique_ptr<juce::TextEditor> makeSearchField (PianoRollEditor& roll, juce::
     field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     field->setColour (juce::TextEditor::textColourId, kBrightText);
     field->setColour (juce::CaretComponent::caretColourId, accent);
-    field->setText (roll.stamp.stampSearchText, juce::dontSendNotification);
+    field->setText (roll.stamp.patternSearchText, juce::dontSendNotification);
 
     auto* raw = field.get();
     field->onTextChange = [&roll, raw] {
-        roll.stamp.stampSearchText = raw->getText();
-        roll.stamp.stampBrowserScroll = 0.0f;
+        roll.stamp.patternSearchText = raw->getText();
+        roll.stamp.patternScroll = 0.0f;
         roll.repaintRoll();
     };
     field->onEscapeKey = [&roll, raw] {
         raw->setText ({}, juce::dontSendNotification);
-        roll.stamp.stampSearchText = {};
-        roll.stamp.stampBrowserScroll = 0.0f;
+        roll.stamp.patternSearchText = {};
+        roll.stamp.patternScroll = 0.0f;
         roll.repaintRoll();
     };
     return field;
 }
 } // namespace
 
-void PianoRollEditor::removeStampSearchField()
+PatternBrowserLayout PatternBrowser::layoutOf (const PianoRollEditor& roll)
 {
-    removeChildAndDeleteAsync (stampSearchEditor, postAsync);
+    StampPanelLayout::PatternsInput in;
+    in.panel = roll.stamp.stampPanelRect;
+    in.scale = Settings::get().getUiScale();
+    in.tags = StampLibrary::getInstance().getAllTags();
+    in.activeTag = roll.stamp.patternTagFilter;
+    in.matchingCount = static_cast<int> (roll.getMatchingPatterns().size());
+    in.scroll = roll.stamp.patternScroll;
+    return layoutPatternBrowser (in, roll.stampTextMeasure ? roll.stampTextMeasure
+                                                           : StampPanelLayout::Measure (StampPanelLayout::measureWithPanelFonts));
 }
 
-void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, float x, float y, float width, float height)
+juce::TextEditor* PatternBrowser::searchField (PianoRollEditor& roll)
 {
+    auto* holder = holderOf (roll);
+    return holder != nullptr ? holder->field.get() : nullptr;
+}
+
+void PatternBrowser::removeSearchField (PianoRollEditor& roll)
+{
+    if (auto* holder = holderOf (roll))
+        removeChildAndDeleteAsync (holder->field, roll.postAsync);
+
+    roll.getProperties().remove (kSearchFieldKey);
+}
+
+void PatternBrowser::paint (PianoRollEditor& roll, juce::Graphics& g, juce::Rectangle<float> area)
+{
+    auto& stamp = roll.stamp;
     const float s = Settings::get().getUiScale();
     const auto accent = ThemeStore::get().getAccent();
     auto& library = StampLibrary::getInstance();
 
     // The layout is walked from the panel; the rectangle handed over is the same body.
-    const auto layout = getStampPatternsLayout();
-    jassert (layout.area == juce::Rectangle<float> (x, y, width, height));
-    juce::ignoreUnused (x, y, width, height);
+    const auto layout = layoutOf (roll);
+    jassert (layout.area == area);
+    juce::ignoreUnused (area);
 
     // The scroll the wheel left past the end is taken back here.
-    stamp.stampBrowserScroll = layout.scroll;
+    stamp.patternScroll = layout.scroll;
 
     g.setColour (kBoxFill);
     g.fillRoundedRectangle (layout.searchRow, 3.0f * s);
@@ -171,31 +209,36 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, float x, float y, 
     g.drawRoundedRectangle (layout.searchRow.reduced (0.25f * s), 3.0f * s, 0.5f * s);
     drawMagnifier (g, layout.searchRow, accent, s);
 
-    if (stampSearchEditor == nullptr)
+    auto* field = searchField (roll);
+
+    if (field == nullptr)
     {
-        stampSearchEditor = makeSearchField (*this, accent);
-        addAndMakeVisible (*stampSearchEditor);
+        juce::ReferenceCountedObjectPtr<SearchFieldHolder> holder (new SearchFieldHolder());
+        holder->field = makeSearchField (roll, accent);
+        field = holder->field.get();
+        roll.getProperties().set (kSearchFieldKey, juce::var (holder.get()));
+        roll.addAndMakeVisible (*field);
     }
 
-    if (const auto bounds = layout.searchField.toNearestInt(); stampSearchEditor->getBounds() != bounds)
-        stampSearchEditor->setBounds (bounds);
+    if (const auto bounds = layout.searchField.toNearestInt(); field->getBounds() != bounds)
+        field->setBounds (bounds);
 
     // Under the Save-as-Pattern card's veil the field would still take clicks and keys: it hides.
-    if (stampSearchEditor->isVisible() == panels.saveAsPatternOpen)
-        stampSearchEditor->setVisible (! panels.saveAsPatternOpen);
+    if (field->isVisible() == roll.panels.saveAsPatternOpen)
+        field->setVisible (! roll.panels.saveAsPatternOpen);
 
     if (! layout.allChip.isEmpty())
-        drawTagChip (g, layout.allChip, "All", stamp.stampTagFilter.isEmpty(), accent, s);
+        drawTagChip (g, layout.allChip, "All", stamp.patternTagFilter.isEmpty(), accent, s);
 
     for (const auto& chip : layout.tagChips)
-        drawTagChip (g, chip.area, chip.text, chip.text == stamp.stampTagFilter, accent, s);
+        drawTagChip (g, chip.area, chip.text, chip.text == stamp.patternTagFilter, accent, s);
 
-    const auto matching = getMatchingPatterns();
+    const auto matching = roll.getMatchingPatterns();
 
     if (matching.empty())
     {
-        stamp.openFolderButtonBounds = {};
-        stamp.rescanButtonBounds = {};
+        stamp.patternOpenFolderRect = {};
+        stamp.patternRescanRect = {};
         stamp.patternListBounds = {};
 
         g.setFont (VoiceStyle::juraMedium (12.0f));
@@ -236,9 +279,10 @@ void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, float x, float y, 
     g.drawText ("Right Click notes > Save as Pattern  |  Drop .nvkstamp files into folder", layout.footerHint,
                 juce::Justification::centred, false);
 
-    stamp.openFolderButtonBounds = layout.openFolder;
-    stamp.rescanButtonBounds = layout.rescan;
-    using Hover = RollStampPreviewState::FooterHover;
-    drawFooterButton (g, layout.openFolder, "Open Folder", stamp.stampFooterHover == Hover::openFolder, accent, s);
-    drawFooterButton (g, layout.rescan, "Rescan", stamp.stampFooterHover == Hover::rescan, accent, s);
+    stamp.patternOpenFolderRect = layout.openFolder;
+    stamp.patternRescanRect = layout.rescan;
+    // The button under the pointer (its last place with the Stamp tool) is lit.
+    const juce::Point<float> pointer (stamp.stampMouseX, stamp.stampMouseY);
+    drawFooterButton (g, layout.openFolder, "Open Folder", layout.openFolder.contains (pointer), accent, s);
+    drawFooterButton (g, layout.rescan, "Rescan", layout.rescan.contains (pointer), accent, s);
 }
