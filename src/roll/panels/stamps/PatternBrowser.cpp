@@ -6,8 +6,8 @@
 #include "roll/panels/stamps/PatternBrowser.h"
 
 #include "roll/panels/stamps/StampLibrary.h"
-#include "roll/view/PianoRollEditor.h"
 #include "roll/panels/stamps/StampPanelColours.h"
+#include "roll/view/PianoRollEditor.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
