@@ -6,6 +6,7 @@
 #include "model/NoteStore.h"
 #include "roll/panels/stamps/PatternBrowser.h"
 #include "roll/panels/stamps/StampLibrary.h"
+#include "roll/panels/stamps/StampPanelArea.h"
 #include "roll/view/PianoRollEditor.h"
 #include "support/FrameEnvironment.h"
 
@@ -74,12 +75,9 @@ void BM_PatternBrowserPaintFiveHundredStampsMiddle (benchmark::State& state)
     roll.stamp.stampPatternIndex = kStampCount / 2;
     juce::Image image (juce::Image::ARGB, 1400, 900, true);
 
-    {
-        // Lays the panel out, then scrolls to the middle of the list.
-        juce::Graphics g (image);
-        roll.paintStampPanel (g);
-        roll.stamp.patternScroll = PatternBrowser::layoutOf (roll).contentHeight / 2.0f;
-    }
+    // The panel's place, then the list scrolled to its middle, before anything is painted.
+    roll.stamp.stampPanelRect = getStampPanelArea (roll);
+    roll.stamp.patternScroll = PatternBrowser::layoutOf (roll).contentHeight / 2.0f;
 
     const auto& stamps = StampLibrary::getInstance().getStamps();
     {
