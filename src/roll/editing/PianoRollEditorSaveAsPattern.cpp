@@ -73,6 +73,7 @@ std::unique_ptr<juce::TextEditor> makePatternNameField (PianoRollEditor& roll)
     field->setBounds (juce::Rectangle<float> (card.getX() + 20.0f, card.getY() + 128.0f, 280.0f, 24.0f).toNearestInt());
     return field;
 }
+
 /** The "+ Add" prompt's answer: a non-blank text, trimmed, is appended to the chosen tags, a
     repeat too; the card repaints either way. */
 void addPatternTag (PianoRollEditor& roll, bool ok, const juce::String& text)
