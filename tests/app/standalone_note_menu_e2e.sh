@@ -36,12 +36,17 @@ sleep 0.3
 import -display "$display" -window root "$out/standalone-note-menu.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
 
+# The item is clicked again, as a person would, while the menu still shows after five seconds.
 xdotool mousemove "$item_x" "$item_y"
 sleep 0.3
-xdotool click 1
-for _ in $(seq 50); do
-    [ "$(e2e_pixel "$item_x" "$item_y")" = "$under_menu" ] && break
-    sleep 0.1
+for _ in 1 2; do
+    xdotool click 1
+    closed=""
+    for _ in $(seq 50); do
+        [ "$(e2e_pixel "$item_x" "$item_y")" = "$under_menu" ] && { closed=1; break; }
+        sleep 0.1
+    done
+    [ -n "$closed" ] && break
 done
 sleep 0.3
 import -display "$display" -window root "$out/standalone-note-menu-after.png" 2>/dev/null || true

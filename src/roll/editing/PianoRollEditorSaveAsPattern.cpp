@@ -5,6 +5,7 @@
 #include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/stamps/StampChordEditor.h"
 #include "roll/panels/stamps/StampLibrary.h"
+#include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -22,12 +23,14 @@ constexpr float kChipRowStep = 20.0f;
 constexpr float kChipPadding = 12.0f;
 constexpr float kChipPoints = 9.0f;
 
-/** Saves the card's pattern under the typed name ("Pattern n" for none) with the chosen tags;
-    with the Stamp tool the new pattern becomes the one it places. The card closes. */
+/** Saves the card's pattern under the name as typed ("Pattern n" for an empty one, n one past the
+    library's size) with the chosen tags; with the Stamp tool the new pattern becomes the one it
+    places. A file that cannot be written is told on the banner, and the library keeps the pattern
+    until its next reload. The card closes either way. */
 void savePendingPattern (PianoRollEditor& roll)
 {
     auto& library = StampLibrary::getInstance();
-    auto name = roll.patternNameEditor != nullptr ? roll.patternNameEditor->getText().trim() : juce::String();
+    auto name = roll.patternNameEditor != nullptr ? roll.patternNameEditor->getText() : juce::String();
 
     if (name.isEmpty())
         name = "Pattern " + juce::String (library.size() + 1);
@@ -36,8 +39,6 @@ void savePendingPattern (PianoRollEditor& roll)
     pattern.name = name;
     pattern.tags = roll.stamp.pendingPatternTags;
 
-    // A stamp that could not be written stays in the list until the next reload; the user is
-    // told where it should have gone.
     if (! library.saveStamp (pattern))
         roll.showBanner ("Failed to save pattern to:", pattern.file.getFullPathName());
 
@@ -62,18 +63,31 @@ std::unique_ptr<juce::TextEditor> makePatternNameField (PianoRollEditor& roll)
     field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xFF3D4A62));
     field->setColour (juce::TextEditor::textColourId, juce::Colour (0xFFE2E8F0));
     field->setColour (juce::CaretComponent::caretColourId, juce::Colour (0xFFE2E8F0));
+
     field->onTextChange = [&roll] { roll.repaintRoll(); };
+    // Saving closes the card, which lets go of this field from inside its own callback: the
+    // field is only detached then, and deleted later.
     field->onReturnKey = [&roll] { savePendingPattern (roll); };
 
     const auto card = roll.getSaveAsPatternCard();
     field->setBounds (juce::Rectangle<float> (card.getX() + 20.0f, card.getY() + 128.0f, 280.0f, 24.0f).toNearestInt());
     return field;
 }
+
+/** The "+ Add" prompt's answer: a non-blank text, trimmed, is appended to the chosen tags, a
+    repeat too; the card repaints either way. */
+void addPatternTag (PianoRollEditor& roll, bool ok, const juce::String& text)
+{
+    if (ok && text.trim().isNotEmpty())
+        roll.stamp.pendingPatternTags.add (text.trim());
+
+    roll.repaintRoll();
+}
 } // namespace
 
 void PianoRollEditor::saveSelectionAsPattern()
 {
-    // The selected notes as the store holds them, in its order.
+    // The selected notes as the store holds them (copied under its lock), in its order.
     std::vector<Note> chosen;
 
     if (noteStore != nullptr)
@@ -92,9 +106,7 @@ void PianoRollEditor::saveSelectionAsPattern()
     if (! RollCardLayouts::isDrawn (RollCardLayouts::Card::saveAsPattern))
         return;
 
-    if (patternNameEditor != nullptr)
-        removeChildComponent (patternNameEditor.get());
-
+    removeChildAndDeleteAsync (patternNameEditor, postAsync);
     patternNameEditor = makePatternNameField (*this);
     addAndMakeVisible (*patternNameEditor);
     panels.saveAsPatternOpen = true;
@@ -113,19 +125,20 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::getSaveAsPatternChips() con
     const float left = card.getX() + 20.0f;
     const float right = card.getX() + 300.0f;
     const float uiScale = Settings::get().getUiScale();
+    const auto& tags = StampLibrary::getInstance().getAllTags();
 
-    auto texts = StampLibrary::getInstance().getAllTags();
-    texts.add ("+ Add");
+    // Each chip is measured in the face it is drawn in: a chosen tag in the semi-bold one.
+    const auto measure = stampTextMeasure ? stampTextMeasure : StampPanelLayout::Measure (StampPanelLayout::measureWithPanelFonts);
+    const auto width = [&] (const juce::String& text, bool chosen) { return measure (text, kChipPoints * uiScale, chosen); };
 
     std::vector<juce::Rectangle<float>> chips;
     float x = left;
     float y = card.getY() + 176.0f;
 
-    for (const auto& text : texts)
+    for (int i = 0; i <= tags.size(); ++i)
     {
-        const float w = (stampTextMeasure ? stampTextMeasure (text, kChipPoints * uiScale, false)
-                                          : VoiceStyle::juraMedium (kChipPoints * uiScale).getStringWidthFloat (text))
-                      + kChipPadding;
+        const bool isAdd = i == tags.size();
+        const float w = (isAdd ? width ("+ Add", false) : width (tags[i], stamp.pendingPatternTags.contains (tags[i]))) + kChipPadding;
 
         if (x + w > right)
         {
@@ -142,12 +155,7 @@ std::vector<juce::Rectangle<float>> PianoRollEditor::getSaveAsPatternChips() con
 void PianoRollEditor::closeSaveAsPattern()
 {
     panels.saveAsPatternOpen = false;
-
-    if (patternNameEditor != nullptr)
-    {
-        removeChildComponent (patternNameEditor.get());
-        patternNameEditor.reset();
-    }
+    removeChildAndDeleteAsync (patternNameEditor, postAsync);
     repaintRoll();
 }
 
@@ -192,17 +200,12 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const 
             return PressOutcome::handled;
         }
 
-        juce::Component::SafePointer<PianoRollEditor> safe (this);
-        promptForText ({ "Add Tag", "Enter a new tag:", "tag", "Tag", {} }, [safe] (bool ok, juce::String text) {
-            if (safe == nullptr)
-                return;
-
-            // A repeated tag is appended again, as typed; a blank one is not.
-            if (ok && text.trim().isNotEmpty())
-                safe->stamp.pendingPatternTags.add (text.trim());
-
-            safe->repaintRoll();
-        });
+        // The prompt may answer after the roll is gone: it holds the roll only weakly.
+        promptForText ({ "Add Tag", "Enter a new tag:", "tag", "Tag", {} },
+                       [safe = juce::Component::SafePointer<PianoRollEditor> (this)] (bool ok, juce::String text) {
+                           if (safe != nullptr)
+                               addPatternTag (*safe, ok, text);
+                       });
         return PressOutcome::handledQuietly;
     }
 

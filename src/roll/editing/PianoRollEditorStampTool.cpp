@@ -2,6 +2,7 @@
 
 #include "platform/DesktopLauncher.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/stamps/PatternBrowser.h"
 #include "roll/panels/stamps/StampChordEditor.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/stamps/StampLibrary.h"
@@ -288,37 +289,37 @@ bool PianoRollEditor::dragStampTool (const RollPress& press)
 PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPress& press)
 {
     auto& library = StampLibrary::getInstance();
-    const auto layout = getStampPatternsLayout();
+    const auto layout = PatternBrowser::layoutOf (*this);
     const juce::Point<float> p (press.x, press.y);
 
     // The search field is the panel's own text editor; it takes the keys once clicked.
     if (layout.searchRow.contains (p))
-        return PressOutcome::handledQuietly;
-
-    if (! library.getAllTags().isEmpty())
     {
-        if (layout.allChip.contains (p))
+        if (auto* field = PatternBrowser::searchField (*this))
+            field->grabKeyboardFocus();
+        return PressOutcome::handledQuietly;
+    }
+
+    if (layout.allChip.contains (p))
+    {
+        stamp.patternTagFilter = {};
+        stamp.patternScroll = 0.0f;
+        return PressOutcome::handled;
+    }
+
+    for (const auto& chip : layout.tagChips)
+        if (chip.area.contains (p))
         {
-            stamp.patternTagFilter = {};
+            stamp.patternTagFilter = stamp.patternTagFilter == chip.text ? juce::String() : chip.text;
             stamp.patternScroll = 0.0f;
             return PressOutcome::handled;
         }
 
-        for (const auto& chip : layout.tagChips)
-            if (chip.area.contains (p))
-            {
-                stamp.patternTagFilter = stamp.patternTagFilter == chip.text ? juce::String() : chip.text;
-                stamp.patternScroll = 0.0f;
-                return PressOutcome::handled;
-            }
-    }
-
-    if (press.y >= layout.gridTop && press.y < layout.gridBottom)
+    if (const int cell = layout.cellAt (p); cell >= 0)
     {
-        const int cell = layout.cellAt (p);
         const auto matching = getMatchingPatterns();
 
-        if (cell < 0 || cell >= static_cast<int> (matching.size()))
+        if (cell >= static_cast<int> (matching.size()))
             return PressOutcome::handledQuietly;
 
         const int index = matching[(size_t) cell];
@@ -333,7 +334,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
         return PressOutcome::handled;
     }
 
-    if (stamp.patternOpenFolderRect.contains (p))
+    // The footer's buttons answer only while the footer is shown (the layout has none without a
+    // match).
+    if (layout.openFolder.contains (p))
     {
         const auto folder = library.getUserFolder();
         folder.createDirectory();
@@ -346,7 +349,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
         return PressOutcome::handledQuietly;
     }
 
-    if (stamp.patternRescanRect.contains (p))
+    if (layout.rescan.contains (p))
     {
         library.reload();
         stamp.stampPatternIndex = -1;

@@ -139,10 +139,12 @@ bool PianoRollEditor::wheelScrollsPanel (float x, float y, float deltaY)
         return true;
     }
 
+    // Over the Stamp panel on its Patterns tab the list scrolls 60 px a wheel unit; the next paint
+    // holds it to the list's end.
     if (tools.currentTool == RollToolState::stampTool && stamp.stampPatternsTab
-        && ! stamp.patternListBounds.isEmpty() && stamp.patternListBounds.contains (x, y))
+        && ! stamp.stampPanelRect.isEmpty() && stamp.stampPanelRect.contains (x, y))
     {
-        stamp.patternScroll = std::max (0.0f, stamp.patternScroll - uiScale * 128.0f * 0.46875f * deltaY);
+        stamp.patternScroll = std::max (0.0f, stamp.patternScroll - uiScale * 60.0f * deltaY);
         return true;
     }
 

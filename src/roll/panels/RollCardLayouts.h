@@ -89,6 +89,6 @@ enum class Card
     cannot see. A card's painter turns it on here. */
 constexpr bool isDrawn (Card card) noexcept
 {
-    return card == Card::exportPanel || card == Card::mpeDefaults || card == Card::recording;
+    return card == Card::exportPanel || card == Card::mpeDefaults || card == Card::recording || card == Card::saveAsPattern;
 }
 } // namespace RollCardLayouts

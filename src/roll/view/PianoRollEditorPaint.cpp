@@ -38,7 +38,7 @@
 //  28  paintBrushPanel               -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
 //  29  paintPlayhead                 -                                  control  view/PianoRollEditorPlayheads.cpp
 //  30  paintPointValueLabels         -                                  control  view/PianoRollEditorCurveOverlays.cpp
-//  31  paintSaveAsPatternPanel       saveAsPatternOpen                  control  panels/PianoRollEditorToolPanels.cpp
+//  31  paintSaveAsPatternPanel       saveAsPatternOpen                  control  panels/stamps/PianoRollEditorSaveAsPatternPanel.cpp
 //  32  paintPerformPanel             -                                  control  panels/strokes/PianoRollEditorPerformPanel.cpp
 //  33  paintPlayheadRunner           -                                  control  view/PianoRollEditorPlayheads.cpp
 //  34  paintGamepadOverlay           -                                  control  view/PianoRollEditorOverlays.cpp

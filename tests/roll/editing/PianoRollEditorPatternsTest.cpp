@@ -277,7 +277,7 @@ TEST_F (Patterns, AddedTagsSkipBlanksButKeepRepeats)
     EXPECT_FALSE (roll.panels.saveAsPatternOpen) << "a press outside the card closes it";
 }
 
-TEST_F (Patterns, SaveAsPatternMakesTheSelectionReadyInStoreOrderAndStaysClosedUntilItsCardIsDrawn)
+TEST_F (Patterns, SaveAsPatternOpensOnTheSelectionInStoreOrder)
 {
     const int late = addNote (64, 6.0, 1.0);
     const int early = addNote (60, 4.0, 2.0);
@@ -302,7 +302,7 @@ TEST_F (Patterns, SaveAsPatternMakesTheSelectionReadyInStoreOrderAndStaysClosedU
     EXPECT_TRUE (pattern.name.isEmpty());
     EXPECT_TRUE (roll.stamp.pendingPatternTags.isEmpty()) << "a new card starts without tags";
 
-    // Nothing paints the card yet: open, it would take every press unseen.
-    EXPECT_FALSE (roll.panels.saveAsPatternOpen);
-    EXPECT_EQ (roll.patternNameEditor, nullptr);
+    EXPECT_TRUE (roll.panels.saveAsPatternOpen);
+    ASSERT_NE (roll.patternNameEditor, nullptr);
+    EXPECT_TRUE (roll.patternNameEditor->getText().isEmpty());
 }

@@ -361,10 +361,10 @@ TEST_F (PianoRollEditorWheel, APanelUnderThePointerTakesTheVerticalWheel)
     EXPECT_FLOAT_EQ (roll.panels.preferencesScroll, 40.0f);
     roll.panels.preferencesPanelOpen = false;
 
-    // The Stamp pattern list scrolls only under the pointer, 60 px a unit.
+    // The Stamp pattern list scrolls with the pointer over its panel, 60 px a unit.
     roll.tools.currentTool = RollToolState::stampTool;
     roll.stamp.stampPatternsTab = true;
-    roll.stamp.patternListBounds = { 600.0f, 200.0f, 200.0f, 300.0f };
+    roll.stamp.stampPanelRect = { 600.0f, 200.0f, 200.0f, 300.0f };
     mouse.wheel (700.0f, 300.0f, 0.0f, -0.5f);
     EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 30.0f);
     EXPECT_EQ (roll.stamp.stampChordIndex, 0);

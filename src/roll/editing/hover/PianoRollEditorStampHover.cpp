@@ -1,7 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
-#include "roll/panels/stamps/StampLibrary.h"
+#include "roll/panels/stamps/PatternBrowser.h"
 #include "ui/foundation/Settings.h"
 
 #include <algorithm>
@@ -58,15 +58,12 @@ bool PianoRollEditor::hoverStampTool (const RollPress& move)
 
     if (stamp.stampPatternsTab)
     {
-        const auto layout = getStampPatternsLayout();
-        const bool hasTags = ! StampLibrary::getInstance().getAllTags().isEmpty();
-        const bool onChip = hasTags
-                         && (layout.allChip.contains (p)
-                             || std::any_of (layout.tagChips.begin(), layout.tagChips.end(),
-                                             [p] (const auto& chip) { return chip.area.contains (p); }));
+        const auto layout = PatternBrowser::layoutOf (*this);
+        const bool onChip = layout.allChip.contains (p)
+                         || std::any_of (layout.tagChips.begin(), layout.tagChips.end(),
+                                         [p] (const auto& chip) { return chip.area.contains (p); });
 
-        if (stamp.patternOpenFolderRect.contains (p) || stamp.patternRescanRect.contains (p) || onChip
-            || layout.cellAt (p) >= 0)
+        if (layout.openFolder.contains (p) || layout.rescan.contains (p) || onChip || layout.cellAt (p) >= 0)
             setMouseCursor (hand);
         else if (layout.searchRow.contains (p))
             setMouseCursor (juce::MouseCursor::IBeamCursor);

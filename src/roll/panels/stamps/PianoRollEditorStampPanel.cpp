@@ -3,11 +3,12 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "roll/panels/stamps/PatternBrowser.h"
 #include "roll/panels/stamps/StampChordEditor.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/stamps/StampPanelArea.h"
 #include "roll/panels/stamps/StampPanelMeasures.h"
-#include "roll/panels/stamps/StampLibrary.h"
+#include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -143,6 +144,10 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
         stamp.patternRescanRect = {};
         stamp.patternListBounds = {};
         stamp.stampPlacement = false;
+        PatternBrowser::removeSearchField (*this);
+
+        if (! panels.saveAsPatternOpen && patternNameEditor != nullptr)
+            removeChildAndDeleteAsync (patternNameEditor, postAsync);
         return;
     }
 
@@ -176,6 +181,7 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
         stamp.patternOpenFolderRect = {};
         stamp.patternRescanRect = {};
         stamp.patternListBounds = {};
+        PatternBrowser::removeSearchField (*this);
         paintStampChordsTab (*this, g, panel);
 
         if (stamp.customChordDraw)
@@ -186,61 +192,7 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
     stamp.stampCustomChordButtonRect = {};
     stamp.stampGateRect = {};
 
-    // The Patterns tab: the browser's search row, tags and cells, from the same layout its presses
-    // walk.
-    const auto layout = getStampPatternsLayout();
-    const auto matching = getMatchingPatterns();
-    auto& library = StampLibrary::getInstance();
-
-    g.setColour (kChipFill);
-    g.fillRoundedRectangle (layout.searchRow, 3.0f * s);
-    g.setColour (kChipBorder);
-    g.drawRoundedRectangle (layout.searchRow, 3.0f * s, 0.5f * s);
-    g.setFont (medium (12.0f));
-    g.setColour (stamp.patternSearchText.isEmpty() ? kDimText : kBrightText);
-    g.drawText (stamp.patternSearchText.isEmpty() ? juce::String ("Search...") : stamp.patternSearchText,
-                layout.searchRow.reduced (8.0f * s, 0.0f), juce::Justification::centredLeft, true);
-
-    const ChipLook tagLook { accent, 0.2f, 1.0f, accent.brighter (0.3f) };
-
-    if (! layout.allChip.isEmpty())
-        drawChip (g, layout.allChip, "All", 12.0f, stamp.patternTagFilter.isEmpty(), tagLook, s);
-
-    for (const auto& chip : layout.tagChips)
-        drawChip (g, chip.area, chip.text, 12.0f, chip.text == stamp.patternTagFilter, tagLook, s);
-
-    stamp.patternListBounds = { L, layout.gridTop, W, std::max (0.0f, layout.gridBottom - layout.gridTop) };
-    {
-        juce::Graphics::ScopedSaveState clip (g);
-        g.reduceClipRegion (stamp.patternListBounds.toNearestInt());
-
-        for (size_t i = 0; i < layout.cells.size() && i < matching.size(); ++i)
-        {
-            const auto cell = layout.cells[i];
-            const auto* pattern = library.getStamp (matching[i]);
-            const bool chosen = matching[i] == stamp.stampPatternIndex;
-            g.setColour (chosen ? accent.withAlpha (0.2f) : kChipFill);
-            g.fillRoundedRectangle (cell, 3.0f * s);
-            g.setColour (chosen ? accent : kChipBorder);
-            g.drawRoundedRectangle (cell, 3.0f * s, chosen ? 1.5f * s : 0.5f * s);
-
-            if (pattern != nullptr)
-            {
-                g.setColour (kBrightText);
-                g.setFont (semi (11.0f));
-                g.drawText (pattern->name, cell.withTop (cell.getBottom() - 20.0f * s).reduced (6.0f * s, 0.0f),
-                            juce::Justification::centredLeft, true);
-            }
-        }
-    }
-
-    // The folder and rescan buttons along the bottom.
-    const float buttonsY = panel.getBottom() - 40.0f * s;
-    stamp.patternOpenFolderRect = { L, buttonsY, (W - 6.0f * s) / 2.0f, 26.0f * s };
-    stamp.patternRescanRect = { L + (W + 6.0f * s) / 2.0f, buttonsY, (W - 6.0f * s) / 2.0f, 26.0f * s };
-    const ChipLook buttonLook { accent, 0.2f, 1.0f, accent };
-    drawChip (g, stamp.patternOpenFolderRect, "Open Folder", 12.0f, false, buttonLook, s);
-    drawChip (g, stamp.patternRescanRect, "Rescan", 12.0f, false, buttonLook, s);
+    PatternBrowser::paint (*this, g, patternBrowserArea (panel, s));
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "roll/panels/stamps/StampPanelLayout.h"
 #include "roll/panels/stamps/StampPanelMeasures.h"
+#include "roll/panels/stamps/PatternBrowserLayout.h"
 
 #include "ui/foundation/VoiceStyle.h"
 
@@ -210,46 +211,15 @@ int Patterns::cellAt (juce::Point<float> p) const noexcept
 
 Patterns layoutPatterns (const PatternsInput& in, const Measure& measure)
 {
+    // The browser's own layout, of which the panel keeps the rows it hit-tests.
+    const auto browser = layoutPatternBrowser (in, measure);
     Patterns out;
-    const float s = in.scale;
-    const float g = rowGap (s);
-    const float L = contentLeft (in.panel, s);
-    const float W = contentWidth (in.panel, s);
-
-    out.searchRow = { L, in.panel.getY() + 46.0f * s + g, W, 24.0f * s };
-    const float tagTop = in.panel.getY() + 46.0f * s + g + 30.0f * s;
-    out.gridTop = tagTop;
-
-    if (! in.tags.isEmpty())
-    {
-        const float allW = measure ("All", 12.0f * s, in.activeTag.isEmpty()) + 16.0f * s;
-        out.allChip = { L, tagTop, allW, 24.0f * s };
-
-        float x = L + allW + 5.0f * s;
-        float y = tagTop;
-
-        for (int i = 0; i < in.tags.size(); ++i)
-        {
-            const float w = measure (in.tags[i], 12.0f * s, in.tags[i] == in.activeTag) + 16.0f * s;
-
-            if (x + w > L + W)
-            {
-                x = L;
-                y += 27.0f * s;
-            }
-
-            out.tagChips.push_back ({ Kind::family, i, { x, y, w, 24.0f * s }, in.tags[i] });
-            x += w + 5.0f * s;
-        }
-        out.gridTop = y + 32.0f * s;
-    }
-
-    out.gridBottom = in.panel.getBottom() - 68.0f * s;
-    const float cellW = (W - 8.0f * s) / 2.0f;
-
-    for (int i = 0; i < in.matchingCount; ++i)
-        out.cells.push_back ({ L + (float) (i % 2) * (cellW + 8.0f * s),
-                               out.gridTop + (float) (i / 2) * 128.0f * s - in.scroll, cellW, 120.0f * s });
+    out.searchRow = browser.searchRow;
+    out.allChip = browser.allChip;
+    out.tagChips = browser.tagChips;
+    out.gridTop = browser.gridTop;
+    out.gridBottom = browser.gridBottom;
+    out.cells = browser.cells;
     return out;
 }
 } // namespace StampPanelLayout
