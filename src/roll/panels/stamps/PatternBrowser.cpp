@@ -16,10 +16,6 @@
 namespace
 {
 const juce::Colour kBoxFill (0xff0a0e15);
-const juce::Colour kChipFill (0xff0f0f14);
-const juce::Colour kChipBorder (0xff252530);
-const juce::Colour kGreyText (0xff94a3b8);
-const juce::Colour kBrightText (0xffe2e8f0);
 const juce::Colour kPlaceholder (0xff64748b);
 const juce::Colour kButtonFill (0xff1e293b);
 const juce::Colour kButtonBorder (0xff475569);
@@ -61,11 +57,11 @@ void drawTagChip (juce::Graphics& g, juce::Rectangle<float> area, const juce::St
     }
     else
     {
-        g.setColour (kChipFill);
+        g.setColour (StampPanelColours::chipFill);
         g.fillRoundedRectangle (area, corner);
-        g.setColour (kChipBorder);
+        g.setColour (StampPanelColours::chipBorder);
         g.drawRoundedRectangle (area.reduced (0.25f * s), corner, 0.5f * s);
-        g.setColour (kGreyText);
+        g.setColour (StampPanelColours::greyText);
         g.setFont (VoiceStyle::juraMedium (12.0f));
     }
     g.drawText (text, area, juce::Justification::centred, false);
@@ -78,7 +74,7 @@ void drawCard (juce::Graphics& g, juce::Rectangle<float> card, PatternStamp& pat
     g.setColour (current ? alpha (accent, 31) : kBoxFill);
     g.fillRoundedRectangle (card, corner);
     const float border = current ? 1.5f * s : 0.5f * s;
-    g.setColour (current ? alpha (accent, 178) : alpha (kChipBorder, 102));
+    g.setColour (current ? alpha (accent, 178) : alpha (StampPanelColours::chipBorder, 102));
     g.drawRoundedRectangle (card.reduced (border / 2.0f), corner, border);
 
     // The thumbnail is drawn once at the card's size and then only scaled.
@@ -99,7 +95,7 @@ void drawCard (juce::Graphics& g, juce::Rectangle<float> card, PatternStamp& pat
         return;
 
     g.setFont (VoiceStyle::juraMedium (11.0f));
-    g.setColour (alpha (kGreyText, 178));
+    g.setColour (alpha (StampPanelColours::greyText, 178));
     g.drawText (pattern.tags.joinIntoString (", "),
                 juce::Rectangle<float> (card.getX() + 6.0f * s, card.getY() + 94.0f * s, card.getWidth() - 12.0f * s, 18.0f * s),
                 juce::Justification::centredLeft, true);
@@ -141,7 +137,7 @@ std::unique_ptr<juce::TextEditor> makeSearchField (PianoRollEditor& roll, juce::
     field->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     field->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    field->setColour (juce::TextEditor::textColourId, kBrightText);
+    field->setColour (juce::TextEditor::textColourId, StampPanelColours::brightText);
     field->setColour (juce::CaretComponent::caretColourId, accent);
     field->setText (roll.stamp.patternSearchText, juce::dontSendNotification);
 
@@ -205,7 +201,7 @@ void PatternBrowser::paint (PianoRollEditor& roll, juce::Graphics& g, juce::Rect
 
     g.setColour (kBoxFill);
     g.fillRoundedRectangle (layout.searchRow, 3.0f * s);
-    g.setColour (kChipBorder);
+    g.setColour (StampPanelColours::chipBorder);
     g.drawRoundedRectangle (layout.searchRow.reduced (0.25f * s), 3.0f * s, 0.5f * s);
     drawMagnifier (g, layout.searchRow, accent, s);
 
@@ -242,10 +238,10 @@ void PatternBrowser::paint (PianoRollEditor& roll, juce::Graphics& g, juce::Rect
         stamp.patternListBounds = {};
 
         g.setFont (VoiceStyle::juraMedium (12.0f));
-        g.setColour (alpha (kGreyText, 153));
+        g.setColour (alpha (StampPanelColours::greyText, 153));
         g.drawText ("No patterns yet", layout.emptyTitle, juce::Justification::centred, false);
         g.setFont (VoiceStyle::juraMedium (10.0f));
-        g.setColour (alpha (kGreyText, 102));
+        g.setColour (alpha (StampPanelColours::greyText, 102));
         g.drawText ("Select notes > Right Click > Save as Pattern", layout.emptyHint, juce::Justification::centred, false);
         return;
     }
@@ -275,7 +271,7 @@ void PatternBrowser::paint (PianoRollEditor& roll, juce::Graphics& g, juce::Rect
     }
 
     g.setFont (VoiceStyle::juraMedium (10.0f));
-    g.setColour (alpha (kGreyText, 128));
+    g.setColour (alpha (StampPanelColours::greyText, 128));
     g.drawText ("Right Click notes > Save as Pattern  |  Drop .nvkstamp files into folder", layout.footerHint,
                 juce::Justification::centred, false);
 

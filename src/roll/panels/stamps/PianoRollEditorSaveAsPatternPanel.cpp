@@ -13,9 +13,6 @@
 namespace
 {
 const juce::Colour kFieldFill (0xff0d1117);
-const juce::Colour kChipFill (0xff0f0f14);
-const juce::Colour kChipBorder (0xff252530);
-const juce::Colour kGreyText (0xff94a3b8);
 
 juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha (static_cast<juce::uint8> (a)); }
 
@@ -67,11 +64,11 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
         g.setColour (kFieldFill);
         g.fillRoundedRectangle (picture, 3.0f);
         g.drawImage (*pattern.thumbnail, picture, juce::RectanglePlacement::stretchToFit);
-        g.setColour (kChipBorder);
+        g.setColour (StampPanelColours::chipBorder);
         g.drawRoundedRectangle (picture.reduced (0.5f), 3.0f, 1.0f);
     }
 
-    drawLine (g, "Name", left, cy + 112.0f, 14.0f, VoiceStyle::juraMedium (10.0f), kGreyText);
+    drawLine (g, "Name", left, cy + 112.0f, 14.0f, VoiceStyle::juraMedium (10.0f), StampPanelColours::greyText);
 
     if (patternNameEditor != nullptr)
     {
@@ -85,11 +82,11 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
         const juce::Rectangle<float> stand (left, cy + 128.0f, 280.0f, 24.0f);
         g.setColour (kFieldFill);
         g.fillRoundedRectangle (stand, 4.0f);
-        g.setColour (kChipBorder);
+        g.setColour (StampPanelColours::chipBorder);
         g.drawRoundedRectangle (stand.reduced (0.5f), 4.0f, 1.0f);
     }
 
-    drawLine (g, "Tags", left, cy + 160.0f, 14.0f, VoiceStyle::juraMedium (10.0f), kGreyText);
+    drawLine (g, "Tags", left, cy + 160.0f, 14.0f, VoiceStyle::juraMedium (10.0f), StampPanelColours::greyText);
 
     const auto chips = getSaveAsPatternChips();
     const auto& tags = StampLibrary::getInstance().getAllTags();
@@ -102,7 +99,7 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
 
         if (isAdd)
         {
-            g.setColour (kChipFill);
+            g.setColour (StampPanelColours::chipFill);
             g.fillRoundedRectangle (chip, 3.0f);
             g.setColour (accent.withAlpha (0.5f));
             g.drawRoundedRectangle (chip.reduced (0.5f), 3.0f, 1.0f);
@@ -112,12 +109,12 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
             continue;
         }
 
-        g.setColour (chosen ? alpha (accent, 64) : kChipFill);
+        g.setColour (chosen ? alpha (accent, 64) : StampPanelColours::chipFill);
         g.fillRoundedRectangle (chip, 3.0f);
-        g.setColour (chosen ? accent : kChipBorder);
+        g.setColour (chosen ? accent : StampPanelColours::chipBorder);
         const float border = chosen ? 1.0f : 0.5f;
         g.drawRoundedRectangle (chip.reduced (border / 2.0f), 3.0f, border);
-        g.setColour (chosen ? accent : kGreyText);
+        g.setColour (chosen ? accent : StampPanelColours::greyText);
         g.setFont (chosen ? VoiceStyle::juraSemiBold (9.0f) : VoiceStyle::juraMedium (9.0f));
         g.drawText (tags[static_cast<int> (i)], chip, juce::Justification::centred, false);
     }
@@ -131,20 +128,20 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
         y += 16.0f;
     }
 
-    drawLine (g, describePatternForSaving (pattern), left, y, 14.0f, VoiceStyle::juraMedium (9.5f), alpha (kGreyText, 153));
+    drawLine (g, describePatternForSaving (pattern), left, y, 14.0f, VoiceStyle::juraMedium (9.5f), alpha (StampPanelColours::greyText, 153));
     y += 18.0f;
     drawLine (g, "> Pitch curves, MPE (Pressure/Slide/Pan) & velocity saved", left, y, 12.0f,
               VoiceStyle::juraMedium (8.5f), alpha (accent, 115));
     y += 12.0f;
     drawLine (g, "Tip: Bake LFOs | Chops | Ramps before saving to preserve them", left, y, 12.0f,
-              VoiceStyle::juraMedium (8.5f), alpha (kGreyText, 102));
+              VoiceStyle::juraMedium (8.5f), alpha (StampPanelColours::greyText, 102));
 
     const juce::Rectangle<float> cancel (left, cy + 324.0f, 136.0f, 30.0f);
-    g.setColour (kChipFill);
+    g.setColour (StampPanelColours::chipFill);
     g.fillRoundedRectangle (cancel, 3.0f);
-    g.setColour (kChipBorder);
+    g.setColour (StampPanelColours::chipBorder);
     g.drawRoundedRectangle (cancel.reduced (0.5f), 3.0f, 1.0f);
-    g.setColour (kGreyText);
+    g.setColour (StampPanelColours::greyText);
     g.setFont (VoiceStyle::juraMedium (12.0f));
     g.drawText ("Cancel", cancel, juce::Justification::centred, false);
 

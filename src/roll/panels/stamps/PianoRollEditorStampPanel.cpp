@@ -7,6 +7,7 @@
 #include "roll/panels/stamps/StampChordEditor.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/stamps/StampPanelArea.h"
+#include "roll/panels/stamps/StampPanelColours.h"
 #include "roll/panels/stamps/StampPanelMeasures.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
@@ -17,10 +18,6 @@
 
 namespace
 {
-const juce::Colour kChipFill (0xff0f0f14);
-const juce::Colour kChipBorder (0xff252530);
-const juce::Colour kGreyText (0xff94a3b8);
-const juce::Colour kBrightText (0xffe2e8f0);
 const juce::Colour kDimText (0xff64748b);
 const juce::Colour kGreen (0xff22c55e);
 const juce::Colour kAmber (0xfff59e0b);
@@ -36,7 +33,7 @@ struct ChipLook
     float selectedFillAlpha = 0.2f;
     float selectedBorder = 1.0f;
     juce::Colour selectedText;
-    juce::Colour plainText = kGreyText;
+    juce::Colour plainText = StampPanelColours::greyText;
 };
 
 void drawChip (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text, float points, bool selected,
@@ -55,9 +52,9 @@ void drawChip (juce::Graphics& g, juce::Rectangle<float> area, const juce::Strin
     }
     else
     {
-        g.setColour (kChipFill);
+        g.setColour (StampPanelColours::chipFill);
         g.fillRoundedRectangle (area, corner);
-        g.setColour (kChipBorder);
+        g.setColour (StampPanelColours::chipBorder);
         g.drawRoundedRectangle (area.reduced (0.25f * s), corner, 0.5f * s);
         g.setColour (look.plainText);
         g.setFont (medium (points));
@@ -228,7 +225,7 @@ void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectan
     const ChipLook familyLook { accent, 0.2f, 1.0f, accent.brighter (0.3f) };
     const ChipLook customFamilyLook { customAccent, 0.2f, 1.0f, customAccent.brighter (0.3f) };
     const ChipLook chordLook { customShown ? customAccent : accent, 0.25f, 1.5f, juce::Colours::white,
-                               customShown ? accent.brighter (0.4f) : kBrightText };
+                               customShown ? accent.brighter (0.4f) : StampPanelColours::brightText };
     const ChipLook inversionLook { accent, 0.2f, 1.0f, accent.brighter (0.3f) };
     const ChipLook arpLook { kGreen, 0.2f, 1.5f, kGreen.brighter (0.3f) };
     const ChipLook bassLook { kAmber, 0.2f, 1.5f, kAmberText };
@@ -275,7 +272,7 @@ void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectan
     }
 
     // The separator under the inversions.
-    g.setColour (kChipBorder.withAlpha (0.5f));
+    g.setColour (StampPanelColours::chipBorder.withAlpha (0.5f));
     g.fillRect (L, inversionLabelY + 20.0f * s + 32.0f * s, 344.0f * s, s);
 
     stamp.stampGateRect = {};
@@ -291,7 +288,7 @@ void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectan
     const float sliderW = std::max (20.0f * s, 344.0f * s - labelColumn - 2.0f * s - 4.0f * s - valueColumn);
 
     g.setFont (medium (11.0f));
-    g.setColour (kGreyText.withAlpha (0.6f));
+    g.setColour (StampPanelColours::greyText.withAlpha (0.6f));
     g.drawText ("Rate", juce::Rectangle<float> (L, layout.rateRowY, labelColumn, 22.0f * s), juce::Justification::centredLeft,
                 false);
     g.drawText ("Gate", juce::Rectangle<float> (L, layout.gateRowY, labelColumn, 22.0f * s), juce::Justification::centredLeft,
@@ -301,9 +298,9 @@ void paintStampChordsTab (PianoRollEditor& roll, juce::Graphics& g, juce::Rectan
     stamp.stampGateRect = slider;
 
     const auto track = slider.withSizeKeepingCentre (slider.getWidth(), 6.0f * s);
-    g.setColour (kChipFill);
+    g.setColour (StampPanelColours::chipFill);
     g.fillRoundedRectangle (track, 3.0f * s);
-    g.setColour (kChipBorder);
+    g.setColour (StampPanelColours::chipBorder);
     g.drawRoundedRectangle (track, 3.0f * s, 0.5f * s);
 
     const float filled = (float) stamp.stampArpGate * track.getWidth();
