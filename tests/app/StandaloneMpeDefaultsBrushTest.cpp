@@ -1,5 +1,6 @@
 #include "app/RunPoints.h"
 #include "app/SavedAppState.h"
+#include "app/SavedNotes.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "model/NoteStore.h"
@@ -96,13 +97,9 @@ TEST (StandaloneMpeDefaultsBrushRun, ThePencilNoteHasHalfPressureAndTheStrokeBec
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by standalone_mpe_defaults_brush_e2e.sh";
 
-    const auto state = nvtest::savedPluginState();
-    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
-
-    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
-    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-
-    auto notes = rig.processor.noteStore.copyNotes();
+    const auto saved = nvtest::savedNotes();
+    ASSERT_TRUE (saved.has_value()) << "no saved plug-in state";
+    auto notes = *saved;
     ASSERT_EQ (notes.size(), 2u);
     std::sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.noteNumber < b.noteNumber; });
 
