@@ -122,7 +122,7 @@ std::optional<std::shared_ptr<PreparedState>> prepareNotesAlone (const char* tex
 
     auto prepared = std::make_shared<PreparedState>();
     prepared->document = Codec::parseText (withoutNotes.data(), withoutNotes.size());
-    withoutNotes = {};
+    std::string().swap (withoutNotes);
 
     if (prepared->document == nullptr || ! Codec::isDocumentRoot (prepared->document->document_element())
         || ! Codec::findChild (prepared->document->document_element(), PluginStateNotes::kElementTag))

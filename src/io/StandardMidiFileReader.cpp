@@ -344,7 +344,7 @@ juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce
                 return fail (into, kCancelledText);
 
             auto sequence = pairNoteOffs ? pairTrack (events, cancel) : inFileOrder (events);
-            events = {};
+            std::vector<ReadEvent>().swap (events);
 
             if (raised (cancel))
                 return fail (into, kCancelledText);

@@ -92,8 +92,8 @@ bool ChunkedNoteLoad::putIn (std::size_t maxNotes)
 
         if (indexInBlock >= block.size())
         {
-            // A block whose notes are all in goes at once.
-            block = {};
+            // A block whose notes are all in goes at once (its memory with it: clearing would keep it).
+            std::vector<Note>().swap (block);
             ++blockIndex;
             indexInBlock = 0;
             continue;
@@ -108,7 +108,7 @@ bool ChunkedNoteLoad::putIn (std::size_t maxNotes)
 
     while (blockIndex < blocks.size() && indexInBlock >= blocks[blockIndex].size())
     {
-        blocks[blockIndex] = {};
+        std::vector<Note>().swap (blocks[blockIndex]);
         ++blockIndex;
         indexInBlock = 0;
     }
@@ -121,7 +121,7 @@ bool ChunkedNoteLoad::putIn (std::size_t maxNotes)
     // Groups made after the load must not join a loaded group by accident.
     store->raiseNextLinkGroupAbove (largestLinkGroup);
     store->endBatch();
-    blocks = {};
+    std::vector<std::vector<Note>>().swap (blocks);
     done = true;
     return true;
 }
