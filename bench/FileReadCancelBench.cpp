@@ -35,11 +35,12 @@ const juce::File& largeMidiFile()
     return file;
 }
 
-/** An MPE notes file of 100,000 notes with short expression curves (about 30 MB of JSON). */
+/** An MPE notes file of 100,000 notes with short expression curves (about 40 MB of JSON). */
 const juce::File& largeMpeFile()
 {
     static const juce::File file = [] {
-        juce::String text ("{\"format\":\"Norvalento-MPE\",\"version\":2,\"notes\":[");
+        juce::MemoryOutputStream text;
+        text << "{\"format\":\"Norvalento-MPE\",\"version\":2,\"notes\":[";
 
         for (int i = 0; i < 100000; ++i)
         {
@@ -57,7 +58,7 @@ const juce::File& largeMpeFile()
 
         text << "]}";
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nv-bench-notes.mpe");
-        f.replaceWithText (text);
+        f.replaceWithData (text.getData(), text.getDataSize());
         return f;
     }();
 
