@@ -68,8 +68,9 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         writer.writeElement (*routes);
 
     // The notes as they are now, shared with the store under its lock for a moment: the records
-    // never change, so the document is written from them without the lock and without a copy.
-    PluginStateNotes::write (writer, noteStore.shareNotes());
+    // never change, so the document is written from them without the lock and without a copy. A
+    // save while a large load is going in writes the sketch it replaces.
+    PluginStateNotes::write (writer, noteStore.shareWholeNotes());
 
     PluginStateSettings::writeTriggerModRouteCurves (writer, *this);
     PluginStateLists::writeTriggerCues (writer, triggerCues);

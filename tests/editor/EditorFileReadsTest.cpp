@@ -293,10 +293,17 @@ TEST (EditorFileReads, ALargeSketchOpensBehindAProgressNotice)
         heapPeak = std::max (heapPeak, heapMegabytes());
         ++applyTurns;
 
-        // Until the last share is in, the audio thread plays the old sketch, whole.
+        // Until the last share is in, the audio thread plays the old sketch, whole, and a host
+        // that saves then saves the old sketch, whole.
         if (shieldOver (editor) != nullptr)
         {
             EXPECT_EQ (rig.processor.noteStore.acquireSnapshot().getNotes().size(), 1u);
+
+            nvtest::FakeMidiPorts ports;
+            NorvalentoAudioProcessor reader { ports };
+            const auto saved = stateOf (rig.processor);
+            reader.setStateInformation (saved.getData(), (int) saved.getSize());
+            EXPECT_EQ (noteNumbers (reader.noteStore), (std::vector<int> { 40 }));
         }
     }
 

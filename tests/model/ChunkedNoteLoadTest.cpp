@@ -76,8 +76,10 @@ TEST (ChunkedNoteLoad, ReplacingOrAppendingInSharesPublishesOnceAtTheEnd)
         EXPECT_FALSE (load.putIn (2));
         EXPECT_FLOAT_EQ (load.getProgress(), 0.8f);
 
-        // Between shares the audio thread still plays the notes before, whole.
+        // Between shares the audio thread still plays the notes before, whole, and a save
+        // writes them too, never the share that is in.
         EXPECT_EQ (played (store), (std::vector<int> { 40, 41 }));
+        EXPECT_EQ (noteNumbersOf (store.shareWholeNotes()), (std::vector<int> { 40, 41 }));
         EXPECT_EQ (store.getVersion(), versionBefore);
 
         EXPECT_FALSE (load.putIn (2));
@@ -88,6 +90,7 @@ TEST (ChunkedNoteLoad, ReplacingOrAppendingInSharesPublishesOnceAtTheEnd)
         EXPECT_TRUE (load.isDone());
         EXPECT_EQ (store.getVersion(), versionBefore + 1);
         EXPECT_EQ (played (store), c.after);
+        EXPECT_EQ (noteNumbersOf (store.shareWholeNotes()), c.after);
 
         // Fresh ids above the old ones, each with its expression defaults, and link groups made
         // now lie above the loaded ones.
