@@ -6,9 +6,11 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
 #include "editor/BackgroundFileRead.h"
+#include "editor/NoteLoadOverTurns.h"
 #include "io/MpeJsonFile.h"
 #include "io/PreparedState.h"
 #include "io/SafeFileWrite.h"
+#include "model/ChunkedNoteLoad.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
@@ -128,6 +130,8 @@ void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
                                            couldNotReadText (file, kNotASketchText));
                 };
 
+            // The dialog shares these bytes rather than copying them.
+            prepared->bytes = bytes;
             return [file, bytes, prepared] (Editor& editor) { editor.askWhatToTakeFromSketch (file, *bytes, prepared); };
         });
         return;
@@ -162,10 +166,14 @@ void NorvalentoAudioProcessorEditor::askWhatToTakeFromSketch (const juce::File& 
         removeChildComponent (sketchOpenDialog.get());
 
     sketchOpenDialog = std::make_unique<SketchOpenDialog> (chosen.getFileNameWithoutExtension());
-    sketchOpenDialog->onResult = [safe = juce::Component::SafePointer<Editor> (this), bytes, chosen, prepared] (int choice)
+    // The bytes a background read kept are shared; others are copied once, for a later partial load.
+    auto kept = prepared != nullptr && prepared->bytes != nullptr ? prepared->bytes
+                                                                   : std::make_shared<const juce::MemoryBlock> (bytes);
+
+    sketchOpenDialog->onResult = [safe = juce::Component::SafePointer<Editor> (this), kept, chosen, prepared] (int choice)
     {
         if (auto* editor = safe.getComponent())
-            editor->applySketchOpenChoice (choice, bytes, chosen, prepared);
+            editor->applySketchOpenChoice (choice, *kept, chosen, prepared);
     };
 
     showFullWindowDialog (*sketchOpenDialog);
@@ -187,12 +195,33 @@ void NorvalentoAudioProcessorEditor::applySketchOpenChoice (int choice, const ju
 
     processor.noteStore.pushUndo();
 
-    // The whole sketch was read and parsed already: only its application is left.
+    // The whole sketch was read and parsed already: only its application is left. A large
+    // sketch's notes go in over a few turns of the message loop, then the rest of it.
     if (everything && prepared != nullptr && prepared->document != nullptr)
-        loadPreparedState (processor, *prepared);
-    else
-        processor.makeGlobalsOnlyState (bytes.getData(), (int) bytes.getSize(), everything || midiOnly, everything || synthOnly);
+    {
+        if (prepared->notes == nullptr)
+        {
+            loadPreparedState (processor, *prepared);
+            roll.repaintRoll();
+            repaint();
+            return;
+        }
 
+        NoteLoadOverTurns::start (*this, std::move (prepared->notes), true,
+                                  [&owner = processor, prepared] (Editor* editor)
+                                  {
+                                      loadPreparedState (owner, *prepared);
+
+                                      if (editor != nullptr)
+                                      {
+                                          editor->roll.repaintRoll();
+                                          editor->repaint();
+                                      }
+                                  });
+        return;
+    }
+
+    processor.makeGlobalsOnlyState (bytes.getData(), (int) bytes.getSize(), everything || midiOnly, everything || synthOnly);
     roll.repaintRoll();
     repaint();
 }
@@ -264,8 +293,15 @@ void NorvalentoAudioProcessorEditor::addNotesFromFile (const juce::File& chosen,
     {
         startBackgroundRead (chosen, [replaceNotes] (BackgroundFileRead& read) -> std::function<void (Editor&)>
         {
-            auto result = std::make_shared<NotesFileRead> (readNotesFile (read.getFile()));
-            result->notes = limitImportedNotes (std::move (result->notes));
+            auto result = std::make_shared<NotesFileRead> (readNotesFile (read.getFile(), &read.cancelFlag()));
+
+            // The notes are made ready for the store here, so that the window only puts them in.
+            if (result->failure.isEmpty() && ! read.isCancelled())
+            {
+                result->notes = limitImportedNotes (std::move (result->notes));
+                ChunkedNoteLoad::makeReady (result->notes, &read.cancelFlag());
+            }
+
             read.progress() = 1.0f;
 
             return [file = read.getFile(), result, replaceNotes] (Editor& editor)
@@ -298,23 +334,20 @@ void NorvalentoAudioProcessorEditor::addReadNotes (const juce::File& chosen, std
         return;
     }
 
-    // One undo step and one publication, however many notes the file holds. The lanes and cues
-    // stay as they are.
-    auto& store = processor.noteStore;
-    store.pushUndo();
-    store.beginBatch();
+    // One undo step and one publication, however many notes the file holds; a large file's notes
+    // go in over a few turns of the message loop. The lanes and cues stay as they are.
+    processor.noteStore.pushUndo();
 
-    if (replaceNotes)
-        store.clearNotes();
+    NoteLoadOverTurns::start (*this, std::make_shared<ChunkedNoteLoad> (std::move (notes)), replaceNotes,
+                              [] (Editor* editor)
+                              {
+                                  if (editor == nullptr)
+                                      return;
 
-    for (auto& note : notes)
-        store.addNoteWithData (std::move (note));
-
-    store.endBatch();
-
-    roll.syncNoteCache();
-    roll.repaintRoll();
-    repaint();
+                                  editor->roll.syncNoteCache();
+                                  editor->roll.repaintRoll();
+                                  editor->repaint();
+                              });
 }
 
 //==================================================================================================

@@ -2,9 +2,11 @@
 
 #include "editor/BackgroundFileRead.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "editor/NoteLoadOverTurns.h"
 #include "io/SafeFileWrite.h"
 #include "io/PreparedState.h"
 #include "io/Templates.h"
+#include "model/ChunkedNoteLoad.h"
 #include "processor/NorvalentoAudioProcessor.h"
 
 namespace
@@ -86,8 +88,22 @@ void readTemplateInBackground (NorvalentoAudioProcessorEditor& editor, const juc
                 return;
             }
 
-            loadPreparedState (e.processor, *prepared);
-            afterTemplateApplied (e, file, kept, false);
+            // A large template's notes go in over a few turns of the message loop, then the rest.
+            if (prepared->notes == nullptr)
+            {
+                loadPreparedState (e.processor, *prepared);
+                afterTemplateApplied (e, file, kept, false);
+                return;
+            }
+
+            NoteLoadOverTurns::start (e, std::move (prepared->notes), true,
+                                      [&owner = e.processor, file, prepared, kept] (NorvalentoAudioProcessorEditor* live)
+                                      {
+                                          loadPreparedState (owner, *prepared);
+
+                                          if (live != nullptr)
+                                              afterTemplateApplied (*live, file, kept, false);
+                                      });
         };
     });
 }

@@ -1,5 +1,6 @@
 #include "io/MidiFileImport.h"
 
+#include "io/CancellableFileRead.h"
 #include "io/StandardMidiFileReader.h"
 
 #include <algorithm>
@@ -27,6 +28,21 @@ constexpr double kShortNoteLengthBeats = 0.25;
 
 /** A wheel this far off centre at the note-on still bends the note. */
 constexpr double kStartBendThreshold = 0.0001;
+
+/** How many events or notes a long conversion takes between looks at the cancel flag. */
+constexpr size_t kStepsPerCancelCheck = 4096;
+
+bool raised (const std::atomic<bool>* cancel) noexcept
+{
+    return cancel != nullptr && cancel->load (std::memory_order_relaxed);
+}
+
+MidiImportResult cancelledResult()
+{
+    MidiImportResult cancelled;
+    cancelled.failure = StandardMidiFileReader::kCancelledText;
+    return cancelled;
+}
 
 // Curve thinning: a sample closer than this in note time to the last kept point is dropped
 // unless its value moved by at least the step (semitones for pitch, 0..1 for expression).
@@ -420,12 +436,18 @@ double firstTrackBpm (const juce::MidiFile& file)
 }
 } // namespace
 
-MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bpm)
+MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bpm, const std::atomic<bool>* cancel)
 {
     ImportPass pass;
+    size_t steps = 0;
 
     for (const auto* message : gatherInTimeOrder (fileInSeconds))
+    {
+        if (++steps % kStepsPerCancelCheck == 0 && raised (cancel))
+            return cancelledResult();
+
         pass.event (*message, bpm);
+    }
 
     // Notes still open after the last event are dropped.
 
@@ -436,6 +458,9 @@ MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bp
 
     for (const auto& closed : pass.closedNotes)
     {
+        if (++steps % kStepsPerCancelCheck == 0 && raised (cancel))
+            return cancelledResult();
+
         result.bendRange = bendRangeOf (pass.channels[(size_t) closed.channel], channelsWithNotes > 1);
         result.notes.push_back (makeNote (pass, closed, result.bendRange, result.bentNoteCount));
     }
@@ -445,9 +470,10 @@ MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bp
 
 namespace
 {
-juce::Result prepareInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool pairNoteOffs)
+juce::Result prepareInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool pairNoteOffs,
+                               const std::atomic<bool>* cancel)
 {
-    const auto read = StandardMidiFileReader::read (data, size, parsed, pairNoteOffs);
+    const auto read = StandardMidiFileReader::read (data, size, parsed, pairNoteOffs, cancel);
 
     if (read.failed())
         return read;
@@ -461,34 +487,40 @@ juce::Result prepareInSeconds (const void* data, size_t size, juce::MidiFile& pa
 
 juce::Result readMidiFileInSeconds (const void* data, size_t size, juce::MidiFile& parsed, double& bpm, bool pairNoteOffs)
 {
-    return prepareInSeconds (data, size, parsed, bpm, pairNoteOffs);
+    return prepareInSeconds (data, size, parsed, bpm, pairNoteOffs, nullptr);
 }
 
-MidiImportResult importMidiFileData (const void* data, size_t size)
+MidiImportResult importMidiFileData (const void* data, size_t size, const std::atomic<bool>* cancel)
 {
     juce::MidiFile parsed;
     double bpm = kDefaultBpm;
 
-    if (const auto read = readMidiFileInSeconds (data, size, parsed, bpm); read.failed())
+    if (const auto read = prepareInSeconds (data, size, parsed, bpm, true, cancel); read.failed())
     {
         MidiImportResult refused;
         refused.failure = read.getErrorMessage();
         return refused;
     }
 
-    return midiFileToNotes (parsed, bpm);
+    if (raised (cancel))
+        return cancelledResult();
+
+    return midiFileToNotes (parsed, bpm, cancel);
 }
 
-MidiImportResult importMidiFile (const juce::File& file)
+MidiImportResult importMidiFile (const juce::File& file, const std::atomic<bool>* cancel)
 {
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
+    if (! readFileCancellably (file, bytes, cancel))
     {
+        if (raised (cancel))
+            return cancelledResult();
+
         MidiImportResult refused;
         refused.failure = kUnreadableFileText;
         return refused;
     }
 
-    return importMidiFileData (bytes.getData(), bytes.getSize());
+    return importMidiFileData (bytes.getData(), bytes.getSize(), cancel);
 }

@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <vector>
 
 /** What one MIDI file turns into: the notes, in the order their note-offs came in the file (not
@@ -33,8 +34,10 @@ constexpr const char* kUnreadableFileText = "The file cannot be opened.";
     The file's time stamps must already be in seconds (MidiFile::convertTimestampTicksToSeconds);
     bpm turns them into beats, so the whole file is laid out at one tempo. Events whose time is
     not a finite number cannot be placed and are left out. Touches neither the store nor the
-    screen, and never fails: a file without notes gives an empty result. */
-MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bpm);
+    screen, and never fails: a file without notes gives an empty result. When cancel, if given,
+    is raised, it stops within a few thousand events with an empty result and a failure. */
+MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bpm,
+                                  const std::atomic<bool>* cancel = nullptr);
 
 /** Reads a Standard MIDI file from disk and converts it with midiFileToNotes: StandardMidiFileReader
     (which pairs each track's note-offs), times converted to seconds with the file's own tempo map,
@@ -42,8 +45,9 @@ MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bp
     or one too short to hold a tempo, is read as 500,000 (120 bpm) for both the conversion and the
     bpm, since it names no tempo a file could be played at. A file that cannot be opened or
     parsed gives an empty result with the reason in failure. Both the importers and a dropped
-    file prepare files this way. */
-MidiImportResult importMidiFile (const juce::File& file);
+    file prepare files this way. A raised cancel flag stops the read within a megabyte of the file
+    or a few thousand events, with an empty result. */
+MidiImportResult importMidiFile (const juce::File& file, const std::atomic<bool>* cancel = nullptr);
 
 /** Parses the bytes of a Standard MIDI file as importMidiFile prepares a file: times in seconds by
     the file's tempo map, and bpm from the first track's first tempo event (else 120). False when
@@ -53,4 +57,4 @@ juce::Result readMidiFileInSeconds (const void* data, size_t size, juce::MidiFil
                                     bool pairNoteOffs = true);
 
 /** importMidiFile over bytes already in memory. */
-MidiImportResult importMidiFileData (const void* data, size_t size);
+MidiImportResult importMidiFileData (const void* data, size_t size, const std::atomic<bool>* cancel = nullptr);

@@ -1,5 +1,6 @@
 #include "io/MpeJsonFile.h"
 
+#include "io/CancellableFileRead.h"
 #include "io/MidiFileImport.h"
 #include "io/SafeFileWrite.h"
 #include "model/NoteStore.h"
@@ -324,8 +325,18 @@ Note readNote (const juce::var& element)
     return note;
 }
 
-std::vector<Note> readJsonNotes (const juce::String& text, juce::String* failure = nullptr)
+bool raised (const std::atomic<bool>* cancel) noexcept
 {
+    return cancel != nullptr && cancel->load (std::memory_order_relaxed);
+}
+
+/** The notes of the text; stops between notes when cancel is raised, with what it has. */
+std::vector<Note> readJsonNotes (const juce::String& text, juce::String* failure = nullptr,
+                                 const std::atomic<bool>* cancel = nullptr)
+{
+    // How many notes a long read takes between looks at the cancel flag.
+    constexpr size_t kNotesPerCancelCheck = 4096;
+
     const auto refuse = [failure] (const char* reason)
     {
         if (failure != nullptr)
@@ -336,6 +347,9 @@ std::vector<Note> readJsonNotes (const juce::String& text, juce::String* failure
 
     if (! isWithinParserLimits (text))
         return refuse (NotesFileRead::kNotJsonText);
+
+    if (raised (cancel))
+        return {};
 
     juce::var root;
 
@@ -351,10 +365,16 @@ std::vector<Note> readJsonNotes (const juce::String& text, juce::String* failure
     // "format", "version" and the loop keys are not compared with anything: another format name
     // or version reads the same way.
     std::vector<Note> notes;
+    size_t visited = 0;
 
     for (const auto& element : *noteElements)
+    {
+        if (++visited % kNotesPerCancelCheck == 0 && raised (cancel))
+            return {};
+
         if (element.getDynamicObject() != nullptr)
             notes.push_back (readNote (element));
+    }
 
     return notes;
 }
@@ -386,25 +406,31 @@ std::vector<Note> readMpeJson (const juce::File& file)
     return readNotesFile (file).notes;
 }
 
-NotesFileRead readNotesFile (const juce::File& file)
+NotesFileRead readNotesFile (const juce::File& file, const std::atomic<bool>* cancel)
 {
     NotesFileRead read;
 
     if (! hasMpeExtension (file))
     {
-        auto imported = importMidiFile (file);
+        auto imported = importMidiFile (file, cancel);
         read.notes = std::move (imported.notes);
         read.failure = imported.failure;
         return read;
     }
 
-    if (! file.existsAsFile() || file.getSize() < 0)
+    juce::MemoryBlock bytes;
+
+    if (! file.existsAsFile() || ! readFileCancellably (file, bytes, cancel))
     {
-        read.failure = kUnreadableFileText;
+        read.failure = raised (cancel) ? juce::String() : juce::String (kUnreadableFileText);
         return read;
     }
 
-    read.notes = readJsonNotes (file.loadFileAsString(), &read.failure);
+    // Decoded as a whole file read as text is (a byte-order mark names UTF-16); the bytes go
+    // before the text is parsed.
+    auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    bytes.reset();
+    read.notes = readJsonNotes (text, &read.failure, cancel);
     return read;
 }
 

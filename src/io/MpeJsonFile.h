@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <vector>
 
 class NoteStore;
@@ -62,8 +63,10 @@ struct NotesFileRead
 };
 
 /** readMpeJson with the reason for a file it cannot read: a MIDI file's from importMidiFile, an
-    MPE file's when it cannot be opened, is not JSON or holds no "notes" array. */
-NotesFileRead readNotesFile (const juce::File& file);
+    MPE file's when it cannot be opened, is not JSON or holds no "notes" array. When cancel, if
+    given, is raised, the read stops (within a megabyte of the file, a few thousand events or
+    notes, or once the JSON text is parsed) and gives what it has, which the caller drops. */
+NotesFileRead readNotesFile (const juce::File& file, const std::atomic<bool>* cancel = nullptr);
 
 /** The notes of an MPE JSON text, read as readMpeJson reads a ".mpe" file. */
 std::vector<Note> readMpeJsonText (const juce::String& text);

@@ -12,6 +12,7 @@
 #include "io/PluginStateLanes.h"
 #include "io/PluginStateLists.h"
 #include "io/PluginStateNotes.h"
+#include "io/PluginStateNotesScan.h"
 #include "io/PluginStateSettings.h"
 #include "io/PluginStateWriter.h"
 #include "io/PreparedState.h"
@@ -21,6 +22,8 @@
 #include "ui/foundation/ThemeStore.h"
 
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace
 {
@@ -65,8 +68,9 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         writer.writeElement (*routes);
 
     // The notes as they are now, shared with the store under its lock for a moment: the records
-    // never change, so the document is written from them without the lock and without a copy.
-    PluginStateNotes::write (writer, noteStore.shareNotes());
+    // never change, so the document is written from them without the lock and without a copy. A
+    // save while a large load is going in writes the sketch it replaces.
+    PluginStateNotes::write (writer, noteStore.shareWholeNotes());
 
     PluginStateSettings::writeTriggerModRouteCurves (writer, *this);
     PluginStateLists::writeTriggerCues (writer, triggerCues);
@@ -91,11 +95,81 @@ void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeIn
         loadPreparedState (*this, *prepared);
 }
 
+namespace
+{
+/** A large document parsed without its notes, and each note alone. Nothing when the text holds
+    what the scan does not follow (then it is parsed whole); null when it is not a document or the
+    read was cancelled. */
+std::optional<std::shared_ptr<PreparedState>> prepareNotesAlone (const char* text, size_t textBytes,
+                                                                 const std::atomic<bool>* cancel,
+                                                                 std::atomic<float>* progress)
+{
+    constexpr size_t kNotesPerCheck = 4096;
+
+    // The whole text passes the checks a whole parse makes first.
+    if (! Codec::isSafeToParse (text, textBytes))
+        return std::shared_ptr<PreparedState>();
+
+    const auto scan = PluginStateNotesScan::scan (text, textBytes);
+
+    if (! scan.has_value())
+        return std::nullopt;
+
+    // The document with an empty "Notes".
+    std::string withoutNotes;
+    withoutNotes.reserve (scan->contentStart + (textBytes - scan->contentEnd));
+    withoutNotes.append (text, scan->contentStart);
+    withoutNotes.append (text + scan->contentEnd, textBytes - scan->contentEnd);
+
+    auto prepared = std::make_shared<PreparedState>();
+    prepared->document = Codec::parseText (withoutNotes.data(), withoutNotes.size());
+    std::string().swap (withoutNotes);
+
+    if (prepared->document == nullptr || ! Codec::isDocumentRoot (prepared->document->document_element())
+        || ! Codec::findChild (prepared->document->document_element(), PluginStateNotes::kElementTag))
+        return std::shared_ptr<PreparedState>();
+
+    prepared->notes = std::make_unique<ChunkedNoteLoad>();
+    pugi::xml_document note;
+    const auto total = scan->children.size();
+
+    for (size_t i = 0; i < total; ++i)
+    {
+        if (i % kNotesPerCheck == 0)
+        {
+            if (cancel != nullptr && cancel->load())
+                return std::shared_ptr<PreparedState>();
+
+            if (progress != nullptr)
+                progress->store ((float) i / (float) total);
+        }
+
+        const auto [first, last] = scan->children[i];
+
+        // A note that does not parse is a document that does not.
+        if (! note.load_buffer (text + first, last - first, Codec::kParseOptions, pugi::encoding_utf8)
+            || ! note.document_element())
+            return std::shared_ptr<PreparedState>();
+
+        prepared->notes->add (PluginStateNotes::noteFromXml (note.document_element()));
+    }
+
+    return prepared;
+}
+} // namespace
+
 std::shared_ptr<PreparedState> prepareState (const void* data, size_t sizeInBytes, const std::atomic<bool>* cancel,
                                              std::atomic<float>* progress)
 {
     if (sizeInBytes > (size_t) std::numeric_limits<int>::max())
         return nullptr;
+
+    const char* text = nullptr;
+    size_t textBytes = 0;
+
+    if (sizeInBytes >= kNotesParsedAloneBytes && Codec::unwrapText (data, (int) sizeInBytes, text, textBytes))
+        if (auto prepared = prepareNotesAlone (text, textBytes, cancel, progress))
+            return *prepared;
 
     auto prepared = std::make_shared<PreparedState>();
     prepared->document = Codec::readDocument (data, (int) sizeInBytes);
@@ -105,10 +179,16 @@ std::shared_ptr<PreparedState> prepareState (const void* data, size_t sizeInByte
 
     if (const auto notes = Codec::findChild (prepared->document->document_element(), PluginStateNotes::kElementTag))
     {
-        prepared->notes = PluginStateNotes::readNotes (notes, prepared->largestLinkGroup, cancel, progress, true);
+        int largestLinkGroup = 0;
+        auto read = PluginStateNotes::readNotes (notes, largestLinkGroup, cancel, progress, true);
 
-        if (! prepared->notes.has_value())
+        if (! read.has_value())
             return nullptr;
+
+        if (! ChunkedNoteLoad::makeReady (*read, cancel))
+            return nullptr;
+
+        prepared->notes = std::make_unique<ChunkedNoteLoad> (std::move (*read));
     }
 
     return prepared;
@@ -152,9 +232,12 @@ void loadPreparedState (NorvalentoAudioProcessor& p, PreparedState& prepared)
 
     p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
 
-    if (prepared.notes.has_value())
+    if (prepared.notes != nullptr)
     {
-        PluginStateNotes::loadInto (p.noteStore, std::move (*prepared.notes), prepared.largestLinkGroup);
+        // One publication for the whole load: the audio thread goes straight from the old sketch
+        // to the new one, never playing a half-loaded or empty sketch.
+        prepared.notes->start (p.noteStore, true);
+        prepared.notes->finish();
         prepared.notes.reset();
     }
 

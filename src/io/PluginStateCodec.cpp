@@ -148,29 +148,39 @@ const char* attributeText (pugi::xml_node element, const char* name) noexcept
 } // namespace
 
 //==================================================================================================
-std::unique_ptr<pugi::xml_document> PluginStateCodec::unwrap (const void* data, int sizeInBytes)
+bool PluginStateCodec::unwrapText (const void* data, int sizeInBytes, const char*& text, size_t& textBytes) noexcept
 {
     if (data == nullptr || sizeInBytes <= kHeaderBytes)
-        return {};
+        return false;
 
     const auto* bytes = static_cast<const char*> (data);
 
     if (juce::ByteOrder::littleEndianInt (bytes) != kMagic)
-        return {};
+        return false;
 
     // A length above the largest int was never written by a 32-bit signed reader either.
     const auto declaredLength = juce::ByteOrder::littleEndianInt (bytes + 4);
 
     if (declaredLength == 0 || declaredLength > (juce::uint32) std::numeric_limits<int>::max())
-        return {};
+        return false;
 
-    const char* const text = bytes + kHeaderBytes;
+    text = bytes + kHeaderBytes;
 
     // The text ends at its first zero byte, as a string made of it always has (a declared length
     // beyond the block reaches the container's own zero byte).
     const auto available = (size_t) juce::jmin (sizeInBytes - kHeaderBytes, (int) declaredLength);
     const auto* zero = static_cast<const char*> (std::memchr (text, 0, available));
-    const auto textBytes = zero != nullptr ? (size_t) (zero - text) : available;
+    textBytes = zero != nullptr ? (size_t) (zero - text) : available;
+    return true;
+}
+
+std::unique_ptr<pugi::xml_document> PluginStateCodec::unwrap (const void* data, int sizeInBytes)
+{
+    const char* text = nullptr;
+    size_t textBytes = 0;
+
+    if (! unwrapText (data, sizeInBytes, text, textBytes))
+        return {};
 
     return parseText (text, textBytes);
 }

@@ -47,6 +47,10 @@ public:
         block's end; the text ends at its first zero byte. */
     static std::unique_ptr<pugi::xml_document> unwrap (const void* data, int sizeInBytes);
 
+    /** The text inside a wrapped block, before any check of the text itself: false when the block
+        is 8 bytes or less, lacks the magic or declares a length of 0 (or one too large). */
+    static bool unwrapText (const void* data, int sizeInBytes, const char*& text, size_t& textBytes) noexcept;
+
     /** A document's text without the container (a template file): the same checks as unwrap's
         for its text, then the parse; null when any fails. */
     static std::unique_ptr<pugi::xml_document> parseText (const char* text, size_t textBytes);

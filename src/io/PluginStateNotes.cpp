@@ -2,6 +2,7 @@
 
 #include "io/PluginStateCodec.h"
 #include "io/PluginStateWriter.h"
+#include "model/ChunkedNoteLoad.h"
 #include "model/NoteStore.h"
 #include "model/NoteTimeBounds.h"
 
@@ -654,7 +655,7 @@ void PluginStateNotes::loadInto (NoteStore& store, pugi::xml_node notesElement)
 {
     int largestLinkGroup = 0;
     auto notes = readNotes (notesElement, largestLinkGroup);
-    loadInto (store, std::move (*notes), largestLinkGroup);
+    loadInto (store, std::move (*notes));
 }
 
 std::optional<std::vector<Note>> PluginStateNotes::readNotes (pugi::xml_node notesElement, int& largestLinkGroup,
@@ -705,18 +706,11 @@ std::optional<std::vector<Note>> PluginStateNotes::readNotes (pugi::xml_node not
     return notes;
 }
 
-void PluginStateNotes::loadInto (NoteStore& store, std::vector<Note>&& notes, int largestLinkGroup)
+void PluginStateNotes::loadInto (NoteStore& store, std::vector<Note>&& notes)
 {
     // One publication for the whole load: the audio thread goes straight from the old sketch to
-    // the new one, never plays a half-loaded or empty sketch, and a large document does not copy
-    // the growing sketch once per note.
-    store.beginBatch();
-    store.clearNotes();
-
-    for (auto& note : notes)
-        store.addNoteWithData (std::move (note));
-
-    // Groups made after the load must not join a loaded group by accident.
-    store.raiseNextLinkGroupAbove (largestLinkGroup);
-    store.endBatch();
+    // the new one, never plays a half-loaded or empty sketch.
+    ChunkedNoteLoad load (std::move (notes));
+    load.start (store, true);
+    load.finish();
 }

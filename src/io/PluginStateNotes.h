@@ -74,8 +74,8 @@ public:
         expression defaults are the store's to add. Any tag is read as a note. */
     static Note noteFromXml (pugi::xml_node element);
 
-    /** Replaces the store's notes with the element's: clears the store, then adds the notes one at a
-        time through the store's add operation, each publishing a snapshot. */
+    /** Replaces the store's notes with the element's, each with a fresh id from the store, in one
+        publication. */
     static void loadInto (NoteStore& store, pugi::xml_node notesElement);
 
     /** The element's notes, read as loadInto reads them, without touching any store; safe on any
@@ -88,8 +88,9 @@ public:
                                                        std::atomic<float>* progress = nullptr,
                                                        bool consume = false);
 
-    /** The second half of loadInto: replaces the store's notes with these, moved in. */
-    static void loadInto (NoteStore& store, std::vector<Note>&& notes, int largestLinkGroup);
+    /** The second half of loadInto: replaces the store's notes with these, moved in, in one
+        publication; link groups made afterwards lie above theirs. */
+    static void loadInto (NoteStore& store, std::vector<Note>&& notes);
 
     /** The largest gradient preset index a note can name; -1 names the note's own stops. */
     static constexpr int kMaxGradientPreset = 7;

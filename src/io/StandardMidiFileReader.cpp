@@ -11,6 +11,13 @@ constexpr size_t kChunkHeaderBytes = 8;
 constexpr juce::uint32 kMinHeaderLength = 6;
 constexpr int kNumKeys = 16 * 128;
 constexpr int kRiffSearchWords = 8;
+/** How many events a long read takes between looks at the cancel flag: a few milliseconds. */
+constexpr size_t kEventsPerCancelCheck = 4096;
+
+bool raised (const std::atomic<bool>* cancel) noexcept
+{
+    return cancel != nullptr && cancel->load (std::memory_order_relaxed);
+}
 
 juce::uint32 bigEndian32 (const juce::uint8* p) noexcept
 {
@@ -48,7 +55,8 @@ bool hasEightBitData (const juce::MidiMessage& message) noexcept
     return std::any_of (data + 1, data + message.getRawDataSize(), [] (juce::uint8 byte) { return byte >= 0x80; });
 }
 
-std::vector<ReadEvent> readEvents (const juce::uint8* data, int size)
+/** The track's events; stops early, with what it has, when cancel is raised. */
+std::vector<ReadEvent> readEvents (const juce::uint8* data, int size, const std::atomic<bool>* cancel)
 {
     std::vector<ReadEvent> events;
     juce::int64 tick = 0;
@@ -56,6 +64,9 @@ std::vector<ReadEvent> readEvents (const juce::uint8* data, int size)
 
     while (size > 0)
     {
+        if (events.size() % kEventsPerCancelCheck == 0 && raised (cancel))
+            break;
+
         const auto delay = juce::MidiMessage::readVariableLengthValue (data, size);
 
         if (! delay.isValid())
@@ -121,8 +132,8 @@ void markLaterOffs (std::vector<ReadEvent>& events)
 }
 
 /** The events of one track in the order the pairing rules give, with the note-offs that close
-    repeated note-ons added. */
-juce::MidiMessageSequence pairTrack (std::vector<ReadEvent>& events)
+    repeated note-ons added. Stops early when cancel is raised. */
+juce::MidiMessageSequence pairTrack (std::vector<ReadEvent>& events, const std::atomic<bool>* cancel)
 {
     markLaterOffs (events);
 
@@ -150,8 +161,16 @@ juce::MidiMessageSequence pairTrack (std::vector<ReadEvent>& events)
         sequence.addEvent (event.message);
     };
 
-    for (size_t first = 0; first < events.size();)
+    for (size_t first = 0, checked = 0; first < events.size();)
     {
+        if (first >= checked)
+        {
+            if (raised (cancel))
+                break;
+
+            checked = first + kEventsPerCancelCheck;
+        }
+
         size_t last = first;
 
         while (last < events.size() && events[last].tick == events[first].tick)
@@ -261,7 +280,8 @@ bool setTimeFormat (juce::MidiFile& file, int division)
 }
 } // namespace
 
-juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce::MidiFile& into, bool pairNoteOffs)
+juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce::MidiFile& into, bool pairNoteOffs,
+                                           const std::atomic<bool>* cancel)
 {
     into.clear();
     auto* data = static_cast<const juce::uint8*> (source);
@@ -318,9 +338,16 @@ juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce
 
         if (isTrack)
         {
-            auto events = readEvents (data, (int) length);
-            auto sequence = pairNoteOffs ? pairTrack (events) : inFileOrder (events);
-            events = {};
+            auto events = readEvents (data, (int) length, cancel);
+
+            if (raised (cancel))
+                return fail (into, kCancelledText);
+
+            auto sequence = pairNoteOffs ? pairTrack (events, cancel) : inFileOrder (events);
+            std::vector<ReadEvent>().swap (events);
+
+            if (raised (cancel))
+                return fail (into, kCancelledText);
 
             // Moved in, not copied: a large file's events exist once.
             into.addTrack (juce::MidiMessageSequence());

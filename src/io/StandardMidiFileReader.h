@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 /** Reads the chunks of a Standard MIDI file into a juce::MidiFile, with event times in ticks.
 
     It accepts what other software writes and the framework's reader refuses: a header chunk
@@ -28,11 +30,15 @@ namespace StandardMidiFileReader
 constexpr const char* kNotMidiText = "It is not a Standard MIDI file.";
 constexpr const char* kZeroDivisionText = "Its time division is 0, so its notes cannot be placed in time.";
 constexpr const char* kTruncatedText = "It ends inside a track.";
+/** The reason a read stopped by its cancel flag gives (no one is shown it). */
+constexpr const char* kCancelledText = "Its reading was cancelled.";
 
 /** Replaces the file's tracks and time format with those read from the bytes. On failure the
     result carries the reason and the file is left empty. Without pairNoteOffs each track keeps
-    the file's own order and gets no added note-off, for a reader that pairs notes its own way. */
-juce::Result read (const void* data, size_t size, juce::MidiFile& into, bool pairNoteOffs = true);
+    the file's own order and gets no added note-off, for a reader that pairs notes its own way.
+    When cancel, if given, is raised the read stops within a few thousand events and fails. */
+juce::Result read (const void* data, size_t size, juce::MidiFile& into, bool pairNoteOffs = true,
+                   const std::atomic<bool>* cancel = nullptr);
 
 /** Turns every event time from ticks into seconds with the tempo events of all tracks, as
     juce::MidiFile::convertTimestampTicksToSeconds does, but in time linear in the events and

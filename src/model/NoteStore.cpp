@@ -238,6 +238,12 @@ NoteList NoteStore::shareNotes() const
     return notes;
 }
 
+NoteList NoteStore::shareWholeNotes() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return batchDepth > 0 ? noteSnapshots.getCurrent().notes : notes;
+}
+
 int NoteStore::getNoteCount() const
 {
     const std::lock_guard<std::mutex> lock (mutex);

@@ -115,6 +115,11 @@ public:
         stay valid and unchanged for as long as the list is kept, whatever the store does next. */
     NoteList shareNotes() const;
 
+    /** The notes whole, for a save: as shareNotes, but while a batch is open the notes as last
+        published, so that a save in the middle of a batch (a large load going in over several
+        turns) never writes a part of it. */
+    NoteList shareWholeNotes() const;
+
     int getNoteCount() const;
 
     /** The latest end (start + length) of the published notes, none without notes. */

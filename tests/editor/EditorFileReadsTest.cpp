@@ -4,14 +4,17 @@
 #include "editor/EditorTestRig.h"
 
 #include "editor/BackgroundFileRead.h"
+#include "editor/NoteLoadOverTurns.h"
 #include "editor/TemplateCommands.h"
 #include "io/Templates.h"
 #include "io/MidiFileBytes.h"
+#include "io/MidiFileImport.h"
+#include "io/MpeJsonFile.h"
 #include "io/StandardMidiFileReader.h"
 #include "support/ComponentSnapshot.h"
 #include "support/TempFolder.h"
 
-#include <sys/resource.h>
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -69,11 +72,17 @@ double tickUntilDone (EditorTestRig& rig, BackgroundFileRead& read, int& ticks)
     return longest;
 }
 
-long peakMemoryMegabytes()
+/** The shield over the editor while a large load's notes go in, or null. */
+juce::Component* shieldOver (Editor& editor)
 {
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    return editor.findChildWithID (NoteLoadOverTurns::kShieldId);
+}
+
+/** The bytes the allocator hands out now, every thread's included. */
+double heapMegabytes()
+{
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 } // namespace
 
@@ -230,7 +239,9 @@ TEST (EditorFileReads, ALargeSketchOpensBehindAProgressNotice)
     auto& editor = rig.open();
     editor.setSize (1200, 800);
     rig.processor.noteStore.addNoteWithData (noteAt (40, 0.0));
-    const auto memoryBefore = peakMemoryMegabytes();
+    const double fileMegabytes = (double) big.getSize() / (1024.0 * 1024.0);
+    const double heapBefore = heapMegabytes();
+    double heapPeak = heapBefore;
 
     editor.readSketchFile (big);
     auto* read = editor.backgroundRead.get();
@@ -241,9 +252,21 @@ TEST (EditorFileReads, ALargeSketchOpensBehindAProgressNotice)
     const auto image = nvtest::saveComponentSnapshot (editor, "file-read-notice");
     EXPECT_TRUE (image.isValid());
 
+    // The window ticks on while the file is read, parsed and made into the store's records.
     int ticks = 0;
-    const double longestTick = tickUntilDone (rig, *read, ticks);
-    std::cout << "large sketch: " << ticks << " ticks while reading, longest " << longestTick << " ms\n";
+    double longestTick = 0.0;
+
+    while (! read->isDone())
+    {
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+        rig.tick();
+        longestTick = std::max (longestTick, juce::Time::getMillisecondCounterHiRes() - before);
+        heapPeak = std::max (heapPeak, heapMegabytes());
+        ++ticks;
+    }
+
+    read->waitUntilDone();
+    heapPeak = std::max (heapPeak, heapMegabytes());
 
     // Until the read has ended and the user has chosen, the open sketch is the old one.
     EXPECT_EQ (noteNumbers (rig.processor.noteStore), (std::vector<int> { 40 }));
@@ -251,22 +274,66 @@ TEST (EditorFileReads, ALargeSketchOpensBehindAProgressNotice)
     EXPECT_EQ (editor.backgroundRead, nullptr);
     ASSERT_NE (editor.sketchOpenDialog, nullptr);
 
+    // What is left for the message thread goes in over turns of its loop, none of them long: the
+    // notes a share at a time, then the rest of the document.
     const auto applyStart = juce::Time::getMillisecondCounterHiRes();
-    editor.sketchOpenDialog->onResult (SketchOpenDialog::answerEverything);
-    std::cout << "applying it on the message thread: " << juce::Time::getMillisecondCounterHiRes() - applyStart
-              << " ms; peak memory grew by " << peakMemoryMegabytes() - memoryBefore << " MB\n";
+    double longestApplyStep = 0.0;
+    int applyTurns = 0;
 
-    EXPECT_EQ (rig.processor.noteStore.copyNotes().size(), (size_t) kNotes);
+    for (bool first = true; first || shieldOver (editor) != nullptr; first = false)
+    {
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+
+        if (first)
+            editor.sketchOpenDialog->onResult (SketchOpenDialog::answerEverything);
+        else
+            rig.runScheduled();
+
+        longestApplyStep = std::max (longestApplyStep, juce::Time::getMillisecondCounterHiRes() - before);
+        heapPeak = std::max (heapPeak, heapMegabytes());
+        ++applyTurns;
+
+        // Until the last share is in, the audio thread plays the old sketch, whole, and a host
+        // that saves then saves the old sketch, whole.
+        if (shieldOver (editor) != nullptr)
+        {
+            EXPECT_EQ (rig.processor.noteStore.acquireSnapshot().getNotes().size(), 1u);
+
+            nvtest::FakeMidiPorts ports;
+            NorvalentoAudioProcessor reader { ports };
+            const auto saved = stateOf (rig.processor);
+            reader.setStateInformation (saved.getData(), (int) saved.getSize());
+            EXPECT_EQ (noteNumbers (reader.noteStore), (std::vector<int> { 40 }));
+        }
+    }
+
+    const double applyMs = juce::Time::getMillisecondCounterHiRes() - applyStart;
+
+    const auto tickStart = juce::Time::getMillisecondCounterHiRes();
+    rig.tick();
+    const double firstTickAfter = juce::Time::getMillisecondCounterHiRes() - tickStart;
     rig.runScheduled();
+    const double heapAfter = heapMegabytes();
+
+    std::cout << "large sketch (" << fileMegabytes << " MB): " << ticks << " ticks while reading, longest " << longestTick
+              << " ms; applied over " << applyTurns << " turns in " << applyMs << " ms, longest " << longestApplyStep
+              << " ms; first tick after " << firstTickAfter << " ms; heap grew by "
+              << heapPeak - heapBefore << " MB at most (" << (heapPeak - heapBefore) / fileMegabytes
+              << "x the file), " << heapAfter - heapBefore << " MB kept\n";
+    RecordProperty ("longest_tick_ms", juce::String (longestTick, 2).toStdString());
+    RecordProperty ("apply_ms", juce::String (applyMs, 2).toStdString());
+    RecordProperty ("longest_apply_tick_ms", juce::String (longestApplyStep, 2).toStdString());
+    RecordProperty ("heap_peak_growth_per_file_size", juce::String ((heapPeak - heapBefore) / fileMegabytes, 2).toStdString());
+
+    EXPECT_EQ (rig.processor.noteStore.getNoteCount(), kNotes);
+    EXPECT_EQ (rig.processor.noteStore.acquireSnapshot().getNotes().size(), (size_t) kNotes);
+    EXPECT_EQ (editor.sketchOpenDialog, nullptr);
+    EXPECT_FALSE (rig.processor.noteStore.canUndo());
     big.deleteFile();
 }
 
-TEST (EditorFileReads, ALargeMidiFileImportsAwayFromTheMessageThread)
+TEST (EditorFileReads, ALargeMidiFileImportsOrMergesAwayFromTheMessageThreadAndCancelStopsIt)
 {
-    EditorTestRig rig;
-    auto& editor = rig.open();
-    rig.processor.noteStore.addNoteWithData (noteAt (40, 0.0));
-
     // Drum hits, note-on and note-off at one tick, until the file passes the background size.
     nvtest::MidiTrackBytes track;
     std::uint32_t tick = 0;
@@ -279,26 +346,129 @@ TEST (EditorFileReads, ALargeMidiFileImportsAwayFromTheMessageThread)
     const auto file = testOutput ("Drum roll.mid");
     ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
-    editor.importNotesFromFile (file);
-    auto* read = editor.backgroundRead.get();
-    ASSERT_NE (read, nullptr);
-    EXPECT_EQ (noteNumbers (rig.processor.noteStore), (std::vector<int> { 40 }));
+    enum class Action { import, merge, cancelledImport };
 
-    int ticks = 0;
-    tickUntilDone (rig, *read, ticks);
-    rig.runScheduled();
+    const struct
+    {
+        const char* name;
+        Action action;
+        size_t notesAfter;
+    } cases[] = {
+        { "import", Action::import, 700000 },
+        { "merge", Action::merge, 700001 },
+        { "import cancelled", Action::cancelledImport, 1 },
+    };
 
-    const auto notes = rig.processor.noteStore.copyNotes();
-    ASSERT_EQ (notes.size(), 700000u);
-    EXPECT_DOUBLE_EQ (notes.back().lengthBeats, 0.25);
-    EXPECT_TRUE (rig.messageBoxes.empty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorTestRig rig;
+        auto& editor = rig.open();
+        auto& store = rig.processor.noteStore;
+        store.addNoteWithData (noteAt (40, 0.0));
+        const auto versionBefore = store.getVersion();
 
-    // One undo step brings the old sketch back.
-    rig.processor.noteStore.undo();
-    EXPECT_EQ (noteNumbers (rig.processor.noteStore), (std::vector<int> { 40 }));
+        if (c.action == Action::merge)
+            editor.mergeNotesFromFile (file);
+        else
+            editor.importNotesFromFile (file);
+
+        auto* read = editor.backgroundRead.get();
+        ASSERT_NE (read, nullptr);
+        EXPECT_EQ (noteNumbers (store), (std::vector<int> { 40 }));
+
+        // Pressed at once: the reader looks at the flag every megabyte of the file and every few
+        // thousand events, so it ends long before the file would have been read.
+        if (c.action == Action::cancelledImport)
+            read->getCancelButton().onClick();
+
+        int ticks = 0;
+        tickUntilDone (rig, *read, ticks);
+        rig.runScheduled();
+        EXPECT_EQ (editor.backgroundRead, nullptr);
+        EXPECT_TRUE (rig.messageBoxes.empty());
+
+        // The notes go in over the next turns, behind a shield over the window that takes its
+        // presses and keys.
+        if (c.action != Action::cancelledImport)
+        {
+            auto* shield = shieldOver (editor);
+            ASSERT_NE (shield, nullptr);
+            EXPECT_EQ (shield->getBounds(), editor.getLocalBounds());
+            EXPECT_EQ (editor.getIndexOfChildComponent (shield), editor.getNumChildComponents() - 1);
+            bool takesPresses = false, childrenTakePresses = false;
+            shield->getInterceptsMouseClicks (takesPresses, childrenTakePresses);
+            EXPECT_TRUE (takesPresses);
+            EXPECT_TRUE (shield->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+            EXPECT_EQ (store.acquireSnapshot().getNotes().size(), 1u);
+        }
+
+        while (shieldOver (editor) != nullptr)
+            rig.runScheduled();
+
+        const auto notes = store.copyNotes();
+        ASSERT_EQ (notes.size(), c.notesAfter);
+
+        if (c.action == Action::cancelledImport)
+        {
+            EXPECT_EQ (store.getVersion(), versionBefore);
+            EXPECT_FALSE (store.canUndo());
+            continue;
+        }
+
+        EXPECT_DOUBLE_EQ (notes.back().lengthBeats, 0.25);
+        EXPECT_EQ (notes.front().noteNumber, c.action == Action::merge ? 40 : 36);
+
+        // Every note is found by its id, and one undo step brings the old sketch back.
+        EXPECT_NE (store.findNote (notes.back().id), nullptr);
+        store.undo();
+        EXPECT_EQ (noteNumbers (store), (std::vector<int> { 40 }));
+    }
+
     file.deleteFile();
 }
 
+//==================================================================================================
+TEST (EditorFileReads, AReaderStopsAtOnceWhenItsCancelIsAlreadyRaised)
+{
+    // The readers' own cancel checks, without a window: a raised flag stops each before it has
+    // read anything it could hand on.
+    nvtest::TempFolder tmp;
+
+    nvtest::MidiTrackBytes track;
+
+    for (std::uint32_t i = 0; i < 20000; ++i)
+        track.at (i * 120, { 0x90, 60, 100 }).at (i * 120 + 60, { 0x80, 60, 0 });
+
+    const auto midi = tmp.file ("Many.mid");
+    const auto midiBytes = nvtest::midiFileBytes (480, { track });
+    ASSERT_TRUE (midi.replaceWithData (midiBytes.getData(), midiBytes.getSize()));
+
+    const auto mpe = tmp.file ("Many.mpe");
+    ASSERT_TRUE (mpe.replaceWithText ("{\"notes\":[{\"noteNumber\":60,\"startBeat\":0,\"lengthBeats\":1}]}"));
+
+    for (const auto& file : { midi, mpe })
+    {
+        SCOPED_TRACE (file.getFileName());
+        std::atomic<bool> cancel { false };
+        EXPECT_FALSE (readNotesFile (file, &cancel).notes.empty());
+
+        cancel = true;
+        EXPECT_TRUE (readNotesFile (file, &cancel).notes.empty());
+    }
+
+    // Cancel raised between the file's read and the conversion of its events.
+    juce::MidiFile parsed;
+    double bpm = 120.0;
+    ASSERT_TRUE (readMidiFileInSeconds (midiBytes.getData(), midiBytes.getSize(), parsed, bpm).wasOk());
+    std::atomic<bool> raised { true };
+    const auto converted = midiFileToNotes (parsed, bpm, &raised);
+    EXPECT_TRUE (converted.notes.empty());
+    EXPECT_EQ (converted.failure, juce::String (StandardMidiFileReader::kCancelledText));
+    EXPECT_EQ (midiFileToNotes (parsed, bpm).notes.size(), 20000u);
+}
+
+//==================================================================================================
 TEST (EditorFileReads, ALargeTemplateIsAppliedAfterItsBackgroundRead)
 {
     EditorTestRig rig;
