@@ -73,17 +73,16 @@ std::unique_ptr<juce::TextEditor> makePatternNameField (PianoRollEditor& roll)
     field->setBounds (juce::Rectangle<float> (card.getX() + 20.0f, card.getY() + 128.0f, 280.0f, 24.0f).toNearestInt());
     return field;
 }
-
-/** The "+ Add" prompt's answer: a non-blank text, trimmed, is appended to the chosen tags, a
-    repeat too; the card repaints either way. */
-void addPatternTag (PianoRollEditor& roll, bool ok, const juce::String& text)
-{
-    if (ok && text.trim().isNotEmpty())
-        roll.stamp.pendingPatternTags.add (text.trim());
-
-    roll.repaintRoll();
-}
 } // namespace
+
+void PianoRollEditor::onAddPatternTag (bool ok, const juce::String& text)
+{
+    // A repeat is appended too; the card repaints either way.
+    if (ok && text.trim().isNotEmpty())
+        stamp.pendingPatternTags.add (text.trim());
+
+    repaintRoll();
+}
 
 void PianoRollEditor::saveSelectionAsPattern()
 {
@@ -204,7 +203,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSaveAsPatternOverlay (const 
         promptForText ({ "Add Tag", "Enter a new tag:", "tag", "Tag", {} },
                        [safe = juce::Component::SafePointer<PianoRollEditor> (this)] (bool ok, juce::String text) {
                            if (safe != nullptr)
-                               addPatternTag (*safe, ok, text);
+                               safe->onAddPatternTag (ok, text);
                        });
         return PressOutcome::handledQuietly;
     }

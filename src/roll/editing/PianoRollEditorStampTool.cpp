@@ -58,7 +58,7 @@ StampPanelLayout::Chords PianoRollEditor::getStampChordsLayout() const
 
 std::vector<int> PianoRollEditor::getMatchingPatterns() const
 {
-    return StampLibrary::getInstance().findMatching (stamp.patternSearchText, stamp.patternTagFilter);
+    return StampLibrary::getInstance().findMatching (stamp.stampSearchText, stamp.stampTagFilter);
 }
 
 StampPanelLayout::Patterns PianoRollEditor::getStampPatternsLayout() const
@@ -68,9 +68,9 @@ StampPanelLayout::Patterns PianoRollEditor::getStampPatternsLayout() const
     in.panel = stamp.stampPanelRect;
     in.scale = Settings::get().getUiScale();
     in.tags = StampLibrary::getInstance().getAllTags();
-    in.activeTag = stamp.patternTagFilter;
+    in.activeTag = stamp.stampTagFilter;
     in.matchingCount = static_cast<int> (getMatchingPatterns().size());
-    in.scroll = stamp.patternScroll;
+    in.scroll = stamp.stampBrowserScroll;
     return StampPanelLayout::layoutPatterns (in, measure);
 }
 
@@ -295,23 +295,23 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
     // The search field is the panel's own text editor; it takes the keys once clicked.
     if (layout.searchRow.contains (p))
     {
-        if (auto* field = PatternBrowser::searchField (*this))
+        if (auto* field = stampSearchEditor.get())
             field->grabKeyboardFocus();
         return PressOutcome::handledQuietly;
     }
 
     if (layout.allChip.contains (p))
     {
-        stamp.patternTagFilter = {};
-        stamp.patternScroll = 0.0f;
+        stamp.stampTagFilter = {};
+        stamp.stampBrowserScroll = 0.0f;
         return PressOutcome::handled;
     }
 
     for (const auto& chip : layout.tagChips)
         if (chip.area.contains (p))
         {
-            stamp.patternTagFilter = stamp.patternTagFilter == chip.text ? juce::String() : chip.text;
-            stamp.patternScroll = 0.0f;
+            stamp.stampTagFilter = stamp.stampTagFilter == chip.text ? juce::String() : chip.text;
+            stamp.stampBrowserScroll = 0.0f;
             return PressOutcome::handled;
         }
 
@@ -353,7 +353,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
     {
         library.reload();
         stamp.stampPatternIndex = -1;
-        stamp.patternScroll = 0.0f;
+        stamp.stampBrowserScroll = 0.0f;
         return PressOutcome::handled;
     }
 

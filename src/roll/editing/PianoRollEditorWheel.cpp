@@ -144,7 +144,7 @@ bool PianoRollEditor::wheelScrollsPanel (float x, float y, float deltaY)
     if (tools.currentTool == RollToolState::stampTool && stamp.stampPatternsTab
         && ! stamp.stampPanelRect.isEmpty() && stamp.stampPanelRect.contains (x, y))
     {
-        stamp.patternScroll = std::max (0.0f, stamp.patternScroll - uiScale * 60.0f * deltaY);
+        stamp.stampBrowserScroll = std::max (0.0f, stamp.stampBrowserScroll - uiScale * 60.0f * deltaY);
         return true;
     }
 

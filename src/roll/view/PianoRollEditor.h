@@ -1297,6 +1297,10 @@ public:
     StampPanelLayout::Patterns getStampPatternsLayout() const;
     /** The patterns the browser lists: the library's matches for the search and the tag. */
     std::vector<int> getMatchingPatterns() const;
+    /** Draws the pattern browser into its body of the Stamp panel (see PatternBrowser.cpp). */
+    void paintPatternBrowser (juce::Graphics& g, float x, float y, float w, float h);
+    /** The search field ("stampSearch"), a child of the roll while the Patterns tab is painted. */
+    std::unique_ptr<juce::TextEditor> stampSearchEditor;
     /** The text measure of the Stamp panel; tests may replace it. */
     StampPanelLayout::Measure stampTextMeasure;
     /** A new family (by the panel's click or by the wheel), chord or limit of the inversion, as
@@ -1333,6 +1337,8 @@ public:
 
     // The Save-as-Pattern card and the custom chord chips' menu (SaveAsPattern).
     void closeSaveAsPattern();
+    /** The "Add Tag" prompt's answer: a non-blank text, trimmed, joins the chosen tags. */
+    void onAddPatternTag (bool ok, const juce::String& text);
     std::unique_ptr<juce::TextEditor> patternNameEditor;
     /** The card's tag chips and its "+ Add" chip (the last), as laid out from the library's tags. */
     std::vector<juce::Rectangle<float>> getSaveAsPatternChips() const;

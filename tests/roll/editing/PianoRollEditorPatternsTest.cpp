@@ -174,15 +174,15 @@ TEST_F (Patterns, ATagChipFiltersAndAPressOnACellSelectsIt)
     writeStamp (folder, "a", "Alpha", "[\"pad\"]");
     writeStamp (folder, "b", "Bravo", "[\"lead\"]");
     StampLibrary::getInstance().reload();
-    roll.stamp.patternScroll = 40.0f;
+    roll.stamp.stampBrowserScroll = 40.0f;
 
     const auto layout = roll.getStampPatternsLayout();
     ASSERT_EQ (layout.tagChips.size(), 2u);
     ASSERT_EQ (layout.tagChips[0].text, "lead") << "the tags in character order";
     const auto lead = layout.tagChips[0].area;
     mouse.click (lead.getCentreX(), lead.getCentreY());
-    EXPECT_EQ (roll.stamp.patternTagFilter, "lead");
-    EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 0.0f);
+    EXPECT_EQ (roll.stamp.stampTagFilter, "lead");
+    EXPECT_FLOAT_EQ (roll.stamp.stampBrowserScroll, 0.0f);
 
     const auto cell = roll.getStampPatternsLayout().cells.at (0);
     mouse.click (cell.getCentreX(), cell.getCentreY());

@@ -366,7 +366,7 @@ TEST_F (PianoRollEditorWheel, APanelUnderThePointerTakesTheVerticalWheel)
     roll.stamp.stampPatternsTab = true;
     roll.stamp.stampPanelRect = { 600.0f, 200.0f, 200.0f, 300.0f };
     mouse.wheel (700.0f, 300.0f, 0.0f, -0.5f);
-    EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 30.0f);
+    EXPECT_FLOAT_EQ (roll.stamp.stampBrowserScroll, 30.0f);
     EXPECT_EQ (roll.stamp.stampChordIndex, 0);
 }
 

@@ -113,20 +113,6 @@ void drawFooterButton (juce::Graphics& g, juce::Rectangle<float> area, const juc
     g.drawText (text, area, juce::Justification::centred, false);
 }
 
-/** The roll keeps the search field in its properties, owned by this holder, so that the field
-    goes with the roll. */
-const juce::Identifier kSearchFieldKey ("stampSearchField");
-
-struct SearchFieldHolder : public juce::ReferenceCountedObject
-{
-    std::unique_ptr<juce::TextEditor> field;
-};
-
-SearchFieldHolder* holderOf (PianoRollEditor& roll)
-{
-    return dynamic_cast<SearchFieldHolder*> (roll.getProperties()[kSearchFieldKey].getObject());
-}
-
 /** The search field, made once: every change and Escape send the list back to its top. */
 std::unique_ptr<juce::TextEditor> makeSearchField (PianoRollEditor& roll, juce::Colour accent)
 {
@@ -139,18 +125,18 @@ std::unique_ptr<juce::TextEditor> makeSearchField (PianoRollEditor& roll, juce::
     field->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     field->setColour (juce::TextEditor::textColourId, StampPanelColours::brightText);
     field->setColour (juce::CaretComponent::caretColourId, accent);
-    field->setText (roll.stamp.patternSearchText, juce::dontSendNotification);
+    field->setText (roll.stamp.stampSearchText, juce::dontSendNotification);
 
     auto* raw = field.get();
     field->onTextChange = [&roll, raw] {
-        roll.stamp.patternSearchText = raw->getText();
-        roll.stamp.patternScroll = 0.0f;
+        roll.stamp.stampSearchText = raw->getText();
+        roll.stamp.stampBrowserScroll = 0.0f;
         roll.repaintRoll();
     };
     field->onEscapeKey = [&roll, raw] {
         raw->setText ({}, juce::dontSendNotification);
-        roll.stamp.patternSearchText = {};
-        roll.stamp.patternScroll = 0.0f;
+        roll.stamp.stampSearchText = {};
+        roll.stamp.stampBrowserScroll = 0.0f;
         roll.repaintRoll();
     };
     return field;
@@ -163,41 +149,32 @@ PatternBrowserLayout PatternBrowser::layoutOf (const PianoRollEditor& roll)
     in.panel = roll.stamp.stampPanelRect;
     in.scale = Settings::get().getUiScale();
     in.tags = StampLibrary::getInstance().getAllTags();
-    in.activeTag = roll.stamp.patternTagFilter;
+    in.activeTag = roll.stamp.stampTagFilter;
     in.matchingCount = static_cast<int> (roll.getMatchingPatterns().size());
-    in.scroll = roll.stamp.patternScroll;
+    in.scroll = roll.stamp.stampBrowserScroll;
     return layoutPatternBrowser (in, roll.stampTextMeasure ? roll.stampTextMeasure
                                                            : StampPanelLayout::Measure (StampPanelLayout::measureWithPanelFonts));
 }
 
-juce::TextEditor* PatternBrowser::searchField (PianoRollEditor& roll)
-{
-    auto* holder = holderOf (roll);
-    return holder != nullptr ? holder->field.get() : nullptr;
-}
-
 void PatternBrowser::removeSearchField (PianoRollEditor& roll)
 {
-    if (auto* holder = holderOf (roll))
-        removeChildAndDeleteAsync (holder->field, roll.postAsync);
-
-    roll.getProperties().remove (kSearchFieldKey);
+    removeChildAndDeleteAsync (roll.stampSearchEditor, roll.postAsync);
 }
 
-void PatternBrowser::paint (PianoRollEditor& roll, juce::Graphics& g, juce::Rectangle<float> area)
+void PianoRollEditor::paintPatternBrowser (juce::Graphics& g, float x, float y, float w, float h)
 {
-    auto& stamp = roll.stamp;
+    const juce::Rectangle<float> area (x, y, w, h);
     const float s = Settings::get().getUiScale();
     const auto accent = ThemeStore::get().getAccent();
     auto& library = StampLibrary::getInstance();
 
     // The layout is walked from the panel; the rectangle handed over is the same body.
-    const auto layout = layoutOf (roll);
+    const auto layout = PatternBrowser::layoutOf (*this);
     jassert (layout.area == area);
     juce::ignoreUnused (area);
 
     // The scroll the wheel left past the end is taken back here.
-    stamp.patternScroll = layout.scroll;
+    stamp.stampBrowserScroll = layout.scroll;
 
     g.setColour (kBoxFill);
     g.fillRoundedRectangle (layout.searchRow, 3.0f * s);
@@ -205,31 +182,28 @@ void PatternBrowser::paint (PianoRollEditor& roll, juce::Graphics& g, juce::Rect
     g.drawRoundedRectangle (layout.searchRow.reduced (0.25f * s), 3.0f * s, 0.5f * s);
     drawMagnifier (g, layout.searchRow, accent, s);
 
-    auto* field = searchField (roll);
-
-    if (field == nullptr)
+    if (stampSearchEditor == nullptr)
     {
-        juce::ReferenceCountedObjectPtr<SearchFieldHolder> holder (new SearchFieldHolder());
-        holder->field = makeSearchField (roll, accent);
-        field = holder->field.get();
-        roll.getProperties().set (kSearchFieldKey, juce::var (holder.get()));
-        roll.addAndMakeVisible (*field);
+        stampSearchEditor = makeSearchField (*this, accent);
+        addAndMakeVisible (*stampSearchEditor);
     }
+
+    auto* field = stampSearchEditor.get();
 
     if (const auto bounds = layout.searchField.toNearestInt(); field->getBounds() != bounds)
         field->setBounds (bounds);
 
     // Under the Save-as-Pattern card's veil the field would still take clicks and keys: it hides.
-    if (field->isVisible() == roll.panels.saveAsPatternOpen)
-        field->setVisible (! roll.panels.saveAsPatternOpen);
+    if (field->isVisible() == panels.saveAsPatternOpen)
+        field->setVisible (! panels.saveAsPatternOpen);
 
     if (! layout.allChip.isEmpty())
-        drawTagChip (g, layout.allChip, "All", stamp.patternTagFilter.isEmpty(), accent, s);
+        drawTagChip (g, layout.allChip, "All", stamp.stampTagFilter.isEmpty(), accent, s);
 
     for (const auto& chip : layout.tagChips)
-        drawTagChip (g, chip.area, chip.text, chip.text == stamp.patternTagFilter, accent, s);
+        drawTagChip (g, chip.area, chip.text, chip.text == stamp.stampTagFilter, accent, s);
 
-    const auto matching = roll.getMatchingPatterns();
+    const auto matching = getMatchingPatterns();
 
     if (matching.empty())
     {

@@ -7,21 +7,13 @@
 class PianoRollEditor;
 
 /** The pattern browser, the body of the Stamp panel's Patterns tab: the search field, the tag
-    chips, the two columns of cards with their thumbnails, the scroll bar and the footer. */
+    chips, the two columns of cards with their thumbnails, the scroll bar and the footer. The
+    roll's paintPatternBrowser draws it. */
 namespace PatternBrowser
 {
 /** The browser's layout in the roll's Stamp panel as it stands (its rectangle as last painted),
     for the library's matches of the search text and the tag. */
 PatternBrowserLayout layoutOf (const PianoRollEditor& roll);
-
-/** Draws the browser into its body of the Stamp panel, makes or places the search field, holds
-    the scroll to the list's end and stores the footer's rectangles (emptied when no footer is
-    drawn). */
-void paint (PianoRollEditor& roll, juce::Graphics& g, juce::Rectangle<float> area);
-
-/** The search field ("stampSearch"), a child of the roll while the Patterns tab is painted;
-    nullptr otherwise. */
-juce::TextEditor* searchField (PianoRollEditor& roll);
 
 /** Takes the search field out of the roll; it is deleted on a later turn of the message loop. */
 void removeSearchField (PianoRollEditor& roll);

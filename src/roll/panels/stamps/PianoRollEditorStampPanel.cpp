@@ -189,7 +189,8 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
     stamp.stampCustomChordButtonRect = {};
     stamp.stampGateRect = {};
 
-    PatternBrowser::paint (*this, g, patternBrowserArea (panel, s));
+    const auto browser = patternBrowserArea (panel, s);
+    paintPatternBrowser (g, browser.getX(), browser.getY(), browser.getWidth(), browser.getHeight());
 }
 
 namespace

@@ -77,8 +77,8 @@ struct RollStampPreviewState
     int stampFollowChannel = -1;
 
     /** The pattern browser's search text and scroll. */
-    juce::String patternSearchText;
-    float patternScroll = 0.0f;
+    juce::String stampSearchText;
+    float stampBrowserScroll = 0.0f;
     /** The Stamp panel shows its Patterns tab (else its Chords tab). */
     bool stampPatternsTab = false;
     /** The pattern list as its painter last drew it; empty while not shown. */
@@ -132,7 +132,7 @@ struct RollStampPreviewState
 
     // The pattern browser: the library index of the pattern the Stamp tool places, -1 none.
     int stampPatternIndex = -1;
-    juce::String patternTagFilter;
+    juce::String stampTagFilter;
     juce::Rectangle<float> patternOpenFolderRect, patternRescanRect;
 
     // The Save-as-Pattern card: the pattern being saved and the tags chosen for it.

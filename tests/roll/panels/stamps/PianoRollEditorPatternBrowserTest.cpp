@@ -85,7 +85,7 @@ public:
     }
 
     PatternBrowserLayout layout() const { return PatternBrowser::layoutOf (roll); }
-    juce::TextEditor* field() { return PatternBrowser::searchField (roll); }
+    juce::TextEditor* field() { return roll.stampSearchEditor.get(); }
 
     juce::StringArray listedNames() const
     {
@@ -146,25 +146,25 @@ TEST_P (PatternBrowsing, SearchAndTagKeepTheirMatchesAndSendTheListToTheTop)
 
     for (const auto& c : cases)
     {
-        roll.stamp.patternScroll = 50.0f;
+        roll.stamp.stampBrowserScroll = 50.0f;
         type (c.search);
-        EXPECT_EQ (roll.stamp.patternScroll, 0.0f) << "typing scrolls to the top";
+        EXPECT_EQ (roll.stamp.stampBrowserScroll, 0.0f) << "typing scrolls to the top";
 
-        if (roll.stamp.patternTagFilter != c.tag)
+        if (roll.stamp.stampTagFilter != c.tag)
         {
-            roll.stamp.patternScroll = 50.0f;
-            clickChip (juce::String (c.tag).isEmpty() ? roll.stamp.patternTagFilter : juce::String (c.tag));
-            EXPECT_EQ (roll.stamp.patternScroll, 0.0f) << "a new filter scrolls to the top";
+            roll.stamp.stampBrowserScroll = 50.0f;
+            clickChip (juce::String (c.tag).isEmpty() ? roll.stamp.stampTagFilter : juce::String (c.tag));
+            EXPECT_EQ (roll.stamp.stampBrowserScroll, 0.0f) << "a new filter scrolls to the top";
         }
 
-        EXPECT_EQ (roll.stamp.patternTagFilter, c.tag) << "the chip of the current filter clears it";
+        EXPECT_EQ (roll.stamp.stampTagFilter, c.tag) << "the chip of the current filter clears it";
         EXPECT_EQ (listedNames(), c.listed) << c.search << " / " << c.tag;
         EXPECT_EQ (layout().cells.size(), (size_t) c.listed.size());
     }
 
     type ("hook");
     field()->onEscapeKey();
-    EXPECT_TRUE (roll.stamp.patternSearchText.isEmpty());
+    EXPECT_TRUE (roll.stamp.stampSearchText.isEmpty());
     EXPECT_TRUE (field()->getText().isEmpty()) << "Escape empties the field too";
 
     // The Chords tab and other tools take the field away.
@@ -211,19 +211,19 @@ TEST_P (PatternBrowsing, TheScrollCountsAnOddLastRowAndTheWheelIsClampedByThePai
 
     const auto panel = roll.stamp.stampPanelRect;
     mouse.wheel (panel.getCentreX(), panel.getY() + 60.0f * s(), 0.0f, -1.0f);
-    EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 60.0f * s()) << "60 px a wheel unit";
+    EXPECT_FLOAT_EQ (roll.stamp.stampBrowserScroll, 60.0f * s()) << "60 px a wheel unit";
 
     for (int i = 0; i < 40; ++i)
         mouse.wheel (panel.getCentreX(), panel.getCentreY(), 0.0f, -1.0f);
-    EXPECT_GT (roll.stamp.patternScroll, 4.0f * 128.0f * s());
+    EXPECT_GT (roll.stamp.stampBrowserScroll, 4.0f * 128.0f * s());
 
     paintRoll();
-    EXPECT_FLOAT_EQ (roll.stamp.patternScroll, 4.0f * 128.0f * s() - band) << "the lone last card's row counts";
+    EXPECT_FLOAT_EQ (roll.stamp.stampBrowserScroll, 4.0f * 128.0f * s() - band) << "the lone last card's row counts";
     EXPECT_LE (layout().cells.back().getBottom(), l.gridBottom + 0.01f);
     EXPECT_TRUE (notes().empty()) << "the wheel placed nothing";
 
     mouse.wheel (panel.getCentreX(), panel.getCentreY(), 0.0f, 100.0f);
-    EXPECT_EQ (roll.stamp.patternScroll, 0.0f);
+    EXPECT_EQ (roll.stamp.stampBrowserScroll, 0.0f);
 }
 
 TEST_P (PatternBrowsing, RescanForgetsTheChoiceAndARightPressNeverMakesOne)
@@ -244,10 +244,10 @@ TEST_P (PatternBrowsing, RescanForgetsTheChoiceAndARightPressNeverMakesOne)
     ASSERT_EQ (revealed.size(), 1u);
     EXPECT_TRUE (revealed[0].isDirectory());
 
-    roll.stamp.patternScroll = 30.0f;
+    roll.stamp.stampBrowserScroll = 30.0f;
     mouse.click (roll.stamp.patternRescanRect.getCentreX(), roll.stamp.patternRescanRect.getCentreY());
     EXPECT_EQ (roll.stamp.stampPatternIndex, -1);
-    EXPECT_EQ (roll.stamp.patternScroll, 0.0f);
+    EXPECT_EQ (roll.stamp.stampBrowserScroll, 0.0f);
     EXPECT_EQ (StampLibrary::getInstance().size(), 3) << "read again from the folder";
 }
 
