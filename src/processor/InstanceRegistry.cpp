@@ -59,8 +59,12 @@ void InstanceRegistry::unregisterInstance (Processor* processor)
     entries.erase (processor);
     linkViews.erase (processor);
 
+    // A later instance may be given the same address: it must be new to every panel.
     for (auto& [owner, view] : linkViews)
+    {
         view.hiddenInstances.erase (processor);
+        view.seenInstances.erase (processor);
+    }
 }
 
 void InstanceRegistry::renameInstance (Processor* processor, const juce::String& name)

@@ -4,26 +4,23 @@
 # must have grown 1.5 times, held within the largest size a scale change grows it to
 # (2000 x 1200 of content), and the settings file the app saved must hold the new scale.
 #
-# Arguments: the app, the test output folder.
-# Besides the settings of standalone_e2e_lib.sh, where the run clicks can be set from outside:
-#   NV_E2E_HELP_BUTTON="x,y"   the help button, in roll pixels
-#   NV_E2E_SCALE_150="x,y"     the help overlay's "150%", in roll pixels
+# Arguments: the app, the test binary (it says where to click), the test output folder.
 set -u
 app="$1"
-out="$2"
+tests="$2"
+out="$3"
 mkdir -p "$out"
 . "$(dirname "$0")/standalone_e2e_lib.sh"
 
+e2e_read_points "$tests" 'StandaloneUiScaleRun.SaysWhereItClicks'
 e2e_start "$app"
-IFS=, read -r help_x help_y <<< "${NV_E2E_HELP_BUTTON:-1368,736}"
-IFS=, read -r scale_x scale_y <<< "${NV_E2E_SCALE_150:-602,606}"
 e2e_answer_output_mode_question "$out"
 
 content_w=$(( WIDTH - 2 * e2e_frame ))
 content_h=$(( HEIGHT - 2 * e2e_frame - e2e_title_bar ))
 
-e2e_click "$help_x" "$help_y"
-e2e_click "$scale_x" "$scale_y"
+e2e_click_answered "${p[0]}" "${p[1]}"
+e2e_click "${p[2]}" "${p[3]}"
 
 # The window follows the editor's new size a moment later.
 grown_w=0

@@ -8,7 +8,7 @@
 #include "model/NoteStore.h"
 #include "roll/commands/SegmentRuns.h"
 #include "roll/editing/RollPress.h"
-#include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/settings/HelpOverlayLayout.h"
 #include "ui/foundation/Settings.h"
 
 #include <array>
@@ -58,10 +58,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressSelectionActionBar (const Ro
     const auto hit = [&press] (const juce::Rectangle<float>& r) { return r.contains (press.x, press.y); };
 
     // The help overlay's close button lies over the tab when the card is open: it wins.
-    const bool onHelpClose = panels.helpOverlayOpen
-                          && RollCardLayouts::helpOverlay (getLocalBounds().toFloat(), Settings::get().getUiScale(),
-                                                           cards.helpRendererOptionShown)
-                                 .close.contains (press.x, press.y);
+    const bool onHelpClose = panels.helpOverlayOpen && getHelpOverlayLayout().close.contains (press.x, press.y);
 
     if (hit (bar.quickBarTabBounds) && ! onHelpClose)
     {

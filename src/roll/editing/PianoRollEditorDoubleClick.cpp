@@ -2,10 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "model/NoteStore.h"
-#include "processor/InstanceRegistry.h"
 #include "roll/editing/RollPress.h"
-#include "ui/foundation/ThemeStore.h"
-#include "ui/foundation/VoiceStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +26,6 @@ constexpr double kSpanInset = 1e-4;
 constexpr juce::uint32 kNewPointGraceMs = 500;
 /** Near a focused note's curve, the pointer is tried this far off in every direction. */
 constexpr float kProbeOffset = 4.0f;
-
-constexpr int kRenameMaxLength = 32;
-constexpr float kRenameFieldInset = 28.0f;
-constexpr float kRenameFieldRightRoom = 30.0f;
-constexpr float kRenameFieldHeight = 20.0f;
 
 using Hit = PianoRollEditor::NoteIndexHit;
 
@@ -108,30 +100,7 @@ bool renameInstance (PianoRollEditor& roll, const RollPress& press)
     if (roll.linkRenameEditor != nullptr || roll.processor == nullptr)
         return true;
 
-    auto field = std::make_unique<juce::TextEditor> ("linkRename");
-    const auto accent = ThemeStore::get().getAccent();
-    field->setInputRestrictions (kRenameMaxLength);
-    field->setFont (VoiceStyle::juraSemiBold (12.0f));
-    field->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
-    field->setColour (juce::TextEditor::textColourId, juce::Colour (0xFFF1F5F9));
-    field->setColour (juce::TextEditor::outlineColourId, accent);
-    field->setColour (juce::TextEditor::focusedOutlineColourId, accent);
-    field->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xFF3B82F6));
-    field->setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
-    field->setText (InstanceRegistry::get().getInstanceName (roll.processor), false);
-    field->selectAll();
-
-    field->onReturnKey = [&roll] { roll.commitLinkRename (true); };
-    field->onFocusLost = [&roll] { roll.commitLinkRename (true); };
-    field->onEscapeKey = [&roll] { roll.commitLinkRename (false); };
-
-    const float width = std::max (0.0f, std::max (0.0f, box.getWidth() - kRenameFieldInset) - kRenameFieldRightRoom);
-    field->setBounds (juce::Rectangle<float> (box.getX() + kRenameFieldInset, box.getY() + 4.0f, width, kRenameFieldHeight)
-                          .toNearestInt());
-
-    roll.addAndMakeVisible (*field);
-    roll.linkRenameEditor = std::move (field);
-    roll.linkRenameEditor->grabKeyboardFocus();
+    roll.showLinkRenameField();
     return true;
 }
 

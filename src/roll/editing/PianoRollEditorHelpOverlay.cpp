@@ -6,6 +6,7 @@
 
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/settings/HelpOverlayLayout.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 
@@ -13,8 +14,6 @@
 
 namespace
 {
-constexpr std::array<int, 5> kScalePercents { 100, 125, 150, 175, 200 };
-
 // The window's smallest size at scale 1, and the largest size a scale change grows it to.
 constexpr float kMinWidth = 600.0f, kMinHeight = 400.0f;
 constexpr int kMaxGrownWidth = 2000, kMaxGrownHeight = 1200;
@@ -57,8 +56,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressHelpOverlay (const RollPress
     if (! panels.helpOverlayOpen)
         return PressOutcome::passed;
 
-    const auto help = RollCardLayouts::helpOverlay (getLocalBounds().toFloat(), Settings::get().getUiScale(),
-                                                    cards.helpRendererOptionShown);
+    const auto help = getHelpOverlayLayout();
     const juce::Point<float> at (press.x, press.y);
 
     // The overlay lets presses beside it through: the roll stays usable while help is shown.
@@ -104,11 +102,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressHelpOverlay (const RollPress
 
     if (help.rendererLink.contains (at))
     {
-        cards.helpRendererOptionShown = ! cards.helpRendererOptionShown;
+        cards.helpRendererRowOpen = ! cards.helpRendererRowOpen;
         return PressOutcome::handled;
     }
 
-    if (help.rendererToggle.contains (at))
+    if (help.rendererRow.contains (at))
     {
         toggleCompatibilityRenderer();
         return PressOutcome::handled;
@@ -118,7 +116,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressHelpOverlay (const RollPress
     {
         if (help.scales[i].contains (at))
         {
-            applyUiScalePercent (kScalePercents[i]);
+            applyUiScalePercent (Settings::kUiScalePercents[i]);
             return PressOutcome::handled;
         }
     }

@@ -11,6 +11,7 @@
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/settings/MpeDefaultsLayout.h"
+#include "roll/panels/settings/PreferencesLayout.h"
 #include "roll/panels/settings/RecordingPanelLayout.h"
 #include "ui/foundation/Settings.h"
 
@@ -21,18 +22,7 @@ namespace
 {
 constexpr std::array<int, 4> kBendRanges { 0, 24, 48, 96 };
 constexpr int kOffsetStepMs = 5;
-constexpr float kTrackpadSpeedMin = 1.0f, kTrackpadSpeedRange = 4.0f;
-/** The camera sliders leave this much of their track unused at both ends. */
-constexpr float kCameraSliderMargin = 8.0f;
 constexpr int kShortTimelineBeats = 64;
-
-const char* const kPrivacyPage = "https://norvalento.com/privacy";
-
-float cameraSliderValue (float x, juce::Rectangle<float> slider) noexcept
-{
-    return std::clamp ((x - (slider.getX() + kCameraSliderMargin)) / std::max (1.0f, slider.getWidth() - 2.0f * kCameraSliderMargin),
-                       0.0f, 1.0f);
-}
 } // namespace
 
 //==================================================================================================
@@ -179,8 +169,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressPreferencesPanels (const Rol
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressUserPreferences (const RollPress& press)
 {
-    const auto card = RollCardLayouts::preferences (getLocalBounds().toFloat(), panels.preferencesScroll,
-                                                    static_cast<bool> (callbacks.onToggleFullscreen));
+    const auto card = getPreferencesLayout();
     const juce::Point<float> at (press.x, press.y);
     const auto hits = [&card, at] (const juce::Rectangle<float>& control) { return card.hits (control, at); };
     auto& settings = Settings::get();
@@ -188,53 +177,49 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressUserPreferences (const RollP
     if (card.close.contains (at) || ! card.card.contains (at))
     {
         panels.preferencesPanelOpen = false;
-        panels.preferencesScroll = 0.0f;
+        panels.prefsScroll = 0.0f;
         return PressOutcome::handled;
     }
 
-    if (card.scrollMax > 0.0f && card.track.contains (at))
+    if (card.maxScroll > 0.0f && card.hitTrack.contains (at))
     {
-        const float span = std::max (1.0f, card.track.getHeight() - card.thumb.getHeight());
-        float thumbY = card.thumb.getY();
-
         // A press beside the thumb first jumps the thumb's middle there.
-        if (! card.thumb.contains (at))
-        {
-            panels.preferencesScroll = std::clamp ((press.y - card.thumb.getHeight() * 0.5f - card.track.getY()) / span
-                                                       * card.scrollMax,
-                                                   0.0f, card.scrollMax);
-            thumbY = card.track.getY() + span * panels.preferencesScroll / card.scrollMax;
-        }
+        if (! card.thumb.withX (card.hitTrack.getX()).withWidth (card.hitTrack.getWidth()).contains (at))
+            panels.prefsScroll = card.scrollForThumbAt (press.y, card.thumb.getHeight() * 0.5f);
 
-        cards.preferencesThumbGrab = std::clamp (press.y - thumbY, 0.0f, card.thumb.getHeight());
-        cards.preferencesScrollDrag = true;
+        const float thumbTop = card.track.getY()
+                             + panels.prefsScroll / card.maxScroll * (card.track.getHeight() - card.thumb.getHeight());
+        cards.prefsThumbGrab = std::clamp (press.y - thumbTop, 0.0f, card.thumb.getHeight());
+        cards.prefsThumbDragging = true;
         return PressOutcome::handled;
     }
 
-    if (hits (card.rightClickMenu) || hits (card.rightClickDelete))
+    for (int mode = 0; mode < 2; ++mode)
     {
-        settings.setRightClickMode (hits (card.rightClickDelete) ? 1 : 0);
-        return PressOutcome::handled;
+        if (hits (card.rightClickRows[(size_t) mode]))
+        {
+            settings.setRightClickMode (mode);
+            return PressOutcome::handled;
+        }
     }
 
     for (size_t k = 0; k < card.scales.size(); ++k)
     {
         if (hits (card.scales[k]))
         {
-            applyUiScalePercent (panels.uiScaleChoices[k]);
+            applyUiScalePercent (Settings::kUiScalePercents[k]);
             return PressOutcome::handledQuietly;
         }
     }
 
-    if (hits (card.trackpadSpeed))
+    if (hits (card.speedHit))
     {
-        cards.trackpadSpeedDrag = true;
-        settings.setTrackpadScrollSpeed (kTrackpadSpeedMin + kTrackpadSpeedRange
-                                                                 * RollInputMath::sliderFraction (press.x, card.trackpadSpeed));
+        cards.prefsSpeedDragging = true;
+        settings.setTrackpadScrollSpeed (card.speedAt (press.x));
         return PressOutcome::handled;
     }
 
-    if (hits (card.autoExpand))
+    if (hits (card.autoExpand.row))
     {
         const bool wasOn = settings.isAutoExpandTimeline();
         settings.setAutoExpandTimeline (! wasOn);
@@ -246,13 +231,13 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressUserPreferences (const RollP
         return PressOutcome::handled;
     }
 
-    if (hits (card.hideGhosts))
+    if (hits (card.hideGhosts.row))
     {
         settings.setHideGhostsDuringPlayback (! settings.isHideGhostsDuringPlayback());
         return PressOutcome::handled;
     }
 
-    if (hits (card.viewBeforeBarOne))
+    if (hits (card.viewBeforeBarOne.row))
     {
         const bool wasOn = settings.viewBeforeBarOne;
         settings.setViewBeforeBarOne (! wasOn);
@@ -265,11 +250,11 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressUserPreferences (const RollP
 
     if (hits (card.privacyLink))
     {
-        (browser != nullptr ? *browser : WebBrowserSeam::system()).openUrl (kPrivacyPage);
+        (browser != nullptr ? *browser : WebBrowserSeam::system()).openUrl (PreferencesLayout::kPrivacyPage);
         return PressOutcome::handledQuietly;
     }
 
-    if (hits (card.usageData))
+    if (hits (card.usageData.row))
     {
         const bool nowOn = ! settings.usageTelemetryEnabled.load();
         settings.setUsageTelemetryEnabled (nowOn);
@@ -285,7 +270,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressUserPreferences (const RollP
         return PressOutcome::handled;
     }
 
-    if (hits (card.fullscreen))
+    if (hits (card.fullscreen.row))
     {
         if (callbacks.onToggleFullscreen)
             callbacks.onToggleFullscreen();
@@ -293,7 +278,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressUserPreferences (const RollP
         return PressOutcome::handled;
     }
 
-    if (hits (card.renderer))
+    if (hits (card.renderer.row))
     {
         toggleCompatibilityRenderer();
         return PressOutcome::handled;
@@ -332,14 +317,14 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressCameraSettings (const RollPr
     if (card.smoothSlider.contains (at))
     {
         cards.cameraSmoothDrag = true;
-        settings.setCameraFollowSmoothing (cameraSliderValue (press.x, card.smoothSlider));
+        settings.setCameraFollowSmoothing (RollCardLayouts::CameraSettings::sliderValue (press.x, card.smoothSlider));
         return PressOutcome::handled;
     }
 
     if (card.shakeSlider.contains (at))
     {
         cards.cameraShakeDrag = true;
-        settings.setCameraShakeAmount (cameraSliderValue (press.x, card.shakeSlider));
+        settings.setCameraShakeAmount (RollCardLayouts::CameraSettings::sliderValue (press.x, card.shakeSlider));
         return PressOutcome::handled;
     }
 
@@ -364,22 +349,14 @@ bool PianoRollEditor::dragCardControls (const RollPress& press)
         return true;
     }
 
-    if (panels.preferencesPanelOpen && (cards.preferencesScrollDrag || cards.trackpadSpeedDrag))
+    if (panels.preferencesPanelOpen && (cards.prefsThumbDragging || cards.prefsSpeedDragging))
     {
-        const auto card = RollCardLayouts::preferences (roll, panels.preferencesScroll,
-                                                        static_cast<bool> (callbacks.onToggleFullscreen));
+        const auto card = getPreferencesLayout();
 
-        if (cards.preferencesScrollDrag)
-        {
-            const float span = std::max (1.0f, card.track.getHeight() - card.thumb.getHeight());
-            panels.preferencesScroll = std::clamp ((press.y - cards.preferencesThumbGrab - card.track.getY()) / span * card.scrollMax,
-                                                   0.0f, card.scrollMax);
-        }
+        if (cards.prefsThumbDragging)
+            panels.prefsScroll = card.scrollForThumbAt (press.y, cards.prefsThumbGrab);
         else
-        {
-            settings.setTrackpadScrollSpeed (kTrackpadSpeedMin + kTrackpadSpeedRange
-                                                                     * RollInputMath::sliderFraction (press.x, card.trackpadSpeed));
-        }
+            settings.setTrackpadScrollSpeed (card.speedAt (press.x));
 
         repaintRoll();
         return true;
@@ -391,9 +368,9 @@ bool PianoRollEditor::dragCardControls (const RollPress& press)
         const auto card = RollCardLayouts::cameraSettings (roll);
 
         if (cards.cameraSmoothDrag)
-            settings.setCameraFollowSmoothing (cameraSliderValue (press.x, card.smoothSlider));
+            settings.setCameraFollowSmoothing (RollCardLayouts::CameraSettings::sliderValue (press.x, card.smoothSlider));
         else
-            settings.setCameraShakeAmount (cameraSliderValue (press.x, card.shakeSlider));
+            settings.setCameraShakeAmount (RollCardLayouts::CameraSettings::sliderValue (press.x, card.shakeSlider));
 
         repaintRoll();
         return true;
@@ -405,12 +382,12 @@ bool PianoRollEditor::dragCardControls (const RollPress& press)
 void PianoRollEditor::releasePanelSliders (const RollPress&)
 {
     // The sliders wrote their values while held; the settings file is written once, now.
-    if (cards.trackpadSpeedDrag || cards.cameraSmoothDrag || cards.cameraShakeDrag)
+    if (cards.prefsSpeedDragging || cards.cameraSmoothDrag || cards.cameraShakeDrag)
         Settings::get().save();
 
     cards.mpeDefaultsDragRow = -1;
-    cards.preferencesScrollDrag = false;
-    cards.trackpadSpeedDrag = false;
+    cards.prefsThumbDragging = false;
+    cards.prefsSpeedDragging = false;
     cards.cameraSmoothDrag = false;
     cards.cameraShakeDrag = false;
     cards.imageSliderDrag = -1;

@@ -134,8 +134,8 @@ bool PianoRollEditor::wheelScrollsPanel (float x, float y, float deltaY)
 
     if (panels.preferencesPanelOpen)
     {
-        panels.preferencesScroll = juce::jlimit (0.0f, std::max (0.0f, panels.preferencesMaxScroll),
-                                                 panels.preferencesScroll - uiScale * 60.0f * deltaY);
+        panels.prefsScroll = juce::jlimit (0.0f, std::max (0.0f, panels.prefsMaxScroll),
+                                                 panels.prefsScroll - uiScale * 60.0f * deltaY);
         return true;
     }
 

@@ -1,25 +1,193 @@
-// Links between instances: the other instances' ghost notes over the grid (paint pass step 4), the
-// Link panel (step 62) and the row dragged while merging another instance's notes (step 64); the
-// rename of this instance that a double-click on the panel's name box opens.
+// Links between instances: the other instances' notes as ghosts under this roll's notes (paint pass
+// step 4), the Link panel (step 62), the card a merge drag carries (step 64); the known and hidden
+// instances kept in the registry, the rename of this instance and the merge of dropped notes.
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "model/CurveEval.h"
+#include "model/NoteStore.h"
 #include "processor/InstanceRegistry.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/link/LinkPanelInput.h"
+#include "ui/foundation/ThemeStore.h"
+#include "ui/foundation/VoiceStyle.h"
 
-void PianoRollEditor::paintLinkOriginal (juce::Graphics&) {}
+#include <algorithm>
+
+namespace
+{
+constexpr int kRenameMaxLength = 32;
+const juce::Colour kNoEntryColour (0xFF78909C);
+
+/** One ghost note in a layer's colour: a curved note as a tube along its curve, a plain one as a
+    rounded bar inside its row. */
+void drawGhost (PianoRollEditor& roll, juce::Graphics& g, const Note& note, juce::Colour colour, float curveThickness)
+{
+    const float x0 = roll.beatToX (note.startBeat), x1 = roll.beatToX (note.startBeat + note.lengthBeats);
+    const float rowHeight = roll.getRowHeight();
+    const float centre = roll.pitchToYFractional (note.noteNumber);
+
+    if (note.pitchPoints.empty())
+    {
+        const juce::Rectangle<float> bar (x0, centre - rowHeight * 0.5f + 1.0f, std::max (1.0f, x1 - x0), rowHeight - 2.0f);
+        g.setColour (colour.withAlpha ((juce::uint8) 46));
+        g.fillRoundedRectangle (bar, 2.0f);
+        g.setColour (colour.withAlpha ((juce::uint8) 89));
+        g.drawRoundedRectangle (bar, 2.0f, 0.8f);
+        return;
+    }
+
+    const float width = std::max (1.0f, x1 - x0);
+    const int steps = std::max (12, (int) (width / 6.0f));
+    juce::Path line;
+
+    for (int i = 0; i <= steps; ++i)
+    {
+        const double t = (double) i / steps;
+        const juce::Point<float> p (x0 + width * (float) t, centre - (float) evalPitchCurve (note.pitchPoints, t) * rowHeight);
+        i == 0 ? line.startNewSubPath (p) : line.lineTo (p);
+    }
+
+    juce::Path tube;
+    juce::PathStrokeType (std::max (rowHeight * curveThickness, 1.5f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (tube, line);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 20));
+    g.fillPath (tube, juce::AffineTransform::translation (0.0f, 1.5f));
+    g.setColour (colour.withAlpha ((juce::uint8) 56));
+    g.fillPath (tube);
+    g.setColour (colour.withAlpha ((juce::uint8) 31));
+    g.strokePath (line, juce::PathStrokeType (1.0f));
+}
+} // namespace
+
+void PianoRollEditor::refreshLinkInstances()
+{
+    if (processor == nullptr)
+        return;
+
+    auto& registry = InstanceRegistry::get();
+    auto& link = floatingPanels.link;
+    const int others = registry.countOtherInstances (processor);
+    std::vector<InstanceRegistry::InstanceListing> listing;
+
+    if (link.linkKnownCount < 0 || others != link.linkKnownCount)
+        listing = registry.listInstances (processor);
+
+    const std::lock_guard<std::mutex> lock (registry.getMutex());
+    auto& view = registry.linkViewFor (processor);
+
+    // An instance opened since the last look starts hidden here, until its row is clicked.
+    if (link.linkKnownCount < 0 || others != link.linkKnownCount)
+    {
+        link.linkKnownCount = others;
+        view.initialised = true;
+
+        for (const auto& entry : listing)
+            if (! entry.isSelf && view.seenInstances.insert (entry.processor).second)
+                view.hiddenInstances.insert (entry.processor);
+    }
+
+    link.linkHiddenInstances = view.hiddenInstances;
+}
+
+void PianoRollEditor::storeLinkHiddenInstances()
+{
+    if (processor == nullptr)
+        return;
+
+    auto& registry = InstanceRegistry::get();
+    const std::lock_guard<std::mutex> lock (registry.getMutex());
+    registry.linkViewFor (processor).hiddenInstances = floatingPanels.link.linkHiddenInstances;
+}
+
+void PianoRollEditor::paintLinkGhostLayers (juce::Graphics& g)
+{
+    if (processor == nullptr)
+        return;
+
+    refreshLinkInstances();
+    const auto& hidden = floatingPanels.link.linkHiddenInstances;
+    auto ghosts = InstanceRegistry::get().getInstanceNotes (processor, hidden);
+
+    // While this instance shows another's notes, its own kept notes are a layer of their own.
+    const auto* backup = processor->instanceLink.getLinkBackup();
+    const bool original = processor->instanceLink.getNotesLinkSource() != nullptr && backup != nullptr
+                       && ! backup->savedNotes.empty() && hidden.count (processor) == 0;
+
+    if (ghosts.empty() && ! original)
+        return;
+
+    const auto grid = getGridArea();
+    const float thickness = view.noteWidthFactor;
+    juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (grid.toNearestInt());
+
+    const auto visible = [this, &grid] (const Note& note) {
+        return beatToX (note.startBeat + note.lengthBeats) >= grid.getX() && beatToX (note.startBeat) <= grid.getRight();
+    };
+
+    for (const auto& note : ghosts)
+        if (visible (note))
+            drawGhost (*this, g, note, juce::Colour ((juce::uint32) note.colour), thickness);
+
+    if (original)
+    {
+        juce::Colour colour = kNoEntryColour;
+
+        for (const auto& entry : InstanceRegistry::get().listInstances (processor))
+            if (entry.isSelf)
+                colour = juce::Colour (entry.colour).withSaturation (0.3f);
+
+        for (const auto& note : backup->savedNotes)
+            if (visible (note))
+                drawGhost (*this, g, note, colour, thickness);
+    }
+}
 
 void PianoRollEditor::paintLinkPanel (juce::Graphics& g)
 {
     LinkPanelInput::paintPanel (*this, g);
 }
 
-void PianoRollEditor::paintLinkMergeRow (juce::Graphics& g)
+void PianoRollEditor::paintLinkMergeCard (juce::Graphics& g)
 {
     LinkPanelInput::paintMergeDrag (*this, g);
 }
 
-void PianoRollEditor::commitLinkRename (bool commit)
+void PianoRollEditor::showLinkRenameField()
+{
+    const auto box = linkPanel.linkNameRect;
+
+    if (linkRenameEditor != nullptr || processor == nullptr)
+        return;
+
+    auto field = std::make_unique<juce::TextEditor> ("linkRename");
+    const auto accent = ThemeStore::get().getAccent();
+    field->setInputRestrictions (kRenameMaxLength);
+    field->setFont (VoiceStyle::juraSemiBold (12.0f));
+    field->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
+    field->setColour (juce::TextEditor::textColourId, juce::Colour (0xFFF1F5F9));
+    field->setColour (juce::TextEditor::outlineColourId, accent);
+    field->setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    field->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xFF3B82F6));
+    field->setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
+    field->setText (InstanceRegistry::get().getInstanceName (processor), false);
+    field->selectAll();
+
+    field->onReturnKey = [this] { applyLinkRename (true); };
+    field->onFocusLost = [this] { applyLinkRename (true); };
+    field->onEscapeKey = [this] { applyLinkRename (false); };
+
+    const float width = std::max (0.0f, std::max (0.0f, box.getWidth() - 28.0f) - 30.0f);
+    field->setBounds (juce::Rectangle<float> (box.getX() + 28.0f, box.getY() + 4.0f, width, 20.0f).toNearestInt());
+
+    addAndMakeVisible (*field);
+    linkRenameEditor = std::move (field);
+    linkRenameEditor->grabKeyboardFocus();
+}
+
+void PianoRollEditor::applyLinkRename (bool commit)
 {
     // Taken out first: removing the field takes its focus, and the commit that its loss asks for
     // then finds no field.
@@ -38,5 +206,27 @@ void PianoRollEditor::commitLinkRename (bool commit)
 
     // The field may be ending itself from one of its own key callbacks: it goes once that returned.
     postAsync ([field] {});
+    repaintRoll();
+}
+
+void PianoRollEditor::mergeLinkedNotes (std::vector<Note> notes)
+{
+    if (noteStore == nullptr || notes.empty())
+        return;
+
+    // One undo step; each note gets a fresh id and the default expression curves.
+    noteStore->pushUndo();
+    noteStore->beginBatch();
+
+    for (auto& note : notes)
+    {
+        note.pressurePoints.clear();
+        note.slidePoints.clear();
+        note.panPoints.clear();
+        noteStore->addNoteWithData (std::move (note));
+    }
+
+    noteStore->endBatch();
+    syncNoteCache();
     repaintRoll();
 }

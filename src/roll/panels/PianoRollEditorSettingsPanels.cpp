@@ -1,18 +1,10 @@
-// The in-canvas settings panels, each drawn by the paint pass while it is open: the help overlay
-// (48), User Preferences (58), Camera Settings (59); the capture lanes beside the REC ARMED badge
-// (66), MPE Expression Defaults (67), Recording (68), Tuning Snap (69), Set Pitch (70), Stretch
-// MIDI (71) and Playback Settings (72) are in panels/settings/, Export (50) in roll/commands/PianoRollEditorExportPanel.cpp. Note Design
-// (47) and Design (49) live in panels/design/ and panels/theme/. Each stores the hit rectangles of its controls.
+// The Design panel's hex colour field. The other in-canvas settings panels (help, User Preferences,
+// Camera Settings, the capture lanes, MPE Expression Defaults, Recording, Tuning Snap, Set Pitch,
+// Stretch MIDI, Playback Settings) live in panels/settings/.
 
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/panels/theme/ThemePanelInput.h"
-
-void PianoRollEditor::paintHelpOverlay (juce::Graphics&) {}
-
-void PianoRollEditor::paintUserPreferences (juce::Graphics&) {}
-
-void PianoRollEditor::paintCameraSettings (juce::Graphics&) {}
 
 //==================================================================================================
 // The Design panel's hex colour field: Return applies the typed colour to the edited role, Escape

@@ -11,50 +11,16 @@
     UI scale. A part that is not drawn is an empty rectangle and never hit. */
 namespace RollCardLayouts
 {
-/** The help overlay ("Quick Start" / "Help"). */
-struct HelpOverlay
-{
-    juce::Rectangle<float> card, close;
-    std::array<juce::Rectangle<float>, 7> tabs;
-    /** "100%", "125%", "150%", "175%", "200%". */
-    std::array<juce::Rectangle<float>, 5> scales;
-    juce::Rectangle<float> showOnStartup, themeToggle, rendererLink;
-    /** Empty unless the renderer option is shown. */
-    juce::Rectangle<float> rendererToggle;
-};
-
-HelpOverlay helpOverlay (juce::Rectangle<float> roll, float s, bool rendererOptionShown) noexcept;
-
-/** User Preferences: a scrolled body; control rectangles are shifted by the scroll and count only
-    where the body holds them too. */
-struct Preferences
-{
-    juce::Rectangle<float> card, view, close;
-    float contentHeight = 0.0f;
-    float scrollMax = 0.0f;
-    /** Empty while nothing scrolls. */
-    juce::Rectangle<float> track, thumb;
-    juce::Rectangle<float> rightClickMenu, rightClickDelete;
-    std::array<juce::Rectangle<float>, 5> scales;
-    juce::Rectangle<float> trackpadSpeed, autoExpand, hideGhosts, viewBeforeBarOne, usageData, privacyLink;
-    /** Empty unless the window offers full screen. */
-    juce::Rectangle<float> fullscreen;
-    juce::Rectangle<float> renderer;
-    std::array<juce::Rectangle<float>, 4> assignWidth;
-
-    /** The control's rectangle holds the point and the body shows it there. */
-    bool hits (const juce::Rectangle<float>& control, juce::Point<float> p) const noexcept
-    {
-        return control.contains (p) && view.contains (p);
-    }
-};
-
-Preferences preferences (juce::Rectangle<float> roll, float scroll, bool fullscreenOffered) noexcept;
-
-/** Camera Settings: 360 x 340 centred, close 28 x 28 at (card x + 316, card y + 20). */
+/** Camera Settings: 360 x 340 centred in plain pixels at every UI scale, close 28 x 28 at
+    (card x + 316, card y + 20); the Right-Click Follow row and the two sliders' hit areas, whose
+    tracks lie 8 px inside them. */
 struct CameraSettings
 {
     juce::Rectangle<float> card, close, followToggle, smoothSlider, shakeSlider;
+    /** The slider's value at the pointer's x: its track's span maps to 0..1. */
+    static float sliderValue (float x, juce::Rectangle<float> slider) noexcept;
+    /** The value as the card shows it: a whole percentage, truncated. */
+    static juce::String percentText (float value);
 };
 
 CameraSettings cameraSettings (juce::Rectangle<float> roll) noexcept;
@@ -89,6 +55,6 @@ enum class Card
     cannot see. A card's painter turns it on here. */
 constexpr bool isDrawn (Card card) noexcept
 {
-    return card == Card::exportPanel || card == Card::mpeDefaults || card == Card::recording || card == Card::saveAsPattern;
+    return card == Card::help || card == Card::exportPanel || card == Card::mpeDefaults || card == Card::recording || card == Card::saveAsPattern;
 }
 } // namespace RollCardLayouts

@@ -213,6 +213,8 @@ class RollSubsystems;
 struct NoteMenuContext;
 struct PointMenuContext;
 struct RecordingPanelLayout;
+struct HelpOverlayLayout;
+struct PreferencesLayout;
 class SpaceKeyForwarder;
 class PhysicalKeyState;
 class WebBrowserSeam;
@@ -542,9 +544,19 @@ public:
     /** The Link panel's instance-name field while a rename is open (made by a double-click on the
         name box). */
     std::unique_ptr<juce::TextEditor> linkRenameEditor;
+    /** Opens the rename field on the YOU card, holding this instance's name, all selected. */
+    void showLinkRenameField();
     /** Ends the rename: with commit, the trimmed text (the product's name when empty) becomes this
         instance's display name; the field goes either way. */
-    void commitLinkRename (bool commit);
+    void applyLinkRename (bool commit);
+    /** Brings the Link panel's known and hidden instances up to the registry: an instance opened
+        since the last look starts hidden. Copies the registry's hidden set into the panel's. */
+    void refreshLinkInstances();
+    /** Writes the panel's hidden set back into the registry. */
+    void storeLinkHiddenInstances();
+    /** Adds copies of the dropped notes to this sketch in one undo step, with fresh ids and default
+        expression; their times and pitches stay. */
+    void mergeLinkedNotes (std::vector<Note> notes);
 
     //==============================================================================================
     // Injected services (tests replace them)
@@ -2201,9 +2213,9 @@ public:
                                                   float f, juce::Colour colour, bool light) const;
 
     // The in-canvas panels, stamps, brush and spectrogram (roll/panels/).
-    void paintLinkOriginal (juce::Graphics& g);              // PianoRollEditorLinkPanels.cpp
+    void paintLinkGhostLayers (juce::Graphics& g);              // PianoRollEditorLinkPanels.cpp
     void paintLinkPanel (juce::Graphics& g);
-    void paintLinkMergeRow (juce::Graphics& g);
+    void paintLinkMergeCard (juce::Graphics& g);
     void paintSpectrogram (juce::Graphics& g);               // PianoRollEditorSpectrogram.cpp
     void paintScanPanel (juce::Graphics& g);
     void paintScanAudioDialog (juce::Graphics& g);
@@ -2220,6 +2232,20 @@ public:
     void paintDesignPanel (juce::Graphics& g);
     void paintExportPanel (juce::Graphics& g);
     void paintUserPreferences (juce::Graphics& g);
+    /** Draws the preferences' rows from top (the body's top less the scroll); with measureOnly
+        nothing is drawn. Returns the content's height. */
+    float paintUserPreferencesBody (juce::Graphics& g, float top, bool measureOnly);
+    void paintPreferenceSection (juce::Graphics& g, juce::Rectangle<float> line, const juce::String& heading);
+    void paintPreferenceOption (juce::Graphics& g, juce::Rectangle<float> row, const juce::String& title,
+                                const juce::String& description, bool selected);
+    void paintPreferenceSegment (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, bool selected,
+                                 bool first, bool last, const juce::Font& selectedFont, const juce::Font& font);
+    void paintPreferenceCheckRow (juce::Graphics& g, juce::Rectangle<float> row, const juce::String& title,
+                                  const juce::String& suffix, const juce::String& description, bool on);
+    void paintPreferenceCheckbox (juce::Graphics& g, juce::Rectangle<float> box, bool on);
+    /** The help overlay's and User Preferences' layouts, walked by their painters and presses. */
+    HelpOverlayLayout getHelpOverlayLayout() const;
+    PreferencesLayout getPreferencesLayout() const;
     void paintCameraSettings (juce::Graphics& g);
     void paintCaptureLanesPanel (juce::Graphics& g);
     void paintMpeDefaultsPanel (juce::Graphics& g);
@@ -2317,7 +2343,7 @@ private:
     void stepRecArmedBadge();
     void stepLinkFlash();
     void stepPendingLinkSync();
-    void stepFocusLinkGroup();
+    void followSmartCopyEdits();
     void stepNotesLink();
     void stepOtherInstances();
     void stepLinkNotice();

@@ -10,7 +10,7 @@
 //   1  paintGridCached               -                                  grid*    view/PianoRollEditorGrid.cpp
 //   2  paintPitchRangeBackdrop       -                                  -        view/PianoRollEditorPitchRangeBackdrop.cpp
 //   3  lookUpLinkSourceColour        processor set                      -        view/PianoRollEditorPaint.cpp
-//   4  paintLinkOriginal             -                                  ghosts   panels/PianoRollEditorLinkPanels.cpp
+//   4  paintLinkGhostLayers             -                                  ghosts   panels/PianoRollEditorLinkPanels.cpp
 //   5  paintSpectrogram (under)      scanOverlayOnTop off               spectro* panels/PianoRollEditorSpectrogram.cpp
 //   6  paintBackgroundImage          a valid background image           image    view/PianoRollEditorPaint.cpp
 //   7  paintTimeRuler                -                                  headnav  view/PianoRollEditorRuler.cpp
@@ -73,7 +73,7 @@
 //  62  paintLinkPanel                linkPanelOpen (else its hit        dialogs  panels/PianoRollEditorLinkPanels.cpp
 //                                    areas are emptied)
 //  63  paintSynthSwapPrompt          promptOverlayOpen                  dialogs  view/PianoRollEditorDropOverlay.cpp
-//  64  paintLinkMergeRow             a link merge drag runs             dialogs  panels/PianoRollEditorLinkPanels.cpp
+//  64  paintLinkMergeCard             a link merge drag runs             dialogs  panels/PianoRollEditorLinkPanels.cpp
 //  65  paintRecArmedBadge            armed for recording (its bounds    dialogs  view/PianoRollEditorBadges.cpp
 //                                    are emptied first, every frame)
 //  66  paintCaptureLanesPanel        capturePanelOpen and the badge     dialogs  panels/settings/PianoRollEditorCaptureLanesPanel.cpp
@@ -142,7 +142,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
 
     {
         PaintTimer ghosts (times[Paint::ghostsSection], timed, clocks);
-        runLayer (g, 4, "paintLinkOriginal", &PianoRollEditor::paintLinkOriginal);
+        runLayer (g, 4, "paintLinkGhostLayers", &PianoRollEditor::paintLinkGhostLayers);
     }
 
     const bool spectrogramOverNotes = Settings::get().isScanOverlayOnTop();
@@ -276,7 +276,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
         runLayer (g, 63, "paintSynthSwapPrompt", &PianoRollEditor::paintSynthSwapPrompt);
 
     if (linkPanel.mergeDrag)
-        runLayer (g, 64, "paintLinkMergeRow", &PianoRollEditor::paintLinkMergeRow);
+        runLayer (g, 64, "paintLinkMergeCard", &PianoRollEditor::paintLinkMergeCard);
 
     tick.recArmedBadgeBounds = {};
     bool recArmedBadgeDrawn = false;

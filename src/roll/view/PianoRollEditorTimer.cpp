@@ -43,7 +43,7 @@ void PianoRollEditor::timerCallback()
     stepRecArmedBadge();
     stepLinkFlash();
     stepPendingLinkSync();
-    stepFocusLinkGroup();
+    followSmartCopyEdits();
     syncCcLanes();
     view.laneStripHeight = laneStripHeightForScale (Settings::get().getUiScale());
     syncNoteCache();
@@ -128,11 +128,11 @@ void PianoRollEditor::stepHostPlayHead()
 
     const double beat = processor->transport.lastHostPpq.load() - getLoopStartBeat();
 
-    if (std::abs (beat - tick.lastHostBeat) <= 1e-6)
+    if (std::abs (beat - tick.lastHostPlayheadBeat) <= 1e-6)
         return;
 
-    const double old = tick.lastHostBeat;
-    tick.lastHostBeat = beat;
+    const double old = tick.lastHostPlayheadBeat;
+    tick.lastHostPlayheadBeat = beat;
 
     // Only the two thin strips under the old and new play head and their navigator markers
     // change, not the roll.
@@ -141,9 +141,10 @@ void PianoRollEditor::stepHostPlayHead()
     for (const double b : { old, beat })
     {
         const float x = beatToX (b);
+        const juce::Rectangle<int> column ((int) (x - 5.0f), (int) grid.getY(), 10, (int) grid.getHeight());
 
-        if (x + 5.0f >= 0.0f && x - 5.0f <= static_cast<float> (getWidth()))
-            repaintRoll (juce::Rectangle<float> (x - 5.0f, grid.getY(), 10.0f, grid.getHeight()).getSmallestIntegerContainer());
+        if (const auto shown = column.getIntersection (getLocalBounds()); ! shown.isEmpty())
+            repaintRoll (shown);
     }
 
     for (const double b : { old, beat })
@@ -227,23 +228,24 @@ void PianoRollEditor::stepPendingLinkSync()
     syncLinkGroupOf (id);
 }
 
-void PianoRollEditor::stepFocusLinkGroup()
+void PianoRollEditor::followSmartCopyEdits()
 {
-    // A new publication is told by the store's version: a snapshot's address can be reused once
-    // the old one is freed, which would silently skip a propagation.
-    if (noteStore->getVersion() == tick.lastSeenNoteVersion || gestures.editGestureKind != 0)
+    // Without a focused note nothing is taken as seen, so the focus's next edit is not missed.
+    if (selection.focusNoteId < 0 || gestures.editGestureKind != 0)
         return;
 
-    if (selection.focusNoteId >= 0)
-    {
-        const auto* focus = noteCache.findById (selection.focusNoteId);
+    // A new publication is told by the store's version: a snapshot's address can be reused once
+    // the old one is freed, which would silently skip a propagation.
+    if (noteStore->getVersion() == tick.smartCopySeenVersion)
+        return;
 
-        if (focus != nullptr && focus->linkGroup >= 1)
-            syncLinkGroupOf (selection.focusNoteId);
-    }
+    const auto* focus = noteCache.findById (selection.focusNoteId);
+
+    if (focus != nullptr && focus->linkGroup >= 1)
+        syncLinkGroupOf (selection.focusNoteId);
 
     // Read after the propagation, so its own publication does not start the step again.
-    tick.lastSeenNoteVersion = noteStore->getVersion();
+    tick.smartCopySeenVersion = noteStore->getVersion();
 }
 
 void PianoRollEditor::stepNotesLink()

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <atomic>
 #include <map>
 
@@ -50,6 +51,9 @@ public:
     void save();
 
     //==============================================================================
+    /** The UI scales the settings cards offer, in percent. */
+    static constexpr std::array<int, 5> kUiScalePercents { 100, 125, 150, 175, 200 };
+
     int getUiScalePercent() const noexcept;
     float getUiScale() const noexcept;
     void setUiScalePercent (int percent);

@@ -121,6 +121,19 @@ TEST_F (RollNoteMenu, LabelsFollowTheSelectionThePointsTheLfosAndTheNote)
     }
 }
 
+TEST_F (RollNoteMenu, FollowNoteIsOfferedOnlyWhileTheCameraSettingAllowsIt)
+{
+    auto& settings = Settings::get();
+    const bool was = settings.isCameraRightClickFollow();
+    const int id = addNote (60, 0, 1);
+
+    settings.cameraRightClickFollow = false;
+    EXPECT_EQ (find (noteMenuAt (id, 0.5), "Follow Note"), nullptr);
+    settings.cameraRightClickFollow = true;
+    EXPECT_NE (find (noteMenuAt (id, 0.5), "Follow Note"), nullptr) << "back at the next menu";
+    settings.cameraRightClickFollow = was;
+}
+
 TEST_F (RollNoteMenu, TheClickFindsItsSegmentAndAPointsTimeBelongsToTheSegmentEndingThere)
 {
     const int bare = addNote (60, 0, 1);

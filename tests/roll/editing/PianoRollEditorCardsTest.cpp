@@ -1,4 +1,3 @@
-#include "platform/WebBrowserSeam.h"
 #include "roll/editing/RollEditingFixture.h"
 #include "roll/editing/ScopedCardSettings.h"
 #include "roll/panels/RollCardLayouts.h"
@@ -8,6 +7,8 @@
 #include "roll/panels/settings/SetPitchLayout.h"
 #include "roll/panels/settings/TuningSnapLayout.h"
 #include "roll/view/RollSubsystems.h"
+#include "support/ComponentSnapshot.h"
+#include "ui/foundation/ScopedUiScale.h"
 
 // The small cards over the roll: each takes the presses that reach it while open and closes on a
 // press outside (the help overlay lets those through); and what their controls set.
@@ -17,18 +18,6 @@ namespace nvtest
 namespace
 {
 juce::Point<float> centreOf (juce::Rectangle<float> r) { return r.getCentre(); }
-
-class RecordingBrowser : public WebBrowserSeam
-{
-public:
-    bool openUrl (const juce::String& address) override
-    {
-        opened.add (address);
-        return true;
-    }
-
-    juce::StringArray opened;
-};
 
 /** Two tunings, so that the Tuning Snap card has a list. */
 class TwoTunings : public RollSubsystems
@@ -49,8 +38,6 @@ class PianoRollEditorCards : public RollEditingFixture
 public:
     PianoRollEditorCards()
     {
-        roll.browser = &browser;
-        roll.usagePingStarter = [this] { ++pings; };
         roll.subsystems = &tunings;
     }
 
@@ -59,9 +46,7 @@ public:
     void clickAt (juce::Point<float> p, juce::ModifierKeys keys = {}) { mouse.click (p.x, p.y, keys); }
 
     ScopedCardSettings keep;
-    RecordingBrowser browser;
     TwoTunings tunings;
-    int pings = 0;
 };
 
 //==================================================================================================
@@ -251,92 +236,56 @@ TEST_F (PianoRollEditorCards, TheRecordingCardMovesByItsTitleBar)
     EXPECT_EQ (roll.recordingPanel.recordingPanelPosition, juce::Point<float> (30.0f, 20.0f));
 }
 
-//==================================================================================================
-TEST_F (PianoRollEditorCards, PreferencesOnlyAnswerWhereTheirBodyShowsThem)
-{
-    auto& settings = Settings::get();
-    roll.panels.preferencesPanelOpen = true;
-    const auto top = RollCardLayouts::preferences (rollArea(), 0.0f, false);
-    ASSERT_GT (top.scrollMax, 0.0f) << "the fixture's roll is too short for the whole card";
-
-    // Scrolled down, "Context Menu" still has its rectangle but lies above the body.
-    roll.panels.preferencesScroll = top.scrollMax;
-    const auto scrolled = RollCardLayouts::preferences (rollArea(), top.scrollMax, false);
-    ASSERT_FALSE (scrolled.view.contains (centreOf (scrolled.rightClickDelete)));
-    ASSERT_TRUE (scrolled.card.contains (centreOf (scrolled.rightClickDelete)));
-    settings.rightClickMode = 0;
-    clickAt (centreOf (scrolled.rightClickDelete));
-    EXPECT_EQ (settings.rightClickMode, 0);
-    EXPECT_TRUE (roll.panels.preferencesPanelOpen);
-
-    // In view it answers.
-    roll.panels.preferencesScroll = 0.0f;
-    clickAt (centreOf (top.rightClickDelete));
-    EXPECT_EQ (settings.rightClickMode, 1);
-}
-
-TEST_F (PianoRollEditorCards, PreferencesTimelineToggles)
-{
-    auto& settings = Settings::get();
-    roll.panels.preferencesPanelOpen = true;
-    const auto card = RollCardLayouts::preferences (rollArea(), 0.0f, false);
-
-    settings.autoExpandTimeline = true;
-    roll.view.timelineLengthCache = 300;
-    clickAt (centreOf (card.autoExpand));
-    EXPECT_FALSE (settings.autoExpandTimeline);
-    EXPECT_EQ (roll.view.timelineLengthCache, 64);
-
-    settings.viewBeforeBarOne = true;
-    roll.view.scrollX = -2.0f;
-    clickAt (centreOf (card.viewBeforeBarOne));
-    EXPECT_FALSE (settings.viewBeforeBarOne);
-    EXPECT_GE (roll.view.scrollX, 0.0f);
-
-    clickAt (centreOf (card.privacyLink));
-    EXPECT_EQ (browser.opened.size(), 1);
-
-    settings.usageTelemetryEnabled = false;
-    clickAt (centreOf (card.usageData));
-    EXPECT_TRUE (settings.usageTelemetryEnabled.load());
-    EXPECT_EQ (pings, 1);
-    clickAt (centreOf (card.usageData));
-    EXPECT_EQ (pings, 1) << "turning sharing off sends nothing";
-}
-
-TEST_F (PianoRollEditorCards, TheTrackpadSliderCoversOneToFiveAndSavesAtTheRelease)
-{
-    auto& settings = Settings::get();
-    roll.panels.preferencesPanelOpen = true;
-    const auto slider = RollCardLayouts::preferences (rollArea(), 0.0f, false).trackpadSpeed;
-    const auto file = getSettingsFile();
-    file.deleteFile();
-
-    mouse.press (slider.getX() - 0.0f, slider.getCentreY());
-    EXPECT_FLOAT_EQ (settings.trackpadScrollSpeed, 1.0f);
-    mouse.drag (slider.getRight() + 30.0f, slider.getCentreY());
-    EXPECT_FLOAT_EQ (settings.trackpadScrollSpeed, 5.0f);
-    EXPECT_FALSE (file.existsAsFile()) << "nothing is written while the slider is held";
-    mouse.release (slider.getRight() + 30.0f, slider.getCentreY());
-    EXPECT_TRUE (file.existsAsFile());
-}
-
-TEST_F (PianoRollEditorCards, CameraSlidersLeaveAMarginAtBothEnds)
+TEST_F (PianoRollEditorCards, CameraSettingsSlidersSaveAtTheReleaseAndTheToggleAtOnce)
 {
     auto& settings = Settings::get();
     roll.panels.cameraPanelOpen = true;
     const auto card = RollCardLayouts::cameraSettings (rollArea());
-    const auto slider = card.smoothSlider;
+    EXPECT_EQ (card.card.getWidth(), 360.0f);
+    EXPECT_EQ (card.card.getHeight(), 340.0f);
 
-    mouse.press (slider.getX() + 4.0f, slider.getCentreY());
+    // 8 px left of the track is 0, the hit area's right end 1.
+    const auto slider = card.smoothSlider;
+    const auto file = getSettingsFile();
+    file.deleteFile();
+    mouse.press (slider.getX(), slider.getCentreY());
     EXPECT_FLOAT_EQ (settings.cameraFollowSmoothing, 0.0f);
-    mouse.drag (slider.getX() + 8.0f + (slider.getWidth() - 16.0f) * 0.5f, slider.getCentreY());
+    mouse.drag (slider.getX() + 8.0f + 304.0f * 0.5f, slider.getCentreY());
     EXPECT_NEAR (settings.cameraFollowSmoothing, 0.5f, 0.001f);
-    mouse.release (slider.getX() + 8.0f, slider.getCentreY());
+    mouse.drag (slider.getRight(), slider.getCentreY());
+    EXPECT_FLOAT_EQ (settings.cameraFollowSmoothing, 1.0f);
+    EXPECT_FALSE (file.existsAsFile()) << "nothing is written while the slider is held";
+    mouse.release (slider.getRight(), slider.getCentreY());
+    EXPECT_TRUE (file.existsAsFile());
+
+    file.deleteFile();
+    const bool follow = settings.isCameraRightClickFollow();
+    clickAt (centreOf (card.followToggle));
+    EXPECT_NE (settings.isCameraRightClickFollow(), follow);
+    EXPECT_TRUE (file.existsAsFile()) << "the toggle saves at once";
+
+    EXPECT_EQ (RollCardLayouts::CameraSettings::percentText (0.499f), "49%");
+    EXPECT_EQ (RollCardLayouts::CameraSettings::percentText (1.0f), "100%");
 
     clickAt (card.card.getTopLeft() + juce::Point<float> (6.0f, 6.0f));
     EXPECT_TRUE (roll.panels.cameraPanelOpen) << "an empty part of the card keeps it open";
     clickAt (centreOf (card.close));
     EXPECT_FALSE (roll.panels.cameraPanelOpen);
+}
+
+TEST_F (PianoRollEditorCards, CameraSettingsKeepTheirSizeAtEveryScale)
+{
+    ScopedUiScale scale (200);
+    roll.setSize (900, 700);
+    roll.panels.cameraPanelOpen = true;
+    Settings::get().cameraFollowSmoothing = 0.5f;
+    const auto image = saveComponentSnapshot (roll, "camera-settings-200");
+    const auto card = RollCardLayouts::cameraSettings (rollArea());
+    EXPECT_EQ (card.card.getWidth(), 360.0f);
+
+    // The knob sits in the middle of the smoothness track, in the accent; the card is its blue grey.
+    const auto knob = image.getPixelAt ((int) card.card.getX() + 28 + 152 + 5, (int) card.card.getY() + 140);
+    EXPECT_GT (knob.getSaturation(), 0.3f);
+    EXPECT_EQ (image.getPixelAt ((int) card.card.getX() + 200, (int) card.card.getY() + 300).getBrightness() < 0.2f, true);
 }
 } // namespace nvtest

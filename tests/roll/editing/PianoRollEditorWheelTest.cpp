@@ -356,9 +356,9 @@ TEST_F (PianoRollEditorWheel, APanelUnderThePointerTakesTheVerticalWheel)
 
     // The User Preferences list stays within the limit its painter sets.
     roll.panels.preferencesPanelOpen = true;
-    roll.panels.preferencesMaxScroll = 40.0f;
+    roll.panels.prefsMaxScroll = 40.0f;
     mouse.wheel (kMiddleX, kMiddleY, 0.0f, -1.0f);
-    EXPECT_FLOAT_EQ (roll.panels.preferencesScroll, 40.0f);
+    EXPECT_FLOAT_EQ (roll.panels.prefsScroll, 40.0f);
     roll.panels.preferencesPanelOpen = false;
 
     // The Stamp pattern list scrolls with the pointer over its panel, 60 px a unit.

@@ -149,7 +149,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
 
     const std::vector<Step> expected {
         { 1, "paintGridCached" }, { 2, "paintPitchRangeBackdrop" }, { 3, "lookUpLinkSourceColour" },
-        { 4, "paintLinkOriginal" }, { 6, "paintBackgroundImage" }, { 7, "paintTimeRuler" }, { 8, "paintTopStrip" },
+        { 4, "paintLinkGhostLayers" }, { 6, "paintBackgroundImage" }, { 7, "paintTimeRuler" }, { 8, "paintTopStrip" },
         { 9, "paintTriggerLane" }, { 11, "paintLoopMarkers" }, { 12, "paintToolButtons" }, { 13, "paintCameraPath" },
         { 14, "paintKeyboardEdgeShadow" }, { 15, "paintNotes" }, { 16, "paintSpectrogram" },
         { 17, "paintCurveOverlays" }, { 18, "clearSegmentButtons" }, { 19, "paintQuickBar" }, { 20, "paintMarquee" },
@@ -167,7 +167,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
         { 54, "paintPointHighlight" }, { 55, "paintComputerKeyboardWarning" }, { 56, "paintShortcutsOverlay" },
         { 57, "paintFileDropOverlay" }, { 58, "paintUserPreferences" }, { 59, "paintCameraSettings" },
         { 60, "paintScanAudioDialog" }, { 61, "paintNavigator" }, { 62, "paintLinkPanel" },
-        { 63, "paintSynthSwapPrompt" }, { 64, "paintLinkMergeRow" }, { 65, "paintRecArmedBadge" },
+        { 63, "paintSynthSwapPrompt" }, { 64, "paintLinkMergeCard" }, { 65, "paintRecArmedBadge" },
         { 66, "paintCaptureLanesPanel" }, { 67, "paintMpeDefaultsPanel" }, { 68, "paintRecordingPanel" }, { 69, "paintTuningSnapPanel" },
         { 70, "paintSetPitchPanel" }, { 71, "paintStretchMidiPanel" }, { 72, "paintPlaybackSettings" },
     };
@@ -193,7 +193,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
 
     for (const char* conditional : { "paintBackgroundImage", "paintSaveAsPatternPanel", "paintVoiceTrail",
                                       "paintHelpOverlayFaded", "paintDisabledOverlay", "paintFileDropOverlay",
-                                      "paintNavigator", "paintLinkPanel", "paintLinkMergeRow", "paintRecArmedBadge",
+                                      "paintNavigator", "paintLinkPanel", "paintLinkMergeCard", "paintRecArmedBadge",
                                       "paintCaptureLanesPanel", "paintPlaybackSettings" })
         EXPECT_FALSE (ran (plain, conditional)) << conditional;
 

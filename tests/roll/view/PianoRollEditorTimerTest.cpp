@@ -49,18 +49,36 @@ TEST (PianoRollEditorTimer, AHostMoveRepaintsTwoThinStripsAndTwoNavigatorMarkers
 
     for (int i = 0; i < 2; ++i)
     {
-        const auto strip = p.rig.repaints[(size_t) i];
         const float x = p.roll.beatToX (i == 0 ? 0.0 : 1.0);
-        EXPECT_LE (strip.getX(), x - 5.0f);
-        EXPECT_GE (strip.getRight(), x + 5.0f);
-        EXPECT_LE (strip.getWidth(), 11);
-        EXPECT_EQ (strip.getY(), (int) grid.getY());
-        EXPECT_GE (strip.getBottom(), (int) grid.getBottom());
+        EXPECT_EQ (p.rig.repaints[(size_t) i], juce::Rectangle<int> ((int) (x - 5.0f), (int) grid.getY(), 10, (int) grid.getHeight()));
     }
 
     EXPECT_EQ (p.rig.repaints[2], p.roll.getNavigatorMarkerRect (0.0));
     EXPECT_EQ (p.rig.repaints[3], p.roll.getNavigatorMarkerRect (1.0));
     EXPECT_EQ (p.rig.repaints[3].getWidth(), 5);
+
+    // While the roll plays, and in the standalone program, the host is not followed: the next
+    // move afterwards repaints from the position remembered before.
+    for (const bool standalone : { false, true })
+    {
+        p.rig.repaints.clear();
+        p.roll.timeline.isPlaying = ! standalone;
+        p.processor.wrapperType = standalone ? juce::AudioProcessor::wrapperType_Standalone : juce::AudioProcessor::wrapperType_VST3;
+        p.setHostBeat (3.0);
+        p.roll.timerCallback();
+        if (standalone)
+            EXPECT_TRUE (p.rig.repaints.empty());
+
+        EXPECT_DOUBLE_EQ (p.roll.tick.lastHostPlayheadBeat, 1.0);
+    }
+
+    p.roll.timeline.isPlaying = false;
+    p.processor.wrapperType = juce::AudioProcessor::wrapperType_VST3;
+    p.rig.repaints.clear();
+    p.setHostBeat (-2.0);
+    p.roll.timerCallback();
+    EXPECT_TRUE (p.roll.getNavigatorMarkerRect (-2.0).isEmpty()) << "a position before the start has no marker";
+    EXPECT_EQ (p.rig.repaints.size(), 3u) << "two columns and the old marker";
 }
 
 TEST (PianoRollEditorTimer, FollowKeepsTheMiddleEightyPercentAndRecentresBeyondIt)
@@ -240,6 +258,16 @@ TEST (PianoRollEditorTimer, EveryNewPublicationBringsTheFocusNotesLinkGroupInLin
     p.roll.gestures.editGestureKind = 0;
     p.roll.timerCallback();
     EXPECT_EQ (nvtest::storedNote (store, b).velocity, 40);
+
+    // Without a focused note nothing follows, and the edit is not taken as seen: the group
+    // follows once the note has the focus again.
+    p.roll.selection.focusNoteId = -1;
+    store.setVelocity (a, 50);
+    p.roll.timerCallback();
+    EXPECT_EQ (nvtest::storedNote (store, b).velocity, 40);
+    p.roll.selection.focusNoteId = a;
+    p.roll.timerCallback();
+    EXPECT_EQ (nvtest::storedNote (store, b).velocity, 50);
 }
 
 TEST (PianoRollEditorTimer, AFinishedAudioScanCentresTheViewOnItsPitch)

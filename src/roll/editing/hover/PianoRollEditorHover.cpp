@@ -15,6 +15,8 @@
 #include "roll/editing/RollPress.h"
 #include "roll/editing/hover/RollHoverLayout.h"
 #include "roll/editing/hover/RollHoverTexts.h"
+#include "roll/panels/settings/HelpOverlayLayout.h"
+#include "roll/panels/settings/PreferencesLayout.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
 #include "roll/panels/scan/ScanPanelInput.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
@@ -200,6 +202,39 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
             repaintRoll();
             return true;
         }
+    }
+
+    // 4b. The help overlay: a hand over its controls, the arrow elsewhere on the card; beside it
+    // the roll's own rules apply.
+    if (panels.helpOverlayOpen)
+    {
+        if (const auto help = getHelpOverlayLayout(); help.card.contains (p))
+        {
+            setMouseCursor (help.isOnControl (p) ? pointingHand() : normalArrow());
+            return true;
+        }
+    }
+
+    // 4c. User Preferences, which covers the roll: a hand over its controls; a speed drag whose
+    // release was missed still follows the pointer.
+    if (panels.preferencesPanelOpen)
+    {
+        const auto prefs = getPreferencesLayout();
+
+        if (cards.prefsSpeedDragging)
+            Settings::get().setTrackpadScrollSpeed (prefs.speedAt (p.x));
+
+        setMouseCursor (prefs.isOnControl (p) ? pointingHand() : normalArrow());
+        repaintRoll();
+        return true;
+    }
+
+    // 4d. Camera Settings, which covers the roll.
+    if (panels.cameraPanelOpen)
+    {
+        setMouseCursor (normalArrow());
+        repaintRoll();
+        return true;
     }
 
     // 5. The record chip and its capture lanes.
@@ -605,16 +640,6 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
     if (RollNotices::shortcutsButton (getGridArea(), s).contains (p))
     {
         setMouseCursor (pointingHand());
-        return true;
-    }
-
-    // 26.6, 26.7. The help overlay's buttons answer with its presses.
-
-    // 26.8, 26.9. User Preferences and Camera Settings: their controls come with their presses.
-    if (panels.preferencesPanelOpen || panels.cameraPanelOpen)
-    {
-        setMouseCursor (normalArrow());
-        repaintRoll();
         return true;
     }
 

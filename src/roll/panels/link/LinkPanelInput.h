@@ -12,7 +12,7 @@ class LinkPanelInput
 public:
     using PressOutcome = PianoRollEditor::PressOutcome;
 
-    /** The panel where it stands, with a card for each of `otherInstances`. */
+    /** The panel where it stands, with a row for each of `otherInstances`. */
     static LinkPanelLayout layoutFor (PianoRollEditor& roll, int otherInstances);
 
     static PressOutcome press (PianoRollEditor& roll, const RollPress& press);
@@ -21,9 +21,8 @@ public:
     /** Ends the title drag, or drops the merge drag's notes when released over the grid. */
     static bool release (PianoRollEditor& roll, const RollPress& press);
 
-    /** Shows or hides an instance's notes over this roll (its own row too). */
+    /** Shows or hides an instance's notes over this roll (this instance's "Original" layer too). */
     static void toggleShown (PianoRollEditor& roll, NorvalentoAudioProcessor* instance);
-    static bool isShown (PianoRollEditor& roll, NorvalentoAudioProcessor* instance);
 
     static void paintPanel (PianoRollEditor& roll, juce::Graphics& g);
     static void paintMergeDrag (PianoRollEditor& roll, juce::Graphics& g);

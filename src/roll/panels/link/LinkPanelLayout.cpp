@@ -1,39 +1,55 @@
 #include "roll/panels/link/LinkPanelLayout.h"
 
-LinkPanelLayout LinkPanelLayout::compute (juce::Point<float> position, int otherInstances)
-{
-    LinkPanelLayout layout;
-    const int count = std::max (0, otherInstances);
-    const float height = kFirstCardOffset + kCardPitch * static_cast<float> (count) + kBottomPad;
-    const float x = position.x, y = position.y, w = kWidth;
+#include <algorithm>
 
-    layout.panel = { x, y, w, height };
-    layout.title = { x, y, w, kTitleHeight };
-    layout.closeButton = { x + w - 30.0f, y + 10.0f, 20.0f, 20.0f };
-    layout.selfRow = { x + 12.0f, y + kTitleHeight, w - 24.0f, 34.0f };
-    layout.selfToggle = { x + w - 56.0f, y + kTitleHeight + 8.0f, 40.0f, 18.0f };
+LinkPanelLayout LinkPanelLayout::compute (juce::Rectangle<float> roll, float gridTop, float s, juce::Point<float> offset,
+                                          int otherInstances, bool youFollows)
+{
+    LinkPanelLayout l;
+    const int count = std::max (0, otherInstances);
+    const float height = count > 0 ? 96.0f + kRowPitch * (float) count : 136.0f;
+    const float x = juce::jlimit (0.0f, std::max (0.0f, roll.getWidth() - kWidth), roll.getWidth() - kWidth - 16.0f - 52.0f * s + offset.x);
+    const float y = juce::jlimit (gridTop, std::max (gridTop, roll.getHeight() - height), gridTop + 8.0f + offset.y);
+
+    l.panel = { x, y, kWidth, height };
+    l.title = { x, y, kWidth, kTitleHeight };
+    l.closeButton = { x + 262.0f, y + 12.0f, 24.0f, 22.0f };
+    l.youCard = { x + 10.0f, y + 44.0f, 280.0f, 32.0f };
+
+    if (youFollows)
+        l.youEye = { l.youCard.getX() + 6.0f, l.youCard.getCentreY() - 9.0f, 18.0f, 18.0f };
+
+    if (count == 0)
+        l.emptyText = { x + 16.0f, y + 80.0f, 268.0f, 40.0f };
 
     for (int k = 0; k < count; ++k)
     {
-        const float top = y + kFirstCardOffset + kCardPitch * static_cast<float> (k);
-        Card card;
-        card.card = { x + 12.0f, top, w - 24.0f, kCardHeight };
-        card.nameArea = { x + 12.0f, top, w - 24.0f - 82.0f, 34.0f };
-        card.mergeButton = { x + 12.0f + (w - 24.0f) - 80.0f, top + 6.0f, 68.0f, 28.0f };
-        card.midiButton = { x + 20.0f, top + 36.0f, 64.0f, 16.0f };
-        card.synthButton = { x + 90.0f, top + 36.0f, 64.0f, 16.0f };
-        layout.cards.push_back (card);
+        const float top = y + kFirstRowOffset + kRowPitch * (float) k;
+        Row row;
+        row.card = { x + 10.0f, top, 280.0f, 56.0f };
+        row.eye = { x + 18.0f, top + 7.0f, 18.0f, 18.0f };
+        row.dot = { x + 42.0f, top + 10.0f, 8.0f, 8.0f };
+        row.name = { x + 56.0f, top + 6.0f, 150.0f, 16.0f };
+        row.count = { x + 56.0f, top + 22.0f, 150.0f, 12.0f };
+        row.midiButton = { x + 56.0f, top + 36.0f, 52.0f, 18.0f };
+        row.synthButton = { x + 114.0f, top + 36.0f, 58.0f, 18.0f };
+        row.preview = { x + 210.0f, top + 6.0f, 68.0f, 28.0f };
+        row.mergeArea = { x + 208.0f, top + 6.0f, 68.0f, 28.0f };
+        row.toggleArea = { x + 12.0f, top, 194.0f, 34.0f };
+        l.rows.push_back (row);
     }
 
-    return layout;
+    l.toast = { x + 12.0f, l.panel.getBottom() + 4.0f, 276.0f, 26.0f };
+    return l;
 }
 
-SynthShareCardLayout SynthShareCardLayout::compute (juce::Rectangle<float> roll)
+SynthShareCardLayout SynthShareCardLayout::compute (juce::Rectangle<float> roll, bool restore)
 {
-    constexpr float kCardWidth = 300.0f, kCardHeight = 120.0f;
-    SynthShareCardLayout layout;
-    layout.card = { roll.getCentreX() - kCardWidth / 2.0f, roll.getCentreY() - kCardHeight / 2.0f, kCardWidth, kCardHeight };
-    layout.cancelButton = { layout.card.getX() + 16.0f, layout.card.getBottom() - 44.0f, 120.0f, 30.0f };
-    layout.confirmButton = { layout.card.getRight() - 136.0f, layout.card.getBottom() - 44.0f, 120.0f, 30.0f };
-    return layout;
+    SynthShareCardLayout l;
+    const float height = restore ? 190.0f : 240.0f;
+    l.card = juce::Rectangle<float> (420.0f, height).withCentre (roll.getCentre());
+    const float buttonsTop = l.card.getBottom() - 20.0f - 36.0f;
+    l.cancelButton = { l.card.getCentreX() - 8.0f - 120.0f, buttonsTop, 120.0f, 36.0f };
+    l.confirmButton = { l.card.getCentreX() + 8.0f, buttonsTop, 120.0f, 36.0f };
+    return l;
 }

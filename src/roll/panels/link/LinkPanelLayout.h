@@ -4,35 +4,44 @@
 
 #include <vector>
 
-/** Where the Link panel's controls stand: the painter draws them here and the press tests them
+/** Where the Link panel's controls stand: the painter draws them here and the presses test them
     here, so a control answers exactly where it is seen. Plain roll pixels (the panel is not
-    scaled). The panel lists this instance's "YOU" row, then one card per other instance. */
+    scaled; only its text follows the UI scale). The panel holds its title, this instance's YOU
+    card, then one row per other instance. */
 struct LinkPanelLayout
 {
-    static constexpr float kWidth = 320.0f;
+    static constexpr float kWidth = 300.0f;
     static constexpr float kTitleHeight = 40.0f;
-    static constexpr float kFirstCardOffset = 80.0f;
-    static constexpr float kCardPitch = 60.0f;
-    static constexpr float kCardHeight = 56.0f;
-    static constexpr float kBottomPad = 8.0f;
+    static constexpr float kFirstRowOffset = 80.0f;
+    static constexpr float kRowPitch = 60.0f;
 
-    struct Card
+    struct Row
     {
-        juce::Rectangle<float> card, nameArea, mergeButton, midiButton, synthButton;
+        juce::Rectangle<float> card, eye, dot, name, count, midiButton, synthButton, preview;
+        /** The press areas: the row's upper part shows or hides it; the preview starts a merge. */
+        juce::Rectangle<float> toggleArea, mergeArea;
     };
 
-    juce::Rectangle<float> panel, title, closeButton, selfRow, selfToggle;
-    std::vector<Card> cards;
+    juce::Rectangle<float> panel, title, closeButton, youCard;
+    /** This instance's eye: only while it shows another instance's notes. */
+    juce::Rectangle<float> youEye;
+    std::vector<Row> rows;
+    /** "No other instances open." */
+    juce::Rectangle<float> emptyText;
+    juce::Rectangle<float> toast;
 
-    /** The panel with its top-left corner at `position` and a card for each of `otherInstances`. */
-    static LinkPanelLayout compute (juce::Point<float> position, int otherInstances);
+    /** The panel in a roll of this size, its grid's top at gridTop, moved by offset from where it
+        stands by default and kept on the roll; with `otherInstances` rows. youFollows: this
+        instance shows another's notes (its card gets an eye). */
+    static LinkPanelLayout compute (juce::Rectangle<float> roll, float gridTop, float s, juce::Point<float> offset,
+                                    int otherInstances, bool youFollows);
 };
 
-/** The small card that asks before this instance plays through another instance's synth,
-    centred in the roll. */
+/** The card that asks before this instance plays through another instance's synth (swap) or goes
+    back to its own (restore), centred in the roll. */
 struct SynthShareCardLayout
 {
     juce::Rectangle<float> card, confirmButton, cancelButton;
 
-    static SynthShareCardLayout compute (juce::Rectangle<float> roll);
+    static SynthShareCardLayout compute (juce::Rectangle<float> roll, bool restore);
 };

@@ -1,25 +1,115 @@
-// The Link panel's painting: the "YOU" row and a card per other instance, the notice of a refused
-// link, the synth-sharing card, and the notes a merge drag carries.
+// The Link panel's painting: the YOU card and a row per other instance with its eye, buttons and
+// a small picture of its notes, the notice of a refused link, the synth-link confirmation, and the
+// card a merge drag carries.
 
 #include "roll/panels/link/LinkPanelInput.h"
 
+#include "model/CurveEval.h"
 #include "processor/InstanceRegistry.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/panels/RollFloatingPanels.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
+#include <algorithm>
+
 namespace
 {
-void drawPill (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool on, juce::Colour accent,
-               juce::Colour surface, juce::Colour textColour)
+const juce::Colour kGrey (0xFF64748B), kCount (0xFF94A3B8), kButtonText (0xFFB0BEC5), kOutline (0xFF334155);
+
+juce::String utf8 (const char* text) { return juce::String::fromUTF8 (text); }
+
+/** The eye: open, an outline with a round pupil; closed, a lid with four lashes. */
+void drawEye (juce::Graphics& g, juce::Rectangle<float> box, bool open, juce::Colour colour)
 {
-    g.setColour (on ? accent.withAlpha (0.35f) : surface);
+    const auto c = box.getCentre();
+    const float w = box.getWidth() * 0.42f, h = box.getHeight() * 0.24f;
+    juce::Path lid;
+    lid.startNewSubPath (c.x - w, c.y);
+    lid.quadraticTo (c.x, c.y + 1.8f * h, c.x + w, c.y);
+    g.setColour (colour);
+
+    if (open)
+    {
+        lid.quadraticTo (c.x, c.y - 1.8f * h, c.x - w, c.y);
+        g.strokePath (lid, juce::PathStrokeType (1.2f));
+        g.fillEllipse (juce::Rectangle<float> (2.0f * h, 2.0f * h).withCentre (c));
+        return;
+    }
+
+    g.strokePath (lid, juce::PathStrokeType (1.2f));
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const float t = -0.6f + 0.4f * (float) i;
+        const juce::Point<float> root (c.x + t * w, c.y + 0.9f * h * (1.0f - t * t));
+        g.drawLine (root.x, root.y, root.x + t * 2.5f, root.y + 3.0f, 1.0f);
+    }
+}
+
+/** The notes of one instance in a box: time across, pitch (curves included) up; bars for plain
+    notes, polylines for curved ones. */
+void drawPreview (juce::Graphics& g, juce::Rectangle<float> box, const std::vector<const Note*>& notes, juce::Colour colour)
+{
+    if (notes.empty())
+        return;
+
+    double first = notes.front()->startBeat, last = first, low = 128.0, high = -1.0;
+
+    for (const auto* n : notes)
+    {
+        first = std::min (first, n->startBeat);
+        last = std::max (last, n->startBeat + n->lengthBeats);
+
+        for (int i = 0; i <= 8; ++i)
+        {
+            const double pitch = n->noteNumber + (n->pitchPoints.empty() ? 0.0 : evalPitchCurve (n->pitchPoints, i / 8.0));
+            low = std::min (low, pitch);
+            high = std::max (high, pitch);
+        }
+    }
+
+    const double span = std::max (last - first, 1.0e-6), range = std::max (high - low, 1.0);
+    const float step = box.getHeight() / (float) (range + 1.0);
+    const auto xAt = [&] (double beat) { return box.getX() + (float) ((beat - first) / span) * box.getWidth(); };
+    const auto yAt = [&] (double pitch) { return box.getBottom() - step * 0.5f - (float) ((pitch - low) / range) * (box.getHeight() - step); };
+
+    g.setColour (colour);
+    juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (box.getSmallestIntegerContainer());
+
+    for (const auto* n : notes)
+    {
+        const float x0 = xAt (n->startBeat), x1 = std::max (x0 + 1.0f, xAt (n->startBeat + n->lengthBeats));
+
+        if (n->pitchPoints.empty())
+        {
+            g.fillRect (juce::Rectangle<float> (x0, yAt (n->noteNumber) - 0.4f * step, x1 - x0, 0.8f * step));
+            continue;
+        }
+
+        juce::Path line;
+        const int segments = std::max (8, (int) ((x1 - x0) / 2.0f));
+
+        for (int i = 0; i <= segments; ++i)
+        {
+            const double t = (double) i / segments;
+            const juce::Point<float> p (x0 + (x1 - x0) * (float) t, yAt (n->noteNumber + evalPitchCurve (n->pitchPoints, t)));
+            i == 0 ? line.startNewSubPath (p) : line.lineTo (p);
+        }
+
+        g.strokePath (line, juce::PathStrokeType (1.0f));
+    }
+}
+
+void drawLinkButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool active, juce::Colour colour)
+{
+    g.setColour (active ? colour : juce::Colour (0x15FFFFFF));
     g.fillRoundedRectangle (r, 4.0f);
-    g.setColour (on ? accent : textColour.withAlpha (0.3f));
+    g.setColour (active ? colour.withAlpha (0.5f) : juce::Colour (0x18FFFFFF));
     g.drawRoundedRectangle (r, 4.0f, 1.0f);
-    g.setColour (on ? juce::Colours::white : textColour);
-    g.setFont (VoiceStyle::juraSemiBold (10.0f));
+    g.setColour (active ? juce::Colours::white : kButtonText);
+    g.setFont (VoiceStyle::juraSemiBold (9.0f));
     g.drawText (text, r, juce::Justification::centred, false);
 }
 } // namespace
@@ -35,155 +125,237 @@ void LinkPanelInput::paintPanel (PianoRollEditor& roll, juce::Graphics& g)
     if (processor == nullptr)
         return;
 
-    const auto& theme = ThemeStore::get();
-    const auto accent = theme.getAccent(), text = theme.getTextColour(), secondary = theme.getSecondaryTextColour();
-    const auto surface = theme.getSurfaceColour();
+    roll.refreshLinkInstances();
+    const auto accent = ThemeStore::get().getAccent();
 
     std::vector<InstanceRegistry::InstanceListing> others;
-    juce::String ownName;
+    InstanceRegistry::InstanceListing self;
 
     for (auto& entry : InstanceRegistry::get().listInstances (processor))
     {
         if (entry.isSelf)
-            ownName = entry.name;
+            self = entry;
         else
             others.push_back (entry);
     }
 
-    const auto layout = layoutFor (roll, static_cast<int> (others.size()));
-    link.linkPanelRect = layout.panel;
-    link.linkPanelCloseRect = layout.closeButton;
-    link.linkSelfToggleRect = layout.selfToggle;
-    link.linkNameRect = layout.selfRow.withWidth (layout.selfRow.getWidth() - 60.0f);
+    const auto* notesSource = processor->instanceLink.getNotesLinkSource();
+    const auto* synthSource = processor->instanceLink.getSynthLinkSource();
+    const auto l = layoutFor (roll, (int) others.size());
+    link.linkPanelRect = l.panel;
+    link.linkPanelCloseRect = l.closeButton;
+    link.linkSelfToggleRect = l.youEye;
+    link.linkNameRect = l.youCard;
 
-    g.setColour (theme.getShadeColour());
-    g.fillRoundedRectangle (layout.panel, 8.0f);
-    g.setColour (theme.getBorderColour());
-    g.drawRoundedRectangle (layout.panel, 8.0f, 1.2f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xF2141418), 0.0f, l.panel.getY(), juce::Colour (0xF20A0A0E), 0.0f,
+                                             l.panel.getBottom(), false));
+    g.fillRoundedRectangle (l.panel, 8.0f);
+    g.setColour (kOutline);
+    g.drawRoundedRectangle (l.panel, 8.0f, 1.0f);
+    g.setColour (juce::Colour (0x12FFFFFF));
+    g.fillRect (l.panel.getX() + 4.0f, l.panel.getY(), 292.0f, 1.0f);
 
-    g.setColour (theme.getCurrentSkin().headerBg);
-    g.fillRoundedRectangle (layout.title.reduced (1.0f), 8.0f);
-    g.setColour (text);
-    g.setFont (VoiceStyle::juraSemiBold (13.0f));
-    g.drawText ("MIDI Link", layout.title.withTrimmedLeft (14.0f), juce::Justification::centredLeft, false);
-    g.setColour (secondary);
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")), layout.closeButton, juce::Justification::centred, false);
+    g.setColour (juce::Colours::white);
+    g.setFont (VoiceStyle::juraSemiBold (15.0f));
+    g.drawText ("Norvalento Link", juce::Rectangle<float> (l.panel.getX() + 16.0f, l.panel.getY() + 12.0f, 230.0f, 22.0f),
+                juce::Justification::centredLeft, false);
+    g.setColour (kGrey);
+    g.setFont (VoiceStyle::juraSemiBold (14.0f));
+    g.drawText (utf8 ("\xe2\x9c\x95"), l.closeButton, juce::Justification::centred, false);
 
-    // This instance.
+    // This instance: brighter while it keeps its own notes.
+    const bool follows = notesSource != nullptr;
+    const auto& you = l.youCard;
+    g.setColour (accent.withAlpha (0.08f));
+    g.fillRoundedRectangle (you, 6.0f);
+    g.setColour (accent.withAlpha (follows ? 0.2f : 0.7f));
+    g.drawRoundedRectangle (you, 6.0f, follows ? 0.5f : 1.5f);
+
+    float x = you.getX() + 10.0f;
+
+    if (follows)
+    {
+        drawEye (g, l.youEye, state.linkHiddenInstances.count (processor) == 0, kButtonText);
+        x += 18.0f;
+    }
+
+    g.setColour (juce::Colour (self.colour));
+    g.fillEllipse (x, you.getCentreY() - 4.0f, 8.0f, 8.0f);
+    const auto nameFont = VoiceStyle::juraSemiBold (12.0f);
+    const float nameWidth = std::min (nameFont.getStringWidthFloat (self.name) + 2.0f, 150.0f);
+    g.setColour (juce::Colours::white);
+    g.setFont (nameFont);
+    g.drawText (self.name, juce::Rectangle<float> (x + 14.0f, you.getY(), nameWidth, you.getHeight()),
+                juce::Justification::centredLeft, true);
+
+    const juce::Rectangle<float> badge (x + 14.0f + nameWidth + 6.0f, you.getCentreY() - 7.0f, 30.0f, 14.0f);
+    g.setColour (accent.withAlpha (0.25f));
+    g.fillRoundedRectangle (badge, 3.0f);
     g.setColour (accent);
-    g.setFont (VoiceStyle::juraSemiBold (10.0f));
-    g.drawText ("YOU", layout.selfRow.withWidth (34.0f), juce::Justification::centredLeft, false);
-    g.setColour (text);
-    g.setFont (VoiceStyle::juraMedium (12.0f));
-    g.drawText (ownName, layout.selfRow.withTrimmedLeft (36.0f).withTrimmedRight (64.0f), juce::Justification::centredLeft, true);
-    drawPill (g, layout.selfToggle, isShown (roll, processor) ? "SHOWN" : "HIDDEN", isShown (roll, processor), accent,
-              surface, secondary);
+    g.setFont (VoiceStyle::juraSemiBold (8.0f));
+    g.drawText ("YOU", badge, juce::Justification::centred, false);
+
+    const juce::Rectangle<float> pencil (you.getRight() - 24.0f, you.getY(), 18.0f, you.getHeight());
+    g.setColour (kGrey);
+    g.setFont (VoiceStyle::juraMedium (11.0f));
+    g.drawText (utf8 ("\xe2\x9c\x8e"), pencil, juce::Justification::centred, false);
+
+    if (! others.empty())
+    {
+        g.setColour (kCount);
+        g.setFont (VoiceStyle::juraMedium (9.0f));
+        g.drawText (juce::String (self.noteCount) + " notes", juce::Rectangle<float> (badge.getRight(), you.getY(), pencil.getX() - badge.getRight() - 4.0f, you.getHeight()),
+                    juce::Justification::centredRight, false);
+    }
 
     if (others.empty())
     {
-        g.setColour (secondary);
-        g.setFont (VoiceStyle::juraMedium (11.0f));
-        g.drawText ("Open another Norvalento to link it", layout.panel.withTrimmedTop (LinkPanelLayout::kFirstCardOffset - 6.0f).withHeight (20.0f),
-                    juce::Justification::centred, false);
+        g.setColour (kCount);
+        g.setFont (VoiceStyle::juraMedium (12.0f));
+        g.drawText ("No other instances open.", l.emptyText, juce::Justification::centredLeft, false);
     }
 
-    const auto* notesSource = processor->instanceLink.getNotesLinkSource();
-    const auto* synthSource = processor->instanceLink.getSynthLinkSource();
+    // Each other instance, with a picture of its notes.
+    const auto notes = InstanceRegistry::get().getInstanceNotes (processor, {});
 
     for (size_t k = 0; k < others.size(); ++k)
     {
         const auto& entry = others[k];
-        const auto& card = layout.cards[k];
+        const auto& row = l.rows[k];
         const auto colour = juce::Colour (entry.colour);
-        const bool shown = isShown (roll, entry.processor);
+        const bool shown = state.linkHiddenInstances.count (entry.processor) == 0;
+        const bool followed = entry.processor == notesSource;
 
-        g.setColour (surface);
-        g.fillRoundedRectangle (card.card, 6.0f);
-        g.setColour (colour.withAlpha (shown ? 1.0f : 0.35f));
-        g.fillRoundedRectangle (card.card.withWidth (4.0f), 2.0f);
+        g.setColour (juce::Colour (0x0AFFFFFF));
+        g.fillRoundedRectangle (row.card, 6.0f);
+        g.setColour (followed ? accent.withAlpha (0.7f) : juce::Colour (0x08FFFFFF));
+        g.drawRoundedRectangle (row.card, 6.0f, followed ? 1.5f : 0.5f);
 
-        g.setColour (shown ? text : secondary);
+        drawEye (g, row.eye, shown, shown ? kButtonText : kGrey);
+        g.setColour (colour.withAlpha (shown ? 1.0f : 0.3f));
+        g.fillEllipse (row.dot);
+        g.setColour (shown ? juce::Colours::white : kGrey);
         g.setFont (VoiceStyle::juraSemiBold (12.0f));
-        g.drawText (entry.name, card.nameArea.withTrimmedLeft (12.0f).withHeight (20.0f).translated (0.0f, 2.0f),
-                    juce::Justification::centredLeft, true);
-        g.setColour (secondary);
+        g.drawText (entry.name, row.name, juce::Justification::centredLeft, true);
+        g.setColour (kCount);
         g.setFont (VoiceStyle::juraMedium (10.0f));
-        g.drawText (juce::String (entry.noteCount) + (entry.noteCount == 1 ? " note" : " notes"),
-                    card.nameArea.withTrimmedLeft (12.0f).withTrimmedTop (20.0f), juce::Justification::centredLeft, false);
+        g.drawText (juce::String (entry.noteCount) + " notes", row.count, juce::Justification::centredLeft, false);
 
-        drawPill (g, card.midiButton, " MIDI", entry.processor == notesSource, accent, theme.getShadeColour(), secondary);
-        drawPill (g, card.synthButton, " SYNTH", entry.processor == synthSource, accent, theme.getShadeColour(), secondary);
-        drawPill (g, card.mergeButton, "+ MERGE", false, colour, theme.getShadeColour(), text);
+        drawLinkButton (g, row.midiButton, utf8 ("\xe2\x99\xaa MIDI"), followed, colour);
+        drawLinkButton (g, row.synthButton, utf8 ("\xe2\x99\xab SYNTH"), entry.processor == synthSource, colour);
 
-        link.linkRows.push_back ({ entry.processor, card.midiButton, card.synthButton });
-        state.cards.push_back ({ entry.processor, entry.name, entry.colour, card.midiButton, card.synthButton,
-                                 card.mergeButton, card.nameArea });
+        g.setColour (juce::Colour (0xFF0A0A0E));
+        g.fillRect (row.preview);
+        g.setColour (juce::Colour (0x10FFFFFF));
+        g.drawRect (row.preview, 1.0f);
+        std::vector<const Note*> own;
+
+        for (const auto& note : notes)
+            if (note.processor == entry.processor)
+                own.push_back (&note);
+
+        drawPreview (g, row.preview, own, colour.withAlpha (shown ? 0.7f : 0.25f));
+
+        link.linkRows.push_back ({ entry.processor, row.midiButton, row.synthButton });
+        state.cards.push_back ({ entry.processor, entry.name, entry.colour, row.midiButton, row.synthButton, row.mergeArea,
+                                 row.toggleArea, row.eye });
     }
 
-    if (roll.tick.linkNoticeAlpha > 0.0f && roll.tick.linkNoticeText.isNotEmpty())
+    const float a = roll.tick.linkNoticeAlpha;
+
+    if (a > 0.0f && roll.tick.linkNoticeText.isNotEmpty())
     {
-        const auto notice = juce::Rectangle<float> (layout.panel.getX(), layout.panel.getBottom() + 6.0f, layout.panel.getWidth(), 24.0f);
-        g.setColour (juce::Colour (0xFFF59E0B).withAlpha (0.9f * roll.tick.linkNoticeAlpha));
-        g.fillRoundedRectangle (notice, 5.0f);
-        g.setColour (juce::Colours::black.withAlpha (roll.tick.linkNoticeAlpha));
-        g.setFont (VoiceStyle::juraSemiBold (11.0f));
-        g.drawText (roll.tick.linkNoticeText, notice, juce::Justification::centred, true);
+        g.setColour (juce::Colour (0xFF181818).withAlpha ((juce::uint8) std::min (224.0f * a, 255.0f)));
+        g.fillRoundedRectangle (l.toast, 5.0f);
+        g.setColour (juce::Colour (0xFFEF4444).withAlpha (0.5f * a));
+        g.drawRoundedRectangle (l.toast, 5.0f, 1.0f);
+        g.setColour (juce::Colour (0xFFFCA5A5).withAlpha (a));
+        g.setFont (VoiceStyle::juraSemiBold (10.0f));
+        g.drawText (utf8 ("\xe2\x9a\xa0 ") + roll.tick.linkNoticeText, l.toast.reduced (8.0f, 0.0f), juce::Justification::centredLeft, true);
+    }
+}
+
+void LinkPanelInput::paintSynthShareCard (PianoRollEditor& roll, juce::Graphics& g)
+{
+    const auto& link = roll.floatingPanels.link;
+    const bool restore = link.synthLinkIsCurrent;
+    const auto l = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), restore);
+    const auto& card = l.card;
+
+    g.setColour (juce::Colour (0xCC000000));
+    g.fillRect (roll.getLocalBounds());
+    g.setColour (juce::Colour (0xF2141418));
+    g.fillRoundedRectangle (card, 10.0f);
+    g.setColour (kOutline);
+    g.drawRoundedRectangle (card, 10.0f, 1.0f);
+    g.setColour (restore ? ThemeStore::get().getAccent() : juce::Colour (0xFF22C55E).withAlpha (0.3f));
+    g.fillRect (card.getX() + 10.0f, card.getY(), card.getWidth() - 20.0f, 2.0f);
+
+    auto text = card.reduced (24.0f, 20.0f);
+    g.setColour (juce::Colour (0xFFF1F5F9));
+    g.setFont (VoiceStyle::juraSemiBold (18.0f));
+    g.drawText (restore ? juce::String ("Restore Your Synth") : "Swap to " + link.synthLinkTargetName + "'s Synth",
+                text.removeFromTop (28.0f), juce::Justification::centredLeft, true);
+    text.removeFromTop (8.0f);
+    g.setColour (kButtonText);
+    g.setFont (VoiceStyle::juraMedium (12.0f));
+
+    if (restore)
+    {
+        g.drawText ("Your original synth and all its settings will be restored.", text.removeFromTop (18.0f),
+                    juce::Justification::centredLeft, true);
+        g.drawText ("Parameter mappings will revert to their saved state.", text.removeFromTop (18.0f),
+                    juce::Justification::centredLeft, true);
+    }
+    else
+    {
+        g.drawText ("This will replace your current synth with theirs.", text.removeFromTop (18.0f),
+                    juce::Justification::centredLeft, true);
+        text.removeFromTop (6.0f);
+        const auto warning = text.removeFromTop (28.0f);
+        g.setColour (juce::Colour (0xFFF59E0B).withAlpha (0.15f));
+        g.fillRoundedRectangle (warning, 5.0f);
+        g.setColour (juce::Colour (0xFFF59E0B).withAlpha (0.35f));
+        g.drawRoundedRectangle (warning, 5.0f, 1.0f);
+        g.setColour (juce::Colour (0xFFFBBF24));
+        g.drawText (utf8 ("\xe2\x9a\xa0  Automation & parameter mappings may change"), warning.reduced (10.0f, 0.0f),
+                    juce::Justification::centredLeft, true);
+        text.removeFromTop (6.0f);
+        g.setColour (kButtonText);
+        g.drawFittedText ("You can restore your original synth at any time by\nclicking the same SYNTH button again.",
+                          text.removeFromTop (36.0f).toNearestInt(), juce::Justification::centredLeft, 2);
     }
 
-    if (state.synthLinkConfirmOpen)
-        paintSynthShareCard (roll, g);
+    g.setColour (juce::Colour (0x15FFFFFF));
+    g.fillRoundedRectangle (l.cancelButton, 6.0f);
+    g.setColour (ThemeStore::get().getAccent());
+    g.fillRoundedRectangle (l.confirmButton, 6.0f);
+    g.setFont (VoiceStyle::juraSemiBold (12.0f));
+    g.setColour (kButtonText);
+    g.drawText ("Cancel", l.cancelButton, juce::Justification::centred, false);
+    g.setColour (juce::Colours::white);
+    g.drawText (restore ? "Restore" : "Swap Synth", l.confirmButton, juce::Justification::centred, false);
 }
 
 void LinkPanelInput::paintMergeDrag (PianoRollEditor& roll, juce::Graphics& g)
 {
     const auto& link = roll.floatingPanels.link;
     const auto colour = juce::Colour (link.mergeSourceColour);
+    const juce::Rectangle<float> card (link.mergePointer.x + 12.0f, link.mergePointer.y - 30.0f, 100.0f, 60.0f);
 
-    // The carried notes where they will land (they keep their beats and pitches), and a chip
-    // at the pointer saying whose they are.
+    g.setColour (juce::Colour (0xDD0F172A));
+    g.fillRoundedRectangle (card, 6.0f);
+    g.setColour (colour.withAlpha ((juce::uint8) 0x99));
+    g.drawRoundedRectangle (card, 6.0f, 1.0f);
+
+    std::vector<const Note*> notes;
+
     for (const auto& note : link.mergeNotes)
-    {
-        const float x0 = roll.beatToX (note.startBeat), x1 = roll.beatToX (note.startBeat + note.lengthBeats);
-        const float y = roll.pitchToYFractional (note.noteNumber + note.microPitch);
-        const float rowHeight = roll.getRowHeight();
-        g.setColour (colour.withAlpha (0.45f));
-        g.fillRoundedRectangle (x0, y - rowHeight * 0.3f, std::max (2.0f, x1 - x0), rowHeight * 0.6f, 3.0f);
-    }
+        notes.push_back (&note);
 
-    const juce::Rectangle<float> chip (link.mergePointer.x + 12.0f, link.mergePointer.y - 12.0f, 180.0f, 24.0f);
-    g.setColour (colour.withAlpha (0.9f));
-    g.fillRoundedRectangle (chip, 6.0f);
-    g.setColour (juce::Colours::white);
-    g.setFont (VoiceStyle::juraSemiBold (11.0f));
-    g.drawText ("+ " + juce::String (static_cast<int> (link.mergeNotes.size())) + " from " + link.mergeSourceName,
-                chip.reduced (8.0f, 0.0f), juce::Justification::centredLeft, true);
+    drawPreview (g, card.reduced (4.0f).withHeight (38.0f), notes, colour.withAlpha ((juce::uint8) 0xBF));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 230));
+    g.setFont (VoiceStyle::juraSemiBold (9.0f));
+    g.drawText ("+ MERGE " + juce::String ((int) link.mergeNotes.size()) + " notes", card.withTrimmedTop (42.0f),
+                juce::Justification::centred, false);
 }
-
-void LinkPanelInput::paintSynthShareCard (PianoRollEditor& roll, juce::Graphics& g)
-{
-    const auto& theme = ThemeStore::get();
-    const auto& link = roll.floatingPanels.link;
-    const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat());
-
-    g.setColour (theme.getShadeColour());
-    g.fillRoundedRectangle (card.card, 8.0f);
-    g.setColour (theme.getBorderColour());
-    g.drawRoundedRectangle (card.card, 8.0f, 1.2f);
-
-    g.setColour (theme.getTextColour());
-    g.setFont (VoiceStyle::juraSemiBold (12.0f));
-    const auto question = link.synthLinkIsCurrent ? "Stop using the synth of " + link.synthLinkTargetName + "?"
-                                                  : "Play through the synth of " + link.synthLinkTargetName + "?";
-    g.drawFittedText (question, card.card.reduced (16.0f, 14.0f).withHeight (40.0f).toNearestInt(), juce::Justification::centred, 2);
-
-    g.setColour (theme.getSurfaceColour());
-    g.fillRoundedRectangle (card.cancelButton, 5.0f);
-    g.setColour (theme.getAccent());
-    g.fillRoundedRectangle (card.confirmButton, 5.0f);
-    g.setFont (VoiceStyle::juraSemiBold (11.0f));
-    g.setColour (theme.getSecondaryTextColour());
-    g.drawText ("Cancel", card.cancelButton, juce::Justification::centred, false);
-    g.setColour (juce::Colours::white);
-    g.drawText (link.synthLinkIsCurrent ? "Unlink" : "Link Synth", card.confirmButton, juce::Justification::centred, false);
-}
-

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <set>
 #include <vector>
 
 class NorvalentoAudioProcessor;
@@ -22,16 +23,23 @@ struct LinkPanelState
         NorvalentoAudioProcessor* instance = nullptr;
         juce::String name;
         juce::uint32 colour = 0;
-        juce::Rectangle<float> midiButton, synthButton, mergeButton, nameArea;
+        /** Its buttons, the preview a merge drag starts from, and the upper part that shows or
+            hides it. */
+        juce::Rectangle<float> midiButton, synthButton, mergeArea, toggleArea, eye;
     };
 
     std::vector<Card> cards;
 
-    /** The panel's top-left corner; negative x: not placed yet (it stands at the roll's right
-        edge). The press offset while its title strip is dragged. */
-    juce::Point<float> position { -1.0f, -1.0f };
-    juce::Point<float> grab;
-    bool moving = false;
+    /** Instances whose notes are not shown as ghosts (this instance too: its "Original" layer),
+        a working copy of the registry's set; the number of other instances at the last look, -1
+        before the first. */
+    std::set<NorvalentoAudioProcessor*> linkHiddenInstances;
+    int linkKnownCount = -1;
+
+    /** The panel's offset from where it stands by default, and its title drag. */
+    juce::Point<float> linkPanelOffset;
+    juce::Point<float> linkPanelDragAnchor;
+    bool linkPanelDragging = false;
 
     /** The merge drag's source, what it shows at the pointer and the copies it carries. */
     NorvalentoAudioProcessor* mergeSource = nullptr;

@@ -12,7 +12,7 @@
 #include "processor/InstanceRegistry.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
-#include "transforms/DialogHeaderDrag.h"
+#include "ui/foundation/Settings.h"
 
 #include <algorithm>
 
@@ -27,14 +27,9 @@ bool isListed (const std::vector<InstanceRegistry::InstanceListing>& listing, No
 
 LinkPanelLayout LinkPanelInput::layoutFor (PianoRollEditor& roll, int otherInstances)
 {
-    auto position = roll.floatingPanels.link.position;
-
-    // Until it is moved the panel stands at the roll's right edge, under the top strip.
-    if (position.x < 0.0f)
-        position = { static_cast<float> (roll.getWidth()) - LinkPanelLayout::kWidth - 16.0f,
-                     static_cast<float> (roll.view.gridTop) + 8.0f };
-
-    return LinkPanelLayout::compute (position, otherInstances);
+    const bool follows = roll.processor != nullptr && roll.processor->instanceLink.getNotesLinkSource() != nullptr;
+    return LinkPanelLayout::compute (roll.getLocalBounds().toFloat(), (float) roll.view.gridTop, Settings::get().getUiScale(),
+                                     roll.floatingPanels.link.linkPanelOffset, otherInstances, follows);
 }
 
 LinkPanelInput::PressOutcome LinkPanelInput::press (PianoRollEditor& roll, const RollPress& press)
@@ -53,7 +48,7 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressSynthShareCard (PianoRollEdito
 {
     auto& link = roll.floatingPanels.link;
     auto* processor = roll.processor;
-    const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat());
+    const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), link.synthLinkIsCurrent);
     const juce::Point<float> at (press.x, press.y);
 
     if (card.confirmButton.contains (at))
@@ -102,8 +97,8 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressPanel (PianoRollEditor& roll, 
 
     if (press.y < link.linkPanelRect.getY() + LinkPanelLayout::kTitleHeight)
     {
-        state.moving = true;
-        state.grab = at - link.linkPanelRect.getPosition();
+        state.linkPanelDragging = true;
+        state.linkPanelDragAnchor = at - state.linkPanelOffset;
         return PressOutcome::handled;
     }
 
@@ -112,9 +107,9 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressPanel (PianoRollEditor& roll, 
     for (const auto& row : state.cards)
     {
         const bool onMidi = row.midiButton.contains (at), onSynth = row.synthButton.contains (at);
-        const bool onMerge = row.mergeButton.contains (at), onName = row.nameArea.contains (at);
+        const bool onMerge = row.mergeArea.contains (at), onToggle = row.toggleArea.contains (at);
 
-        if (! (onMidi || onSynth || onMerge || onName))
+        if (! (onMidi || onSynth || onMerge || onToggle))
             continue;
 
         // Gone since the paint: the row is stale and nothing of it is touched.
@@ -147,6 +142,7 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressPanel (PianoRollEditor& roll, 
         }
         else if (onMerge)
         {
+            // Only the dragged instance's own notes: another instance may bear the same name.
             state.mergeSource = row.instance;
             state.mergeSourceName = row.name;
             state.mergeSourceColour = row.colour;
@@ -179,20 +175,13 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressPanel (PianoRollEditor& roll, 
 
 void LinkPanelInput::toggleShown (PianoRollEditor& roll, NorvalentoAudioProcessor* instance)
 {
-    auto& registry = InstanceRegistry::get();
-    const std::lock_guard<std::mutex> lock (registry.getMutex());
-    auto& hidden = registry.linkViewFor (roll.processor).hiddenInstances;
+    roll.refreshLinkInstances();
+    auto& hidden = roll.floatingPanels.link.linkHiddenInstances;
 
-    // Kept as the hidden ones: an instance opened since is shown without being added first.
     if (hidden.erase (instance) == 0)
         hidden.insert (instance);
-}
 
-bool LinkPanelInput::isShown (PianoRollEditor& roll, NorvalentoAudioProcessor* instance)
-{
-    auto& registry = InstanceRegistry::get();
-    const std::lock_guard<std::mutex> lock (registry.getMutex());
-    return registry.linkViewFor (roll.processor).hiddenInstances.count (instance) == 0;
+    roll.storeLinkHiddenInstances();
 }
 
 void LinkPanelInput::showNotice (PianoRollEditor& roll, const juce::String& text)
@@ -216,16 +205,17 @@ bool LinkPanelInput::drag (PianoRollEditor& roll, const RollPress& press)
         return true;
     }
 
-    if (! state.moving)
+    if (! state.linkPanelDragging)
         return false;
 
-    // Enough of the panel stays inside the roll to be grabbed again.
-    const auto wanted = juce::Point<float> (press.x, press.y) - state.grab;
-    const float width = LinkPanelLayout::kWidth;
-    const float keepX = static_cast<float> (DialogHeaderDrag::kKeepInsideHorizontal);
-    const float keepY = static_cast<float> (DialogHeaderDrag::kKeepInsideVertical);
-    state.position = { juce::jlimit (keepX - width, std::max (keepX - width, static_cast<float> (roll.getWidth()) - keepX), wanted.x),
-                       juce::jlimit (0.0f, std::max (0.0f, static_cast<float> (roll.getHeight()) - keepY), wanted.y) };
+    // The panel stays on the roll and below the grid's top: the offset is what the layout allows,
+    // so a drag back starts moving it at once.
+    const int rows = (int) state.cards.size();
+    state.linkPanelOffset = {};
+    const auto unmoved = layoutFor (roll, rows).panel.getPosition();
+    state.linkPanelOffset = juce::Point<float> (press.x, press.y) - state.linkPanelDragAnchor;
+    const auto placed = layoutFor (roll, rows).panel.getPosition();
+    state.linkPanelOffset = placed - unmoved;
     roll.repaintRoll();
     return true;
 }
@@ -234,9 +224,9 @@ bool LinkPanelInput::release (PianoRollEditor& roll, const RollPress& press)
 {
     auto& state = roll.floatingPanels.link;
 
-    if (state.moving)
+    if (state.linkPanelDragging)
     {
-        state.moving = false;
+        state.linkPanelDragging = false;
         return true;
     }
 
@@ -247,19 +237,11 @@ bool LinkPanelInput::release (PianoRollEditor& roll, const RollPress& press)
     auto carried = std::move (state.mergeNotes);
     state.mergeNotes.clear();
     state.mergeSource = nullptr;
+    state.mergeSourceName.clear();
 
     // The notes keep their beats and pitches; the drop only has to land on the grid.
-    if (roll.getGridArea().contains (press.x, press.y) && ! carried.empty() && roll.noteStore != nullptr)
-    {
-        roll.noteStore->pushUndo();
-        roll.noteStore->beginBatch();
-
-        for (auto& note : carried)
-            roll.noteStore->addNoteWithData (note);
-
-        roll.noteStore->endBatch();
-        roll.syncNoteCache();
-    }
+    if (roll.getGridArea().contains (press.x, press.y) && ! carried.empty())
+        roll.mergeLinkedNotes (std::move (carried));
 
     roll.repaintRoll();
     return true;

@@ -20,8 +20,8 @@ struct RollCardState
     /** The bottom playback-mode box shows its two buttons. */
     bool playbackBoxExpanded = false;
 
-    /** The help overlay's "Laggy or glitchy?" link has shown the renderer option. */
-    bool helpRendererOptionShown = false;
+    /** The help overlay's "Laggy or glitchy?" link has shown the renderer row; kept across closing. */
+    bool helpRendererRowOpen = false;
 
     /** Set Pitch: 0 "Note + Cents", 1 "Frequency"; its two fields live while the card is open. */
     int setPitchInputMode = 0;
@@ -45,10 +45,10 @@ struct RollCardState
     int mpeDefaultsDragRow = -1;
 
     // User Preferences and Camera Settings drags.
-    bool preferencesScrollDrag = false;
+    bool prefsThumbDragging = false;
     /** Press offset inside the scroll thumb. */
-    float preferencesThumbGrab = 0.0f;
-    bool trackpadSpeedDrag = false;
+    float prefsThumbGrab = 0.0f;
+    bool prefsSpeedDragging = false;
     bool cameraSmoothDrag = false;
     bool cameraShakeDrag = false;
 
@@ -73,7 +73,7 @@ struct RollCardState
 
     bool isAnyDragActive() const noexcept
     {
-        return mpeDefaultsDragRow >= 0 || preferencesScrollDrag || trackpadSpeedDrag || cameraSmoothDrag
+        return mpeDefaultsDragRow >= 0 || prefsThumbDragging || prefsSpeedDragging || cameraSmoothDrag
             || cameraShakeDrag || imageSliderDrag >= 0 || expressionPanelResize;
     }
 };

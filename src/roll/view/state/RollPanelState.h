@@ -12,12 +12,12 @@ struct RollPanelState
     bool helpOverlayOpen = false;
     bool helpFadeStarted = false;
     juce::uint32 helpFadeStartMs = 0;
+    /** The help overlay's card as last painted. */
+    juce::Rectangle<float> helpOverlayArea;
 
     bool designPanelOpen = false;
     bool noteDesignPanelOpen = false;
     bool preferencesPanelOpen = false;
-    /** The User Preferences panel's UI-scale choices, in percent. */
-    std::array<int, 5> uiScaleChoices { 100, 125, 150, 175, 200 };
     bool cameraPanelOpen = false;
     bool tuningSnapPanelOpen = false;
     bool exportPanelOpen = false;
@@ -51,9 +51,9 @@ struct RollPanelState
     // painters keep them within their content.
     float noteDesignScroll = 0.0f;
     float designPanelScroll = 0.0f;
-    float preferencesScroll = 0.0f;
+    float prefsScroll = 0.0f;
     /** Set by the User Preferences painter: 0 while its content fits. */
-    float preferencesMaxScroll = 0.0f;
+    float prefsMaxScroll = 0.0f;
     float tuningSnapScroll = 0.0f;
     /** The Tuning Snap list as its painter last drew it; empty while not shown. */
     juce::Rectangle<float> tuningSnapListBounds;

@@ -21,14 +21,14 @@ struct RollTickState
     juce::Rectangle<float> recArmedBadgeBounds;
 
     /** Host play position (beats from the loop start) at the previous tick. */
-    double lastHostBeat = -1e9;
+    double lastHostPlayheadBeat = -1e9;
     /** The bar length in beats, refreshed every tick. */
     double beatsPerBarCache = 4.0;
 
     /** The link-group flash of the curve overlay, 0..1; loses 35 % per tick. */
     float linkFlashAlpha = 0.0f;
     /** The note version at the previous link-group check; the largest value stands for "none yet". */
-    std::uint64_t lastSeenNoteVersion = UINT64_MAX;
+    std::uint64_t smartCopySeenVersion = UINT64_MAX;
     /** Ticks since the instance registry was last asked, up to 8. */
     int registryPollCounter = 0;
 

@@ -65,7 +65,7 @@ TEST_F (LinkPanelInputTest, LinkingToAnInstanceThatMirrorsThisOneShowsWhoUsesIt)
 
 TEST_F (LinkPanelInputTest, AnInstanceRemovedAfterThePaintIsNotTouched)
 {
-    const auto midi = card().midiButton, synth = card().synthButton, merge = card().mergeButton;
+    const auto midi = card().midiButton, synth = card().synthButton, merge = card().mergeArea;
     other.reset();
 
     clickCentre (midi);
@@ -86,7 +86,7 @@ TEST_F (LinkPanelInputTest, TheSynthCardConfirmsNothingForAnInstanceThatWentAway
     paint ("link-synth-card");
 
     other.reset();
-    const auto confirm = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat()).confirmButton;
+    const auto confirm = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), false).confirmButton;
     clickCentre (confirm);
     EXPECT_EQ (asked, 1);
     EXPECT_EQ (processor.instanceLink.getSynthLinkSource(), nullptr);
@@ -96,7 +96,7 @@ TEST_F (LinkPanelInputTest, TheSynthCardConfirmsNothingForAnInstanceThatWentAway
 TEST_F (LinkPanelInputTest, AMergeAddsCopiesOnlyWhenDroppedOnTheGrid)
 {
     const int own = addNote (60, 0.0, 1.0);
-    const auto merge = card().mergeButton;
+    const auto merge = card().mergeArea;
 
     // Dropped outside the grid (on the top strip): nothing is added and the copies are gone.
     mouse.press (merge.getCentreX(), merge.getCentreY());
@@ -149,12 +149,122 @@ TEST_F (LinkPanelInputTest, TheTitleStripMovesThePanelAndOnlyTheCloseMarkClosesI
     EXPECT_FALSE (roll.panels.linkPanelOpen);
 }
 
-TEST_F (LinkPanelInputTest, TheNameAreaHidesAndShowsTheInstancesNotes)
+TEST_F (LinkPanelInputTest, AnInstanceStartsHiddenUntilItsRowIsClicked)
 {
-    EXPECT_TRUE (LinkPanelInput::isShown (roll, other.get()));
-    clickCentre (card().nameArea);
-    EXPECT_FALSE (LinkPanelInput::isShown (roll, other.get()));
-    clickCentre (card().nameArea);
-    EXPECT_TRUE (LinkPanelInput::isShown (roll, other.get()));
+    const auto hidden = [this] (NorvalentoAudioProcessor* p) { return roll.floatingPanels.link.linkHiddenInstances.count (p) != 0; };
+    EXPECT_TRUE (hidden (other.get())) << "an instance this roll had not seen";
+    clickCentre (card().toggleArea);
+    EXPECT_FALSE (hidden (other.get()));
+
+    // A third instance opened now is hidden here, and in the second instance's roll too.
+    PianoRollEditor otherRoll (other->noteStore, clocks);
+    otherRoll.processor = other.get();
+    otherRoll.refreshLinkInstances();
+    auto third = std::make_unique<NorvalentoAudioProcessor>();
+    paint();
+    EXPECT_TRUE (hidden (third.get()));
+    EXPECT_FALSE (hidden (other.get())) << "the one shown stays shown";
+    otherRoll.refreshLinkInstances();
+    EXPECT_EQ (otherRoll.floatingPanels.link.linkHiddenInstances.count (third.get()), 1u);
+
+    // Each row is 60 px; without others the panel is 136 high.
+    EXPECT_EQ (roll.linkPanel.linkPanelRect.getHeight(), 96.0f + 2.0f * 60.0f);
+    third.reset();
+    other.reset();
+    paint();
+    EXPECT_EQ (roll.linkPanel.linkPanelRect.getHeight(), 136.0f);
+}
+
+TEST_F (LinkPanelInputTest, TheGhostsAreTheShownInstancesAndTheOriginalLayer)
+{
+    // Blank the roll's own notes' area: the other instance's note 72 at beat 1 is a ghost once shown.
+    const auto ghostPixel = [this] {
+        roll.panels.linkPanelOpen = false;
+        const auto image = saveComponentSnapshot (roll, "link-ghosts");
+        roll.panels.linkPanelOpen = true;
+        return image.getPixelAt ((int) xAt (1.5), (int) yAt (72));
+    };
+
+    const auto before = ghostPixel();
+    clickCentre (card().toggleArea);
+    const auto shown = ghostPixel();
+    EXPECT_NE (shown, before) << "the shown instance's note is drawn under the roll's";
+
+    // Following the other instance: this instance's own notes become the "Original" layer, which
+    // its own eye hides without touching the notes it follows.
+    addNote (50, 0.0, 1.0);
+    paint();
+    clickCentre (card().midiButton);
+    ASSERT_EQ (processor.instanceLink.getNotesLinkSource(), other.get());
+    paint();
+    ASSERT_FALSE (roll.linkPanel.linkSelfToggleRect.isEmpty());
+    const auto originalAt = [this] {
+        roll.panels.linkPanelOpen = false;
+        const auto image = saveComponentSnapshot (roll, "link-original");
+        roll.panels.linkPanelOpen = true;
+        return image.getPixelAt ((int) xAt (0.5), (int) yAt (50));
+    };
+    const auto withOriginal = originalAt();
+    paint();
+    clickCentre (roll.linkPanel.linkSelfToggleRect);
+    EXPECT_NE (originalAt(), withOriginal) << "the Original layer is gone";
+    EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), other.get());
+    EXPECT_EQ (notes().size(), 2u) << "the followed notes stay";
+}
+
+TEST_F (LinkPanelInputTest, TheRefusalNoticeGoesAfterFortyTicks)
+{
+    other->linkNotesFrom (&processor);
+    clickCentre (card().midiButton);
+    paint ("link-panel-notice");
+
+    for (int i = 0; i < 39; ++i)
+        roll.timerCallback();
+
+    EXPECT_FALSE (roll.tick.linkNoticeText.isEmpty());
+    roll.timerCallback();
+    EXPECT_TRUE (roll.tick.linkNoticeText.isEmpty());
+}
+
+TEST_F (LinkPanelInputTest, AMergeTakesOnlyTheDraggedInstancesNotesWhateverItsName)
+{
+    // Two instances named alike (duplicated tracks): only the dragged one's notes come over.
+    auto twin = std::make_unique<NorvalentoAudioProcessor>();
+    twin->noteStore.createNote (40, 0.0, 1.0);
+    InstanceRegistry::get().renameInstance (twin.get(), "Lead");
+    InstanceRegistry::get().renameInstance (other.get(), "Lead");
+    paint();
+
+    const auto& cards = roll.floatingPanels.link.cards;
+    const auto dragged = std::find_if (cards.begin(), cards.end(), [this] (const auto& c) { return c.instance == other.get(); });
+    ASSERT_NE (dragged, cards.end());
+    const auto merge = dragged->mergeArea;
+    mouse.press (merge.getCentreX(), merge.getCentreY());
+    mouse.drag (xAt (3.0), yAt (64));
+    paint ("link-merge-card");
+    mouse.release (xAt (3.0), yAt (64));
+
+    std::vector<int> numbers;
+
+    for (const auto& n : notes())
+        numbers.push_back (n.noteNumber);
+
+    EXPECT_EQ (numbers, (std::vector<int> { 72, 74 }));
+}
+
+TEST_F (LinkPanelInputTest, TheSynthConfirmationSwapsOrRestores)
+{
+    clickCentre (card().synthButton);
+    ASSERT_TRUE (roll.floatingPanels.link.synthLinkConfirmOpen);
+    EXPECT_EQ (SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), false).card.getHeight(), 240.0f);
+    EXPECT_EQ (SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), true).card.getHeight(), 190.0f);
+    paint ("link-synth-swap");
+
+    // A press inside the card on nothing keeps it; Cancel closes it.
+    const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), false);
+    mouse.click (card.card.getX() + 10.0f, card.card.getY() + 60.0f);
+    EXPECT_TRUE (roll.floatingPanels.link.synthLinkConfirmOpen);
+    clickCentre (card.cancelButton);
+    EXPECT_FALSE (roll.floatingPanels.link.synthLinkConfirmOpen);
 }
 } // namespace nvtest
