@@ -1,6 +1,6 @@
-// The help overlay ("Quick Start // Help") as drawn: seven tabs of usage hints that name the user's own keys,
-// and a strip of quick settings. Its presses are in editing/PianoRollEditorHelpOverlay.cpp; both
-// walk getHelpOverlayLayout.
+// The help overlay ("Quick Start // Help") as drawn: seven tabs of usage hints that name the
+// user's own keys, and a strip of quick settings. Its presses are in
+// editing/PianoRollEditorHelpOverlay.cpp; both walk getHelpOverlayLayout.
 
 #include "roll/view/PianoRollEditor.h"
 
