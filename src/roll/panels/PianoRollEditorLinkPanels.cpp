@@ -75,20 +75,20 @@ void PianoRollEditor::refreshLinkInstances()
         listing = registry.listInstances (processor);
 
     const std::lock_guard<std::mutex> lock (registry.getMutex());
-    auto& view = registry.linkViewFor (processor);
+    auto& linkView = registry.linkViewFor (processor);
 
     // An instance opened since the last look starts hidden here, until its row is clicked.
     if (link.linkKnownCount < 0 || others != link.linkKnownCount)
     {
         link.linkKnownCount = others;
-        view.initialised = true;
+        linkView.initialised = true;
 
         for (const auto& entry : listing)
-            if (! entry.isSelf && view.seenInstances.insert (entry.processor).second)
-                view.hiddenInstances.insert (entry.processor);
+            if (! entry.isSelf && linkView.seenInstances.insert (entry.processor).second)
+                linkView.hiddenInstances.insert (entry.processor);
     }
 
-    link.linkHiddenInstances = view.hiddenInstances;
+    link.linkHiddenInstances = linkView.hiddenInstances;
 }
 
 void PianoRollEditor::storeLinkHiddenInstances()

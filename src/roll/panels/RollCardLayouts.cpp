@@ -16,12 +16,6 @@ Rect centredCard (Rect roll, float width, float height) noexcept
     return { roll.getCentreX() - width * 0.5f, roll.getCentreY() - height * 0.5f, width, height };
 }
 
-/** A close button of the size at the card's top right, inset by the margin. */
-Rect closeButton (Rect card, float size, float margin) noexcept
-{
-    return { card.getRight() - margin - size, card.getY() + margin, size, size };
-}
-
 /** count buttons side by side from x, each width wide with gap between them. */
 template <size_t N>
 std::array<Rect, N> buttonRow (float x, float y, float width, float height, float gap) noexcept

@@ -643,28 +643,25 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
         return true;
     }
 
-    // 26.10. The Link panel: its close button, each row's link toggle and drag handle.
-    if (panels.linkPanelOpen && processor != nullptr && ! linkPanel.linkRows.empty() && ! linkPanel.linkPanelRect.isEmpty())
+    // 26.10. The Link panel: a hand over its close button and the eyes, the dragging hand over the
+    // previews a merge starts from; the rows as its painter last drew them.
+    if (panels.linkPanelOpen && processor != nullptr && ! linkPanel.linkPanelRect.isEmpty())
     {
-        const auto panel = linkPanel.linkPanelRect;
-
-        if (linkPanel.linkPanelCloseRect.contains (p))
+        if (linkPanel.linkPanelCloseRect.contains (p) || linkPanel.linkSelfToggleRect.contains (p))
         {
             setMouseCursor (pointingHand());
             return true;
         }
 
-        for (size_t row = 0; row < linkPanel.linkRows.size(); ++row)
+        for (const auto& row : floatingPanels.link.cards)
         {
-            const float top = panel.getY() + 80.0f + 60.0f * static_cast<float> (row);
-
-            if (juce::Rectangle<float> (panel.getX() + 20.0f, top + 20.0f, 20.0f, 16.0f).contains (p))
+            if (row.eye.contains (p))
             {
                 setMouseCursor (pointingHand());
                 return true;
             }
 
-            if (juce::Rectangle<float> (panel.getRight() - 92.0f, top + 6.0f, 68.0f, 44.0f).contains (p))
+            if (row.mergeArea.contains (p))
             {
                 setMouseCursor (juce::MouseCursor::DraggingHandCursor);
                 return true;

@@ -177,39 +177,34 @@ TEST_F (LinkPanelInputTest, AnInstanceStartsHiddenUntilItsRowIsClicked)
 
 TEST_F (LinkPanelInputTest, TheGhostsAreTheShownInstancesAndTheOriginalLayer)
 {
-    // Blank the roll's own notes' area: the other instance's note 72 at beat 1 is a ghost once shown.
-    const auto ghostPixel = [this] {
+    // The roll as drawn with the panel closed, at a point of the grid.
+    const auto pixelAt = [this] (double beat, int pitch, const juce::String& name) {
         roll.panels.linkPanelOpen = false;
-        const auto image = saveComponentSnapshot (roll, "link-ghosts");
+        const auto image = saveComponentSnapshot (roll, name);
         roll.panels.linkPanelOpen = true;
-        return image.getPixelAt ((int) xAt (1.5), (int) yAt (72));
+        paint();
+        return image.getPixelAt ((int) xAt (beat), (int) yAt (pitch));
     };
 
-    const auto before = ghostPixel();
+    other->noteStore.createNote (64, 2.0, 1.0);
+    paint();
+    const auto before = pixelAt (2.5, 64, "link-ghosts-hidden");
     clickCentre (card().toggleArea);
-    const auto shown = ghostPixel();
-    EXPECT_NE (shown, before) << "the shown instance's note is drawn under the roll's";
+    EXPECT_NE (pixelAt (2.5, 64, "link-ghosts"), before) << "the shown instance's note is drawn as a ghost";
 
     // Following the other instance: this instance's own notes become the "Original" layer, which
     // its own eye hides without touching the notes it follows.
-    addNote (50, 0.0, 1.0);
+    addNote (62, 0.0, 1.0);
     paint();
     clickCentre (card().midiButton);
     ASSERT_EQ (processor.instanceLink.getNotesLinkSource(), other.get());
     paint();
     ASSERT_FALSE (roll.linkPanel.linkSelfToggleRect.isEmpty());
-    const auto originalAt = [this] {
-        roll.panels.linkPanelOpen = false;
-        const auto image = saveComponentSnapshot (roll, "link-original");
-        roll.panels.linkPanelOpen = true;
-        return image.getPixelAt ((int) xAt (0.5), (int) yAt (50));
-    };
-    const auto withOriginal = originalAt();
-    paint();
+    const auto withOriginal = pixelAt (0.5, 62, "link-original");
     clickCentre (roll.linkPanel.linkSelfToggleRect);
-    EXPECT_NE (originalAt(), withOriginal) << "the Original layer is gone";
+    EXPECT_NE (pixelAt (0.5, 62, "link-original-hidden"), withOriginal) << "the Original layer is gone";
     EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), other.get());
-    EXPECT_EQ (notes().size(), 2u) << "the followed notes stay";
+    EXPECT_EQ (notes().size(), 3u) << "the followed notes stay";
 }
 
 TEST_F (LinkPanelInputTest, TheRefusalNoticeGoesAfterFortyTicks)
