@@ -77,7 +77,7 @@ void BM_PatternBrowserPaintFiveHundredStampsMiddle (benchmark::State& state)
 
     // The panel's place, then the list scrolled to its middle, before anything is painted.
     roll.stamp.stampPanelRect = getStampPanelArea (roll);
-    roll.stamp.patternScroll = PatternBrowser::layoutOf (roll).contentHeight / 2.0f;
+    roll.stamp.stampBrowserScroll = PatternBrowser::layoutOf (roll).contentHeight / 2.0f;
 
     const auto& stamps = StampLibrary::getInstance().getStamps();
     {

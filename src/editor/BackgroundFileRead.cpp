@@ -1,13 +1,12 @@
 #include "editor/BackgroundFileRead.h"
 
+#include "io/CancellableFileRead.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
 namespace
 {
-/** A block of the file: small enough that a cancel is seen within a few milliseconds. */
-constexpr size_t kReadBlockBytes = 1 << 20;
 constexpr int kNoticeWidth = 320;
 constexpr int kNoticeHeight = 64;
 constexpr int kButtonWidth = 76;
@@ -58,35 +57,7 @@ void BackgroundFileRead::waitUntilDone()
 
 bool BackgroundFileRead::readWholeFile (juce::MemoryBlock& into, float share)
 {
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return false;
-
-    const auto total = in.getTotalLength();
-
-    if (total < 0)
-        return false;
-
-    into.setSize ((size_t) total);
-    size_t position = 0;
-
-    while (position < (size_t) total)
-    {
-        if (isCancelled())
-            return false;
-
-        const auto wanted = std::min (kReadBlockBytes, (size_t) total - position);
-        const auto got = in.read (static_cast<char*> (into.getData()) + position, (int) wanted);
-
-        if (got <= 0)
-            return false;
-
-        position += (size_t) got;
-        fraction = share * (float) ((double) position / (double) total);
-    }
-
-    return ! isCancelled();
+    return readFileCancellably (file, into, &cancelled, &fraction, share);
 }
 
 juce::String BackgroundFileRead::getNoticeText() const

@@ -7,7 +7,8 @@ namespace
 constexpr size_t kBlockBytes = 1 << 20;
 } // namespace
 
-bool readFileCancellably (const juce::File& file, juce::MemoryBlock& into, const std::atomic<bool>* cancel)
+bool readFileCancellably (const juce::File& file, juce::MemoryBlock& into, const std::atomic<bool>* cancel,
+                          std::atomic<float>* progress, float share)
 {
     const auto isCancelled = [cancel] { return cancel != nullptr && cancel->load (std::memory_order_relaxed); };
 
@@ -36,6 +37,9 @@ bool readFileCancellably (const juce::File& file, juce::MemoryBlock& into, const
             return false;
 
         position += (size_t) got;
+
+        if (progress != nullptr)
+            progress->store (share * (float) ((double) position / (double) total));
     }
 
     return ! isCancelled();

@@ -1,5 +1,7 @@
 #include "io/PluginStateCodec.h"
 
+#include "io/XmlTextScan.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -39,29 +41,11 @@ double parseReal (const char* text) noexcept
     return value;
 }
 
-bool startsWith (const char* text, const char* end, const char* prefix) noexcept
-{
-    const auto prefixLength = std::strlen (prefix);
-    return (size_t) (end - text) >= prefixLength && std::memcmp (text, prefix, prefixLength) == 0;
-}
-
 /** Just past the first occurrence of terminator at or after from, or end. */
 const char* skipPast (const char* from, const char* end, const char* terminator) noexcept
 {
-    const auto terminatorLength = std::strlen (terminator);
-
-    for (const char* p = from; p + terminatorLength <= end; ++p)
-    {
-        p = static_cast<const char*> (std::memchr (p, terminator[0], (size_t) (end - p)));
-
-        if (p == nullptr || p + terminatorLength > end)
-            break;
-
-        if (std::memcmp (p, terminator, terminatorLength) == 0)
-            return p + terminatorLength;
-    }
-
-    return end;
+    const auto* past = XmlTextScan::skipPast (from, end, terminator);
+    return past != nullptr ? past : end;
 }
 
 /** Valid UTF-8 as the framework's strings take it: every sequence a lead byte and as many
@@ -264,9 +248,9 @@ bool PluginStateCodec::isSafeToParse (const char* text, size_t numBytes) noexcep
 
         if (next == '!')
         {
-            if (startsWith (p, end, "<!--"))
+            if (XmlTextScan::startsWith (p, end, "<!--"))
                 p = skipPast (p + 4, end, "-->");
-            else if (startsWith (p, end, "<![CDATA["))
+            else if (XmlTextScan::startsWith (p, end, "<![CDATA["))
                 p = skipPast (p + 9, end, "]]>");
             else
                 return false; // a document type or entity declaration

@@ -1,5 +1,7 @@
 #include "io/PluginStateNotesScan.h"
 
+#include "io/XmlTextScan.h"
+
 #include <cstring>
 
 namespace
@@ -7,23 +9,8 @@ namespace
 constexpr const char* kNotesTag = "Notes";
 constexpr std::size_t kNotesTagLength = 5;
 
-bool startsWith (const char* p, const char* end, const char* prefix) noexcept
-{
-    const auto length = std::strlen (prefix);
-    return (std::size_t) (end - p) >= length && std::memcmp (p, prefix, length) == 0;
-}
-
-/** Just past the first `marker` at or after p, or null. */
-const char* skipPast (const char* p, const char* end, const char* marker) noexcept
-{
-    const auto length = std::strlen (marker);
-
-    for (; (std::size_t) (end - p) >= length; ++p)
-        if (std::memcmp (p, marker, length) == 0)
-            return p + length;
-
-    return nullptr;
-}
+using XmlTextScan::skipPast;
+using XmlTextScan::startsWith;
 
 bool endsName (char c) noexcept
 {
