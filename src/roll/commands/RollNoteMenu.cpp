@@ -8,6 +8,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 #include "ui/foundation/KeyBindings.h"
+#include "ui/foundation/Settings.h"
 
 #include <cmath>
 
@@ -187,8 +188,13 @@ juce::PopupMenu PianoRollEditor::buildNoteMenu (const NoteMenuContext& context) 
     // The ghost label looks at the selected notes only, not at the clicked one.
     menu.addItem (Item::ghost, (anyGhosted ? "Unghost " : "Ghost ") + n + suffix);
     menu.addSeparator();
-    const bool following = tools.followMode == 3 && tools.followNoteId == context.noteId;
-    menu.addItem (Item::follow, following ? "Stop Following Note" : "Follow Note");
+    // Camera Settings decide whether a right click offers the camera at all.
+    if (Settings::get().isCameraRightClickFollow())
+    {
+        const bool following = tools.followMode == 3 && tools.followNoteId == context.noteId;
+        menu.addItem (Item::follow, following ? "Stop Following Note" : "Follow Note");
+    }
+
     menu.addItem (Item::saveAsPattern, "Save as Pattern...");
     return menu;
 }

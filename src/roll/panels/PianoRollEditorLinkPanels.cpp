@@ -26,7 +26,8 @@ void drawGhost (PianoRollEditor& roll, juce::Graphics& g, const Note& note, juce
 {
     const float x0 = roll.beatToX (note.startBeat), x1 = roll.beatToX (note.startBeat + note.lengthBeats);
     const float rowHeight = roll.getRowHeight();
-    const float centre = roll.pitchToYFractional (note.noteNumber);
+    // The row's centre: pitchToY gives a row's top.
+    const float centre = roll.pitchToYFractional (note.noteNumber) + rowHeight * 0.5f;
 
     if (note.pitchPoints.empty())
     {

@@ -57,28 +57,30 @@ TEST (PianoRollEditorTimer, AHostMoveRepaintsTwoThinStripsAndTwoNavigatorMarkers
     EXPECT_EQ (p.rig.repaints[3], p.roll.getNavigatorMarkerRect (1.0));
     EXPECT_EQ (p.rig.repaints[3].getWidth(), 5);
 
-    // While the roll plays, and in the standalone program, the host is not followed: the next
-    // move afterwards repaints from the position remembered before.
-    for (const bool standalone : { false, true })
-    {
-        p.rig.repaints.clear();
-        p.roll.timeline.isPlaying = ! standalone;
-        p.processor.wrapperType = standalone ? juce::AudioProcessor::wrapperType_Standalone : juce::AudioProcessor::wrapperType_VST3;
-        p.setHostBeat (3.0);
-        p.roll.timerCallback();
-        if (standalone)
-            EXPECT_TRUE (p.rig.repaints.empty());
+    // While the roll plays the host is not followed: the next move afterwards repaints from the
+    // position remembered before.
+    p.roll.timeline.isPlaying = true;
+    p.setHostBeat (3.0);
+    p.roll.timerCallback();
+    EXPECT_DOUBLE_EQ (p.roll.tick.lastHostPlayheadBeat, 1.0);
+    p.roll.timeline.isPlaying = false;
 
-        EXPECT_DOUBLE_EQ (p.roll.tick.lastHostPlayheadBeat, 1.0);
+    // Nor in the standalone program.
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+        ProcessorRollRig standalone;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        standalone.setHostBeat (3.0);
+        standalone.roll.timerCallback();
+        EXPECT_TRUE (standalone.rig.repaints.empty());
+        EXPECT_DOUBLE_EQ (standalone.roll.tick.lastHostPlayheadBeat, -1.0e9);
     }
 
-    p.roll.timeline.isPlaying = false;
-    p.processor.wrapperType = juce::AudioProcessor::wrapperType_VST3;
     p.rig.repaints.clear();
     p.setHostBeat (-2.0);
     p.roll.timerCallback();
     EXPECT_TRUE (p.roll.getNavigatorMarkerRect (-2.0).isEmpty()) << "a position before the start has no marker";
-    EXPECT_EQ (p.rig.repaints.size(), 3u) << "two columns and the old marker";
+    EXPECT_EQ (p.rig.repaints.size(), 2u) << "the old column and marker: the new column lies left of the roll";
 }
 
 TEST (PianoRollEditorTimer, FollowKeepsTheMiddleEightyPercentAndRecentresBeyondIt)

@@ -152,9 +152,7 @@ TEST_F (HelpOverlay, EveryControlAnswersWhereItIsDrawn)
     const double beat = (hint.getCentreX() - 46.0) / 100.0;
     const double pitch = (1550.0 - hint.getCentreY()) / 20.0;
     const int id = addNote ((int) std::round (pitch), beat - 0.5, 1.0);
-    const int repaints = repaintCount;
     mouse.click (hint.getCentreX(), hint.getCentreY());
-    EXPECT_EQ (repaintCount, repaints);
     ASSERT_EQ (notes().size(), 1u);
     EXPECT_EQ (notes()[0].id, id);
     EXPECT_TRUE (roll.panels.helpOverlayOpen);

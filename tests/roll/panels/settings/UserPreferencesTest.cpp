@@ -73,7 +73,7 @@ TEST (PreferencesLayout, FitsItsContentInTheRollAndScrollsTheRest)
     const auto plugin = PreferencesLayout::make (tall, 1.0f, kFonts, 0.0f, false);
     EXPECT_TRUE (plugin.fullscreen.row.isEmpty());
     EXPECT_FALSE (standalone.fullscreen.row.isEmpty());
-    EXPECT_FLOAT_EQ (standalone.renderer.row.getY() - plugin.renderer.row.getY(),
+    EXPECT_FLOAT_EQ ((standalone.renderer.row.getY() - standalone.body.getY()) - (plugin.renderer.row.getY() - plugin.body.getY()),
                      standalone.fullscreen.row.getHeight() + 9.0f) << "its height and the gap after it";
 
     // The speed slider maps its track to 1..5.
@@ -89,8 +89,9 @@ TEST_F (UserPreferences, OnlyWhatTheBodyShowsAnswers)
     const auto top = layout();
     ASSERT_GT (top.maxScroll, 0.0f) << "the roll is too short for the whole card";
 
-    // Scrolled to the end, "Quick Delete" lies above the body, inside the card: inert.
-    roll.panels.prefsScroll = top.maxScroll;
+    // Scrolled so that "Quick Delete" lies just above the body, on the card's header: inert.
+    roll.panels.prefsScroll = top.rightClickRows[1].getCentreY() - top.body.getY() + 10.0f;
+    ASSERT_LE (roll.panels.prefsScroll, top.maxScroll);
     const auto scrolled = layout();
     ASSERT_FALSE (scrolled.body.contains (scrolled.rightClickRows[1].getCentre()));
     ASSERT_TRUE (scrolled.card.contains (scrolled.rightClickRows[1].getCentre()));
@@ -99,7 +100,7 @@ TEST_F (UserPreferences, OnlyWhatTheBodyShowsAnswers)
     EXPECT_EQ (settings.rightClickMode, 0);
     EXPECT_TRUE (roll.panels.preferencesPanelOpen);
 
-    // The wheel and the thumb scroll it back; in view it answers.
+    // The wheel scrolls it back, the thumb to the end; in view it answers.
     mouse.wheel (scrolled.body.getCentreX(), scrolled.body.getCentreY(), 0.0f, 100.0f);
     EXPECT_FLOAT_EQ (roll.panels.prefsScroll, 0.0f);
     const auto bar = layout();
