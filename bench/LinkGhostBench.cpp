@@ -43,6 +43,8 @@ void BM_LinkGhostLayersOfTwoInstances (benchmark::State& state)
     roll.storeLinkHiddenInstances();
 
     juce::Image image (juce::Image::ARGB, 1000, 600, true);
+    const auto grid = roll.getGridArea();
+    state.counters["beatsShown"] = roll.xToBeat (grid.getRight()) - roll.xToBeat (grid.getX());
 
     for (auto _ : state)
     {

@@ -175,8 +175,11 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
             break;
 
         case helpItem:
-            // The roll does not draw the help card yet. An open flag would be a layer nobody sees
-            // or can close, so it opens nothing.
+            // The help card is the roll's: the roll's page comes first, and the card fades in.
+            showRollPage();
+            roll.panels.helpOverlayOpen = true;
+            roll.panels.helpFadeStarted = false;
+            roll.repaint();
             break;
 
         case exportItem:

@@ -127,9 +127,16 @@ void NorvalentoAudioProcessorEditor::handleSettingsMenuResult (int result)
             break;
 
         case userPreferencesItem:
+            showRollPage();
+            roll.panels.preferencesPanelOpen = true;
+            roll.panels.prefsScroll = 0.0f;
+            roll.repaint();
+            break;
+
         case cameraSettingsItem:
-            // The roll does not draw these panels yet. An open flag would be a layer nobody sees or
-            // can close, hiding the snap toolbar and taking the wheel, so they open nothing.
+            showRollPage();
+            roll.panels.cameraPanelOpen = true;
+            roll.repaint();
             break;
 
         case midiSettingsItem:  showMidiSettings(); break;

@@ -145,6 +145,23 @@ std::vector<InstanceRegistry::InstanceNote> InstanceRegistry::getInstanceNotes (
     return notes;
 }
 
+void InstanceRegistry::visitInstanceNotes (Processor* self, const std::set<Processor*>& skip,
+                                           const std::function<void (const Note&, juce::uint32 colour)>& visit)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    for (auto& [processor, entry] : entries)
+    {
+        if (processor == self || skip.count (processor) != 0)
+            continue;
+
+        refreshCache (entry);
+
+        for (const auto& note : entry.cachedNotes)
+            visit (note, entry.colour);
+    }
+}
+
 juce::String InstanceRegistry::getInstanceName (Processor* processor) const
 {
     const std::lock_guard<std::mutex> lock (mutex);

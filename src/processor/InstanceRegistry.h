@@ -84,6 +84,10 @@ public:
     int countOtherInstances (Processor* processor) const;
     std::vector<InstanceListing> listInstances (Processor* self);
     std::vector<InstanceNote> getInstanceNotes (Processor* self, const std::set<Processor*>& skip);
+    /** Calls visit (note, its instance's colour) for the notes of every other instance not in
+        skip, without copying them; under the registry's lock, so visit must not call back. */
+    void visitInstanceNotes (Processor* self, const std::set<Processor*>& skip,
+                             const std::function<void (const Note&, juce::uint32 colour)>& visit);
     /** Empty when the processor is not registered. */
     juce::String getInstanceName (Processor* processor) const;
 

@@ -50,6 +50,12 @@ done
 want_w=$(( content_w * 5 / 4 )); [ "$want_w" -gt 2000 ] && want_w=2000
 want_h=$(( content_h * 5 / 4 )); [ "$want_h" -gt 1200 ] && want_h=1200
 
+# The grown window reaches past the virtual screen's right edge: it is moved to the screen's
+# corner and made to fit, as a person would, so that its close button can be pressed.
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 1800 1000
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
 e2e_quit
 e2e_saved_preferences "$out"
 

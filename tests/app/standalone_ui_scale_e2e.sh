@@ -39,6 +39,12 @@ import -display "$display" -window root "$out/standalone-ui-scale.png" 2>/dev/nu
 want_w=$(( content_w * 3 / 2 )); [ "$want_w" -gt 2000 ] && want_w=2000
 want_h=$(( content_h * 3 / 2 )); [ "$want_h" -gt 1200 ] && want_h=1200
 
+# The grown window reaches past the virtual screen's right edge: it is moved to the screen's
+# corner and made to fit, as a person would, so that its close button can be pressed.
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 1800 1000
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
 e2e_quit
 
 # The limits hold the window, whose frame and title bar then take their share of it: the content

@@ -393,21 +393,17 @@ TEST (EditorFileMenu, ItemsLaunchTheirChoosers)
     late (temp.file ("late.wav"));
 }
 
-TEST (EditorFileMenu, HelpOpensNothingUntilItsCardIsDrawn)
+TEST (EditorFileMenu, HelpShowsTheRollWithTheHelpCard)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
     const int children = editor.getNumChildComponents();
 
     editor.showPage (1);
-
-    for (const int item : { 14 })
-    {
-        editor.handleFileMenuResult (item);
-        EXPECT_FALSE (editor.roll.isVisible()) << item;
-        EXPECT_FALSE (editor.roll.panels.isAnyOverlayPanelOpen()) << item;
-        EXPECT_EQ (editor.getNumChildComponents(), children) << item;
-    }
+    editor.handleFileMenuResult (14);
+    EXPECT_TRUE (editor.roll.isVisible());
+    EXPECT_TRUE (editor.roll.panels.helpOverlayOpen);
+    EXPECT_EQ (editor.getNumChildComponents(), children);
 
     // Dismissed or unknown: nothing.
     editor.handleFileMenuResult (0);
@@ -440,7 +436,7 @@ TEST (EditorSettingsMenu, SixItemsInThePluginAndEightInTheStandalone)
     editor.fullscreen.isFullscreen = false;
 }
 
-TEST (EditorSettingsMenu, CustomizeShortcutsOpensTheSheetAndTheUndrawnPanelsOpenNothing)
+TEST (EditorSettingsMenu, EachItemOpensItsPanelOnTheRollsPage)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
@@ -458,18 +454,24 @@ TEST (EditorSettingsMenu, CustomizeShortcutsOpensTheSheetAndTheUndrawnPanelsOpen
     EXPECT_EQ (editor.roll.shortcuts.shortcutsScroll, 0.0f);
     panels.shortcutsPanelOpen = false;
 
-    // Preferences, Camera and MIDI Settings: no layer that nobody sees, no other page, no
-    // stand-in over the window.
+    // MIDI Settings: no layer that nobody sees, no other page, no stand-in over the window.
     editor.showPage (1);
     const int children = editor.getNumChildComponents();
+    editor.handleSettingsMenuResult (6);
+    EXPECT_FALSE (editor.roll.isVisible());
+    EXPECT_FALSE (panels.isAnyOverlayPanelOpen());
+    EXPECT_EQ (editor.getNumChildComponents(), children);
 
-    for (const int item : { 3, 5, 6 })
-    {
-        editor.handleSettingsMenuResult (item);
-        EXPECT_FALSE (editor.roll.isVisible()) << item;
-        EXPECT_FALSE (panels.isAnyOverlayPanelOpen()) << item;
-        EXPECT_EQ (editor.getNumChildComponents(), children) << item;
-    }
+    // User Preferences and Camera Settings: the roll's page with the panel.
+    editor.handleSettingsMenuResult (3);
+    EXPECT_TRUE (editor.roll.isVisible());
+    EXPECT_TRUE (panels.preferencesPanelOpen);
+    panels.preferencesPanelOpen = false;
+    editor.showPage (1);
+    editor.handleSettingsMenuResult (5);
+    EXPECT_TRUE (editor.roll.isVisible());
+    EXPECT_TRUE (panels.cameraPanelOpen);
+    panels.cameraPanelOpen = false;
 
     // Recording Settings: the roll's page with its sheet.
     editor.handleSettingsMenuResult (4);

@@ -109,15 +109,11 @@ void PianoRollEditor::paintLinkGhostLayers (juce::Graphics& g)
 
     refreshLinkInstances();
     const auto& hidden = floatingPanels.link.linkHiddenInstances;
-    auto ghosts = InstanceRegistry::get().getInstanceNotes (processor, hidden);
 
     // While this instance shows another's notes, its own kept notes are a layer of their own.
     const auto* backup = processor->instanceLink.getLinkBackup();
     const bool original = processor->instanceLink.getNotesLinkSource() != nullptr && backup != nullptr
                        && ! backup->savedNotes.empty() && hidden.count (processor) == 0;
-
-    if (ghosts.empty() && ! original)
-        return;
 
     const auto grid = getGridArea();
     const float thickness = view.noteWidthFactor;
@@ -128,9 +124,11 @@ void PianoRollEditor::paintLinkGhostLayers (juce::Graphics& g)
         return beatToX (note.startBeat + note.lengthBeats) >= grid.getX() && beatToX (note.startBeat) <= grid.getRight();
     };
 
-    for (const auto& note : ghosts)
+    // The other instances' notes are drawn where the registry keeps them, never copied.
+    InstanceRegistry::get().visitInstanceNotes (processor, hidden, [&] (const Note& note, juce::uint32 colour) {
         if (visible (note))
-            drawGhost (*this, g, note, juce::Colour ((juce::uint32) note.colour), thickness);
+            drawGhost (*this, g, note, juce::Colour (colour), thickness);
+    });
 
     if (original)
     {

@@ -5,7 +5,7 @@
 
 struct RollPress;
 
-/** The Link panel's presses (press frame step 20, with its synth-sharing card), its title drag,
+/** The Link panel's presses (press frame step 20, with the roll's synth swap prompt it opens), its title drag,
     the merge drag that carries another instance's notes to the grid, and its painting. */
 class LinkPanelInput
 {
@@ -31,5 +31,4 @@ private:
     static PressOutcome pressSynthShareCard (PianoRollEditor& roll, const RollPress& press);
     static PressOutcome pressPanel (PianoRollEditor& roll, const RollPress& press);
     static void showNotice (PianoRollEditor& roll, const juce::String& text);
-    static void paintSynthShareCard (PianoRollEditor& roll, juce::Graphics& g);
 };

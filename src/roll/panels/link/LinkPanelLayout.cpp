@@ -42,14 +42,3 @@ LinkPanelLayout LinkPanelLayout::compute (juce::Rectangle<float> roll, float gri
     l.toast = { x + 12.0f, l.panel.getBottom() + 4.0f, 276.0f, 26.0f };
     return l;
 }
-
-SynthShareCardLayout SynthShareCardLayout::compute (juce::Rectangle<float> roll, bool restore)
-{
-    SynthShareCardLayout l;
-    const float height = restore ? 190.0f : 240.0f;
-    l.card = juce::Rectangle<float> (420.0f, height).withCentre (roll.getCentre());
-    const float buttonsTop = l.card.getBottom() - 20.0f - 36.0f;
-    l.cancelButton = { l.card.getCentreX() - 8.0f - 120.0f, buttonsTop, 120.0f, 36.0f };
-    l.confirmButton = { l.card.getCentreX() + 8.0f, buttonsTop, 120.0f, 36.0f };
-    return l;
-}

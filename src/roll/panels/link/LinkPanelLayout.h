@@ -36,12 +36,3 @@ struct LinkPanelLayout
     static LinkPanelLayout compute (juce::Rectangle<float> roll, float gridTop, float s, juce::Point<float> offset,
                                     int otherInstances, bool youFollows);
 };
-
-/** The card that asks before this instance plays through another instance's synth (swap) or goes
-    back to its own (restore), centred in the roll. */
-struct SynthShareCardLayout
-{
-    juce::Rectangle<float> card, confirmButton, cancelButton;
-
-    static SynthShareCardLayout compute (juce::Rectangle<float> roll, bool restore);
-};

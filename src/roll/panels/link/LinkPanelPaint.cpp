@@ -109,7 +109,7 @@ void drawLinkButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::St
     g.setColour (active ? colour.withAlpha (0.5f) : juce::Colour (0x18FFFFFF));
     g.drawRoundedRectangle (r, 4.0f, 1.0f);
     g.setColour (active ? juce::Colours::white : kButtonText);
-    g.setFont (VoiceStyle::juraSemiBold (9.0f));
+    g.setFont (VoiceStyle::withGlyphFallback (VoiceStyle::juraSemiBold (9.0f), text));
     g.drawText (text, r, juce::Justification::centred, false);
 }
 } // namespace
@@ -161,6 +161,7 @@ void LinkPanelInput::paintPanel (PianoRollEditor& roll, juce::Graphics& g)
                 juce::Justification::centredLeft, false);
     g.setColour (kGrey);
     g.setFont (VoiceStyle::juraSemiBold (14.0f));
+    g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), utf8 ("\xe2\x9c\x95")));
     g.drawText (utf8 ("\xe2\x9c\x95"), l.closeButton, juce::Justification::centred, false);
 
     // This instance: brighter while it keeps its own notes.
@@ -198,6 +199,7 @@ void LinkPanelInput::paintPanel (PianoRollEditor& roll, juce::Graphics& g)
     const juce::Rectangle<float> pencil (you.getRight() - 24.0f, you.getY(), 18.0f, you.getHeight());
     g.setColour (kGrey);
     g.setFont (VoiceStyle::juraMedium (11.0f));
+    g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), utf8 ("\xe2\x9c\x8e")));
     g.drawText (utf8 ("\xe2\x9c\x8e"), pencil, juce::Justification::centred, false);
 
     if (! others.empty())
@@ -271,70 +273,9 @@ void LinkPanelInput::paintPanel (PianoRollEditor& roll, juce::Graphics& g)
         g.drawRoundedRectangle (l.toast, 5.0f, 1.0f);
         g.setColour (juce::Colour (0xFFFCA5A5).withAlpha (a));
         g.setFont (VoiceStyle::juraSemiBold (10.0f));
+        g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), utf8 ("\xe2\x9a\xa0 ") + roll.tick.linkNoticeText));
         g.drawText (utf8 ("\xe2\x9a\xa0 ") + roll.tick.linkNoticeText, l.toast.reduced (8.0f, 0.0f), juce::Justification::centredLeft, true);
     }
-}
-
-void LinkPanelInput::paintSynthShareCard (PianoRollEditor& roll, juce::Graphics& g)
-{
-    const auto& link = roll.floatingPanels.link;
-    const bool restore = link.synthLinkIsCurrent;
-    const auto l = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), restore);
-    const auto& card = l.card;
-
-    g.setColour (juce::Colour (0xCC000000));
-    g.fillRect (roll.getLocalBounds());
-    g.setColour (juce::Colour (0xF2141418));
-    g.fillRoundedRectangle (card, 10.0f);
-    g.setColour (kOutline);
-    g.drawRoundedRectangle (card, 10.0f, 1.0f);
-    g.setColour (restore ? ThemeStore::get().getAccent() : juce::Colour (0xFF22C55E).withAlpha (0.3f));
-    g.fillRect (card.getX() + 10.0f, card.getY(), card.getWidth() - 20.0f, 2.0f);
-
-    auto text = card.reduced (24.0f, 20.0f);
-    g.setColour (juce::Colour (0xFFF1F5F9));
-    g.setFont (VoiceStyle::juraSemiBold (18.0f));
-    g.drawText (restore ? juce::String ("Restore Your Synth") : "Swap to " + link.synthLinkTargetName + "'s Synth",
-                text.removeFromTop (28.0f), juce::Justification::centredLeft, true);
-    text.removeFromTop (8.0f);
-    g.setColour (kButtonText);
-    g.setFont (VoiceStyle::juraMedium (12.0f));
-
-    if (restore)
-    {
-        g.drawText ("Your original synth and all its settings will be restored.", text.removeFromTop (18.0f),
-                    juce::Justification::centredLeft, true);
-        g.drawText ("Parameter mappings will revert to their saved state.", text.removeFromTop (18.0f),
-                    juce::Justification::centredLeft, true);
-    }
-    else
-    {
-        g.drawText ("This will replace your current synth with theirs.", text.removeFromTop (18.0f),
-                    juce::Justification::centredLeft, true);
-        text.removeFromTop (6.0f);
-        const auto warning = text.removeFromTop (28.0f);
-        g.setColour (juce::Colour (0xFFF59E0B).withAlpha (0.15f));
-        g.fillRoundedRectangle (warning, 5.0f);
-        g.setColour (juce::Colour (0xFFF59E0B).withAlpha (0.35f));
-        g.drawRoundedRectangle (warning, 5.0f, 1.0f);
-        g.setColour (juce::Colour (0xFFFBBF24));
-        g.drawText (utf8 ("\xe2\x9a\xa0  Automation & parameter mappings may change"), warning.reduced (10.0f, 0.0f),
-                    juce::Justification::centredLeft, true);
-        text.removeFromTop (6.0f);
-        g.setColour (kButtonText);
-        g.drawFittedText ("You can restore your original synth at any time by\nclicking the same SYNTH button again.",
-                          text.removeFromTop (36.0f).toNearestInt(), juce::Justification::centredLeft, 2);
-    }
-
-    g.setColour (juce::Colour (0x15FFFFFF));
-    g.fillRoundedRectangle (l.cancelButton, 6.0f);
-    g.setColour (ThemeStore::get().getAccent());
-    g.fillRoundedRectangle (l.confirmButton, 6.0f);
-    g.setFont (VoiceStyle::juraSemiBold (12.0f));
-    g.setColour (kButtonText);
-    g.drawText ("Cancel", l.cancelButton, juce::Justification::centred, false);
-    g.setColour (juce::Colours::white);
-    g.drawText (restore ? "Restore" : "Swap Synth", l.confirmButton, juce::Justification::centred, false);
 }
 
 void LinkPanelInput::paintMergeDrag (PianoRollEditor& roll, juce::Graphics& g)

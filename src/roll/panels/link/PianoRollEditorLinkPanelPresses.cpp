@@ -38,7 +38,7 @@ LinkPanelInput::PressOutcome LinkPanelInput::press (PianoRollEditor& roll, const
     if (roll.processor == nullptr)
         return PressOutcome::passed;
 
-    if (roll.floatingPanels.link.synthLinkConfirmOpen)
+    if (roll.panels.promptOverlayOpen)
         return pressSynthShareCard (roll, press);
 
     return roll.panels.linkPanelOpen ? pressPanel (roll, press) : PressOutcome::passed;
@@ -46,17 +46,18 @@ LinkPanelInput::PressOutcome LinkPanelInput::press (PianoRollEditor& roll, const
 
 LinkPanelInput::PressOutcome LinkPanelInput::pressSynthShareCard (PianoRollEditor& roll, const RollPress& press)
 {
+    // The roll draws the prompt (paintSynthSwapPrompt) and keeps its buttons where it drew them.
     auto& link = roll.floatingPanels.link;
     auto* processor = roll.processor;
-    const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), link.synthLinkIsCurrent);
+    const auto& prompt = roll.swapPrompt;
     const juce::Point<float> at (press.x, press.y);
 
-    if (card.confirmButton.contains (at))
+    if (prompt.swapConfirmRect.contains (at))
     {
         if (link.onSynthLink)
             link.onSynthLink();
 
-        // The instance may have gone while the card was shown.
+        // The instance may have gone while the prompt was shown.
         if (link.synthLinkIsCurrent)
         {
             processor->unlinkSynth();
@@ -69,12 +70,12 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressSynthShareCard (PianoRollEdito
                 showNotice (roll, InstanceLink::refusalMessage (link.synthLinkTargetName, InstanceLink::LinkKind::synth));
         }
     }
-    else if (! card.cancelButton.contains (at) && card.card.contains (at))
+    else if (! prompt.swapCancelRect.contains (at) && prompt.swapPromptRect.contains (at))
     {
         return PressOutcome::handledQuietly;
     }
 
-    link.synthLinkConfirmOpen = false;
+    roll.panels.promptOverlayOpen = false;
     link.synthLinkTarget = nullptr;
     return PressOutcome::handled;
 }
@@ -135,10 +136,12 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressPanel (PianoRollEditor& roll, 
         }
         else if (onSynth)
         {
-            state.synthLinkConfirmOpen = true;
             state.synthLinkTarget = row.instance;
             state.synthLinkIsCurrent = processor->instanceLink.getSynthLinkSource() == row.instance;
             state.synthLinkTargetName = InstanceRegistry::get().getInstanceName (row.instance);
+            roll.swapPrompt.swapRestoreMode = state.synthLinkIsCurrent;
+            roll.swapPrompt.swapPeerName = state.synthLinkTargetName;
+            roll.panels.promptOverlayOpen = true;
         }
         else if (onMerge)
         {

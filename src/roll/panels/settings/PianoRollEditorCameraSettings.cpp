@@ -72,6 +72,7 @@ void PianoRollEditor::paintCameraSettings (juce::Graphics& g)
     g.setFont (unscaled (VoiceStyle::juraSemiBold, 18.0f));
     g.drawText ("Camera Settings", juce::Rectangle<float> (x + 28.0f, y + 22.0f, 304.0f, 24.0f), juce::Justification::centredLeft, false);
     g.setColour (kGrey);
+    g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), juce::String::fromUTF8 ("\xe2\x9c\x95")));
     g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), layout.close, juce::Justification::centred, false);
 
     const bool follow = settings.isCameraRightClickFollow();
@@ -85,6 +86,7 @@ void PianoRollEditor::paintCameraSettings (juce::Graphics& g)
     {
         g.setColour (juce::Colours::white);
         g.setFont (unscaled (VoiceStyle::juraSemiBold, 9.0f));
+        g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), juce::String::fromUTF8 ("\xe2\x9c\x93")));
         g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x93"), box, juce::Justification::centred, false);
     }
 

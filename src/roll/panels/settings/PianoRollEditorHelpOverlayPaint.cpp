@@ -31,6 +31,7 @@ void drawCheckBox (juce::Graphics& g, juce::Rectangle<float> box, bool on, juce:
     {
         g.setColour (juce::Colours::white);
         g.setFont (VoiceStyle::sairaSemiBold (11.0f));
+        g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), juce::String::fromUTF8 ("\xe2\x9c\x93")));
         g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x93"), box, juce::Justification::centred, false);
     }
 }
@@ -101,6 +102,7 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
 
     g.setColour (kGrey);
     g.setFont (VoiceStyle::juraSemiBold (15.0f));
+    g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), juce::String::fromUTF8 ("\xe2\x9c\x95")));
     g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), l.close, juce::Justification::centred, false);
 
     // The tabs over a soft shadow.

@@ -67,6 +67,7 @@ void PianoRollEditor::paintUserPreferences (juce::Graphics& g)
     const bool overClose = isMouseOver (true) && l.close.contains (getMouseXYRelative().toFloat());
     g.setColour (overClose ? juce::Colours::white : kGrey);
     g.setFont (VoiceStyle::juraSemiBold (16.0f));
+    g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), juce::String::fromUTF8 ("\xe2\x9c\x95")));
     g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), l.close, juce::Justification::centred, false);
 
     {
@@ -314,6 +315,7 @@ void PianoRollEditor::paintPreferenceCheckbox (juce::Graphics& g, juce::Rectangl
     {
         g.setColour (juce::Colours::white);
         g.setFont (VoiceStyle::juraSemiBold (9.0f));
+        g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), juce::String::fromUTF8 ("\xe2\x9c\x93")));
         g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x93"), box, juce::Justification::centred, false);
     }
 }

@@ -71,26 +71,25 @@ TEST_F (LinkPanelInputTest, AnInstanceRemovedAfterThePaintIsNotTouched)
     clickCentre (midi);
     EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), nullptr);
     clickCentre (synth);
-    EXPECT_FALSE (roll.floatingPanels.link.synthLinkConfirmOpen);
+    EXPECT_FALSE (roll.panels.promptOverlayOpen);
     clickCentre (merge);
     EXPECT_FALSE (roll.linkPanel.mergeDrag);
     EXPECT_TRUE (roll.panels.linkPanelOpen);
 }
 
-TEST_F (LinkPanelInputTest, TheSynthCardConfirmsNothingForAnInstanceThatWentAway)
+TEST_F (LinkPanelInputTest, TheSynthPromptConfirmsNothingForAnInstanceThatWentAway)
 {
     int asked = 0;
     roll.floatingPanels.link.onSynthLink = [&asked] { ++asked; };
     clickCentre (card().synthButton);
-    ASSERT_TRUE (roll.floatingPanels.link.synthLinkConfirmOpen);
+    ASSERT_TRUE (roll.panels.promptOverlayOpen);
     paint ("link-synth-card");
 
     other.reset();
-    const auto confirm = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), false).confirmButton;
-    clickCentre (confirm);
+    clickCentre (roll.swapPrompt.swapConfirmRect);
     EXPECT_EQ (asked, 1);
     EXPECT_EQ (processor.instanceLink.getSynthLinkSource(), nullptr);
-    EXPECT_FALSE (roll.floatingPanels.link.synthLinkConfirmOpen);
+    EXPECT_FALSE (roll.panels.promptOverlayOpen);
 }
 
 TEST_F (LinkPanelInputTest, AMergeAddsCopiesOnlyWhenDroppedOnTheGrid)
@@ -250,16 +249,17 @@ TEST_F (LinkPanelInputTest, AMergeTakesOnlyTheDraggedInstancesNotesWhateverItsNa
 TEST_F (LinkPanelInputTest, TheSynthConfirmationSwapsOrRestores)
 {
     clickCentre (card().synthButton);
-    ASSERT_TRUE (roll.floatingPanels.link.synthLinkConfirmOpen);
-    EXPECT_EQ (SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), false).card.getHeight(), 240.0f);
-    EXPECT_EQ (SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), true).card.getHeight(), 190.0f);
+    ASSERT_TRUE (roll.panels.promptOverlayOpen);
+    EXPECT_FALSE (roll.swapPrompt.swapRestoreMode);
+    EXPECT_EQ (roll.swapPrompt.swapPeerName, InstanceRegistry::get().getInstanceName (other.get()));
     paint ("link-synth-swap");
+    EXPECT_EQ (roll.swapPrompt.swapPromptRect.getHeight(), 240.0f);
 
-    // A press inside the card on nothing keeps it; Cancel closes it.
-    const auto card = SynthShareCardLayout::compute (roll.getLocalBounds().toFloat(), false);
-    mouse.click (card.card.getX() + 10.0f, card.card.getY() + 60.0f);
-    EXPECT_TRUE (roll.floatingPanels.link.synthLinkConfirmOpen);
-    clickCentre (card.cancelButton);
-    EXPECT_FALSE (roll.floatingPanels.link.synthLinkConfirmOpen);
+    // A press inside the prompt on nothing keeps it; Cancel closes it.
+    const auto box = roll.swapPrompt.swapPromptRect;
+    mouse.click (box.getX() + 10.0f, box.getY() + 60.0f);
+    EXPECT_TRUE (roll.panels.promptOverlayOpen);
+    clickCentre (roll.swapPrompt.swapCancelRect);
+    EXPECT_FALSE (roll.panels.promptOverlayOpen);
 }
 } // namespace nvtest
