@@ -223,3 +223,49 @@ e2e_saved_preferences() {
     [ -f "$preferences" ] || { echo "the app saved no settings.json"; cat "$home/app.log"; exit 1; }
     cp "$preferences" "$1/settings.json"
 }
+
+# The window's content size now: sets content_w and content_h.
+e2e_content_size() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    content_w=$(( WIDTH - 2 * e2e_frame ))
+    content_h=$(( HEIGHT - 2 * e2e_frame - e2e_title_bar ))
+}
+
+# e2e_wait_for_growth: after a change of the UI scale the window follows the editor's new size a
+# moment later; waits up to ten seconds for its content to be wider than content_w and sets
+# grown_w and grown_h.
+e2e_wait_for_growth() {
+    local before_w="$content_w" before_h="$content_h"
+    for _ in $(seq 50); do
+        e2e_content_size
+        [ "$content_w" -gt "$before_w" ] && break
+        sleep 0.2
+    done
+    grown_w="$content_w"; grown_h="$content_h"
+    content_w="$before_w"; content_h="$before_h"
+}
+
+# e2e_check_growth NUM DEN: whether the content grew from content_w x content_h by NUM/DEN, held
+# within the 2000 x 1200 a scale change grows it to. The limits hold the window, whose frame and
+# title bar then take their share: the content may come out that much smaller. Sets status to 1
+# and says so when not.
+e2e_check_growth() {
+    local want_w=$(( content_w * $1 / $2 )) want_h=$(( content_h * $1 / $2 ))
+    [ "$want_w" -gt 2000 ] && want_w=2000
+    [ "$want_h" -gt 1200 ] && want_h=1200
+    local slack_w=$(( 2 * e2e_frame + 2 )) slack_h=$(( 2 * e2e_frame + e2e_title_bar + 2 ))
+    if [ "$grown_w" -gt $(( want_w + 2 )) ] || [ "$grown_w" -lt $(( want_w - slack_w )) ] \
+       || [ "$grown_h" -gt $(( want_h + 2 )) ] || [ "$grown_h" -lt $(( want_h - slack_h )) ]; then
+        echo "the window's content went from ${content_w}x${content_h} to ${grown_w}x${grown_h}, not about ${want_w}x${want_h}"
+        status=1
+    fi
+}
+
+# A grown window reaches past the virtual screen's right edge: it is moved to the screen's corner
+# and made to fit, as a person would, so that its close button can be pressed.
+e2e_fit_on_screen() {
+    xdotool windowmove "$window" 0 0
+    xdotool windowsize "$window" 1800 1000
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+}

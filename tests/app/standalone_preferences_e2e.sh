@@ -17,8 +17,7 @@ e2e_read_points "$tests" 'StandalonePreferencesRun.SaysWhereItClicks'
 e2e_start "$app"
 e2e_answer_output_mode_question "$out"
 
-content_w=$(( WIDTH - 2 * e2e_frame ))
-content_h=$(( HEIGHT - 2 * e2e_frame - e2e_title_bar ))
+e2e_content_size
 
 # The settings menu: "Customize Shortcuts", "Change Design", then "User Preferences...".
 e2e_click_answered "${p[0]}" "${p[1]}"
@@ -36,39 +35,14 @@ import -display "$display" -window root "$out/standalone-preferences.png" 2>/dev
     || echo "no screenshot: ImageMagick's import is missing"
 e2e_click "${p[4]}" "${p[5]}"
 
-# The window follows the editor's new size a moment later.
-grown_w=0
-grown_h=0
-for _ in $(seq 50); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    grown_w=$(( WIDTH - 2 * e2e_frame ))
-    grown_h=$(( HEIGHT - 2 * e2e_frame - e2e_title_bar ))
-    [ "$grown_w" -gt "$content_w" ] && break
-    sleep 0.2
-done
+e2e_wait_for_growth
 
-want_w=$(( content_w * 5 / 4 )); [ "$want_w" -gt 2000 ] && want_w=2000
-want_h=$(( content_h * 5 / 4 )); [ "$want_h" -gt 1200 ] && want_h=1200
-
-# The grown window reaches past the virtual screen's right edge: it is moved to the screen's
-# corner and made to fit, as a person would, so that its close button can be pressed.
-xdotool windowmove "$window" 0 0
-xdotool windowsize "$window" 1800 1000
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+e2e_fit_on_screen
 e2e_quit
 e2e_saved_preferences "$out"
 
-# The limits hold the window, whose frame and title bar then take their share of it: the content
-# may come out that much smaller than the scaled size.
 status=0
-slack_w=$(( 2 * e2e_frame + 2 ))
-slack_h=$(( 2 * e2e_frame + e2e_title_bar + 2 ))
-if [ "$grown_w" -gt $(( want_w + 2 )) ] || [ "$grown_w" -lt $(( want_w - slack_w )) ] \
-   || [ "$grown_h" -gt $(( want_h + 2 )) ] || [ "$grown_h" -lt $(( want_h - slack_h )) ]; then
-    echo "the window's content went from ${content_w}x${content_h} to ${grown_w}x${grown_h}, not about ${want_w}x${want_h}"
-    status=1
-fi
+e2e_check_growth 5 4
 
 python3 - "$preferences" <<'PY' || status=1
 import json, sys
