@@ -84,18 +84,18 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     g.setColour (kCardOutline);
     g.drawRoundedRectangle (card.reduced (0.5f), 6.0f, 1.0f);
 
-    // "Quick Start // Help", each piece starting where the last one's text ends.
+    // "Quick Start // Help", each run of text starting where the last one ends.
     const auto titleFont = VoiceStyle::juraSemiBold (20.0f);
     g.setFont (titleFont);
     float x = l.title.getX();
 
-    for (const auto& [piece, colour] : { std::pair<const char*, juce::Colour> { "Quick Start ", juce::Colours::white },
+    for (const auto& [text, colour] : { std::pair<const char*, juce::Colour> { "Quick Start ", juce::Colours::white },
                                          { "// ", accent },
                                          { "Help", juce::Colours::white } })
     {
-        const float width = titleFont.getStringWidthFloat (piece);
+        const float width = titleFont.getStringWidthFloat (text);
         g.setColour (colour);
-        g.drawText (piece, juce::Rectangle<float> (x, l.title.getY(), width + 2.0f, l.title.getHeight()),
+        g.drawText (text, juce::Rectangle<float> (x, l.title.getY(), width + 2.0f, l.title.getHeight()),
                     juce::Justification::centredLeft, false);
         x += width;
     }
