@@ -72,7 +72,7 @@ void NoteDesignPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
     g.setFont (VoiceStyle::juraMedium (10.5f * s));
     g.drawText ("Set note color, gradient, and style", juce::Rectangle<float> (l.left, l.top + 20.0f * s, 260.0f * s, 16.0f * s),
                 juce::Justification::centredLeft, false);
-    button (g, l.defaultSwitch, "Default", roll.floatingPanels.noteDesign.designDefaultOn);
+    button (g, l.defaultSwitch, "Default", roll.tools.autoColor);
 
     const char* const tabs[] { "Color", "Style", "Expression" };
 

@@ -125,9 +125,9 @@ TEST_F (NoteDesignPanelInputTest, ApplyWithOneColourStoresASolidDefaultAndUndoes
     clickCentre (layout().applyButton);
 
     EXPECT_FALSE (roll.panels.noteDesignPanelOpen);
-    const auto& def = panel().defaultDesign;
-    EXPECT_TRUE (def.saved);
-    EXPECT_FALSE (def.gradient);
+    EXPECT_TRUE (roll.design.noteDesignEnabled) << "the pen is set";
+    EXPECT_FALSE (roll.design.designGradient);
+    EXPECT_EQ (roll.design.designColourB, 0xFF336699u);
     EXPECT_EQ (note().colourA, 0xFF336699u);
     EXPECT_EQ (store().findNote (follower)->colourA, 0xFF336699u);
     EXPECT_EQ (store().findNote (follower)->colourB, 0xFF336699u);

@@ -64,8 +64,8 @@ TEST_F (ThemePanelInputTest, AChipRecoloursOnlyTheOldThemesNotesAndUndoesAsOneSt
     roll.syncNoteCache();
 
     saveComponentSnapshot (roll, "theme-panel");
-    clickCentre (layout().chips[3]);
-    ASSERT_EQ (themes.getSkinIndex(), 3);
+    clickCentre (layout().tiles[2]);
+    ASSERT_EQ (themes.getSkinIndex(), 2);
 
     const auto a = themes.getNoteColour();
     const auto b = juce::Colour ((juce::uint8) juce::roundToInt (a.getRed() / 1.15f), (juce::uint8) juce::roundToInt (a.getGreen() / 1.15f),
@@ -95,7 +95,7 @@ TEST_F (ThemePanelInputTest, EditingABuiltInSkinsColourSwitchesToCustomSeededWit
     const auto seeded = themes.getCurrentSkin();
 
     clickCentre (layout().swatches[2]);
-    const auto strip = layout().hueSlider;
+    const auto strip = layout().strips[0];
     mouse.press (strip.getX() + strip.getWidth() * 0.5f, strip.getCentreY());
     mouse.drag (strip.getX() + strip.getWidth() * 0.25f, strip.getCentreY());
     mouse.release (strip.getX() + strip.getWidth() * 0.25f, strip.getCentreY());
@@ -114,7 +114,7 @@ TEST_F (ThemePanelInputTest, TheGridToneSnapsToTheCentreWithinFiveHundredths)
 {
     const struct { float fraction; float tone; } cases[] { { 0.5f, 0.0f }, { 0.524f, 0.0f }, { 0.476f, 0.0f },
                                                            { 0.53f, 0.06f }, { 0.0f, -1.0f }, { 0.95f, 0.9f } };
-    const auto slider = layout().layoutSliders[1];
+    const auto slider = layout().sliderRows[ThemePanelLayout::gridTonePlace];
 
     for (const auto& c : cases)
     {
@@ -125,13 +125,17 @@ TEST_F (ThemePanelInputTest, TheGridToneSnapsToTheCentreWithinFiveHundredths)
     }
 }
 
-TEST_F (ThemePanelInputTest, DraggingGridOpacitySavesOnceAtTheRelease)
+TEST_F (ThemePanelInputTest, GridOpacitySavesAtThePressAndTheReleaseButNotWhileDragged)
 {
     const auto file = getSettingsFile();
     file.deleteFile();
-    const auto slider = layout().layoutSliders[0];
+    const auto slider = layout().sliderRows[ThemePanelLayout::gridOpacityPlace];
 
     mouse.press (slider.getX() + slider.getWidth() * 0.2f, slider.getCentreY());
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_NEAR (Settings::get().themeGridOpacity[ThemeStore::get().getCurrentSkin().name], 0.2f, 0.01f);
+    file.deleteFile();
+
     mouse.drag (slider.getX() + slider.getWidth() * 0.8f, slider.getCentreY());
     EXPECT_NEAR (roll.view.gridOpacity, 0.8f, 0.01f);
     EXPECT_FALSE (file.existsAsFile()) << "nothing is written while the slider is held";
