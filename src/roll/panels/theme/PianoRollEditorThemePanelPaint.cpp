@@ -18,6 +18,7 @@ const juce::Colour kDimText { 0xFF64748B };
 const juce::Colour kCardTop { 0xF2141418 }, kCardBottom { 0xF20A0A0E };
 const juce::Colour kOutline { 0xFF334155 };
 const juce::Colour kTopHighlight { 0x12FFFFFF };
+const juce::Colour kVeil { 0xCC0A0F1A };
 constexpr auto kLeft = juce::Justification::centredLeft;
 constexpr auto kCentred = juce::Justification::centred;
 
@@ -366,6 +367,10 @@ void ThemePanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
     theme.designContentHeight = l.contentHeight;
     theme.designViewArea = l.viewArea;
     const float s = l.s;
+
+    // A veil over the roll: the panel is modal.
+    g.setColour (kVeil);
+    g.fillRect (roll.getLocalBounds());
 
     // The card.
     g.setGradientFill (juce::ColourGradient (kCardTop, 0.0f, l.card.getY(), kCardBottom, 0.0f, l.card.getBottom(), false));
