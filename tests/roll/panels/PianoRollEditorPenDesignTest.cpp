@@ -16,6 +16,7 @@ public:
         ThemeStore::get().setSkinIndex (0);
         roll.design.designColourA = 0xFF101010;
         roll.design.designColourB = 0xFF202020;
+        roll.design.designGradient = true;
     }
 
     juce::uint32 colourAOf (int id) { return store().findNote (id)->colourA; }

@@ -502,9 +502,11 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressExpressionTab (Pia
     for (int k = 0; k < static_cast<int> (l.presetButtons.size()); ++k)
         if (l.presetButtons[(size_t) k].contains (at))
         {
+            // The notes keep their own copy of the preset's stops, which leaves their preset at
+            // -1: a later change to the presets never reaches them.
             roll.noteStore->pushUndo();
-            setStopsOnTargets (roll, roll.design.gradientPresets[(size_t) k].stops);
             setColouring (code, k);
+            setStopsOnTargets (roll, roll.design.gradientPresets[(size_t) k].stops);
             panel.selectedStopIndex = -1;
             roll.tools.autoColor = false;
             roll.syncNoteCache();

@@ -11,6 +11,8 @@
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
+#include <tuple>
+
 namespace
 {
 struct NamedPair { const char* name; juce::uint32 top, bottom; };

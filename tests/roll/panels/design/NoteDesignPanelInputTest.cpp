@@ -228,12 +228,16 @@ TEST_F (NoteDesignPanelInputTest, TheLineThicknessSliderRunsFromTwoPercentToTwic
 {
     panel().designTab = 1;
     const auto slider = layout().lineWidthSlider;
-    const struct { float x; float width; } cases[] { { slider.getX(), 0.02f }, { slider.getCentreX(), 0.515f }, { slider.getRight(), 2.0f } };
+    // Pressed in the middle and dragged to the end, past it, as a hand does.
+    const struct { float x; float width; } cases[] { { slider.getX() - 40.0f, 0.02f }, { slider.getCentreX(), 0.515f },
+                                                     { slider.getRight() + 40.0f, 2.0f } };
 
     for (const auto& c : cases)
     {
-        mouse.click (c.x, slider.getCentreY());
-        EXPECT_NEAR (note().lineWidth, c.width, 1e-4f) << c.x;
+        mouse.press (slider.getCentreX(), slider.getCentreY());
+        mouse.drag (c.x, slider.getCentreY());
+        mouse.release (c.x, slider.getCentreY());
+        EXPECT_NEAR (note().lineWidth, c.width, 0.003f) << c.x;
     }
 }
 

@@ -113,11 +113,17 @@ TEST_F (SelectionMenuTest, OneGhostOfFiveUnghostsAllAndNoneGhostsAll)
     roll.syncNoteCache();
     roll.selection.selectedNoteIds = ids;
 
-    roll.onSelectionMenuResult (SelectionMenuItems::ghostNotes, *ids.begin());
-    EXPECT_TRUE (std::none_of (notes().begin(), notes().end(), [] (const Note& n) { return n.ghosted; }));
+    const auto ghosts = [this]
+    {
+        const auto all = notes();
+        return std::count_if (all.begin(), all.end(), [] (const Note& n) { return n.ghosted; });
+    };
 
     roll.onSelectionMenuResult (SelectionMenuItems::ghostNotes, *ids.begin());
-    EXPECT_TRUE (std::all_of (notes().begin(), notes().end(), [] (const Note& n) { return n.ghosted; }));
+    EXPECT_EQ (ghosts(), 0);
+
+    roll.onSelectionMenuResult (SelectionMenuItems::ghostNotes, *ids.begin());
+    EXPECT_EQ (ghosts(), 5);
 }
 
 TEST_F (SelectionMenuTest, CutEmptiesTheNoteAndPointSelectionsInOneUndoStep)
@@ -202,6 +208,8 @@ TEST_F (SelectionMenuTest, AnswersAfterTheRollHasGoneTouchNothing)
 
     auto gone = std::make_unique<PianoRollEditor> (processor.noteStore, clocks);
     watch (*gone);
+    gone->postAsync = [] (std::function<void()>) {};
+    gone->onRepaintRequest = [] (juce::Rectangle<int>) {};
     gone->setSize (846, 600);
     gone->view.zoomX = 8.0f;
     gone->view.zoomY = 5.12f;
