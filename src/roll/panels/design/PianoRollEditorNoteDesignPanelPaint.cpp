@@ -268,8 +268,9 @@ void paintExpressionTab (juce::Graphics& g, const NoteDesignPanelLayout& l, Pian
         const auto r = l.presetButtons[k];
         gradientBar (g, r, roll.design.gradientPresets[k].stops, 4.0f);
         g.setColour (juce::Colours::white);
-        g.setFont (VoiceStyle::juraSemiBold (8.5f));
-        g.drawText (roll.design.gradientPresets[k].name, r, kCentred, true);
+        const auto& name = roll.design.gradientPresets[k].name;
+        g.setFont (VoiceStyle::withGlyphFallback (VoiceStyle::juraSemiBold (8.5f), name));
+        g.drawText (name, r, kCentred, true);
 
         if (note != nullptr && note->gradientStops.empty() && note->exprGradient == (int) k)
             g.drawRoundedRectangle (r, 4.0f, 1.5f);

@@ -384,8 +384,9 @@ void ThemePanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
     g.setFont (VoiceStyle::juraSemiBold (20.0f));
     drawText (g, "Design", { l.card.getX() + 20.0f * s, l.card.getY(), l.card.getWidth() / 2.0f, 44.0f * s }, kLeft);
     g.setColour (juce::Colour (0x99FFFFFF));
-    g.setFont (VoiceStyle::juraSemiBold (14.0f));
-    drawText (g, juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x95")), l.closeButton, kCentred);
+    const auto closeGlyph = juce::String::fromUTF8 ("\xe2\x9c\x95");
+    g.setFont (VoiceStyle::withGlyphFallback (VoiceStyle::juraSemiBold (14.0f), closeGlyph));
+    drawText (g, closeGlyph, l.closeButton, kCentred);
 
     {
         juce::Graphics::ScopedSaveState clip (g);
