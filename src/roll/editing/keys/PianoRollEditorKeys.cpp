@@ -98,7 +98,8 @@ bool PianoRollEditor::keyIntoThemeName (const juce::KeyPress& key)
     }
     else if (isReturn (key))
     {
-        const auto name = entry.themeNameText.isNotEmpty() ? entry.themeNameText : juce::String (UserThemes::defaultThemeName);
+        const auto typed = entry.themeNameText.trim();
+        const auto name = typed.isNotEmpty() ? typed : juce::String (UserThemes::defaultThemeName);
         entry.themeNameEditing = false;
         entry.themeNameText.clear();
 
@@ -139,6 +140,12 @@ bool PianoRollEditor::escapeClosesPanel (const juce::KeyPress& key)
         panels.designScroll = 0.0f;
         applyHexColourEntry (false);
         textEntry.hexEntryActive = false;
+
+        if (floatingPanels.theme.eyedropperActive)
+        {
+            floatingPanels.theme.eyedropperActive = false;
+            setMouseCursor (juce::MouseCursor::NormalCursor);
+        }
     }
     else if (panels.cameraPanelOpen)
     {

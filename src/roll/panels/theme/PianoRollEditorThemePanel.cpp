@@ -75,6 +75,28 @@ void ThemePanelInput::repaintAbove (PianoRollEditor& roll)
         top->repaint();
 }
 
+bool ThemePanelInput::isOverControl (const PianoRollEditor& roll, juce::Point<float> at)
+{
+    const auto l = layoutFor (roll);
+
+    if (l.closeButton.contains (at))
+        return true;
+
+    if (! l.viewArea.contains (at))
+        return false;
+
+    const auto anyContains = [at] (const auto& rects)
+    {
+        return std::any_of (std::begin (rects), std::end (rects), [at] (const juce::Rectangle<float>& r) { return r.contains (at); });
+    };
+
+    const bool slotSelected = roll.floatingPanels.theme.selectedColourSlot >= 0;
+
+    return anyContains (l.tiles) || l.saveButton.contains (at) || l.okButton.contains (at) || anyContains (l.savedRows)
+        || anyContains (l.swatches) || (slotSelected && (anyContains (l.strips) || l.hexField.contains (at) || l.eyedropperButton.contains (at)))
+        || anyContains (l.optionSwitches) || l.sliderRows[ThemePanelLayout::gridOpacityPlace].contains (at);
+}
+
 void ThemePanelInput::close (PianoRollEditor& roll)
 {
     roll.panels.designPanelOpen = false;

@@ -19,6 +19,10 @@ public:
     /** Ends the drags; "Grid Opacity" and "Grid Tone" save their settings. */
     static bool release (PianoRollEditor& roll);
 
+    /** The pointer is over a control that shows the pointing hand: the close button, a theme
+        tile, "+ Save", a saved theme, a CUSTOM COLORS control, a switch or "Grid Opacity (". */
+    static bool isOverControl (const PianoRollEditor& roll, juce::Point<float> at);
+
     /** Closes the panel: the hex entry is dropped unapplied and the eyedropper switched off. */
     static void close (PianoRollEditor& roll);
 

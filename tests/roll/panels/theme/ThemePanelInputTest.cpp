@@ -407,4 +407,19 @@ TEST_F (ThemePanelInputTest, TheEyedropperOutlivesATilePressAndSamplesTheNextPre
     EXPECT_EQ (themes.getSkinIndex(), themes.getCustomSkinIndex());
     EXPECT_NEAR (themes.getCustomSkin().getRole (0).getBrightness(), sampled.getBrightness(), 0.01f);
 }
+
+TEST_F (ThemePanelInputTest, ThePointerShowsTheHandOverControlsAndTheCrosshairForTheEyedropper)
+{
+    const auto l = layout();
+    mouse.move (l.tiles[0].getCentreX(), l.tiles[0].getCentreY());
+    EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
+
+    mouse.move (l.card.getX() + 3.0f, l.card.getBottom() - 3.0f);
+    EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor::NormalCursor);
+
+    roll.floatingPanels.theme.eyedropperActive = true;
+    mouse.move (l.tiles[0].getCentreX(), l.tiles[0].getCentreY());
+    EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor::CrosshairCursor);
+    roll.floatingPanels.theme.eyedropperActive = false;
+}
 } // namespace nvtest
