@@ -416,12 +416,12 @@ void NoteDesignPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
     // The working design, its hex, the Solid / Gradient pair, Top / Bottom and the quick chips.
     const float x1 = l.solidButton.getX(), columnWidth = l.gradientButton.getRight() - x1;
     const auto bottom = edit.gradientMode ? edit.colourB : edit.colourA;
-    verticalPair (g, { x1, l.square.getY(), columnWidth, 30.0f }, edit.colourA, bottom, 4.0f);
+    verticalPair (g, { x1, l.square.getY(), columnWidth, 36.0f }, edit.colourA, bottom, 4.0f);
     const auto edited = edit.gradientMode && edit.editedColour == 1 ? edit.colourB : edit.colourA;
     g.setColour (juce::Colour (0xFFCBD5E1));
     g.setFont (VoiceStyle::juraMedium (11.0f));
     g.drawText ("#" + juce::Colour (edited).toDisplayString (false).toUpperCase(),
-                juce::Rectangle<float> (x1, l.square.getY() + 32.0f, columnWidth, 16.0f), kLeft, false);
+                juce::Rectangle<float> (x1, l.square.getY() + 36.0f, columnWidth, 14.0f), kLeft, false);
 
     chip (g, l.solidButton, "Solid", ! edit.gradientMode);
     chip (g, l.gradientButton, "Gradient", edit.gradientMode);
