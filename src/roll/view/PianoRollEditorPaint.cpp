@@ -31,7 +31,8 @@
 //  22  paintPointSelectionBox        -                                  control  view/PianoRollEditorOverlays.cpp
 //  23  paintCutLine                  -                                  control  view/PianoRollEditorOverlays.cpp
 //  24  paintBrushStroke,             -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
-//      then paintPulsingNoteGhosts
+//      then paintPulsingNoteGhosts,                                             panels/strokes/PianoRollEditorSpectrogramTrace.cpp
+//      then paintTracePreview
 //  25  paintStampPreview             -                                  control  panels/stamps/PianoRollEditorStampGhosts.cpp
 //  26  paintPatternStampPreview      -                                  control  panels/stamps/PianoRollEditorStampGhosts.cpp
 //  27  paintStampPanel               -                                  control  panels/stamps/PianoRollEditorStampPanel.cpp
@@ -68,7 +69,7 @@
 //  57  paintFileDropOverlay          a file drag is over the roll       dialogs  view/PianoRollEditorDropOverlay.cpp
 //  58  paintUserPreferences          preferencesPanelOpen               dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  59  paintCameraSettings           cameraPanelOpen                    dialogs  panels/PianoRollEditorSettingsPanels.cpp
-//  60  paintScanAudioDialog          scanAudioPanelOpen                 dialogs  panels/PianoRollEditorSpectrogram.cpp
+//  60  paintScanAudioDialog          scanAudioPanelOpen                 dialogs  panels/scan/PianoRollEditorScanAudioDialog.cpp
 //  61  paintNavigator                navigator shown and floating       dialogs  view/PianoRollEditorNavigator.cpp
 //  62  paintLinkPanel                linkPanelOpen (else its hit        dialogs  panels/PianoRollEditorLinkPanels.cpp
 //                                    areas are emptied)
@@ -187,6 +188,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     runLayer (g, 23, "paintCutLine", &PianoRollEditor::paintCutLine);
     runLayer (g, 24, "paintBrushStroke", &PianoRollEditor::paintBrushStroke);
     runLayer (g, 24, "paintPulsingNoteGhosts", &PianoRollEditor::paintPulsingNoteGhosts);
+    runLayer (g, 24, "paintTracePreview", &PianoRollEditor::paintTracePreview);
     runLayer (g, 25, "paintStampPreview", &PianoRollEditor::paintStampPreview);
     runLayer (g, 26, "paintPatternStampPreview", &PianoRollEditor::paintPatternStampPreview);
     runLayer (g, 27, "paintStampPanel", &PianoRollEditor::paintStampPanel);

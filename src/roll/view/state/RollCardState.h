@@ -57,8 +57,8 @@ struct RollCardState
     /** "Channel": 0 "Mono", 1 "Left", 2 "Right". */
     int scanAudioChannel = 0;
     bool matchProjectTempo = false;
-    /** "Detail (FFT)": 0 = 1024, 1 = 2048, 2 = 4096, 3 = 8192, 4 = 512, 5 = a blend of them. */
-    int scanResolution = 0;
+    /** The dialog's "Audio BPM" field, alive exactly while the dialog is open. */
+    std::unique_ptr<juce::TextEditor> scanAudioBpmField;
 
     /** The IMAGE panel's slider being dragged, 0..4; -1 none. */
     int imageSliderDrag = -1;
