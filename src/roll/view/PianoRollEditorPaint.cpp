@@ -11,7 +11,7 @@
 //   2  paintPitchRangeBackdrop       -                                  -        view/PianoRollEditorPitchRangeBackdrop.cpp
 //   3  lookUpLinkSourceColour        processor set                      -        view/PianoRollEditorPaint.cpp
 //   4  paintLinkGhostLayers             -                                  ghosts   panels/PianoRollEditorLinkPanels.cpp
-//   5  paintSpectrogram (under)      scanOverlayOnTop off               spectro* panels/PianoRollEditorSpectrogram.cpp
+//   5  paintSpectrogram (under)      scanOverlayOnTop off               spectro* panels/scan/PianoRollEditorSpectrogram.cpp
 //   6  paintBackgroundImage          a valid background image           image    view/PianoRollEditorPaint.cpp
 //   7  paintTimeRuler                -                                  headnav  view/PianoRollEditorRuler.cpp
 //   8  paintTopStrip                 -                                  headnav  view/PianoRollEditorTopStrip.cpp
@@ -22,7 +22,7 @@
 //  13  paintCameraPath               -                                  headnav  view/PianoRollEditorCamera.cpp
 //  14  paintKeyboardEdgeShadow       -                                  -        view/PianoRollEditorPaint.cpp
 //  15  paintNotes                    -                                  notes*   view/PianoRollEditorNotes.cpp
-//  16  paintSpectrogram (over)       scanOverlayOnTop on                spectro* panels/PianoRollEditorSpectrogram.cpp
+//  16  paintSpectrogram (over)       scanOverlayOnTop on                spectro* panels/scan/PianoRollEditorSpectrogram.cpp
 //  17  paintCurveOverlays            -                                  lfo*     view/PianoRollEditorCurveOverlays.cpp
 //  18  clearSegmentButtons           -                                  control  view/PianoRollEditorCurveOverlays.cpp
 //  19  paintQuickBar                 -                                  control  view/PianoRollEditorQuickBar.cpp
