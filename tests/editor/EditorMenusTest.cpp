@@ -362,9 +362,8 @@ TEST (EditorFileMenu, ItemsLaunchTheirChoosers)
     // The Scan Audio and Import Image choosers hand their file on.
     nvtest::TempFolder temp;
     rig.chooserLaunches[rig.chooserLaunches.size() - 2].complete (temp.file ("loop.wav"));
-    ASSERT_NE (editor.confirmDialog, nullptr);
-    EXPECT_EQ (editor.confirmDialog->getTitle(), "Scan Audio?");
-    editor.confirmDialog->onResult (false);
+    EXPECT_TRUE (editor.roll.panels.scanAudioPanelOpen);
+    editor.roll.closeScanAudioDialog (false);
 
     rig.chooserLaunches.back().complete (writePng (temp.file ("ref.png"), 2, 2));
     EXPECT_TRUE (editor.roll.image.hasBackgroundImage);

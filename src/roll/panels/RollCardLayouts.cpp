@@ -15,18 +15,6 @@ Rect centredCard (Rect roll, float width, float height) noexcept
     height = std::min (height, roll.getHeight());
     return { roll.getCentreX() - width * 0.5f, roll.getCentreY() - height * 0.5f, width, height };
 }
-
-/** count buttons side by side from x, each width wide with gap between them. */
-template <size_t N>
-std::array<Rect, N> buttonRow (float x, float y, float width, float height, float gap) noexcept
-{
-    std::array<Rect, N> row;
-
-    for (size_t i = 0; i < N; ++i)
-        row[i] = { x + static_cast<float> (i) * (width + gap), y, width, height };
-
-    return row;
-}
 } // namespace
 
 CameraSettings cameraSettings (Rect roll) noexcept

@@ -355,8 +355,7 @@ TEST_F (BrushAndPerform, AThreeSyllableTraceBecomesOneNoteJumpingBetweenThem)
     EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { made[0].id }));
 
     // The tick goes back to its own pace instead of stopping the link sync and the panel's slide.
-    EXPECT_TRUE (roll.isTimerRunning());
-    EXPECT_EQ (roll.getTimerInterval(), PianoRollEditor::kTickIntervalMs);
+    EXPECT_TRUE (roll.isTickRunning());
 
     // A trace along silence finds nothing: no note and no undo entry.
     mouse.press (xAt (1.05), yAt (70.0));

@@ -17,12 +17,12 @@ void PianoRollEditor::paintSpectrogram (juce::Graphics& g)
         return;
 
     // Copied under the scan's lock and drawn after it is released.
-    const auto view = audioScan->getImageView();
-    if (! view.image.isValid())
+    const auto scanned = audioScan->getImageView();
+    if (! scanned.image.isValid())
         return;
 
-    const float x0 = beatToX (view.startBeat);
-    const float width = (float) ((view.endBeat - view.startBeat) * getPixelsPerBeat());
+    const float x0 = beatToX (scanned.startBeat);
+    const float width = (float) ((scanned.endBeat - scanned.startBeat) * getPixelsPerBeat());
     if (width <= 1.0f)
         return;
 
@@ -39,8 +39,8 @@ void PianoRollEditor::paintSpectrogram (juce::Graphics& g)
     juce::Graphics::ScopedSaveState save (g);
     g.reduceClipRegion (getGridArea().getSmallestIntegerContainer());
     g.setOpacity (juce::jlimit (0.0f, 1.0f, audioScan->opacity));
-    g.drawImageTransformed (view.image,
-                            juce::AffineTransform::scale (width / (float) view.image.getWidth(),
-                                                          height / (float) view.image.getHeight())
+    g.drawImageTransformed (scanned.image,
+                            juce::AffineTransform::scale (width / (float) scanned.image.getWidth(),
+                                                          height / (float) scanned.image.getHeight())
                                 .translated (x0, top));
 }

@@ -185,7 +185,7 @@ TEST (ScanAudioDialog, ScanHandsTheTypedTempoAndChannelToTheImport)
         EXPECT_EQ (request.path, take.getFullPathName());
         EXPECT_EQ (request.tempoBpm, 120.0) << "no project tempo: 120";
         EXPECT_TRUE (rig.processor.audioScan.hasData());
-        EXPECT_TRUE (rig.roll.isTimerRunning());
+        EXPECT_TRUE (rig.roll.isTickRunning());
     }
 
     // In the plug-in the Match row is not there to press: the press lands in the dialog.

@@ -37,7 +37,7 @@ TEST (ScanExtractionLifetime, ClosingTheRollMidExtractionStopsTheWorkerAndDropsI
     };
 
     {
-        FakeRollClocks clocks;
+        nvtest::FakeRollClocks clocks;
         auto roll = std::make_unique<PianoRollEditor> (processor.noteStore, clocks);
         roll->processor = &processor;
         roll->audioScan = &processor.audioScan;

@@ -120,7 +120,7 @@ TEST_F (SpectrogramPaint, TheZoomCursorGivesWay450MsAfterTheLastDragStep)
     const auto before = roll.getMouseCursor();
     roll.flashZoomCursor (true);
     EXPECT_EQ (roll.getMouseCursor(), roll.cursors.resizeColumnsCursor);
-    EXPECT_TRUE (roll.isTimerRunning());
+    EXPECT_TRUE (roll.isTickRunning());
 
     // A second step 300 ms later pushes the end forward and keeps the first saved cursor.
     clocks.advance (300);
