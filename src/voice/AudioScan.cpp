@@ -222,7 +222,9 @@ void AudioScan::startImport (const juce::String& path, double tempoBpm, double s
     settings.tuneHz = tuneHz;
     // The audio's own tempo lays its beats over the sketch's; unknown, the project's does.
     settings.tempoBpm = audioBpm > 0.0 ? audioBpm : (tempoBpm > 0.0 ? tempoBpm : 120.0);
-    settings.startBeat = offsetBeats + startOffsetBeats;
+    // The start offset the panel shows is the one the audio is laid out from.
+    offsetBeats = startOffsetBeats;
+    settings.startBeat = startOffsetBeats;
 
     importRunning.store (true);
     try
@@ -247,7 +249,7 @@ bool AudioScan::reimport()
         || ! juce::File (request.path).existsAsFile())
         return false;
 
-    startImport (request.path, request.tempoBpm, request.startOffsetBeats);
+    startImport (request.path, request.tempoBpm, offsetBeats);
     return true;
 }
 

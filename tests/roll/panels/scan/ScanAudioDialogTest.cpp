@@ -41,6 +41,7 @@ struct DialogRig
     {
         processor.audioScan.waitForImport();
         roll.audioScan = nullptr;
+        Settings::get().runningAsPlugin = wasPlugin;
     }
 
     static bool choose (bool standalone)
@@ -64,6 +65,8 @@ struct DialogRig
     }
 
     ScopedCardSettings keep;
+    /** A processor made as the standalone program tells the settings so; the next test is not. */
+    bool wasPlugin = Settings::get().runningAsPlugin.load();
     bool chosen;
     NorvalentoAudioProcessor processor;
     FakeRollClocks clocks;

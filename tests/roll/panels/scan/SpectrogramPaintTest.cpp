@@ -158,4 +158,23 @@ TEST_F (SpectrogramPaint, ThePencilTipTakesTheNoteColourAndTheZoomCursorsAreDraw
     const auto svg = PianoRollEditor::makeSvgPathCursor ("M2 3v18 M22 3v18");
     EXPECT_NE (svg, juce::MouseCursor());
 }
+TEST_F (SpectrogramPaint, TheTracePreviewStrokesEachSegmentsCurveOnItsRow)
+{
+    const auto plain = paintRoll();
+    AudioScanSegment rising { 62, 0.5, 2.0, 90, 0.8, {} };
+    rising.points = { { 0.0, 0.0 }, { 0.5, 0.0 }, { 1.0, 1.0 } };
+    AudioScanSegment tooNarrow { 66, 3.0, 0.001, 90, 0.8, { { 0.0, 0.0 }, { 1.0, 0.0 } } };
+    roll.brush.scanPaint = true;
+    roll.brush.scanSegments = { rising, tooNarrow };
+    roll.brush.scanPaintPhase = 1.5f;
+    const auto drawn = paintRoll ("trace_preview");
+
+    EXPECT_GT (difference (drawn, plain, xAt (1.0), rowCentre (62)), 60) << "the flat start on row 62";
+    EXPECT_GT (difference (drawn, plain, xAt (2.5) - 2.0f, rowCentre (63) + 1.0f), 30) << "rising to 63 at its end";
+    EXPECT_LT (difference (drawn, plain, xAt (1.0), rowCentre (66)), 8);
+    EXPECT_EQ (difference (drawn, plain, xAt (3.0), rowCentre (66)), 0) << "under a pixel wide: not drawn";
+
+    roll.brush.scanPaint = false;
+    EXPECT_EQ (difference (paintRoll(), plain, xAt (1.0), rowCentre (62)), 0) << "no trace, no preview";
+}
 } // namespace nvtest
