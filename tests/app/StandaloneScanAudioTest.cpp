@@ -22,12 +22,18 @@ namespace
 /** The roll of a fresh standalone editor of the app's size, as the run sees it. */
 struct RunRoll
 {
-    RunRoll() { Settings::get().scanPanelSections = 1; }
+    /** With a saved state, the editor opens on it. */
+    explicit RunRoll (const juce::MemoryBlock& state = {})
+    {
+        Settings::get().scanPanelSections = 1;
+        if (state.getSize() > 0)
+            rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
     ~RunRoll() { Settings::get().scanPanelSections = sections; }
 
     int sections = Settings::get().scanPanelSections;
     nvtest::EditorTestRig rig { 100, nvtest::EditorTestRig::Wrapper::standalone };
-    PianoRollEditor& roll = rig.open().roll;
+    PianoRollEditor& roll() { return rig.open().roll; }
 };
 } // namespace
 
@@ -37,7 +43,7 @@ TEST (StandaloneScanAudioRun, PrintsWhereItDropsAndPresses)
         GTEST_SKIP() << "asked by standalone_scan_audio_e2e.sh";
 
     RunRoll run;
-    auto& roll = run.roll;
+    auto& roll = run.roll();
     const auto dialog = ScanAudioDialog::compute (roll.getLocalBounds().toFloat(), Settings::get().getUiScale(), true);
 
     // The card shows once the scan holds frames; where it stands does not depend on them.
@@ -59,22 +65,25 @@ TEST (StandaloneScanAudioRun, TheScreenshotShowsTheBandsOnTheirRows)
     const auto image = juce::ImageFileFormat::loadFrom (shot);
     ASSERT_TRUE (image.isValid());
     const auto origin = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("NV_E2E_ROLL_SCREEN", "0,0"), ",", {});
+    const auto state = nvtest::savedPluginState();
+    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
 
-    RunRoll run;
-    auto& roll = run.roll;
+    // The roll with the view the app saved on quit, which the scan's centring had set.
+    RunRoll run (state);
+    auto& roll = run.roll();
     const auto grid = roll.getGridArea();
     const int ox = origin[0].getIntValue(), oy = origin[1].getIntValue();
 
-    // The brightest row in the column of each second's middle beat.
-    std::vector<float> brightestY;
-    for (const double beat : { 1.0, 3.0, 5.0 })
+    // The brightest pixel in the column of each second's middle beat lies on that second's row.
+    const std::pair<double, int> bands[] { { 1.0, 57 }, { 3.0, 60 }, { 5.0, 64 } };
+    for (const auto& [beat, pitch] : bands)
     {
         const int x = ox + juce::roundToInt (roll.beatToX (beat));
         float best = -1.0f;
         int bestY = 0;
-        for (int y = oy + (int) grid.getY(); y < oy + (int) grid.getBottom(); ++y)
+        for (int y = (int) grid.getY(); y < (int) grid.getBottom(); ++y)
         {
-            const auto c = image.getPixelAt (x, y);
+            const auto c = image.getPixelAt (x, oy + y);
             const float level = c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue();
             if (level > best)
             {
@@ -82,13 +91,8 @@ TEST (StandaloneScanAudioRun, TheScreenshotShowsTheBandsOnTheirRows)
                 bestY = y;
             }
         }
-        brightestY.push_back ((float) bestY);
+        EXPECT_EQ (roll.yToPitch ((float) bestY + 0.5f), pitch) << "beat " << beat << ", y " << bestY;
     }
-
-    // Wherever the view was scrolled to, A3, C4 and E4 lie 3 and 4 rows apart.
-    const float row = roll.getRowHeight();
-    EXPECT_NEAR ((brightestY[0] - brightestY[1]) / row, 3.0f, 0.6f);
-    EXPECT_NEAR ((brightestY[1] - brightestY[2]) / row, 4.0f, 0.6f);
 }
 
 TEST (StandaloneScanAudioRun, SavedTheExtractedMelody)

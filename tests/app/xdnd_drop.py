@@ -15,7 +15,7 @@ import time
 
 from Xlib import X, Xatom, display, protocol
 
-XDND_VERSION = 5
+XDND_VERSION = 3  # the newest version the target is known to accept
 TIMEOUT_S = 10.0
 
 

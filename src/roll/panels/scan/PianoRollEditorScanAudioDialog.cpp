@@ -129,6 +129,8 @@ void PianoRollEditor::closeScanAudioDialog (bool scan)
         }
 
         audioScan->startImport (path, tempo, 0.0);
+        // The view centres on the new scan when it lands, even when it lands before the next tick.
+        tick.scanWasRunning = true;
         startTick (kTickIntervalMs);
     }
 
