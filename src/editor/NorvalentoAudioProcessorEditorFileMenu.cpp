@@ -293,20 +293,6 @@ void NorvalentoAudioProcessorEditor::confirmScanAudio (const juce::File& chosen)
     roll.repaint();
 }
 
-void NorvalentoAudioProcessorEditor::startAudioScan (bool confirmed, const juce::String& path, double tempoBpm)
-{
-    removeChildAndDeleteAsync (confirmDialog, roll.postAsync);
-    hostedPage.restoreFloatingEditor();
-
-    if (! confirmed)
-        return;
-
-    processor.audioScan.startImport (path, tempoBpm, 0.0);
-    // The roll's tick shows the analysis' progress.
-    roll.startTick();
-    roll.repaint();
-}
-
 //==================================================================================================
 void NorvalentoAudioProcessorEditor::applyOverlayImage (const juce::File& chosen)
 {

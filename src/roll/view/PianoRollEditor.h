@@ -1927,6 +1927,8 @@ public:
     /** Starts (or re-times) the tick; gestures and animations the tick drives call it. */
     void startTick (int intervalMs = kTickIntervalMs);
     bool isTickRunning() const noexcept { return isTimerRunning(); }
+    /** The tick's pace while it runs: kTickIntervalMs, or faster while an animation needs it. */
+    int getTickIntervalMs() const noexcept { return getTimerInterval(); }
     void timerCallback() override;
 
     /** Sets up a count-in before playback from a beat at the sketch's meter and the tempo: the

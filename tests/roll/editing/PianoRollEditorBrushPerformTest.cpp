@@ -356,6 +356,7 @@ TEST_F (BrushAndPerform, AThreeSyllableTraceBecomesOneNoteJumpingBetweenThem)
 
     // The tick goes back to its own pace instead of stopping the link sync and the panel's slide.
     EXPECT_TRUE (roll.isTickRunning());
+    EXPECT_EQ (roll.getTickIntervalMs(), PianoRollEditor::kTickIntervalMs);
 
     // A trace along silence finds nothing: no note and no undo entry.
     mouse.press (xAt (1.05), yAt (70.0));

@@ -88,8 +88,6 @@ struct RollCommandRequests
     int midiTriggersToggles = 0;
     /** The Recording settings panel was asked to open. */
     int recordingSettings = 0;
-    /** The Scan Audio dialog closed with "Scan". */
-    int scanAccepted = 0;
     /** Flips, in the order they ran: 'h' horizontal, 'v' vertical. */
     juce::String flips;
     /** The note and point menus' openers whose commands are not built yet. */
