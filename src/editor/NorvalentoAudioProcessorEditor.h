@@ -253,10 +253,8 @@ public:
     void showFileMenu();
     juce::PopupMenu buildFileMenu() const;
     void handleFileMenuResult (int result);
-    /** The Scan Audio chooser's completion: asks "Scan Audio?" for a file, nothing otherwise. */
+    /** The Scan Audio chooser's completion: the roll's Scan Audio dialog for a file, nothing otherwise. */
     void confirmScanAudio (const juce::File& chosen);
-    /** The "Scan Audio?" answer: closes the question, and on yes scans the path at the tempo. */
-    void startAudioScan (bool confirmed, const juce::String& path, double tempoBpm);
     /** The Import Image chooser's completion: the picture under the grid, at the view's left edge. */
     void applyOverlayImage (const juce::File& chosen);
     /** Asks "New Workspace?". */

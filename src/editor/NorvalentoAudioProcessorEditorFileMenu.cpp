@@ -42,15 +42,12 @@ enum FileItem
     reportProblemItem = 29
 };
 
-constexpr double kDefaultScanTempo = 120.0;
 constexpr int kWorkspaceBeats = 64;
 constexpr float kWorkspaceMinZoomX = 1.0f;
 constexpr float kWorkspaceMaxZoomX = 8.0f;
 
 constexpr const char* kNewWorkspaceMessage =
     "Clears all notes, curves, expression lanes and trigger cues, and unloads the hosted synth. Cannot be undone.";
-constexpr const char* kScanMessageEnd =
-    " will be analyzed and mapped onto the roll as a spectrogram overlay. May lag briefly while it processes.";
 
 /** A user folder the system knows, or an empty start location when it gives none. */
 juce::File knownFolderOrNothing (juce::File::SpecialLocationType type)
@@ -291,31 +288,8 @@ void NorvalentoAudioProcessorEditor::confirmScanAudio (const juce::File& chosen)
 
     Settings::get().setLastBrowseDirectory (chosen);
 
-    const double tempo = processor.tempoBpm.load();
-    const double scanTempo = tempo > 0.0 ? tempo : kDefaultScanTempo;
-
-    hostedPage.hideFloatingEditor();
-
-    confirmDialog = std::make_unique<ConfirmDialog> ("Scan Audio?", chosen.getFileName() + kScanMessageEnd, "Scan", false, "Cancel");
-    confirmDialog->onResult = [safe = SafeEditor (this), path = chosen.getFullPathName(), scanTempo] (bool confirmed)
-    {
-        if (auto* editor = safe.getComponent())
-            editor->startAudioScan (confirmed, path, scanTempo);
-    };
-    showFullWindowDialog (*confirmDialog);
-}
-
-void NorvalentoAudioProcessorEditor::startAudioScan (bool confirmed, const juce::String& path, double tempoBpm)
-{
-    removeChildAndDeleteAsync (confirmDialog, roll.postAsync);
-    hostedPage.restoreFloatingEditor();
-
-    if (! confirmed)
-        return;
-
-    processor.audioScan.startImport (path, tempoBpm, 0.0);
-    // The roll's tick shows the analysis' progress.
-    roll.startTick();
+    // The same dialog as a file dropped on the roll: tempo, channel and analysis size first.
+    roll.openScanAudioDialog (chosen);
     roll.repaint();
 }
 

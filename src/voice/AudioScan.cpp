@@ -1,8 +1,115 @@
 #include "voice/AudioScan.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <limits>
+#include <system_error>
+#include <cmath>
+#include <new>
+
+namespace
+{
+/** How long startImport waits for a running import to notice its stop request. */
+constexpr int kStopWaits = 100, kStopWaitMs = 5;
+/** Samples decoded per read: small enough for a stop request to be seen quickly. */
+constexpr int kDecodeChunk = 1 << 16;
+/** The spectra are zero-padded to at least this size, so that the short windows that follow
+    quick motion still put their peak on the right quarter-semitone. */
+constexpr int kMinPaddedSize = 8192;
+/** Levels of colour the image's map is tabulated at. */
+constexpr int kColourSteps = 4096;
+/** The import's share of its progress spent decoding. */
+constexpr float kDecodeShare = 0.3f;
+/** A frame's strongest bin counts towards the centre pitch from this level. */
+constexpr float kCentreLevel = 0.5f;
+
+double binPitch (int bin) noexcept
+{
+    return AudioScan::kLowestMidi + (double) bin / AudioScan::kBinsPerSemitone;
+}
+
+/** The levels of one window size over the whole signal: frameCount x kBins. */
+std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampleRate, int windowSize, int hop,
+                                  int frameCount, float tuneHz, const std::atomic<bool>* stop,
+                                  const std::function<void (float)>& progress)
+{
+    const int padded = std::max (kMinPaddedSize, 2 * windowSize);
+    const int order = juce::roundToInt (std::log2 ((double) padded));
+    juce::dsp::FFT fft (order);
+    const int fftSize = fft.getSize();
+
+    std::vector<float> window ((size_t) windowSize);
+    for (int i = 0; i < windowSize; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) windowSize);
+
+    // Each bin reads the spectrum at its centre frequency and the strongest value within its
+    // quarter-semitone, which at high pitches spans several spectrum lines.
+    struct BinRead { int lo, hi; double centre; };
+    std::vector<BinRead> reads (AudioScan::kBins);
+    const double hzPerLine = sampleRate / fftSize;
+    for (int b = 0; b < AudioScan::kBins; ++b)
+    {
+        const auto lineOf = [&] (double pitch) { return tuneHz * std::pow (2.0, (pitch - 69.0) / 12.0) / hzPerLine; };
+        const double centre = lineOf (binPitch (b));
+        reads[(size_t) b] = { (int) std::ceil (lineOf (binPitch (b) - 0.125)), (int) std::floor (lineOf (binPitch (b) + 0.125)),
+                              centre };
+    }
+
+    const float fullScale = (float) windowSize / 4.0f;  // a full-scale sine's peak under the Hann window
+    std::vector<float> buffer ((size_t) fftSize * 2);
+    std::vector<float> out ((size_t) frameCount * AudioScan::kBins);
+    const int half = fftSize / 2;
+    const auto total = (int) signal.size();
+
+    for (int c = 0; c < frameCount; ++c)
+    {
+        if (stop != nullptr && stop->load())
+            return {};
+        if (progress && (c & 255) == 0)
+            progress ((float) c / (float) frameCount);
+
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        const int first = c * hop + hop / 2 - windowSize / 2;
+        for (int i = 0; i < windowSize; ++i)
+        {
+            const int at = first + i;
+            if (at >= 0 && at < total)
+                buffer[(size_t) i] = signal[(size_t) at] * window[(size_t) i];
+        }
+
+        fft.performFrequencyOnlyForwardTransform (buffer.data(), true);
+
+        const auto line = [&] (int k) { return k >= 0 && k < half ? buffer[(size_t) k] : 0.0f; };
+        float* column = out.data() + (size_t) c * AudioScan::kBins;
+
+        for (int b = 0; b < AudioScan::kBins; ++b)
+        {
+            const auto& r = reads[(size_t) b];
+            const int k = (int) std::floor (r.centre);
+            const auto f = (float) (r.centre - k);
+            float magnitude = (1.0f - f) * line (k) + f * line (k + 1);
+            for (int j = std::max (0, r.lo); j <= std::min (half - 1, r.hi); ++j)
+                magnitude = std::max (magnitude, buffer[(size_t) j]);
+
+            const double db = 20.0 * std::log10 (std::max (1.0e-9, (double) (magnitude / fullScale)));
+            column[b] = (float) juce::jlimit (0.0, 1.0, (db - AudioScan::kFloorDb) / -AudioScan::kFloorDb);
+        }
+    }
+
+    return out;
+}
+} // namespace
+
 AudioScan::AudioScan() = default;
 
-AudioScan::~AudioScan() = default;
+AudioScan::~AudioScan()
+{
+    stopImportThread();
+}
 
 bool AudioScan::isPlayable() const noexcept
 {
@@ -19,11 +126,15 @@ bool AudioScan::hasData() const
     return hasAudio() || getFrameCount() > 0;
 }
 
-void AudioScan::setImportedAudio (juce::AudioBuffer<float> audio)
+void AudioScan::setImportedAudio (juce::AudioBuffer<float> audio, double newStartBeat, double samplesPerBeat)
 {
+    const std::lock_guard<std::mutex> lock (audioMutex);
     samplesLoaded.store (false, std::memory_order_release);
     importedAudio = std::move (audio);
-    samplesLoaded.store (importedAudio.getNumChannels() > 0 && importedAudio.getNumSamples() > 0, std::memory_order_release);
+    audioStartBeat = newStartBeat;
+    audioSamplesPerBeat = samplesPerBeat;
+    samplesLoaded.store (importedAudio.getNumChannels() > 0 && importedAudio.getNumSamples() > 0,
+                         std::memory_order_release);
 }
 
 int AudioScan::getFftSize (int code) noexcept
@@ -60,6 +171,9 @@ void AudioScan::clear()
         secondaryFrames.clear();
         frameCount = 0;
         startBeat = 0.0;
+        image = {};
+        fileName.clear();
+        ++imageGeneration;
     }
     importRequest = {};
     endBeat.store (0.0);
@@ -68,24 +182,377 @@ void AudioScan::clear()
     importFailed.store (false);
 }
 
+juce::String AudioScan::getFileName() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return fileName;
+}
+
+//==============================================================================
+void AudioScan::stopImportThread()
+{
+    if (! importThread.joinable())
+        return;
+
+    stopRequested.store (true);
+    for (int i = 0; i < kStopWaits && importRunning.load(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (kStopWaitMs));
+    importThread.join();
+}
+
+void AudioScan::waitForImport()
+{
+    if (importThread.joinable())
+        importThread.join();
+}
+
 void AudioScan::startImport (const juce::String& path, double tempoBpm, double startOffsetBeats)
 {
+    stopImportThread();
+
     importRequest = { path, tempoBpm, startOffsetBeats };
     stopRequested.store (false);
     importFailed.store (false);
     importProgress.store (kImportStartProgress);
+
+    AnalysisSettings settings;
+    settings.sizeCode = resolution;
+    settings.blendMode = blendMode;
+    settings.channel = channel;
+    settings.tuneHz = tuneHz;
+    // The audio's own tempo lays its beats over the sketch's; unknown, the project's does.
+    settings.tempoBpm = audioBpm > 0.0 ? audioBpm : (tempoBpm > 0.0 ? tempoBpm : 120.0);
+    // The start offset the panel shows is the one the audio is laid out from.
+    offsetBeats = startOffsetBeats;
+    settings.startBeat = startOffsetBeats;
+
+    importRunning.store (true);
+    try
+    {
+        importThread = std::thread ([this, path, settings, display = getDisplaySettings()] {
+            runImport (path, settings, display);
+        });
+    }
+    catch (const std::system_error&)
+    {
+        importRunning.store (false);
+        importFailed.store (true);
+    }
 }
 
-// audio thread: no allocation, no waiting
-void AudioScan::renderInto (juce::AudioBuffer<float>&, double, double) const noexcept
+bool AudioScan::reimport()
 {
-    if (! isPlayable())
-        return;
+    ++reimportRequests;
+    const auto request = importRequest;
+
+    if (request.path.isEmpty() || ! juce::File::isAbsolutePath (request.path)
+        || ! juce::File (request.path).existsAsFile())
+        return false;
+
+    startImport (request.path, request.tempoBpm, offsetBeats);
+    return true;
 }
 
+void AudioScan::runImport (juce::String path, AnalysisSettings settings, DisplaySettings display)
+{
+    const auto finish = [this] { importRunning.store (false); };
+
+    try
+    {
+        auto decoded = decodeFile (juce::File (path), &stopRequested);
+        if (! decoded.has_value() || stopRequested.load())
+            return finish();
+
+        importProgress.store (kDecodeShare);
+        auto analysis = analyse (decoded->audio, decoded->sampleRate, settings, &stopRequested);
+        if (stopRequested.load() || analysis.frameCount <= 0)
+            return finish();
+
+        auto picture = renderImage (analysis.frames, analysis.frameCount, display);
+        const double samplesPerBeat = decoded->sampleRate * 60.0 / settings.tempoBpm;
+
+        {
+            // A Clear that came meanwhile has asked this import to stop: its result is dropped.
+            const std::lock_guard<std::mutex> lock (scanMutex);
+            if (stopRequested.load())
+                return finish();
+
+            frames = std::move (analysis.frames);
+            secondaryFrames = std::move (analysis.secondaryFrames);
+            frameCount = analysis.frameCount;
+            startBeat = analysis.startBeat;
+            storedTime = analysis.storedTime;
+            image = std::move (picture);
+            fileName = juce::File (path).getFileName();
+            ++imageGeneration;
+            endBeat.store (analysis.endBeat);
+            centrePitch.store (analysis.centrePitch);
+        }
+
+        setImportedAudio (std::move (decoded->audio), settings.startBeat, samplesPerBeat);
+        importProgress.store (1.0f);
+    }
+    catch (const std::bad_alloc&)
+    {
+        importFailed.store (true);
+    }
+
+    finish();
+}
+
+std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file, const std::atomic<bool>* stop)
+{
+    if (! file.existsAsFile())
+        return std::nullopt;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->sampleRate <= 0.0)
+        return std::nullopt;
+
+    const int channels = (int) std::min<unsigned int> (2, std::max<unsigned int> (1, reader->numChannels));
+    const auto length = (int) std::min<juce::int64> (reader->lengthInSamples, std::numeric_limits<int>::max());
+
+    Decoded decoded;
+    decoded.sampleRate = reader->sampleRate;
+    decoded.audio.setSize (channels, length);
+
+    for (int at = 0; at < length; at += kDecodeChunk)
+    {
+        if (stop != nullptr && stop->load())
+            return std::nullopt;
+
+        const int count = std::min (kDecodeChunk, length - at);
+        reader->read (&decoded.audio, at, count, at, true, channels > 1);
+    }
+
+    return decoded;
+}
+
+AudioScan::Analysis AudioScan::analyse (const juce::AudioBuffer<float>& audio, double sampleRate,
+                                        const AnalysisSettings& settings, const std::atomic<bool>* stop)
+{
+    Analysis result;
+    const int length = audio.getNumSamples();
+    if (length <= 0 || audio.getNumChannels() <= 0 || sampleRate <= 0.0)
+        return result;
+
+    // The chosen channel; mono mixes the first two.
+    std::vector<float> signal ((size_t) length);
+    const int channels = audio.getNumChannels();
+    const int chosen = juce::jlimit (0, 2, settings.channel);
+    for (int i = 0; i < length; ++i)
+    {
+        if (chosen == 0 || channels == 1)
+            signal[(size_t) i] = channels > 1 ? 0.5f * (audio.getSample (0, i) + audio.getSample (1, i)) : audio.getSample (0, i);
+        else
+            signal[(size_t) i] = audio.getSample (std::min (chosen - 1, channels - 1), i);
+    }
+
+    const int hop = std::max (1, juce::roundToInt (sampleRate / kFramesPerSecond));
+    const int frameCount = (length + hop - 1) / hop;
+    const double tempo = settings.tempoBpm > 0.0 ? settings.tempoBpm : 120.0;
+
+    if (settings.sizeCode == 5)
+    {
+        // A blend: every size from 1k to 8k, joined per bin by the blend mode.
+        constexpr std::array<int, 4> sizes { 1024, 2048, 4096, 8192 };
+        std::vector<float> joined;
+        for (size_t s = 0; s < sizes.size(); ++s)
+        {
+            auto levels = analyseAtSize (signal, sampleRate, sizes[s], hop, frameCount, settings.tuneHz, stop, {});
+            if (levels.empty())
+                return {};
+            if (joined.empty())
+            {
+                joined = std::move (levels);
+                continue;
+            }
+            for (size_t i = 0; i < joined.size(); ++i)
+            {
+                const int bin = (int) (i % kBins);
+                switch (settings.blendMode)
+                {
+                    case 1:  joined[i] = std::max (joined[i], levels[i]); break;
+                    // Bands: the long windows own the bass, the short ones the treble.
+                    case 2:  if (bin < kBins - (int) s * (kBins / 4)) joined[i] = levels[i]; break;
+                    default: joined[i] = std::min (joined[i], levels[i]); break;
+                }
+            }
+        }
+        result.frames = std::move (joined);
+    }
+    else
+    {
+        result.frames = analyseAtSize (signal, sampleRate, getFftSize (settings.sizeCode), hop, frameCount,
+                                       settings.tuneHz, stop, {});
+    }
+
+    if (result.frames.empty())
+        return {};
+
+    result.frameCount = frameCount;
+    result.secondaryFrames.resize ((size_t) frameCount);
+    double pitchSum = 0.0;
+    int pitchCount = 0;
+
+    for (int c = 0; c < frameCount; ++c)
+    {
+        const float* column = result.frames.data() + (size_t) c * kBins;
+        const auto strongest = (int) (std::max_element (column, column + kBins) - column);
+        result.secondaryFrames[(size_t) c] = column[strongest];
+        if (column[strongest] >= kCentreLevel)
+        {
+            pitchSum += binPitch (strongest);
+            ++pitchCount;
+        }
+    }
+
+    const double beatsPerSecond = tempo / 60.0;
+    result.startBeat = settings.startBeat;
+    result.endBeat = settings.startBeat + (double) frameCount * hop / sampleRate * beatsPerSecond;
+    result.storedTime = tempo;
+    result.centrePitch = pitchCount > 0 ? pitchSum / pitchCount : 0.0;
+    return result;
+}
+
+//==============================================================================
+AudioScan::DisplaySettings AudioScan::getDisplaySettings() const noexcept
+{
+    return { thresholdDb, brightness, blur, focus, choke, octaveShift };
+}
+
+juce::PixelARGB AudioScan::colourFor (float level, const DisplaySettings& d) noexcept
+{
+    const float t = juce::jlimit (0.0f, 1.0f, (d.thresholdDb + 90.0f) / 90.0f);
+    if (level < t)
+        return {};
+
+    const float o1 = juce::jlimit (0.0f, 1.0f, (level - t) / std::max (1.0f - t, 0.001f));
+    const float k = juce::jlimit (0.0f, 1.0f, (level - t) / std::max ((1.0f - t) * d.focus, 0.0001f));
+    const float o2 = o1 * k * k * (3.0f - 2.0f * k);
+    if (o2 <= 0.003f)
+        return {};
+
+    const float c = std::pow (o2, 1.0f / std::max (d.brightness, 0.1f));
+    const int fifth = std::min (4, (int) (c * 5.0f));
+    const float u = juce::jlimit (0.0f, 1.0f, c * 5.0f - (float) fifth);
+    float r = 0.0f, g = 0.0f, b = 0.0f;
+
+    switch (fifth)
+    {
+        case 0:  r = 0.22f * u;         g = 0.0f;                b = 0.3f * u; break;
+        case 1:  r = 0.22f + 0.55f * u; g = 0.0f;                b = 0.3f + 0.3f * u; break;
+        case 2:  r = 0.77f + 0.15f * u; g = 0.22f * u;           b = 0.6f - 0.6f * u; break;
+        case 3:  r = 0.92f + 0.05f * u; g = 0.22f + 0.5f * u;    b = 0.0f; break;
+        default: r = 0.97f;             g = 0.72f + 0.26f * u;   b = 0.4f * u; break;
+    }
+
+    // The strength fades the colour in, so weak energy tints the grid instead of blacking it out.
+    const auto byte = [] (float v) { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (v * 255.0f)); };
+    juce::PixelARGB pixel (byte (o2), byte (r), byte (g), byte (b));
+    pixel.premultiply();
+    return pixel;
+}
+
+juce::Image AudioScan::renderImage (const std::vector<float>& source, int count, const DisplaySettings& d)
+{
+    if (count <= 0 || source.size() < (size_t) count * kBins)
+        return {};
+
+    const std::vector<float>* levels = &source;
+    std::vector<float> work;
+
+    if (d.blur > 0.05f)
+    {
+        work.assign (source.begin(), source.begin() + (std::ptrdiff_t) count * kBins);
+        const int passes = d.blur > 1.0f ? 2 : 1;
+        const float across = std::min (d.blur, 1.0f) * 0.25f;
+        const float along = across * 0.5f;
+
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            for (int c = 0; c < count; ++c)
+            {
+                float* x = work.data() + (size_t) c * kBins;
+                float prev = x[0];
+                for (int b = 1; b < kBins - 1; ++b)
+                {
+                    const float here = x[b];
+                    x[b] = (1.0f - 2.0f * across) * here + across * (prev + x[b + 1]);
+                    prev = here;
+                }
+            }
+
+            for (int c = 1; c < count - 1; ++c)
+            {
+                float* x = work.data() + (size_t) c * kBins;
+                const float* before = x - kBins;
+                const float* after = x + kBins;
+                for (int b = 0; b < kBins; ++b)
+                    x[b] = (1.0f - 2.0f * along) * x[b] + along * (before[b] + after[b]);
+            }
+        }
+
+        if (d.choke > 0.01f)
+        {
+            const float amount = juce::jlimit (0.0f, 1.0f, d.choke);
+            for (int c = 0; c < count; ++c)
+            {
+                float* x = work.data() + (size_t) c * kBins;
+                float prev = x[0];
+                for (int b = 1; b < kBins - 1; ++b)
+                {
+                    const float here = x[b];
+                    const float low = std::min ({ here, prev, x[b + 1] });
+                    x[b] = here + (low - here) * amount;
+                    prev = here;
+                }
+            }
+        }
+
+        levels = &work;
+    }
+
+    // The colour map tabulated once per render: a render colours every cell.
+    std::vector<juce::PixelARGB> table ((size_t) kColourSteps + 1);
+    for (int i = 0; i <= kColourSteps; ++i)
+        table[(size_t) i] = colourFor ((float) i / kColourSteps, d);
+    // The lowest step stays exact: everything under the threshold is clear.
+    const float threshold = juce::jlimit (0.0f, 1.0f, (d.thresholdDb + 90.0f) / 90.0f);
+
+    juce::Image picture (juce::Image::ARGB, count, kBins, true, juce::SoftwareImageType());
+    juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+    const int shift = 48 * d.octave;
+
+    for (int row = 0; row < kBins; ++row)
+    {
+        const int bin = kBins - 1 - row;
+        const int from = bin - shift;
+        if (from < 0 || from >= kBins)
+            continue;
+
+        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (row));
+        const float* cell = levels->data() + from;
+        for (int c = 0; c < count; ++c, cell += kBins)
+        {
+            const float g = *cell;
+            if (g < threshold)
+                continue;
+            line[c] = table[(size_t) juce::jlimit (0, kColourSteps, (int) (g * kColourSteps + 0.5f))];
+        }
+    }
+
+    return picture;
+}
+
+//==============================================================================
 void AudioScan::setFrames (std::vector<float> newFrames, std::vector<float> newSecondary, int newFrameCount,
                            double newStartBeat, double newEndBeat, double newStoredTime)
 {
+    auto picture = renderImage (newFrames, newFrameCount, getDisplaySettings());
     {
         const std::lock_guard<std::mutex> lock (scanMutex);
         frames = std::move (newFrames);
@@ -93,6 +560,8 @@ void AudioScan::setFrames (std::vector<float> newFrames, std::vector<float> newS
         frameCount = std::max (0, newFrameCount);
         startBeat = newStartBeat;
         storedTime = newStoredTime;
+        image = std::move (picture);
+        ++imageGeneration;
     }
     endBeat.store (newEndBeat);
 }
@@ -127,21 +596,51 @@ double AudioScan::getStoredTime() const
     return storedTime;
 }
 
-void AudioScan::rebuildImage()
+AudioScan::ImageView AudioScan::getImageView() const
 {
     const std::lock_guard<std::mutex> lock (scanMutex);
+    return { image, startBeat, endBeat.load() };
+}
+
+void AudioScan::rebuildImage()
+{
+    const auto display = getDisplaySettings();
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    image = renderImage (frames, frameCount, display);
     ++imageGeneration;
 }
 
-bool AudioScan::reimport()
+// audio thread: no allocation, no waiting
+void AudioScan::renderInto (juce::AudioBuffer<float>& buffer, double blockStartBeat, double beatsPerSample) const noexcept
 {
-    ++reimportRequests;
-    const auto request = importRequest;
+    if (! isPlayable())
+        return;
 
-    if (request.path.isEmpty() || ! juce::File::isAbsolutePath (request.path)
-        || ! juce::File (request.path).existsAsFile())
-        return false;
+    // An import swapping the samples in holds the lock for a moment: this block goes without.
+    std::unique_lock<std::mutex> lock (audioMutex, std::try_to_lock);
+    if (! lock.owns_lock() || importedAudio.getNumSamples() <= 0)
+        return;
 
-    startImport (request.path, request.tempoBpm, offsetBeats);
-    return true;
+    const int sourceLength = importedAudio.getNumSamples();
+    const int sourceChannels = importedAudio.getNumChannels();
+    const float gain = juce::jlimit (0.0f, 1.0f, audioVolume.load());
+    const double step = beatsPerSample * audioSamplesPerBeat;
+    double position = (blockStartBeat - audioStartBeat) * audioSamplesPerBeat;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i, position += step)
+    {
+        if (position < 0.0 || position >= sourceLength - 1)
+            continue;
+
+        const int at = (int) position;
+        const auto frac = (float) (position - at);
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        {
+            const int from = std::min (ch, sourceChannels - 1);
+            const float a = importedAudio.getSample (from, at);
+            const float b = importedAudio.getSample (from, at + 1);
+            buffer.addSample (ch, i, gain * (a + (b - a) * frac));
+        }
+    }
 }

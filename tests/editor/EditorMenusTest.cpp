@@ -233,40 +233,23 @@ TEST (EditorFileMenu, NewWorkspaceOnTheSynthPageShowsTheBuiltInSynth)
     EXPECT_EQ (editor.builtInShell.getBounds(), editor.hostedPage.getBounds());
 }
 
-TEST (EditorFileMenu, ScanAudioAsksWithTheFileNameAndScansAtTheTempo)
+TEST (EditorFileMenu, ScanAudioOpensTheRollsScanDialogForTheChosenFile)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
     nvtest::TempFolder temp;
-    rig.processor.tempoBpm = 0.0;
-    auto& hostedView = embedHostedEditor (editor);
 
     // A cancelled chooser or a folder: nothing.
     editor.confirmScanAudio ({});
     editor.confirmScanAudio (temp.folder());
-    EXPECT_EQ (editor.confirmDialog, nullptr);
+    EXPECT_FALSE (editor.roll.panels.scanAudioPanelOpen);
 
     const auto take = temp.file ("take 1.wav");
     editor.confirmScanAudio (take);
-    ASSERT_NE (editor.confirmDialog, nullptr);
-    EXPECT_EQ (editor.confirmDialog->getTitle(), "Scan Audio?");
-    EXPECT_EQ (editor.confirmDialog->getMessage(), "take 1.wav will be analyzed and mapped onto the roll as a spectrogram "
-                                                   "overlay. May lag briefly while it processes.");
-    EXPECT_FALSE (hostedView.isVisible());
-
-    // The tempo was taken when the file was chosen.
-    rig.processor.tempoBpm = 90.0;
-    editor.confirmDialog->onResult (true);
-    EXPECT_TRUE (hostedView.isVisible());
-    const auto& request = rig.processor.audioScan.getImportRequest();
-    EXPECT_EQ (request.path, take.getFullPathName());
-    EXPECT_EQ (request.tempoBpm, 120.0);
-    EXPECT_EQ (request.startOffsetBeats, 0.0);
-
-    // Declined: no scan.
-    editor.confirmScanAudio (temp.file ("other.wav"));
-    editor.confirmDialog->onResult (false);
-    EXPECT_EQ (rig.processor.audioScan.getImportRequest().path, take.getFullPathName());
+    EXPECT_TRUE (editor.roll.panels.scanAudioPanelOpen);
+    EXPECT_EQ (editor.roll.cards.scanAudioPath, take.getFullPathName());
+    editor.roll.closeScanAudioDialog (false);
+    EXPECT_TRUE (rig.processor.audioScan.getImportRequest().path.isEmpty());
 }
 
 TEST (EditorFileMenu, AnImportedPictureLiesAtTheViewsLeftEdgeAndClearImageRemovesIt)
@@ -379,9 +362,8 @@ TEST (EditorFileMenu, ItemsLaunchTheirChoosers)
     // The Scan Audio and Import Image choosers hand their file on.
     nvtest::TempFolder temp;
     rig.chooserLaunches[rig.chooserLaunches.size() - 2].complete (temp.file ("loop.wav"));
-    ASSERT_NE (editor.confirmDialog, nullptr);
-    EXPECT_EQ (editor.confirmDialog->getTitle(), "Scan Audio?");
-    editor.confirmDialog->onResult (false);
+    EXPECT_TRUE (editor.roll.panels.scanAudioPanelOpen);
+    editor.roll.closeScanAudioDialog (false);
 
     rig.chooserLaunches.back().complete (writePng (temp.file ("ref.png"), 2, 2));
     EXPECT_TRUE (editor.roll.image.hasBackgroundImage);

@@ -394,7 +394,10 @@ TEST (ProcessBlock, ScanSoloSilencesTheSketchWhileTheScanPlays)
 
         if (c.playable)
         {
-            processor.audioScan.setImportedAudio (juce::AudioBuffer<float> (1, 4800));
+            // Silent audio: what is heard of the scan itself is not this test's question.
+            juce::AudioBuffer<float> silence (1, 4800);
+            silence.clear();
+            processor.audioScan.setImportedAudio (std::move (silence));
             processor.audioScan.audioPlayback = true;
         }
 

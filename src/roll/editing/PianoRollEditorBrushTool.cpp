@@ -6,6 +6,8 @@
 #include "roll/panels/strokes/BrushPanelLayout.h"
 #include "ui/foundation/KeyBindings.h"
 #include "ui/foundation/Settings.h"
+#include "roll/panels/RollFloatingPanels.h"
+#include "roll/panels/scan/ScanPanelInput.h"
 #include "voice/AudioScan.h"
 
 #include <cmath>
@@ -81,7 +83,8 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress& 
         return PressOutcome::handled;
     }
 
-    if (isOnScanImage (press.x, press.y) && ! press.ctrl())
+    // With TRACE on, a press over the scanned audio traces it; Ctrl paints as usual.
+    if (floatingPanels.scan.traceEnabled && isOverScannedAudio (press.x, press.y) && ! press.ctrl())
         startScanPaint (press);
     else
         startBrushStroke (press);
@@ -225,12 +228,14 @@ bool PianoRollEditor::dragBrushGestures (const RollPress& press)
         {
             const auto frames = audioScan->copyFrames();
             const auto peaks = audioScan->copySecondaryFrames();
+            const int frameCount = audioScan->getFrameCount();
 
-            if (! frames.empty())
+            if (! peaks.empty() && frameCount > 0)
             {
-                const auto input = AudioScanJob::makeArgs (frames, peaks, audioScan->getFrameCount(), audioScan->getStartBeat(),
+                const auto input = AudioScanJob::makeArgs (frames, peaks, frameCount, audioScan->getStartBeat(),
                                                            audioScan->getEndBeat(), audioScan->getStoredTime());
-                brush.scanSegments = spectralScanToSegmentsNow (input, {}, path, kGuideHalfWidth);
+                brush.scanSegments = spectralScanToSegmentsNow (input, ScanPanelInput::segmentationSettings (scanParams),
+                                                                path, kGuideHalfWidth);
             }
         }
 

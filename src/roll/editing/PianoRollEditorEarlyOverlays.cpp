@@ -1,5 +1,5 @@
 // The small hot areas the press tests before the tools because they float over the grid or must
-// win over it: the Scan Audio dialog (modal), the capture-lanes panel and the record chip, the
+// win over it: the capture-lanes panel and the record chip, the
 // time-rail grip of a pitch point, the IMAGE panel and the EXPRESSION panel's top edge; with the
 // drags that are theirs.
 
@@ -19,61 +19,12 @@
 
 namespace
 {
-/** Resolutions of the "Detail (FFT)" buttons in their order: 512, 1024, 2048, 4096, 8192, blend. */
-constexpr std::array<int, 6> kDetailResolutions { 4, 0, 1, 2, 3, 5 };
-
 // The IMAGE panel's ranges.
 
 // The EXPRESSION panel's height while its edge is dragged, and how near the edge a press grabs it.
 constexpr int kMinPanelHeight = 60, kMaxPanelHeight = 400;
 constexpr float kEdgeGrabPx = 5.0f;
 } // namespace
-
-PianoRollEditor::PressOutcome PianoRollEditor::pressScanAudioDialog (const RollPress& press)
-{
-    const auto dialog = RollCardLayouts::scanAudio (getLocalBounds().toFloat());
-    const juce::Point<float> at (press.x, press.y);
-
-    if (dialog.matchTempo.contains (at))
-    {
-        cards.matchProjectTempo = ! cards.matchProjectTempo;
-        return PressOutcome::handled;
-    }
-
-    for (size_t i = 0; i < dialog.channels.size(); ++i)
-    {
-        if (dialog.channels[i].contains (at))
-        {
-            cards.scanAudioChannel = static_cast<int> (i);
-            return PressOutcome::handled;
-        }
-    }
-
-    for (size_t i = 0; i < dialog.details.size(); ++i)
-    {
-        if (dialog.details[i].contains (at))
-        {
-            cards.scanResolution = kDetailResolutions[i];
-
-            return PressOutcome::handled;
-        }
-    }
-
-    if (dialog.scan.contains (at))
-    {
-        closeScanAudioDialog (true);
-        return PressOutcome::handledQuietly;
-    }
-
-    // The dialog is modal for the roll: a press beside it cancels it and goes no further.
-    if (dialog.cancel.contains (at) || ! dialog.card.contains (at))
-    {
-        closeScanAudioDialog (false);
-        return PressOutcome::handledQuietly;
-    }
-
-    return PressOutcome::handledQuietly;
-}
 
 //==================================================================================================
 PianoRollEditor::PressOutcome PianoRollEditor::pressCaptureLanesPanel (const RollPress& press)

@@ -10,7 +10,6 @@
 #include "io/DroppedFiles.h"
 #include "model/NoteStore.h"
 #include "model/NoteTimeBounds.h"
-#include "roll/panels/RollCardLayouts.h"
 
 #include <algorithm>
 
@@ -142,11 +141,9 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
     // An audio file is scanned into notes once the dialog has its tempo and channel.
     if (const auto* path = std::find_if (files.begin(), files.end(),
                                          [] (const juce::String& p) { return DroppedFiles::kindOf (p) == Kind::audio; });
-        path != files.end() && audioScan != nullptr && RollCardLayouts::isDrawn (RollCardLayouts::Card::scanAudio))
+        path != files.end() && audioScan != nullptr)
     {
-        cards.scanAudioPath = *path;
-        panels.scanAudioPanelOpen = true;
-        repaintRoll();
+        openScanAudioDialog (juce::File (*path));
         return;
     }
 

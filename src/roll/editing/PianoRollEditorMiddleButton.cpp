@@ -109,14 +109,14 @@ bool PianoRollEditor::dragViewPan (const RollPress& press)
     {
         zoomY (-dy * kZoomPerPixel);
         zoomX (dx * kZoomPerPixel);
-        showZoomCursor (std::abs (dx) > std::abs (dy));
+        flashZoomCursor (std::abs (dx) > std::abs (dy));
         rebasePanStep (press.x, press.y);
     }
     else if (press.alt())
     {
         zoomX (-dy * kZoomPerPixel);
         zoomY (dx * kZoomPerPixel);
-        showZoomCursor (std::abs (dy) >= std::abs (dx));
+        flashZoomCursor (std::abs (dy) >= std::abs (dx));
         rebasePanStep (press.x, press.y);
     }
     else
@@ -178,7 +178,7 @@ void PianoRollEditor::rebasePanStep (float x, float y)
     g.panPressScrollY = view.scrollY;
 }
 
-void PianoRollEditor::showZoomCursor (bool horizontal)
+void PianoRollEditor::flashZoomCursor (bool horizontal)
 {
     // The cursor before the first zoom step is the one to come back.
     if (cursors.cursorRestoreMs == 0)

@@ -13,7 +13,8 @@
 #include <cmath>
 
 // The gestures that create their notes only when the button is released: the Stamp tool's chord
-// placement, the Perform tool's take, the Brush stroke and its trace over scanned audio. Their
+// placement, the Perform tool's take and the Brush stroke (its trace over scanned audio releases in
+// panels/strokes/PianoRollEditorSpectrogramTrace.cpp). Their
 // drags run here too, before the grid's own.
 
 namespace
@@ -23,9 +24,6 @@ constexpr int kAuditionChannel = 16;
 constexpr double kShortestDraggedStamp = 0.25;
 /** A take whose last sample lies this far before its first wrapped around a loop's end. */
 constexpr double kWrapBeats = 0.5;
-constexpr double kShortestTraceBeats = 0.01;
-constexpr double kTraceFallbackBeats = 0.25;
-constexpr double kTraceAmountFloor = 0.001;
 } // namespace
 
 bool PianoRollEditor::dragPanelAndToolGestures (const RollPress& press)
@@ -191,112 +189,3 @@ bool PianoRollEditor::releaseBrushStroke (const RollPress& press)
     return true;
 }
 
-bool PianoRollEditor::releaseScanTraceStroke (const RollPress&)
-{
-    if (! brush.scanPaint)
-        return false;
-
-    commitScanTrace();
-    brush.scanPaint = false;
-    brush.scanGuidePath.clear();
-    setMouseCursor (tools.currentTool == RollToolState::brushTool ? cursors.brushCursor : cursors.pencilCursor);
-    stopTimer();
-    repaintRoll();
-    return true;
-}
-
-void PianoRollEditor::commitScanTrace()
-{
-    auto segments = std::move (brush.scanSegments);
-    brush.scanSegments.clear();
-
-    if (segments.empty() || noteStore == nullptr)
-        return;
-
-    // The syllables of one trace make one note whose curve jumps between them.
-    std::stable_sort (segments.begin(), segments.end(), [] (const auto& a, const auto& b) { return a.startBeat < b.startBeat; });
-
-    AudioScanSegment merged;
-    const auto& first = segments.front();
-    merged.noteNumber = first.noteNumber;
-    merged.startBeat = first.startBeat;
-    merged.velocity = first.velocity;
-    merged.confidence = first.confidence;
-
-    double latestEnd = first.startBeat;
-    for (const auto& seg : segments)
-        latestEnd = std::max (latestEnd, seg.startBeat + seg.lengthBeats);
-    merged.lengthBeats = std::max (kShortestTraceBeats, latestEnd - merged.startBeat);
-
-    for (const auto& seg : segments)
-        for (const auto& p : seg.points)
-        {
-            AudioScanPoint point;
-            point.time = (seg.lengthBeats * p.time + seg.startBeat - merged.startBeat) / merged.lengthBeats;
-            point.value = (seg.noteNumber - merged.noteNumber) + p.value;
-            merged.points.push_back (point);
-        }
-
-    std::stable_sort (merged.points.begin(), merged.points.end(), [] (const auto& a, const auto& b) { return a.time < b.time; });
-
-    auto notes = audioScanSegmentsToNotes ({ merged }, false);
-    const double reduce = Settings::get().brushSimplify;
-    const double snapAmount = Settings::get().isBrushSnapStart() ? 1.0 : 0.0;
-
-    for (auto& note : notes)
-    {
-        auto& pts = note.pitchPoints;
-
-        if (reduce > kTraceAmountFloor && pts.size() >= 3)
-        {
-            CurvePointList kept { pts.front() };
-
-            for (size_t i = 1; i + 1 < pts.size(); ++i)
-            {
-                const auto& a = kept.back();
-                const auto& b = pts[i + 1];
-                const double w = b.time - a.time;
-                const double line = w != 0.0 ? a.value + (b.value - a.value) * (pts[i].time - a.time) / w : a.value;
-
-                if (std::abs (pts[i].value - line) > 2.0 * reduce)
-                    kept.push_back (pts[i]);
-            }
-
-            kept.push_back (pts.back());
-            pts = std::move (kept);
-        }
-
-        if (snapAmount > kTraceAmountFloor)
-        {
-            const double start = note.startBeat;
-            const double end = note.getEndBeat();
-            const double snappedStart = snapTime (start, false);
-            double snappedEnd = snapTime (end, false);
-
-            if (snappedEnd <= snappedStart)
-                snappedEnd = snappedStart + snapTime (kTraceFallbackBeats, false);
-
-            const double newStart = start + (snappedStart - start) * snapAmount;
-            double newLength = end + (snappedEnd - end) * snapAmount - newStart;
-
-            if (newLength < kShortestTraceBeats)
-                newLength = kTraceFallbackBeats;
-
-            note.startBeat = newStart;
-            note.lengthBeats = newLength;
-        }
-    }
-
-    noteStore->pushUndo();
-    selection.selectedNoteIds.clear();
-    selection.focusNoteId = -1;
-
-    for (auto& note : notes)
-        selection.selectedNoteIds.insert (noteStore->addNoteWithData (std::move (note)));
-
-    if (! selection.selectedNoteIds.empty())
-        selection.focusNoteId = *selection.selectedNoteIds.begin();
-
-    syncNoteCache();
-    repaintRoll();
-}

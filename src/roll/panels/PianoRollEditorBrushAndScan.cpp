@@ -58,13 +58,14 @@ ScanCell PianoRollEditor::screenToScanCell (float x, float y) const
     return { column, pitch };
 }
 
-bool PianoRollEditor::isOnScanImage (float x, float y) const
+bool PianoRollEditor::isOverScannedAudio (float x, float y) const
 {
-    if (audioScan == nullptr || audioScan->getFrameCount() <= 0 || ! getGridArea().contains (x, y))
+    // The grid's left and top edges belong to it, as its own presses count them.
+    if (audioScan == nullptr || ! audioScan->hasData() || ! getGridArea().contains (x, y))
         return false;
 
     const double beat = xToBeat (x);
-    return beat >= audioScan->getStartBeat() && beat < audioScan->getEndBeat();
+    return beat >= audioScan->getStartBeat() && beat <= audioScan->getEndBeat();
 }
 
 AudioScanJob& PianoRollEditor::getScanExtractJob()

@@ -15,18 +15,6 @@ Rect centredCard (Rect roll, float width, float height) noexcept
     height = std::min (height, roll.getHeight());
     return { roll.getCentreX() - width * 0.5f, roll.getCentreY() - height * 0.5f, width, height };
 }
-
-/** count buttons side by side from x, each width wide with gap between them. */
-template <size_t N>
-std::array<Rect, N> buttonRow (float x, float y, float width, float height, float gap) noexcept
-{
-    std::array<Rect, N> row;
-
-    for (size_t i = 0; i < N; ++i)
-        row[i] = { x + static_cast<float> (i) * (width + gap), y, width, height };
-
-    return row;
-}
 } // namespace
 
 CameraSettings cameraSettings (Rect roll) noexcept
@@ -50,19 +38,6 @@ float CameraSettings::sliderValue (float x, Rect slider) noexcept
 {
     constexpr float margin = 8.0f;
     return std::clamp ((x - (slider.getX() + margin)) / std::max (1.0f, slider.getWidth() - 2.0f * margin), 0.0f, 1.0f);
-}
-
-ScanAudio scanAudio (Rect roll) noexcept
-{
-    ScanAudio card;
-    card.card = centredCard (roll, 420.0f, 300.0f);
-    const auto& c = card.card;
-    card.matchTempo = { c.getX() + 20.0f, c.getY() + 96.0f, 200.0f, 24.0f };
-    card.channels = buttonRow<3> (c.getX() + 20.0f, c.getY() + 150.0f, 80.0f, 26.0f, 6.0f);
-    card.details = buttonRow<6> (c.getX() + 20.0f, c.getY() + 204.0f, 58.0f, 26.0f, 5.0f);
-    card.cancel = { c.getRight() - 232.0f, c.getBottom() - 46.0f, 100.0f, 30.0f };
-    card.scan = { c.getRight() - 120.0f, c.getBottom() - 46.0f, 100.0f, 30.0f };
-    return card;
 }
 
 } // namespace RollCardLayouts

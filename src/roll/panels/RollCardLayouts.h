@@ -25,19 +25,6 @@ struct CameraSettings
 
 CameraSettings cameraSettings (juce::Rectangle<float> roll) noexcept;
 
-/** The Scan Audio dialog. */
-struct ScanAudio
-{
-    juce::Rectangle<float> card, matchTempo;
-    /** "Mono", "Left", "Right". */
-    std::array<juce::Rectangle<float>, 3> channels;
-    /** "Detail (FFT)": 512, 1024, 2048, 4096, 8192, blend. */
-    std::array<juce::Rectangle<float>, 6> details;
-    juce::Rectangle<float> scan, cancel;
-};
-
-ScanAudio scanAudio (juce::Rectangle<float> roll) noexcept;
-
 /** The cards and panels a control opens, and the bottom playback-mode box. */
 enum class Card
 {
@@ -55,6 +42,6 @@ enum class Card
     cannot see. A card's painter turns it on here. */
 constexpr bool isDrawn (Card card) noexcept
 {
-    return card == Card::help || card == Card::exportPanel || card == Card::mpeDefaults || card == Card::recording || card == Card::saveAsPattern;
+    return card == Card::help || card == Card::exportPanel || card == Card::scanAudio || card == Card::mpeDefaults || card == Card::recording || card == Card::saveAsPattern;
 }
 } // namespace RollCardLayouts

@@ -1,5 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
+#include "roll/panels/RollFloatingPanels.h"
+
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/commands/SimplifyRollLink.h"
@@ -50,6 +52,19 @@ PianoRollEditor::~PianoRollEditor()
         restoreGrooveOriginals();
 
     stopTimer();
+
+    // A melody extraction still running would finish into a roll that is gone: it is stopped and
+    // waited for here, and a result it already posted finds its roll gone and does nothing.
+    if (scanExtractJob != nullptr)
+    {
+        scanExtractJob->cancel();
+        scanExtractJob->join();
+    }
+
+    // The text fields of the Scan Audio dialog and the Scan panel are children too.
+    for (auto* field : { &cards.scanAudioBpmField, &floatingPanels.scan.bpmField })
+        if (*field != nullptr)
+            removeChildComponent (field->get());
 
     // Dialogs are children: take them out before they are deleted with their slots.
     for (auto* slot : { &dialogs.lfoDialog, &dialogs.rampDialog, &dialogs.strumDialog, &dialogs.chopDialog,

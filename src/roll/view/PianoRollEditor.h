@@ -461,7 +461,8 @@ public:
     void zoomY (float k);
     void rebasePanStep (float x, float y);
     /** Shows the horizontal or vertical zoom cursor for 450 ms; the tick puts the previous back. */
-    void showZoomCursor (bool horizontal);
+    /** Shows a zoom cursor for 450 ms after the last drag step, then the cursor it replaced. */
+    void flashZoomCursor (bool horizontal);
 
     /** The pitch LFO menu's request ("Edit LFO", "Bake LFO to Points", "Delete LFO"), filled by
         showPitchLfoMenu. */
@@ -1322,8 +1323,8 @@ public:
     void startScanPaint (const RollPress& press);
     /** The fractional pitch under y: the row's pitch plus the pointer's offset from its centre. */
     double pitchUnderPointer (float y) const noexcept;
-    /** The scan image is shown and holds the point. */
-    bool isOnScanImage (float x, float y) const;
+    /** The scan holds data, the point lies in the note grid and its beat within the scan's beats. */
+    bool isOverScannedAudio (float x, float y) const;
     bool dragBrushGestures (const RollPress& press);
     void sendChannel16NoteOn (double pitch, juce::uint8 velocity);
     PressOutcome pressPerformPanel (const RollPress& press);
@@ -1374,7 +1375,7 @@ public:
     /** Builds the take in performSamples as one note (its pitch and expression curves), when it is
         long enough; shared by the tick's wrap and the release. */
     void buildPerformTakeNote();
-    void commitScanTrace();
+    void commitSpectrogramTrace();
 
     // The Save-as-Pattern card and the custom chord chips' menu (SaveAsPattern).
     void closeSaveAsPattern();
@@ -1827,7 +1828,17 @@ public:
     void closePlaybackSettings (bool apply);
     void applySetPitch();
     void showRecordingSettings();
-    void closeScanAudioDialog (bool accept);
+    // The Scan Audio dialog and the audio-BPM field (roll/panels/scan/PianoRollEditorScanAudioDialog.cpp).
+    /** Opens the dialog for a dropped or chosen audio file: Mono, no tempo match, an empty BPM field. */
+    void openScanAudioDialog (const juce::File& file);
+    /** Closes the dialog; with scan, and the path still a file, the import starts. */
+    void closeScanAudioDialog (bool scan);
+    /** The Scan panel's BPM value as a text field over its box. */
+    void showAudioBpmField();
+    /** Ends the audio-BPM field; with commit the typed tempo is taken and the audio analysed again. */
+    void commitAudioBpmField (bool commit);
+    /** Asks for the scan's start offset in beats. */
+    void promptAudioOffset();
 
     // The help overlay and the UI scale (roll/editing/PianoRollEditorHelpOverlay.cpp).
     /** The new UI scale in percent: stored, the header laid out again, the window's limits and size
@@ -1945,6 +1956,8 @@ public:
     /** Starts (or re-times) the tick; gestures and animations the tick drives call it. */
     void startTick (int intervalMs = kTickIntervalMs);
     bool isTickRunning() const noexcept { return isTimerRunning(); }
+    /** The tick's pace while it runs: kTickIntervalMs, or faster while an animation needs it. */
+    int getTickIntervalMs() const noexcept { return getTimerInterval(); }
     void timerCallback() override;
 
     /** Sets up a count-in before playback from a beat at the sketch's meter and the tempo: the
@@ -1993,7 +2006,10 @@ public:
         shows the pencil cursor. */
     void buildToolPictures (const ToolArtwork& art = ToolArtwork::embedded());
     /** Redraws the pencil cursor in the theme's note colour. */
-    void rebuildToolCursors();
+    /** The Pencil cursor drawn in the theme's note colour. */
+    void rebuildPencilCursor();
+    /** A 24 x 24 cursor of an SVG path stroked light over a dark halo, hot spot at its centre. */
+    static juce::MouseCursor makeSvgPathCursor (const juce::String& svgPath);
 
     //==============================================================================================
     // Hint line and readouts, polled by the editor window's tick (PianoRollEditorHints.cpp)
@@ -2248,6 +2264,7 @@ public:
     void paintSpectrogram (juce::Graphics& g);               // PianoRollEditorSpectrogram.cpp
     void paintScanPanel (juce::Graphics& g);
     void paintScanAudioDialog (juce::Graphics& g);
+    void paintTracePreview (juce::Graphics& g);              // panels/strokes/PianoRollEditorSpectrogramTrace.cpp
     void paintBrushStroke (juce::Graphics& g);               // panels/strokes/PianoRollEditorBrushPanel.cpp
     void paintPulsingNoteGhosts (juce::Graphics& g);
     void paintStampPreview (juce::Graphics& g);

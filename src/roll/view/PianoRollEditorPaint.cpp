@@ -11,7 +11,7 @@
 //   2  paintPitchRangeBackdrop       -                                  -        view/PianoRollEditorPitchRangeBackdrop.cpp
 //   3  lookUpLinkSourceColour        processor set                      -        view/PianoRollEditorPaint.cpp
 //   4  paintLinkGhostLayers             -                                  ghosts   panels/PianoRollEditorLinkPanels.cpp
-//   5  paintSpectrogram (under)      scanOverlayOnTop off               spectro* panels/PianoRollEditorSpectrogram.cpp
+//   5  paintSpectrogram (under)      scanOverlayOnTop off               spectro* panels/scan/PianoRollEditorSpectrogram.cpp
 //   6  paintBackgroundImage          a valid background image           image    view/PianoRollEditorPaint.cpp
 //   7  paintTimeRuler                -                                  headnav  view/PianoRollEditorRuler.cpp
 //   8  paintTopStrip                 -                                  headnav  view/PianoRollEditorTopStrip.cpp
@@ -22,7 +22,7 @@
 //  13  paintCameraPath               -                                  headnav  view/PianoRollEditorCamera.cpp
 //  14  paintKeyboardEdgeShadow       -                                  -        view/PianoRollEditorPaint.cpp
 //  15  paintNotes                    -                                  notes*   view/PianoRollEditorNotes.cpp
-//  16  paintSpectrogram (over)       scanOverlayOnTop on                spectro* panels/PianoRollEditorSpectrogram.cpp
+//  16  paintSpectrogram (over)       scanOverlayOnTop on                spectro* panels/scan/PianoRollEditorSpectrogram.cpp
 //  17  paintCurveOverlays            -                                  lfo*     view/PianoRollEditorCurveOverlays.cpp
 //  18  clearSegmentButtons           -                                  control  view/PianoRollEditorCurveOverlays.cpp
 //  19  paintQuickBar                 -                                  control  view/PianoRollEditorQuickBar.cpp
@@ -31,7 +31,8 @@
 //  22  paintPointSelectionBox        -                                  control  view/PianoRollEditorOverlays.cpp
 //  23  paintCutLine                  -                                  control  view/PianoRollEditorOverlays.cpp
 //  24  paintBrushStroke,             -                                  control  panels/strokes/PianoRollEditorBrushPanel.cpp
-//      then paintPulsingNoteGhosts
+//      then paintPulsingNoteGhosts,                                             panels/strokes/PianoRollEditorSpectrogramTrace.cpp
+//      then paintTracePreview
 //  25  paintStampPreview             -                                  control  panels/stamps/PianoRollEditorStampGhosts.cpp
 //  26  paintPatternStampPreview      -                                  control  panels/stamps/PianoRollEditorStampGhosts.cpp
 //  27  paintStampPanel               -                                  control  panels/stamps/PianoRollEditorStampPanel.cpp
@@ -68,7 +69,7 @@
 //  57  paintFileDropOverlay          a file drag is over the roll       dialogs  view/PianoRollEditorDropOverlay.cpp
 //  58  paintUserPreferences          preferencesPanelOpen               dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  59  paintCameraSettings           cameraPanelOpen                    dialogs  panels/PianoRollEditorSettingsPanels.cpp
-//  60  paintScanAudioDialog          scanAudioPanelOpen                 dialogs  panels/PianoRollEditorSpectrogram.cpp
+//  60  paintScanAudioDialog          scanAudioPanelOpen                 dialogs  panels/scan/PianoRollEditorScanAudioDialog.cpp
 //  61  paintNavigator                navigator shown and floating       dialogs  view/PianoRollEditorNavigator.cpp
 //  62  paintLinkPanel                linkPanelOpen (else its hit        dialogs  panels/PianoRollEditorLinkPanels.cpp
 //                                    areas are emptied)
@@ -187,6 +188,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     runLayer (g, 23, "paintCutLine", &PianoRollEditor::paintCutLine);
     runLayer (g, 24, "paintBrushStroke", &PianoRollEditor::paintBrushStroke);
     runLayer (g, 24, "paintPulsingNoteGhosts", &PianoRollEditor::paintPulsingNoteGhosts);
+    runLayer (g, 24, "paintTracePreview", &PianoRollEditor::paintTracePreview);
     runLayer (g, 25, "paintStampPreview", &PianoRollEditor::paintStampPreview);
     runLayer (g, 26, "paintPatternStampPreview", &PianoRollEditor::paintPatternStampPreview);
     runLayer (g, 27, "paintStampPanel", &PianoRollEditor::paintStampPanel);

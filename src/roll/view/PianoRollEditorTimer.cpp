@@ -72,7 +72,7 @@ void PianoRollEditor::timerCallback()
 void PianoRollEditor::stepToolColour()
 {
     if (ThemeStore::get().getNoteColour().getARGB() != cursors.cursorColour)
-        rebuildToolCursors();
+        rebuildPencilCursor();
 }
 
 void PianoRollEditor::stepCursorRestore()

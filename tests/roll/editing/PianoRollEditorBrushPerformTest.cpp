@@ -308,10 +308,26 @@ TEST_F (BrushAndPerform, AThreeSyllableTraceBecomesOneNoteJumpingBetweenThem)
     light (0, 10, 61.0);
     light (14, 24, 62.0);
     light (28, 38, 63.0);
-    processor.audioScan.setFrames (grid, {}, 40, 0.0, 4.0, 120.0);
+    processor.audioScan.setFrames (grid, std::vector<float> (40, 1.0f), 40, 0.0, 4.0, 120.0);
     roll.audioScan = &processor.audioScan;
     roll.tools.currentTool = RollToolState::brushTool;
 
+    // TRACE off, Ctrl held, or a press beyond the scan's beats: an ordinary stroke.
+    const struct { bool trace; juce::ModifierKeys keys; double beat; } strokes[] {
+        { false, {}, 0.5 }, { true, juce::ModifierKeys::ctrlModifier, 0.5 }, { true, {}, 4.5 }
+    };
+    for (const auto& c : strokes)
+    {
+        roll.floatingPanels.scan.traceEnabled = c.trace;
+        mouse.press (xAt (c.beat), yAt (62.0), c.keys);
+        EXPECT_FALSE (roll.brush.scanPaint) << c.beat;
+        mouse.release (xAt (c.beat), yAt (62.0));
+    }
+    store().clearNotes();
+    store().clearUndoHistory();
+    roll.syncNoteCache();
+
+    roll.floatingPanels.scan.traceEnabled = true;
     mouse.press (xAt (0.02), yAt (62.0));
     ASSERT_TRUE (roll.brush.scanPaint);
     EXPECT_FALSE (roll.brush.brushStroke);
@@ -336,4 +352,21 @@ TEST_F (BrushAndPerform, AThreeSyllableTraceBecomesOneNoteJumpingBetweenThem)
     EXPECT_NEAR (highest, 2.0, 1e-9);
     EXPECT_FALSE (roll.brush.scanPaint);
     EXPECT_TRUE (roll.brush.scanSegments.empty());
+    EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { made[0].id }));
+
+    // The tick goes back to its own pace instead of stopping the link sync and the panel's slide.
+    EXPECT_TRUE (roll.isTickRunning());
+    EXPECT_EQ (roll.getTickIntervalMs(), PianoRollEditor::kTickIntervalMs);
+
+    // A trace along silence finds nothing: no note and no undo entry.
+    mouse.press (xAt (1.05), yAt (70.0));
+    ASSERT_TRUE (roll.brush.scanPaint);
+    mouse.drag (xAt (1.3), yAt (70.0));
+    mouse.release (xAt (1.3), yAt (70.0));
+    EXPECT_EQ (notes().size(), 1u);
+
+    // The whole trace is one undo step.
+    store().undo();
+    EXPECT_TRUE (notes().empty());
+    EXPECT_FALSE (store().canUndo());
 }

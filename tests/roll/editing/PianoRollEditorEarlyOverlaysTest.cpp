@@ -1,9 +1,7 @@
 #include "roll/editing/RollEditingFixture.h"
 #include "roll/editing/ScopedCardSettings.h"
-#include "roll/panels/RollCardLayouts.h"
 
-// The hot areas the press tests before everything else: the modal Scan Audio dialog, the capture
-// panel and its lane chips, the record chip, the IMAGE panel and the EXPRESSION panel's edge.
+// The hot areas the press tests before everything else: the capture panel and its lane chips, the record chip, the IMAGE panel and the EXPRESSION panel's edge.
 
 namespace nvtest
 {
@@ -18,37 +16,6 @@ public:
 
     ScopedCardSettings keep;
 };
-
-TEST_F (PianoRollEditorEarlyOverlays, TheScanAudioDialogTakesEveryPress)
-{
-    roll.panels.scanAudioPanelOpen = true;
-    const auto dialog = RollCardLayouts::scanAudio (roll.getLocalBounds().toFloat());
-
-    const int expected[] = { 4, 0, 1, 2, 3, 5 };
-
-    for (size_t i = 0; i < dialog.details.size(); ++i)
-    {
-        clickCentre (dialog.details[i]);
-        EXPECT_EQ (roll.cards.scanResolution, expected[i]) << "button " << i;
-    }
-
-    clickCentre (dialog.channels[2]);
-    EXPECT_EQ (roll.cards.scanAudioChannel, 2);
-    clickCentre (dialog.matchTempo);
-    EXPECT_TRUE (roll.cards.matchProjectTempo);
-    EXPECT_TRUE (roll.panels.scanAudioPanelOpen);
-
-    // Beside it: cancelled, and the Pencil saw nothing.
-    mouse.click (xAt (0.3), yAt (60));
-    EXPECT_FALSE (roll.panels.scanAudioPanelOpen);
-    EXPECT_EQ (roll.commandRequests.scanAccepted, 0);
-    EXPECT_TRUE (notes().empty());
-
-    roll.panels.scanAudioPanelOpen = true;
-    clickCentre (dialog.scan);
-    EXPECT_EQ (roll.commandRequests.scanAccepted, 1);
-    EXPECT_FALSE (roll.panels.scanAudioPanelOpen);
-}
 
 TEST_F (PianoRollEditorEarlyOverlays, ThePitchBendChipAddsArmsAndShowsItsLane)
 {

@@ -1,3 +1,4 @@
+#include "voice/AudioScan.h"
 #include "roll/view/overlays/RollOverlayFixtures.h"
 
 #include "io/StandardMidiFileReader.h"
@@ -148,11 +149,19 @@ TEST (PianoRollEditorFileDrop, ADroppedDamagedMidiFileSaysWhyAndAddsNothing)
     EXPECT_TRUE (rig.base.ownStore.copyNotes().empty());
 }
 
-TEST (PianoRollEditorFileDrop, AnAudioFileOpensNoDialogThatIsNotDrawn)
+TEST (PianoRollEditorFileDrop, AnAudioFileOpensTheScanDialogOnlyWithAScanner)
 {
     nvtest::OverlayRig rig;
     auto& roll = rig.roll;
 
+    roll.filesDropped ({ "/tmp/take.WAV" }, 300, 300);
+    EXPECT_FALSE (roll.panels.scanAudioPanelOpen) << "without a scanner there is nothing to scan into";
+
+    AudioScan scan;
+    roll.audioScan = &scan;
     roll.filesDropped ({ "/tmp/picture.png", "/tmp/take.WAV" }, 300, 300);
-    EXPECT_FALSE (roll.panels.scanAudioPanelOpen) << "an open dialog nothing draws would take every press";
+    EXPECT_TRUE (roll.panels.scanAudioPanelOpen);
+    EXPECT_EQ (roll.cards.scanAudioPath, "/tmp/take.WAV");
+    roll.closeScanAudioDialog (false);
+    roll.audioScan = nullptr;
 }

@@ -154,7 +154,8 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
         { 14, "paintKeyboardEdgeShadow" }, { 15, "paintNotes" }, { 16, "paintSpectrogram" },
         { 17, "paintCurveOverlays" }, { 18, "clearSegmentButtons" }, { 19, "paintQuickBar" }, { 20, "paintMarquee" },
         { 21, "paintNoteSelectionBox" }, { 22, "paintPointSelectionBox" }, { 23, "paintCutLine" },
-        { 24, "paintBrushStroke" }, { 24, "paintPulsingNoteGhosts" }, { 25, "paintStampPreview" },
+        { 24, "paintBrushStroke" }, { 24, "paintPulsingNoteGhosts" }, { 24, "paintTracePreview" },
+        { 25, "paintStampPreview" },
         { 26, "paintPatternStampPreview" }, { 27, "paintStampPanel" }, { 28, "paintBrushPanel" },
         { 29, "paintPlayhead" }, { 30, "paintPointValueLabels" }, { 31, "paintSaveAsPatternPanel" },
         { 32, "paintPerformPanel" }, { 33, "paintPlayheadRunner" }, { 34, "paintGamepadOverlay" },
@@ -189,7 +190,7 @@ TEST (PianoRollEditorPaint, LayersRunInTheTableOrderConditionalOnesOnlyUnderThei
     EXPECT_LT (indexOf (plain, "paintSpectrogram"), indexOf (plain, "paintBackgroundImage"));
     EXPECT_LT (indexOf (plain, "paintSpectrogram"), indexOf (plain, "paintNotes"));
     EXPECT_TRUE (ran (plain, "paintNavigatorStrip")) << "docked";
-    EXPECT_EQ (plain.size(), 47u);
+    EXPECT_EQ (plain.size(), 48u);
 
     for (const char* conditional : { "paintBackgroundImage", "paintSaveAsPatternPanel", "paintVoiceTrail",
                                       "paintHelpOverlayFaded", "paintDisabledOverlay", "paintFileDropOverlay",

@@ -21,6 +21,7 @@
 #include "roll/panels/settings/HelpOverlayLayout.h"
 #include "roll/panels/settings/PreferencesLayout.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
+#include "roll/panels/scan/ScanAudioDialog.h"
 #include "roll/panels/scan/ScanPanelInput.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
 #include "roll/panels/settings/RecordingPanelLayout.h"
@@ -185,11 +186,12 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
         }
     }
 
-    // 3. The Scan Audio dialog is modal; its buttons answer with the dialog's own presses. Until
-    // they are placed, nothing in it shows the hand.
+    // 3. The Scan Audio dialog is modal: the hand over its buttons, the switch and the channels.
     if (panels.scanAudioPanelOpen)
     {
-        setMouseCursor (normalArrow());
+        const bool standalone = processor != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+        const auto dialog = ScanAudioDialog::compute (getLocalBounds().toFloat(), Settings::get().getUiScale(), standalone);
+        setMouseCursor (dialog.isHandAt (p) ? pointingHand() : normalArrow());
         return true;
     }
 

@@ -12,6 +12,8 @@
 #include "roll/editing/hover/RollHoverTexts.h"
 #include "roll/panels/RollFloatingPanels.h"
 #include "ui/foundation/Settings.h"
+#include "ui/foundation/ThemeStore.h"
+#include "ui/foundation/VoiceStyle.h"
 #include "voice/AudioScan.h"
 
 #include <algorithm>
@@ -25,23 +27,13 @@ constexpr float kMinTuneHz = 420.0f, kMaxTuneHz = 460.0f;
 constexpr int kChannels = 3;
 constexpr int kBpmFieldMaxChars = 6;
 constexpr int kStatusMs = 4000;
+const juce::Colour kBpmFieldFill { 0xFF0A0F1A };
 
 bool rebuildsImage (int slider) noexcept
 {
     using L = ScanPanelLayout;
     return slider == L::thresholdSlider || slider == L::opacitySlider || slider == L::brightnessSlider
         || slider == L::blurSlider || slider == L::focusSlider || slider == L::chokeSlider;
-}
-
-/** The analysis's block from the roll's segmentation settings, where their meanings meet. */
-AudioScanSettings segmentationSettings (const RollAudioScanParams& params)
-{
-    AudioScanSettings settings;
-    settings.peakFloor = params.scanMinLevel;
-    settings.salienceFloor = params.scanOnsetLevel;
-    settings.minVelocity = params.scanLowestNote;
-    settings.maxVelocity = params.scanHighestNote;
-    return settings;
 }
 
 /** Takes the tempo field out of the roll. The field may be ending itself from one of its own key
@@ -52,6 +44,7 @@ std::shared_ptr<juce::TextEditor> takeBpmField (PianoRollEditor& roll)
 
     if (field != nullptr)
     {
+        field->setVisible (false);
         roll.removeChildComponent (field.get());
         roll.postAsync ([field] {});
     }
@@ -61,6 +54,16 @@ std::shared_ptr<juce::TextEditor> takeBpmField (PianoRollEditor& roll)
 } // namespace
 
 //==================================================================================================
+AudioScanSettings ScanPanelInput::segmentationSettings (const RollAudioScanParams& params)
+{
+    AudioScanSettings settings;
+    settings.peakFloor = params.scanMinLevel;
+    settings.salienceFloor = params.scanOnsetLevel;
+    settings.minVelocity = params.scanLowestNote;
+    settings.maxVelocity = params.scanHighestNote;
+    return settings;
+}
+
 PianoRollEditor::PressOutcome PianoRollEditor::pressScanImportChip (const RollPress& press)
 {
     return ScanPanelInput::pressImportChip (*this, press);
@@ -160,13 +163,13 @@ ScanPanelInput::PressOutcome ScanPanelInput::press (PianoRollEditor& roll, const
 
     if (l.bpmBox.contains (at))
     {
-        showAudioBpmField (roll, l.bpmBox);
+        roll.showAudioBpmField();
         return PressOutcome::handledQuietly;
     }
 
     if (l.offsetBox.contains (at))
     {
-        RollScanMenus::showAudioOffsetBox (roll);
+        roll.promptAudioOffset();
         return PressOutcome::handledQuietly;
     }
 
@@ -418,35 +421,45 @@ void ScanPanelInput::applyExtractionResult (PianoRollEditor& roll, std::vector<N
 //==================================================================================================
 void ScanPanelInput::showAudioBpmField (PianoRollEditor& roll, juce::Rectangle<float> box)
 {
-    auto& field = roll.floatingPanels.scan.bpmField;
+    // A new field replaces any earlier one.
+    takeBpmField (roll);
 
-    if (field == nullptr)
-    {
-        field = std::make_unique<juce::TextEditor> ("audioBpm");
-        field->setInputRestrictions (kBpmFieldMaxChars, "0123456789.");
-        field->setJustification (juce::Justification::centred);
-        field->onReturnKey = [&roll] { commitAudioBpmField (roll); };
-        field->onFocusLost = [&roll] { commitAudioBpmField (roll); };
-        field->onEscapeKey = [&roll] { takeBpmField (roll); };
-        roll.addAndMakeVisible (*field);
-    }
+    const auto accent = ThemeStore::get().getAccent();
+    auto field = std::make_unique<juce::TextEditor> ("audioBpm");
+    field->setFont (VoiceStyle::juraSemiBold (11.0f));
+    field->setJustification (juce::Justification::centred);
+    field->setColour (juce::TextEditor::backgroundColourId, kBpmFieldFill);
+    field->setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    field->setColour (juce::TextEditor::outlineColourId, accent.withAlpha ((juce::uint8) 0xCC));
+    field->setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    field->setInputRestrictions (kBpmFieldMaxChars, "0123456789.");
+    field->onReturnKey = [&roll] { commitAudioBpmField (roll, true); };
+    field->onFocusLost = [&roll] { commitAudioBpmField (roll, true); };
+    field->onEscapeKey = [&roll] { commitAudioBpmField (roll, false); };
 
     const double bpm = roll.audioScan->audioBpm;
     field->setText (bpm > 0.0 ? juce::String (bpm, 1) : juce::String(), juce::dontSendNotification);
-    field->setBounds (box.getSmallestIntegerContainer());
-    field->grabKeyboardFocus();
+    field->setBounds (box.expanded (6.0f, 3.0f).getSmallestIntegerContainer());
+    roll.addAndMakeVisible (*field);
+    roll.floatingPanels.scan.bpmField = std::move (field);
+    roll.floatingPanels.scan.bpmField->grabKeyboardFocus();
 }
 
-void ScanPanelInput::commitAudioBpmField (PianoRollEditor& roll)
+void ScanPanelInput::commitAudioBpmField (PianoRollEditor& roll, bool commit)
 {
     // Taken out first: removing the field takes its focus, and the commit its loss asks for then
     // finds no field.
     const auto field = takeBpmField (roll);
 
-    if (field == nullptr || roll.audioScan == nullptr)
+    if (field == nullptr)
         return;
 
-    const double bpm = field->getText().trim().getDoubleValue();
-    roll.audioScan->audioBpm = bpm > 0.0 ? bpm : -1.0;
-    RollScanMenus::reanalyse (roll);
+    if (commit && roll.audioScan != nullptr)
+    {
+        const double bpm = field->getText().trim().getDoubleValue();
+        roll.audioScan->audioBpm = bpm > 0.0 ? bpm : -1.0;
+        RollScanMenus::reanalyse (roll);
+    }
+
+    roll.repaintRoll();
 }

@@ -48,9 +48,13 @@ public:
 
     /** The inline field over the ALIGN "BPM" box, holding the audio tempo when there is one. */
     static void showAudioBpmField (PianoRollEditor& roll, juce::Rectangle<float> box);
-    /** The field's text as the audio tempo (anything not above 0 follows the project: -1); the
-        audio is imported again. The field goes. */
-    static void commitAudioBpmField (PianoRollEditor& roll);
+    /** With commit, the field's text as the audio tempo (anything not above 0 follows the project:
+        -1) and the audio imported again. The field goes either way; without a field nothing
+        happens. */
+    static void commitAudioBpmField (PianoRollEditor& roll, bool commit = true);
+
+    /** The segmentation's settings from the roll's block, where their meanings meet. */
+    static AudioScanSettings segmentationSettings (const RollAudioScanParams& params);
 
     static juce::String pillText (const AudioScan& scan);
     /** What a folded section shows beside its title. */

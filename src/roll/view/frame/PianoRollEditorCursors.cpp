@@ -58,8 +58,9 @@ void PianoRollEditor::buildToolPictures (const ToolArtwork& art)
     c.smallArrowPicture = decodePicture (art.smallArrow);
     c.chevronPicture = decodePicture (art.chevron);
 
-    // 6, 7. The pencil, then the zoom drag's two path cursors.
-    rebuildToolCursors();
+    // 6, 7. The pencil, then the zoom drag's two path cursors (kept as pictures too, for makeSvgPathCursor's
+    // tests and the hint line).
+    rebuildPencilCursor();
     setCursor (RollCursorState::resizeColumns, c.resizeColumnsCursor, makePathCursor (kResizeColumnsPath));
     setCursor (RollCursorState::resizeRows, c.resizeRowsCursor, makePathCursor (kResizeRowsPath));
 
@@ -96,7 +97,7 @@ void PianoRollEditor::buildToolPictures (const ToolArtwork& art)
     setMouseCursor (c.pencilCursor);
 }
 
-void PianoRollEditor::rebuildToolCursors()
+void PianoRollEditor::rebuildPencilCursor()
 {
     const auto colour = ThemeStore::get().getNoteColour();
     auto& picture = cursors.cursorPictures[RollCursorState::pencil];
@@ -108,4 +109,9 @@ void PianoRollEditor::rebuildToolCursors()
     // The pencil in hand takes the new colour at once, not at the next move.
     if (showingPencil)
         setMouseCursor (cursors.pencilCursor);
+}
+
+juce::MouseCursor PianoRollEditor::makeSvgPathCursor (const juce::String& svgPath)
+{
+    return RollToolCursors::toMouseCursor (RollToolCursors::makePathCursor (svgPath));
 }

@@ -77,39 +77,24 @@ RollCursorState::Picture makePathCursor (const juce::String& pathText)
 
 RollCursorState::Picture drawPencilCursor (juce::Colour noteColour)
 {
-    // Laid along the diagonal from the point (2, 22) to the top right.
-    const juce::Point<float> tip { 2.0f, 22.0f };
-    const auto along = juce::Point<float> (1.0f, -1.0f) / std::sqrt (2.0f);
-    const auto across = juce::Point<float> (1.0f, 1.0f) / std::sqrt (2.0f);
-    const auto at = [&] (float distance, float side) { return tip + along * distance + across * side; };
-    constexpr float halfWidth = 3.2f;
-
-    juce::Path body, cone, lead, eraser, outline;
-    body.addQuadrilateral (at (6.0f, -halfWidth).x, at (6.0f, -halfWidth).y, at (21.0f, -halfWidth).x,
-                           at (21.0f, -halfWidth).y, at (21.0f, halfWidth).x, at (21.0f, halfWidth).y,
-                           at (6.0f, halfWidth).x, at (6.0f, halfWidth).y);
-    cone.addTriangle (tip, at (6.0f, -halfWidth), at (6.0f, halfWidth));
-    lead.addTriangle (tip, at (2.4f, -1.3f), at (2.4f, 1.3f));
-    eraser.addQuadrilateral (at (21.0f, -halfWidth).x, at (21.0f, -halfWidth).y, at (24.5f, -halfWidth).x,
-                             at (24.5f, -halfWidth).y, at (24.5f, halfWidth).x, at (24.5f, halfWidth).y,
-                             at (21.0f, halfWidth).x, at (21.0f, halfWidth).y);
-    outline.addPath (body);
-    outline.addPath (cone);
-    outline.addPath (eraser);
+    // The tip in the note colour, so the pencil shows what it will draw; the body light.
+    juce::Path tip, body;
+    tip.addTriangle (2.4f, 21.6f, 3.41f, 14.51f, 9.49f, 20.59f);
+    body.addQuadrilateral (4.41f, 13.01f, 13.52f, 3.9f, 19.6f, 9.98f, 10.49f, 19.09f);
 
     auto image = blankCursorImage();
     juce::Graphics g (image);
-    g.setColour (kPathOutline);
-    g.strokePath (outline, juce::PathStrokeType (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    g.fillPath (outline);
+    const juce::PathStrokeType outline (0.9f);
+
     g.setColour (noteColour.withAlpha (1.0f));
-    g.fillPath (body);
-    g.setColour (kPathLine);
-    g.fillPath (cone);
-    g.fillPath (eraser);
-    g.drawLine ({ at (6.5f, 0.0f), at (20.5f, 0.0f) }, 0.9f);
+    g.fillPath (tip);
     g.setColour (kPathOutline);
-    g.fillPath (lead);
+    g.strokePath (tip, outline);
+
+    g.setColour (kPathLine);
+    g.fillPath (body);
+    g.setColour (kPathOutline);
+    g.strokePath (body, outline);
     return { image, { 2, 22 } };
 }
 

@@ -57,8 +57,8 @@ struct RollCardState
     /** "Channel": 0 "Mono", 1 "Left", 2 "Right". */
     int scanAudioChannel = 0;
     bool matchProjectTempo = false;
-    /** "Detail (FFT)": 0 = 1024, 1 = 2048, 2 = 4096, 3 = 8192, 4 = 512, 5 = a blend of them. */
-    int scanResolution = 0;
+    /** The dialog's "Audio BPM" field, alive exactly while the dialog is open. */
+    std::unique_ptr<juce::TextEditor> scanAudioBpmField;
 
     /** The IMAGE panel's slider being dragged, 0..4; -1 none. */
     int imageSliderDrag = -1;
@@ -88,8 +88,6 @@ struct RollCommandRequests
     int midiTriggersToggles = 0;
     /** The Recording settings panel was asked to open. */
     int recordingSettings = 0;
-    /** The Scan Audio dialog closed with "Scan". */
-    int scanAccepted = 0;
     /** Flips, in the order they ran: 'h' horizontal, 'v' vertical. */
     juce::String flips;
     /** The note and point menus' openers whose commands are not built yet. */

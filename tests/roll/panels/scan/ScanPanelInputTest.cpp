@@ -430,10 +430,17 @@ TEST_F (ScanPanelInputTest, TheBpmFieldTakesATempoAboveZeroElseFollowsTheProject
         EXPECT_TRUE (roll.floatingPanels.scan.bpmField == nullptr);
     }
 
-    // It opens holding the tempo there is.
+    // It opens holding the tempo there is; Esc keeps it and analyses nothing again.
     click (layout().bpmBox);
     EXPECT_EQ (roll.floatingPanels.scan.bpmField->getText(), "96.5");
-    ScanPanelInput::commitAudioBpmField (roll);
+    const int reimports = scan().getReimportRequests();
+    roll.floatingPanels.scan.bpmField->setText ("150");
+    roll.commitAudioBpmField (false);
+    EXPECT_EQ (scan().audioBpm, 96.5);
+    EXPECT_EQ (scan().getReimportRequests(), reimports);
+    EXPECT_TRUE (roll.floatingPanels.scan.bpmField == nullptr);
+    roll.commitAudioBpmField (true);
+    EXPECT_EQ (scan().getReimportRequests(), reimports) << "a second call after the field is gone does nothing";
 }
 
 TEST_F (ScanPanelInputTest, SectionHeadersFlipTheirBitsAndShowOrFoldTheirControls)
