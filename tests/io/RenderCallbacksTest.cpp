@@ -62,7 +62,8 @@ TEST (RenderCallbacks, EffectsRunAfterTheInstrumentOnlyWhenAskedForAndGiven)
 TEST (RenderCallbacks, HostedSynthAndSamplerStandInsRenderThenTheEffects)
 {
     const std::atomic<int> outputMode { 0 };
-    SynthHost host (&outputMode);
+    SynthHost host;
+    host.outputModeSource = &outputMode;
     BuiltInSampler sampler;
     sampler.prepare (48000.0);
     FxChain effects;
