@@ -4,24 +4,6 @@ namespace
 {
 using NodeID = juce::AudioProcessorGraph::NodeID;
 using Connection = juce::AudioProcessorGraph::Connection;
-
-/** Turns on the MPE switch of a synth whose default state leaves it off: the first parameter
-    whose name holds both "mpe" and "enable". */
-void switchOnMpe (juce::AudioPluginInstance& instance)
-{
-    for (auto* parameter : instance.getParameters())
-    {
-        const auto name = parameter->getName (128).toLowerCase();
-
-        if (name.contains ("mpe") && name.contains ("enable"))
-        {
-            if (parameter->getValue() < 0.5f)
-                parameter->setValueNotifyingHost (1.0f);
-
-            return;
-        }
-    }
-}
 } // namespace
 
 bool SynthHost::insertCreatedInstance (const juce::PluginDescription& description, std::unique_ptr<juce::AudioPluginInstance> instance)
@@ -135,13 +117,9 @@ bool SynthHost::insertPluginIntoGraph (const juce::PluginDescription& descriptio
 
     muteSamplesRemaining = (int) (kMuteSecondsAfterInsert * sampleRate);
 
+    // No default state is carried for any instrument: a new instance keeps its own.
     appendBreadcrumb ("  [6] Applying default preset...");
     const bool pitchWheel = outputModeSource != nullptr && outputModeSource->load() == 1;
-
-    // No default state document is carried for that synth: only its MPE switch is turned on.
-    if (! pitchWheel && ! restoringFromState && description.name.toLowerCase().contains ("vital"))
-        switchOnMpe (*instance);
-
     restoringFromState = false;
 
     appendBreadcrumb ("  [7] Sending MPE configuration...");
