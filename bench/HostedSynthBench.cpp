@@ -7,12 +7,17 @@
 // directly with the same MIDI, 8 MPE notes, 512 samples at 48 kHz. FixSynth6 shows the cost of
 // folding three stereo pairs onto the output.
 
-#ifdef NV_FIX_SYNTH_BUNDLE
+#ifdef NV_FIX_SYNTH_BINARY
 
 namespace
 {
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlockSize = 512;
+
+juce::String bundleOf (const char* binary)
+{
+    return juce::File (binary).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+}
 
 std::unique_ptr<juce::AudioPluginInstance> createInstance (SynthHost& host, const juce::String& bundle, juce::PluginDescription& description)
 {
@@ -103,10 +108,10 @@ void runAlone (benchmark::State& state, const juce::String& bundle, bool allBuse
     instance->releaseResources();
 }
 
-void BM_HostedFixSynthThroughSynthHost (benchmark::State& state) { runThroughHost (state, NV_FIX_SYNTH_BUNDLE); }
-void BM_HostedFixSynthAlone (benchmark::State& state) { runAlone (state, NV_FIX_SYNTH_BUNDLE, false); }
-void BM_HostedFixSynth6FoldedThroughSynthHost (benchmark::State& state) { runThroughHost (state, NV_FIX_SYNTH6_BUNDLE); }
-void BM_HostedFixSynth6AloneSixChannels (benchmark::State& state) { runAlone (state, NV_FIX_SYNTH6_BUNDLE, true); }
+void BM_HostedFixSynthThroughSynthHost (benchmark::State& state) { runThroughHost (state, bundleOf (NV_FIX_SYNTH_BINARY)); }
+void BM_HostedFixSynthAlone (benchmark::State& state) { runAlone (state, bundleOf (NV_FIX_SYNTH_BINARY), false); }
+void BM_HostedFixSynth6FoldedThroughSynthHost (benchmark::State& state) { runThroughHost (state, bundleOf (NV_FIX_SYNTH6_BINARY)); }
+void BM_HostedFixSynth6AloneSixChannels (benchmark::State& state) { runAlone (state, bundleOf (NV_FIX_SYNTH6_BINARY), true); }
 } // namespace
 
 BENCHMARK (BM_HostedFixSynthThroughSynthHost)->Unit (benchmark::kMicrosecond);

@@ -73,8 +73,8 @@ void SynthHost::prepareToPlay (double newSampleRate, int newBlockSize)
         rebuildSubBlockViews();
     }
 
-    if ((size_t) pluginMidi.data.getNumAllocated() < kMidiStorageFloorBytes)
-        pluginMidi.ensureSize (kMidiStorageBytes);
+    // Room for the configuration message and a busy block's MIDI; only ever grows.
+    pluginMidi.ensureSize (kMidiStorageBytes);
 
     resumeAudio();
 }

@@ -145,7 +145,6 @@ public:
     static constexpr double kMuteSecondsAfterInsert = 2.0;
     static constexpr int kMaxRecentPaths = 10;
     static constexpr int kMpeMemberChannels = 15;
-    static constexpr size_t kMidiStorageFloorBytes = 65536;
     static constexpr size_t kMidiStorageBytes = 98312;
 
     std::shared_ptr<bool> aliveToken = std::make_shared<bool> (true);

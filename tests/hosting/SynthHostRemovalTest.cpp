@@ -60,6 +60,21 @@ public:
 
     Signals& signals;
 };
+
+/** A plain 0..1 parameter of a hosted instance. */
+class HostedValue final : public juce::AudioPluginInstance::HostedParameter
+{
+public:
+    float getValue() const override { return value.load(); }
+    void setValue (float newValue) override { value = newValue; }
+    float getDefaultValue() const override { return 0.0f; }
+    juce::String getName (int) const override { return "P"; }
+    juce::String getLabel() const override { return {}; }
+    float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
+    juce::String getParameterID() const override { return "p"; }
+
+    std::atomic<float> value { 0.0f };
+};
 } // namespace
 
 TEST (SynthHostRemoval, RunsTheBeforeCallbackFirstAndReturnsOnceTheAudioThreadLeft)
@@ -118,17 +133,17 @@ TEST (SynthHostRemoval, AutomationIsDroppedWhileTheInstanceIsWithdrawn)
     HeldInstance::Signals signals;
     signals.release = true;
     auto owned = std::make_unique<HeldInstance> (signals);
-    auto* parameter = new juce::AudioParameterFloat (juce::ParameterID { "p", 1 }, "P", 0.0f, 1.0f, 0.0f);
-    owned->addParameter (parameter);
+    auto* parameter = new HostedValue();
+    owned->addHostedParameter (std::unique_ptr<HostedValue> (parameter));
     ASSERT_TRUE (nvtest::insertInstance (host, std::move (owned), "Held", "/plugins/Held.vst3"));
 
     EXPECT_TRUE (host.trySetPluginParameter (0, 0.25f));
-    EXPECT_FLOAT_EQ (parameter->get(), 0.25f);
+    EXPECT_FLOAT_EQ (parameter->getValue(), 0.25f);
     EXPECT_TRUE (host.trySetPluginParameter (7, 0.5f)) << "out of range: ignored";
 
     host.releaseResources();
     EXPECT_TRUE (host.trySetPluginParameter (0, 0.75f));
-    EXPECT_FLOAT_EQ (parameter->get(), 0.25f) << "withdrawn: dropped";
+    EXPECT_FLOAT_EQ (parameter->getValue(), 0.25f) << "withdrawn: dropped";
 
     // An unload on another thread while automation runs: every call finds the instance whole or
     // finds none.

@@ -13,10 +13,19 @@ bool insertInstance (SynthHost& host, std::unique_ptr<juce::AudioPluginInstance>
     return host.insertCreatedInstance (description, std::move (instance));
 }
 
-// Builds that make no fixture bundles (the sanitizer builds) find none.
-#ifdef NV_FIX_SYNTH_BUNDLE
-juce::String fixSynthBundle() { return NV_FIX_SYNTH_BUNDLE; }
-juce::String fixSynth6Bundle() { return NV_FIX_SYNTH6_BUNDLE; }
+// The binary lives at <name>.vst3/Contents/x86_64-linux/<name>.so. Builds that make no fixture
+// bundles (the sanitizer builds) find none.
+#ifdef NV_FIX_SYNTH_BINARY
+namespace
+{
+juce::String bundleOf (const char* binary)
+{
+    return juce::File (binary).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+}
+} // namespace
+
+juce::String fixSynthBundle() { return bundleOf (NV_FIX_SYNTH_BINARY); }
+juce::String fixSynth6Bundle() { return bundleOf (NV_FIX_SYNTH6_BINARY); }
 #else
 juce::String fixSynthBundle() { return {}; }
 juce::String fixSynth6Bundle() { return {}; }
