@@ -89,6 +89,8 @@ void runAlone (benchmark::State& state, const juce::String& bundle, bool allBuse
     if (allBuses)
         instance->enableAllBuses();
 
+    // Prepared as the host's graph prepares it.
+    instance->setRateAndBufferSizeDetails (kSampleRate, kBlockSize);
     instance->prepareToPlay (kSampleRate, kBlockSize);
     juce::AudioBuffer<float> audio (juce::jmax (2, instance->getTotalNumOutputChannels()), kBlockSize);
     const auto notes = eightMpeNotes();
