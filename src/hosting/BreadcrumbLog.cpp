@@ -37,9 +37,9 @@ void BreadcrumbLog::append (const juce::String& text)
             replaceFileWithCrlfText (file, juce::String (kRotatedLine) + "\n");
     }
 
-    const auto line = formatLine (juce::Time::getCurrentTime(), text).toUTF8();
+    const auto line = formatLine (juce::Time::getCurrentTime(), text);
     juce::FileOutputStream out (file);
 
     if (out.openedOk())
-        out.write (line.getAddress(), line.sizeInBytes() - 1);
+        out.write (line.toRawUTF8(), line.getNumBytesAsUTF8());
 }

@@ -34,8 +34,8 @@ bool replaceFileWithCrlfText (const juce::File& target, const juce::String& text
 
         if (out.openedOk())
         {
-            const auto bytes = withCrlfLineEnds (text).toUTF8();
-            written = out.write (bytes.getAddress(), bytes.sizeInBytes() - 1);
+            const auto crlf = withCrlfLineEnds (text);
+            written = out.write (crlf.toRawUTF8(), crlf.getNumBytesAsUTF8());
             out.flush();
             written = written && out.getStatus().wasOk();
         }
