@@ -162,6 +162,7 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     }, true);
 
     // 8.
+    processor.synthHost.onBeforePluginRemoved = nullptr;
     processor.synthHost.onPluginRemoved = nullptr;
     roll.callbacks.onSongEndReached = nullptr;
     hostedPage.onDetachedChanged = nullptr;

@@ -44,7 +44,7 @@ void NorvalentoAudioProcessorEditor::showPage (int page)
     if (page != 0)
     {
         // 3. The quick-start pane, once per editor, for a synth page with nothing on it.
-        if (! instrumentLoaded && ! host.restorePending && ! quickStartPane.shownOnce && Settings::get().showSynthQuickStart)
+        if (! instrumentLoaded && ! host.loadInProgress.load() && ! quickStartPane.shownOnce && Settings::get().showSynthQuickStart)
         {
             quickStartPane.open = quickStartPane.shownOnce = true;
             hostedPage.hideFloatingEditor();

@@ -110,31 +110,33 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         hostedPage.showBrowser();
     };
 
-    // The synth host may remove its plug-in on any thread. The synth page must drop the plug-in's
-    // editor first, on the message thread: a removal elsewhere hands the removed node to a posted
-    // step, which keeps the plug-in alive until the page has let go of its editor.
-    processor.synthHost.onPluginRemoved = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this),
-                                           schedule = services.schedule] (SynthHost::RemovedPlugin removed)
+    // The synth host may remove its instance on any thread, and the synth page must drop the
+    // instance's editor before the instance goes. On the message thread that happens before the
+    // removal; a removal elsewhere hands the removed node to a posted step, which keeps the
+    // instance alive until the page has let go of its editor.
+    const auto dropHostedEditor = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this)]
+    {
+        if (auto* editor = safe.getComponent())
+        {
+            editor->hostedPage.destroyFloatingWindow();
+            editor->hostedPage.showBrowser();
+        }
+    };
+
+    processor.synthHost.onBeforePluginRemoved = [dropHostedEditor]
     {
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
 
-        if (manager == nullptr)
-            return;
-
-        const auto dropHostedEditor = [safe]
-        {
-            if (auto* editor = safe.getComponent())
-            {
-                editor->hostedPage.destroyFloatingWindow();
-                editor->hostedPage.showBrowser();
-            }
-        };
-
-        if (manager->isThisTheMessageThread())
-        {
+        if (manager != nullptr && manager->isThisTheMessageThread())
             dropHostedEditor();
+    };
+
+    processor.synthHost.onPluginRemoved = [dropHostedEditor, schedule = services.schedule] (SynthHost::RemovedPlugin removed)
+    {
+        auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+
+        if (manager == nullptr || manager->isThisTheMessageThread())
             return;
-        }
 
         schedule (0, [dropHostedEditor, removed]() mutable
         {

@@ -1,150 +1,248 @@
 #include "hosting/SynthHost.h"
 
+#include "hosting/BreadcrumbLog.h"
+#include "hosting/SynthHostFiles.h"
 #include "io/SafeFileWrite.h"
+#include "ui/foundation/Settings.h"
 
-#include <thread>
+namespace
+{
+using IoProcessor = juce::AudioProcessorGraph::AudioGraphIOProcessor;
 
-SynthHost::SynthHost (const std::atomic<int>* outputMode)
-    : midiOutputMode (outputMode)
+/** Empties the hazard slot on every way out of a block, an exception's too. */
+struct HazardRelease
+{
+    std::atomic<juce::AudioPluginInstance*>& slot;
+    ~HazardRelease() { slot.exchange (nullptr, std::memory_order_seq_cst); }
+};
+} // namespace
+
+SynthHost::SynthHost()
 {
     formatManager.addFormat (new juce::VST3PluginFormat());
+    addIoNodes();
 }
 
 SynthHost::~SynthHost()
 {
-    withdrawAudioGraph();
-    pluginNode = nullptr;
-}
+    // Posted steps and scan threads that still hold the token do nothing from here on.
+    *aliveToken = false;
+    pauseAudio();
 
-void SynthHost::prepareToPlay (double sampleRate, int blockSize)
-{
-    withdrawAudioGraph();
-    graph.setPlayConfigDetails (0, 2, sampleRate, blockSize);
-    graph.prepareToPlay (sampleRate, blockSize);
-    graphPrepared = true;
-    audioGraph.store (&graph, std::memory_order_release);
-}
+    std::vector<std::thread> threads;
 
-std::unique_ptr<juce::XmlElement> SynthHost::getState()
-{
-    // Keep the audio thread out of the graph while the plug-in is read.
-    withdrawAudioGraph();
-
-    auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
-    element->setAttribute ("filePath", pluginFilePath);
-    element->createNewChildElement ("RecentPaths");
-
-    if (graphPrepared)
-        audioGraph.store (&graph, std::memory_order_release);
-
-    return element;
-}
-
-void SynthHost::restoreState (const juce::XmlElement&)
-{
-    // Nothing can be hosted yet: the element's plug-in stays unloaded.
-    restorePending = false;
-}
-
-void SynthHost::unloadPlugin()
-{
-    ++generation;
-    pluginLoaded = false;
-    pluginName = {};
-    pluginFilePath = {};
-    removePluginNode();
-    restorePending = false;
-}
-
-void SynthHost::removePluginNode()
-{
-    if (pluginNode == nullptr)
-        return;
-
-    withdrawAudioGraph();
-    pluginLoaded = false;
-    RemovedPlugin removed = std::move (pluginNode);
-    pluginNode = nullptr;
-    graph.removeNode (removed->nodeID);
-
-    if (graphPrepared)
-        audioGraph.store (&graph, std::memory_order_release);
-
-    // The callback may keep the node: the plug-in then lives until its holder lets go.
-    if (onPluginRemoved)
-        onPluginRemoved (std::move (removed));
-}
-
-void SynthHost::hostPlugin (std::unique_ptr<juce::AudioProcessor> plugin, const juce::String& name,
-                            const juce::String& filePath)
-{
-    removePluginNode();
-
-    if (plugin == nullptr)
-        return;
-
-    withdrawAudioGraph();
-    pluginNode = graph.addNode (std::move (plugin));
-    pluginName = name;
-    pluginFilePath = filePath;
-    ++generation;
-    pluginLoaded = pluginNode != nullptr;
-
-    if (graphPrepared)
-        audioGraph.store (&graph, std::memory_order_release);
-}
-
-bool SynthHost::writePluginStateToFile (const juce::File& file)
-{
-    if (pluginNode == nullptr || pluginNode->getProcessor() == nullptr)
-        return false;
-
-    // A plug-in may not be asked for its state while it renders: the audio pauses for the read.
-    juce::MemoryBlock state;
-    withdrawAudioGraph();
-    pluginNode->getProcessor()->getStateInformation (state);
-
-    if (graphPrepared)
-        audioGraph.store (&graph, std::memory_order_release);
-
-    return saveFileSafely (file, state.getData(), state.getSize());
-}
-
-std::unique_ptr<juce::AudioProcessorEditor> SynthHost::createPluginEditor()
-{
-    if (pluginNode == nullptr)
-        return nullptr;
-
-    auto* plugin = pluginNode->getProcessor();
-
-    if (plugin == nullptr || ! plugin->hasEditor())
-        return nullptr;
-
-    return std::unique_ptr<juce::AudioProcessorEditor> (plugin->createEditorIfNeeded());
-}
-
-bool SynthHost::isPluginLoaded() const noexcept
-{
-    return pluginLoaded.load (std::memory_order_acquire);
-}
-
-void SynthHost::setPlayHead (juce::AudioPlayHead* playHead) noexcept
-{
-    nextPlayHead.store (playHead, std::memory_order_relaxed);
-}
-
-// audio thread: no allocation, no waiting
-void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
-{
-    graphInUse.fetch_add (1, std::memory_order_seq_cst);
-
-    if (auto* g = audioGraph.load (std::memory_order_seq_cst); g != nullptr && isPluginLoaded())
     {
-        g->setPlayHead (nextPlayHead.load (std::memory_order_relaxed));
-        g->processBlock (buffer, midi);
+        const std::lock_guard<std::mutex> lock (scanThreadsMutex);
+        threads.swap (scanThreads);
     }
 
-    graphInUse.fetch_sub (1, std::memory_order_acq_rel);
+    for (auto& thread : threads)
+        if (thread.joinable())
+            thread.join();
+
+    graph.suspendProcessing (true);
+    ++loadGeneration;
+    loadInProgress = false;
+    restoringFromState = false;
+    removePluginNode();
+    graph.releaseResources();
+    graph.clear();
+}
+
+//==================================================================================================
+void SynthHost::prepareToPlay (double newSampleRate, int newBlockSize)
+{
+    pauseAudio();
+
+    sampleRate = newSampleRate;
+    blockSize = newBlockSize;
+    prepared = true;
+
+    graph.setPlayConfigDetails (0, 2, newSampleRate, newBlockSize);
+    graph.prepareToPlay (newSampleRate, newBlockSize);
+
+    {
+        // An insertion on the message thread resizes the same scratch buffer and views.
+        const juce::ScopedLock lock (graph.getCallbackLock());
+        const int channels = juce::jmax (2, pluginOutputChannels);
+
+        if (newBlockSize != scratchBuffer.getNumSamples() || channels != scratchBuffer.getNumChannels())
+            scratchBuffer.setSize (channels, juce::jmax (0, newBlockSize));
+
+        scratchBuffer.clear();
+        rebuildSubBlockViews();
+    }
+
+    // Room for the configuration message and a busy block's MIDI; only ever grows.
+    pluginMidi.ensureSize (kMidiStorageBytes);
+
+    resumeAudio();
+}
+
+void SynthHost::releaseResources()
+{
+    pauseAudio();
+    graph.releaseResources();
+    prepared = false;
+}
+
+void SynthHost::rebuildSubBlockViews()
+{
+    subBlockViews.clear();
+
+    if (pluginOutputChannels < 3 || blockSize <= 0)
+        return;
+
+    // A view for every block length: the audio thread renders into exactly n samples without
+    // building a buffer of its own.
+    subBlockViews.reserve ((size_t) blockSize + 1);
+    subBlockViews.emplace_back();
+
+    auto* const* channels = scratchBuffer.getArrayOfWritePointers();
+
+    for (int length = 1; length <= blockSize; ++length)
+        subBlockViews.emplace_back (channels, pluginOutputChannels, length);
+}
+
+void SynthHost::setPlayHead (juce::AudioPlayHead* newPlayHead) noexcept
+{
+    playHead.store (newPlayHead, std::memory_order_relaxed);
+}
+
+//==================================================================================================
+// audio thread: no allocation, no waiting
+void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // Take the published instance into the hazard slot, and make sure it was still published
+    // once the slot held it: a writer that withdrew it in between waits for the slot to empty.
+    juce::AudioPluginInstance* instance = nullptr;
+
+    for (;;)
+    {
+        instance = audioPlugin.load (std::memory_order_seq_cst);
+        audioInUse.exchange (instance, std::memory_order_seq_cst);
+
+        if (audioPlugin.load (std::memory_order_seq_cst) == instance)
+            break;
+    }
+
+    const HazardRelease release { audioInUse };
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+
+    if (instance == nullptr || instance->isSuspended())
+    {
+        buffer.clear();
+        return;
+    }
+
+    instance->setPlayHead (playHead.load (std::memory_order_relaxed));
+
+    if (numSamples <= 0)
+    {
+        buffer.clear();
+        return;
+    }
+
+    // A fresh instance plays nothing for its first two seconds: many synths click or blare while
+    // they settle after loading. Its MIDI is dropped with the block.
+    for (int remaining = muteSamplesRemaining.load(); remaining > 0;)
+    {
+        if (muteSamplesRemaining.compare_exchange_weak (remaining, juce::jmax (0, remaining - numSamples)))
+        {
+            buffer.clear();
+            return;
+        }
+    }
+
+    const bool folds = pluginOutputChannels > numChannels;
+
+    if (folds && (scratchBuffer.getNumChannels() < pluginOutputChannels || scratchBuffer.getNumSamples() < numSamples
+                  || numSamples >= (int) subBlockViews.size()))
+    {
+        buffer.clear();
+        return;
+    }
+
+    pluginMidi.clear();
+
+    if (const int members = pendingMpeMemberChannels.exchange (-1); members >= 0)
+    {
+        // The MPE configuration message (RPN 6 on the lower zone's master channel), then the
+        // null RPN so that later data entry changes nothing.
+        const juce::uint8 messages[][3] = { { 0xB0, 101, 0 }, { 0xB0, 100, 6 }, { 0xB0, 6, (juce::uint8) (members & 0x7F) },
+                                            { 0xB0, 101, 127 }, { 0xB0, 100, 127 } };
+
+        for (const auto* message : messages)
+            pluginMidi.addEvent (message, 3, 0);
+    }
+
+    pluginMidi.addEvents (midi, 0, numSamples, 0);
+
+    if (! folds)
+    {
+        buffer.clear();
+        renderGuarded (*instance, buffer, pluginMidi);
+        return;
+    }
+
+    auto& view = subBlockViews[(size_t) numSamples];
+
+    // Zeroed by hand: the views share one buffer, so another view's flag cannot say it is clear.
+    for (int ch = 0; ch < view.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::clear (view.getWritePointer (ch), numSamples);
+
+    renderGuarded (*instance, view, pluginMidi);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        if (view.hasBeenCleared())
+        {
+            if (! buffer.hasBeenCleared())
+                buffer.clear (ch, 0, numSamples);
+        }
+        else
+        {
+            buffer.copyFrom (ch, 0, view, ch, 0, numSamples);
+        }
+    }
+
+    // Extra stereo pairs (a synth's aux outputs) join the main pair.
+    for (int extra = 2; extra < pluginOutputChannels; extra += 2)
+    {
+        buffer.addFrom (0, 0, view, extra, 0, numSamples);
+
+        if (extra + 1 < pluginOutputChannels && numChannels > 1)
+            buffer.addFrom (1, 0, view, extra + 1, 0, numSamples);
+    }
+}
+
+bool SynthHost::renderGuarded (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // Linux has no structured exceptions to turn a crash inside the plug-in into silence.
+    instance.processBlock (buffer, midi);
+    return true;
+}
+
+//==================================================================================================
+void SynthHost::pauseAudio() noexcept
+{
+    audioPlugin.exchange (nullptr, std::memory_order_seq_cst);
+
+    // Sequentially consistent on both sides: a reader that counted itself in either sees the
+    // null pointer or is seen here.
+    while (audioInUse.load (std::memory_order_seq_cst) != nullptr || parameterCallsInside.load (std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
+
+void SynthHost::resumeAudio() noexcept
+{
+    const juce::ScopedLock lock (graph.getCallbackLock());
+
+    // Between releaseResources and the next prepare the instance stays withdrawn: it would be
+    // called unprepared.
+    if (isPluginLoaded() && prepared && pluginNode != nullptr)
+        audioPlugin.exchange (dynamic_cast<juce::AudioPluginInstance*> (pluginNode->getProcessor()), std::memory_order_seq_cst);
 }
 
 // audio thread: no allocation, no waiting
@@ -153,47 +251,212 @@ bool SynthHost::trySetPluginParameter (int index, float value) noexcept
     if (! isPluginLoaded())
         return false;
 
-    // The in-use count keeps the plug-in node alive: the message thread withdraws the graph
-    // pointer and waits for the count to drop before it removes or replaces the node.
-    graphInUse.fetch_add (1, std::memory_order_seq_cst);
+    // Counted in before the pointer is read: pauseAudio then either sees this call or leaves it
+    // the null pointer, so an unload never frees the instance under a value being set.
+    parameterCallsInside.fetch_add (1, std::memory_order_seq_cst);
 
-    if (audioGraph.load (std::memory_order_seq_cst) != nullptr && isPluginLoaded() && pluginNode != nullptr)
+    if (auto* instance = audioPlugin.load (std::memory_order_seq_cst))
     {
-        const auto& parameters = pluginNode->getProcessor()->getParameters();
+        const auto& parameters = instance->getParameters();
 
         if (juce::isPositiveAndBelow (index, parameters.size()))
             parameters.getUnchecked (index)->setValue (value);
     }
 
-    graphInUse.fetch_sub (1, std::memory_order_acq_rel);
+    parameterCallsInside.fetch_sub (1, std::memory_order_seq_cst);
     return true;
 }
 
-void SynthHost::withdrawAudioGraph() noexcept
+//==================================================================================================
+void SynthHost::unloadPlugin()
 {
-    // Sequentially consistent on both sides: the store must not pass the reading of the in-use
-    // count, or a reader that has just counted itself in could still see the old graph.
-    audioGraph.store (nullptr, std::memory_order_seq_cst);
-
-    while (graphInUse.load (std::memory_order_seq_cst) != 0)
-        std::this_thread::yield();
+    ++loadGeneration;
+    loadInProgress = false;
+    restoringFromState = false;
+    removePluginNode();
 }
 
-void SynthHost::releaseGraphResources()
+void SynthHost::removePluginNode()
 {
-    graph.releaseResources();
-    graphPrepared = false;
+    // Windows that show the instance's editor go while the instance still exists.
+    if (onBeforePluginRemoved)
+        onBeforePluginRemoved();
+
+    pluginLoaded = false;
+    pauseAudio();
+    graph.suspendProcessing (true);
+
+    RemovedPlugin removed;
+
+    {
+        const juce::ScopedLock lock (graph.getCallbackLock());
+
+        if (pluginNode != nullptr)
+        {
+            removed = std::move (pluginNode);
+            pluginNode = nullptr;
+            resetGraph();
+        }
+
+        currentDescription = juce::PluginDescription();
+        currentFilePath = {};
+        pluginOutputChannels = 2;
+    }
+
+    graph.suspendProcessing (false);
+
+    // The callback may keep the node: the instance then lives until its holder lets go.
+    if (removed != nullptr && onPluginRemoved)
+        onPluginRemoved (std::move (removed));
+}
+
+void SynthHost::resetGraph()
+{
+    graph.clear();
+
+    if (prepared)
+    {
+        graph.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+        graph.prepareToPlay (sampleRate, blockSize);
+    }
+
+    addIoNodes();
+}
+
+void SynthHost::addIoNodes()
+{
+    graph.addNode (std::make_unique<IoProcessor> (IoProcessor::midiInputNode), juce::AudioProcessorGraph::NodeID { midiInputNodeId });
+    graph.addNode (std::make_unique<IoProcessor> (IoProcessor::audioOutputNode), juce::AudioProcessorGraph::NodeID { audioOutputNodeId });
+}
+
+void SynthHost::requestMpeConfiguration (int memberChannels)
+{
+    if (pluginNode != nullptr)
+        pendingMpeMemberChannels = juce::jlimit (0, kMpeMemberChannels, memberChannels);
+}
+
+void SynthHost::addRecentPath (const juce::String& path)
+{
+    recentPaths.removeString (path);
+    recentPaths.insert (0, path);
+
+    while (recentPaths.size() > kMaxRecentPaths)
+        recentPaths.remove (recentPaths.size() - 1);
+}
+
+//==================================================================================================
+juce::AudioPluginInstance* SynthHost::getHostedInstance() const
+{
+    return pluginNode != nullptr ? dynamic_cast<juce::AudioPluginInstance*> (pluginNode->getProcessor()) : nullptr;
+}
+
+juce::String SynthHost::getPluginName() const
+{
+    const juce::ScopedLock lock (graph.getCallbackLock());
+    return pluginNode != nullptr ? currentDescription.name : juce::String();
 }
 
 int SynthHost::getPluginLatencySamples() const
 {
-    return pluginNode != nullptr ? pluginNode->getProcessor()->getLatencySamples() : 0;
+    auto* instance = getHostedInstance();
+    return instance != nullptr ? instance->getLatencySamples() : 0;
 }
 
-juce::Array<juce::AudioProcessorParameter*> SynthHost::getPluginParameters() const
+std::unique_ptr<juce::AudioProcessorEditor> SynthHost::createPluginEditor()
 {
-    if (pluginNode == nullptr)
-        return {};
+    auto* instance = getHostedInstance();
 
-    return pluginNode->getProcessor()->getParameters();
+    if (instance == nullptr || ! instance->hasEditor())
+        return nullptr;
+
+    return std::unique_ptr<juce::AudioProcessorEditor> (instance->createEditorIfNeeded());
+}
+
+//==================================================================================================
+std::unique_ptr<juce::XmlElement> SynthHost::getState()
+{
+    // Keep the audio thread out of the instance while it is read.
+    pauseAudio();
+
+    auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
+    element->setAttribute ("filePath", currentFilePath);
+    element->createNewChildElement ("RecentPaths");
+
+    resumeAudio();
+    return element;
+}
+
+void SynthHost::restoreState (const juce::XmlElement&)
+{
+    // Nothing is brought back from a document yet: the element's plug-in stays unloaded.
+    restoringFromState = false;
+}
+
+bool SynthHost::writePluginStateToFile (const juce::File& file)
+{
+    juce::MemoryBlock state;
+
+    {
+        pauseAudio();
+        const juce::ScopedLock lock (graph.getCallbackLock());
+        auto* instance = getHostedInstance();
+
+        if (instance != nullptr)
+            instance->getStateInformation (state);
+    }
+
+    resumeAudio();
+
+    if (state.isEmpty() && getHostedInstance() == nullptr)
+        return false;
+
+    return saveFileSafely (file, state.getData(), state.getSize());
+}
+
+//==================================================================================================
+juce::File SynthHost::getDescriptionCacheFolder()
+{
+    return getAppDataFolder().getChildFile ("plugin_cache");
+}
+
+juce::File SynthHost::getDescriptionCachePath (const juce::String& pluginPath)
+{
+    return getDescriptionCacheFolder().getChildFile (SynthHostFiles::cacheFileName (pluginPath));
+}
+
+std::unique_ptr<juce::PluginDescription> SynthHost::readCachedDescription (const juce::String& pluginPath)
+{
+    return SynthHostFiles::readCachedDescription (getDescriptionCachePath (pluginPath), pluginPath);
+}
+
+void SynthHost::writeCachedDescription (const juce::String& pluginPath, const juce::PluginDescription& description)
+{
+    SynthHostFiles::writeCachedDescription (getDescriptionCachePath (pluginPath), pluginPath, description);
+}
+
+juce::File SynthHost::getScanSentinelPath (const juce::String& pluginPath)
+{
+    return getAppDataFolder().getChildFile (SynthHostFiles::sentinelFileName (pluginPath));
+}
+
+juce::File SynthHost::getDeadmanFilePath()
+{
+    return getAppDataFolder().getChildFile ("plugin_load_inflight.deadman");
+}
+
+void SynthHost::writeDeadman (const juce::PluginDescription& description)
+{
+    SynthHostFiles::writeDeadman (getDeadmanFilePath(), description);
+}
+
+juce::File SynthHost::getBreadcrumbLogPath()
+{
+    return getAppDataFolder().getChildFile ("plugin_load_breadcrumbs.log");
+}
+
+void SynthHost::appendBreadcrumb (const juce::String& text)
+{
+    // One log for the process, its path fixed by the first line.
+    static BreadcrumbLog log (getBreadcrumbLogPath());
+    log.append (text);
 }

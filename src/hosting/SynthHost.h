@@ -3,104 +3,187 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-/** The hosted instrument, played inside its own audio graph.
+/** The hosted instrument: one VST3 instance kept as a node of a private audio graph.
 
-    The audio thread reaches the graph only through an atomic pointer and holds an in-use counter
-    while it renders; the message thread withdraws the pointer and waits for the counter to reach
-    0 before it changes or releases the graph. No plug-in loading lives here yet: a fresh host has
-    no plug-in and renders nothing. */
+    The graph owns the instance and carries the callback lock and suspension flag that gate every
+    change of it; rendering does not go through the graph. The audio thread takes the published
+    instance pointer (`audioPlugin`) into its hazard slot (`audioInUse`) and calls the instance
+    directly; a writer withdraws the pointer and waits, yielding, for the slot to empty
+    (`pauseAudio`), so the audio thread never waits for anyone.
+
+    Fields carry the names the loading, state and learn code shares with this class. */
 class SynthHost
 {
 public:
-    /** midiOutputMode: the processor's output mode (0 MPE, 1 pitch wheel), read when a
-        plug-in is configured. */
-    explicit SynthHost (const std::atomic<int>* midiOutputMode);
+    SynthHost();
     ~SynthHost();
 
-    void prepareToPlay (double sampleRate, int blockSize);
+    //==============================================================================================
+    /** Called first in every removal, on the removing thread, while the instance still exists:
+        windows showing its editor close here. The editor installs it and empties it. */
+    std::function<void()> onBeforePluginRemoved;
 
+    /** The node of an instance that left the graph. Whoever holds it keeps the instance alive. */
+    using RemovedPlugin = juce::AudioProcessorGraph::Node::Ptr;
+
+    /** Called after the node left the graph, with that node. A removal off the message thread
+        hands it to the message thread here, so that the instance outlives its open editor. */
+    std::function<void (RemovedPlugin)> onPluginRemoved;
+
+    //==============================================================================================
+    /** The thread of the processor's prepareToPlay, or the export's render thread. */
+    void prepareToPlay (double newSampleRate, int newBlockSize);
+
+    /** The processor's releaseResources: the instance stays withdrawn until the next prepare. */
+    void releaseResources();
+
+    /** The play head handed to the instance at the next processBlock. */
+    void setPlayHead (juce::AudioPlayHead* newPlayHead) noexcept;
+
+    /** Renders the instance into the processor's output buffer from the block's MIDI: silence while
+        there is none, while it is muted after an insertion, and when its extra outputs cannot be
+        folded (a block longer than prepared). Extra stereo pairs are summed onto the two outputs.
+        audio thread: no allocation, no waiting */
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    /** Calls the instance's processBlock. Where the platform can turn an access violation inside
+        the instance into an error, the block is cleared and false returned; here it is a plain
+        call. */
+    static bool renderGuarded (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer,
+                               juce::MidiBuffer& midi);
+
+    bool isPluginLoaded() const noexcept { return pluginLoaded.load (std::memory_order_acquire); }
+    bool isGraphPrepared() const noexcept { return prepared; }
+
+    /** Message thread. The instance held by the node, null when none. */
+    juce::AudioPluginInstance* getHostedInstance() const;
+    juce::String getPluginName() const;
+    int getPluginLatencySamples() const;
+
+    /** The instance's own editor, made now; null without an instance or when it has none. */
+    std::unique_ptr<juce::AudioProcessorEditor> createPluginEditor();
+
+    juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
+
+    //==============================================================================================
+    /** Supersedes every load under way and removes the instance. */
+    void unloadPlugin();
+
+    /** Takes the instance out of the graph, after onBeforePluginRemoved and once the audio thread
+        has left it. Any thread but the audio thread. */
+    void removePluginNode();
+
+    /** Asks for an MPE configuration message with this many member channels (0..15), sent at the
+        start of the next audible block. Only while an instance is loaded. */
+    void requestMpeConfiguration (int memberChannels);
+
+    /** Withdraws the instance from the audio thread and from automation and waits, yielding,
+        until neither is inside it. Never on the audio thread. */
+    void pauseAudio() noexcept;
+
+    /** Publishes the instance again when one is loaded. */
+    void resumeAudio() noexcept;
+
+    void resetGraph();
+    void addIoNodes();
+    void rebuildSubBlockViews();
+
+    /** Puts a created instance into the graph as the hosted instrument: buses, output count,
+        connections, the two-second mute and the MPE configuration; every step leaves a
+        breadcrumb. The caller holds the graph's callback lock and has suspended the graph. */
+    bool insertPluginIntoGraph (const juce::PluginDescription& description, juce::AudioPluginInstance* instance);
+
+    /** insertPluginIntoGraph behind the access-violation guard (a plain call here). */
+    bool insertGuarded (const juce::PluginDescription& description, juce::AudioPluginInstance* instance);
+
+    /** The insertion of a newly created instance as a whole, message thread: the graph suspended
+        and locked around insertGuarded; on failure the host is left empty. */
+    bool insertCreatedInstance (const juce::PluginDescription& description, std::unique_ptr<juce::AudioPluginInstance> instance);
+
+    /** Puts the path first in recentPaths, once, keeping at most kMaxRecentPaths. */
+    void addRecentPath (const juce::String& path);
+
+    /** Sets parameter `index` of the instance from host automation, from any thread but never
+        waiting: the value is dropped while the instance is withdrawn. False without an instance.
+        audio thread: no allocation, no waiting */
+    bool trySetPluginParameter (int index, float value) noexcept;
+
+    //==============================================================================================
     /** The hosted plug-in as a new "HostedPlugin" element, never null. */
     std::unique_ptr<juce::XmlElement> getState();
 
     /** Loads the plug-in a "HostedPlugin" element names and gives it its saved state. */
     void restoreState (const juce::XmlElement& hostedPlugin);
 
-    /** Removes the hosted plug-in and lowers the restore flag. */
-    void unloadPlugin();
-    void removePluginNode();
-
-    bool isPluginLoaded() const noexcept;
-
-    /** Writes the hosted plug-in's own state (its getStateInformation bytes) to the file, with
-        the audio thread kept out of the graph while it is read. False, writing nothing, without a
-        plug-in or when the file cannot be written. */
+    /** Writes the instance's own state to the file, the audio paused while it is read. False,
+        writing nothing, without an instance or when the file cannot be written. */
     bool writePluginStateToFile (const juce::File& file);
 
-    /** The hosted plug-in's own editor, made now; null without a plug-in or when it has none. */
-    std::unique_ptr<juce::AudioProcessorEditor> createPluginEditor();
+    //==============================================================================================
+    // The files in the per-user folder that keep loading cheap and recoverable.
+    static juce::File getDescriptionCacheFolder();
+    static juce::File getDescriptionCachePath (const juce::String& pluginPath);
+    static std::unique_ptr<juce::PluginDescription> readCachedDescription (const juce::String& pluginPath);
+    static void writeCachedDescription (const juce::String& pluginPath, const juce::PluginDescription& description);
+    static juce::File getScanSentinelPath (const juce::String& pluginPath);
+    static juce::File getDeadmanFilePath();
+    static void writeDeadman (const juce::PluginDescription& description);
+    static juce::File getBreadcrumbLogPath();
+    static void appendBreadcrumb (const juce::String& text);
 
-    /** The node of a plug-in that left the graph. Whoever holds it keeps the plug-in alive: a
-        removal on another thread hands it to the message thread, so that no editor of the plug-in
-        outlives it. */
-    using RemovedPlugin = juce::AudioProcessorGraph::Node::Ptr;
+    //==============================================================================================
+    static constexpr std::uint32_t kMidiInputNodeId = 1;
+    static constexpr std::uint32_t kAudioOutputNodeId = 2;
+    static constexpr std::uint32_t kFirstPluginNodeId = 100;
+    static constexpr double kMuteSecondsAfterInsert = 2.0;
+    static constexpr int kMaxRecentPaths = 10;
+    static constexpr int kMpeMemberChannels = 15;
+    static constexpr size_t kMidiStorageBytes = 98312;
 
-    /** Called on the removing thread after the plug-in's node left the graph, with that node; the
-        plug-in is deleted when the last holder lets go of it. */
-    std::function<void (RemovedPlugin)> onPluginRemoved;
+    std::shared_ptr<bool> aliveToken = std::make_shared<bool> (true);
+    std::mutex scanThreadsMutex;
+    std::mutex fileScanMutex;
+    std::vector<std::thread> scanThreads;
+    std::atomic<std::uint64_t> loadGeneration { 0 };
 
-    /** Puts a created plug-in into the graph as the hosted instrument, in place of one already
-        there: the last step of loading one. */
-    void hostPlugin (std::unique_ptr<juce::AudioProcessor> plugin, const juce::String& name, const juce::String& filePath);
-
-    /** The play head handed to the hosted plug-in at the next processBlock. */
-    void setPlayHead (juce::AudioPlayHead* playHead) noexcept;
-
-    // audio thread: no allocation, no waiting
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
-
-    /** Stores null into the audio thread's graph pointer and waits, yielding, until the audio
-        thread has left the graph. */
-    void withdrawAudioGraph() noexcept;
-
-    /** The graph releases its resources and is marked unprepared; withdraw it first. */
-    void releaseGraphResources();
-    bool isGraphPrepared() const noexcept { return graphPrepared; }
-
-    int getPluginLatencySamples() const;
-    /** Sets parameter `index` of the hosted plug-in without waiting: host automation and the audio
-        block call it while the message thread may be unloading the plug-in. False when no plug-in
-        is loaded; true, with the value dropped, while the graph is withdrawn for a change. An
-        index at or beyond the plug-in's parameter count is ignored.
-        audio thread: no allocation, no waiting */
-    bool trySetPluginParameter (int index, float value) noexcept;
-
-    /** The loaded plug-in's parameters by index; empty without a plug-in. */
-    juce::Array<juce::AudioProcessorParameter*> getPluginParameters() const;
-
-    juce::AudioPluginFormatManager& getFormatManager() noexcept { return formatManager; }
-    juce::String getPluginName() const { return pluginName; }
-    std::uint32_t getGeneration() const noexcept { return generation.load(); }
-
-    /** Raised while a restore's load is pending; the instance link raises it itself between
-        unloadPlugin and restoreState. */
-    bool restorePending = false;
-
-private:
-    const std::atomic<int>* const midiOutputMode;
-    juce::AudioPluginFormatManager formatManager;
     juce::AudioProcessorGraph graph;
-    std::atomic<juce::AudioProcessorGraph*> audioGraph { nullptr };
-    std::atomic<int> graphInUse { 0 };
-    bool graphPrepared = false;
-    std::atomic<std::uint32_t> generation { 0 };
+    juce::AudioPluginFormatManager formatManager;
+    std::uint32_t midiInputNodeId = kMidiInputNodeId;
+    std::uint32_t audioOutputNodeId = kAudioOutputNodeId;
+    std::uint32_t pluginNodeId = kFirstPluginNodeId;
+    std::uint32_t lastNodeId = kFirstPluginNodeId;
     juce::AudioProcessorGraph::Node::Ptr pluginNode;
     std::atomic<bool> pluginLoaded { false };
-    juce::String pluginName;
-    juce::String pluginFilePath;
-    std::atomic<juce::AudioPlayHead*> nextPlayHead { nullptr };
+    std::atomic<juce::AudioPluginInstance*> audioPlugin { nullptr };
+    std::atomic<juce::AudioPluginInstance*> audioInUse { nullptr };
+    std::atomic<juce::AudioPlayHead*> playHead { nullptr };
+    juce::PluginDescription currentDescription;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    bool prepared = false;
+    std::atomic<int> muteSamplesRemaining { 0 };
+    juce::AudioBuffer<float> scratchBuffer { 2, 0 };
+    std::vector<juce::AudioBuffer<float>> subBlockViews;
+    int pluginOutputChannels = 2;
+    juce::MidiBuffer pluginMidi;
+    std::atomic<int> pendingMpeMemberChannels { -1 };
+    juce::StringArray recentPaths;
+    juce::String currentFilePath;
+    const std::atomic<int>* outputModeSource = nullptr;
+    bool restoringFromState = false;
+    std::atomic<bool> loadInProgress { false };
+    std::atomic<int> loadCompletions { 0 };
 
+    /** Automation calls inside the instance, from any thread; pauseAudio waits for them too. */
+    std::atomic<int> parameterCallsInside { 0 };
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthHost)
 };

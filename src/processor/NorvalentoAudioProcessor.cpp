@@ -13,7 +13,6 @@ NorvalentoAudioProcessor::NorvalentoAudioProcessor (MidiPorts& midiPorts, Millis
                                                     MidiBridgeOut::Drive bridgeDrive)
     : AudioProcessor (makeBuses()),
       voiceBus (drawReaderId()),
-      synthHost (&midiOutputMode),
       aliveToken (std::make_shared<float> (0.0f)),
       aliveWeak (aliveToken),
       hardwareMidiIn (midiPorts, midiClock),
@@ -21,6 +20,9 @@ NorvalentoAudioProcessor::NorvalentoAudioProcessor (MidiPorts& midiPorts, Millis
 {
     // A cue loops while its key is held unless the user switches it off.
     triggerLoopWhileHeld.store (true);
+
+    // The hosted synth reads the output mode when it configures a new instance for MPE.
+    synthHost.outputModeSource = &midiOutputMode;
 
     Settings::get().runningAsPlugin = wrapperType != wrapperType_Standalone;
 
@@ -46,8 +48,12 @@ NorvalentoAudioProcessor::~NorvalentoAudioProcessor()
         if (parameter != nullptr)
             parameter->valueCallback = nullptr;
 
-    synthHost.unloadPlugin();
-    withdrawAndReleaseHostedGraph();
+    // No load may complete into a host that is going, and the audio thread must be out of the
+    // instance before its node goes.
+    synthHost.loadInProgress = false;
+    synthHost.restoringFromState = false;
+    synthHost.pauseAudio();
+    synthHost.removePluginNode();
 }
 
 juce::AudioProcessor::BusesProperties NorvalentoAudioProcessor::makeBuses()
@@ -219,27 +225,25 @@ void NorvalentoAudioProcessor::prepareAudioBlockScratch()
 
 void NorvalentoAudioProcessor::releaseResources()
 {
-    fxChain.releaseResources();
-
-    {
-        const SlotSpinLock::ScopedLock lock (midiGenerator.slotLock);
-
-        if (midiGenerator.plugin != nullptr)
-            midiGenerator.plugin->releaseResources();
-
-        midiGenerator.prepared = false;
-    }
-
     const juce::ScopedLock lock (processorLock);
     engine.releaseAllVoices (noteOffsAfterPrepare);
     engine.reset();
     withdrawAndReleaseHostedGraph();
+    fxChain.releaseResources();
+
+    // The generator runs before the processor lock is tried; its slot lock is only ever tried
+    // there, so taking it under the processor lock cannot stall the audio thread.
+    const SlotSpinLock::ScopedLock generatorLock (midiGenerator.slotLock);
+
+    if (midiGenerator.plugin != nullptr)
+        midiGenerator.plugin->releaseResources();
+
+    midiGenerator.prepared = false;
 }
 
 void NorvalentoAudioProcessor::withdrawAndReleaseHostedGraph()
 {
-    synthHost.withdrawAudioGraph();
-    synthHost.releaseGraphResources();
+    synthHost.releaseResources();
 }
 
 //==================================================================================================
@@ -291,7 +295,7 @@ InstanceLink& NorvalentoAudioProcessor::linkOf (NorvalentoAudioProcessor* other)
 
 void NorvalentoAudioProcessor::restoreSynthState (const juce::XmlElement& hostedPlugin)
 {
-    synthHost.restorePending = true;
+    synthHost.restoringFromState = true;
     synthHost.restoreState (hostedPlugin);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/EditorTestRig.h"
 
 #include "support/ComponentSnapshot.h"
+#include "support/HostedInstances.h"
 
 #include <thread>
 
@@ -17,7 +18,7 @@ struct PluginLife
     bool editorDeleted = false;
 };
 
-class TinyPlugin final : public juce::AudioProcessor
+class TinyPlugin final : public juce::AudioPluginInstance
 {
 public:
     explicit TinyPlugin (PluginLife& lifeToTell) : life (lifeToTell) {}
@@ -37,6 +38,7 @@ public:
         PluginLife& life;
     };
 
+    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Tiny"; }
     const juce::String getName() const override                       { return "Tiny"; }
     void prepareToPlay (double, int) override                         {}
     void releaseResources() override                                  {}
@@ -146,7 +148,7 @@ TEST (EditorWiring, SynthPageGetsTheHostedEditorOnlyWithAPlugin)
     EXPECT_EQ (editor.hostedPage.getPluginName(), "Kept");
 
     PluginLife life;
-    rig.processor.synthHost.hostPlugin (std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3");
+    ASSERT_TRUE (nvtest::insertInstance (rig.processor.synthHost, std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3"));
     auto view = editor.hostedPage.editorFactory();
     EXPECT_NE (view, nullptr);
     EXPECT_EQ (editor.hostedPage.getPluginName(), "Tiny");
@@ -173,7 +175,7 @@ TEST (EditorWiring, APluginRemovedOnAnotherThreadOutlivesItsEditor)
     auto& editor = rig.open();
     rig.runScheduled();
     PluginLife life;
-    rig.processor.synthHost.hostPlugin (std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3");
+    ASSERT_TRUE (nvtest::insertInstance (rig.processor.synthHost, std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3"));
     editor.showPage (1);
     ASSERT_TRUE (editor.hostedPage.hasHostedEditor());
 
@@ -198,7 +200,7 @@ TEST (EditorWiring, APluginRemovedOnTheMessageThreadGoesAtOnce)
     auto& editor = rig.open();
     rig.runScheduled();
     PluginLife life;
-    rig.processor.synthHost.hostPlugin (std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3");
+    ASSERT_TRUE (nvtest::insertInstance (rig.processor.synthHost, std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3"));
     editor.showPage (1);
     ASSERT_TRUE (editor.hostedPage.hasHostedEditor());
 
@@ -213,7 +215,7 @@ TEST (EditorWiring, ARemovalAfterTheEditorClosedFreesThePlugin)
     EditorTestRig rig;
     rig.open();
     PluginLife life;
-    rig.processor.synthHost.hostPlugin (std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3");
+    ASSERT_TRUE (nvtest::insertInstance (rig.processor.synthHost, std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3"));
     rig.close();
     rig.processor.synthHost.unloadPlugin();
     EXPECT_TRUE (life.pluginDeleted);

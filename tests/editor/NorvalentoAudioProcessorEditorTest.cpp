@@ -585,10 +585,12 @@ TEST (EditorWindow, ClosesItsPartsAndHandsTheWindowBack)
     auto& editor = rig.open();
     ASSERT_TRUE (editor.isTimerRunning());
     EXPECT_TRUE (rig.processor.synthHost.onPluginRemoved != nullptr);
+    EXPECT_TRUE (rig.processor.synthHost.onBeforePluginRemoved != nullptr);
 
     rig.close();
     EXPECT_FALSE (rig.processor.perf.perfTimingEnabled.load());
     EXPECT_TRUE (rig.processor.synthHost.onPluginRemoved == nullptr);
+    EXPECT_TRUE (rig.processor.synthHost.onBeforePluginRemoved == nullptr);
 }
 
 //==================================================================================================

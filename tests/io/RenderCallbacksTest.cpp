@@ -62,7 +62,8 @@ TEST (RenderCallbacks, EffectsRunAfterTheInstrumentOnlyWhenAskedForAndGiven)
 TEST (RenderCallbacks, HostedSynthAndSamplerStandInsRenderThenTheEffects)
 {
     const std::atomic<int> outputMode { 0 };
-    SynthHost host (&outputMode);
+    SynthHost host;
+    host.outputModeSource = &outputMode;
     BuiltInSampler sampler;
     sampler.prepare (48000.0);
     FxChain effects;
@@ -72,13 +73,13 @@ TEST (RenderCallbacks, HostedSynthAndSamplerStandInsRenderThenTheEffects)
     options.withFx = true;
     options.fxChain = &effects;
 
-    // No plug-in is hosted: the block passes untouched into the effects.
+    // No instance is hosted: the block comes back silent, whatever it held.
     juce::AudioBuffer<float> audio (2, kBlock);
     auto midi = chord();
     audio.clear();
     audio.setSample (0, 3, 1.0f);
     makeHostedSynthRenderCallback (host, options, nullptr) (audio, midi);
-    EXPECT_EQ (audio.getSample (0, 3), 0.25f);
+    EXPECT_EQ (audio.getMagnitude (0, kBlock), 0.0f);
 
     // A sampler without a sample clears the block and stays silent.
     audio.setSample (0, 3, 1.0f);

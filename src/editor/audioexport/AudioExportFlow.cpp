@@ -175,7 +175,7 @@ void AudioExportFlow::startAudioRender()
     const bool builtInOn = processor.useBuiltInSynth.load();
     const bool samplerMode = processor.useSamplerMode.load();
 
-    if (processor.synthHost.restorePending)
+    if (processor.synthHost.loadInProgress.load())
     {
         owner.showMessageBox (juce::MessageBoxIconType::InfoIcon, kExportTitle,
                               "Please wait for the synth to finish loading, then render again.");

@@ -33,7 +33,7 @@ TEST (AudioExportFlow, RefusalsExplainThemselvesAndChangeNothing)
           "No synth loaded. Load a synth, built-in synth, or sampler first to render audio." },
         { "no instrument at render time", [] (AudioExportRig& r) { r.processor.useBuiltInSynth = false; }, false,
           "No synth loaded. Load a synth, built-in synth, or sampler first to render audio." },
-        { "the hosted synth still loads", [] (AudioExportRig& r) { r.processor.synthHost.restorePending = true; }, false,
+        { "the hosted synth still loads", [] (AudioExportRig& r) { r.processor.synthHost.loadInProgress = true; }, false,
           "Please wait for the synth to finish loading, then render again." },
     };
 

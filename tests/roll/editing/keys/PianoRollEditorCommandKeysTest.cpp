@@ -1,5 +1,6 @@
 #include "roll/editing/keys/RollKeysFixture.h"
 #include "support/FakePluginInstance.h"
+#include "support/HostedInstances.h"
 
 // The command keys: undo and redo, select all, the quick keys, the tool keys and the view keys.
 // Each does what its key says and takes the key even when there is nothing to do, so the host
@@ -250,7 +251,7 @@ TEST_F (PianoRollEditorCommandKeys, CtrlShiftDWritesTheHostedSynthsStateOnTheDes
 
     auto synth = std::make_unique<FakePluginInstance> ("Synth");
     synth->state.append ("synth-state", 11);
-    processor.synthHost.hostPlugin (std::move (synth), "Synth", "/plugins/Synth.vst3");
+    ASSERT_TRUE (nvtest::insertInstance (processor.synthHost, std::move (synth), "Synth", "/plugins/Synth.vst3"));
 
     EXPECT_TRUE (ctrlKey ('D', ctrlShift));
     ASSERT_TRUE (dump.existsAsFile());

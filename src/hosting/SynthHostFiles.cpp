@@ -1,0 +1,108 @@
+#include "hosting/SynthHostFiles.h"
+
+#include "hosting/CrlfTextFile.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace SynthHostFiles
+{
+juce::int64 pathHash (const juce::String& pluginPath) noexcept
+{
+    // Unsigned arithmetic wraps by definition; the result is the same bits as signed wrapping.
+    std::uint64_t h = 0;
+
+    for (auto p = pluginPath.getCharPointer(); ! p.isEmpty();)
+        h = h * 101u + (std::uint64_t) p.getAndAdvance();
+
+    return (juce::int64) h;
+}
+
+juce::String cacheFileName (const juce::String& pluginPath)
+{
+    return juce::String (pathHash (pluginPath)) + ".xml";
+}
+
+juce::String sentinelFileName (const juce::String& pluginPath)
+{
+    char hex[24] = {};
+    std::snprintf (hex, sizeof (hex), "%" PRIx64, (std::uint64_t) pathHash (pluginPath));
+    return "scan_" + juce::String (hex) + ".inflight";
+}
+
+juce::int64 pluginBinarySize (const juce::String& pluginPath)
+{
+    if (pluginPath.isEmpty() || ! juce::File::isAbsolutePath (pluginPath))
+        return 0;
+
+    const juce::File plugin (pluginPath);
+
+    if (plugin.isDirectory())
+        return plugin.getChildFile ("Contents").getChildFile ("x86_64-linux")
+                     .getChildFile (plugin.getFileNameWithoutExtension() + ".so").getSize();
+
+    return plugin.getSize();
+}
+
+int cachedSizeOf (const juce::String& pluginPath)
+{
+    return (int) (std::int32_t) (std::uint32_t) (std::uint64_t) pluginBinarySize (pluginPath);
+}
+
+std::unique_ptr<juce::PluginDescription> readCachedDescription (const juce::File& cacheFile, const juce::String& pluginPath)
+{
+    if (cacheFile == juce::File() || ! cacheFile.existsAsFile())
+        return nullptr;
+
+    const auto element = juce::XmlDocument::parse (cacheFile);
+
+    if (element == nullptr)
+        return nullptr;
+
+    // A colliding hash names another plug-in's entry: not ours, and not ours to delete.
+    if (element->getStringAttribute (kCachePathAttribute) != pluginPath)
+        return nullptr;
+
+    if (! element->hasAttribute (kCacheSizeAttribute))
+        return nullptr;
+
+    if (element->getStringAttribute (kCacheSizeAttribute).getIntValue() != cachedSizeOf (pluginPath))
+    {
+        cacheFile.deleteFile();
+        return nullptr;
+    }
+
+    auto description = std::make_unique<juce::PluginDescription>();
+
+    if (! description->loadFromXml (*element))
+        return nullptr;
+
+    return description;
+}
+
+bool writeCachedDescription (const juce::File& cacheFile, const juce::String& pluginPath,
+                             const juce::PluginDescription& description)
+{
+    cacheFile.getParentDirectory().createDirectory();
+
+    const auto element = description.createXml();
+
+    if (element == nullptr)
+        return false;
+
+    element->setAttribute (kCacheSizeAttribute, cachedSizeOf (pluginPath));
+    element->setAttribute (kCachePathAttribute, pluginPath);
+    return replaceFileWithCrlfText (cacheFile, element->toString());
+}
+
+juce::String deadmanText (const juce::PluginDescription& description, juce::Time when)
+{
+    return description.name + "\r\n" + description.fileOrIdentifier + "\r\n" + when.toISO8601 (true);
+}
+
+bool writeDeadman (const juce::File& marker, const juce::PluginDescription& description)
+{
+    marker.getParentDirectory().createDirectory();
+    return replaceFileWithCrlfText (marker, deadmanText (description, juce::Time::getCurrentTime()));
+}
+} // namespace SynthHostFiles

@@ -1,0 +1,68 @@
+#include "support/HostedInstances.h"
+
+#include <gtest/gtest.h>
+
+namespace nvtest
+{
+bool insertInstance (SynthHost& host, std::unique_ptr<juce::AudioPluginInstance> instance,
+                     const juce::String& name, const juce::String& path)
+{
+    juce::PluginDescription description;
+    description.name = name;
+    description.fileOrIdentifier = path;
+    return host.insertCreatedInstance (description, std::move (instance));
+}
+
+// The binary lives at <name>.vst3/Contents/x86_64-linux/<name>.so. Builds that make no fixture
+// bundles (the sanitizer builds) find none.
+#ifdef NV_FIX_SYNTH_BINARY
+namespace
+{
+juce::String bundleOf (const char* binary)
+{
+    return juce::File (binary).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+}
+} // namespace
+
+juce::String fixSynthBundle() { return bundleOf (NV_FIX_SYNTH_BINARY); }
+juce::String fixSynth6Bundle() { return bundleOf (NV_FIX_SYNTH6_BINARY); }
+#else
+juce::String fixSynthBundle() { return {}; }
+juce::String fixSynth6Bundle() { return {}; }
+#endif
+
+juce::PluginDescription describeBundle (SynthHost& host, const juce::String& bundle)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    for (auto* format : host.getFormatManager().getFormats())
+        format->findAllTypesForFile (found, bundle);
+
+    EXPECT_FALSE (found.isEmpty()) << bundle;
+    return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createFromBundle (SynthHost& host, const juce::PluginDescription& description)
+{
+    juce::String error;
+    auto instance = host.getFormatManager().createPluginInstance (description, host.sampleRate, host.blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+bool insertBundle (SynthHost& host, const juce::String& bundle)
+{
+    const auto description = describeBundle (host, bundle);
+    auto instance = createFromBundle (host, description);
+    return instance != nullptr && host.insertCreatedInstance (description, std::move (instance));
+}
+
+juce::AudioProcessorParameter* findParameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (128) == name)
+            return parameter;
+
+    return nullptr;
+}
+} // namespace nvtest
