@@ -1,5 +1,6 @@
 #include "processor/MidiOutputModeChange.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/FakePluginInstance.h"
 #include "support/HostedInstances.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ TEST (MidiOutputModeChange, AHostedSynthIsToldOnlyOfARealChange)
     EXPECT_EQ (processor.midiOutputMode.load(), NoteMidiEngine::kMonoBendMode);
     EXPECT_EQ (processor.synthHost.pendingMpeMemberChannels.load(), -1);
 
-    ASSERT_TRUE (nvtest::insertBundle (processor.synthHost, nvtest::fixSynthBundle()));
+    ASSERT_TRUE (nvtest::insertInstance (processor.synthHost, std::make_unique<nvtest::FakePluginInstance> ("Synth"), "Synth",
+                                         "/plugins/Synth.vst3"));
     processor.synthHost.pendingMpeMemberChannels = -1; // the insertion's own request, already sent
 
     struct Step
