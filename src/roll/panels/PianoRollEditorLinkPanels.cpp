@@ -10,6 +10,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/link/LinkPanelInput.h"
+#include "roll/view/RollTextFields.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -245,9 +246,7 @@ void PianoRollEditor::showLinkRenameField()
 
 void PianoRollEditor::applyLinkRename (bool commit)
 {
-    // Taken out first: removing the field takes its focus, and the commit that its loss asks for
-    // then finds no field.
-    std::shared_ptr<juce::TextEditor> field (linkRenameEditor.release());
+    const auto field = takeTextField (*this, linkRenameEditor);
 
     if (field == nullptr)
         return;
@@ -258,10 +257,6 @@ void PianoRollEditor::applyLinkRename (bool commit)
         InstanceRegistry::get().renameInstance (processor, name.isEmpty() ? juce::String (InstanceRegistry::kBaseName) : name);
     }
 
-    removeChildComponent (field.get());
-
-    // The field may be ending itself from one of its own key callbacks: it goes once that returned.
-    postAsync ([field] {});
     repaintRoll();
 }
 

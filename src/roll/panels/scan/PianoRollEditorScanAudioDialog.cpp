@@ -10,6 +10,7 @@
 #include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/scan/ScanAudioDialog.h"
 #include "roll/panels/scan/ScanPanelInput.h"
+#include "roll/view/RollTextFields.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -55,16 +56,7 @@ void paintSegment (juce::Graphics& g, juce::Rectangle<float> r, bool first, bool
 /** Takes the dialog's BPM field out of the roll; deleted once the current call has returned. */
 std::shared_ptr<juce::TextEditor> takeDialogField (PianoRollEditor& roll)
 {
-    std::shared_ptr<juce::TextEditor> field (roll.cards.scanAudioBpmField.release());
-
-    if (field != nullptr)
-    {
-        field->setVisible (false);
-        roll.removeChildComponent (field.get());
-        roll.postAsync ([field] {});
-    }
-
-    return field;
+    return takeTextField (roll, roll.cards.scanAudioBpmField);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "roll/editing/RollPress.h"
 #include "roll/editing/hover/RollHoverTexts.h"
 #include "roll/panels/RollFloatingPanels.h"
+#include "roll/view/RollTextFields.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -40,16 +41,7 @@ bool rebuildsImage (int slider) noexcept
     callbacks: it is deleted once that has returned. Empty when no field is open. */
 std::shared_ptr<juce::TextEditor> takeBpmField (PianoRollEditor& roll)
 {
-    std::shared_ptr<juce::TextEditor> field (roll.floatingPanels.scan.bpmField.release());
-
-    if (field != nullptr)
-    {
-        field->setVisible (false);
-        roll.removeChildComponent (field.get());
-        roll.postAsync ([field] {});
-    }
-
-    return field;
+    return takeTextField (roll, roll.floatingPanels.scan.bpmField);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/theme/DesignPanelTexts.h"
 #include "roll/panels/theme/ThemePanelInput.h"
+#include "roll/view/RollTextFields.h"
 #include "ui/foundation/VoiceStyle.h"
 
 namespace
@@ -48,9 +49,8 @@ void PianoRollEditor::showHexColourEditor()
 
 void PianoRollEditor::applyHexColourEntry (bool apply)
 {
-    // Taken out first: removing the field moves its focus, and nothing may find it half gone.
     auto& theme = floatingPanels.theme;
-    std::shared_ptr<juce::TextEditor> field (theme.hexColourEditor.release());
+    const auto field = takeTextField (*this, theme.hexColourEditor);
     textEntry.hexEntryActive = false;
 
     if (field == nullptr)
@@ -67,10 +67,5 @@ void PianoRollEditor::applyHexColourEntry (bool apply)
             ThemePanelInput::repaintAbove (*this);
         }
 
-    field->setVisible (false);
-    removeChildComponent (field.get());
-
-    // The field may be ending itself from one of its own key callbacks: it goes once that returned.
-    postAsync ([field] {});
     repaintRoll();
 }
