@@ -2,6 +2,7 @@
 
 #include "support/ComponentSnapshot.h"
 #include "support/HostedInstances.h"
+#include "support/PluginInstanceStub.h"
 
 #include <thread>
 
@@ -18,10 +19,10 @@ struct PluginLife
     bool editorDeleted = false;
 };
 
-class TinyPlugin final : public juce::AudioPluginInstance
+class TinyPlugin final : public nvtest::PluginInstanceStub
 {
 public:
-    explicit TinyPlugin (PluginLife& lifeToTell) : life (lifeToTell) {}
+    explicit TinyPlugin (PluginLife& lifeToTell) : PluginInstanceStub ("Tiny"), life (lifeToTell) {}
     ~TinyPlugin() override { life.pluginDeleted = true; }
 
     class Editor final : public juce::AudioProcessorEditor
@@ -38,23 +39,8 @@ public:
         PluginLife& life;
     };
 
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Tiny"; }
-    const juce::String getName() const override                       { return "Tiny"; }
-    void prepareToPlay (double, int) override                         {}
-    void releaseResources() override                                  {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override                      { return 0.0; }
-    bool acceptsMidi() const override                                 { return true; }
-    bool producesMidi() const override                                { return false; }
-    juce::AudioProcessorEditor* createEditor() override               { return new Editor (*this); }
-    bool hasEditor() const override                                   { return true; }
-    int getNumPrograms() override                                     { return 1; }
-    int getCurrentProgram() override                                  { return 0; }
-    void setCurrentProgram (int) override                             {}
-    const juce::String getProgramName (int) override                  { return {}; }
-    void changeProgramName (int, const juce::String&) override        {}
-    void getStateInformation (juce::MemoryBlock&) override            {}
-    void setStateInformation (const void*, int) override              {}
+    juce::AudioProcessorEditor* createEditor() override { return new Editor (*this); }
+    bool hasEditor() const override { return true; }
 
     PluginLife& life;
 };

@@ -1,6 +1,7 @@
 #include "hosting/SynthHost.h"
 
 #include "support/HostedInstances.h"
+#include "support/PluginInstanceStub.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ namespace
 {
 /** An instrument whose block can be held open: it says when the audio thread is inside it and
     stays there until released, and it notes whether it was deleted while still in use. */
-class HeldInstance final : public juce::AudioPluginInstance
+class HeldInstance final : public nvtest::PluginInstanceStub
 {
 public:
     struct Signals
@@ -22,7 +23,7 @@ public:
     };
 
     explicit HeldInstance (Signals& s)
-        : AudioPluginInstance (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())), signals (s) {}
+        : PluginInstanceStub ("Held"), signals (s) {}
 
     ~HeldInstance() override
     {
@@ -41,39 +42,7 @@ public:
         signals.inside = false;
     }
 
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Held"; }
-    const juce::String getName() const override { return "Held"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
     Signals& signals;
-};
-
-/** A plain 0..1 parameter of a hosted instance. */
-class HostedValue final : public juce::AudioPluginInstance::HostedParameter
-{
-public:
-    float getValue() const override { return value.load(); }
-    void setValue (float newValue) override { value = newValue; }
-    float getDefaultValue() const override { return 0.0f; }
-    juce::String getName (int) const override { return "P"; }
-    juce::String getLabel() const override { return {}; }
-    float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
-    juce::String getParameterID() const override { return "p"; }
-
-    std::atomic<float> value { 0.0f };
 };
 } // namespace
 
@@ -133,8 +102,8 @@ TEST (SynthHostRemoval, AutomationIsDroppedWhileTheInstanceIsWithdrawn)
     HeldInstance::Signals signals;
     signals.release = true;
     auto owned = std::make_unique<HeldInstance> (signals);
-    auto* parameter = new HostedValue();
-    owned->addHostedParameter (std::unique_ptr<HostedValue> (parameter));
+    auto* parameter = new nvtest::PluginInstanceStub::Value ("P", 0.0f);
+    owned->addHostedParameter (std::unique_ptr<nvtest::PluginInstanceStub::Value> (parameter));
     ASSERT_TRUE (nvtest::insertInstance (host, std::move (owned), "Held", "/plugins/Held.vst3"));
 
     EXPECT_TRUE (host.trySetPluginParameter (0, 0.25f));

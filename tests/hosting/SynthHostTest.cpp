@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/HostedInstances.h"
 #include "support/LockWaitCounter.h"
+#include "support/PluginInstanceStub.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,15 +39,11 @@ struct ScopedMidiLog
 
 /** An instance that keeps every block's MIDI as "sample: bytes" lines, to see exactly what the
     host hands over. */
-class RecordingInstance final : public juce::AudioPluginInstance
+class RecordingInstance final : public nvtest::PluginInstanceStub
 {
 public:
-    RecordingInstance() : AudioPluginInstance (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+    RecordingInstance() : PluginInstanceStub ("Recorder") {}
 
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Recorder"; }
-    const juce::String getName() const override { return "Recorder"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer& midi) override
     {
         auto& lines = blocks.emplace_back();
@@ -55,18 +52,6 @@ public:
             lines.add (juce::String (event.samplePosition) + ": "
                        + juce::String::toHexString (event.data, event.numBytes).toUpperCase());
     }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     std::vector<juce::StringArray> blocks;
 };
@@ -255,26 +240,12 @@ namespace
 /** An in-process instrument that neither allocates nor locks in its block: a tone on each held
     member channel through a "Cutoff" smoother, so that what the audio thread counts is the
     host's own doing. */
-class QuietSynth final : public juce::AudioPluginInstance
+class QuietSynth final : public nvtest::PluginInstanceStub
 {
 public:
-    class Cutoff final : public juce::AudioPluginInstance::HostedParameter
+    QuietSynth() : PluginInstanceStub ("Quiet")
     {
-    public:
-        float getValue() const override { return value.load(); }
-        void setValue (float newValue) override { value = newValue; }
-        float getDefaultValue() const override { return 1.0f; }
-        juce::String getName (int) const override { return "Cutoff"; }
-        juce::String getLabel() const override { return {}; }
-        float getValueForText (const juce::String& text) const override { return text.getFloatValue(); }
-        juce::String getParameterID() const override { return "cutoff"; }
-
-        std::atomic<float> value { 1.0f };
-    };
-
-    QuietSynth() : AudioPluginInstance (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
-    {
-        addHostedParameter (std::make_unique<Cutoff>());
+        addHostedParameter (std::make_unique<Value> ("Cutoff", 1.0f));
     }
 
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
@@ -293,23 +264,6 @@ public:
             audio.setSample (1, i, smoothed);
         }
     }
-
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Quiet"; }
-    const juce::String getName() const override { return "Quiet"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     int held = 0;
