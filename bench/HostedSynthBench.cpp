@@ -1,4 +1,5 @@
 #include "hosting/SynthHost.h"
+#include "support/MpeNotes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,20 +34,6 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (SynthHost& host, cons
     return host.getFormatManager().createPluginInstance (description, kSampleRate, kBlockSize, error);
 }
 
-juce::MidiBuffer eightMpeNotes()
-{
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
-    for (int i = 0; i < 8; ++i)
-    {
-        midi.addEvent (juce::MidiMessage::pitchWheel (2 + i, 8192 + 200 * i), 0);
-        midi.addEvent (juce::MidiMessage::noteOn (2 + i, 48 + 5 * i, (juce::uint8) 100), 0);
-    }
-
-    return midi;
-}
-
 void runThroughHost (benchmark::State& state, const juce::String& bundle)
 {
     SynthHost host;
@@ -63,7 +50,7 @@ void runThroughHost (benchmark::State& state, const juce::String& bundle)
     host.muteSamplesRemaining = 0;
     host.pendingMpeMemberChannels = -1;
     juce::AudioBuffer<float> audio (2, kBlockSize);
-    auto midi = eightMpeNotes();
+    auto midi = nvtest::eightMpeNotes();
 
     for (auto _ : state)
     {
@@ -93,7 +80,7 @@ void runAlone (benchmark::State& state, const juce::String& bundle, bool allBuse
     instance->setRateAndBufferSizeDetails (kSampleRate, kBlockSize);
     instance->prepareToPlay (kSampleRate, kBlockSize);
     juce::AudioBuffer<float> audio (juce::jmax (2, instance->getTotalNumOutputChannels()), kBlockSize);
-    const auto notes = eightMpeNotes();
+    const auto notes = nvtest::eightMpeNotes();
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
 

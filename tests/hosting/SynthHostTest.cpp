@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/HostedInstances.h"
 #include "support/LockWaitCounter.h"
+#include "support/MpeNotes.h"
 #include "support/PluginInstanceStub.h"
 #include "support/TempFolder.h"
 
@@ -62,20 +63,6 @@ juce::StringArray configurationThen (int memberChannels, const juce::String& not
              "0: B0 65 7F", "0: B0 64 7F", note };
 }
 
-/** Eight MPE notes on member channels 2..9, each with a bend, at the start of the block. */
-juce::MidiBuffer eightMpeNotes()
-{
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-
-    for (int i = 0; i < 8; ++i)
-    {
-        midi.addEvent (juce::MidiMessage::pitchWheel (2 + i, 8192 + 100 * i), 0);
-        midi.addEvent (juce::MidiMessage::noteOn (2 + i, 60 + 3 * i, (juce::uint8) 100), 0);
-    }
-
-    return midi;
-}
 } // namespace
 
 TEST (SynthHost, AFreshFixSynthIsMutedForTwoSecondsAndDropsThatMidi)
@@ -284,7 +271,7 @@ ChurnResult churn (SynthHost& host, std::function<std::unique_ptr<juce::AudioPlu
     ChurnResult result;
     std::atomic<bool> done { false };
     std::atomic<int> blocksRendered { 0 };
-    const auto midi = eightMpeNotes();
+    const auto midi = nvtest::eightMpeNotes();
 
     std::thread audio ([&]
     {
