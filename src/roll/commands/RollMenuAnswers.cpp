@@ -79,7 +79,7 @@ void RollMenuAnswers::handleDesignLaneMenu (PianoRollEditor& roll, int noteId, c
         store.setExprCcLane (id, laneId);
 
     // A lane picked for these notes ties them to the default design no more.
-    roll.floatingPanels.noteDesign.designDefaultOn = false;
+    roll.tools.autoColor = false;
     roll.syncNoteCache();
     roll.repaintRoll();
 }

@@ -94,7 +94,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 
     // 21 .. 35. The export strip, the remaining panels and overlays, the strips, the EXPRESSION
     // panel, the ruler and the keyboard column.
-    for (auto step : { &PianoRollEditor::pressExportStrip, &PianoRollEditor::pressThemePanel,
+    for (auto step : { &PianoRollEditor::pressExportStrip, &PianoRollEditor::pressDesignPanel,
                        &PianoRollEditor::pressShortcutOverlayButton, &PianoRollEditor::pressKeyboardChip,
                        &PianoRollEditor::pressScanImportChip, &PianoRollEditor::pressScanPanel,
                        &PianoRollEditor::pressImagePanel, &PianoRollEditor::pressNoteDesignPanel,

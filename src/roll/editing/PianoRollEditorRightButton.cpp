@@ -2,9 +2,9 @@
 
 #include "model/NoteStore.h"
 #include "roll/commands/RollMenuAnswers.h"
-#include "roll/commands/RollSelectionCommands.h"
 #include "roll/editing/RollEraseCursor.h"
 #include "roll/editing/RollPress.h"
+#include "roll/panels/stamps/SelectionMenuItems.h"
 #include "ui/foundation/KeyBindings.h"
 #include "ui/foundation/Settings.h"
 
@@ -29,13 +29,7 @@ constexpr int kSlideLayer = 3;
 
 enum GhostMenuItem { unghostNote = 1, deleteGhostNote = 2 };
 
-enum SelectionMenuItem
-{
-    deleteNotes = 1, arpeggiate = 2, join = 3, tune = 4, ghostNotes = 5, simplifyPitch = 6, changeDesign = 7,
-    resetColour = 8, setPitch = 9, unison = 10, flipVertical = 11, flipHorizontal = 12, strum = 13, copyNotes = 14,
-    cutNotes = 15, pasteNotes = 16, chop = 20, simplifyExpression = 21, convertToStandardMidi = 22,
-    saveAsPattern = 25, timeStretch = 26
-};
+using namespace SelectionMenuItems;
 
 std::vector<int> selectedIdsInOrder (const PianoRollEditor& roll)
 {
@@ -182,144 +176,26 @@ juce::PopupMenu buildSelectionMenu (const PianoRollEditor& roll, const std::vect
     return menu;
 }
 
-void removeNotes (PianoRollEditor& roll, const std::vector<int>& ids)
-{
-    roll.noteStore->pushUndo();
-    roll.noteStore->beginBatch();
-
-    for (const int id : ids)
-        roll.noteStore->removeNote (id);
-
-    roll.noteStore->endBatch();
-    clearSelections (roll);
-}
-
-void runSelectionMenuItem (PianoRollEditor& roll, int item, int targetNoteId, const std::vector<int>& ids)
-{
-    auto& store = *roll.noteStore;
-
-    switch (item)
-    {
-        case deleteNotes:
-            removeNotes (roll, ids);
-            break;
-
-        // The same clipboard as Ctrl+C, Ctrl+X and Ctrl+V, filled and pasted the same way.
-        case copyNotes:
-            roll.copySelectedNotes();
-            break;
-
-        case cutNotes:
-            roll.copySelectedNotes();
-            removeNotes (roll, ids);
-            break;
-
-        case pasteNotes:
-            roll.pasteNotes (false);
-            break;
-
-        case ghostNotes:
-        {
-            bool anyGhost = false;
-
-            for (const int id : ids)
-                if (const auto* note = roll.findCachedNote (id))
-                    anyGhost = anyGhost || note->ghosted;
-
-            store.pushUndo();
-
-            for (const int id : ids)
-                store.setGhosted (id, ! anyGhost);
-
-            break;
-        }
-
-        case resetColour:
-            store.pushUndo();
-
-            for (const int id : ids)
-                store.clearCustomColour (id);
-
-            break;
-
-        case chop:
-            roll.openChopDialog (-1, -1);
-            break;
-
-        case simplifyPitch:
-            roll.openPitchSimplify();
-            break;
-
-        case simplifyExpression:
-            roll.openExpressionSimplify();
-            break;
-
-        case saveAsPattern:
-            roll.saveSelectionAsPattern();
-            break;
-
-        case flipVertical:
-            roll.flipSelectionVertical();
-            break;
-
-        case flipHorizontal:
-            roll.flipSelectionHorizontal();
-            break;
-
-        case strum:
-            roll.openStrumDialog();
-            break;
-
-        case timeStretch:
-            roll.timeStretchSelection();
-            break;
-
-        case arpeggiate:
-            roll.openArpDialog();
-            break;
-
-        case join:
-            roll.joinSelectedNotes();
-            break;
-
-        case tune:
-            roll.openTuneDialog();
-            break;
-
-        case unison:
-            roll.openUnisonDialog();
-            break;
-
-        case setPitch:
-            RollMenuAnswers::showSetPitchBox (roll, ids);
-            break;
-
-        // Opened between the notes of the selection, the panel starts from the first one's colours.
-        case changeDesign:
-            RollSelectionCommands::openNoteDesign (roll, targetNoteId >= 0 || ids.empty() ? targetNoteId : ids.front());
-            return;
-
-        case convertToStandardMidi:
-            RollSelectionCommands::convertToStandardMidi (roll, std::set<int> (ids.begin(), ids.end()));
-            return;
-
-        default:
-            return;
-    }
-
-    roll.syncNoteCache();
-    roll.repaintRoll();
-}
-
 void showSelectionMenu (PianoRollEditor& roll, int targetNoteId, juce::Point<int> screenPosition)
 {
-    const auto ids = selectedIdsInOrder (roll);
-
-    roll.showRollMenu (buildSelectionMenu (roll, ids), screenPosition,
-                       [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), targetNoteId, ids] (int result)
+    roll.showRollMenu (buildSelectionMenu (roll, selectedIdsInOrder (roll)), screenPosition,
+                       [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), targetNoteId] (int result)
                        {
                            if (auto* alive = safe.getComponent())
-                               runSelectionMenuItem (*alive, result, targetNoteId, ids);
+                               alive->onSelectionMenuResult (result, targetNoteId);
+                       });
+}
+
+void showJoinPointsMenu (PianoRollEditor& roll, juce::Point<int> screenPosition)
+{
+    juce::PopupMenu menu;
+    menu.addItem (joinPointsItem, "Join Points (" + keyOf (KeyBindings::quickJoin) + ")");
+
+    roll.showRollMenu (std::move (menu), screenPosition,
+                       [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (int result)
+                       {
+                           if (auto* alive = safe.getComponent())
+                               alive->onJoinPointsMenuResult (result);
                        });
 }
 
@@ -466,6 +342,13 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const Rol
             g.pointMenuY = press.y;
         }
 
+        return PressOutcome::handled;
+    }
+
+    // The Point tool joins its selected points from a menu of their own.
+    if (tool == RollToolState::pointTool && selection.selectedPoints.size() > 1)
+    {
+        showJoinPointsMenu (*this, press.screenPosition);
         return PressOutcome::handled;
     }
 

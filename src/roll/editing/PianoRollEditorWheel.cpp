@@ -128,7 +128,7 @@ bool PianoRollEditor::wheelScrollsPanel (float x, float y, float deltaY)
 
     if (panels.designPanelOpen)
     {
-        panels.designPanelScroll = std::max (0.0f, panels.designPanelScroll - step);
+        panels.designScroll = std::max (0.0f, panels.designScroll - step);
         return true;
     }
 

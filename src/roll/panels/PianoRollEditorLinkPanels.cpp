@@ -14,52 +14,103 @@
 #include "ui/foundation/VoiceStyle.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
 constexpr int kRenameMaxLength = 32;
 const juce::Colour kNoEntryColour (0xFF78909C);
 
-/** One ghost note in a layer's colour: a curved note as a tube along its curve, a plain one as a
-    rounded bar inside its row. */
-void drawGhost (PianoRollEditor& roll, juce::Graphics& g, const Note& note, juce::Colour colour, float curveThickness)
+/** One instance's ghosts, gathered into a few paths so that a layer costs the same few fills
+    however many notes it shows: setting up each fill, not the notes' outlines, is what made
+    ghosts expensive. A curved note is a tube along its curve, a plain one a rounded bar inside its
+    row; ghosts of one layer that overlap share its tint. */
+class GhostLayer
 {
-    const float x0 = roll.beatToX (note.startBeat), x1 = roll.beatToX (note.startBeat + note.lengthBeats);
-    const float rowHeight = roll.getRowHeight();
-    // The row's centre: pitchToY gives a row's top.
-    const float centre = roll.pitchToYFractional (note.noteNumber) + rowHeight * 0.5f;
-
-    if (note.pitchPoints.empty())
+public:
+    GhostLayer (PianoRollEditor& rollToDrawIn, float curveThickness, juce::Rectangle<float> gridArea)
+        : roll (rollToDrawIn), rowHeight (rollToDrawIn.getRowHeight()),
+          tubeWidth (std::max (rowHeight * curveThickness, 1.5f)), grid (gridArea)
     {
-        const juce::Rectangle<float> bar (x0, centre - rowHeight * 0.5f + 1.0f, std::max (1.0f, x1 - x0), rowHeight - 2.0f);
-        g.setColour (colour.withAlpha ((juce::uint8) 46));
-        g.fillRoundedRectangle (bar, 2.0f);
-        g.setColour (colour.withAlpha ((juce::uint8) 89));
-        g.drawRoundedRectangle (bar, 2.0f, 0.8f);
-        return;
     }
 
-    const float width = std::max (1.0f, x1 - x0);
-    const int steps = std::max (12, (int) (width / 6.0f));
-    juce::Path line;
-
-    for (int i = 0; i <= steps; ++i)
+    void add (const Note& note)
     {
-        const double t = (double) i / steps;
-        const juce::Point<float> p (x0 + width * (float) t, centre - (float) evalPitchCurve (note.pitchPoints, t) * rowHeight);
-        i == 0 ? line.startNewSubPath (p) : line.lineTo (p);
+        const float x0 = roll.beatToX (note.startBeat), x1 = roll.beatToX (note.startBeat + note.lengthBeats);
+
+        if (x1 < grid.getX() || x0 > grid.getRight())
+            return;
+
+        // The row's centre: pitchToY gives a row's top.
+        const float centre = roll.pitchToYFractional (note.noteNumber) + rowHeight * 0.5f;
+        const float width = std::max (1.0f, x1 - x0);
+
+        if (note.pitchPoints.empty())
+        {
+            const juce::Rectangle<float> bar (x0, centre - rowHeight * 0.5f + 1.0f, width, rowHeight - 2.0f);
+
+            if (bar.expanded (1.0f).intersects (grid))
+                bars.addRoundedRectangle (bar, 2.0f);
+
+            return;
+        }
+
+        const int steps = std::max (12, (int) (width / 6.0f));
+        juce::Path line;
+        float top = centre, bottom = centre;
+
+        for (int i = 0; i <= steps; ++i)
+        {
+            const double t = (double) i / steps;
+            const juce::Point<float> p (x0 + width * (float) t, centre - (float) evalPitchCurve (note.pitchPoints, t) * rowHeight);
+            i == 0 ? line.startNewSubPath (p) : line.lineTo (p);
+            top = std::min (top, p.y);
+            bottom = std::max (bottom, p.y);
+        }
+
+        // A curve that stays above or below the grid is never stroked (the shadow reaches 1.5 px lower).
+        const float reach = tubeWidth * 0.5f + 2.0f;
+
+        if (bottom + reach < grid.getY() || top - reach > grid.getBottom())
+            return;
+
+        juce::PathStrokeType (tubeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+            .createStrokedPath (tubes, line);
+        lines.addPath (line);
     }
 
-    juce::Path tube;
-    juce::PathStrokeType (std::max (rowHeight * curveThickness, 1.5f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
-        .createStrokedPath (tube, line);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 20));
-    g.fillPath (tube, juce::AffineTransform::translation (0.0f, 1.5f));
-    g.setColour (colour.withAlpha ((juce::uint8) 56));
-    g.fillPath (tube);
-    g.setColour (colour.withAlpha ((juce::uint8) 31));
-    g.strokePath (line, juce::PathStrokeType (1.0f));
-}
+    /** Paints what was added in the layer's colour and starts the next layer empty. */
+    void paint (juce::Graphics& g, juce::Colour colour)
+    {
+        if (! bars.isEmpty())
+        {
+            g.setColour (colour.withAlpha ((juce::uint8) 46));
+            g.fillPath (bars);
+            g.setColour (colour.withAlpha ((juce::uint8) 89));
+            g.strokePath (bars, juce::PathStrokeType (0.8f));
+        }
+
+        if (! tubes.isEmpty())
+        {
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 20));
+            g.fillPath (tubes, juce::AffineTransform::translation (0.0f, 1.5f));
+            g.setColour (colour.withAlpha ((juce::uint8) 56));
+            g.fillPath (tubes);
+            g.setColour (colour.withAlpha ((juce::uint8) 31));
+            g.strokePath (lines, juce::PathStrokeType (1.0f));
+        }
+
+        bars.clear();
+        tubes.clear();
+        lines.clear();
+    }
+
+private:
+    PianoRollEditor& roll;
+    const float rowHeight, tubeWidth;
+    const juce::Rectangle<float> grid;
+    juce::Path bars, tubes, lines;
+};
 } // namespace
 
 void PianoRollEditor::refreshLinkInstances()
@@ -116,19 +167,24 @@ void PianoRollEditor::paintLinkGhostLayers (juce::Graphics& g)
                        && ! backup->savedNotes.empty() && hidden.count (processor) == 0;
 
     const auto grid = getGridArea();
-    const float thickness = view.noteWidthFactor;
     juce::Graphics::ScopedSaveState clip (g);
     g.reduceClipRegion (grid.toNearestInt());
 
-    const auto visible = [this, &grid] (const Note& note) {
-        return beatToX (note.startBeat + note.lengthBeats) >= grid.getX() && beatToX (note.startBeat) <= grid.getRight();
-    };
+    GhostLayer layer (*this, view.noteWidthFactor, grid);
+    std::optional<juce::uint32> layerColour;
 
-    // The other instances' notes are drawn where the registry keeps them, never copied.
+    // The other instances' notes are drawn where the registry keeps them, never copied; the
+    // registry visits one instance's notes after another's, so a change of colour ends a layer.
     InstanceRegistry::get().visitInstanceNotes (processor, hidden, [&] (const Note& note, juce::uint32 colour) {
-        if (visible (note))
-            drawGhost (*this, g, note, juce::Colour (colour), thickness);
+        if (layerColour.has_value() && *layerColour != colour)
+            layer.paint (g, juce::Colour (*layerColour));
+
+        layerColour = colour;
+        layer.add (note);
     });
+
+    if (layerColour.has_value())
+        layer.paint (g, juce::Colour (*layerColour));
 
     if (original)
     {
@@ -139,8 +195,9 @@ void PianoRollEditor::paintLinkGhostLayers (juce::Graphics& g)
                 colour = juce::Colour (entry.colour).withSaturation (0.3f);
 
         for (const auto& note : backup->savedNotes)
-            if (visible (note))
-                drawGhost (*this, g, note, colour, thickness);
+            layer.add (note);
+
+        layer.paint (g, colour);
     }
 }
 

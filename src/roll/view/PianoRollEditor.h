@@ -1132,6 +1132,35 @@ public:
     /** The pen takes the pressed note's design; true when notes of the default design were
         recoloured to follow it. */
     bool adoptNoteDesign (int noteId);
+    /** The Note Design picker's colour (opaque) into the colour it edits, or into the selected
+        gradient stop of the edited and selected notes on the Expression tab; clears Default. */
+    void applyPickedColourToSelection();
+
+    // The Design panel (roll/panels/theme).
+    /** The Design card: 480 s wide, min (0.85 x roll height, 580 s) high, centred in the roll. */
+    juce::Rectangle<float> getDesignPanelBounds() const;
+    /** A theme tile's press: the skin becomes current and the notes still wearing the old skin's
+        note colours take the new one's, as one undo step. */
+    void selectThemeSkin (int skinIndex);
+    /** Writes a colour into slot 0..7 of the Custom skin, made current first (seeded with the
+        skin that was); slot 6 is the roll's playhead colour too. */
+    void setCustomThemeColour (int slot, juce::uint32 colour);
+    /** Opens the "designHex" field over the hex box, holding the picker's colour. */
+    void showHexColourEditor();
+    /** One LAYOUT slider row; returns its rectangle (x, y, width, 24 s). */
+    juce::Rectangle<float> paintDesignSlider (juce::Graphics& g, float x, float y, float width, const juce::String& label,
+                                              float fraction, const juce::String& valueText);
+    /** One OPTIONS switch row at y, right-aligned in width; returns the switch's hit rectangle
+        and moves y down by the row. */
+    juce::Rectangle<float> paintDesignSwitch (juce::Graphics& g, float x, float& y, float width, const juce::String& title,
+                                              const juce::String& description, bool state);
+
+    // The selection menu's and the Point tool's Join Points menu's answers (roll/panels/stamps).
+    /** Carries out the selection menu's item on the selection as it is when the answer comes;
+        a dismissed menu (or an unknown item) does nothing. */
+    void onSelectionMenuResult (int result, int noteId);
+    /** 1 joins the selected points; anything else does nothing. */
+    void onJoinPointsMenuResult (int result);
 
 private:
     // The key chain's rules, in their order (Keys, ShortcutSheet, KeyboardMidi).
@@ -1229,7 +1258,7 @@ private:
     PressOutcome pressPreferencesPanels (const RollPress& press);
     PressOutcome pressLinkPanels (const RollPress& press);
     PressOutcome pressExportStrip (const RollPress& press);
-    PressOutcome pressThemePanel (const RollPress& press);
+    PressOutcome pressDesignPanel (const RollPress& press);
     PressOutcome pressShortcutOverlayButton (const RollPress& press);
     PressOutcome pressKeyboardChip (const RollPress& press);
     PressOutcome pressScanImportChip (const RollPress& press);
@@ -2227,7 +2256,7 @@ public:
     void paintBrushPanel (juce::Graphics& g);
     void paintSaveAsPatternPanel (juce::Graphics& g);
     void paintPerformPanel (juce::Graphics& g);
-    void paintNoteDesignPanel (juce::Graphics& g);           // PianoRollEditorSettingsPanels.cpp
+    void paintNoteDesignPanel (juce::Graphics& g);           // panels/design/
     void paintHelpOverlay (juce::Graphics& g);
     void paintDesignPanel (juce::Graphics& g);
     void paintExportPanel (juce::Graphics& g);
@@ -2283,7 +2312,7 @@ public:
     void auditionSelectedNotesAt (float x);
 
     // Panels the Escape key closes (roll/panels/PianoRollEditorSmallCards.cpp and
-    // PianoRollEditorSettingsPanels.cpp).
+    // panels/theme/PianoRollEditorDesignHexEntry.cpp).
     void hideRecordingSettings();
     void closeSetPitchEditors();
     /** Ends the Design panel's hex colour entry, taking the typed colour only when apply. */

@@ -54,10 +54,10 @@
 //  44  paintImagePanel               -                                  dialogs  commands/PianoRollEditorImagePanel.cpp
 //  45  paintLinkAndHelpButtons       -                                  dialogs  view/PianoRollEditorBadges.cpp
 //  46  paintShortcutsButton          -                                  dialogs  view/PianoRollEditorBadges.cpp
-//  47  paintNoteDesignPanel          noteDesignPanelOpen                dialogs  panels/PianoRollEditorSettingsPanels.cpp
+//  47  paintNoteDesignPanel          noteDesignPanelOpen                dialogs  panels/design/
 //  48  paintHelpOverlayFaded         helpOverlayOpen                    dialogs  view/PianoRollEditorPaint.cpp
 //      (paintHelpOverlay, in a transparency layer while it fades in)          panels/PianoRollEditorSettingsPanels.cpp
-//  49  paintDesignPanel              designPanelOpen                    dialogs  panels/PianoRollEditorSettingsPanels.cpp
+//  49  paintDesignPanel              designPanelOpen                    dialogs  panels/theme/
 //  50  paintExportPanel              exportPanelOpen                    dialogs  panels/PianoRollEditorSettingsPanels.cpp
 //  51  paintDisabledOverlay          the plug-in is disabled            dialogs  view/PianoRollEditorBadges.cpp
 //  52  paintBanner                   -                                  dialogs  view/PianoRollEditorBadges.cpp

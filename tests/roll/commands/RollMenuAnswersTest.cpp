@@ -180,7 +180,7 @@ TEST_F (RollMenuAnswersTest, TheDesignLanePickerSetsTheNotesLaneAsOneStep)
 
     const int mod = store().addCcLane (1, "Mod Wheel");
     const int expr = store().addCcLane (11, "Expression");
-    roll.floatingPanels.noteDesign.designDefaultOn = true;
+    roll.tools.autoColor = true;
 
     const auto menu = RollMenuAnswers::buildDesignLaneMenu (roll, expr);
     EXPECT_EQ (itemsOf (menu), (std::vector<juce::String> { juce::String (mod + 1) + " Mod Wheel",
@@ -200,7 +200,7 @@ TEST_F (RollMenuAnswersTest, TheDesignLanePickerSetsTheNotesLaneAsOneStep)
     EXPECT_EQ (store().findNote (edited)->exprCcLane, mod);
     EXPECT_EQ (store().findNote (selected)->exprCcLane, mod);
     EXPECT_EQ (store().findNote (untouched)->exprCcLane, -1);
-    EXPECT_FALSE (roll.floatingPanels.noteDesign.designDefaultOn) << "the panel's \"Default\" switch";
+    EXPECT_FALSE (roll.tools.autoColor) << "the panel's \"Default\" switch";
 }
 
 TEST_F (RollMenuAnswersTest, TheTagBoxAddsTrimmedLowerCaseTagsRepeatsIncludedBlanksNever)

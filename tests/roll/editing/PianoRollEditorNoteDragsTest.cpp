@@ -376,12 +376,13 @@ TEST_F (PianoRollEditorNoteDrags, ACurvedBodyAtTheTopKeyBendsNoHigher)
     mouse.release (xAt (2.25), row127 + 40.0f);
 }
 
-TEST_F (PianoRollEditorNoteDrags, UndoingAPressOnACustomColouredNoteGivesTheFollowersTheirColoursBack)
+TEST_F (PianoRollEditorNoteDrags, UndoingAPressOnADesignDefaultNoteGivesTheFollowersTheirColoursBack)
 {
     constexpr juce::uint32 followerColour = 0xFF112233;
     constexpr juce::uint32 customA = 0xFFAA0000, customB = 0xFF550000;
     const int custom = addNote (60, 2.0, 1.0);
     store().setCustomColours (custom, customA, customB);
+    store().setDesignDefault (custom, true);
 
     std::vector<int> followers;
 
@@ -396,8 +397,8 @@ TEST_F (PianoRollEditorNoteDrags, UndoingAPressOnACustomColouredNoteGivesTheFoll
     roll.syncNoteCache();
     const auto versionBefore = store().getVersion();
 
-    // The press makes the custom colours the pen's: the notes of the default design follow, in
-    // one publication.
+    // The press makes the note's colours the pen's: the other notes of the default design follow,
+    // in one publication.
     mouse.press (xAt (2.5), yAt (60));
     EXPECT_EQ (store().getVersion(), versionBefore + 1);
     mouse.release (xAt (2.5), yAt (60));

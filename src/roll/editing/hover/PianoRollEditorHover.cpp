@@ -11,6 +11,9 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "roll/panels/RollFloatingPanels.h"
+#include "roll/panels/theme/ThemePanelInput.h"
+
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
 #include "roll/editing/hover/RollHoverLayout.h"
@@ -328,10 +331,15 @@ bool PianoRollEditor::hoverBarsAndOverlays (const RollPress& move)
 {
     const juce::Point<float> p { move.x, move.y };
 
-    // 14. The Design panel: its controls come with its presses; the arrow over it meanwhile.
+    // 14. The Design panel: the pointing hand over what a press acts on, the crosshair while the
+    // eyedropper waits for its press.
     if (panels.designPanelOpen)
     {
-        setMouseCursor (normalArrow());
+        if (floatingPanels.theme.eyedropperActive)
+            setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        else
+            setMouseCursor (ThemePanelInput::isOverControl (*this, p) ? pointingHand() : normalArrow());
+
         return true;
     }
 

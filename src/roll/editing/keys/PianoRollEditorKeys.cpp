@@ -88,18 +88,19 @@ bool PianoRollEditor::keyIntoThemeName (const juce::KeyPress& key)
 {
     auto& entry = textEntry;
 
-    if (! panels.designPanelOpen || ! entry.themeNameEntry)
+    if (! panels.designPanelOpen || ! entry.themeNameEditing)
         return false;
 
     if (isEscape (key))
     {
-        entry.themeNameEntry = false;
+        entry.themeNameEditing = false;
         entry.themeNameText.clear();
     }
     else if (isReturn (key))
     {
-        const auto name = entry.themeNameText.isNotEmpty() ? entry.themeNameText : juce::String (UserThemes::defaultThemeName);
-        entry.themeNameEntry = false;
+        const auto typed = entry.themeNameText.trim();
+        const auto name = typed.isNotEmpty() ? typed : juce::String (UserThemes::defaultThemeName);
+        entry.themeNameEditing = false;
         entry.themeNameText.clear();
 
         // The message names what failed on its first line and the file on its second.
@@ -135,10 +136,16 @@ bool PianoRollEditor::escapeClosesPanel (const juce::KeyPress& key)
     if (panels.designPanelOpen)
     {
         panels.designPanelOpen = false;
-        textEntry.themeNameEntry = false;
-        panels.designPanelScroll = 0.0f;
+        textEntry.themeNameEditing = false;
+        panels.designScroll = 0.0f;
         applyHexColourEntry (false);
         textEntry.hexEntryActive = false;
+
+        if (floatingPanels.theme.eyedropperActive)
+        {
+            floatingPanels.theme.eyedropperActive = false;
+            setMouseCursor (juce::MouseCursor::NormalCursor);
+        }
     }
     else if (panels.cameraPanelOpen)
     {

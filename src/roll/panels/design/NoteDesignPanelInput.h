@@ -24,9 +24,10 @@ public:
     static bool drag (PianoRollEditor& roll, const RollPress& press);
     static bool release (PianoRollEditor& roll);
 
-    /** The picker's colour into the colour being edited, or into the selected stop of the notes
-        on the Expression tab. */
-    static void applyPickedColour (PianoRollEditor& roll);
+    /** The picker edits the selected gradient stop of the notes (Expression tab), not a colour
+        of the working design. */
+    static bool picksIntoStop (PianoRollEditor& roll);
+    static void setStopsOnTargets (PianoRollEditor& roll, const std::vector<GradientStop>& stops);
     /** "Apply": the working colours onto the notes, as the default design too. */
     static void apply (PianoRollEditor& roll);
     /** Ends a naming by saving what it names (its confirm button and Return): the gradient the
@@ -36,7 +37,6 @@ public:
     static void paint (PianoRollEditor& roll, juce::Graphics& g);
 
 private:
-    static void setStopsOnTargets (PianoRollEditor& roll, const std::vector<GradientStop>& stops);
     static PressOutcome pressColourTab (PianoRollEditor& roll, const NoteDesignPanelLayout& l, juce::Point<float> at);
     static PressOutcome pressStyleTab (PianoRollEditor& roll, const NoteDesignPanelLayout& l, juce::Point<float> at);
     static PressOutcome pressExpressionTab (PianoRollEditor& roll, const NoteDesignPanelLayout& l, const RollPress& press);

@@ -40,7 +40,7 @@ NoteDesignPanelLayout NoteDesignPanelLayout::compute (juce::Rectangle<float> pan
         const float sw = (Cw - 10.0f) / 6.0f;
 
         for (int k = 0; k < kSwatchPairs; ++k)
-            l.swatches.push_back ({ X1 + k * (sw + 2.0f), ys, sw, 14.0f });
+            l.swatches.push_back ({ X1 + k * (sw + 2.0f), ys, sw, 22.0f });
     }
 
     float C = Y0 + Q + 10.0f * s - in.scroll;

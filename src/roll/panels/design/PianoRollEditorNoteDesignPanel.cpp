@@ -137,26 +137,28 @@ void NoteDesignPanelInput::setStopsOnTargets (PianoRollEditor& roll, const std::
     roll.syncNoteCache();
 }
 
-void NoteDesignPanelInput::applyPickedColour (PianoRollEditor& roll)
+bool NoteDesignPanelInput::picksIntoStop (PianoRollEditor& roll)
 {
-    roll.floatingPanels.noteDesign.designDefaultOn = false;
-    const auto colour = juce::Colour::fromHSV (roll.design.pickerHue, roll.design.pickerSaturation, roll.design.pickerBrightness, 1.0f).getARGB();
+    const auto& panel = roll.floatingPanels.noteDesign;
+    return panel.designTab == 2 && juce::isPositiveAndBelow (panel.selectedStopIndex, static_cast<int> (shownStops (roll).size()));
+}
 
-    // On the Expression tab with a stop selected the colour goes to that stop of the notes.
-    if (roll.floatingPanels.noteDesign.designTab == 2 && roll.floatingPanels.noteDesign.selectedStopIndex >= 0)
+void PianoRollEditor::applyPickedColourToSelection()
+{
+    tools.autoColor = false;
+    const auto colour = juce::Colour::fromHSV (design.pickerHue, design.pickerSaturation, design.pickerBrightness, 1.0f).getARGB();
+
+    // On the Expression tab with a stop selected the colour goes to that stop of the notes; the
+    // press that started the pick took the undo step.
+    if (NoteDesignPanelInput::picksIntoStop (*this))
     {
-        auto stops = shownStops (roll);
-
-        if (juce::isPositiveAndBelow (roll.floatingPanels.noteDesign.selectedStopIndex, static_cast<int> (stops.size())))
-        {
-            stops[(size_t) roll.floatingPanels.noteDesign.selectedStopIndex].colour = colour;
-            setStopsOnTargets (roll, stops);
-        }
-
+        auto stops = NoteDesignPanelInput::shownStops (*this);
+        stops[(size_t) floatingPanels.noteDesign.selectedStopIndex].colour = colour;
+        NoteDesignPanelInput::setStopsOnTargets (*this, stops);
         return;
     }
 
-    (roll.noteDesignEdit.editedColour == 1 && roll.noteDesignEdit.gradientMode ? roll.noteDesignEdit.colourB : roll.noteDesignEdit.colourA) = colour;
+    (noteDesignEdit.editedColour == 1 && noteDesignEdit.gradientMode ? noteDesignEdit.colourB : noteDesignEdit.colourA) = colour;
 }
 
 //==================================================================================================
@@ -194,17 +196,19 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::press (PianoRollEditor&
 
     if (l.defaultSwitch.contains (at))
     {
-        panel.designDefaultOn = ! panel.designDefaultOn;
+        roll.tools.autoColor = ! roll.tools.autoColor;
         roll.noteStore->pushUndo();
         const auto affected = targets (roll);
 
-        if (panel.designDefaultOn)
+        if (roll.tools.autoColor)
         {
-            const auto theme = ThemeStore::get().getNoteColour();
-            const auto a = panel.defaultDesign.saved ? panel.defaultDesign.colourA : theme.getARGB();
-            const auto shade = [] (juce::uint8 v) { return static_cast<juce::uint8> (juce::roundToInt (v / 1.3f)); };
-            const auto b = panel.defaultDesign.saved ? panel.defaultDesign.colourB
-                                                     : juce::Colour (shade (theme.getRed()), shade (theme.getGreen()), shade (theme.getBlue()), theme.getAlpha()).getARGB();
+            // The pen's colours once it has been set, else the theme's accent over its 1 / 1.3 shade.
+            const auto accent = ThemeStore::get().getAccent();
+            const auto shade = [] (juce::uint8 v) { return static_cast<juce::uint8> (v / 1.3f); };
+            const auto a = roll.design.noteDesignEnabled ? roll.design.designColourA : accent.getARGB();
+            const auto b = roll.design.noteDesignEnabled
+                               ? roll.design.designColourB
+                               : juce::Colour (shade (accent.getRed()), shade (accent.getGreen()), shade (accent.getBlue()), accent.getAlpha()).getARGB();
 
             for (const int id : affected)
             {
@@ -240,16 +244,23 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::press (PianoRollEditor&
 
     if (l.square.contains (at))
     {
+        // A stop recolour is one undo step from its press, however long the drag that follows.
+        if (picksIntoStop (roll))
+            roll.noteStore->pushUndo();
+
         std::tie (roll.design.pickerSaturation, roll.design.pickerBrightness) = l.squareValues (at);
-        applyPickedColour (roll);
+        roll.applyPickedColourToSelection();
         panel.designSquareDrag = true;
         return PressOutcome::handled;
     }
 
     if (l.hueStrip.contains (at))
     {
+        if (picksIntoStop (roll))
+            roll.noteStore->pushUndo();
+
         roll.design.pickerHue = l.hueValue (at.y);
-        applyPickedColour (roll);
+        roll.applyPickedColourToSelection();
         panel.designHueDrag = true;
         return PressOutcome::handled;
     }
@@ -257,7 +268,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::press (PianoRollEditor&
     if (l.solidButton.contains (at) || l.gradientButton.contains (at))
     {
         edit.gradientMode = l.gradientButton.contains (at);
-        panel.designDefaultOn = false;
+        roll.tools.autoColor = false;
         return PressOutcome::handled;
     }
 
@@ -273,7 +284,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::press (PianoRollEditor&
         edit.colourA = kSwatchPairs[k][0];
         edit.colourB = kSwatchPairs[k][1];
         pickerTakes (editedColour());
-        panel.designDefaultOn = false;
+        roll.tools.autoColor = false;
     };
 
     for (int k = 0; k < static_cast<int> (l.swatches.size()); ++k)
@@ -320,7 +331,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressColourTab (PianoRo
             roll.design.pickerHue = c.getHue();
             roll.design.pickerSaturation = c.getSaturation();
             roll.design.pickerBrightness = c.getBrightness();
-            roll.floatingPanels.noteDesign.designDefaultOn = false;
+            roll.tools.autoColor = false;
             return PressOutcome::handled;
         }
 
@@ -355,7 +366,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressColourTab (PianoRo
             roll.design.pickerHue = c.getHue();
             roll.design.pickerSaturation = c.getSaturation();
             roll.design.pickerBrightness = c.getBrightness();
-            roll.floatingPanels.noteDesign.designDefaultOn = false;
+            roll.tools.autoColor = false;
             return PressOutcome::handled;
         }
     }
@@ -452,7 +463,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressExpressionTab (Pia
         if (l.exprOffButton.contains (at))
         {
             setColouring (0, 0);
-            panel.designDefaultOn = false;
+            roll.tools.autoColor = false;
         }
         else
         {
@@ -491,11 +502,13 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressExpressionTab (Pia
     for (int k = 0; k < static_cast<int> (l.presetButtons.size()); ++k)
         if (l.presetButtons[(size_t) k].contains (at))
         {
+            // The notes keep their own copy of the preset's stops, which leaves their preset at
+            // -1: a later change to the presets never reaches them.
             roll.noteStore->pushUndo();
-            setStopsOnTargets (roll, roll.design.gradientPresets[(size_t) k].stops);
             setColouring (code, k);
+            setStopsOnTargets (roll, roll.design.gradientPresets[(size_t) k].stops);
             panel.selectedStopIndex = -1;
-            panel.designDefaultOn = false;
+            roll.tools.autoColor = false;
             roll.syncNoteCache();
             return PressOutcome::handled;
         }
@@ -534,7 +547,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressExpressionTab (Pia
 
             panel.selectedStopIndex = k;
             panel.gradientStopDrag = true;
-            panel.designDefaultOn = false;
+            roll.tools.autoColor = false;
             const juce::Colour c (stops[(size_t) k].colour);
             roll.design.pickerHue = c.getHue();
             roll.design.pickerSaturation = c.getSaturation();
@@ -625,11 +638,11 @@ void NoteDesignPanelInput::apply (PianoRollEditor& roll)
     for (const int id : affected)
         roll.noteStore->setCustomColours (id, a, b);
 
-    auto& def = roll.floatingPanels.noteDesign.defaultDesign;
-    def.colourA = a;
-    def.colourB = b;
-    def.gradient = a != b;
-    def.saved = true;
+    auto& pen = roll.design;
+    pen.designColourA = a;
+    pen.designColourB = b;
+    pen.designGradient = a != b;
+    pen.noteDesignEnabled = true;
 
     for (const auto& note : roll.noteStore->copyNotes())
         if (note.designDefault && std::find (affected.begin(), affected.end(), note.id) == affected.end())
@@ -657,12 +670,12 @@ bool NoteDesignPanelInput::drag (PianoRollEditor& roll, const RollPress& press)
     if (panel.designSquareDrag)
     {
         std::tie (roll.design.pickerSaturation, roll.design.pickerBrightness) = l.squareValues (at);
-        applyPickedColour (roll);
+        roll.applyPickedColourToSelection();
     }
     else if (panel.designHueDrag)
     {
         roll.design.pickerHue = l.hueValue (at.y);
-        applyPickedColour (roll);
+        roll.applyPickedColourToSelection();
     }
     else if (panel.lineWidthDrag)
     {

@@ -48,8 +48,7 @@ struct LinkPanelState
     juce::Point<float> mergePointer;
     std::vector<Note> mergeNotes;
 
-    /** The card that asks before sharing another instance's synth. */
-    bool synthLinkConfirmOpen = false;
+    /** The instance whose synth the roll's swap prompt offers. */
     NorvalentoAudioProcessor* synthLinkTarget = nullptr;
     bool synthLinkIsCurrent = false;
     juce::String synthLinkTargetName;

@@ -106,9 +106,10 @@ PreferencesLayout PreferencesLayout::make (juce::Rectangle<float> roll, float s,
     l.maxScroll = std::max (0.0f, l.contentHeight - l.body.getHeight());
     l.scroll = std::clamp (scroll, 0.0f, l.maxScroll);
 
-    // Every row into place: content x, body top less the scroll.
+    // Every row into place: content x, body top less the scroll. A row this host does not show has
+    // no height and stays empty.
     const auto place = [&l] (juce::Rectangle<float>& r) {
-        if (! r.isEmpty() || r.getHeight() > 0.0f)
+        if (r.getHeight() > 0.0f)
             r = r.translated (l.contentX, l.body.getY() - l.scroll);
     };
 

@@ -1,13 +1,14 @@
-// The Design (themes) panel's presses, its sliders' drags and their release. Choosing a skin
-// recolours the notes that still wear the old skin's note colours, as one undoable step; editing
-// a colour of a built-in skin makes the Custom skin current first, so no preset ever changes.
+// The Design panel's presses, its sliders' and strips' drags and their release, and the theme
+// change of a tile. Choosing a skin recolours the notes that still wear the old skin's note
+// colours, as one undoable step; editing a colour of a built-in skin makes the Custom skin
+// current first, seeded with that skin, so no preset ever changes.
 
 #include "roll/panels/theme/ThemePanelInput.h"
 
 #include "roll/panels/RollFloatingPanels.h"
+#include "roll/panels/theme/DesignPanelTexts.h"
 
 #include "model/NoteStore.h"
-#include "roll/editing/RollInputMath.h"
 #include "roll/editing/RollPress.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
@@ -15,46 +16,97 @@
 
 namespace
 {
-constexpr int kScalePercents[] { 100, 125, 150, 175, 200 };
-/** A grid tone this close to the centre is no tone at all. */
-constexpr float kGridToneDeadZone = 0.05f;
 constexpr float kMaxPointSize = 24.0f;
+/** The theme's dark note shade: each channel over 1.15, alpha kept. */
+constexpr float kDarkShade = 1.15f;
 
-/** Each channel divided by 1 + amount, alpha kept. */
-juce::Colour darker (juce::Colour c, float amount)
+/** Skins the grid leaves out unless one is current. */
+bool isHiddenSkin (const juce::String& name)
 {
-    const auto scale = [amount] (juce::uint8 v) { return static_cast<juce::uint8> (juce::roundToInt (v / (1.0f + amount))); };
-    return juce::Colour (scale (c.getRed()), scale (c.getGreen()), scale (c.getBlue()), c.getAlpha());
+    return name == "Ember" || name == "Slate" || name == "Neon";
 }
 
-/** Makes the Custom skin current, seeded with the colours of the skin that was. */
-void makeCustomSkinCurrent()
+float fractionAcross (float x, juce::Rectangle<float> r)
 {
-    auto& themes = ThemeStore::get();
-
-    if (themes.getSkinIndex() != themes.getCustomSkinIndex())
-    {
-        themes.copyPresetToCustom (themes.getSkinIndex());
-        themes.setSkinIndex (themes.getCustomSkinIndex());
-    }
+    return r.getWidth() > 0.0f ? juce::jlimit (0.0f, 1.0f, (x - r.getX()) / r.getWidth()) : 0.0f;
 }
 
-void repaintTopLevel (juce::Component& roll)
+void pickerTakes (RollThemePanelState& theme, juce::Colour c)
 {
-    if (auto* top = roll.getTopLevelComponent(); top != nullptr && top != &roll)
-        top->repaint();
+    theme.pickerHue = c.getHue();
+    theme.pickerSaturation = c.getSaturation();
+    theme.pickerBrightness = c.getBrightness();
+}
+
+void saveNamedTheme (PianoRollEditor& roll)
+{
+    const auto typed = roll.textEntry.themeNameText.trim();
+    roll.textEntry.themeNameEditing = false;
+    roll.textEntry.themeNameText.clear();
+
+    if (const auto saved = getUserThemeList().saveTheme (typed.isNotEmpty() ? typed : juce::String (UserThemes::defaultThemeName));
+        saved.failed())
+        roll.showBanner (saved.getErrorMessage().upToFirstOccurrenceOf ("\n", false, false),
+                         saved.getErrorMessage().fromFirstOccurrenceOf ("\n", false, false));
 }
 } // namespace
 
-ThemePanelLayout ThemePanelInput::layoutFor (PianoRollEditor& roll)
+ThemePanelLayout ThemePanelInput::layoutFor (const PianoRollEditor& roll)
 {
+    const auto& themes = ThemeStore::get();
     ThemePanelLayout::Inputs in;
-    in.scroll = roll.panels.designPanelScroll;
-    in.skinCount = ThemeStore::get().getSkinCount();
+    in.scroll = roll.panels.designScroll;
+
+    for (int k = 0; k < std::min (themes.getSkinCount(), ThemePanelLayout::kMaxSkins); ++k)
+        in.skinShown.push_back (k == themes.getSkinIndex() || ! isHiddenSkin (themes.getSkin (k).name));
+
     in.savedThemeCount = getUserThemeList().size();
-    in.nameEntry = roll.textEntry.themeNameEntry;
-    in.roleEdited = roll.floatingPanels.theme.editingColourRole >= 0;
+    in.nameEditing = roll.textEntry.themeNameEditing;
+    in.slotSelected = roll.floatingPanels.theme.selectedColourSlot >= 0;
     return ThemePanelLayout::compute (roll.getLocalBounds().toFloat(), Settings::get().getUiScale(), in);
+}
+
+void ThemePanelInput::repaintAbove (PianoRollEditor& roll)
+{
+    if (auto* parent = roll.getParentComponent())
+        parent->repaint();
+
+    if (auto* top = roll.getTopLevelComponent(); top != nullptr && top != &roll)
+        top->repaint();
+}
+
+bool ThemePanelInput::isOverControl (const PianoRollEditor& roll, juce::Point<float> at)
+{
+    const auto l = layoutFor (roll);
+
+    if (l.closeButton.contains (at))
+        return true;
+
+    if (! l.viewArea.contains (at))
+        return false;
+
+    const auto anyContains = [at] (const auto& rects)
+    {
+        return std::any_of (std::begin (rects), std::end (rects), [at] (const juce::Rectangle<float>& r) { return r.contains (at); });
+    };
+
+    const bool slotSelected = roll.floatingPanels.theme.selectedColourSlot >= 0;
+
+    return anyContains (l.tiles) || l.saveButton.contains (at) || l.okButton.contains (at) || anyContains (l.savedRows)
+        || anyContains (l.swatches) || (slotSelected && (anyContains (l.strips) || l.hexField.contains (at) || l.eyedropperButton.contains (at)))
+        || anyContains (l.optionSwitches) || l.sliderRows[ThemePanelLayout::gridOpacityPlace].contains (at);
+}
+
+void ThemePanelInput::close (PianoRollEditor& roll)
+{
+    roll.panels.designPanelOpen = false;
+    roll.applyHexColourEntry (false);
+
+    if (roll.floatingPanels.theme.eyedropperActive)
+    {
+        roll.floatingPanels.theme.eyedropperActive = false;
+        roll.setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
 }
 
 ThemePanelInput::PressOutcome ThemePanelInput::press (PianoRollEditor& roll, const RollPress& press)
@@ -63,256 +115,172 @@ ThemePanelInput::PressOutcome ThemePanelInput::press (PianoRollEditor& roll, con
         return PressOutcome::passed;
 
     auto& theme = roll.floatingPanels.theme;
+    auto& entry = roll.textEntry;
     const auto l = layoutFor (roll);
     const juce::Point<float> at (press.x, press.y);
-    const bool inBody = l.body.contains (at);
-    const auto bodyHit = [&] (juce::Rectangle<float> r) { return inBody && r.contains (at); };
+    const bool inContent = l.viewArea.contains (at);
+    const auto hit = [&] (juce::Rectangle<float> r) { return inContent && ! r.isEmpty() && r.contains (at); };
 
-    const auto close = [&roll]
-    {
-        roll.panels.designPanelOpen = false;
-        roll.applyHexColourEntry (false);
-        roll.floatingPanels.theme.eyedropperActive = false;
-    };
-
+    // 1. Close.
     if (l.closeButton.contains (at))
     {
-        close();
+        close (roll);
         return PressOutcome::handled;
     }
 
-    for (int k = 0; k < static_cast<int> (l.chips.size()); ++k)
-        if (bodyHit (l.chips[(size_t) k]))
+    // 2. A theme tile.
+    for (int k = 0; k < static_cast<int> (l.tiles.size()); ++k)
+        if (hit (l.tiles[(size_t) k]))
         {
-            chooseSkin (roll, k);
+            roll.selectThemeSkin (k);
             return PressOutcome::handled;
         }
 
-    if (bodyHit (l.saveButton))
+    // 3, 4. Saved themes' naming.
+    if (hit (l.saveButton))
     {
-        if (! roll.textEntry.themeNameEntry)
+        if (! entry.themeNameEditing)
         {
-            roll.textEntry.themeNameEntry = true;
-            roll.textEntry.themeNameText.clear();
+            entry.themeNameEditing = true;
+            entry.themeNameText.clear();
         }
 
         return PressOutcome::handled;
     }
 
-    if (roll.textEntry.themeNameEntry && bodyHit (l.saveConfirmButton))
+    if (entry.themeNameEditing && hit (l.okButton))
     {
-        const auto typed = roll.textEntry.themeNameText.trim();
-        roll.textEntry.themeNameEntry = false;
-        roll.textEntry.themeNameText.clear();
-
-        if (const auto saved = getUserThemeList().saveTheme (typed.isNotEmpty() ? typed : juce::String (UserThemes::defaultThemeName));
-            saved.failed())
-            roll.showBanner (saved.getErrorMessage().upToFirstOccurrenceOf ("\n", false, false),
-                        saved.getErrorMessage().fromFirstOccurrenceOf ("\n", false, false));
-
+        saveNamedTheme (roll);
         return PressOutcome::handled;
     }
 
+    // 5, 6. A saved theme's delete button, then its row.
     for (int k = 0; k < static_cast<int> (l.savedRows.size()); ++k)
-    {
-        if (bodyHit (l.savedDeleteButtons[(size_t) k]))
+        if (hit (l.savedDeleteButtons[(size_t) k]))
         {
             getUserThemeList().deleteTheme (k);
             return PressOutcome::handled;
         }
 
-        if (bodyHit (l.savedRows[(size_t) k]))
+    for (int k = 0; k < static_cast<int> (l.savedRows.size()); ++k)
+        if (hit (l.savedRows[(size_t) k]))
         {
             getUserThemeList().applyTheme (k);
             roll.view.playheadColor = ThemeStore::get().getCurrentSkin().playheadColor.getARGB();
             roll.syncNoteCache();
-            repaintTopLevel (roll);
+            repaintAbove (roll);
             return PressOutcome::handled;
         }
+
+    // 7. The OPTIONS switches.
+    using L = ThemePanelLayout;
+    auto& settings = Settings::get();
+
+    if (hit (l.optionSwitches[L::cleanUiRow]))               roll.tools.cleanUi = ! roll.tools.cleanUi;
+    else if (hit (l.optionSwitches[L::flatBackgroundRow]))   roll.view.flatBackground = ! roll.view.flatBackground;
+    else if (hit (l.optionSwitches[L::realisticKeysRow]))    settings.setRealisticPianoKeys (! settings.realisticPianoKeys);
+    else if (hit (l.optionSwitches[L::barGroupShadeRow]))    settings.setBarGroupShading (! settings.barGroupShading);
+    else if (hit (l.optionSwitches[L::pointTimeRailRow]))    settings.setPointTimeRail (! settings.pointTimeRail);
+
+    for (const auto& r : l.optionSwitches)
+        if (hit (r))
+            return PressOutcome::handled;
+
+    // 8. UI Scale.
+    for (int k = 0; k < L::kScaleSegments; ++k)
+        if (hit (l.scaleSegments[(size_t) k]))
+        {
+            roll.applyUiScalePercent (Settings::kUiScalePercents[(size_t) k]);
+            return PressOutcome::handled;
+        }
+
+    // 9. CUSTOM COLORS.
+    for (int k = 0; k < L::kColourSlots; ++k)
+        if (hit (l.swatches[(size_t) k]))
+        {
+            theme.selectedColourSlot = k;
+            roll.applyHexColourEntry (false);
+            pickerTakes (theme, ThemeStore::get().getCurrentSkin().getRole (k));
+            return PressOutcome::handled;
+        }
+
+    const bool slotSelected = theme.selectedColourSlot >= 0;
+
+    if (slotSelected && hit (l.hexField))
+    {
+        roll.showHexColourEditor();
+        return PressOutcome::handledQuietly;
     }
 
-    if (bodyHit (l.options[0]))       roll.tools.cleanUi = ! roll.tools.cleanUi;
-    else if (bodyHit (l.options[1]))  roll.view.flatBackground = ! roll.view.flatBackground;
-    else if (bodyHit (l.options[2]))  Settings::get().setRealisticPianoKeys (! Settings::get().realisticPianoKeys);
-    else if (bodyHit (l.options[3]))  Settings::get().setBarGroupShading (! Settings::get().barGroupShading);
-    else if (bodyHit (l.options[4]))  Settings::get().setPointTimeRail (! Settings::get().pointTimeRail);
-
-    for (int k = 0; k < ThemePanelLayout::kOptions; ++k)
-        if (bodyHit (l.options[(size_t) k]))
-            return PressOutcome::handled;
-
-    for (int k = 0; k < ThemePanelLayout::kScaleButtons; ++k)
-        if (bodyHit (l.scaleButtons[(size_t) k]))
-        {
-            roll.applyUiScalePercent (kScalePercents[k]);
-            return PressOutcome::handled;
-        }
-
-    for (int k = 0; k < ThemePanelLayout::kColourRoles; ++k)
-        if (bodyHit (l.swatches[(size_t) k]))
-        {
-            theme.editingColourRole = k;
-            roll.applyHexColourEntry (false);
-            const auto colour = ThemeStore::get().getCurrentSkin().getRole (k);
-            theme.roleHue = colour.getHue();
-            theme.roleSat = colour.getSaturation();
-            theme.roleBright = colour.getBrightness();
-            return PressOutcome::handled;
-        }
-
-    if (theme.editingColourRole >= 0)
+    if (slotSelected && hit (l.eyedropperButton))
     {
-        if (bodyHit (l.hexButton))
-        {
-            showHexEditor (roll);
-            return PressOutcome::handledQuietly;
-        }
+        theme.eyedropperActive = ! theme.eyedropperActive;
+        roll.setMouseCursor (theme.eyedropperActive ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor);
+        return PressOutcome::handled;
+    }
 
-        if (bodyHit (l.eyedropperButton))
-        {
-            theme.eyedropperActive = ! theme.eyedropperActive;
-            roll.setMouseCursor (theme.eyedropperActive ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor);
-            return PressOutcome::handled;
-        }
-
-        if (theme.eyedropperActive)
-        {
-            pickColourAt (roll, at);
-            return PressOutcome::handled;
-        }
+    if (slotSelected && theme.eyedropperActive)
+    {
+        pickColourAt (roll, at);
+        return PressOutcome::handled;
     }
 
     roll.applyHexColourEntry (false);
 
-    if (inBody)
+    if (slotSelected)
     {
-        if (theme.editingColourRole >= 0)
-        {
-            const std::pair<juce::Rectangle<float>, bool*> strips[] { { l.hueSlider, &theme.hueDrag },
-                                                                      { l.satSlider, &theme.satDrag },
-                                                                      { l.brightSlider, &theme.brightDrag } };
+        bool* const flags[] { &theme.hueDrag, &theme.satDrag, &theme.brightDrag };
 
-            for (const auto& [strip, flag] : strips)
-                if (strip.contains (at))
-                {
-                    *flag = true;
-                    drag (roll, press);
-                    return PressOutcome::handled;
-                }
-        }
-
-        for (int k = 0; k < ThemePanelLayout::kLayoutSliders; ++k)
-            if (l.layoutSliders[(size_t) k].contains (at))
+        for (size_t k = 0; k < l.strips.size(); ++k)
+            if (hit (l.strips[k]))
             {
-                theme.layoutSliderDrag = k;
-                setLayoutSlider (roll, k, RollInputMath::sliderFraction (press.x, l.layoutSliders[(size_t) k]));
+                *flags[k] = true;
+                drag (roll, press);
                 return PressOutcome::handled;
             }
     }
 
+    // 10. LAYOUT sliders, in their test order.
+    static constexpr std::array<int, L::kLayoutSliders> placeOfSlider { L::gridOpacityPlace, L::gridTonePlace, L::noteThicknessPlace,
+                                                                        L::pointSizePlace, L::playheadOpacityPlace, L::playheadSizePlace };
+
+    for (int slider = 0; slider < L::kLayoutSliders; ++slider)
+    {
+        const auto row = l.sliderRows[(size_t) placeOfSlider[(size_t) slider]];
+
+        if (hit (row))
+        {
+            theme.layoutSliderDrag = slider;
+            setLayoutSlider (roll, slider, fractionAcross (press.x, row));
+
+            if (slider == RollThemePanelState::gridOpacitySlider)
+                settings.setGridOpacity (ThemeStore::get().getCurrentSkin().name, roll.view.gridOpacity);
+
+            return PressOutcome::handled;
+        }
+    }
+
+    // 11. The card keeps its presses; one outside closes it and goes no further.
     if (l.card.contains (at))
         return PressOutcome::handledQuietly;
 
-    close();
+    close (roll);
     return PressOutcome::handled;
 }
 
-void ThemePanelInput::chooseSkin (PianoRollEditor& roll, int skin)
-{
-    auto& themes = ThemeStore::get();
-    const auto oldA = themes.getNoteColour().getARGB();
-    const auto oldB = themes.getNoteColourLightened().getARGB();
-
-    themes.setSkinIndex (skin);
-    roll.applyThemeGridSettings();
-
-    const auto a = themes.getNoteColour();
-    const auto lightened = themes.getNoteColourLightened();
-    const auto b = darker (a, 0.15f);
-
-    // Only the notes that still wear the theme's colours follow it; notes given their own keep them.
-    std::vector<int> following;
-
-    for (const auto& note : roll.noteStore->copyNotes())
-        if (! note.hasCustomColours || note.colourA == oldA || note.colourB == oldA || note.colourA == oldB || note.colourB == oldB)
-            following.push_back (note.id);
-
-    // One step back puts the colours back, not the edit before them.
-    if (! following.empty())
-    {
-        roll.noteStore->pushUndo();
-        roll.noteStore->beginBatch();
-
-        for (const int id : following)
-        {
-            roll.noteStore->setCustomColours (id, a.getARGB(), b.getARGB());
-            roll.noteStore->setDesignDefault (id, true);
-        }
-
-        roll.noteStore->endBatch();
-    }
-
-    if (roll.design.noteDesignEnabled && (roll.design.designColourA == oldA || roll.design.designColourA == oldB))
-    {
-        roll.design.designColourA = a.getARGB();
-        roll.design.designColourB = lightened.getARGB();
-    }
-
-    roll.noteDesignEdit.colourA = a.getARGB();
-    roll.noteDesignEdit.colourB = lightened.getARGB();
-    roll.design.pickerHue = a.getHue();
-    roll.design.pickerSaturation = a.getSaturation();
-    roll.design.pickerBrightness = a.getBrightness();
-
-    roll.syncNoteCache();
-    roll.view.playheadColor = themes.getCurrentSkin().playheadColor.getARGB();
-    repaintTopLevel (roll);
-}
-
-void ThemePanelInput::writeRoleColour (PianoRollEditor& roll)
-{
-    auto& theme = roll.floatingPanels.theme;
-
-    if (theme.editingColourRole < 0)
-        return;
-
-    const auto colour = juce::Colour::fromHSV (theme.roleHue, theme.roleSat, theme.roleBright, 1.0f);
-    makeCustomSkinCurrent();
-    ThemeStore::get().setCustomColour (theme.editingColourRole, colour);
-
-    if (theme.editingColourRole == 6)
-        roll.view.playheadColor = colour.getARGB();
-
-    repaintTopLevel (roll);
-}
-
-void ThemePanelInput::setLayoutSlider (PianoRollEditor& roll, int slider, float v)
+void ThemePanelInput::setLayoutSlider (PianoRollEditor& roll, int slider, float f)
 {
     using S = RollThemePanelState;
 
     switch (slider)
     {
-        case S::gridOpacitySlider:
-        {
-            // Written while held; the settings file is saved once, at the release.
-            roll.view.gridOpacity = v;
-            auto& settings = Settings::get();
-            settings.gridOpacity = v;
-            settings.themeGridOpacity[ThemeStore::get().getCurrentSkin().name] = v;
-            break;
-        }
-
-        case S::gridToneSlider:
-        {
-            const float tone = 2.0f * v - 1.0f;
-            ThemeStore::get().setGridTone (std::abs (tone) < kGridToneDeadZone ? 0.0f : tone);
-            break;
-        }
-
-        case S::noteThicknessSlider:     roll.view.noteWidthFactor = RollInputMath::sliderToLineWidth (v); break;
-        case S::pointSizeSlider:         roll.view.pitchPointSize = kMaxPointSize * v; break;
-        case S::playheadOpacitySlider:   roll.view.playheadOpacity = v; break;
-        case S::playheadSizeSlider:      roll.view.playheadThickness = 1.0f + 4.0f * v; break;
+        // Held values reach the settings file at the release.
+        case S::gridOpacitySlider:       roll.view.gridOpacity = f; break;
+        case S::gridToneSlider:          ThemeStore::get().setGridTone (DesignPanelTexts::gridToneFromFraction (f)); break;
+        case S::noteThicknessSlider:     roll.view.noteWidthFactor = DesignPanelTexts::noteThicknessFromFraction (f); break;
+        case S::pointSizeSlider:         roll.view.pitchPointSize = kMaxPointSize * f; break;
+        case S::playheadOpacitySlider:   roll.view.playheadOpacity = f; break;
+        case S::playheadSizeSlider:      roll.view.playheadThickness = 1.0f + 4.0f * f; break;
         default: break;
     }
 }
@@ -329,18 +297,25 @@ bool ThemePanelInput::drag (PianoRollEditor& roll, const RollPress& press)
     if (theme.hueDrag || theme.satDrag || theme.brightDrag)
     {
         if (theme.hueDrag)
-            theme.roleHue = RollInputMath::sliderFraction (press.x, l.hueSlider);
+            theme.pickerHue = fractionAcross (press.x, l.strips[0]);
         else if (theme.satDrag)
-            theme.roleSat = RollInputMath::sliderFraction (press.x, l.satSlider);
+            theme.pickerSaturation = fractionAcross (press.x, l.strips[1]);
         else
-            theme.roleBright = RollInputMath::sliderFraction (press.x, l.brightSlider);
+            theme.pickerBrightness = fractionAcross (press.x, l.strips[2]);
 
-        writeRoleColour (roll);
+        if (theme.selectedColourSlot >= 0)
+            roll.setCustomThemeColour (theme.selectedColourSlot,
+                                       juce::Colour::fromHSV (theme.pickerHue, theme.pickerSaturation, theme.pickerBrightness, 1.0f).getARGB());
+
+        repaintAbove (roll);
     }
     else
     {
+        using L = ThemePanelLayout;
+        static constexpr std::array<int, L::kLayoutSliders> placeOfSlider { L::gridOpacityPlace, L::gridTonePlace, L::noteThicknessPlace,
+                                                                            L::pointSizePlace, L::playheadOpacityPlace, L::playheadSizePlace };
         setLayoutSlider (roll, theme.layoutSliderDrag,
-                              RollInputMath::sliderFraction (press.x, l.layoutSliders[(size_t) theme.layoutSliderDrag]));
+                         fractionAcross (press.x, l.sliderRows[(size_t) placeOfSlider[(size_t) theme.layoutSliderDrag]]));
     }
 
     roll.repaintRoll();
@@ -376,16 +351,16 @@ bool ThemePanelInput::release (PianoRollEditor& roll)
 void ThemePanelInput::pickColourAt (PianoRollEditor& roll, juce::Point<float> at)
 {
     auto& theme = roll.floatingPanels.theme;
-    const auto snapshot = roll.createComponentSnapshot (roll.getLocalBounds(), true, 1.0f);
+    const auto snapshot = roll.createComponentSnapshot (roll.getLocalBounds(), false, 1.0f);
 
     if (snapshot.isValid())
     {
-        const auto pixel = snapshot.getPixelAt (juce::jlimit (0, snapshot.getWidth() - 1, juce::roundToInt (at.x)),
-                                                juce::jlimit (0, snapshot.getHeight() - 1, juce::roundToInt (at.y)));
-        theme.roleHue = pixel.getHue();
-        theme.roleSat = pixel.getSaturation();
-        theme.roleBright = pixel.getBrightness();
-        writeRoleColour (roll);
+        const auto pixel = snapshot.getPixelAt (juce::jlimit (0, snapshot.getWidth() - 1, static_cast<int> (at.x)),
+                                                juce::jlimit (0, snapshot.getHeight() - 1, static_cast<int> (at.y)));
+        pickerTakes (theme, pixel);
+        roll.setCustomThemeColour (theme.selectedColourSlot,
+                                   juce::Colour::fromHSV (theme.pickerHue, theme.pickerSaturation, theme.pickerBrightness, 1.0f).getARGB());
+        repaintAbove (roll);
     }
 
     theme.eyedropperActive = false;
@@ -393,33 +368,93 @@ void ThemePanelInput::pickColourAt (PianoRollEditor& roll, juce::Point<float> at
 }
 
 //==================================================================================================
-void ThemePanelInput::showHexEditor (PianoRollEditor& roll)
+// The roll's own members.
+
+juce::Rectangle<float> PianoRollEditor::getDesignPanelBounds() const
 {
-    auto& theme = roll.floatingPanels.theme;
-
-    if (theme.editingColourRole < 0)
-        return;
-
-    roll.applyHexColourEntry (false);
-    const auto l = layoutFor (roll);
-    auto field = std::make_unique<juce::TextEditor> ("hex");
-    field->setInputRestrictions (8, "0123456789abcdefABCDEF");
-    field->setText (ThemeStore::get().getCurrentSkin().getRole (theme.editingColourRole).toDisplayString (false), false);
-    field->setBounds (l.hexButton.toNearestInt());
-    field->onReturnKey = [&roll] { roll.applyHexColourEntry (true); };
-    field->onEscapeKey = [&roll] { roll.applyHexColourEntry (false); };
-    field->onFocusLost = [&roll] { roll.applyHexColourEntry (false); };
-    roll.addAndMakeVisible (*field);
-    field->grabKeyboardFocus();
-    field->selectAll();
-    theme.hexEditor = std::move (field);
-    roll.textEntry.hexEntryActive = true;
+    return ThemePanelLayout::cardFor (getLocalBounds().toFloat(), Settings::get().getUiScale());
 }
 
-//==================================================================================================
-// The roll's own entry.
-
-PianoRollEditor::PressOutcome PianoRollEditor::pressThemePanel (const RollPress& press)
+PianoRollEditor::PressOutcome PianoRollEditor::pressDesignPanel (const RollPress& press)
 {
     return ThemePanelInput::press (*this, press);
+}
+
+void PianoRollEditor::selectThemeSkin (int skinIndex)
+{
+    auto& themes = ThemeStore::get();
+
+    if (! juce::isPositiveAndBelow (skinIndex, std::min (themes.getSkinCount(), ThemePanelLayout::kMaxSkins)))
+        return;
+
+    const auto oldNote = themes.getNoteColour().getARGB();
+    const auto oldLight = themes.getNoteColourLightened().getARGB();
+
+    themes.setSkinIndex (skinIndex);
+    applyThemeGridSettings();
+
+    const auto note = themes.getNoteColour();
+    const auto light = themes.getNoteColourLightened();
+    const auto dark = [note]
+    {
+        const auto shade = [] (juce::uint8 v) { return static_cast<juce::uint8> (juce::roundToInt (v / kDarkShade)); };
+        return juce::Colour (shade (note.getRed()), shade (note.getGreen()), shade (note.getBlue()), note.getAlpha());
+    }();
+
+    // Only the notes that still wear the theme's colours follow it; notes given their own keep them.
+    std::vector<int> following;
+    const auto wearsOldTheme = [oldNote, oldLight] (juce::uint32 c) { return c == oldNote || c == oldLight; };
+
+    for (const auto& n : noteStore->copyNotes())
+        if (! n.hasCustomColours || wearsOldTheme (n.colourA) || wearsOldTheme (n.colourB))
+            following.push_back (n.id);
+
+    // One step back puts the colours back, not the edit before them.
+    if (! following.empty())
+    {
+        noteStore->pushUndo();
+        noteStore->beginBatch();
+
+        for (const int id : following)
+        {
+            noteStore->setCustomColours (id, note.getARGB(), dark.getARGB());
+            noteStore->setDesignDefault (id, true);
+        }
+
+        noteStore->endBatch();
+    }
+
+    if (design.noteDesignEnabled && wearsOldTheme (design.designColourA))
+    {
+        design.designColourA = note.getARGB();
+        design.designColourB = light.getARGB();
+        design.designGradient = design.designColourA != design.designColourB;
+    }
+
+    noteDesignEdit.colourA = note.getARGB();
+    noteDesignEdit.colourB = light.getARGB();
+    design.pickerHue = note.getHue();
+    design.pickerSaturation = note.getSaturation();
+    design.pickerBrightness = note.getBrightness();
+
+    syncNoteCache();
+    view.playheadColor = themes.getCurrentSkin().playheadColor.getARGB();
+    repaintRoll();
+    ThemePanelInput::repaintAbove (*this);
+}
+
+void PianoRollEditor::setCustomThemeColour (int slot, juce::uint32 colour)
+{
+    auto& themes = ThemeStore::get();
+
+    if (themes.getSkinIndex() != themes.getCustomSkinIndex())
+    {
+        themes.copyPresetToCustom (themes.getSkinIndex());
+        themes.setSkinIndex (themes.getCustomSkinIndex());
+    }
+
+    themes.setCustomColour (slot, juce::Colour (colour));
+
+    if (slot == 6)
+        view.playheadColor = colour;
 }

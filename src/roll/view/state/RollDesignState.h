@@ -12,6 +12,8 @@ struct RollDesignState
     bool noteDesignEnabled = false;
     juce::uint32 designColourA = 0xFF22C55E;
     juce::uint32 designColourB = 0xFF16A34A;
+    /** The pen's colours differ: its notes are painted top to bottom from A to B. */
+    bool designGradient = false;
     /** Negative: the roll's default width. */
     float designLineWidth = -1.0f;
     bool designPointColourSet = false;

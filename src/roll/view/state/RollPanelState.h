@@ -50,7 +50,7 @@ struct RollPanelState
     // Scroll of the panels' lists, in pixels; the wheel keeps them at or above 0 and their
     // painters keep them within their content.
     float noteDesignScroll = 0.0f;
-    float designPanelScroll = 0.0f;
+    float designScroll = 0.0f;
     float prefsScroll = 0.0f;
     /** Set by the User Preferences painter: 0 while its content fits. */
     float prefsMaxScroll = 0.0f;

@@ -12,7 +12,7 @@ struct RollTextEntryState
     bool gradientNameEntry = false;
     juce::String gradientNameText;
 
-    bool themeNameEntry = false;
+    bool themeNameEditing = false;
     juce::String themeNameText;
 
     /** A hex colour is being typed in the Design panel. */

@@ -104,7 +104,7 @@ TEST_F (PianoRollEditorKeys, NamesKeepTheirLengthsAndEmptyNamesAreNumberedOrDefa
     auto& themes = getUserThemeList();
     const auto before = themes.size();
     roll.panels.designPanelOpen = true;
-    roll.textEntry.themeNameEntry = true;
+    roll.textEntry.themeNameEditing = true;
     typeText ("abcdefghijklmnopqrstuvwxy");
     EXPECT_EQ (roll.textEntry.themeNameText.length(), 24);
 

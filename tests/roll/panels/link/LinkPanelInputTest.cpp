@@ -3,6 +3,7 @@
 #include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/link/LinkPanelInput.h"
 #include "support/ComponentSnapshot.h"
+#include "support/DenseSketch.h"
 
 #include <memory>
 
@@ -186,6 +187,8 @@ TEST_F (LinkPanelInputTest, TheGhostsAreTheShownInstancesAndTheOriginalLayer)
     };
 
     other->noteStore.createNote (64, 2.0, 1.0);
+    // A bent note is a ghost too, drawn along its curve.
+    other->noteStore.setPitchPoints (other->noteStore.createNote (67, 1.5, 1.0), denseCurve (16, 1.0));
     paint();
     const auto before = pixelAt (2.5, 64, "link-ghosts-hidden");
     clickCentre (card().toggleArea);
@@ -203,7 +206,7 @@ TEST_F (LinkPanelInputTest, TheGhostsAreTheShownInstancesAndTheOriginalLayer)
     clickCentre (roll.linkPanel.linkSelfToggleRect);
     EXPECT_NE (pixelAt (0.5, 62, "link-original-hidden"), withOriginal) << "the Original layer is gone";
     EXPECT_EQ (processor.instanceLink.getNotesLinkSource(), other.get());
-    EXPECT_EQ (notes().size(), 3u) << "the followed notes stay";
+    EXPECT_EQ (notes().size(), 4u) << "the followed notes stay";
 }
 
 TEST_F (LinkPanelInputTest, TheRefusalNoticeGoesAfterFortyTicks)
