@@ -31,6 +31,11 @@ juce::String fixSynthBundle() { return {}; }
 juce::String fixSynth6Bundle() { return {}; }
 #endif
 
+juce::String notAPluginBundle()
+{
+    return juce::File (NV_TEST_FIXTURES_DIR).getChildFile ("plugins/NotAPlugin.vst3").getFullPathName();
+}
+
 juce::PluginDescription describeBundle (SynthHost& host, const juce::String& bundle)
 {
     juce::OwnedArray<juce::PluginDescription> found;
