@@ -21,6 +21,7 @@ void switchOnMpe (juce::AudioPluginInstance& instance)
         }
     }
 }
+} // namespace
 
 bool SynthHost::insertCreatedInstance (const juce::PluginDescription& description, std::unique_ptr<juce::AudioPluginInstance> instance)
 {

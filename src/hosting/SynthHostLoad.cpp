@@ -63,12 +63,14 @@ void SynthHost::beginPluginLoad (const juce::PluginDescription& description, std
     marker.getParentDirectory().createDirectory();
     replaceFileWithCrlfText (marker, written);
 
-    // Every end of this load, a superseded one's too, takes its own marker away first.
-    LoadCompletion inFlightClear = [marker, written, done = std::move (done)] (bool ok, const juce::String& message)
+    // Every end of this load, a superseded one's too, takes its own marker away first; only a
+    // current one goes on to the completion.
+    LoadCompletion inFlightClear = [this, alive = aliveToken, generation, marker, written, done = std::move (done)]
+                                   (bool ok, const juce::String& message)
     {
         deleteMarkerIfOwn (marker, written);
 
-        if (done)
+        if (*alive && generation == loadGeneration.load() && done)
             done (ok, message);
     };
 
@@ -96,8 +98,8 @@ void SynthHost::onPluginInstanceCreated (std::unique_ptr<juce::AudioPluginInstan
 {
     if (! *aliveToken || generation != loadGeneration.load())
     {
-        // Superseded: the instance goes, and so does the marker this load wrote. The completions
-        // behind the clear see the stale generation and tell no one.
+        // Superseded: the instance goes, and so does the marker this load wrote; the clear tells
+        // no one of a stale load.
         instance.reset();
 
         if (done)

@@ -1,5 +1,6 @@
 #include "hosting/SynthHost.h"
 
+#include "support/FakePluginInstance.h"
 #include "support/HostedInstances.h"
 #include "support/MessageQueue.h"
 #include "support/TempUserFolder.h"
@@ -73,9 +74,11 @@ TEST_F (SynthHostState, ASavedSynthComesBackWithTheSameStateAndRecentPaths)
     EXPECT_EQ (saved->getStringAttribute ("filePath"), nvtest::fixSynthBundle());
     ASSERT_NE (saved->getChildByName ("PluginState"), nullptr);
 
-    juce::MemoryBlock expected ("FixSynth", 8);
+    juce::MemoryBlock expected;
+    host.getHostedInstance()->getStateInformation (expected);
+    ASSERT_FALSE (expected.isEmpty());
     EXPECT_EQ (saved->getChildByName ("PluginState")->getAllSubText(), expected.toBase64Encoding());
-    EXPECT_TRUE (saved->getChildByName ("PluginState")->getAllSubText().startsWith ("8."));
+    EXPECT_TRUE (saved->getChildByName ("PluginState")->getAllSubText().startsWith (juce::String ((int) expected.getSize()) + "."));
     EXPECT_TRUE (saved->getChildElement (saved->getNumChildElements() - 1)->hasTagName ("RecentPaths"));
 
     fresh.restoreState (*saved);
@@ -100,16 +103,21 @@ TEST_F (SynthHostState, DocumentCases)
     EXPECT_FALSE (host.writePluginStateToFile (dump));
     EXPECT_FALSE (dump.exists());
 
-    // An instance with an empty state writes no "PluginState".
-    ASSERT_TRUE (nvtest::insertBundle (host, nvtest::fixCrashBundle()));
+    // An instance with an empty state writes no "PluginState" and no dump.
+    ASSERT_TRUE (nvtest::insertInstance (host, std::make_unique<nvtest::FakePluginInstance>(), "Fake", "/fake.vst3"));
     EXPECT_EQ (host.getState()->getChildByName ("PluginState"), nullptr);
+    EXPECT_NE (host.getState()->getChildByName ("PLUGIN"), nullptr);
     EXPECT_FALSE (host.writePluginStateToFile (dump));
+    EXPECT_FALSE (dump.exists());
     host.unloadPlugin();
 
     // The dump holds the instance's own bytes.
     const auto saved = savedWithFixSynth();
     EXPECT_TRUE (host.writePluginStateToFile (dump));
-    EXPECT_EQ (dump.loadFileAsString(), "FixSynth");
+    juce::MemoryBlock expected, written;
+    host.getHostedInstance()->getStateInformation (expected);
+    dump.loadFileAsData (written);
+    EXPECT_EQ (written, expected);
 
     // "filePath" wins over the description's own file.
     auto moved = std::make_unique<juce::XmlElement> (*saved);

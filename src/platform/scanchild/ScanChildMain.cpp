@@ -11,7 +11,7 @@ int main (int argc, char* argv[])
     if (argc < 2)
         return 2;
 
-    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::ScopedJuceInitialiser_GUI initialiser;
     const auto path = juce::String::fromUTF8 (argv[1]);
 
     juce::AudioPluginFormatManager formats;
