@@ -50,7 +50,7 @@ void loadUntilTold (SynthHost& host, const juce::String& path, benchmark::State&
 
 void runLoads (benchmark::State& state, bool cached)
 {
-    static juce::ScopedJuceInitialiser_GUI gui;
+    const juce::ScopedJuceInitialiser_GUI gui;
     const juce::TemporaryFile home;
     home.getFile().createDirectory();
     ::setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
