@@ -1,6 +1,7 @@
 #include "hosting/PluginScanJob.h"
 #include "hosting/SynthHost.h"
 
+#include "platform/ProcessIds.h"
 #include "support/HostedInstances.h"
 #include "support/MessageQueue.h"
 #include "support/TempUserFolder.h"
@@ -289,4 +290,24 @@ TEST_F (SynthHostLoad, TheMpeSwitchOfTheNamedInstrumentIsTurnedOnInMpeModeOnly)
     }
 
     host.outputModeSource = nullptr;
+}
+
+TEST_F (SynthHostLoad, AHostThatGoesKillsItsScanChildAndTellsNoOne)
+{
+    // With a time-out far beyond the test's own, only the destructor can end the hung child.
+    PluginScanJob::scanTimeoutMs = 24 * 60 * 60 * 1000;
+    const ScopedEnv hang ("FIXHANG_IN", "factory");
+    auto doomed = std::make_unique<SynthHost>();
+    Told told;
+    doomed->loadPluginFromFile (nvtest::fixHangBundle(), told.completion());
+
+    while (doomed->scanChildPid.load() == 0)
+        std::this_thread::yield();
+
+    const int child = doomed->scanChildPid.load();
+    doomed.reset();
+    nvtest::dispatchPendingMessages();
+
+    EXPECT_FALSE (ProcessIds::isAlive (child));
+    EXPECT_EQ (told.calls, 0);
 }
