@@ -133,10 +133,7 @@ void SynthHost::restoreState (const juce::XmlElement& hostedPlugin)
     }
 
     if (juce::File::isAbsolutePath (description.fileOrIdentifier) && ! isLoadablePath (juce::File (description.fileOrIdentifier)))
-    {
-        appendBreadcrumb ("RESTORE REFUSED: '" + description.name + "' names no plugin file or bundle: " + description.fileOrIdentifier);
         return;
-    }
 
     if (markerRefuses (getDeadmanFilePath(), description))
     {
