@@ -23,3 +23,11 @@ nv_warnings(Norvalento)
 # The parser linked into the plug-in stays private to it: a host that carries its own pugixml must
 # never bind to ours, nor we to its.
 target_link_options(Norvalento_VST3 PRIVATE "LINKER:--exclude-libs,libpugixml.a")
+
+# The scan child travels with both: the synth host runs it from beside its own binary.
+foreach(nv_wrapper Norvalento_VST3 Norvalento_Standalone)
+    add_dependencies(${nv_wrapper} norvalento_scan_child)
+    add_custom_command(TARGET ${nv_wrapper} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:norvalento_scan_child>" "$<TARGET_FILE_DIR:${nv_wrapper}>/"
+        VERBATIM)
+endforeach()

@@ -31,6 +31,9 @@ file(GLOB_RECURSE NV_APP_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/*.cpp")
 list(FILTER NV_APP_SOURCES EXCLUDE REGEX "^${NV_SRC}/(model|plugin)/")
 list(REMOVE_ITEM NV_APP_SOURCES ${NV_ENGINE_SERVICES})
 
+# The scan child is a program of its own (below), not part of the library.
+list(FILTER NV_APP_SOURCES EXCLUDE REGEX "^${NV_SRC}/platform/scanchild/")
+
 # The plug-in state is parsed with pugixml (Debian's libpugixml-dev), linked statically into the
 # binaries (the plug-in keeps its symbols out of its exports, see Plugin.cmake).
 find_package(pugixml REQUIRED)
@@ -53,3 +56,11 @@ target_link_libraries(norvalento_app PUBLIC norvalento_engine pugixml::static ${
 target_include_directories(norvalento_app SYSTEM PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_precompile_headers(norvalento_app PRIVATE "${NV_SRC}/pch/AppPch.h")
 nv_warnings(norvalento_app)
+
+# --- scan child: describes one plug-in file in a process of its own -------------------------
+# Built beside the test program; the plug-in and the standalone app carry a copy next to their
+# binaries (Plugin.cmake), where the synth host looks for it.
+add_executable(norvalento_scan_child "${NV_SRC}/platform/scanchild/ScanChildMain.cpp")
+target_link_libraries(norvalento_scan_child PRIVATE juce_modules)
+set_target_properties(norvalento_scan_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+nv_warnings(norvalento_scan_child)

@@ -2,7 +2,7 @@
 
 #include "hosting/BreadcrumbLog.h"
 #include "hosting/SynthHostFiles.h"
-#include "io/SafeFileWrite.h"
+#include "platform/ScanChild.h"
 #include "ui/foundation/Settings.h"
 
 namespace
@@ -27,6 +27,9 @@ SynthHost::~SynthHost()
 {
     // Posted steps and scan threads that still hold the token do nothing from here on.
     *aliveToken = false;
+
+    // A scan child still describing a plug-in goes first: its thread is joined below.
+    ScanChild::kill (scanChildPid.load());
     pauseAudio();
 
     std::vector<std::thread> threads;
@@ -270,6 +273,12 @@ bool SynthHost::trySetPluginParameter (int index, float value) noexcept
 //==================================================================================================
 void SynthHost::unloadPlugin()
 {
+    {
+        // Unloading empties the sketch's synth, an unrestored one too.
+        const juce::ScopedLock lock (graph.getCallbackLock());
+        keptHostedPlugin.reset();
+    }
+
     ++loadGeneration;
     loadInProgress = false;
     restoringFromState = false;
@@ -373,47 +382,6 @@ std::unique_ptr<juce::AudioProcessorEditor> SynthHost::createPluginEditor()
 }
 
 //==================================================================================================
-std::unique_ptr<juce::XmlElement> SynthHost::getState()
-{
-    // Keep the audio thread out of the instance while it is read.
-    pauseAudio();
-
-    auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
-    element->setAttribute ("filePath", currentFilePath);
-    element->createNewChildElement ("RecentPaths");
-
-    resumeAudio();
-    return element;
-}
-
-void SynthHost::restoreState (const juce::XmlElement&)
-{
-    // Nothing is brought back from a document yet: the element's plug-in stays unloaded.
-    restoringFromState = false;
-}
-
-bool SynthHost::writePluginStateToFile (const juce::File& file)
-{
-    juce::MemoryBlock state;
-
-    {
-        pauseAudio();
-        const juce::ScopedLock lock (graph.getCallbackLock());
-        auto* instance = getHostedInstance();
-
-        if (instance != nullptr)
-            instance->getStateInformation (state);
-    }
-
-    resumeAudio();
-
-    if (state.isEmpty() && getHostedInstance() == nullptr)
-        return false;
-
-    return saveFileSafely (file, state.getData(), state.getSize());
-}
-
-//==================================================================================================
 juce::File SynthHost::getDescriptionCacheFolder()
 {
     return getAppDataFolder().getChildFile ("plugin_cache");
@@ -456,7 +424,15 @@ juce::File SynthHost::getBreadcrumbLogPath()
 
 void SynthHost::appendBreadcrumb (const juce::String& text)
 {
-    // One log for the process, its path fixed by the first line.
-    static BreadcrumbLog log (getBreadcrumbLogPath());
-    log.append (text);
+    // One log per per-user folder: a running program has one, so its log's size is looked at once;
+    // the tests move the per-user folder between cases and get a fresh log with it.
+    static std::mutex mutex;
+    static std::unique_ptr<BreadcrumbLog> log;
+    const auto path = getBreadcrumbLogPath();
+    const std::lock_guard<std::mutex> lock (mutex);
+
+    if (log == nullptr || log->getFile() != path)
+        log = std::make_unique<BreadcrumbLog> (path);
+
+    log->append (text);
 }

@@ -107,6 +107,23 @@ public:
         and locked around insertGuarded; on failure the host is left empty. */
     bool insertCreatedInstance (const juce::PluginDescription& description, std::unique_ptr<juce::AudioPluginInstance> instance);
 
+    /** A load's completion: ok, and the message for the user when not ok. */
+    using LoadCompletion = std::function<void (bool ok, const juce::String& message)>;
+
+    /** Loads the plug-in file (a ".vst3" bundle or file) as the hosted instrument, asynchronously:
+        its description from the cache or from a scan in a child process, then the instance. The
+        completion runs at most once, on the message thread, and never for a superseded load. */
+    void loadPluginFromFile (const juce::String& path, LoadCompletion onComplete);
+
+    /** Message thread: writes the in-flight marker, removes the current instance and asks the
+        format manager for the new one. Nothing when the generation has moved on. */
+    void beginPluginLoad (const juce::PluginDescription& description, std::uint64_t generation, LoadCompletion done);
+
+    /** Message thread: the format manager's answer for the load of that generation. */
+    void onPluginInstanceCreated (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error,
+                                  const juce::PluginDescription& description, std::uint64_t generation,
+                                  LoadCompletion done);
+
     /** Puts the path first in recentPaths, once, keeping at most kMaxRecentPaths. */
     void addRecentPath (const juce::String& path);
 
@@ -180,6 +197,14 @@ public:
     bool restoringFromState = false;
     std::atomic<bool> loadInProgress { false };
     std::atomic<int> loadCompletions { 0 };
+
+    /** The "HostedPlugin" element of a restore that has not brought its instrument back (refused,
+        pending, or failed): saved back unchanged, so the sketch keeps its synth until the user
+        loads, unloads or switches one. Message thread. */
+    std::unique_ptr<juce::XmlElement> keptHostedPlugin;
+
+    /** The process id of the running scan child, 0 when none: the destructor kills it. */
+    std::atomic<int> scanChildPid { 0 };
 
     /** Automation calls inside the instance, from any thread; pauseAudio waits for them too. */
     std::atomic<int> parameterCallsInside { 0 };

@@ -1,6 +1,7 @@
 #include "hosting/SynthHostFiles.h"
 
 #include "hosting/CrlfTextFile.h"
+#include "platform/ProcessIds.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -97,7 +98,10 @@ bool writeCachedDescription (const juce::File& cacheFile, const juce::String& pl
 
 juce::String deadmanText (const juce::PluginDescription& description, juce::Time when)
 {
-    return description.name + "\r\n" + description.fileOrIdentifier + "\r\n" + when.toISO8601 (true);
+    // The writer's process id last: a restore refuses only when the process that wrote the marker
+    // is gone, not while another instance's load is still under way.
+    return description.name + "\r\n" + description.fileOrIdentifier + "\r\n" + when.toISO8601 (true)
+         + "\r\n" + juce::String (ProcessIds::current());
 }
 
 bool writeDeadman (const juce::File& marker, const juce::PluginDescription& description)

@@ -36,8 +36,8 @@ std::unique_ptr<juce::PluginDescription> readCachedDescription (const juce::File
 bool writeCachedDescription (const juce::File& cacheFile, const juce::String& pluginPath,
                              const juce::PluginDescription& description);
 
-/** The in-flight marker's text: name, path and the local time in ISO 8601, CRLF between them
-    and none at the end. */
+/** The in-flight marker's text: name, path, the local time in ISO 8601 and the writing process's
+    id, CRLF between them and none at the end. */
 juce::String deadmanText (const juce::PluginDescription& description, juce::Time when);
 
 /** Replaces the in-flight marker with the description's lines, creating its folder. */

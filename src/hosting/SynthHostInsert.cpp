@@ -4,6 +4,23 @@ namespace
 {
 using NodeID = juce::AudioProcessorGraph::NodeID;
 using Connection = juce::AudioProcessorGraph::Connection;
+
+/** Turns on the instance's first parameter whose name holds both "mpe" and "enable". */
+void switchOnMpe (juce::AudioPluginInstance& instance)
+{
+    for (auto* parameter : instance.getParameters())
+    {
+        const auto name = parameter->getName (128).toLowerCase();
+
+        if (name.contains ("mpe") && name.contains ("enable"))
+        {
+            if (parameter->getValue() < 0.5f)
+                parameter->setValueNotifyingHost (1.0f);
+
+            return;
+        }
+    }
+}
 } // namespace
 
 bool SynthHost::insertCreatedInstance (const juce::PluginDescription& description, std::unique_ptr<juce::AudioPluginInstance> instance)
@@ -117,9 +134,15 @@ bool SynthHost::insertPluginIntoGraph (const juce::PluginDescription& descriptio
 
     muteSamplesRemaining = (int) (kMuteSecondsAfterInsert * sampleRate);
 
-    // No default state is carried for any instrument: a new instance keeps its own.
+    // No default state document is carried for any instrument: a new instance keeps its own. An
+    // instrument known to start with its MPE switch off has it turned on when it plays in MPE
+    // mode, unless the sketch brings back the user's own setting.
     appendBreadcrumb ("  [6] Applying default preset...");
     const bool pitchWheel = outputModeSource != nullptr && outputModeSource->load() == 1;
+
+    if (! pitchWheel && ! restoringFromState && pluginNode != nullptr && description.name.toLowerCase().contains ("vital"))
+        switchOnMpe (*instance);
+
     restoringFromState = false;
 
     appendBreadcrumb ("  [7] Sending MPE configuration...");

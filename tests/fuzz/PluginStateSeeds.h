@@ -146,6 +146,10 @@ inline std::vector<const char*> seedDocumentForms()
         " bisTune=\"nan\" bisMacro3=\"5\" bisSmpLevel=\"-3\" bisSmpFile=\"/nonexistent/take.wav\" bisSmpRoot=\"300\""
         " bisSmpLoopMode=\"4\" bisSmpInterp=\"9\" bisSmpFiltType=\"-1\"><BisModRoutes><R s=\"1\" t=\"2\" d=\"0.5\" b=\"1\""
         " e=\"0\"/><R s=\"1\" t=\"2\" d=\"-2\"/><R s=\"99\" t=\"0\"/><Q s=\"3\" t=\"3\"/></BisModRoutes></Norvalento>",
+        "<Norvalento><HostedPlugin filePath=\"/nonexistent/FixSynth.vst3\"><PLUGIN name=\"FixSynth\" format=\"VST3\""
+        " category=\"Instrument|Synth\" manufacturer=\"Norvalento Tests\" version=\"1.0.0\" file=\"/elsewhere/FixSynth.vst3\""
+        " uniqueId=\"12345678\" isInstrument=\"1\" numInputs=\"0\" numOutputs=\"2\"/><PluginState>8.FkFdSkmazgF</PluginState>"
+        "<RecentPaths><Path> /a/One.vst3 </Path><Other>/b/Two.vst3</Other><Path/></RecentPaths></HostedPlugin></Norvalento>",
     };
 }
 } // namespace nvtest

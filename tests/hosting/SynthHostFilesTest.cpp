@@ -13,6 +13,8 @@
 #include <regex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace
 {
 juce::String readText (const juce::File& file)
@@ -165,7 +167,7 @@ TEST (SynthHostFiles, CacheFileIsCrlfXmlThatOtherToolsRead)
     EXPECT_EQ (python.readAllProcessOutput().trim(), "PLUGIN FixSynth");
 }
 
-TEST (SynthHostFiles, InFlightMarkerHoldsNamePathAndLocalTime)
+TEST (SynthHostFiles, InFlightMarkerHoldsNamePathLocalTimeAndWriter)
 {
     nvtest::TempFolder temp;
     const auto marker = temp.folder().getChildFile ("sub").getChildFile ("plugin_load_inflight.deadman");
@@ -173,7 +175,8 @@ TEST (SynthHostFiles, InFlightMarkerHoldsNamePathAndLocalTime)
 
     const auto text = readText (marker).toStdString();
     const std::regex form ("Fix Synth\r\n/plugins/Fix Synth\\.vst3\r\n"
-                           "\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3}(Z|[+-]\\d{2}:\\d{2})");
+                           "\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3}(Z|[+-]\\d{2}:\\d{2})\r\n"
+                           + std::to_string (::getpid()));
     EXPECT_TRUE (std::regex_match (text, form)) << text;
 
     EXPECT_EQ (SynthHost::getDeadmanFilePath().getFileName(), "plugin_load_inflight.deadman");

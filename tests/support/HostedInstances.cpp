@@ -26,10 +26,25 @@ juce::String bundleOf (const char* binary)
 
 juce::String fixSynthBundle() { return bundleOf (NV_FIX_SYNTH_BINARY); }
 juce::String fixSynth6Bundle() { return bundleOf (NV_FIX_SYNTH6_BINARY); }
+juce::String fixVitalBundle() { return bundleOf (NV_FIX_VITAL_BINARY); }
+juce::String fixCrashBundle() { return bundleOf (NV_FIX_CRASH_BINARY); }
+juce::String fixHangBundle() { return bundleOf (NV_FIX_HANG_BINARY); }
 #else
 juce::String fixSynthBundle() { return {}; }
 juce::String fixSynth6Bundle() { return {}; }
+juce::String fixVitalBundle() { return {}; }
+juce::String fixCrashBundle() { return {}; }
+juce::String fixHangBundle() { return {}; }
 #endif
+
+juce::String notAPluginBundle()
+{
+#ifdef NV_TEST_FIXTURES_DIR
+    return juce::File (NV_TEST_FIXTURES_DIR).getChildFile ("plugins/NotAPlugin.vst3").getFullPathName();
+#else
+    return {};
+#endif
+}
 
 juce::PluginDescription describeBundle (SynthHost& host, const juce::String& bundle)
 {

@@ -15,6 +15,18 @@ bool insertInstance (SynthHost& host, std::unique_ptr<juce::AudioPluginInstance>
 juce::String fixSynthBundle();
 juce::String fixSynth6Bundle();
 
+/** FixSynth again, named as the instrument whose "MPE Enable" switch (off at first) the host
+    turns on in MPE mode. */
+juce::String fixVitalBundle();
+
+/** Instruments that crash (FIXCRASH_IN) or hang (FIXHANG_IN) in the stage the variable names:
+    "factory", "constructor" or "prepare". */
+juce::String fixCrashBundle();
+juce::String fixHangBundle();
+
+/** A bundle whose binary is plain text, not a library. */
+juce::String notAPluginBundle();
+
 /** A bundle's first description, scanned with the host's format manager. */
 juce::PluginDescription describeBundle (SynthHost& host, const juce::String& bundle);
 
