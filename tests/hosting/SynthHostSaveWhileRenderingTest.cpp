@@ -3,6 +3,7 @@
 #include "support/AllocationCounter.h"
 #include "support/HostedInstances.h"
 #include "support/LockWaitCounter.h"
+#include "support/PluginInstanceStub.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,10 @@ namespace
 constexpr int kBlock = 256;
 
 /** A steady tone with a state of its own: any silent block while it plays is the host's doing. */
-class ToneWithState final : public juce::AudioPluginInstance
+class ToneWithState final : public nvtest::PluginInstanceStub
 {
 public:
-    ToneWithState() : AudioPluginInstance (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo())) {}
+    ToneWithState() : PluginInstanceStub ("Tone") { state.replaceAll ("tone state", 10); }
 
     void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override
     {
@@ -31,23 +32,6 @@ public:
                 audio.setSample (ch, i, sample);
         }
     }
-
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = "Tone"; }
-    const juce::String getName() const override { return "Tone"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock& dest) override { dest.replaceAll ("tone state", 10); }
-    void setStateInformation (const void*, int) override {}
 
 private:
     float phase = 0.0f;
