@@ -24,12 +24,14 @@ juce::File benchFolder (const juce::String& name)
 /** The caches the scans write go to a folder of the benchmark's own, never the user's. */
 void useBenchUserFolder()
 {
-    static const bool done = []
+    struct UserFolder
     {
-        ::setenv ("XDG_CONFIG_HOME", benchFolder ("config").getFullPathName().toRawUTF8(), 1);
-        return true;
-    }();
-    juce::ignoreUnused (done);
+        juce::File folder = benchFolder ("config");
+        UserFolder() { ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1); }
+        ~UserFolder() { folder.getParentDirectory().deleteRecursively(); }
+    };
+
+    static const UserFolder userFolder;
 }
 
 /** 2,000 bundles in 40 vendor folders; every other one carries a module-information file. */

@@ -286,9 +286,9 @@ void buildKnownSynthTable (KnownSynthMap& table)
 
 juce::String readBoundedText (juce::InputStream& stream, int maxBytes, const std::atomic<bool>& stop)
 {
-    constexpr int pieceBytes = 16 * 1024;
+    constexpr int chunkBytes = 16 * 1024;
     juce::MemoryBlock bytes;
-    bytes.setSize (static_cast<size_t> (pieceBytes));
+    bytes.setSize (static_cast<size_t> (chunkBytes));
     int total = 0;
 
     while (total < maxBytes)
@@ -296,7 +296,7 @@ juce::String readBoundedText (juce::InputStream& stream, int maxBytes, const std
         if (stop.load())
             return {};
 
-        const auto wanted = juce::jmin (pieceBytes, maxBytes - total);
+        const auto wanted = juce::jmin (chunkBytes, maxBytes - total);
 
         if (bytes.getSize() < static_cast<size_t> (total + wanted))
             bytes.setSize (static_cast<size_t> (total + wanted));

@@ -38,7 +38,7 @@ inline constexpr int kMaxModuleInfoBytes = 64 * 1024;
 /** The most of the online list's reply that is read. */
 inline constexpr int kMaxOnlineListBytes = 1024 * 1024;
 
-/** Reads at most maxBytes of the stream, in pieces, giving up (empty) when stop is set. */
+/** Reads at most maxBytes of the stream, in chunks, giving up (empty) when stop is set. */
 juce::String readBoundedText (juce::InputStream& stream, int maxBytes, const std::atomic<bool>& stop);
 
 /** Rates a deep-scan find: the online list, then the table, then the bundle's "moduleinfo.json",
