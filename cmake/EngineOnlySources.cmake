@@ -34,6 +34,8 @@ list(APPEND NV_ENGINE_ONLY_SOURCES
     "${NV_SRC}/hosting/BreadcrumbLog.cpp"
     "${NV_SRC}/hosting/CrlfTextFile.cpp"
     "${NV_SRC}/hosting/scan/PluginScanner.cpp"
+    "${NV_SRC}/hosting/scan/ScanCacheFiles.cpp"
+    "${NV_SRC}/hosting/scan/KnownSynthTable.cpp"
     "${NV_SRC}/live/TriggerModRoute.cpp"
     "${NV_SRC}/platform/DesktopLauncher.cpp"
     "${NV_SRC}/platform/KnownFolders.cpp"

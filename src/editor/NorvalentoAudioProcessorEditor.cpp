@@ -172,7 +172,7 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     paramStrip.setProcessor (nullptr);
 
     if (auto* scanner = processor.getPluginScanner())
-        scanner->setOnScanFinished (nullptr);
+        scanner->setOnCompatListMerged (nullptr);
 
     // 9.
     removeAllChildren();
@@ -314,14 +314,12 @@ void NorvalentoAudioProcessorEditor::wirePages()
     }
 
     hostedPage.setScanner (processor.getPluginScanner());
-    processor.getPluginScanner()->setOnScanFinished (
+    // The merge runs on the message thread, so the page is rebuilt directly.
+    processor.getPluginScanner()->setOnCompatListMerged (
         [page = juce::Component::SafePointer<HostedPluginEditor> (&hostedPage), scanner = processor.getPluginScanner()]
         {
-            juce::MessageManager::callAsync ([page, scanner]
-            {
-                if (page != nullptr && scanner->hasScanResults())
-                    page->rebuildSynthList();
-            });
+            if (page != nullptr && scanner->hasResults())
+                page->rebuildSynthList();
         });
 
     paramStrip.setProcessor (&processor);

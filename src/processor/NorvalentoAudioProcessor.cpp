@@ -450,8 +450,7 @@ PluginScanner* NorvalentoAudioProcessor::getPluginScanner()
 {
     if (pluginScanner == nullptr)
     {
-        pluginScanner = std::make_unique<PluginScanner> (synthHost.getFormatManager());
-        pluginScanner->buildKnownSynthTable();
+        pluginScanner = std::make_unique<PluginScanner>();
     }
 
     return pluginScanner.get();

@@ -5,6 +5,7 @@
 #include "ui/foundation/KeyBindings.h"
 
 #include <climits>
+#include <memory>
 #include <cmath>
 
 namespace
@@ -78,6 +79,35 @@ juce::File getAppDataFolder()
         root = KnownFolders::temporary();
 
     return root.getChildFile ("Norvalento");
+}
+
+namespace
+{
+std::unique_ptr<juce::Array<juce::File>>& replacedDefaultScanPaths()
+{
+    static std::unique_ptr<juce::Array<juce::File>> folders;
+    return folders;
+}
+} // namespace
+
+juce::Array<juce::File> Settings::getDefaultScanPaths()
+{
+    if (const auto& replaced = replacedDefaultScanPaths())
+        return *replaced;
+
+    return { juce::File ("~/.vst3"), juce::File ("/usr/lib/vst3"), juce::File ("/usr/local/lib/vst3") };
+}
+
+void Settings::replaceDefaultScanPathsForTests (const juce::Array<juce::File>* folders)
+{
+    replacedDefaultScanPaths() = folders != nullptr ? std::make_unique<juce::Array<juce::File>> (*folders) : nullptr;
+}
+
+juce::Array<juce::File> Settings::getScanPaths()
+{
+    auto folders = getDefaultScanPaths();
+    folders.addArray (get().customScanPaths);
+    return folders;
 }
 
 juce::File getSettingsFile()

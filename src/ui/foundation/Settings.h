@@ -173,6 +173,20 @@ public:
     static constexpr int defaultKeyAnalysisBars = 4;
 
     //==============================================================================
+    /** The folders a plug-in scan looks in: getDefaultScanPaths(), then customScanPaths in the
+        order the user added them. Nothing is removed or tested here; a scan skips every entry
+        that is not an existing folder. Message thread: a scan thread is handed a copy made when
+        it starts, so that editing the custom list never races a running scan. */
+    static juce::Array<juce::File> getScanPaths();
+
+    /** The system's VST3 folders: ~/.vst3, /usr/lib/vst3 and /usr/local/lib/vst3, unless a test
+        replaced them. */
+    static juce::Array<juce::File> getDefaultScanPaths();
+
+    /** Tests only: the folders getDefaultScanPaths() answers from now on; null restores the
+        system's folders. Message thread. */
+    static void replaceDefaultScanPathsForTests (const juce::Array<juce::File>* folders);
+
     juce::Array<juce::File> customScanPaths;
     juce::String defaultMidiDirectory;
     juce::String sessionId;

@@ -1,0 +1,298 @@
+#include "hosting/scan/ScanCacheFiles.h"
+
+#include "hosting/CrlfTextFile.h"
+#include "ui/foundation/Settings.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace ScanCacheFiles
+{
+namespace
+{
+juce::String toBase64 (const juce::String& text)
+{
+    return juce::Base64::toBase64 (text);
+}
+
+/** Not valid Base64 (or not UTF-8) gives the empty text. */
+juce::String fromBase64 (const juce::String& field)
+{
+    if (field.isEmpty())
+        return {};
+
+    juce::MemoryOutputStream bytes;
+
+    if (! juce::Base64::convertFromBase64 (bytes, field))
+        return {};
+
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getDataSize()))
+        return {};
+
+    return bytes.toUTF8();
+}
+
+juce::String absolutePath (const juce::String& path)
+{
+    if (path.isEmpty())
+        return {};
+
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path).getFullPathName();
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path).getFullPathName();
+}
+
+juce::String formatField (int format)
+{
+    return format == ScanResult::formatAu ? "AU" : "VST3";
+}
+
+void writeCacheText (const juce::File& file, const juce::String& text)
+{
+    file.getParentDirectory().createDirectory();
+    replaceFileWithCrlfText (file, text);  // a failure keeps the old file; the next scan rewrites it
+}
+} // namespace
+
+juce::File getQuickScanCachePath()   { return getAppDataFolder().getChildFile ("quick_scan.cache"); }
+juce::File getScanResultsCachePath() { return getAppDataFolder().getChildFile ("scan_results.cache"); }
+juce::File getFxCachePath()          { return getAppDataFolder().getChildFile ("fx_cache.txt"); }
+
+juce::int64 folderWriteTimeMs (const juce::File& folder)
+{
+    struct stat info {};
+
+    if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0)
+        return 0;
+
+    return static_cast<juce::int64> (info.st_mtim.tv_sec) * 1000 + static_cast<juce::int64> (info.st_mtim.tv_nsec) / 1000000;
+}
+
+juce::String buildQuickScanSignature (const juce::Array<juce::File>& folders)
+{
+    juce::String signature ("quick-v2");
+
+    for (const auto& folder : folders)
+        signature << "\n" << folder.getFullPathName().toLowerCase() << "@" << juce::String (folderWriteTimeMs (folder));
+
+    return signature;
+}
+
+void sortAndDedupe (juce::Array<ScanResult>& list)
+{
+    if (list.size() >= 2)
+        std::sort (list.begin(), list.end(), [] (const ScanResult& a, const ScanResult& b)
+                   { return a.name.compareIgnoreCase (b.name) < 0; });
+
+    juce::Array<ScanResult> kept;
+    std::map<juce::String, int, CodePointLess> placeOf;
+
+    for (const auto& entry : list)
+    {
+        const auto key = normalisedPluginName (entry.name);
+        const auto found = placeOf.find (key);
+
+        if (found == placeOf.end())
+        {
+            placeOf.emplace (key, kept.size());
+            kept.add (entry);
+            continue;
+        }
+
+        auto& held = kept.getReference (found->second);
+        const bool vst3OverAu = held.format == ScanResult::formatAu && entry.format == ScanResult::formatVst3;
+        const bool betterTier = held.format == entry.format && entry.tier < held.tier;
+
+        if (vst3OverAu || betterTier)
+            held = entry;
+    }
+
+    list.swapWith (kept);
+}
+
+juce::StringArray splitLines (const juce::String& text)
+{
+    juce::StringArray lines;
+    auto p = text.getCharPointer();
+    auto start = p;
+
+    for (;;)
+    {
+        const auto c = *p;
+
+        if (c == 0 || c == '\r' || c == '\n')
+        {
+            if (c != 0 || p != start)
+                lines.add (juce::String (start, p));
+
+            if (c == 0)
+                break;
+
+            ++p;
+
+            if (c == '\r' && *p == '\n')
+                ++p;
+
+            start = p;
+            continue;
+        }
+
+        ++p;
+    }
+
+    return lines;
+}
+
+juce::StringArray splitFields (const juce::String& line)
+{
+    juce::StringArray fields;
+    int from = 0;
+
+    for (;;)
+    {
+        const auto bar = line.indexOfChar (from, '|');
+
+        if (bar < 0)
+        {
+            fields.add (line.substring (from));
+            return fields;
+        }
+
+        fields.add (line.substring (from, bar));
+        from = bar + 1;
+    }
+}
+
+juce::String quickScanCacheText (const juce::String& signature, const juce::Array<ScanResult>& list)
+{
+    juce::String text;
+    text << kQuickCacheHeader << "\n" << toBase64 (signature) << "\n";
+
+    for (const auto& entry : list)
+        text << entry.tier << "|" << toBase64 (entry.name) << "|" << toBase64 (entry.path) << "|"
+             << (entry.notes.isEmpty() ? juce::String() : toBase64 (entry.notes)) << "|" << formatField (entry.format) << "\n";
+
+    return text;
+}
+
+void writeQuickScanCache (const juce::File& file, const juce::String& signature, const juce::Array<ScanResult>& list)
+{
+    writeCacheText (file, quickScanCacheText (signature, list));
+}
+
+bool readQuickScanCache (const juce::File& file, const juce::String& signature, juce::Array<ScanResult>& out, bool strict)
+{
+    if (! file.existsAsFile())
+        return false;
+
+    const auto lines = splitLines (file.loadFileAsString());
+
+    if (lines.size() < 2 || lines[0] != kQuickCacheHeader)
+        return false;
+
+    if (strict && lines[1] != toBase64 (signature))
+        return false;
+
+    juce::Array<ScanResult> kept;
+
+    for (int i = 2; i < lines.size(); ++i)
+    {
+        const auto fields = splitFields (lines[i]);
+
+        if (fields.size() < 5)
+            continue;
+
+        ScanResult entry;
+        entry.tier = fields[0].getIntValue();
+        entry.name = fromBase64 (fields[1]);
+        entry.path = absolutePath (fromBase64 (fields[2]));
+        entry.notes = fromBase64 (fields[3]);
+        entry.format = fields[4] == "AU" ? ScanResult::formatAu : ScanResult::formatVst3;
+
+        if (entry.path.isNotEmpty() && juce::File (entry.path).exists())
+            kept.add (entry);
+    }
+
+    if (kept.isEmpty())
+        return false;
+
+    out.swapWith (kept);
+    return true;
+}
+
+juce::String scanResultsCacheText (const juce::Array<ScanResult>& list)
+{
+    juce::String text;
+
+    for (const auto& entry : list)
+        text << entry.tier << "|" << entry.name << "|" << entry.path << "|" << entry.notes << "|" << formatField (entry.format) << "\n";
+
+    return text;
+}
+
+void writeScanResultsCache (const juce::File& file, const juce::Array<ScanResult>& list)
+{
+    writeCacheText (file, scanResultsCacheText (list));
+}
+
+juce::Array<ScanResult> readScanResultsCacheEntries (const juce::File& file)
+{
+    juce::Array<ScanResult> entries;
+
+    if (! file.existsAsFile())
+        return entries;
+
+    for (const auto& line : splitLines (file.loadFileAsString()))
+    {
+        if (line.isEmpty())
+            continue;
+
+        const auto fields = splitFields (line);
+
+        if (fields.size() < 3)
+            continue;
+
+        ScanResult entry;
+        entry.tier = fields[0].getIntValue();
+        entry.name = fields[1];
+        entry.path = absolutePath (fields[2]);
+        entry.notes = fields.size() >= 4 ? fields[3] : juce::String();
+        entry.format = fields.size() >= 5 && fields[4] == "AU" ? ScanResult::formatAu : ScanResult::formatVst3;
+        entries.add (entry);
+    }
+
+    return entries;
+}
+
+FxCache::FxCache (const juce::File& file)
+{
+    if (file.existsAsFile())
+        lines = splitLines (file.loadFileAsString());
+}
+
+FxCache::Kind FxCache::lookup (const juce::String& bundlePath) const
+{
+    if (lines.isEmpty())
+        return Kind::none;
+
+    const auto prefix = bundlePath.toLowerCase() + "|";
+
+    for (const auto& line : lines)
+    {
+        if (! line.startsWith (prefix))
+            continue;
+
+        const auto kind = line.fromFirstOccurrenceOf ("|", false, false).trim();
+
+        if (kind == "fx")
+            return Kind::fx;
+
+        if (kind == "instrument")
+            return Kind::instrument;
+    }
+
+    return Kind::none;
+}
+} // namespace ScanCacheFiles
