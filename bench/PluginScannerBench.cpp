@@ -1,12 +1,17 @@
 // The scanner's three costs a musician waits on: a deep scan of a large plug-in folder (under
 // 0.5 ms per bundle), a quick scan with nothing remembered over three folders (under 50 ms), and
-// reading back a deep scan's 2,000-line cache on the message thread (under 20 ms).
+// reading back a deep scan's 2,000-line cache on the message thread (under 20 ms); and closing a
+// scanner whose download of the online list a server has stalled (under a second).
 
 #include "hosting/scan/PluginScanner.h"
+#include "support/LoopbackHttpServer.h"
+#include "ui/foundation/Settings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -109,4 +114,33 @@ void BM_LoadScanResultsCacheOf2000Lines (benchmark::State& state)
         benchmark::DoNotOptimize (scanner.loadScanResultsCache());
 }
 BENCHMARK (BM_LoadScanResultsCacheOf2000Lines)->Unit (benchmark::kMillisecond);
+
+void BM_CloseScannerWhileItsDownloadStalls (benchmark::State& state)
+{
+    useBenchUserFolder();
+    nvtest::LoopbackHttpServer server;
+    server.setReply ("/synth-compat", nvtest::LoopbackHttpServer::stall());
+    const juce::Array<juce::File> noFolders;
+    Settings::replaceDefaultScanPathsForTests (&noFolders);
+    int requests = 0;
+
+    for (auto _ : state)
+    {
+        auto scanner = std::make_unique<PluginScanner> ([&server] { return server.getBaseAddress(); });
+        scanner->startDeepScan ({});
+
+        if (! server.waitForRequests ("/synth-compat", ++requests, 5000))
+        {
+            state.SkipWithError ("the scan never asked for the online list");
+            break;
+        }
+
+        const auto closing = std::chrono::steady_clock::now();
+        scanner.reset();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - closing).count());
+    }
+
+    Settings::replaceDefaultScanPathsForTests (nullptr);
+}
+BENCHMARK (BM_CloseScannerWhileItsDownloadStalls)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 } // namespace
