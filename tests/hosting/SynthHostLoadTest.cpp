@@ -47,7 +47,9 @@ protected:
             GTEST_SKIP() << "this build makes no fixture bundles";
 
         host.prepareToPlay (48000.0, 512);
-        PluginScanJob::scanTimeoutMs = 2000;
+        // Short enough that a hung scan ends the test soon, long enough for a healthy scan on a
+        // loaded machine (it takes some 60 ms on a quiet one).
+        PluginScanJob::scanTimeoutMs = 6000;
     }
 
     void TearDown() override { PluginScanJob::scanTimeoutMs = ScanChild::kTimeoutMs; }
