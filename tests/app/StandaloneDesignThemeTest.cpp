@@ -1,5 +1,5 @@
 #include "app/RunPoints.h"
-#include "app/SavedAppState.h"
+#include "app/SavedNotes.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "model/NoteStore.h"
@@ -56,12 +56,9 @@ TEST (StandaloneDesignThemeRun, SavedTheNoteInVerdantsColours)
     if (nvtest::savedSettingsFile() == juce::File())
         GTEST_SKIP() << "run by standalone_design_theme_e2e.sh";
 
-    const auto state = nvtest::savedPluginState();
-    ASSERT_GT (state.getSize(), 0u) << "no saved plug-in state";
-
-    nvtest::EditorTestRig rig;
-    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    const auto notes = rig.processor.noteStore.copyNotes();
+    const auto saved = nvtest::savedNotes();
+    ASSERT_TRUE (saved.has_value()) << "no saved plug-in state";
+    const auto& notes = *saved;
     ASSERT_EQ (notes.size(), 1u);
 
     const auto verdant = ThemeStore::get().getSkin (skinNamed (kVerdant)).noteDefault;
