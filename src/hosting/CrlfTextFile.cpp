@@ -1,5 +1,7 @@
 #include "hosting/CrlfTextFile.h"
 
+#include "io/SafeFileWrite.h"
+
 juce::String withCrlfLineEnds (const juce::String& text)
 {
     juce::String result;
@@ -22,37 +24,7 @@ juce::String withCrlfLineEnds (const juce::String& text)
 
 bool replaceFileWithCrlfText (const juce::File& target, const juce::String& text)
 {
-    const auto folder = target.getParentDirectory();
-
-    // Hidden, and unique per call: two threads replacing the same file never share a temporary.
-    const auto temporary = folder.getNonexistentChildFile ("." + target.getFileName() + ".tmp", {}, false);
-
-    bool written = false;
-
-    {
-        juce::FileOutputStream out (temporary);
-
-        if (out.openedOk())
-        {
-            const auto crlf = withCrlfLineEnds (text);
-            written = out.write (crlf.toRawUTF8(), crlf.getNumBytesAsUTF8());
-            out.flush();
-            written = written && out.getStatus().wasOk();
-        }
-    }
-
-    bool moved = false;
-
-    for (int attempt = 0; written && attempt < CrlfTextFile::kMoveTries && ! moved; ++attempt)
-    {
-        if (attempt > 0)
-            juce::Thread::sleep (CrlfTextFile::kMoveRetryMs);
-
-        moved = temporary.moveFileTo (target);
-    }
-
-    if (temporary.existsAsFile())
-        temporary.deleteFile();
-
-    return moved;
+    const auto crlf = withCrlfLineEnds (text);
+    return saveFileSafely (target, crlf.toRawUTF8(), crlf.getNumBytesAsUTF8(),
+                           { true, CrlfTextFile::kMoveTries, CrlfTextFile::kMoveRetryMs });
 }

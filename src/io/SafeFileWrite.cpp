@@ -9,14 +9,30 @@ namespace
 constexpr size_t kWriteBufferBytes = 65536;
 
 /** A fresh name beside the target, so that two saves never share one. */
-juce::File temporarySiblingOf (const juce::File& target)
+juce::File temporarySiblingOf (const juce::File& target, bool hidden)
 {
-    return target.getSiblingFile (target.getFileName() + ".tmp-" + juce::Uuid().toString());
+    return target.getSiblingFile ((hidden ? "." : "") + target.getFileName() + ".tmp-" + juce::Uuid().toString());
+}
+
+/** Moves the finished temporary file over the target, trying as often as the options allow. */
+bool replaceTarget (const juce::File& temporary, const juce::File& target, const SafeWriteOptions& options)
+{
+    for (int attempt = 0; attempt < juce::jmax (1, options.moveTries); ++attempt)
+    {
+        if (attempt > 0)
+            juce::Thread::sleep (options.moveRetryMs);
+
+        if (temporary.replaceFileIn (target))
+            return true;
+    }
+
+    return false;
 }
 
 /** Writes the content through a checked stream into a temporary sibling and moves it over the
     target; write returns false when it could not hand over everything. */
-bool writeThenReplace (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write)
+bool writeThenReplace (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
+                       const SafeWriteOptions& options = {})
 {
     // A folder is never replaced by a file: the move would delete an empty one.
     if (target.getFullPathName().isEmpty() || target.isDirectory())
@@ -31,7 +47,7 @@ bool writeThenReplace (const juce::File& target, const std::function<bool (juce:
     if (! folder.isDirectory())
         return false;
 
-    const auto temporary = temporarySiblingOf (target);
+    const auto temporary = temporarySiblingOf (target, options.hiddenTemporary);
     temporary.deleteFile();
 
     CheckedFileOutputStream::Outcome outcome;
@@ -43,7 +59,7 @@ bool writeThenReplace (const juce::File& target, const std::function<bool (juce:
     }
 
     // The outcome is final once the stream is gone: the last flush and the file's size included.
-    if (handedOver && outcome.succeeded() && temporary.replaceFileIn (target))
+    if (handedOver && outcome.succeeded() && replaceTarget (temporary, target, options))
         return true;
 
     temporary.deleteFile();
@@ -71,10 +87,15 @@ bool saveFileSafely (const juce::File& source, const juce::File& target)
 
 bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes)
 {
+    return saveFileSafely (target, data, numBytes, {});
+}
+
+bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes, const SafeWriteOptions& options)
+{
     return writeThenReplace (target, [&] (juce::OutputStream& out)
     {
         return numBytes == 0 || out.write (data, numBytes);
-    });
+    }, options);
 }
 
 juce::File withForcedExtension (const juce::File& chosen, const juce::String& extension)

@@ -20,6 +20,21 @@ bool saveFileSafely (const juce::File& source, const juce::File& target);
 /** The same for content held in memory (a sketch's bytes, a template's text). */
 bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes);
 
+/** How a replacement treats files that other programs list or hold open. */
+struct SafeWriteOptions
+{
+    /** The temporary sibling's name starts with a dot, so that a program listing the folder (a
+        scan of a cache folder) never takes it for an entry. */
+    bool hiddenTemporary = false;
+    /** A move that fails (a reader on another system holding the target open) is tried again
+        this many times in all, moveRetryMs apart; the call blocks for at most the retries. */
+    int moveTries = 1;
+    int moveRetryMs = 0;
+};
+
+/** saveFileSafely for content in memory, with those options. */
+bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes, const SafeWriteOptions& options);
+
 /** The name a save-type command writes to: the chosen file when its extension (the text from the
     last dot of its name) equals the command's, compared without regard to case; otherwise the
     chosen file with the command's extension replacing its own, or appended when it has none.
