@@ -114,55 +114,18 @@ void sortAndDedupe (juce::Array<ScanResult>& list)
 
 juce::StringArray splitLines (const juce::String& text)
 {
-    juce::StringArray lines;
-    auto p = text.getCharPointer();
-    auto start = p;
+    // The last line end closes the last line; it opens no empty one after it.
+    auto lines = juce::StringArray::fromLines (text);
 
-    for (;;)
-    {
-        const auto c = *p;
-
-        if (c == 0 || c == '\r' || c == '\n')
-        {
-            if (c != 0 || p != start)
-                lines.add (juce::String (start, p));
-
-            if (c == 0)
-                break;
-
-            ++p;
-
-            if (c == '\r' && *p == '\n')
-                ++p;
-
-            start = p;
-            continue;
-        }
-
-        ++p;
-    }
+    if (! lines.isEmpty() && lines[lines.size() - 1].isEmpty())
+        lines.remove (lines.size() - 1);
 
     return lines;
 }
 
 juce::StringArray splitFields (const juce::String& line)
 {
-    juce::StringArray fields;
-    int from = 0;
-
-    for (;;)
-    {
-        const auto bar = line.indexOfChar (from, '|');
-
-        if (bar < 0)
-        {
-            fields.add (line.substring (from));
-            return fields;
-        }
-
-        fields.add (line.substring (from, bar));
-        from = bar + 1;
-    }
+    return juce::StringArray::fromTokens (line, "|", "");
 }
 
 juce::String quickScanCacheText (const juce::String& signature, const juce::Array<ScanResult>& list)

@@ -30,7 +30,7 @@ void sortAndDedupe (juce::Array<ScanResult>& list);
 /** The text lines, whatever the line ends (CRLF, LF or CR). */
 juce::StringArray splitLines (const juce::String& text);
 
-/** The line's fields at every "|"; empty fields count. */
+/** The line's fields at every "|"; empty fields count (an empty line has none). */
 juce::StringArray splitFields (const juce::String& line);
 
 /** The quick cache's whole text (LF line ends): header, Base64 signature, one line per entry. */
