@@ -180,11 +180,11 @@ void PluginStateWriter::setNameList (const char* name, const juce::StringArray& 
     setText (name, names.joinIntoString ("|"));
 }
 
-void PluginStateWriter::appendEscaped (const juce::String& text)
+void PluginStateWriter::appendEscaped (const juce::String& text, LineBreaks lineBreaks)
 {
-    // As the framework escapes an attribute value: legal ASCII as it is, the four markup
-    // characters as entities, every other character (controls, line breaks, anything beyond
-    // ASCII) as a decimal character reference.
+    // As the framework escapes a value: legal ASCII as it is, the four markup characters as
+    // entities, every other character (controls, anything beyond ASCII) as a decimal character
+    // reference. Line breaks are references inside an attribute and kept as they are in text.
     for (auto t = text.getCharPointer();;)
     {
         const auto c = (juce::uint32) t.getAndAdvance();
@@ -205,6 +205,15 @@ void PluginStateWriter::appendEscaped (const juce::String& text)
             case '>': append ("&gt;", 4); break;
             case '<': append ("&lt;", 4); break;
 
+            case '\n':
+            case '\r':
+                if (lineBreaks == LineBreaks::kept)
+                {
+                    append ((char) c);
+                    break;
+                }
+                [[fallthrough]];
+
             default:
             {
                 char reference[16] = { '&', '#' };
@@ -219,10 +228,27 @@ void PluginStateWriter::appendEscaped (const juce::String& text)
 
 void PluginStateWriter::writeElement (const juce::XmlElement& element)
 {
-    closeStartTag();
+    // Written here rather than by the framework's own single-line writer: that one writes a null
+    // line break (and crashes) for an element that follows text inside an element. For every
+    // other tree the text is the same as the framework's.
+    if (element.isTextElement())
+    {
+        closeStartTag();
+        appendEscaped (element.getText(), LineBreaks::kept);
+        return;
+    }
 
-    // Small elements of other parts: the framework's own writer gives their exact text.
-    juce::MemoryOutputStream text;
-    element.writeTo (text, juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    append (static_cast<const char*> (text.getData()), text.getDataSize());
+    startElement (element.getTagName());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        startAttribute (element.getAttributeName (i).toRawUTF8());
+        appendEscaped (element.getAttributeValue (i), LineBreaks::asReferences);
+        append ('"');
+    }
+
+    for (auto* child : element.getChildIterator())
+        writeElement (*child);
+
+    endElement();
 }

@@ -61,7 +61,8 @@ public:
 private:
     void closeStartTag();
     void startAttribute (const char* name);
-    void appendEscaped (const juce::String& text);
+    enum class LineBreaks { asReferences, kept };
+    void appendEscaped (const juce::String& text, LineBreaks lineBreaks = LineBreaks::asReferences);
 
     void append (const char* text, std::size_t length)
     {

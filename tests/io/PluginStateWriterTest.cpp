@@ -173,3 +173,16 @@ TEST (PluginStateWriter, FinishClosesWhatIsOpenAndFillsInTheContainer)
     EXPECT_EQ (bytes[block.getSize() - 1], 0);
     EXPECT_EQ (nvtest::stateText (block), "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Norvalento><Notes/></Norvalento>");
 }
+
+TEST (PluginStateWriter, AChildAfterTextStaysOnTheOneLine)
+{
+    // The framework's single-line writer writes a null line break for this shape (a child with a
+    // long start tag or children of its own, after text); a loaded document can hold it, and
+    // saving it again must neither crash nor lose the text.
+    const juce::String text ("<Outer>a&amp;b\n<Inner long=\"0123456789012345678901234567890123456789012345678901234567890\" "
+                             "x=\"1\"><Deep/></Inner></Outer>");
+    const auto tree = juce::parseXML (text);
+    ASSERT_NE (tree, nullptr);
+
+    EXPECT_EQ (nvtest::writtenText ([&] (PluginStateWriter& w) { w.writeElement (*tree); }), text);
+}
