@@ -5,6 +5,7 @@
 #include "io/Templates.h"
 #include "support/MessageQueue.h"
 #include "support/ScopedFileSizeLimit.h"
+#include "editor/SketchNotes.h"
 #include "support/TempFolder.h"
 
 #include <cmath>
@@ -13,6 +14,9 @@
 
 namespace
 {
+using nvtest::noteAt;
+using nvtest::noteNumbers;
+using nvtest::stateOf;
 using nvtest::EditorTestRig;
 using nvtest::TempFolder;
 using Editor = NorvalentoAudioProcessorEditor;
@@ -22,24 +26,6 @@ void answerLastChooser (EditorTestRig& rig, const juce::File& chosen)
 {
     ASSERT_FALSE (rig.chooserLaunches.empty());
     rig.chooserLaunches.back().complete (chosen);
-}
-
-Note noteAt (int noteNumber, double startBeat)
-{
-    Note note;
-    note.noteNumber = noteNumber;
-    note.startBeat = startBeat;
-    return note;
-}
-
-std::vector<int> noteNumbers (NoteStore& store)
-{
-    std::vector<int> numbers;
-
-    for (const auto& n : store.copyNotes())
-        numbers.push_back (n.noteNumber);
-
-    return numbers;
 }
 
 /** A sketch file made by another processor holding the notes. */
@@ -55,13 +41,6 @@ juce::File writeSketch (const juce::File& file, std::initializer_list<int> notes
     other.getStateInformation (bytes);
     file.replaceWithData (bytes.getData(), bytes.getSize());
     return file;
-}
-
-juce::MemoryBlock stateOf (NorvalentoAudioProcessor& processor)
-{
-    juce::MemoryBlock bytes;
-    processor.getStateInformation (bytes);
-    return bytes;
 }
 
 juce::MemoryBlock contentOf (const juce::File& file)

@@ -12,6 +12,7 @@
 #include "io/MpeJsonFile.h"
 #include "io/StandardMidiFileReader.h"
 #include "support/ComponentSnapshot.h"
+#include "editor/SketchNotes.h"
 #include "support/TempFolder.h"
 
 #include <malloc.h>
@@ -20,33 +21,11 @@
 
 namespace
 {
+using nvtest::noteAt;
+using nvtest::noteNumbers;
+using nvtest::stateOf;
 using nvtest::EditorTestRig;
 using Editor = NorvalentoAudioProcessorEditor;
-
-Note noteAt (int noteNumber, double startBeat)
-{
-    Note note;
-    note.noteNumber = noteNumber;
-    note.startBeat = startBeat;
-    return note;
-}
-
-std::vector<int> noteNumbers (NoteStore& store)
-{
-    std::vector<int> numbers;
-
-    for (const auto& n : store.copyNotes())
-        numbers.push_back (n.noteNumber);
-
-    return numbers;
-}
-
-juce::MemoryBlock stateOf (NorvalentoAudioProcessor& processor)
-{
-    juce::MemoryBlock bytes;
-    processor.getStateInformation (bytes);
-    return bytes;
-}
 
 juce::File testOutput (const juce::String& name)
 {

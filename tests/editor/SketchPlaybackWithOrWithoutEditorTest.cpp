@@ -12,8 +12,8 @@ namespace
 {
 constexpr int kNotes = 2000;
 constexpr double kStepBeats = 0.03; // 2,000 notes over 60 beats
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+using nvtest::kRate;
+using nvtest::kBlock;
 constexpr double kBpm = 120.0;
 constexpr double kSamplesPerBeat = kRate * 60.0 / kBpm;
 

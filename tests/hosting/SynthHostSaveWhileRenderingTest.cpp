@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr int kBlock = 256;
+constexpr int kRenderBlock = 256;
 
 /** A steady tone with a state of its own: any silent block while it plays is the host's doing. */
 class ToneWithState final : public nvtest::PluginInstanceStub
@@ -44,7 +44,7 @@ TEST (SynthHostSaveWhileRendering, SavesNeitherSilenceNorStallTheAudioThread)
 {
     const nvtest::TempUserFolder home;
     SynthHost host;
-    host.prepareToPlay (48000.0, kBlock);
+    host.prepareToPlay (48000.0, kRenderBlock);
     ASSERT_TRUE (nvtest::insertInstance (host, std::make_unique<ToneWithState>(), "Tone", "/tone.vst3"));
     host.muteSamplesRemaining = 0;
 
@@ -55,7 +55,7 @@ TEST (SynthHostSaveWhileRendering, SavesNeitherSilenceNorStallTheAudioThread)
 
     std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::AudioBuffer<float> buffer (2, kRenderBlock);
         juce::MidiBuffer midi;
         nvtest::AllocationCounter allocationCounter;
         nvtest::LockWaitCounter waitCounter;
@@ -63,7 +63,7 @@ TEST (SynthHostSaveWhileRendering, SavesNeitherSilenceNorStallTheAudioThread)
         while (! done.load())
         {
             host.processBlock (buffer, midi);
-            silentBlocks += buffer.getMagnitude (0, 0, kBlock) > 0.0f ? 0 : 1;
+            silentBlocks += buffer.getMagnitude (0, 0, kRenderBlock) > 0.0f ? 0 : 1;
             ++blocks;
         }
 

@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr double kSampleRate = 48000.0;
 
-SynthFilter makeFilter (int type, double cutoff, double resonance = 0.0, double rate = kRate)
+SynthFilter makeFilter (int type, double cutoff, double resonance = 0.0, double rate = kSampleRate)
 {
     SynthFilter filter;
     filter.enabled = true;
@@ -27,7 +27,7 @@ double gainDb (SynthFilter filter, double frequency)
 
     for (int n = 0; n < settle + measure; ++n)
     {
-        const float x = (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * n / kRate);
+        const float x = (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * n / kSampleRate);
         const float y = filter.processSample (x, 0);
 
         if (n >= settle)

@@ -10,25 +10,25 @@ using namespace nvtest;
 
 namespace
 {
-enum class Kind { standard, pitchWheel, mpe };
+enum class ExportKind { standard, pitchWheel, mpe };
 
-std::vector<SmfEvent> trackOf (Kind kind, MidiExportInputs inputs)
+std::vector<SmfEvent> trackOf (ExportKind kind, MidiExportInputs inputs)
 {
-    if (kind == Kind::mpe)
+    if (kind == ExportKind::mpe)
         return mpeTrack (inputs);
 
-    inputs.midiOutputMode = kind == Kind::pitchWheel ? 1 : 0;
+    inputs.midiOutputMode = kind == ExportKind::pitchWheel ? 1 : 0;
     return standardTrack (inputs);
 }
 } // namespace
 
 TEST (MidiExportOpening, EveryKindIsOneFormat1TrackAt480TicksOpeningWithTempoAndTimeSignature)
 {
-    for (auto kind : { Kind::standard, Kind::pitchWheel, Kind::mpe })
+    for (auto kind : { ExportKind::standard, ExportKind::pitchWheel, ExportKind::mpe })
     {
         SCOPED_TRACE ((int) kind);
         const auto inputs = inputsWith ({ plainNote (1, 60, 0.0, 1.0) });
-        const auto contents = writeAndRead (kind == Kind::mpe ? MpeMidiExport::buildSequence (inputs)
+        const auto contents = writeAndRead (kind == ExportKind::mpe ? MpeMidiExport::buildSequence (inputs)
                                                               : StandardMidiExport::buildSequence (inputs));
 
         EXPECT_EQ (hexText (contents.headerChunk), "4D 54 68 64 00 00 00 06 00 01 00 01 01 E0");
@@ -64,7 +64,7 @@ TEST (MidiExportOpening, TempoIsClampedTo20To999AndFallsBackTo120)
         auto inputs = inputsWith ({ plainNote (1, 60, 0.0, 1.0) });
         inputs.tempoBpm = c.bpm;
 
-        for (auto kind : { Kind::standard, Kind::mpe })
+        for (auto kind : { ExportKind::standard, ExportKind::mpe })
             EXPECT_EQ (hexText (trackOf (kind, inputs).at (0).bytes), std::string ("FF 51 03 ") + c.micros);
     }
 }
@@ -85,7 +85,7 @@ TEST (MidiExportOpening, TimeSignatureDenominatorIsWrittenAsItsPowerOfTwo)
         SCOPED_TRACE (c.bytes);
         auto inputs = inputsWith ({ plainNote (1, 60, 0.0, 1.0) });
         inputs.timeSignature = { c.numerator, c.denominator };
-        EXPECT_EQ (hexText (trackOf (Kind::standard, inputs).at (1).bytes),
+        EXPECT_EQ (hexText (trackOf (ExportKind::standard, inputs).at (1).bytes),
                    std::string ("FF 58 04 ") + c.bytes + " 01 60");
     }
 }

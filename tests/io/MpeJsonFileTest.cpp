@@ -5,13 +5,12 @@
 
 #include "io/PluginStateTestSupport.h"
 #include "model/NoteStore.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <limits>
-#include <sys/resource.h>
 
 namespace
 {
@@ -311,29 +310,6 @@ TEST_F (MpeJsonFile, EmptyChosenPathWritesNothingAndWarnsOfNothing)
 }
 
 /** Limits the size of any file this process writes, as a full disk would, for its lifetime. */
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit (rlim_t bytes)
-    {
-        ::getrlimit (RLIMIT_FSIZE, &previous);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
-        rlimit limited = previous;
-        limited.rlim_cur = bytes;
-        ::setrlimit (RLIMIT_FSIZE, &limited);
-    }
-
-    ~ScopedFileSizeLimit()
-    {
-        ::setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-
-private:
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-};
-
 TEST_F (MpeJsonFile, FailedWriteWarnsAndLeavesThePreviousFileIntact)
 {
     const auto target = writeText ("sketch.mpe", "previous sketch");
@@ -344,7 +320,7 @@ TEST_F (MpeJsonFile, FailedWriteWarnsAndLeavesThePreviousFileIntact)
     MpeJsonWriteResult result;
 
     {
-        const ScopedFileSizeLimit diskAlmostFull (64);
+        const nvtest::ScopedFileSizeLimit diskAlmostFull (64);
         result = writeMpeJson (target, store, {});
     }
 

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int kBlock = 512;
+constexpr int kRenderBlock = 512;
 
 juce::MidiBuffer chord()
 {
@@ -22,7 +22,7 @@ juce::MidiBuffer chord()
 juce::AudioBuffer<float> synthBlock (BuiltInSynth& synth, const RenderOptions& options)
 {
     synth.prepare (48000.0);
-    juce::AudioBuffer<float> audio (2, kBlock);
+    juce::AudioBuffer<float> audio (2, kRenderBlock);
     audio.clear();
     auto midi = chord();
     makeBuiltInSynthRenderCallback (synth, options, nullptr) (audio, midi);
@@ -38,7 +38,7 @@ TEST (RenderCallbacks, EffectsRunAfterTheInstrumentOnlyWhenAskedForAndGiven)
 
     RenderOptions dry;
     const auto reference = synthBlock (synth, dry);
-    ASSERT_GT (reference.getMagnitude (0, 0, kBlock), 0.01f);
+    ASSERT_GT (reference.getMagnitude (0, 0, kRenderBlock), 0.01f);
 
     struct Case
     {
@@ -54,7 +54,7 @@ TEST (RenderCallbacks, EffectsRunAfterTheInstrumentOnlyWhenAskedForAndGiven)
         options.fxChain = c.chain;
         const auto block = synthBlock (synth, options);
 
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < kRenderBlock; ++i)
             ASSERT_EQ (block.getSample (0, i), reference.getSample (0, i) * c.expectedGain) << "sample " << i;
     }
 }
@@ -74,15 +74,15 @@ TEST (RenderCallbacks, HostedSynthAndSamplerStandInsRenderThenTheEffects)
     options.fxChain = &effects;
 
     // No instance is hosted: the block comes back silent, whatever it held.
-    juce::AudioBuffer<float> audio (2, kBlock);
+    juce::AudioBuffer<float> audio (2, kRenderBlock);
     auto midi = chord();
     audio.clear();
     audio.setSample (0, 3, 1.0f);
     makeHostedSynthRenderCallback (host, options, nullptr) (audio, midi);
-    EXPECT_EQ (audio.getMagnitude (0, kBlock), 0.0f);
+    EXPECT_EQ (audio.getMagnitude (0, kRenderBlock), 0.0f);
 
     // A sampler without a sample clears the block and stays silent.
     audio.setSample (0, 3, 1.0f);
     makeSamplerRenderCallback (sampler, options, nullptr) (audio, midi);
-    EXPECT_EQ (audio.getMagnitude (0, kBlock), 0.0f);
+    EXPECT_EQ (audio.getMagnitude (0, kRenderBlock), 0.0f);
 }

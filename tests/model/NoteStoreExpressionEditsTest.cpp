@@ -1,4 +1,5 @@
 #include "model/NoteStore.h"
+#include "support/CurvePoints.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,7 @@
 
 namespace
 {
-CurvePointList curve (std::initializer_list<std::pair<double, double>> timesAndValues)
-{
-    CurvePointList points;
-
-    for (const auto& [t, v] : timesAndValues)
-        points.emplace_back (t, v);
-
-    return points;
-}
+using nvtest::curve;
 
 void expectCurve (const CurvePointList& points, const CurvePointList& expected)
 {

@@ -1,4 +1,5 @@
 #include "model/NoteStore.h"
+#include "support/CurvePoints.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,7 @@
 
 namespace
 {
-CurvePointList curve (std::initializer_list<std::pair<double, double>> timesAndValues)
-{
-    CurvePointList points;
-
-    for (const auto& [t, v] : timesAndValues)
-        points.emplace_back (t, v);
-
-    return points;
-}
+using nvtest::curve;
 
 CurveLfo lfoOver (double startT, double endT, int startAnchor, int endAnchor)
 {

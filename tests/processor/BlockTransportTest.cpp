@@ -2,12 +2,13 @@
 #include "support/AllocationCounter.h"
 #include "support/FakePlayHead.h"
 #include "support/LockWaitCounter.h"
+#include "support/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-constexpr double kRate = 48000.0;
+using nvtest::kRate;
 
 /** Samples of one beat at 120 bpm and 48 kHz. */
 constexpr int kSamplesPerBeat = 24000;

@@ -1,5 +1,6 @@
 #include "processor/Metronome.h"
 #include "support/AllocationCounter.h"
+#include "support/ProcessorDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
+using nvtest::kRate;
 constexpr double kSamplesPerQuarter = 24000.0; // 120 bpm at 48 kHz
 
 /** Plays the metronome over consecutive blocks starting at the given quarter note and returns

@@ -9,8 +9,8 @@
 // the host output switch says.
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+using nvtest::kRate;
+using nvtest::kBlock;
 
 Note longNote (int noteNumber)
 {
@@ -19,13 +19,6 @@ Note longNote (int noteNumber)
     note.startBeat = 0.0;
     note.lengthBeats = 16.0;
     return note;
-}
-
-int count (const std::vector<nvtest::TimedMidi>& out, int note, bool on)
-{
-    return (int) std::count_if (out.begin(), out.end(), [&] (const nvtest::TimedMidi& m) {
-        return m.message.getNoteNumber() == note && (on ? m.message.isNoteOn() : m.message.isNoteOff());
-    });
 }
 } // namespace
 
@@ -43,7 +36,7 @@ TEST (ProcessBlockNoteOffs, PanicAndStopReachTheHostWithItsMidiOutputOff)
 
         processor.togglePlayback (0.0); // the own transport, so that a stop request ends it
         driver.run (2);
-        ASSERT_EQ (count (driver.output(), 60, true), 1) << name;
+        ASSERT_EQ (nvtest::countNoteMessages (driver.output(), 60, true), 1) << name;
 
         processor.midiOutputEnabled = false;
         driver.clearOutput();
@@ -56,7 +49,7 @@ TEST (ProcessBlockNoteOffs, PanicAndStopReachTheHostWithItsMidiOutputOff)
             processor.stopPlayback();
 
         driver.run (1);
-        EXPECT_EQ (count (driver.output(), 60, false), 1) << name;
+        EXPECT_EQ (nvtest::countNoteMessages (driver.output(), 60, false), 1) << name;
 
         if (release == Release::panic)
         {
@@ -82,7 +75,7 @@ TEST (ProcessBlockNoteOffs, NotesSoundingAtANewPrepareAreLetGoInTheNextBlock)
         nvtest::ProcessorDriver driver (processor, kRate, kBlock);
         driver.playHead.playing = true;
         driver.run (2);
-        ASSERT_EQ (count (driver.output(), 60, true), 1) << mode;
+        ASSERT_EQ (nvtest::countNoteMessages (driver.output(), 60, true), 1) << mode;
 
         // The host changes its block size while the notes sound.
         processor.prepareToPlay (kRate, kBlock / 2);
@@ -90,11 +83,11 @@ TEST (ProcessBlockNoteOffs, NotesSoundingAtANewPrepareAreLetGoInTheNextBlock)
         driver.run (1);
 
         const auto& out = driver.output();
-        EXPECT_EQ (count (out, 60, false), 1) << mode;
-        EXPECT_EQ (count (out, 64, false), 1) << mode;
+        EXPECT_EQ (nvtest::countNoteMessages (out, 60, false), 1) << mode;
+        EXPECT_EQ (nvtest::countNoteMessages (out, 64, false), 1) << mode;
 
         // They go on sounding: struck again after their note-offs.
-        EXPECT_EQ (count (out, 60, true), 1) << mode;
+        EXPECT_EQ (nvtest::countNoteMessages (out, 60, true), 1) << mode;
         const auto offAt = std::find_if (out.begin(), out.end(), [] (const nvtest::TimedMidi& m) {
             return m.message.isNoteOff() && m.message.getNoteNumber() == 60;
         });

@@ -11,10 +11,10 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+using nvtest::kRate;
+using nvtest::kBlock;
 
-Note makeNote (int noteNumber, double start, double length, bool withCurves = false)
+Note sketchNote (int noteNumber, double start, double length, bool withCurves = false)
 {
     Note note;
     note.noteNumber = noteNumber;
@@ -91,8 +91,8 @@ struct ReferencePlayer
 TEST (ProcessBlock, PlaysTheSketchExactlyAsTheEngineInTimeWithTheHost)
 {
     NorvalentoAudioProcessor processor;
-    const std::vector<Note> sketch { makeNote (60, 0.25, 0.5, true), makeNote (64, 0.5, 0.25), makeNote (65, 0.9, 1.0),
-                                     makeNote (62, 2.1, 0.2, true), makeNote (67, 4.2, 0.3) };
+    const std::vector<Note> sketch { sketchNote (60, 0.25, 0.5, true), sketchNote (64, 0.5, 0.25), sketchNote (65, 0.9, 1.0),
+                                     sketchNote (62, 2.1, 0.2, true), sketchNote (67, 4.2, 0.3) };
 
     for (const auto& note : sketch)
         processor.noteStore.addNoteWithData (note);
@@ -172,7 +172,7 @@ TEST (ProcessBlock, HostMidiOutputOffStillFeedsTheHardwareBridge)
         NorvalentoAudioProcessor processor (ports, clock, MidiBridgeOut::Drive::caller);
         ASSERT_TRUE (processor.openMidiOutput ("Synth Out"));
         processor.midiOutputEnabled = hostOutput;
-        processor.noteStore.addNoteWithData (makeNote (60, 0.1, 0.2));
+        processor.noteStore.addNoteWithData (sketchNote (60, 0.1, 0.2));
 
         nvtest::ProcessorDriver driver (processor, kRate, kBlock);
         driver.playHead.playing = true;
@@ -278,7 +278,7 @@ TEST (ProcessBlock, UnchangedSketchAllocatesNothingAndNeverWaits)
     NorvalentoAudioProcessor processor;
 
     for (int i = 0; i < 32; ++i)
-        processor.noteStore.addNoteWithData (makeNote (48 + i % 24, i * 0.25, 0.5, true));
+        processor.noteStore.addNoteWithData (sketchNote (48 + i % 24, i * 0.25, 0.5, true));
 
     const int lane = processor.noteStore.addCcLane (11, "Expression");
     processor.noteStore.replaceCcLanePoints (lane, { { 0.0, 0.0 }, { 8.0, 1.0 } });
@@ -329,7 +329,7 @@ TEST (ProcessBlock, OutputModeTwoIsPitchWheelEverywhere)
         EXPECT_TRUE (processor.isMonoBendOutput());
         EXPECT_EQ (processor.getMpeBendRange(), 7) << fromDocument;
 
-        processor.noteStore.addNoteWithData (makeNote (60, 0.1, 4.0, true));
+        processor.noteStore.addNoteWithData (sketchNote (60, 0.1, 4.0, true));
         nvtest::ProcessorDriver driver (processor, kRate, kBlock);
         driver.playHead.playing = true;
         driver.run (12);
@@ -389,7 +389,7 @@ TEST (ProcessBlock, ScanSoloSilencesTheSketchWhileTheScanPlays)
     for (const auto& c : cases)
     {
         NorvalentoAudioProcessor processor;
-        processor.noteStore.addNoteWithData (makeNote (69, 0.0, 8.0));
+        processor.noteStore.addNoteWithData (sketchNote (69, 0.0, 8.0));
         processor.audioScan.scanSolo = c.solo;
 
         if (c.playable)
@@ -458,7 +458,7 @@ TEST (ProcessBlock, BlocksAfterAStateLoadWhilePlayingAllocateNothingAndNeverWait
 
     for (int i = 0; i < 400; ++i)
     {
-        auto note = makeNote (40 + i % 40, i * 0.125, 0.5, true);
+        auto note = sketchNote (40 + i % 40, i * 0.125, 0.5, true);
 
         if (i % 10 == 0)
         {

@@ -7,9 +7,9 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-constexpr double kBlockBeats = kBlock / kRate * 2.0; // at 120 bpm
+using nvtest::kRate;
+using nvtest::kBlock;
+using nvtest::kBlockBeats;
 constexpr double kOffsetBeats = 0.08;                // 40 ms at 120 bpm
 
 juce::MidiBuffer one (const juce::MidiMessage& message, int sample = 0)

@@ -9,11 +9,11 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
-constexpr double kBlockBeats = kBlock / kRate * 2.0; // at 120 bpm
+using nvtest::kRate;
+using nvtest::kBlock;
+using nvtest::kBlockBeats;
 
-Note makeNote (int noteNumber, double start, double length)
+Note plainNote (int noteNumber, double start, double length)
 {
     Note note;
     note.noteNumber = noteNumber;
@@ -25,7 +25,7 @@ Note makeNote (int noteNumber, double start, double length)
 /** Note 62 from beat 2 for 2 beats, chopped into two slices of one beat. */
 Note choppedNote()
 {
-    auto note = makeNote (62, 2.0, 2.0);
+    auto note = plainNote (62, 2.0, 2.0);
     note.hasChop = true;
     note.chop.rangeStart = 0.0;
     note.chop.rangeEnd = 1.0;
@@ -43,13 +43,6 @@ juce::MidiBuffer keys (std::initializer_list<int> notes, bool on, int channel = 
                           : juce::MidiMessage::noteOff (channel, note), 0);
 
     return midi;
-}
-
-int count (const std::vector<nvtest::TimedMidi>& out, int note, bool on)
-{
-    return (int) std::count_if (out.begin(), out.end(), [&] (const nvtest::TimedMidi& m) {
-        return m.message.getNoteNumber() == note && (on ? m.message.isNoteOn() : m.message.isNoteOff());
-    });
 }
 
 int blocksFor (double beats) { return (int) std::ceil (beats / kBlockBeats); }
@@ -92,7 +85,7 @@ struct TriggerRig
 
 TEST (TriggerThroughProcessBlock, MonoCuePlaysItsRangeAndStopsHalfABeatAfterTheLastNote)
 {
-    TriggerRig rig (false, { makeNote (40, 0.0, 1.0), makeNote (64, 4.0, 1.0), makeNote (70, 8.0, 1.0) });
+    TriggerRig rig (false, { plainNote (40, 0.0, 1.0), plainNote (64, 4.0, 1.0), plainNote (70, 8.0, 1.0) });
     rig.addCue (60, 4.0, 8.0);
     rig.processor.triggerLoopWhileHeld = false;
     auto& transport = rig.processor.transport;
@@ -100,7 +93,7 @@ TEST (TriggerThroughProcessBlock, MonoCuePlaysItsRangeAndStopsHalfABeatAfterTheL
     rig.driver.run (1, keys ({ 60 }, true));
     EXPECT_TRUE (transport.transportPlaying.load());
     EXPECT_TRUE (rig.processor.triggerPlayback.triggerActive.load());
-    EXPECT_EQ (count (rig.driver.output(), 64, true), 1); // the cue starts at its own beat 4
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 64, true), 1); // the cue starts at its own beat 4
 
     // Held: the transport runs on past the cue end, but only the cue's notes play; half a beat
     // after the sketch's last note (beat 9) the performance ends by itself.
@@ -112,22 +105,22 @@ TEST (TriggerThroughProcessBlock, MonoCuePlaysItsRangeAndStopsHalfABeatAfterTheL
 
     rig.driver.run (20);
     const auto& out = rig.driver.output();
-    EXPECT_EQ (count (out, 64, true), 1);
-    EXPECT_EQ (count (out, 64, false), 1);
-    EXPECT_EQ (count (out, 40, true), 0);
-    EXPECT_EQ (count (out, 70, true), 0);
+    EXPECT_EQ (nvtest::countNoteMessages (out, 64, true), 1);
+    EXPECT_EQ (nvtest::countNoteMessages (out, 64, false), 1);
+    EXPECT_EQ (nvtest::countNoteMessages (out, 40, true), 0);
+    EXPECT_EQ (nvtest::countNoteMessages (out, 70, true), 0);
 }
 
 TEST (TriggerThroughProcessBlock, MonoCueLoopsWhileHeldAndStopsOnRelease)
 {
-    TriggerRig rig (false, { makeNote (40, 0.0, 1.0), makeNote (64, 4.0, 1.0), makeNote (70, 8.0, 1.0) });
+    TriggerRig rig (false, { plainNote (40, 0.0, 1.0), plainNote (64, 4.0, 1.0), plainNote (70, 8.0, 1.0) });
     rig.addCue (60, 4.0, 8.0);
     auto& transport = rig.processor.transport;
 
     rig.driver.run (1, keys ({ 60 }, true));
     rig.driver.run (blocksFor (4.5)); // past the cue end: back at beat 4, note 64 again
-    EXPECT_EQ (count (rig.driver.output(), 64, true), 2);
-    EXPECT_EQ (count (rig.driver.output(), 70, true), 0);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 64, true), 2);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 70, true), 0);
     EXPECT_LT (transport.transportBeat.load(), 8.0);
 
     // Releasing the key while note 64 sounds ends the performance; the next block lets it go.
@@ -136,13 +129,13 @@ TEST (TriggerThroughProcessBlock, MonoCueLoopsWhileHeldAndStopsOnRelease)
     EXPECT_FALSE (transport.transportPlaying.load());
     EXPECT_EQ (rig.processor.triggerPlayback.heldCount, 0);
     rig.driver.run (blocksFor (8.0));
-    EXPECT_EQ (count (rig.driver.output(), 64, false), 1);
-    EXPECT_EQ (count (rig.driver.output(), 64, true), 0);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 64, false), 1);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 64, true), 0);
 }
 
 TEST (TriggerThroughProcessBlock, PolyKeysPlayEightVoicesAndReleaseOnlyTheirOwnNotes)
 {
-    TriggerRig rig (true, { makeNote (60, 0.0, 2.0), choppedNote() });
+    TriggerRig rig (true, { plainNote (60, 0.0, 2.0), choppedNote() });
     rig.addCue (0, 0.0, 4.0, true);
 
     // Nine keys at once: eight voices start, the ninth starts nothing.
@@ -150,31 +143,31 @@ TEST (TriggerThroughProcessBlock, PolyKeysPlayEightVoicesAndReleaseOnlyTheirOwnN
     EXPECT_EQ (rig.activeVoices(), 8);
     EXPECT_EQ (rig.processor.triggerPlayback.voiceOfKey[44], -1);
     EXPECT_EQ (rig.processor.triggerPlayback.heldCount, 8);
-    EXPECT_EQ (count (rig.driver.output(), 60, true), 8);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 60, true), 8);
 
     // Into the first chopped slice of every voice.
     rig.driver.run (blocksFor (2.5));
-    EXPECT_EQ (count (rig.driver.output(), 62, true), 8);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 62, true), 8);
 
     // Releasing the last voice's key ends its sounding slice, and only that one. (Chopped pieces
     // that lost their voice's slot would all sit in the last slot and be cut with it.)
     rig.driver.clearOutput();
     rig.driver.run (1, keys ({ 43 }, false));
-    EXPECT_EQ (count (rig.driver.output(), 62, false), 1);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 62, false), 1);
     EXPECT_EQ (rig.activeVoices(), 7);
 
     // At beat 3 the seven voices left move on to their second slice.
     rig.driver.clearOutput();
     rig.driver.run (blocksFor (0.6));
-    EXPECT_EQ (count (rig.driver.output(), 62, true), 7);
-    EXPECT_EQ (count (rig.driver.output(), 62, false), 7);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 62, true), 7);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 62, false), 7);
 
     // Letting go of every key ends the performance and silences the rest.
     rig.driver.clearOutput();
     rig.driver.run (3, keys ({ 36, 37, 38, 39, 40, 41, 42, 44 }, false));
     EXPECT_EQ (rig.activeVoices(), 0);
     EXPECT_FALSE (rig.processor.triggerPlayback.triggerActive.load());
-    EXPECT_EQ (count (rig.driver.output(), 62, false), 7);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 62, false), 7);
 }
 
 TEST (TriggerThroughProcessBlock, ChoppedNotesWhoseIdsAgreeInTheirLowBitsBothSound)
@@ -200,8 +193,8 @@ TEST (TriggerThroughProcessBlock, ChoppedNotesWhoseIdsAgreeInTheirLowBitsBothSou
         rig.driver.run (1, keys ({ 60 }, true));
         rig.driver.run (blocksFor (3.5));
 
-        EXPECT_EQ (count (rig.driver.output(), 62, true), 2) << apart;
-        EXPECT_EQ (count (rig.driver.output(), 65, true), 2) << apart;
+        EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 62, true), 2) << apart;
+        EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 65, true), 2) << apart;
     }
 }
 
@@ -209,22 +202,22 @@ TEST (TriggerThroughProcessBlock, PolyVoiceKeepsItsPlaceWhenTheOwnTransportWraps
 {
     // The cue's section runs to beat 8 but the own transport wraps at the song end (beat 4): the
     // voice moves back with it and still reaches its note at section beat 5.
-    TriggerRig rig (true, { makeNote (64, 5.0, 1.0) });
+    TriggerRig rig (true, { plainNote (64, 5.0, 1.0) });
     rig.addCue (60, 0.0, 8.0);
     rig.processor.transport.songEndBeat = 4.0;
 
     rig.driver.run (1, keys ({ 60 }, true));
     rig.driver.run (blocksFor (4.5));
     EXPECT_LT (rig.processor.transport.transportBeat.load(), 1.0);
-    EXPECT_EQ (count (rig.driver.output(), 64, true), 0);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 64, true), 0);
 
     rig.driver.run (blocksFor (1.0));
-    EXPECT_EQ (count (rig.driver.output(), 64, true), 1);
+    EXPECT_EQ (nvtest::countNoteMessages (rig.driver.output(), 64, true), 1);
 }
 
 TEST (TriggerThroughProcessBlock, LeavingTriggerModeWithAKeyHeldLetsItGo)
 {
-    TriggerRig rig (false, { makeNote (64, 0.0, 4.0) });
+    TriggerRig rig (false, { plainNote (64, 0.0, 4.0) });
     rig.addCue (60, 0.0, 4.0);
 
     rig.driver.run (2, keys ({ 60 }, true));
@@ -243,7 +236,7 @@ TEST (TriggerThroughProcessBlock, LeavingTriggerModeWithAKeyHeldLetsItGo)
 TEST (TriggerThroughProcessBlock, ModRouteBendsTheCueWithTheTriggerKeysPressure)
 {
     // A global pressure route onto pitch: full pressure bends the playing cue up.
-    TriggerRig rig (false, { makeNote (64, 0.0, 4.0) });
+    TriggerRig rig (false, { plainNote (64, 0.0, 4.0) });
     TriggerModRoute route;
     route.Src = TriggerModRoute::kSrcPressure;
     route.Tgt = TriggerModRoute::kTgtPitch;
@@ -280,7 +273,7 @@ TEST (TriggerThroughProcessBlock, HeldCuesAllocateNothingAndNeverWait)
     {
         std::vector<Note> sketch;
         for (int i = 0; i < 16; ++i)
-            sketch.push_back (makeNote (48 + i, i * 0.25, 0.5));
+            sketch.push_back (plainNote (48 + i, i * 0.25, 0.5));
 
         TriggerRig rig (poly, sketch);
         rig.addCue (60, 0.0, 2.0);

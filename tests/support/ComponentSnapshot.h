@@ -11,6 +11,9 @@ juce::Image saveComponentSnapshot (juce::Component& component, const juce::Strin
 /** Writes an image as a PNG into the test-output folder for a person to look at; returns it. */
 juce::Image saveImageSnapshot (const juce::Image& image, const juce::String& name);
 
+/** Whether the two images have the same size and the same pixels. */
+bool sameImages (const juce::Image& a, const juce::Image& b);
+
 /** The folder where snapshot PNGs go; never committed. */
 juce::File testOutputFolder();
 } // namespace nvtest

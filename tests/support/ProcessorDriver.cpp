@@ -1,5 +1,7 @@
 #include "support/ProcessorDriver.h"
 
+#include <algorithm>
+
 namespace nvtest
 {
 ProcessorDriver::ProcessorDriver (juce::AudioProcessor& p, double rate, int size)
@@ -38,5 +40,12 @@ void ProcessorDriver::run (int numBlocks, const juce::MidiBuffer& input)
         position += blockSize;
         playHead.advance (blockSize, sampleRate);
     }
+}
+
+int countNoteMessages (const std::vector<TimedMidi>& output, int noteNumber, bool on)
+{
+    return (int) std::count_if (output.begin(), output.end(), [&] (const TimedMidi& m) {
+        return m.message.getNoteNumber() == noteNumber && (on ? m.message.isNoteOn() : m.message.isNoteOff());
+    });
 }
 } // namespace nvtest

@@ -6,6 +6,11 @@
 
 namespace nvtest
 {
+/** The rate and block size a driver runs at unless told others, and a block's beats at 120 bpm. */
+inline constexpr double kRate = 48000.0;
+inline constexpr int kBlock = 512;
+inline constexpr double kBlockBeats = kBlock / kRate * 2.0;
+
 /** One MIDI message the processor produced, with its position in the whole run. */
 struct TimedMidi
 {
@@ -19,8 +24,8 @@ class ProcessorDriver
 {
 public:
     explicit ProcessorDriver (juce::AudioProcessor& processorToDrive,
-                              double sampleRate = 48000.0,
-                              int blockSize = 512);
+                              double sampleRate = kRate,
+                              int blockSize = kBlock);
     ~ProcessorDriver();
 
     FakePlayHead playHead;
@@ -42,4 +47,6 @@ private:
     std::vector<TimedMidi> collected;
     std::int64_t position = 0;
 };
+/** How many note-ons (or note-offs) of the note the output holds. */
+int countNoteMessages (const std::vector<TimedMidi>& output, int noteNumber, bool on);
 } // namespace nvtest

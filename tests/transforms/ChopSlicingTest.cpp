@@ -1,3 +1,4 @@
+#include "support/CurvePoints.h"
 #include "transforms/ChopSlicing.h"
 #include "transforms/SeededUnitRandom.h"
 
@@ -10,14 +11,6 @@ namespace nvtest
 {
 namespace
 {
-CurvePointList curve (std::initializer_list<std::pair<double, double>> points)
-{
-    CurvePointList out;
-    for (const auto& [t, v] : points)
-        out.emplace_back (t, v);
-    return out;
-}
-
 const CurvePointList kFlat = curve ({ { 0.0, 1.0 }, { 1.0, 1.0 } });
 
 ChopSlicingInput slices (int count, CurvePointList speed = kFlat)

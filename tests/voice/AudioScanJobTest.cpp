@@ -8,15 +8,14 @@
 
 namespace
 {
-constexpr int kBins = 348;
 
 /** A spectrogram of the given columns, each either silent (pitch < 0) or one bin lit at a pitch. */
 std::vector<float> gridOf (const std::vector<double>& columnPitches)
 {
-    std::vector<float> grid (columnPitches.size() * kBins, 0.0f);
+    std::vector<float> grid (columnPitches.size() * AudioScan::kBins, 0.0f);
     for (size_t c = 0; c < columnPitches.size(); ++c)
         if (columnPitches[c] >= 0.0)
-            grid[c * kBins + (size_t) std::lround ((columnPitches[c] - 21.0) * 4.0)] = 1.0f;
+            grid[c * AudioScan::kBins + (size_t) std::lround ((columnPitches[c] - 21.0) * 4.0)] = 1.0f;
     return grid;
 }
 
@@ -113,7 +112,7 @@ TEST (AudioScanJob, CancelledOrEmptyScansPostNoNotesAndZeroProgress)
 
 TEST (AudioScanJob, MakeArgsNeverClaimsMoreColumnsThanTheGridHolds)
 {
-    const std::vector<float> grid (3 * kBins, 0.0f);
+    const std::vector<float> grid (3 * AudioScan::kBins, 0.0f);
     const auto in = AudioScanJob::makeArgs (grid, {}, 10, 0.0, 1.0, 90.0);
     EXPECT_EQ (in.columnCount, 3);
     EXPECT_EQ (in.columnPeaks, nullptr);
@@ -168,9 +167,9 @@ TEST (AudioScanSegmentsToNotes, CopiesPointsAndTintsWeakSegments)
 TEST (AudioScan, KeepsFramesAndTimesAndReimportsOnlyAFile)
 {
     AudioScan scan;
-    scan.setFrames (std::vector<float> (2 * kBins, 0.5f), { 1.0f, 2.0f }, 2, 4.0, 8.0, 100.0);
+    scan.setFrames (std::vector<float> (2 * AudioScan::kBins, 0.5f), { 1.0f, 2.0f }, 2, 4.0, 8.0, 100.0);
     EXPECT_EQ (scan.getFrameCount(), 2);
-    EXPECT_EQ (scan.copyFrames().size(), 2u * kBins);
+    EXPECT_EQ (scan.copyFrames().size(), 2u * AudioScan::kBins);
     EXPECT_EQ (scan.copySecondaryFrames().size(), 2u);
     EXPECT_DOUBLE_EQ (scan.getStartBeat(), 4.0);
     EXPECT_DOUBLE_EQ (scan.getEndBeat(), 8.0);

@@ -16,7 +16,6 @@
 namespace
 {
 constexpr double kRate = 44100.0;
-constexpr int kBins = AudioScan::kBins;
 
 double hzOf (double midi) { return 440.0 * std::pow (2.0, (midi - 69.0) / 12.0); }
 int binOf (double midi) { return (int) std::lround ((midi - AudioScan::kLowestMidi) * AudioScan::kBinsPerSemitone); }
@@ -37,8 +36,8 @@ juce::AudioBuffer<float> sines (std::initializer_list<double> hzPerChannel, doub
 
 int strongestBin (const AudioScan::Analysis& a, int frame)
 {
-    const float* column = a.frames.data() + (size_t) frame * kBins;
-    return (int) (std::max_element (column, column + kBins) - column);
+    const float* column = a.frames.data() + (size_t) frame * AudioScan::kBins;
+    return (int) (std::max_element (column, column + AudioScan::kBins) - column);
 }
 
 bool writeAudio (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio)
@@ -102,13 +101,13 @@ TEST (AudioScan, EachChannelsPitchLandsOnItsQuarterSemitoneBinAndFramesOnTheirBe
         const auto a = AudioScan::analyse (audio, kRate, settings, nullptr);
 
         ASSERT_EQ (a.frameCount, 50) << c.channel << " " << c.sizeCode;
-        ASSERT_EQ (a.frames.size(), (size_t) 50 * kBins);
+        ASSERT_EQ (a.frames.size(), (size_t) 50 * AudioScan::kBins);
         ASSERT_EQ (a.secondaryFrames.size(), 50u);
         EXPECT_NEAR (strongestBin (a, 25), c.expectedBin, 1) << c.channel << " " << c.sizeCode;
         // One second at 120 BPM is two beats, after the offset.
         EXPECT_DOUBLE_EQ (a.startBeat, 1.0);
         EXPECT_NEAR (a.endBeat, 3.0, 1e-9);
-        EXPECT_NEAR (a.secondaryFrames[25], a.frames[(size_t) 25 * kBins + (size_t) strongestBin (a, 25)], 1e-6);
+        EXPECT_NEAR (a.secondaryFrames[25], a.frames[(size_t) 25 * AudioScan::kBins + (size_t) strongestBin (a, 25)], 1e-6);
     }
 
     // The same pitch under another reference moves with it: A = 415 puts 415 Hz on the A row.
@@ -151,7 +150,7 @@ TEST (AudioScan, ImportsWavFlacAndOggOnItsThreadAndScansNothingFromAFolderOrAGon
         const auto view = scan.getImageView();
         ASSERT_TRUE (view.image.isValid());
         EXPECT_EQ (view.image.getWidth(), scan.getFrameCount());
-        EXPECT_EQ (view.image.getHeight(), kBins);
+        EXPECT_EQ (view.image.getHeight(), AudioScan::kBins);
 
         // The audio's own tempo lays out the beats once it is known.
         scan.audioBpm = 60.0;
@@ -210,17 +209,17 @@ TEST (AudioScan, TheColourMapsCellsAreProbedInTheImage)
     {
         auto d = plainDisplay();
         d.brightness = cell.brightness;
-        std::vector<float> frames (2 * kBins, 0.0f);
-        frames[(size_t) kBins + 100] = cell.level;
+        std::vector<float> frames (2 * AudioScan::kBins, 0.0f);
+        frames[(size_t) AudioScan::kBins + 100] = cell.level;
 
         const auto image = AudioScan::renderImage (frames, 2, d);
         ASSERT_EQ (image.getWidth(), 2);
-        const auto pixel = image.getPixelAt (1, kBins - 1 - 100);
+        const auto pixel = image.getPixelAt (1, AudioScan::kBins - 1 - 100);
         EXPECT_NEAR (pixel.getFloatAlpha(), cell.level, 0.01f) << cell.level << " " << cell.brightness;
         EXPECT_NEAR (pixel.getFloatRed(), cell.r, 0.02f) << cell.level << " " << cell.brightness;
         EXPECT_NEAR (pixel.getFloatGreen(), cell.g, 0.02f) << cell.level << " " << cell.brightness;
         EXPECT_NEAR (pixel.getFloatBlue(), cell.b, 0.02f) << cell.level << " " << cell.brightness;
-        EXPECT_EQ (image.getPixelAt (0, kBins - 1 - 100).getAlpha(), 0) << "empty cells stay clear";
+        EXPECT_EQ (image.getPixelAt (0, AudioScan::kBins - 1 - 100).getAlpha(), 0) << "empty cells stay clear";
     }
 
     // Focus fades the cells just over the threshold; under it, and under a raised threshold,
@@ -235,20 +234,20 @@ TEST (AudioScan, TheColourMapsCellsAreProbedInTheImage)
 
 TEST (AudioScan, OctaveShiftsTheDisplayAndBlurSpreadsWhileChokeThinsIt)
 {
-    std::vector<float> frames (3 * kBins, 0.0f);
+    std::vector<float> frames (3 * AudioScan::kBins, 0.0f);
     for (int c = 0; c < 3; ++c)
-        frames[(size_t) c * kBins + (size_t) binOf (57.0)] = 1.0f;
+        frames[(size_t) c * AudioScan::kBins + (size_t) binOf (57.0)] = 1.0f;
 
     auto d = plainDisplay();
     d.octave = 1;
     const auto shifted = AudioScan::renderImage (frames, 3, d);
-    EXPECT_GT (shifted.getPixelAt (1, kBins - 1 - binOf (69.0)).getAlpha(), 200) << "A3 drawn on the A4 row";
-    EXPECT_EQ (shifted.getPixelAt (1, kBins - 1 - binOf (57.0)).getAlpha(), 0);
+    EXPECT_GT (shifted.getPixelAt (1, AudioScan::kBins - 1 - binOf (69.0)).getAlpha(), 200) << "A3 drawn on the A4 row";
+    EXPECT_EQ (shifted.getPixelAt (1, AudioScan::kBins - 1 - binOf (57.0)).getAlpha(), 0);
 
     d.octave = 0;
     d.blur = 1.0f;
     const auto blurred = AudioScan::renderImage (frames, 3, d);
-    const int neighbour = kBins - 1 - (binOf (57.0) + 1);
+    const int neighbour = AudioScan::kBins - 1 - (binOf (57.0) + 1);
     EXPECT_GT (blurred.getPixelAt (1, neighbour).getAlpha(), 0) << "blur reaches the next bin";
 
     d.choke = 1.0f;
@@ -264,7 +263,7 @@ TEST (AudioScan, OctaveShiftsTheDisplayAndBlurSpreadsWhileChokeThinsIt)
     scan.octaveShift = -1;
     scan.rebuildImage();
     EXPECT_EQ (scan.getImageGeneration(), before + 1);
-    EXPECT_GT (scan.getImageView().image.getPixelAt (0, kBins - 1 - binOf (45.0)).getAlpha(), 0);
+    EXPECT_GT (scan.getImageView().image.getPixelAt (0, AudioScan::kBins - 1 - binOf (45.0)).getAlpha(), 0);
 }
 
 TEST (AudioScan, PlaybackMixesTheAudioAtTheBlocksBeatsWithoutAllocating)

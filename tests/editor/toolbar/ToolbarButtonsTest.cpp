@@ -147,19 +147,6 @@ juce::Image snapshotOf (juce::Component& c)
     return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
 }
 
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 /** The length of the longest run of strongly red pixels along a row. */
 int redRun (const juce::Image& image, int y)
 {
@@ -186,11 +173,11 @@ TEST (ToolbarButtons, FollowModesOneToThreeLookAlikeAndOnlyOffIsUnlit)
     for (const int mode : { 2, 3 })
     {
         follow.mode = mode;
-        EXPECT_TRUE (samePixels (snapshotOf (follow), one)) << mode;
+        EXPECT_TRUE (nvtest::sameImages (snapshotOf (follow), one)) << mode;
     }
 
     follow.mode = 0;
-    EXPECT_FALSE (samePixels (snapshotOf (follow), one));
+    EXPECT_FALSE (nvtest::sameImages (snapshotOf (follow), one));
 }
 
 TEST (ToolbarButtons, TheRecordDotIs14PixelsAtScale1And28AtScale2)

@@ -13,7 +13,7 @@ struct ScopedSkin
     int previous;
 };
 
-int redRun (const juce::Image& image, int y)
+int longestRedRun (const juce::Image& image, int y)
 {
     int best = 0, run = 0;
 
@@ -65,7 +65,7 @@ TEST (ToolbarSnapshot, TheToolbarAtBothScalesOnDarkAndLightSkins)
 
             // The armed record dot is 14 pixels at 100 % and 28 at 200 %.
             const auto record = editor.recordButton.getBounds();
-            EXPECT_NEAR (redRun (image.getClippedImage (record), record.getHeight() / 2 - 1), 14 * s, 1.0) << name;
+            EXPECT_NEAR (longestRedRun (image.getClippedImage (record), record.getHeight() / 2 - 1), 14 * s, 1.0) << name;
             EXPECT_EQ (editor.followButton.mode, 2);
             EXPECT_TRUE (editor.followButton.isVisible());
         }

@@ -1,6 +1,7 @@
 #include "hosting/scan/PluginScanner.h"
 #include "ui/foundation/Settings.h"
 
+#include "support/FileText.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageQueue.h"
 #include "support/TempFolder.h"
@@ -12,6 +13,8 @@
 
 namespace
 {
+using nvtest::readBytes;
+
 /** Nothing listens here: the online list is refused at once, as when offline. */
 juce::String offline() { return "http://127.0.0.1:1"; }
 
@@ -42,13 +45,6 @@ void pumpUntil (Condition condition)
     }
 
     nvtest::dispatchPendingMessages();
-}
-
-juce::String readBytes (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
 }
 
 /** Runs python3 on the script with the arguments; its standard output, or "python3 failed". */

@@ -1,6 +1,7 @@
 #include "hosting/scan/ScanCacheFiles.h"
 #include "ui/foundation/Settings.h"
 
+#include "support/FileText.h"
 #include "support/TempFolder.h"
 #include "support/TempUserFolder.h"
 
@@ -11,12 +12,7 @@
 
 namespace
 {
-juce::String readBytes (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-}
+using nvtest::readBytes;
 
 ScanResult entry (const juce::String& name, const juce::String& path, int tier, const juce::String& notes = {}, int format = 0)
 {

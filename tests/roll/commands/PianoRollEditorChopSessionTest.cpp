@@ -1,4 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
+#include "support/CurvePoints.h"
 #include "transforms/ChopDialog.h"
 
 // The Chop dialog session, driven through the dialog's state as its controls would drive it: the
@@ -9,14 +10,6 @@ namespace nvtest
 {
 namespace
 {
-CurvePointList curve (std::initializer_list<std::pair<double, double>> points)
-{
-    CurvePointList out;
-    for (const auto& [t, v] : points)
-        out.emplace_back (t, v);
-    return out;
-}
-
 /** Seven pitch points at 0, 0.1, ..., 0.6 and one at 1. */
 CurvePointList sevenPoints()
 {

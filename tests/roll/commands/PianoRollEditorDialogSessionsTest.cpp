@@ -1,5 +1,6 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/commands/NoteFacts.h"
 #include "roll/view/PianoRollEditor.h"
 #include "roll/view/RollTestRig.h"
 #include "support/FakeRollClocks.h"
@@ -45,20 +46,6 @@ struct StandInDialog : public juce::Component
 };
 
 /** A snapshot of what a note is, for comparing the store before and after. */
-struct NoteFacts
-{
-    int id, noteNumber;
-    double start, length;
-    bool operator== (const NoteFacts& other) const
-    {
-        return id == other.id && noteNumber == other.noteNumber && start == other.start && length == other.length;
-    }
-};
-
-std::ostream& operator<< (std::ostream& os, const NoteFacts& n)
-{
-    return os << "{" << n.id << " " << n.noteNumber << " " << n.start << " " << n.length << "}";
-}
 } // namespace
 
 class PianoRollEditorDialogSessions : public ::testing::Test

@@ -1,4 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
+#include "support/CurvePoints.h"
 #include "transforms/SeededUnitRandom.h"
 
 // Joining notes into one gliding note, and Join Points: the weld of two notes' end and start
@@ -8,14 +9,6 @@ namespace nvtest
 {
 namespace
 {
-CurvePointList curve (std::initializer_list<std::pair<double, double>> points)
-{
-    CurvePointList out;
-    for (const auto& [t, v] : points)
-        out.emplace_back (t, v);
-    return out;
-}
-
 struct Source
 {
     int noteNumber;

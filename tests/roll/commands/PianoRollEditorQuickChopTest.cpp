@@ -1,4 +1,5 @@
 #include "roll/editing/RollEditingFixture.h"
+#include "support/CurvePoints.h"
 
 // The quick chop with the settings the Chop dialog last stored: every selected note replaced by a
 // row of plain notes in one undo step.
@@ -7,14 +8,6 @@ namespace nvtest
 {
 namespace
 {
-CurvePointList curve (std::initializer_list<std::pair<double, double>> points)
-{
-    CurvePointList out;
-    for (const auto& [t, v] : points)
-        out.emplace_back (t, v);
-    return out;
-}
-
 struct Piece
 {
     double start, length;

@@ -1,4 +1,5 @@
 #include "model/NoteStore.h"
+#include "roll/commands/NoteFacts.h"
 #include "roll/commands/RollQuantizeEngine.h"
 #include "roll/view/PianoRollEditor.h"
 #include "roll/view/PitchText.h"
@@ -62,21 +63,6 @@ Tuning steppedTuning (int intervals, double step, bool rootDependent = false)
         tuning.centOffsets.push_back (k * step);
 
     return tuning;
-}
-
-struct NoteFacts
-{
-    int id, noteNumber;
-    double start, length;
-    bool operator== (const NoteFacts& o) const
-    {
-        return id == o.id && noteNumber == o.noteNumber && start == o.start && length == o.length;
-    }
-};
-
-std::ostream& operator<< (std::ostream& os, const NoteFacts& n)
-{
-    return os << "{" << n.id << " " << n.noteNumber << " " << n.start << " " << n.length << "}";
 }
 } // namespace
 

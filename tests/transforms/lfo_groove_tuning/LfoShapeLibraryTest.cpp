@@ -85,7 +85,7 @@ struct LibraryDialog
 
 constexpr const char* kTwoPoints = R"({"points": [{"t": 0, "v": 0.5}, {"t": 1, "v": 0.5}], "range01": true})";
 
-std::vector<double> valuesOf (const CurvePointList& points)
+std::vector<double> pointValues (const CurvePointList& points)
 {
     std::vector<double> out;
     for (const auto& p : points)
@@ -110,7 +110,7 @@ TEST (LfoShapeLibrary, PlusSavesTheOpenTabUnderTheFirstFreeNumber)
     EXPECT_EQ (d.shapeFiles(), juce::StringArray ({ "Depth 01.nvshape", "Depth 02.nvshape", "Depth 03.nvshape" }));
     const auto saved = readLfoJsonFile (d.shapes().getChildFile ("Depth 01.nvshape"));
     EXPECT_TRUE (static_cast<bool> (saved["range01"]));
-    EXPECT_EQ (valuesOf (pointsFromVar (saved["points"])), (std::vector<double> { 0.25, 0.75 }));
+    EXPECT_EQ (pointValues (pointsFromVar (saved["points"])), (std::vector<double> { 0.25, 0.75 }));
 
     d.shapes().getChildFile ("Depth 02.nvshape").deleteFile();
     d.dialog.plusButton.onClick();
@@ -163,9 +163,9 @@ TEST (LfoShapeLibrary, TheMenuListsGoodFilesByPathIgnoringCaseThenImportAndExpor
     EXPECT_FALSE (nvtest::entryWithId (d.menu, -1).enabled);
 
     // Dismissed: nothing changes.
-    const auto before = valuesOf (d.dialog.shapeEditor.getPoints());
+    const auto before = pointValues (d.dialog.shapeEditor.getPoints());
     d.answerMenu (0);
-    EXPECT_EQ (valuesOf (d.dialog.shapeEditor.getPoints()), before);
+    EXPECT_EQ (pointValues (d.dialog.shapeEditor.getPoints()), before);
     EXPECT_EQ (d.dialog.getShapeType(), Sine);
 }
 
@@ -210,7 +210,7 @@ TEST (LfoShapeLibrary, AChosenCurveIsConvertedToTheOpenTabsRangeAndClamped)
 
         const auto& loaded = d.dialog.editorOf (c.tab).getPoints();
         ASSERT_EQ (loaded.size(), 3u);
-        EXPECT_EQ (valuesOf (loaded), (std::vector<double> (3, c.loadedValue)));
+        EXPECT_EQ (pointValues (loaded), (std::vector<double> (3, c.loadedValue)));
         EXPECT_DOUBLE_EQ (loaded[1].time, 0.4);
         EXPECT_DOUBLE_EQ (loaded[1].handleInX, -0.1);
         EXPECT_DOUBLE_EQ (loaded[1].handleOutX, 0.2);
@@ -259,25 +259,25 @@ TEST (LfoShapeLibrary, WavesGoOutAndComeInWithTheirNumbersAsTheyAre)
     EXPECT_EQ (d.shown.start, getLfoPresetsFolder());
     EXPECT_EQ (d.shown.flags, FileChooserModes::openFile);
     d.answerChooser (elsewhere.getChildFile ("curve.nvwav"));
-    EXPECT_EQ (valuesOf (d.dialog.shapeEditor.getPoints()), valuesOf (depth));
+    EXPECT_EQ (pointValues (d.dialog.shapeEditor.getPoints()), pointValues (depth));
     EXPECT_EQ (d.dialog.getShapeType(), None);
 
     // Into SPEED: the speed envelope changes, the lit shape button stays.
     d.dialog.pressShapeButton (Saw);
     d.dialog.setActiveTab (2);
     d.dialog.importWave (elsewhere.getChildFile ("curve.nvwav"));
-    EXPECT_EQ (valuesOf (d.dialog.speedEditor.getPoints()), valuesOf (depth));
+    EXPECT_EQ (pointValues (d.dialog.speedEditor.getPoints()), pointValues (depth));
     EXPECT_EQ (d.dialog.getShapeType(), Saw);
 
     // Waves without points, a missing path, a folder and a cancelled chooser import nothing.
     elsewhere.getChildFile ("empty.nvwav").replaceWithText (R"({"points": [], "version": 1})");
     elsewhere.getChildFile ("none.nvwav").replaceWithText (R"({"version": 1})");
-    const auto before = valuesOf (d.dialog.speedEditor.getPoints());
+    const auto before = pointValues (d.dialog.speedEditor.getPoints());
     for (const auto& f : { elsewhere.getChildFile ("empty.nvwav"), elsewhere.getChildFile ("none.nvwav"),
                            elsewhere.getChildFile ("missing.nvwav"), elsewhere, juce::File() })
     {
         d.dialog.importWave (f);
-        EXPECT_EQ (valuesOf (d.dialog.speedEditor.getPoints()), before) << f.getFullPathName();
+        EXPECT_EQ (pointValues (d.dialog.speedEditor.getPoints()), before) << f.getFullPathName();
     }
 
     // A chooser that answers after the dialog went does nothing.
@@ -301,7 +301,7 @@ TEST (LfoShapeLibrary, AReleaseOnARowsCrossTrashesTheFileAndTheMenuOpensAgainWit
     d.writeShape ("Depth 01", kTwoPoints);
     d.writeShape ("Depth 02", kTwoPoints);
     d.dialog.setActiveTab (1);
-    const auto before = valuesOf (d.dialog.depthEditor.getPoints());
+    const auto before = pointValues (d.dialog.depthEditor.getPoints());
 
     d.openMenu();
     auto* row = d.rowOf (2);
@@ -324,7 +324,7 @@ TEST (LfoShapeLibrary, AReleaseOnARowsCrossTrashesTheFileAndTheMenuOpensAgainWit
     // The row closes the menu with its own id; the handler opens it again, once it has gone.
     d.answerMenu (2);
     EXPECT_EQ (d.menusShown, 1);
-    EXPECT_EQ (valuesOf (d.dialog.depthEditor.getPoints()), before) << "a deletion loads nothing";
+    EXPECT_EQ (pointValues (d.dialog.depthEditor.getPoints()), before) << "a deletion loads nothing";
     nvtest::dispatchPendingMessages();
     EXPECT_EQ (d.menusShown, 2);
     EXPECT_EQ (nvtest::layoutOf (d.menu), "1 | 9001 9002");

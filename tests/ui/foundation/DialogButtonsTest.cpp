@@ -9,6 +9,8 @@
 
 namespace
 {
+using nvtest::sameImages;
+
 juce::Image paintGlow (const GlowButton& button, bool hovered, bool pressed)
 {
     juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
@@ -23,16 +25,6 @@ juce::Image paintIcon (const WaveformIconButton& button)
     juce::Graphics g (image);
     button.paintButton (g, false);
     return image;
-}
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 } // namespace
 

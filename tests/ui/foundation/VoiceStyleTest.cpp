@@ -9,6 +9,8 @@
 
 namespace
 {
+using nvtest::sameImages;
+
 /** Sets the process-wide UI scale for the test's life and puts the old one back. */
 class ScopedUiScale
 {
@@ -69,16 +71,6 @@ bool isBlank (const juce::Image& image)
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
             if (image.getPixelAt (x, y).getAlpha() != 0)
-                return false;
-
-    return true;
-}
-
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
                 return false;
 
     return true;

@@ -8,9 +8,6 @@ namespace nvtest
 {
 namespace
 {
-const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
-const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
-
 std::vector<std::pair<double, double>> timesAndValues (const CurvePointList& points)
 {
     std::vector<std::pair<double, double>> result;

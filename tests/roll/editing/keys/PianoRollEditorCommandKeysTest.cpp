@@ -8,14 +8,6 @@
 
 namespace nvtest
 {
-namespace
-{
-const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
-const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
-const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
-} // namespace
-
 class PianoRollEditorCommandKeys : public RollKeysFixture
 {
 public:

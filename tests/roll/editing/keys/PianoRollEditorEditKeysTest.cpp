@@ -6,12 +6,6 @@
 
 namespace nvtest
 {
-namespace
-{
-const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
-const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-} // namespace
-
 class PianoRollEditorEditKeys : public RollKeysFixture
 {
 public:

@@ -7,11 +7,6 @@
 
 namespace nvtest
 {
-namespace
-{
-const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
-} // namespace
-
 class PianoRollEditorSpaceKey : public RollKeysFixture
 {
 public:

@@ -14,6 +14,12 @@
 
 namespace nvtest
 {
+/** The modifiers the key tests press with their keys. */
+inline const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+inline const juce::ModifierKeys shift (juce::ModifierKeys::shiftModifier);
+inline const juce::ModifierKeys alt (juce::ModifierKeys::altModifier);
+inline const juce::ModifierKeys ctrlShift (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier);
+
 /** The editing fixture with a keyboard: keys typed as the framework delivers them on this
     platform (a character key's code is its character), the physical keys the release poll reads,
     calls the roll schedules kept with their delays until the test runs them, and a per-user

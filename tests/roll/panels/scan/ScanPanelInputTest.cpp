@@ -22,7 +22,6 @@ namespace nvtest
 {
 namespace
 {
-constexpr int kBins = 348;
 
 /** Results the job posts, run when the test says so, as the message thread would. */
 struct QueuedPoster
@@ -142,7 +141,7 @@ public:
     /** 40 analysed columns over beats 0..4, one level per column. */
     static void giveFrames (AudioScan& scan)
     {
-        scan.setFrames (std::vector<float> (40 * kBins, 0.0f), std::vector<float> (40, 0.5f), 40, 0.0, 4.0, 120.0);
+        scan.setFrames (std::vector<float> (40 * AudioScan::kBins, 0.0f), std::vector<float> (40, 0.5f), 40, 0.0, 4.0, 120.0);
     }
 
     ScanPanelLayout layout() const { return ScanPanelInput::layoutFor (roll); }

@@ -13,7 +13,6 @@ namespace nvtest
 {
 namespace
 {
-constexpr int kBins = AudioScan::kBins;
 
 int binOf (double midi) { return (int) std::lround ((midi - 21.0) * 4.0); }
 } // namespace
@@ -40,9 +39,9 @@ public:
     /** 40 frames over the beats, full energy on one pitch in every frame. */
     void giveScan (double pitch, double startBeat, double endBeat)
     {
-        std::vector<float> frames (40 * kBins, 0.0f);
+        std::vector<float> frames (40 * AudioScan::kBins, 0.0f);
         for (int c = 0; c < 40; ++c)
-            frames[(size_t) c * kBins + (size_t) binOf (pitch)] = 1.0f;
+            frames[(size_t) c * AudioScan::kBins + (size_t) binOf (pitch)] = 1.0f;
         scan().setFrames (frames, std::vector<float> (40, 1.0f), 40, startBeat, endBeat, 120.0);
         roll.audioScan = &scan();
     }

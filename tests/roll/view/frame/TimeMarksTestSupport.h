@@ -3,6 +3,7 @@
 #include "live/MidiTriggerDialog.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/RollPaintTestSupport.h"
+#include "support/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -78,15 +79,6 @@ inline int paintedPixels (const juce::Image& image)
         for (int x = 0; x < image.getWidth(); ++x)
             count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
     return count;
-}
-
-inline bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 /** A pixel of a layer painted over a transparent image, compared as the renderer stores it

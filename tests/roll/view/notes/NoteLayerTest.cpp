@@ -7,7 +7,8 @@
 namespace
 {
 constexpr juce::uint32 kRed = 0xFFDC2626;
-constexpr juce::uint32 kBlue = 0xFF2563EB;
+using nvtest::kBlue;
+using nvtest::openVisible;
 constexpr juce::uint32 kGreen = 0xFF16A34A;
 
 bool same (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
@@ -18,12 +19,6 @@ bool same (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area
                 return false;
 
     return true;
-}
-
-void openVisible (RollDialogs::Slot& slot)
-{
-    slot = std::make_unique<juce::Component>();
-    slot->setVisible (true);
 }
 
 /** Plays a note-on into the processor's MIDI recorder at a beat while it records, and refreshes

@@ -4,6 +4,7 @@
 #include "model/CurveLfoRender.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/notes/NoteBodyFixtures.h"
+#include "roll/view/state/RollDialogs.h"
 #include "roll/view/RollPaintTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,17 @@ struct NoteLayerRig
 };
 
 /** A plain note of one solid colour. */
-inline Note solidNote (int noteNumber, double start, double length, juce::uint32 colour = 0xFF2563EB)
+/** The colour the test notes have unless told another. */
+inline constexpr juce::uint32 kBlue = 0xFF2563EB;
+
+/** A dialog slot holding a shown component, as an open dialog leaves it. */
+inline void openVisible (RollDialogs::Slot& slot)
+{
+    slot = std::make_unique<juce::Component>();
+    slot->setVisible (true);
+}
+
+inline Note solidNote (int noteNumber, double start, double length, juce::uint32 colour = kBlue)
 {
     Note n;
     n.noteNumber = noteNumber;

@@ -6,7 +6,8 @@
 // first view of a 1400 x 850 roll has 42.3 px per beat and rows of 30 px.
 namespace
 {
-constexpr juce::uint32 kBlue = 0xFF2563EB;
+using nvtest::kBlue;
+using nvtest::openVisible;
 
 /** Layers of colour composed over transparent, as the renderer blends them. */
 juce::Colour composite (std::initializer_list<juce::Colour> layers)
@@ -34,11 +35,6 @@ std::vector<juce::Point<int>> differences (const juce::Image& a, const juce::Ima
     return points;
 }
 
-void openVisible (RollDialogs::Slot& slot)
-{
-    slot = std::make_unique<juce::Component>();
-    slot->setVisible (true);
-}
 } // namespace
 
 TEST (NotePainter, BodyAlphaForGhostsPlaybackScannedAudioAndSelection)
