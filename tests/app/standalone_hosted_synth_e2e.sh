@@ -26,9 +26,11 @@ e2e_seed_home() {
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
 
-# File, then the menu's second item by its keys.
+# File, then, once its menu shows, the menu's second item by its keys.
+before=$(e2e_window_digest)
 xdotool mousemove "$(content_x "$file_x")" "$(content_y "$file_y")" click 1
-sleep 0.8
+e2e_wait_for_change "$before"
+import -display "$display" -window root "$out/file-menu.png" 2>/dev/null
 xdotool key Down Down Return
 
 chooser=""
