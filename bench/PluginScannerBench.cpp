@@ -1,15 +1,20 @@
 // The scanner's three costs a musician waits on: a deep scan of a large plug-in folder (under
 // 0.5 ms per bundle), a quick scan with nothing remembered over three folders (under 50 ms), and
 // reading back a deep scan's 2,000-line cache on the message thread (under 20 ms); and closing a
-// scanner whose download of the online list a server has stalled (under a second).
+// scanner whose download of the online list a server has stalled, or whose deep scan is inside a
+// large tree (each under a second).
 
 #include "hosting/scan/PluginScanner.h"
+#include "hosting/scan/ScanWalkHook.h"
 #include "support/LoopbackHttpServer.h"
 #include "ui/foundation/Settings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <memory>
 
@@ -143,4 +148,53 @@ void BM_CloseScannerWhileItsDownloadStalls (benchmark::State& state)
     Settings::replaceDefaultScanPathsForTests (nullptr);
 }
 BENCHMARK (BM_CloseScannerWhileItsDownloadStalls)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
+
+void BM_CloseScannerWhileItsWalkIsInsideATree (benchmark::State& state)
+{
+    useBenchUserFolder();
+    const auto root = makeBundleTree();
+    const juce::Array<juce::File> folders { root };
+    Settings::replaceDefaultScanPathsForTests (&folders);
+
+    // The walk is held at its first vendor folder until the scanner is being closed.
+    std::mutex lock;
+    std::condition_variable held;
+    bool inside = false;
+    ScanWalkHook::setForTests ([&] (const juce::File&, int depth, const std::atomic<bool>& stop)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+
+            if (depth < 1 || inside || stop.load())
+                return;
+
+            inside = true;
+        }
+
+        held.notify_all();
+
+        while (! stop.load())
+            std::this_thread::yield();
+    });
+
+    for (auto _ : state)
+    {
+        auto scanner = std::make_unique<PluginScanner> ([] { return juce::String ("http://127.0.0.1:1"); });
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            inside = false;
+            scanner->startDeepScan ({});
+            held.wait (guard, [&] { return inside; });
+        }
+
+        const auto closing = std::chrono::steady_clock::now();
+        scanner.reset();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - closing).count());
+    }
+
+    ScanWalkHook::setForTests ({});
+    Settings::replaceDefaultScanPathsForTests (nullptr);
+    root.getParentDirectory().deleteRecursively();
+}
+BENCHMARK (BM_CloseScannerWhileItsWalkIsInsideATree)->UseManualTime()->Iterations (20)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,4 +1,5 @@
 #include "editor/ServiceRequest.h"
+#include "editor/ServiceRequestInFlight.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,21 +39,81 @@ bool transferBrokeOff (juce::InputStream& stream)
     auto* web = dynamic_cast<juce::WebInputStream*> (&stream);
     return web != nullptr && web->isError();
 }
-} // namespace
 
-ServiceRequest::Reply ServiceRequest::get (const juce::String& address, const Limits& limits,
-                                           const std::atomic<bool>& stop, const MillisecondClock& clock)
+/** Opens the stream: a local file as the framework does, a web address as a WebInputStream
+    made here so that track sees it before it connects. */
+std::unique_ptr<juce::InputStream> openStream (const juce::URL& url, const ServiceRequest::Limits& limits,
+                                               const ServiceRequestInFlight::Track& track, bool& tracked,
+                                               bool& refused, int* statusCode)
 {
+    if (url.isLocalFile() || ! track)
+    {
+        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                 .withConnectionTimeoutMs (limits.connectionTimeoutMs)
+                                 .withStatusCode (statusCode);
+        return url.createInputStream (options);
+    }
+
+    auto web = std::make_unique<juce::WebInputStream> (url, false);
+
+    if (limits.connectionTimeoutMs != 0)
+        web->withConnectionTimeout (limits.connectionTimeoutMs);
+
+    web->withNumRedirectsToFollow (5);  // the framework's default for a URL's stream
+
+    if (! track (web.get()))
+    {
+        refused = true;
+        return nullptr;
+    }
+
+    tracked = true;
+
+    const bool connected = web->connect (nullptr);
+
+    if (statusCode != nullptr)
+        *statusCode = web->getStatusCode();
+
+    if (! connected || web->isError())
+    {
+        tracked = false;
+        track (nullptr);  // before the stream goes, so that no cancel can reach it
+        return nullptr;
+    }
+
+    return web;
+}
+
+ServiceRequest::Reply fetch (const juce::String& address, const ServiceRequest::Limits& limits,
+                             const std::atomic<bool>& stop, const MillisecondClock& clock,
+                             const ServiceRequestInFlight::Track& track, int* statusCode)
+{
+    using Outcome = ServiceRequest::Outcome;
+
+    if (statusCode != nullptr)
+        *statusCode = 0;
+
     const auto started = clock.getMillisecondCounter();
     auto pastDeadline = [&] { return clock.getMillisecondCounter() - started > limits.deadlineMs; };
 
     if (stop.load())
         return { Outcome::stopped, {} };
 
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (limits.connectionTimeoutMs);
+    // A cancelled stream reads as one that ended or broke off: the stop flag tells them apart.
+    const bool breakable = static_cast<bool> (track);
+    bool tracked = false, refused = false;
+    auto stream = openStream (juce::URL (address), limits, track, tracked, refused, statusCode);
 
-    auto stream = juce::URL (address).createInputStream (options);
+    // Whatever happens from here, the caller stops tracking the stream before it is deleted.
+    struct Untrack
+    {
+        const ServiceRequestInFlight::Track& track;
+        const bool& tracked;
+        ~Untrack() { if (tracked) track (nullptr); }
+    } untrack { track, tracked };
+
+    if (refused || (breakable && stream == nullptr && stop.load()))
+        return { Outcome::stopped, {} };
 
     if (stream == nullptr)
         return { Outcome::noConnection, {} };
@@ -89,10 +150,27 @@ ServiceRequest::Reply ServiceRequest::get (const juce::String& address, const Li
         chunk = readTook < kQuickRead ? std::min (chunk * 2, kLargestChunk) : kSmallestChunk;
     }
 
+    if (breakable && stop.load())
+        return { Outcome::stopped, {} };
+
     if (transferBrokeOff (*stream))
         return { Outcome::noConnection, {} };
 
     return decode (body);
+}
+} // namespace
+
+ServiceRequest::Reply ServiceRequest::get (const juce::String& address, const Limits& limits,
+                                           const std::atomic<bool>& stop, const MillisecondClock& clock)
+{
+    return fetch (address, limits, stop, clock, {}, nullptr);
+}
+
+ServiceRequest::Reply ServiceRequestInFlight::get (const juce::String& address, const ServiceRequest::Limits& limits,
+                                                   const std::atomic<bool>& stop, const MillisecondClock& clock,
+                                                   const Track& track, int* statusCode)
+{
+    return fetch (address, limits, stop, clock, track, statusCode);
 }
 
 bool ServiceRequest::postJson (const juce::String& address, const juce::String& json, int connectionTimeoutMs)

@@ -1,6 +1,7 @@
 #include "hosting/SynthHost.h"
 
 #include "hosting/BreadcrumbLog.h"
+#include "hosting/HostedCallSeam.h"
 #include "hosting/SynthHostFiles.h"
 #include "platform/ScanChild.h"
 #include "ui/foundation/Settings.h"
@@ -220,10 +221,29 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     }
 }
 
+namespace
+{
+std::atomic<HostedCallSeam::Call> enteringHostedInstance { nullptr };
+std::atomic<HostedCallSeam::Call> leftHostedInstance { nullptr };
+} // namespace
+
+void HostedCallSeam::setForTests (Call enteringInstance, Call leftInstance) noexcept
+{
+    enteringHostedInstance.store (enteringInstance);
+    leftHostedInstance.store (leftInstance);
+}
+
 bool SynthHost::renderGuarded (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    if (const auto entering = enteringHostedInstance.load (std::memory_order_relaxed))
+        entering();
+
     // Linux has no structured exceptions to turn a crash inside the plug-in into silence.
     instance.processBlock (buffer, midi);
+
+    if (const auto left = leftHostedInstance.load (std::memory_order_relaxed))
+        left();
+
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "hosting/scan/PluginScanner.h"
+#include "hosting/scan/ScanWalkHook.h"
 
 #include "editor/ServiceAddress.h"
+#include "editor/ServiceRequestInFlight.h"
 #include "ui/foundation/Settings.h"
 
 #include <juce_events/juce_events.h>
@@ -11,6 +13,7 @@ namespace
 {
 constexpr int kMaxBundleDepth = 4;          // bundles up to five folder levels below a scan folder
 constexpr int kOnlineConnectTimeoutMs = 3000;
+constexpr juce::uint32 kOnlineListDeadlineMs = 20000;
 constexpr const char* kOnlineListEndpoint = "synth-compat";
 
 /** The quick scan shared by every instance in this process: a second instance with the same
@@ -456,6 +459,8 @@ void PluginScanner::collectBundles (const juce::File& folder, std::set<juce::Str
                                     juce::Array<ScanResult>& out, const OnlineCompatMap& online,
                                     const ScanCacheFiles::FxCache& fxCache)
 {
+    ScanWalkHook::enter (folder, depth, stopRequested);
+
     if (depth > kMaxBundleDepth || stopRequested.load())
         return;
 
@@ -517,32 +522,31 @@ void PluginScanner::fetchOnlineCompatibilityList (PluginScanner& scanner, std::s
         return;
 
     const auto address = ServiceAddress::join (scanner.serviceBase(), kOnlineListEndpoint);
-    auto stream = std::make_unique<juce::WebInputStream> (juce::URL (address), false);
-    stream->withConnectionTimeout (kOnlineConnectTimeoutMs).withNumRedirectsToFollow (5);
+    const ServiceRequest::Limits limits { kOnlineConnectTimeoutMs, static_cast<size_t> (kMaxOnlineListBytes),
+                                          kOnlineListDeadlineMs };
 
+    // The destructor cancels the stream in flight under downloadLock: a server that accepts the
+    // connection and never answers is left at once rather than at its time-out.
+    auto track = [&scanner] (juce::WebInputStream* stream)
     {
         const std::lock_guard<std::mutex> lock (scanner.downloadLock);
 
-        if (scanner.stopRequested.load())
-            return;
+        if (stream != nullptr && scanner.stopRequested.load())
+            return false;
 
-        scanner.download = stream.get();
-    }
+        scanner.download = stream;
+        return true;
+    };
 
-    juce::String text;
+    int status = 0;
+    const auto reply = ServiceRequestInFlight::get (address, limits, scanner.stopRequested, MillisecondClock::system(),
+                                                    track, &status);
 
-    if (stream->connect (nullptr) && ! stream->isError() && stream->getStatusCode() == 200)
-        text = readBoundedText (*stream, kMaxOnlineListBytes, scanner.stopRequested);
-
-    {
-        const std::lock_guard<std::mutex> lock (scanner.downloadLock);
-        scanner.download = nullptr;
-    }
-
-    if (text.isEmpty() || scanner.stopRequested.load())
+    // A reply over the cap is dropped whole: a cut list could rate plug-ins by half an entry.
+    if (! reply.wasReceived() || status != 200 || reply.text.isEmpty() || scanner.stopRequested.load())
         return;
 
-    auto parsed = parseOnlineCompatibilityList (text);
+    auto parsed = parseOnlineCompatibilityList (reply.text);
 
     if (scanner.stopRequested.load())
         return;
@@ -570,6 +574,34 @@ void PluginScanner::mergeOnlineList (const std::shared_ptr<AliveToken>& token, c
 
     if (callback)
         callback();
+}
+
+//==============================================================================
+namespace
+{
+std::mutex walkHookLock;
+ScanWalkHook::Hook walkHook;
+} // namespace
+
+void ScanWalkHook::setForTests (Hook hook)
+{
+    const std::lock_guard<std::mutex> lock (walkHookLock);
+    walkHook = std::move (hook);
+}
+
+void ScanWalkHook::enter (const juce::File& folder, int depth, const std::atomic<bool>& stop)
+{
+    Hook hook;
+    {
+        const std::lock_guard<std::mutex> lock (walkHookLock);
+
+        if (! walkHook)
+            return;
+
+        hook = walkHook;
+    }
+
+    hook (folder, depth, stop);
 }
 
 //==============================================================================

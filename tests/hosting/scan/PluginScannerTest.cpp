@@ -1,4 +1,5 @@
 #include "hosting/scan/PluginScanner.h"
+#include "hosting/scan/ScanWalkHook.h"
 #include "ui/foundation/Settings.h"
 
 #include "support/FileText.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -298,4 +301,78 @@ TEST_F (ScannerFixture, DestroyingMidDownloadOrMidScanCancelsBoth)
 
     Settings::replaceDefaultScanPathsForTests (nullptr);
     nvtest::dispatchPendingMessages();
+}
+
+TEST_F (ScannerFixture, DestroyingWhileTheWalkIsInsideATreeStopsItThere)
+{
+    const auto tree = disk.file ("tree");
+    for (int i = 0; i < 40; ++i)
+        makeBundle (tree.getChildFile ("v" + juce::String (i % 4) + "/deep/B" + juce::String (i) + ".vst3"));
+
+    const juce::Array<juce::File> folders { tree };
+    Settings::replaceDefaultScanPathsForTests (&folders);
+
+    std::mutex lock;
+    std::condition_variable held;
+    bool inside = false;
+    int enteredAfterStop = 0;
+
+    ScanWalkHook::setForTests ([&] (const juce::File&, int depth, const std::atomic<bool>& stop)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+
+        if (stop.load())
+        {
+            ++enteredAfterStop;
+            return;
+        }
+
+        if (depth < 2 || inside)
+            return;
+
+        inside = true;
+        held.notify_all();
+        guard.unlock();
+
+        // The walk waits here, two folders down, until the destructor has asked it to stop.
+        while (! stop.load())
+            std::this_thread::yield();
+    });
+
+    {
+        PluginScanner scanner (offline);
+        ASSERT_TRUE (scanner.startDeepScan ({}));
+        std::unique_lock<std::mutex> guard (lock);
+        held.wait (guard, [&] { return inside; });
+    }
+
+    ScanWalkHook::setForTests ({});
+    Settings::replaceDefaultScanPathsForTests (nullptr);
+    nvtest::dispatchPendingMessages();
+
+    EXPECT_EQ (0, enteredAfterStop) << "the walk leaves the tree without entering another folder";
+    EXPECT_FALSE (appData().getChildFile ("scan_results.cache").exists()) << "a stopped walk writes no list";
+}
+
+TEST_F (ScannerFixture, AnOnlineListOverOneMebibyteIsNotMerged)
+{
+    // A valid entry first: a list cut at the cap would still rate the plug-in by it.
+    juce::String list (R"([{"name":"Qqlead","tier":"not_synth","notes":"n"})");
+    const juce::String filler (R"(,{"name":"Filler","tier":"compatible","notes":"padding padding"})");
+    list << juce::String::repeatedString (filler, 5 * 1024 * 1024 / filler.length()) << "]";
+
+    nvtest::LoopbackHttpServer server;
+    server.setReply ("/synth-compat", nvtest::LoopbackHttpServer::text (list));
+    makeBundle (disk.file ("p/Qqlead.vst3"));
+    int merges = 0;
+
+    PluginScanner scanner ([&server] { return server.getBaseAddress(); });
+    scanner.setOnCompatListMerged ([&merges] { ++merges; });
+    scanner.deepScan ({ disk.file ("p") });
+    pumpUntil ([&] { return scanner.hasOnlineFetchEnded(); });
+    ASSERT_EQ (1, server.countRequests ("/synth-compat"));
+
+    scanner.deepScan ({ disk.file ("p") });
+    EXPECT_EQ (0, merges);
+    EXPECT_EQ (3, scanner.copyResults()[0].tier);
 }
