@@ -1,4 +1,5 @@
 #include "editor/EditorTestRig.h"
+#include "support/ComponentSnapshot.h"
 #include "support/HostedInstances.h"
 #include "support/MessageQueue.h"
 #include "support/TempFolder.h"
@@ -240,4 +241,66 @@ TEST_F (EditorScanPaths, ChoosingADisplayModeReinstallsAHostedEditorAtOnce)
 
     page().showBrowser();
     host.unloadPlugin();
+}
+
+namespace
+{
+/** The menu's top level as the editor's look draws it, at a scale; submenus show as their names. */
+juce::Image paintMenu (const juce::PopupMenu& menu, juce::LookAndFeel& look, float scale)
+{
+    struct Row
+    {
+        const juce::PopupMenu::Item* item;
+        int height;
+    };
+
+    std::vector<Row> rows;
+    int width = 200, height = 8;
+    juce::PopupMenu::MenuItemIterator it (menu);
+
+    while (it.next())
+    {
+        const auto& item = it.getItem();
+        int w = 0, h = 0;
+        look.getIdealPopupMenuItemSize (item.text, item.isSeparator, -1, w, h);
+        width = juce::jmax (width, w + 40);
+        rows.push_back ({ &item, h });
+        height += h;
+    }
+
+    juce::Image image (juce::Image::ARGB, (int) (width * scale), (int) (height * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    look.drawPopupMenuBackground (g, width, height);
+    int y = 4;
+
+    for (const auto& row : rows)
+    {
+        const juce::Rectangle<int> area (0, y, width, row.height);
+        const auto& item = *row.item;
+
+        if (item.isSectionHeader)
+            look.drawPopupMenuSectionHeader (g, area, item.text);
+        else
+            look.drawPopupMenuItem (g, area, item.isSeparator, item.isEnabled, false, item.isTicked, item.subMenu != nullptr,
+                                    item.text, {}, nullptr, nullptr);
+
+        y += row.height;
+    }
+
+    return image;
+}
+} // namespace
+
+TEST_F (EditorScanPaths, GearMenuPictures)
+{
+    Settings::get().customScanPaths = { folder ("Plugins"), folder ("More Plugins") };
+    Settings::get().pluginHostingMode = 1;
+
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        const auto image = nvtest::saveImageSnapshot (paintMenu (editor().buildScanPathsMenu(), editor().getLookAndFeel(), scale),
+                                                      "gear-menu-" + juce::String ((int) (scale * 100)));
+        EXPECT_GT (image.getHeight(), (int) (200 * scale));
+    }
 }
