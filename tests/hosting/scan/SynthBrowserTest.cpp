@@ -320,3 +320,47 @@ TEST_F (SynthBrowserPage, BrowserPicturesAtBothScales)
         EXPECT_GT (nvtest::pixelsNear (image, page.gearButton.getBounds(), juce::Colour (0xFFCBD5E1), 40), 5) << "the gear";
     }
 }
+
+TEST (SynthBrowserLooks, BevelOutlinesInItsAccentOnHoverAndTheGearSitsCentred)
+{
+    nvtest::ScopedUiScale scale (100);
+    const juce::Colour accent (0xFF217296);
+    HostedPluginEditor::BevelLF bevel (accent);
+    HostedPluginEditor::GearBtnLF gearLook;
+    juce::TextButton button ("Quick Scan");
+    button.setSize (82, 26);
+
+    const auto paint = [&button] (juce::LookAndFeel& look, bool hovered)
+    {
+        juce::Image image (juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+        juce::Graphics g (image);
+        look.drawButtonBackground (g, button, {}, hovered, false);
+        look.drawButtonText (g, button, hovered, false);
+        return image;
+    };
+
+    for (const bool hovered : { false, true })
+    {
+        const auto image = paint (bevel, hovered);
+        const auto outline = image.getPixelAt (41, 1);  // the accent's blue, or the plain outline's grey
+        EXPECT_EQ (hovered, outline.getBlue() > 110) << juce::String::toHexString ((int) outline.getARGB());
+        EXPECT_EQ (! hovered, std::abs (outline.getBlue() - 0x48) < 8) << juce::String::toHexString ((int) outline.getARGB());
+        EXPECT_EQ (juce::Colour (hovered ? 0xFF161D2B : 0xFF10151F), image.getPixelAt (6, 13)) << "the fill";
+        EXPECT_GT (nvtest::pixelsNear (image, { 10, 6, 62, 14 }, juce::Colour (hovered ? 0xFFFFFFFF : 0xFFB9C4D0), 30), 10);
+    }
+
+    // The gear: 16 of its 24 units across, scaled so the box is 0.58 of the button's shorter side.
+    button.setSize (30, 26);
+    const auto gear = paint (gearLook, false);
+    juce::Rectangle<int> drawn;
+
+    for (int y = 0; y < gear.getHeight(); ++y)
+        for (int x = 3; x < gear.getWidth() - 3; ++x)
+            if (gear.getPixelAt (x, y).getRed() > 0x80)
+                drawn = drawn.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : drawn.getUnion ({ x, y, 1, 1 });
+
+    const float f = 24.0f * 0.58f / 24.0f;
+    EXPECT_NEAR (16.0f * f, (float) drawn.getWidth(), 3.0f);
+    EXPECT_NEAR (15.0f, drawn.getCentreX(), 1.0f);
+    EXPECT_NEAR (13.0f, drawn.getCentreY(), 1.0f);
+}
