@@ -314,6 +314,7 @@ void NorvalentoAudioProcessorEditor::wirePages()
     }
 
     hostedPage.setScanner (processor.getPluginScanner());
+    hostedPage.onScanPathsMenu = [this] { showScanPathsMenu(); };
     // The merge runs on the message thread, so the page is rebuilt directly.
     processor.getPluginScanner()->setOnCompatListMerged (
         [page = juce::Component::SafePointer<HostedPluginEditor> (&hostedPage), scanner = processor.getPluginScanner()]

@@ -530,6 +530,24 @@ public:
         render's callbacks reach (the roll, the pages) still exists. */
     AudioExportFlow audioExport { *this, processor };
 
+    //==============================================================================================
+    // The synth browser's gear menu: the folders scans look in and how a hosted editor is shown
+    // (NorvalentoAudioProcessorEditorScanPaths.cpp).
+
+    /** Shows the menu at the synth page's gear button, asynchronously. */
+    void showScanPathsMenu();
+    juce::PopupMenu buildScanPathsMenu() const;
+    /** The menu's choice: 0 when it was dismissed. */
+    void handleScanPathsMenuResult (int result);
+    /** The folder chooser's answer: an existing folder joins the custom scan folders. */
+    void addChosenScanPath (const juce::File& chosen);
+
+    static constexpr int kAddScanPathItem = 100;
+    static constexpr int kFirstDisplayModeItem = 301;
+    /** Removal items: 200 + index for the first hundred folders, 1000 + index beyond, so that
+        they never reach the display-mode items. */
+    static int removeScanPathItemId (int index) noexcept { return index < 100 ? 200 + index : 1000 + index; }
+
 private:
     // Construction steps that stand apart.
     void wireToolbar();

@@ -2,8 +2,15 @@
 
 #include "editor/EditorWindowHooks.h"
 
+HostedPluginEditor::HostedPluginEditor()
+{
+    initialiseBrowser();
+}
+
 HostedPluginEditor::~HostedPluginEditor()
 {
+    shutDownBrowser();
+
     // The hosted editor belongs to the plug-in: it goes before the page it sits in.
     destroyFloatingWindow();
     hostedEditorView.reset();
@@ -31,6 +38,7 @@ void HostedPluginEditor::setHostedEditor (std::unique_ptr<juce::Component> edito
     hostedEditorView = std::move (editor);
     pluginName = name;
     editorHidden = false;
+    setBrowserVisible (false);
     addAndMakeVisible (*hostedEditorView);
     resized();
 
@@ -82,7 +90,8 @@ void HostedPluginEditor::showBrowser()
     pluginName.clear();
     editorHidden = false;
     releaseWindowHooks();
-    rebuildSynthList();
+    setBrowserVisible (true);
+    runFirstShowRule();
     repaint();
 }
 
@@ -107,13 +116,11 @@ void HostedPluginEditor::keepFloatingOnTop()
     floatLowered = false;
 }
 
-void HostedPluginEditor::rebuildSynthList()
-{
-    repaint();
-}
-
 void HostedPluginEditor::resized()
 {
     if (hostedEditorView != nullptr && ! isFloating)
         hostedEditorView->setBounds (getLocalBounds());
+
+    if (hostedEditorView == nullptr)
+        layoutBrowser();
 }
