@@ -15,7 +15,7 @@
 
 namespace
 {
-constexpr int kBlock = 256;
+constexpr int kRealTimeBlock = 256;
 
 // What the hosted instance's own processBlock does is the hosted plug-in's share: the framework's
 // VST3 adapter allocates and locks in there on its behalf, and the plug-in may do as it likes.
@@ -76,7 +76,7 @@ TEST (SynthHostRealTime, LoadsRestoresUnloadsAndSavesLeaveTheAudioThreadAlone)
     const nvtest::TempUserFolder home;
     PluginScanJob::scanTimeoutMs = 6000;
     SynthHost host;
-    host.prepareToPlay (48000.0, kBlock);
+    host.prepareToPlay (48000.0, kRealTimeBlock);
     HostedCallSeam::setForTests (enteringInstance, leftInstance);
 
     std::atomic<bool> done { false }, saving { false };
@@ -86,7 +86,7 @@ TEST (SynthHostRealTime, LoadsRestoresUnloadsAndSavesLeaveTheAudioThreadAlone)
 
     std::thread audio ([&]
     {
-        juce::AudioBuffer<float> buffer (2, kBlock);
+        juce::AudioBuffer<float> buffer (2, kRealTimeBlock);
         juce::MidiBuffer midi;
         midi.ensureSize (64);
         const auto noteOn = juce::MidiMessage::noteOn (1, 60, 0.8f);
@@ -101,7 +101,7 @@ TEST (SynthHostRealTime, LoadsRestoresUnloadsAndSavesLeaveTheAudioThreadAlone)
             const bool whileSaving = saving.load();
             host.processBlock (buffer, midi);
 
-            if (whileSaving && saving.load() && buffer.getMagnitude (0, 0, kBlock) == 0.0f)
+            if (whileSaving && saving.load() && buffer.getMagnitude (0, 0, kRealTimeBlock) == 0.0f)
                 ++silentWhileSaving;
 
             ++blocks;

@@ -2,6 +2,7 @@
 #include "hosting/scan/ScanWalkHook.h"
 #include "ui/foundation/Settings.h"
 
+#include "hosting/scan/ScanTestSupport.h"
 #include "support/FileText.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessageQueue.h"
@@ -16,6 +17,8 @@
 
 namespace
 {
+using nvtest::namesOf;
+using nvtest::pumpUntil;
 using nvtest::readBytes;
 
 /** Nothing listens here: the online list is refused at once, as when offline. */
@@ -25,29 +28,6 @@ juce::File makeBundle (const juce::File& file)
 {
     file.createDirectory();
     return file;
-}
-
-juce::StringArray namesOf (const juce::Array<ScanResult>& list)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : list)
-        names.add (entry.name);
-
-    return names;
-}
-
-/** Delivers posted messages until the condition holds; the scan threads make it true. */
-template <typename Condition>
-void pumpUntil (Condition condition)
-{
-    while (! condition())
-    {
-        nvtest::dispatchPendingMessages();
-        std::this_thread::yield();
-    }
-
-    nvtest::dispatchPendingMessages();
 }
 
 /** Runs python3 on the script with the arguments; its standard output, or "python3 failed". */

@@ -4,6 +4,7 @@
 #include "hosting/scan/SynthBrowserRows.h"
 
 #include "editor/toolbar/ToolbarMouse.h"
+#include "hosting/scan/ScanTestSupport.h"
 #include "hosting/scan/SynthBrowserTestSupport.h"
 #include "support/ComponentSnapshot.h"
 #include "support/MessageQueue.h"
@@ -16,29 +17,9 @@
 
 namespace
 {
+using nvtest::namesOf;
+using nvtest::pumpUntil;
 using nvtest::scanRow;
-
-juce::StringArray namesOf (const juce::Array<ScanResult>& rows)
-{
-    juce::StringArray names;
-
-    for (const auto& r : rows)
-        names.add (r.name);
-
-    return names;
-}
-
-template <typename Condition>
-void pumpUntil (Condition condition)
-{
-    while (! condition())
-    {
-        nvtest::dispatchPendingMessages();
-        std::this_thread::yield();
-    }
-
-    nvtest::dispatchPendingMessages();
-}
 
 /** A page with its own scanner in a fresh user folder, whose scans look only in an empty folder
     and never reach the network. */
