@@ -97,7 +97,7 @@ void MidiGeneratorSlot::unloadPlugin()
     {
         const std::lock_guard<std::recursive_mutex> state (stateMutex);
 
-        if (plugin == nullptr && name.isEmpty())
+        if (plugin == nullptr && name.isEmpty() && ! missing)
             return;
 
         if (onWillReplace && plugin != nullptr)
@@ -150,7 +150,7 @@ void MidiGeneratorSlot::restoreState (const juce::XmlElement& element, juce::Aud
     const bool restoredBypass = element.getIntAttribute ("bypass", 0) != 0;
     bypass = restoredBypass;
 
-    if (name.isNotEmpty() || plugin != nullptr)
+    if (name.isNotEmpty() || plugin != nullptr || missing)
         unloadPlugin();
 
     const auto path = element.getStringAttribute ("file");

@@ -42,12 +42,10 @@ std::function<void (bool, const juce::String&)> LoadTold::completion()
     };
 }
 
-bool settleUntil (const std::function<bool()>& condition)
+bool settleUntil (const std::function<bool()>& condition, int maxRounds)
 {
     // Bounded by rounds, not by a clock the test asserts on: a scan child takes some 60 ms.
-    constexpr int kMaxRounds = 2000;
-
-    for (int round = 0; round < kMaxRounds; ++round)
+    for (int round = 0; round < maxRounds; ++round)
     {
         dispatchPendingMessages();
 
@@ -58,5 +56,11 @@ bool settleUntil (const std::function<bool()>& condition)
     }
 
     return false;
+}
+
+void settleBriefly()
+{
+    constexpr int kRounds = 10;
+    settleUntil ([] { return false; }, kRounds);
 }
 } // namespace nvtest

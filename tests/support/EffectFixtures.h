@@ -27,5 +27,8 @@ struct LoadTold
 
 /** Delivers posted messages until the condition holds: plug-in descriptions come from a scan
     child, so a load may need a little while. False when it never holds. */
-bool settleUntil (const std::function<bool()>& condition);
+bool settleUntil (const std::function<bool()>& condition, int maxRounds = 2000);
+
+/** Delivers what is posted for a few rounds, for things that must not happen. */
+void settleBriefly();
 } // namespace nvtest
