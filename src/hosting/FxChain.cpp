@@ -1,28 +1,63 @@
 #include "hosting/FxChain.h"
 
-FxChain::FxChain() = default;
+void FxChain::FxLearnGesture::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    // Only the first parameter touched counts until Learn takes it.
+    if (target != nullptr)
+    {
+        int expected = -1;
+        target->compare_exchange_strong (expected, slot * kLearnCodeSlotFactor + parameterIndex);
+    }
+}
+
+FxChain::FxChain() : aliveToken (std::make_shared<bool> (true))
+{
+}
 
 FxChain::~FxChain()
 {
-    const SlotSpinLock::ScopedLock lock (slotLock);
+    // Loads still on their way find the chain gone and delete what they made.
+    *aliveToken = false;
 
-    for (auto& slot : slots)
-        slot.plugin = nullptr;
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        detachLearn (slot);
+
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        takeSlotPlugin (slot).reset();
 }
 
-void FxChain::prepareToPlay (double sampleRate, int blockSize)
+void FxChain::prepareToPlay (double newSampleRate, int newBlockSize)
 {
+    // Under the state mutex, so a load completing now prepares its instance with these values.
+    const std::lock_guard<std::recursive_mutex> state (stateMutex);
+    sampleRate = newSampleRate;
+    blockSize = juce::jmax (kMinBlockSize, newBlockSize);
+
+    if (scratchBuffer.getNumChannels() != kScratchChannels || scratchBuffer.getNumSamples() != blockSize)
+        scratchBuffer.setSize (kScratchChannels, blockSize);
+
+    scratchBuffer.clear();
+
+    // Only grows: a buffer already this large keeps its storage.
+    scratchMidi.ensureSize ((size_t) kMidiReserveBytes);
+
     const SlotSpinLock::ScopedLock lock (slotLock);
 
     for (auto& slot : slots)
+    {
         if (slot.plugin != nullptr)
+        {
+            slot.plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
             slot.plugin->prepareToPlay (sampleRate, blockSize);
+        }
+    }
 
     prepared = true;
 }
 
 void FxChain::releaseResources()
 {
+    const std::lock_guard<std::recursive_mutex> state (stateMutex);
     const SlotSpinLock::ScopedLock lock (slotLock);
 
     for (auto& slot : slots)
@@ -32,29 +67,10 @@ void FxChain::releaseResources()
     prepared = false;
 }
 
-void FxChain::unloadSlot (int slotIndex)
-{
-    if (slotIndex < 0 || slotIndex >= kNumSlots)
-        return;
-
-    std::unique_ptr<juce::AudioPluginInstance> removed;
-
-    {
-        const SlotSpinLock::ScopedLock lock (slotLock);
-        auto& slot = slots[(size_t) slotIndex];
-        removed = std::move (slot.plugin);
-        slot.bypassed.store (false);
-        slot.mixLevel.store (1.0f);
-    }
-
-    // A plug-in's destructor may take long; the audio thread must not wait for it.
-    removed.reset();
-}
-
-bool FxChain::anySlotReceivesMidi() const
+bool FxChain::anySlotReceivesMidi() const noexcept
 {
     for (const auto& slot : slots)
-        if (slot.plugin != nullptr && ! slot.bypassed.load() && slot.plugin->acceptsMidi())
+        if (slot.recvMidi.load (std::memory_order_relaxed) && ! slot.bypass.load (std::memory_order_relaxed))
             return true;
 
     return false;
@@ -65,7 +81,7 @@ int FxChain::sumActiveLatencySamples() const
     int total = 0;
 
     for (const auto& slot : slots)
-        if (slot.plugin != nullptr && ! slot.bypassed.load())
+        if (slot.plugin != nullptr && ! slot.bypass.load())
             total += slot.plugin->getLatencySamples();
 
     return total;
@@ -74,24 +90,53 @@ int FxChain::sumActiveLatencySamples() const
 // audio thread: no allocation, no waiting
 void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead, juce::MidiBuffer* midi) noexcept
 {
-    if (const auto g = gain.load (std::memory_order_relaxed); g != 1.0f)
+    if (const auto g = generatorGain.load (std::memory_order_relaxed); g != 1.0f)
         buffer.applyGain (g);
 
-    if (! slotLock.tryLock())
-        return;
+    const int n = buffer.getNumSamples();
+    const int c = juce::jmin (kScratchChannels, buffer.getNumChannels());
 
-    juce::MidiBuffer noMidi;
-
-    for (auto& slot : slots)
+    if (slotLock.tryLock())
     {
-        if (slot.plugin == nullptr || slot.bypassed.load (std::memory_order_relaxed))
-            continue;
+        if (n <= blockSize && c > 0 && n <= scratchBuffer.getNumSamples())
+        {
+            for (auto& slot : slots)
+            {
+                if (slot.plugin == nullptr || slot.bypass.load (std::memory_order_relaxed))
+                    continue;
 
-        slot.plugin->setPlayHead (playHead);
-        auto& slotMidi = (midi != nullptr && slot.plugin->acceptsMidi()) ? *midi : noMidi;
-        slot.plugin->processBlock (buffer, slotMidi);
-        noMidi.clear();
+                for (int ch = 0; ch < c; ++ch)
+                    scratchBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+
+                slot.plugin->setPlayHead (playHead);
+                scratchMidi.clear();
+
+                if (midi != nullptr && slot.recvMidi.load (std::memory_order_relaxed))
+                    scratchMidi.addEvents (*midi, 0, -1, 0);
+
+                // A view of the first two channels: the slot never sees more than it was prepared for.
+                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), c, n);
+                slot.plugin->processBlock (view, scratchMidi);
+                scratchMidi.clear();
+
+                if (const auto mix = slot.mix.load (std::memory_order_relaxed); mix < kFullyWetMix)
+                {
+                    for (int ch = 0; ch < c; ++ch)
+                    {
+                        buffer.applyGain (ch, 0, n, mix);
+                        buffer.addFrom (ch, 0, scratchBuffer, ch, 0, n, 1.0f - mix);
+                    }
+                }
+
+                if (const auto g = slot.gain.load (std::memory_order_relaxed); g != 1.0f)
+                    for (int ch = 0; ch < c; ++ch)
+                        buffer.applyGain (ch, 0, n, g);
+            }
+        }
+
+        slotLock.unlock();
     }
 
-    slotLock.unlock();
+    if (const auto g = masterGain.load (std::memory_order_relaxed); g != 1.0f)
+        buffer.applyGain (g);
 }

@@ -6,50 +6,131 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
-/** The four hosted effect slots after the instrument. The slots change on the message thread
-    under slotLock; the audio thread tries the lock once per block and lets the audio through
-    with only the chain's gain when the slots are busy. */
+/** The four hosted effect slots after the instrument.
+
+    Signal path of a block: × generatorGain → slot 0 → slot 1 → slot 2 → slot 3 → × masterGain;
+    each slot processes in place, is blended with its own dry copy by its mix and scaled by its gain.
+
+    Two locks keep the audio running: stateMutex serialises everything outside the audio thread
+    (loads, unloads, swaps, saves, restores, preparing), and slotLock is held only for the moment a
+    plug-in pointer is exchanged. The audio thread tries slotLock once per block and lets the audio
+    through with only the two gains when it is busy. */
 class FxChain
 {
 public:
     static constexpr int kNumSlots = 4;
+    static constexpr int kMinBlockSize = 16;
+    static constexpr double kDefaultSampleRate = 44100.0;
+    static constexpr int kDefaultBlockSize = 512;
+    static constexpr float kFullyWetMix = 0.999f;
+    static constexpr int kScratchChannels = 2;
+    static constexpr int kMidiReserveBytes = 98312;
+    static constexpr int kLearnCodeSlotFactor = 100000;
 
-    struct Slot
+    using LoadDone = std::function<void (bool ok, const juce::String& message)>;
+
+    /** One effect slot. The flags and levels are single atomic words that the mixer writes and
+        the audio thread reads without a lock. */
+    struct FxSlot
     {
         std::unique_ptr<juce::AudioPluginInstance> plugin;
-        std::atomic<bool> bypassed { false };
-        std::atomic<float> mixLevel { 1.0f };
+        juce::String name;
+        juce::String file;
+        std::atomic<bool> bypass { false };
+        std::atomic<bool> recvMidi { false };
+        std::atomic<float> mix { 1.0f };
+        std::atomic<float> gain { 1.0f };
+        bool missing = false;       // restored without its file: kept so the next save keeps it
+        juce::String savedState;    // the missing plug-in's state text
+    };
+
+    /** Listens to one slot's plug-in while Learn runs and catches the first parameter touched. */
+    struct FxLearnGesture final : public juce::AudioProcessorListener
+    {
+        std::atomic<int>* target = nullptr;
+        int slot = 0;
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
     };
 
     FxChain();
     ~FxChain();
 
-    void prepareToPlay (double sampleRate, int blockSize);
-
-    /** Every slot that holds a plug-in releases it; the chain is no longer prepared. Takes the
-        slot lock. */
+    void prepareToPlay (double newSampleRate, int newBlockSize);
     void releaseResources();
-
-    /** Takes slot 0..3's plug-in out under the slot lock and deletes it after the lock is given
-        back; the slot's bypass and mix return to their defaults. Other indices do nothing. */
-    void unloadSlot (int slotIndex);
-
-    /** True when a slot that is not bypassed holds a plug-in that takes MIDI. */
-    bool anySlotReceivesMidi() const;
-
-    /** Sum of the reported latencies of the loaded, active slots. Caller holds slotLock. */
-    int sumActiveLatencySamples() const;
 
     // audio thread: no allocation, no waiting
     void processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHead* playHead, juce::MidiBuffer* midi) noexcept;
 
-    std::array<Slot, kNumSlots> slots;
+    // audio thread: no allocation, no waiting
+    /** True when a slot that is not bypassed receives MIDI, whether or not it holds a plug-in. */
+    bool anySlotReceivesMidi() const noexcept;
+
+    /** Loads the plug-in in the file into slot 0..3, asynchronously. Its description comes from
+        the description cache or the scan child, never from loading the plug-in here. Only the
+        newest request per slot installs; a superseded one never calls done. */
+    void loadSlotPlugin (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, LoadDone done);
+
+    /** The end of a load: asks the instance for stereo main buses only, prepares it and installs
+        it in the slot with default levels. A refusal of the stereo layout fails the load. */
+    void installSlotInstance (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
+                              const LoadDone& done);
+
+    void unloadSlot (int slot);
+
+    /** Exchanges two slots whole: plug-in, name, file, levels, MIDI flag, missing mark and the
+        Learn listener, so a moved effect keeps everything it had. */
+    void swapSlots (int a, int b);
+
+    /** The "FxChain" element; missing slots are written back with their kept state. */
+    std::unique_ptr<juce::XmlElement> getState();
+
+    /** Empties every slot, then loads or marks missing each "Slot" child. onRestored runs after
+        each restored load. */
+    void restoreState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formats,
+                       std::function<void()> onRestored);
+
+    /** Detaches every Learn listener and forgets the caught parameter. */
+    void endLearn();
+
+    /** Sum of the reported latencies of the loaded, active slots. Caller holds slotLock. */
+    int sumActiveLatencySamples() const;
+
+    std::atomic<float> masterGain { 1.0f };
+    std::atomic<float> generatorGain { 1.0f };
+    std::atomic<int> generation { 0 };
+    std::function<void (int slot)> onSlotWillChange;
+    std::function<void (int slot, const juce::String& name)> onSlotMissing;
+    std::array<FxSlot, kNumSlots> slots;
+    std::shared_ptr<bool> aliveToken;
+    std::array<std::atomic<std::uint64_t>, kNumSlots> loadTickets {};
     SlotSpinLock slotLock;
-    std::atomic<float> gain { 1.0f };
+    std::recursive_mutex stateMutex;
+    juce::AudioBuffer<float> scratchBuffer;
+    juce::MidiBuffer scratchMidi;
+    double sampleRate = kDefaultSampleRate;
+    int blockSize = kDefaultBlockSize;
     bool prepared = false;
 
+    bool learning = false;
+    std::atomic<int> learnedParameterCode { -1 };
+    std::array<FxLearnGesture, kNumSlots> learnGestures;
+    std::array<juce::AudioPluginInstance*, kNumSlots> learnTargets {};
+    int learnPollCount = 0;
+    std::array<std::vector<float>, kNumSlots> learnSnapshots;
+    std::array<std::vector<bool>, kNumSlots> learnJitterMasks;
+
 private:
+    void detachLearn (int slot);
+    std::unique_ptr<juce::AudioPluginInstance> takeSlotPlugin (int slot);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxChain)
 };

@@ -62,7 +62,12 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         writer.writeElement (*hosted);
 
     PluginStateLists::writeParamMappings (writer, *this);
-    // The effect chain and the MIDI generator write their elements here once they keep state.
+
+    if (const auto generator = midiGenerator.getState())
+        writer.writeElement (*generator);
+
+    if (const auto effects = fxChain.getState())
+        writer.writeElement (*effects);
 
     if (const auto routes = VoiceRoutes::toXml (voiceEngine, voiceRouteSlots, voiceRouteSpacing))
         writer.writeElement (*routes);
@@ -215,8 +220,13 @@ void loadPreparedState (NorvalentoAudioProcessor& p, PreparedState& prepared)
         VoiceRoutes::fromXml (*Codec::toXmlElement (routes), p.voiceEngine, p.voiceRouteSlots, p.voiceRouteSpacing,
                              p.voiceRoutesLoaded);
 
-    // The MIDI generator and the effect chain restore here (the chain then reports its latency
-    // again through updateLatency) once they keep state.
+    // The chain reports its latency again after each effect it brings back; the generator's
+    // return needs nothing further.
+    if (const auto generator = Codec::findChild (root, "MidiGenerator"))
+        p.midiGenerator.restoreState (*Codec::toXmlElement (generator), p.synthHost.getFormatManager(), {});
+
+    if (const auto effects = Codec::findChild (root, "FxChain"))
+        p.fxChain.restoreState (*Codec::toXmlElement (effects), p.synthHost.getFormatManager(), [&p] { p.updateLatency(); });
 
     if (Codec::hasAttribute (root, "voiceBus"))
         p.setVoiceBusIndex (Codec::readInt (root, "voiceBus", 0));

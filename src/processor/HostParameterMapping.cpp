@@ -176,7 +176,7 @@ void HostParameterMapping::applyMappedParameterValue (int index, float value) no
 
     if (hosted == MappableParameter::kFxMixTarget)
     {
-        fxSlot.mixLevel.store (juce::jlimit (0.0f, 1.0f, value));
+        fxSlot.mix.store (juce::jlimit (0.0f, 1.0f, value));
         return;
     }
 

@@ -189,28 +189,8 @@ void NorvalentoAudioProcessor::prepareVoiceInput (double sampleRate, int hostBlo
 
 void NorvalentoAudioProcessor::prepareMidiGenerator (double sampleRate, int hostBlockSize)
 {
-    const int generatorBlock = juce::jmax (kMinGeneratorBlock, hostBlockSize);
-
-    // The generator runs before the processor lock is tried, so its scratch changes under its
-    // own slot lock.
-    const SlotSpinLock::ScopedLock lock (midiGenerator.slotLock);
-    midiGenerator.sampleRate = sampleRate;
-    midiGenerator.blockSize = generatorBlock;
-
-    if (midiGenerator.scratch.getNumChannels() != MidiGeneratorSlot::kScratchChannels
-        || midiGenerator.scratch.getNumSamples() != generatorBlock)
-    {
-        midiGenerator.scratch.setSize (MidiGeneratorSlot::kScratchChannels, generatorBlock);
-        midiGenerator.scratch.clear();
-    }
-
-    if (midiGenerator.plugin != nullptr)
-    {
-        midiGenerator.plugin->setRateAndBufferSizeDetails (sampleRate, generatorBlock);
-        midiGenerator.plugin->prepareToPlay (sampleRate, generatorBlock);
-    }
-
-    midiGenerator.prepared = true;
+    // The generator runs before the processor lock is tried, so it prepares under its own locks.
+    midiGenerator.prepareToPlay (sampleRate, juce::jmax (kMinGeneratorBlock, hostBlockSize));
 }
 
 void NorvalentoAudioProcessor::prepareAudioBlockScratch()
@@ -230,15 +210,7 @@ void NorvalentoAudioProcessor::releaseResources()
     engine.reset();
     withdrawAndReleaseHostedGraph();
     fxChain.releaseResources();
-
-    // The generator runs before the processor lock is tried; its slot lock is only ever tried
-    // there, so taking it under the processor lock cannot stall the audio thread.
-    const SlotSpinLock::ScopedLock generatorLock (midiGenerator.slotLock);
-
-    if (midiGenerator.plugin != nullptr)
-        midiGenerator.plugin->releaseResources();
-
-    midiGenerator.prepared = false;
+    midiGenerator.releaseResources();
 }
 
 void NorvalentoAudioProcessor::withdrawAndReleaseHostedGraph()

@@ -5,6 +5,7 @@
 #include "support/LockWaitCounter.h"
 #include "support/MpeNotes.h"
 #include "support/PluginInstanceStub.h"
+#include "support/ProcessorDriver.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,8 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+using nvtest::kRate;
+using nvtest::kBlock;
 
 float peakOf (const juce::AudioBuffer<float>& buffer)
 {

@@ -83,7 +83,7 @@ TEST_F (PluginStateDocument, DocumentKeepsItsTopLevelOrder)
         children.add (child->getTagName());
 
     EXPECT_EQ (children.joinIntoString (","),
-               "HostedPlugin,ParamMappings,VoiceRoutes,Notes,triggerModRoute0Curve,triggerModRoute1Curve,"
+               "HostedPlugin,ParamMappings,MidiGenerator,FxChain,VoiceRoutes,Notes,triggerModRoute0Curve,triggerModRoute1Curve,"
                "TriggerCues,Theme,BisModRoutes,SavedDesigns,SavedExprGrads,CCLanes,CustomNoteSettings");
 
     EXPECT_EQ (document->getAttributeName (0), "version");

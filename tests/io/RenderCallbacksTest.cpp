@@ -34,7 +34,7 @@ TEST (RenderCallbacks, EffectsRunAfterTheInstrumentOnlyWhenAskedForAndGiven)
 {
     BuiltInSynth synth;
     FxChain effects;
-    effects.gain = 0.5f;
+    effects.masterGain = 0.5f;
 
     RenderOptions dry;
     const auto reference = synthBlock (synth, dry);
@@ -67,7 +67,7 @@ TEST (RenderCallbacks, HostedSynthAndSamplerStandInsRenderThenTheEffects)
     BuiltInSampler sampler;
     sampler.prepare (48000.0);
     FxChain effects;
-    effects.gain = 0.25f;
+    effects.masterGain = 0.25f;
 
     RenderOptions options;
     options.withFx = true;

@@ -128,8 +128,8 @@ TEST (NorvalentoAudioProcessor, PrepareSizesScratchForSmallAndLargeBlocks)
         EXPECT_EQ (processor.getVoiceBusScratch().getNumChannels(), 1);
         EXPECT_EQ (processor.getVoiceBusScratch().getNumSamples(), c.voiceBusSamples) << c.blockSize;
         EXPECT_EQ (processor.midiGenerator.blockSize, c.generatorSamples);
-        EXPECT_EQ (processor.midiGenerator.scratch.getNumChannels(), 2);
-        EXPECT_EQ (processor.midiGenerator.scratch.getNumSamples(), c.generatorSamples);
+        EXPECT_EQ (processor.midiGenerator.scratchBuffer.getNumChannels(), 2);
+        EXPECT_EQ (processor.midiGenerator.scratchBuffer.getNumSamples(), c.generatorSamples);
         EXPECT_TRUE (processor.midiGenerator.prepared);
         EXPECT_TRUE (processor.fxChain.prepared);
         EXPECT_TRUE (processor.synthHost.isGraphPrepared());
