@@ -119,18 +119,29 @@ void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
                 slot.plugin->processBlock (view, scratchMidi);
                 scratchMidi.clear();
 
-                if (const auto mix = slot.mix.load (std::memory_order_relaxed); mix < kFullyWetMix)
+                const auto mix = slot.mix.load (std::memory_order_relaxed);
+                const auto g = slot.gain.load (std::memory_order_relaxed);
+
+                if (mix < kFullyWetMix)
                 {
+                    // Blend and slot gain in one pass over each channel.
+                    const float wet = mix * g;
+                    const float dry = (1.0f - mix) * g;
+
                     for (int ch = 0; ch < c; ++ch)
                     {
-                        buffer.applyGain (ch, 0, n, mix);
-                        buffer.addFrom (ch, 0, scratchBuffer, ch, 0, n, 1.0f - mix);
+                        auto* out = buffer.getWritePointer (ch);
+                        const auto* in = scratchBuffer.getReadPointer (ch);
+
+                        for (int i = 0; i < n; ++i)
+                            out[i] = out[i] * wet + in[i] * dry;
                     }
                 }
-
-                if (const auto g = slot.gain.load (std::memory_order_relaxed); g != 1.0f)
+                else if (g != 1.0f)
+                {
                     for (int ch = 0; ch < c; ++ch)
                         buffer.applyGain (ch, 0, n, g);
+                }
             }
         }
 
