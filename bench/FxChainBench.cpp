@@ -29,6 +29,7 @@ juce::String fixFxBundle()
 
 std::unique_ptr<juce::AudioPluginInstance> createFixFx (juce::AudioPluginFormatManager& formats)
 {
+    static juce::ScopedJuceInitialiser_GUI gui;
     juce::OwnedArray<juce::PluginDescription> found;
 
     for (auto* format : formats.getFormats())
@@ -49,7 +50,6 @@ std::unique_ptr<juce::AudioPluginInstance> createFixFx (juce::AudioPluginFormatM
 void BM_FourEffectsAlone (benchmark::State& state)
 {
     // The effects come through the synth host's format manager, as the chain's loads do.
-    static juce::ScopedJuceInitialiser_GUI gui;
     SynthHost host;
     auto& formats = host.getFormatManager();
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> effects;
@@ -85,7 +85,6 @@ BENCHMARK (BM_FourEffectsAlone);
 void BM_FourEffectsInTheChainAtHalfMix (benchmark::State& state)
 {
     // The effects come through the synth host's format manager, as the chain's loads do.
-    static juce::ScopedJuceInitialiser_GUI gui;
     SynthHost host;
     auto& formats = host.getFormatManager();
     FxChain chain;
