@@ -105,8 +105,14 @@ void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
                 if (slot.plugin == nullptr || slot.bypass.load (std::memory_order_relaxed))
                     continue;
 
-                for (int ch = 0; ch < c; ++ch)
-                    scratchBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+                // A fully wet slot needs no dry copy: at 0.999 and above the blend is skipped.
+                const auto mix = slot.mix.load (std::memory_order_relaxed);
+                const auto g = slot.gain.load (std::memory_order_relaxed);
+                const bool blend = mix < kFullyWetMix;
+
+                if (blend)
+                    for (int ch = 0; ch < c; ++ch)
+                        juce::FloatVectorOperations::copy (scratchBuffer.getWritePointer (ch), buffer.getReadPointer (ch), n);
 
                 slot.plugin->setPlayHead (playHead);
                 scratchMidi.clear();
@@ -119,10 +125,7 @@ void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
                 slot.plugin->processBlock (view, scratchMidi);
                 scratchMidi.clear();
 
-                const auto mix = slot.mix.load (std::memory_order_relaxed);
-                const auto g = slot.gain.load (std::memory_order_relaxed);
-
-                if (mix < kFullyWetMix)
+                if (blend)
                 {
                     // Blend and slot gain in one pass over each channel.
                     const float wet = mix * g;
@@ -130,8 +133,8 @@ void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
 
                     for (int ch = 0; ch < c; ++ch)
                     {
-                        auto* out = buffer.getWritePointer (ch);
-                        const auto* in = scratchBuffer.getReadPointer (ch);
+                        float* __restrict out = buffer.getWritePointer (ch);
+                        const float* __restrict in = scratchBuffer.getReadPointer (ch);
 
                         for (int i = 0; i < n; ++i)
                             out[i] = out[i] * wet + in[i] * dry;
