@@ -1,4 +1,6 @@
 #include "hosting/FxChain.h"
+#include "hosting/SynthHost.h"
+#include "support/MessageQueue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,8 +49,9 @@ std::unique_ptr<juce::AudioPluginInstance> createFixFx (juce::AudioPluginFormatM
 
 void BM_FourEffectsAlone (benchmark::State& state)
 {
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
+    // The effects come through the synth host's format manager, as the chain's loads do.
+    SynthHost host;
+    auto& formats = host.getFormatManager();
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> effects;
 
     for (int i = 0; i < FxChain::kNumSlots; ++i)
@@ -72,13 +75,18 @@ void BM_FourEffectsAlone (benchmark::State& state)
 
         benchmark::DoNotOptimize (audio.getReadPointer (0));
     }
+
+    // The effect's self-moving parameter posts its news to the message thread; it is delivered
+    // while the effects still live.
+    nvtest::dispatchPendingMessages();
 }
 BENCHMARK (BM_FourEffectsAlone);
 
 void BM_FourEffectsInTheChainAtHalfMix (benchmark::State& state)
 {
-    juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
+    // The effects come through the synth host's format manager, as the chain's loads do.
+    SynthHost host;
+    auto& formats = host.getFormatManager();
     FxChain chain;
     chain.prepareToPlay (kSampleRate, kBlockSize);
 
@@ -105,6 +113,8 @@ void BM_FourEffectsInTheChainAtHalfMix (benchmark::State& state)
         chain.processBlock (audio, nullptr, &midi);
         benchmark::DoNotOptimize (audio.getReadPointer (0));
     }
+
+    nvtest::dispatchPendingMessages();
 }
 BENCHMARK (BM_FourEffectsInTheChainAtHalfMix);
 #endif

@@ -105,8 +105,14 @@ void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
                 if (slot.plugin == nullptr || slot.bypass.load (std::memory_order_relaxed))
                     continue;
 
-                for (int ch = 0; ch < c; ++ch)
-                    scratchBuffer.copyFrom (ch, 0, buffer, ch, 0, n);
+                // A fully wet slot needs no dry copy: at 0.999 and above the blend is skipped.
+                const auto mix = slot.mix.load (std::memory_order_relaxed);
+                const auto g = slot.gain.load (std::memory_order_relaxed);
+                const bool blend = mix < kFullyWetMix;
+
+                if (blend)
+                    for (int ch = 0; ch < c; ++ch)
+                        juce::FloatVectorOperations::copy (scratchBuffer.getWritePointer (ch), buffer.getReadPointer (ch), n);
 
                 slot.plugin->setPlayHead (playHead);
                 scratchMidi.clear();
@@ -119,18 +125,26 @@ void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
                 slot.plugin->processBlock (view, scratchMidi);
                 scratchMidi.clear();
 
-                if (const auto mix = slot.mix.load (std::memory_order_relaxed); mix < kFullyWetMix)
+                if (blend)
                 {
+                    // Blend and slot gain in one pass over each channel.
+                    const float wet = mix * g;
+                    const float dry = (1.0f - mix) * g;
+
                     for (int ch = 0; ch < c; ++ch)
                     {
-                        buffer.applyGain (ch, 0, n, mix);
-                        buffer.addFrom (ch, 0, scratchBuffer, ch, 0, n, 1.0f - mix);
+                        float* __restrict out = buffer.getWritePointer (ch);
+                        const float* __restrict in = scratchBuffer.getReadPointer (ch);
+
+                        for (int i = 0; i < n; ++i)
+                            out[i] = out[i] * wet + in[i] * dry;
                     }
                 }
-
-                if (const auto g = slot.gain.load (std::memory_order_relaxed); g != 1.0f)
+                else if (g != 1.0f)
+                {
                     for (int ch = 0; ch < c; ++ch)
                         buffer.applyGain (ch, 0, n, g);
+                }
             }
         }
 

@@ -69,8 +69,15 @@ void FxChain::loadSlotPlugin (int slot, const juce::String& path, juce::AudioPlu
             return;
         }
 
-        const double rate = sampleRate > 0.0 ? sampleRate : kDefaultSampleRate;
-        const int block = blockSize > 0 ? blockSize : kDefaultBlockSize;
+        double rate = kDefaultSampleRate;
+        int block = kDefaultBlockSize;
+
+        {
+            // The host may be preparing again on its own thread.
+            const std::lock_guard<std::recursive_mutex> state (stateMutex);
+            rate = sampleRate > 0.0 ? sampleRate : kDefaultSampleRate;
+            block = blockSize > 0 ? blockSize : kDefaultBlockSize;
+        }
 
         formatManager->createPluginInstanceAsync (*description, rate, block,
             [this, alive, slot, ticket, path, done = std::move (done)]

@@ -21,8 +21,15 @@ void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginF
             return;
         }
 
-        const double rate = sampleRate > 0.0 ? sampleRate : kDefaultSampleRate;
-        const int block = blockSize > 0 ? blockSize : kDefaultBlockSize;
+        double rate = kDefaultSampleRate;
+        int block = kDefaultBlockSize;
+
+        {
+            // The host may be preparing again on its own thread.
+            const std::lock_guard<std::recursive_mutex> state (stateMutex);
+            rate = sampleRate > 0.0 ? sampleRate : kDefaultSampleRate;
+            block = blockSize > 0 ? blockSize : kDefaultBlockSize;
+        }
 
         formatManager->createPluginInstanceAsync (*description, rate, block,
             [this, alive, path, done = std::move (done)]

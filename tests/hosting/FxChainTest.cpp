@@ -372,4 +372,33 @@ TEST_F (FxChainTest, ALoadAfterTheChainIsGoneDeletesItsInstanceQuietly)
     nvtest::settleBriefly();
     EXPECT_EQ (told.calls, 0);
 }
+TEST_F (FxChainTest, AnInstalledEffectIsPreparedAtTheChainsCurrentRateAndBlock)
+{
+    struct Recording final : public nvtest::ScalingEffectStub
+    {
+        void prepareToPlay (double rate, int block) override
+        {
+            preparedRate = rate;
+            preparedBlock = block;
+        }
+
+        double preparedRate = 0.0;
+        int preparedBlock = 0;
+    };
+
+    // The host prepared again before the load ended: the instance gets the new values.
+    chain.prepareToPlay (96000.0, 8);
+    auto* prepared = new Recording();
+    chain.installSlotInstance (0, std::unique_ptr<juce::AudioPluginInstance> (prepared), "/a", {});
+    EXPECT_EQ (prepared->preparedRate, 96000.0);
+    EXPECT_EQ (prepared->preparedBlock, FxChain::kMinBlockSize);
+    EXPECT_EQ (prepared->getSampleRate(), 96000.0);
+
+    // Released meanwhile: the instance learns the values but is not prepared.
+    chain.releaseResources();
+    auto* idle = new Recording();
+    chain.installSlotInstance (1, std::unique_ptr<juce::AudioPluginInstance> (idle), "/b", {});
+    EXPECT_EQ (idle->preparedBlock, 0);
+    EXPECT_EQ (idle->getBlockSize(), FxChain::kMinBlockSize);
+}
 } // namespace
