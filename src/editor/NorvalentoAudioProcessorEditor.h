@@ -75,6 +75,8 @@
 #include "editor/toolbar/UndoRedoButton.h"
 #include "hosting/FxMixerPanel.h"
 #include "hosting/ParamMappingStrip.h"
+#include "hosting/scan/DetachedSynthWindow.h"
+#include "hosting/scan/FloatContentHost.h"
 #include "hosting/scan/HostedPluginEditor.h"
 #include "hosting/scan/MpeGuideDialog.h"
 #include "instruments/panels/BuiltInSamplerPanel.h"
@@ -497,8 +499,8 @@ public:
     BuiltInSynthPanel builtInSynthPanel;                                   // 22
     BuiltInSamplerPanel builtInSamplerPanel;
     BuiltInSynthShell builtInShell { builtInSynthPanel, builtInSamplerPanel };
-    std::unique_ptr<juce::Component> detachedSynthWindow;                  // 23
-    std::unique_ptr<juce::Component> detachedSynthContent;
+    std::unique_ptr<DetachedSynthWindow> detachedSynthWindow;              // 23
+    std::unique_ptr<FloatContentHost> detachedSynthContent;
     ParamMappingStrip paramStrip;                                          // 24
     EditorFullscreenState fullscreen;                                      // 25
     InputRecorder* inputRecorder = nullptr;                                // 26
@@ -529,6 +531,16 @@ public:
         cancels and joins a running render and gives the processor back while everything the
         render's callbacks reach (the roll, the pages) still exists. */
     AudioExportFlow audioExport { *this, processor };
+
+    //==============================================================================================
+    // The built-in panel's own window and the controls the strip lends the shell
+    // (NorvalentoAudioProcessorEditorDetach.cpp).
+
+    /** Pops the built-in synth's or sampler's panel out into a window of its own, 1020 x 840 and
+        centred; nothing while one is open. */
+    void detachBuiltInPanel();
+    /** The built-in shell's visibility when syncShellStripControls last ran. */
+    bool shellSeenVisible = false;
 
 private:
     // Construction steps that stand apart.

@@ -10,12 +10,12 @@ void NorvalentoAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce
 {
     auto& page = editor.hostedPage;
 
-    if (! page.isFloating || page.floatingWindow == nullptr || page.floatLowered || Settings::get().detachedSynthOnTop
+    if (! page.detached || page.detachedWindow == nullptr || page.zOrderLowered || Settings::get().detachedSynthOnTop
         || juce::Component::getCurrentlyModalComponent() != nullptr)
         return;
 
     auto& helpers = editor.windowHelpers();
-    const auto floating = helpers.getNativeWindowOf (*page.floatingWindow);
+    const auto floating = helpers.getNativeWindowOf (*page.detachedWindow);
 
     if (floating == 0)
         return;
@@ -28,11 +28,11 @@ void NorvalentoAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce
         return;
 
     helpers.lowerWindowBelow (floating, root);
-    page.floatLowered = true;
+    page.zOrderLowered = true;
 }
 
 void NorvalentoAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)
 {
-    if (editor.hostedPage.isFloating)
+    if (editor.hostedPage.detached)
         editor.hostedPage.keepFloatingOnTop();
 }
