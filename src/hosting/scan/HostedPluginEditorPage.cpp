@@ -322,6 +322,10 @@ void HostedPluginEditor::attachNativeEditorWindow()
 
 void HostedPluginEditor::addEditorToParentWindow (HostedWindowHelpers::WindowHandle parent, juce::Point<int> position, bool show)
 {
+    // The same style flags would keep the old window: it is made anew under the new parent.
+    if (hostedEditor->isOnDesktop())
+        hostedEditor->removeFromDesktop();
+
     hostedEditor->addToDesktop (0, reinterpret_cast<void*> (parent));
     hostedEditor->setTopLeftPosition (position);
     hostedEditor->setVisible (show);
