@@ -385,6 +385,11 @@ void HostedPluginEditor::visibilityChanged()
     if (! hiddenByOwner && ! detached)
         syncNativeEditorVisibility();
 
+    // An embedded plug-in editor draws into an X window of its own, which a hidden page does not
+    // hide: the editor itself follows the page, or it would stay over the piano roll.
+    if (hostedEditor != nullptr && ! nativeWindowMode && ! detached && ! hiddenByOwner)
+        hostedEditor->setVisible (isVisible());
+
     if (isVisible() && hostedEditor == nullptr)
         rebuildSynthList();
 }

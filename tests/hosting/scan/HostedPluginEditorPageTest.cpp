@@ -299,6 +299,17 @@ TEST (HostedPluginEditorPage, AnOwnerHiddenEditorStaysHiddenThroughResizesAndTic
     EXPECT_TRUE (editor->isVisible());
     EXPECT_FALSE (rig.page.isHiddenByOwner());
 
+    // The editor follows a page that the editor window hides and shows, but not past the owner.
+    rig.page.setVisible (false);
+    EXPECT_FALSE (editor->isVisible());
+    rig.page.setVisible (true);
+    EXPECT_TRUE (editor->isVisible());
+    rig.page.hideFloatingEditor();
+    rig.page.setVisible (false);
+    rig.page.setVisible (true);
+    EXPECT_FALSE (editor->isVisible());
+    rig.page.restoreFloatingEditor();
+
     // A restore with nothing hidden changes nothing.
     editor->setVisible (false);
     rig.page.restoreFloatingEditor();
