@@ -138,3 +138,66 @@ TEST (HostedPageX11, AMaximisedWindowKeepsItsSizeWhenTheScaleChanges)
     EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (100, 100, 700, 648));
     window.clearContentComponent();
 }
+
+#if defined (NV_FIX_SYNTH_BINARY) && defined (NV_FIX_FX_EDITOR_BINARY)
+#include "support/HostedInstances.h"
+
+// Real plug-in editors in the detached window. The framework's window around a hosted VST3 view
+// never declares itself resizable by the host, so both FixSynth's editor (resizable inside its own
+// plug-in) and FixFxEditor's fixed 360 x 180 keep their sizes and are centred under the header.
+TEST (HostedPageX11, HostedPluginEditorsKeepTheirSizeInTheDetachedWindow)
+{
+    const auto helpers = HostedWindowHelpers::createX11();
+
+    if (! haveDisplay (helpers))
+        GTEST_SKIP() << "no X display";
+
+    nvtest::ScopedIgnoreXErrors xErrors;
+    nvtest::ScopedEditorSettings settings;
+    HostingMode mode (1);
+    SynthHost host;
+    host.prepareToPlay (48000.0, 512);
+
+    const auto fxBundle = juce::File (NV_FIX_FX_EDITOR_BINARY).getParentDirectory().getParentDirectory().getParentDirectory().getFullPathName();
+
+    struct Case { juce::String bundle; int width; };
+    for (const auto& c : { Case { nvtest::fixSynthBundle(), 0 }, Case { fxBundle, 360 } })
+    {
+        auto instance = nvtest::createFromBundle (host, nvtest::describeBundle (host, c.bundle));
+        ASSERT_NE (instance, nullptr) << c.bundle;
+
+        juce::Component content;
+        content.setSize (1100, 800);
+        HostedPluginEditor page;
+        page.windowHelpers = helpers.get();
+        content.addAndMakeVisible (page);
+        page.setBounds (20, 30, 1000, 700);
+        TopWindow top (content);
+        page.createEditor = [&instance]() -> std::unique_ptr<juce::Component>
+        { return std::unique_ptr<juce::Component> (instance->createEditorIfNeeded()); };
+
+        page.setHostedEditor (page.createEditor(), instance->getName());
+        ASSERT_TRUE (page.hasHostedEditor());
+        page.setDetached (true);
+
+        auto* window = page.getFloatingHost();
+        auto* contentHost = page.getContentHost();
+        ASSERT_NE (window, nullptr);
+        auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (page.getHostedEditorView());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (window->getName(), instance->getName() + " - Norvalento");
+        EXPECT_FALSE (contentHost->isFillingContent()) << c.bundle;
+
+        if (c.width > 0)
+            EXPECT_EQ (editor->getWidth(), c.width);
+
+        EXPECT_EQ (editor->getX(), std::max (0, (contentHost->getWidth() - editor->getWidth()) / 2)) << c.bundle;
+        EXPECT_EQ (editor->getY(), synthHeaderBarHeight() + std::max (0, (contentHost->getHeight() - synthHeaderBarHeight() - editor->getHeight()) / 2));
+
+        page.setDetached (false);
+        EXPECT_EQ (page.getFloatingHost(), nullptr);
+        EXPECT_TRUE (page.hasHostedEditor());
+        page.showBrowser();
+    }
+}
+#endif

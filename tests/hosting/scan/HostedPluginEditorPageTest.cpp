@@ -5,6 +5,7 @@
 #include "editor/toolbar/ToolbarMouse.h"
 #include "support/ComponentSnapshot.h"
 #include "support/FakeDisplayAreas.h"
+#include "support/FakePluginInstance.h"
 #include "support/MessageQueue.h"
 
 #include <gtest/gtest.h>
@@ -262,6 +263,38 @@ TEST (HostedPluginEditorPage, DetachedWindowFollowsTheSynthResizingItsEditor)
     const auto before = window->getBounds();
     rig.page.getHostedEditorView()->setSize (703, 456);
     EXPECT_EQ (window->getBounds(), before);
+}
+
+TEST (HostedPluginEditorPage, AnEditorResizableByItsHostFillsTheWindowAndLendsItsLimits)
+{
+    PageRig rig;
+    nvtest::FakePluginInstance plugin ("Pad");
+    rig.page.createEditor = [&plugin]() -> std::unique_ptr<juce::Component>
+    {
+        auto editor = std::make_unique<juce::GenericAudioProcessorEditor> (plugin);
+        editor->setResizable (true, false);
+        editor->setResizeLimits (300, 120, 1600, 1200);
+        editor->setSize (500, 300);
+        return editor;
+    };
+
+    rig.install();
+    rig.page.setDetached (true);
+    auto* host = rig.page.getContentHost();
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (rig.page.getHostedEditorView());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (host->isFillingContent());
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 32, host->getWidth(), host->getHeight() - 32));
+    EXPECT_EQ (rig.page.getFloatingHost()->getConstrainer(), editor->getConstrainer());
+
+    // The window goes; the page keeps the editor, and its bounds for the next detach.
+    const auto bounds = rig.page.getFloatingHost()->getBounds();
+    rig.page.destroyFloatingWindow();
+    EXPECT_EQ (rig.page.getFloatingHost(), nullptr);
+    EXPECT_FALSE (rig.page.isDetached());
+    EXPECT_TRUE (rig.page.hasHostedEditor());
+    EXPECT_EQ (rig.page.getSavedWindowBounds(), bounds);
+    rig.page.showBrowser();
 }
 
 TEST (HostedPluginEditorPage, KeepOnTopActsOnlyAfterTheListenerLoweredTheWindow)
