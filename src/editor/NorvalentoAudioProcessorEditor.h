@@ -23,7 +23,9 @@
 //                                                      over the children (bevel, overlay, notices)
 //   editor/NorvalentoAudioProcessorEditorWiring.cpp    the callbacks of the pages, the mixer panel,
 //                                                      the strip, the synth host and the status slot
-//   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the floating synth window behind the editor
+//   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the detached synth window behind the editor
+//   editor/NorvalentoAudioProcessorEditorDetach.cpp    the built-in panel's own window and the strip
+//                                                      controls lent to the built-in shell
 //   editor/NorvalentoAudioProcessorEditorFileMenu.cpp  the File menu and the flows behind it: New
 //                                                      Workspace, Scan Audio, image overlay, support
 //   editor/NorvalentoAudioProcessorEditorMenus.cpp     the Settings, record-options and synth-tab menus
@@ -120,16 +122,16 @@ public:
     using OutputModePill = ::OutputModePill;
     using StatusBar = ::StatusBar;
 
-    /** Watches the mouse over the whole window to keep a floating synth window in its place in the
+    /** Watches the mouse over the whole window to keep a detached synth window in its place in the
         stacking order. */
     class SmartZOrderListener : public juce::MouseListener
     {
     public:
         explicit SmartZOrderListener (NorvalentoAudioProcessorEditor& editorToWatch) : editor (editorToWatch) {}
 
-        /** Puts the floating synth window behind the editor's outermost window. */
+        /** Puts the detached synth window behind the editor's outermost window. */
         void mouseEnter (const juce::MouseEvent&) override;
-        /** Hands the floating window back to the synth page, which keeps it on top. */
+        /** Hands the detached window back to the synth page, which keeps it on top. */
         void mouseExit (const juce::MouseEvent&) override;
 
     private:

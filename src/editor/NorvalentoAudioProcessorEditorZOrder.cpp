@@ -1,4 +1,4 @@
-// While the pointer is inside the editor, a floating synth window stands directly behind the
+// While the pointer is inside the editor, a detached synth window stands directly behind the
 // editor's outermost window instead of covering the editor the user works in; when the pointer
 // leaves, the synth page puts it back on top. A preference keeps it on top throughout.
 

@@ -33,9 +33,10 @@ public:
         editorSize on a page of pageSize: centred once, then kept inside the page. */
     struct EditorPlacement
     {
-        juce::Point<int> offset;
-        bool initialised = false, userMoved = false;
-        int layoutKey[4] {};
+        juce::Point<int> editorOffset;
+        bool offsetInitialised = false, userMoved = false;
+        /** Page width and height, editor width and height at the last centring. */
+        int lastLayoutKey[4] {};
 
         /** Centres unless placed before and (moved by the user or sizes unchanged), then clamps. */
         void update (juce::Point<int> pageSize, juce::Point<int> editorSize);
@@ -72,7 +73,7 @@ public:
     bool isHiddenByOwner() const noexcept { return hiddenByOwner; }
     /** The embedded editor's bounds on the page: under the header, inside the frame. */
     juce::Rectangle<int> getEditorBounds();
-    juce::Point<int> getEditorOffset() const noexcept { return placement.offset; }
+    juce::Point<int> getEditorOffset() const noexcept { return placement.editorOffset; }
     juce::Rectangle<float> getHeaderBarArea() const noexcept { return headerBarArea; }
     juce::Rectangle<float> getDetachButtonArea() const noexcept { return detachButtonArea; }
     juce::Rectangle<float> getCloseButtonArea() const noexcept { return closeButtonArea; }
@@ -163,6 +164,7 @@ private:
     void timerCallback() override;
     void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
     void componentBeingDeleted (juce::Component& component) override;
+    void clampEditorOffset();
     void positionEmbeddedEditor();
     void attachNativeEditorWindow();
     void positionNativeEditorWindow();

@@ -53,20 +53,20 @@ void HostedPluginEditor::EditorPlacement::update (juce::Point<int> pageSize, juc
 {
     const int w = editorSize.x > 0 ? editorSize.x : pageSize.x;
     const int h = editorSize.y > 0 ? editorSize.y : pageSize.y;
-    const bool sameSizes = layoutKey[0] == pageSize.x && layoutKey[1] == pageSize.y && layoutKey[2] == w && layoutKey[3] == h;
+    const bool sameSizes = lastLayoutKey[0] == pageSize.x && lastLayoutKey[1] == pageSize.y && lastLayoutKey[2] == w && lastLayoutKey[3] == h;
 
-    if (! (initialised && (userMoved || sameSizes)))
+    if (! (offsetInitialised && (userMoved || sameSizes)))
     {
-        initialised = true;
-        layoutKey[0] = pageSize.x;
-        layoutKey[1] = pageSize.y;
-        layoutKey[2] = w;
-        layoutKey[3] = h;
-        offset.x = std::max (0, (pageSize.x - w - 2 * kFrameSide) / 2);
-        offset.y = (pageSize.y - h - kHeaderHeight - kFrameSide) / 2;
+        offsetInitialised = true;
+        lastLayoutKey[0] = pageSize.x;
+        lastLayoutKey[1] = pageSize.y;
+        lastLayoutKey[2] = w;
+        lastLayoutKey[3] = h;
+        editorOffset.x = std::max (0, (pageSize.x - w - 2 * kFrameSide) / 2);
+        editorOffset.y = (pageSize.y - h - kHeaderHeight - kFrameSide) / 2;
 
-        if (offset.y < 7)
-            offset.y = 6;
+        if (editorOffset.y < 7)
+            editorOffset.y = 6;
     }
 
     clamp (pageSize, { w, h });
@@ -77,10 +77,10 @@ void HostedPluginEditor::EditorPlacement::clamp (juce::Point<int> pageSize, juce
     const int frameW = editorSize.x > 0 ? editorSize.x + 2 * kFrameSide : pageSize.x;
     const int spare = pageSize.x - frameW;
 
-    // A frame wider than the page may slide left, but never so far that its left part (the
-    // header's title and grip) leaves the page.
-    offset.x = frameW < pageSize.x ? juce::jlimit (0, spare, offset.x) : juce::jlimit (spare, 0, offset.x);
-    offset.y = juce::jlimit (0, std::max (0, pageSize.y - kHeaderHeight), offset.y);
+    // A frame wider than the page slides between showing its left edge and showing its right
+    // edge, never leaving a gap beside it; the header always stays on the page.
+    editorOffset.x = frameW < pageSize.x ? juce::jlimit (0, spare, editorOffset.x) : juce::jlimit (spare, 0, editorOffset.x);
+    editorOffset.y = juce::jlimit (0, std::max (0, pageSize.y - kHeaderHeight), editorOffset.y);
 }
 
 juce::Rectangle<int> HostedPluginEditor::placeDetachedWindow (juce::Point<int> editorSize, int scalePercent,
@@ -137,7 +137,7 @@ void HostedPluginEditor::setHostedEditor (std::unique_ptr<juce::Component> edito
     hostedEditor = std::move (editor);
     hostedEditor->addComponentListener (this);
     nativeWindowMode = false;
-    placement.initialised = false;
+    placement.offsetInitialised = false;
     placement.userMoved = false;
     setBrowserVisible (false);
 
@@ -278,6 +278,11 @@ juce::Point<int> HostedPluginEditor::editorSizeOrPage() const
     return { w, h };
 }
 
+void HostedPluginEditor::clampEditorOffset()
+{
+    placement.clamp ({ getWidth(), getHeight() }, editorSizeOrPage());
+}
+
 juce::Rectangle<int> HostedPluginEditor::getEditorBounds()
 {
     const auto size = editorSizeOrPage();
@@ -285,7 +290,7 @@ juce::Rectangle<int> HostedPluginEditor::getEditorBounds()
     if (hostedEditor != nullptr && getWidth() >= 100 && getHeight() >= 100)
         placement.update ({ getWidth(), getHeight() }, size);
 
-    return { placement.offset.x + kFrameSide, placement.offset.y + kHeaderHeight, size.x, size.y };
+    return { placement.editorOffset.x + kFrameSide, placement.editorOffset.y + kHeaderHeight, size.x, size.y };
 }
 
 void HostedPluginEditor::positionEmbeddedEditor()

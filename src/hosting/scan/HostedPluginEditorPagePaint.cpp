@@ -240,7 +240,7 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
         }
 
         dragging = true;
-        dragAnchor = p.roundToInt() - placement.offset;
+        dragAnchor = p.roundToInt() - placement.editorOffset;
     }
 }
 
@@ -250,8 +250,8 @@ void HostedPluginEditor::mouseDrag (const juce::MouseEvent& e)
         return;
 
     placement.userMoved = true;
-    placement.offset = e.position.roundToInt() - dragAnchor;
-    placement.clamp ({ getWidth(), getHeight() }, editorSizeOrPage());
+    placement.editorOffset = e.position.roundToInt() - dragAnchor;
+    clampEditorOffset();
 
     if (nativeWindowMode)
         positionNativeEditorWindow();

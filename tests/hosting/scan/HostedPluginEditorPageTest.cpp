@@ -105,18 +105,18 @@ TEST (HostedPluginEditorPage, CentringAndClamping)
     {
         HostedPluginEditor::EditorPlacement placement;
         placement.update (c.page, c.editor);
-        EXPECT_EQ (placement.offset, c.offset) << c.page.toString() << " / " << c.editor.toString();
+        EXPECT_EQ (placement.editorOffset, c.offset) << c.page.toString() << " / " << c.editor.toString();
     }
 
     // A wider editor slides between pw - ew - 10 and 0; y stays at most ph - 32.
     HostedPluginEditor::EditorPlacement wide;
     wide.update ({ 1000, 700 }, { 1200, 400 });
-    wide.offset = { -500, 1000 };
+    wide.editorOffset = { -500, 1000 };
     wide.clamp ({ 1000, 700 }, { 1200, 400 });
-    EXPECT_EQ (wide.offset, juce::Point<int> (-210, 668));
-    wide.offset = { 40, -3 };
+    EXPECT_EQ (wide.editorOffset, juce::Point<int> (-210, 668));
+    wide.editorOffset = { 40, -3 };
     wide.clamp ({ 1000, 700 }, { 1200, 400 });
-    EXPECT_EQ (wide.offset, juce::Point<int> (0, 0));
+    EXPECT_EQ (wide.editorOffset, juce::Point<int> (0, 0));
 }
 
 TEST (HostedPluginEditorPage, AfterAHeaderDragAResizeNoLongerRecentres)
