@@ -166,9 +166,10 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     processor.synthHost.onPluginRemoved = nullptr;
     roll.callbacks.onSongEndReached = nullptr;
     hostedPage.onDetachedChanged = nullptr;
-    hostedPage.editorFactory = nullptr;
+    hostedPage.createEditor = nullptr;
     hostedPage.destroyFloatingWindow();
     hostedPage.showBrowser();
+    redockSynthWindow();
     paramStrip.setProcessor (nullptr);
 
     if (auto* scanner = processor.getPluginScanner())

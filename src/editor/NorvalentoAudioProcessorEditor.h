@@ -23,7 +23,9 @@
 //                                                      over the children (bevel, overlay, notices)
 //   editor/NorvalentoAudioProcessorEditorWiring.cpp    the callbacks of the pages, the mixer panel,
 //                                                      the strip, the synth host and the status slot
-//   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the floating synth window behind the editor
+//   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the detached synth window behind the editor
+//   editor/NorvalentoAudioProcessorEditorDetach.cpp    the built-in panel's own window and the strip
+//                                                      controls lent to the built-in shell
 //   editor/NorvalentoAudioProcessorEditorFileMenu.cpp  the File menu and the flows behind it: New
 //                                                      Workspace, Scan Audio, image overlay, support
 //   editor/NorvalentoAudioProcessorEditorMenus.cpp     the Settings, record-options and synth-tab menus
@@ -75,6 +77,8 @@
 #include "editor/toolbar/UndoRedoButton.h"
 #include "hosting/FxMixerPanel.h"
 #include "hosting/ParamMappingStrip.h"
+#include "hosting/scan/DetachedSynthWindow.h"
+#include "hosting/scan/FloatContentHost.h"
 #include "hosting/scan/HostedPluginEditor.h"
 #include "hosting/scan/MpeGuideDialog.h"
 #include "instruments/panels/BuiltInSamplerPanel.h"
@@ -118,16 +122,16 @@ public:
     using OutputModePill = ::OutputModePill;
     using StatusBar = ::StatusBar;
 
-    /** Watches the mouse over the whole window to keep a floating synth window in its place in the
+    /** Watches the mouse over the whole window to keep a detached synth window in its place in the
         stacking order. */
     class SmartZOrderListener : public juce::MouseListener
     {
     public:
         explicit SmartZOrderListener (NorvalentoAudioProcessorEditor& editorToWatch) : editor (editorToWatch) {}
 
-        /** Puts the floating synth window behind the editor's outermost window. */
+        /** Puts the detached synth window behind the editor's outermost window. */
         void mouseEnter (const juce::MouseEvent&) override;
-        /** Hands the floating window back to the synth page, which keeps it on top. */
+        /** Hands the detached window back to the synth page, which keeps it on top. */
         void mouseExit (const juce::MouseEvent&) override;
 
     private:
@@ -497,8 +501,8 @@ public:
     BuiltInSynthPanel builtInSynthPanel;                                   // 22
     BuiltInSamplerPanel builtInSamplerPanel;
     BuiltInSynthShell builtInShell { builtInSynthPanel, builtInSamplerPanel };
-    std::unique_ptr<juce::Component> detachedSynthWindow;                  // 23
-    std::unique_ptr<juce::Component> detachedSynthContent;
+    std::unique_ptr<DetachedSynthWindow> detachedSynthWindow;              // 23
+    std::unique_ptr<FloatContentHost> detachedSynthContent;
     ParamMappingStrip paramStrip;                                          // 24
     EditorFullscreenState fullscreen;                                      // 25
     InputRecorder* inputRecorder = nullptr;                                // 26
@@ -547,6 +551,16 @@ public:
     /** Removal items: 200 + index for the first hundred folders, 1000 + index beyond, so that
         they never reach the display-mode items. */
     static int removeScanPathItemId (int index) noexcept { return index < 100 ? 200 + index : 1000 + index; }
+
+    //==============================================================================================
+    // The built-in panel's own window and the controls the strip lends the shell
+    // (NorvalentoAudioProcessorEditorDetach.cpp).
+
+    /** Pops the built-in synth's or sampler's panel out into a window of its own, 1020 x 840 and
+        centred; nothing while one is open. */
+    void detachBuiltInPanel();
+    /** The built-in shell's visibility when syncShellStripControls last ran. */
+    bool shellSeenVisible = false;
 
 private:
     // Construction steps that stand apart.

@@ -147,7 +147,7 @@ void NorvalentoAudioProcessorEditor::layoutMixerPanel()
 //==================================================================================================
 void NorvalentoAudioProcessorEditor::fitToHostedEditor()
 {
-    if (fullscreen.isFullscreen || hostedPage.floatingWindow != nullptr)
+    if (fullscreen.isFullscreen || hostedPage.detachedWindow != nullptr)
         return;
 
     const auto* view = hostedPage.getHostedEditorView();

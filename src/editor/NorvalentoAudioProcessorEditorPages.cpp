@@ -173,22 +173,6 @@ void NorvalentoAudioProcessorEditor::handleSynthInfoOverlayClick (float x, float
     repaint();
 }
 
-void NorvalentoAudioProcessorEditor::redockSynthWindow()
-{
-    if (detachedSynthWindow == nullptr)
-        return;
-
-    detachedSynthWindow->setVisible (false);
-    detachedSynthContent.reset();
-    detachedSynthWindow.reset();
-    addChildComponent (builtInShell);
-    repaint();
-}
-
-void NorvalentoAudioProcessorEditor::syncShellStripControls()
-{
-}
-
 //==================================================================================================
 void NorvalentoAudioProcessorEditor::paintSynthCompatibilityPanel (juce::Graphics& g)
 {

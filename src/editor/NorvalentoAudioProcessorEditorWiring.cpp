@@ -52,18 +52,19 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
     paramStrip.onMixer = [this] { setMixerPanelOpen (! Settings::get().mixerPanelOpen); };
     paramStrip.onWindowSize = [this]
     {
-        if (hostedPage.onWindowSize)
-            hostedPage.onWindowSize();
+        if (hostedPage.onResetWindowSize)
+            hostedPage.onResetWindowSize();
     };
 
     // The synth page.
     hostedPage.windowHelpers = &windowHelpers();
-    hostedPage.onWindowSize = [this]
+    hostedPage.displayAreas = services.displays;
+    hostedPage.onResetWindowSize = [this]
     {
         setResizeLimits (kSynthWindowMinWidth, kSynthWindowMinHeight, kSynthWindowMaxWidth, kSynthWindowMaxHeight);
         setSize (kSynthWindowWidth, kSynthWindowHeight);
     };
-    hostedPage.editorFactory = [this]() -> std::unique_ptr<juce::Component>
+    hostedPage.createEditor = [this]() -> std::unique_ptr<juce::Component>
     {
         auto& host = processor.synthHost;
 

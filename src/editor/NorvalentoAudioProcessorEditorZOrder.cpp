@@ -1,4 +1,4 @@
-// While the pointer is inside the editor, a floating synth window stands directly behind the
+// While the pointer is inside the editor, a detached synth window stands directly behind the
 // editor's outermost window instead of covering the editor the user works in; when the pointer
 // leaves, the synth page puts it back on top. A preference keeps it on top throughout.
 
@@ -10,12 +10,12 @@ void NorvalentoAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce
 {
     auto& page = editor.hostedPage;
 
-    if (! page.isFloating || page.floatingWindow == nullptr || page.floatLowered || Settings::get().detachedSynthOnTop
+    if (! page.detached || page.detachedWindow == nullptr || page.zOrderLowered || Settings::get().detachedSynthOnTop
         || juce::Component::getCurrentlyModalComponent() != nullptr)
         return;
 
     auto& helpers = editor.windowHelpers();
-    const auto floating = helpers.getNativeWindowOf (*page.floatingWindow);
+    const auto floating = helpers.getNativeWindowOf (*page.detachedWindow);
 
     if (floating == 0)
         return;
@@ -28,11 +28,11 @@ void NorvalentoAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce
         return;
 
     helpers.lowerWindowBelow (floating, root);
-    page.floatLowered = true;
+    page.zOrderLowered = true;
 }
 
 void NorvalentoAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)
 {
-    if (editor.hostedPage.isFloating)
+    if (editor.hostedPage.detached)
         editor.hostedPage.keepFloatingOnTop();
 }

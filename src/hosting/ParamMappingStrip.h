@@ -12,7 +12,17 @@ class NorvalentoAudioProcessor;
 class ParamMappingStrip : public juce::Component
 {
 public:
-    ParamMappingStrip() = default;
+    ParamMappingStrip();
+
+    // The mapping group's four controls, which the strip lends the built-in shell while it shows.
+    /** The help button "?", the parameter box, the clear button "×" and the "Learn" button. */
+    juce::TextButton helpButton { "?" };
+    juce::ComboBox paramBox;
+    juce::TextButton clearButton { juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) };
+    juce::TextButton learnButton { "Learn" };
+    /** The four are lent out: the strip's layout leaves them alone. */
+    bool learnControlsBorrowed = false;
+    void resized() override;
 
     /** Hooks the strip up to a processor (its names are refreshed at once); null detaches it. */
     void setProcessor (NorvalentoAudioProcessor* processorToShow);

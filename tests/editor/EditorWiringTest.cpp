@@ -130,12 +130,12 @@ TEST (EditorWiring, SynthPageGetsTheHostedEditorOnlyWithAPlugin)
     EditorTestRig rig;
     auto& editor = rig.open();
     editor.hostedPage.setPluginName ("Kept");
-    EXPECT_EQ (editor.hostedPage.editorFactory(), nullptr);
+    EXPECT_EQ (editor.hostedPage.createEditor(), nullptr);
     EXPECT_EQ (editor.hostedPage.getPluginName(), "Kept");
 
     PluginLife life;
     ASSERT_TRUE (nvtest::insertInstance (rig.processor.synthHost, std::make_unique<TinyPlugin> (life), "Tiny", "/plugins/Tiny.vst3"));
-    auto view = editor.hostedPage.editorFactory();
+    auto view = editor.hostedPage.createEditor();
     EXPECT_NE (view, nullptr);
     EXPECT_EQ (editor.hostedPage.getPluginName(), "Tiny");
     view.reset();

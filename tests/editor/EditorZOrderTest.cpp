@@ -40,9 +40,9 @@ struct ZOrderRig
         previousOnTop = Settings::get().detachedSynthOnTop;
         Settings::get().detachedSynthOnTop = false;
         auto& editor = rig.open();
-        page().floatingWindow = std::make_unique<juce::Component>();
-        page().isFloating = true;
-        stacking.windowOf[page().floatingWindow.get()] = kFloating;
+        page().detachedWindow = std::make_unique<DetachedSynthWindow> ("Synth", nullptr, false);
+        page().detached = true;
+        stacking.windowOf[page().detachedWindow.get()] = kFloating;
         stacking.windowOf[&editor] = kEditorWindow;
         stacking.rootOf[kEditorWindow] = kHostFrame;
     }
@@ -66,12 +66,12 @@ TEST (EditorZOrder, PointerInsideLowersTheFloatingWindowOnce)
     z.enter();
     ASSERT_EQ (z.stacking.lowered.size(), 1u);
     EXPECT_EQ (z.stacking.lowered[0], std::make_pair (kFloating, kHostFrame)) << "behind the outermost window";
-    EXPECT_TRUE (z.page().floatLowered);
+    EXPECT_TRUE (z.page().zOrderLowered);
 
     // Leaving hands it back to the page, which puts it on top again.
     z.exit();
     EXPECT_EQ (z.stacking.raised, std::vector<Handle> { kFloating });
-    EXPECT_FALSE (z.page().floatLowered);
+    EXPECT_FALSE (z.page().zOrderLowered);
     z.enter();
     EXPECT_EQ (z.stacking.lowered.size(), 2u);
 }
@@ -86,7 +86,7 @@ TEST (EditorZOrder, NothingMovesWhenKeptOnTopDockedOrUnderAModal)
     }
     {
         ZOrderRig z;
-        z.page().isFloating = false;
+        z.page().detached = false;
         z.enter();
         z.exit();
         EXPECT_TRUE (z.stacking.lowered.empty());
@@ -114,7 +114,7 @@ TEST (EditorZOrder, NothingMovesWhenKeptOnTopDockedOrUnderAModal)
 TEST (EditorZOrder, SynthPageRegistersTheWindowThatShowsAHostedEditor)
 {
     ZOrderRig z;
-    z.page().isFloating = false;
+    z.page().detached = false;
     z.stacking.windowOf[&z.page()] = 77;
 
     auto view = std::make_unique<juce::Component>();

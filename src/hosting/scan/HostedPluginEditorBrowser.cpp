@@ -117,6 +117,8 @@ void HostedPluginEditor::shutDownBrowser()
 
 void HostedPluginEditor::setBrowserVisible (bool shouldBeVisible)
 {
+    browserVisible = shouldBeVisible;
+
     for (auto* widget : std::initializer_list<juce::Component*> { &searchBox, &quickScanButton, &deepScanButton, &helpButton,
                                                                   &browseButton, &gearButton, &mpePanel, &basicPanel,
                                                                   &unknownPanel, &incompatiblePanel })
@@ -169,18 +171,6 @@ void HostedPluginEditor::layoutBrowser()
     incompatiblePanel.setBounds (X + column + g, l.listTop + upper, column, listHeight - upper);
 }
 
-void HostedPluginEditor::paint (juce::Graphics& g)
-{
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF0C101C), 0.0f, juce::Colour (0xFF05070D),
-                                                       (float) getHeight()));
-    g.fillAll();
-    g.setColour (juce::Colour (0x0DFFFFFF));
-    g.fillRect (0, 0, getWidth(), 1);
-
-    if (hostedEditorView == nullptr && ! isFloating)
-        paintBrowserCard (g);
-}
-
 void HostedPluginEditor::paintBrowserCard (juce::Graphics& g)
 {
     const float s = SynthListBox::scale();
@@ -203,12 +193,6 @@ void HostedPluginEditor::paintBrowserCard (juce::Graphics& g)
     g.drawText ("Click any synth to load it. Click the ? button for a synth-specific guide.", l.cardX,
                 l.cardTop + static_cast<int> (28.0f * s), l.cardWidth, static_cast<int> (16.0f * s),
                 juce::Justification::centred, true);
-}
-
-void HostedPluginEditor::visibilityChanged()
-{
-    if (isVisible() && hostedEditorView == nullptr)
-        runFirstShowRule();
 }
 
 //==================================================================================================
