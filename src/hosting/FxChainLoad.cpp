@@ -52,51 +52,20 @@ void FxChain::loadSlotPlugin (int slot, const juce::String& path, juce::AudioPlu
     // The ticket is taken before anything else, so a newer request supersedes this one even
     // while this one is still being described.
     const auto ticket = ++loadTickets[(size_t) slot];
-    auto* formatManager = &formats;
+    auto done_ = std::make_shared<LoadDone> (std::move (done));
 
-    SlotPluginLoad::describe (path, formats,
-        [this, alive = aliveToken, slot, ticket, path, formatManager, done = std::move (done)]
-        (std::unique_ptr<juce::PluginDescription> description) mutable
-    {
-        if (! *alive || loadTickets[(size_t) slot].load() != ticket)
-            return;
-
-        if (description == nullptr)
+    SlotPluginLoad::load (path, formats,
+        [this, alive = aliveToken, slot, ticket] { return *alive && loadTickets[(size_t) slot].load() == ticket; },
+        [this] { return SlotPluginLoad::currentPlayConfig (*this); },
+        [this, slot, path, done_] (std::unique_ptr<juce::AudioPluginInstance> instance)
         {
-            if (done)
-                done (false, SlotPluginLoad::nothingFoundMessage (path));
-
-            return;
-        }
-
-        double rate = kDefaultSampleRate;
-        int block = kDefaultBlockSize;
-
+            installSlotInstance (slot, std::move (instance), path, *done_);
+        },
+        [done_] (const juce::String& message)
         {
-            // The host may be preparing again on its own thread.
-            const std::lock_guard<std::recursive_mutex> state (stateMutex);
-            rate = sampleRate > 0.0 ? sampleRate : kDefaultSampleRate;
-            block = blockSize > 0 ? blockSize : kDefaultBlockSize;
-        }
-
-        formatManager->createPluginInstanceAsync (*description, rate, block,
-            [this, alive, slot, ticket, path, done = std::move (done)]
-            (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
-        {
-            if (! *alive || loadTickets[(size_t) slot].load() != ticket)
-                return; // the instance is deleted here, the slot untouched, nobody told
-
-            if (instance == nullptr)
-            {
-                if (done)
-                    done (false, error);
-
-                return;
-            }
-
-            installSlotInstance (slot, std::move (instance), path, done);
+            if (*done_)
+                (*done_) (false, message);
         });
-    });
 }
 
 void FxChain::installSlotInstance (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,

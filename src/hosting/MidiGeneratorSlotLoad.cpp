@@ -4,51 +4,20 @@
 
 void MidiGeneratorSlot::loadPlugin (const juce::String& path, juce::AudioPluginFormatManager& formats, LoadDone done)
 {
-    auto* formatManager = &formats;
+    auto done_ = std::make_shared<LoadDone> (std::move (done));
 
-    SlotPluginLoad::describe (path, formats,
-        [this, alive = aliveToken, path, formatManager, done = std::move (done)]
-        (std::unique_ptr<juce::PluginDescription> description) mutable
-    {
-        if (! *alive)
-            return;
-
-        if (description == nullptr)
+    SlotPluginLoad::load (path, formats,
+        [alive = aliveToken] { return *alive; },
+        [this] { return SlotPluginLoad::currentPlayConfig (*this); },
+        [this, path, done_] (std::unique_ptr<juce::AudioPluginInstance> instance)
         {
-            if (done)
-                done (false, SlotPluginLoad::nothingFoundMessage (path));
-
-            return;
-        }
-
-        double rate = kDefaultSampleRate;
-        int block = kDefaultBlockSize;
-
+            installInstance (std::move (instance), path, *done_);
+        },
+        [done_] (const juce::String& message)
         {
-            // The host may be preparing again on its own thread.
-            const std::lock_guard<std::recursive_mutex> state (stateMutex);
-            rate = sampleRate > 0.0 ? sampleRate : kDefaultSampleRate;
-            block = blockSize > 0 ? blockSize : kDefaultBlockSize;
-        }
-
-        formatManager->createPluginInstanceAsync (*description, rate, block,
-            [this, alive, path, done = std::move (done)]
-            (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
-        {
-            if (! *alive)
-                return; // the slot is gone: the instance is deleted here
-
-            if (instance == nullptr)
-            {
-                if (done)
-                    done (false, error);
-
-                return;
-            }
-
-            installInstance (std::move (instance), path, done);
+            if (*done_)
+                (*done_) (false, message);
         });
-    });
 }
 
 void MidiGeneratorSlot::installInstance (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,

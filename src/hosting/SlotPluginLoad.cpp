@@ -66,6 +66,41 @@ void describe (const juce::String& path, juce::AudioPluginFormatManager& formats
     }).detach();
 }
 
+void load (const juce::String& path, juce::AudioPluginFormatManager& formats, StillWanted stillWanted,
+           PlayConfig config, Created created, Failed failed)
+{
+    auto* formatManager = &formats;
+
+    describe (path, formats,
+        [path, formatManager, stillWanted, config = std::move (config), created = std::move (created),
+         failed = std::move (failed)] (std::unique_ptr<juce::PluginDescription> description) mutable
+    {
+        if (! stillWanted())
+            return;
+
+        if (description == nullptr)
+        {
+            failed (nothingFoundMessage (path));
+            return;
+        }
+
+        const auto [rate, block] = config();
+
+        formatManager->createPluginInstanceAsync (*description, rate, block,
+            [stillWanted, created = std::move (created), failed = std::move (failed)]
+            (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
+        {
+            if (! stillWanted())
+                return; // the instance is deleted here, nobody told
+
+            if (instance == nullptr)
+                failed (error);
+            else
+                created (std::move (instance));
+        });
+    });
+}
+
 juce::String nothingFoundMessage (const juce::String& path)
 {
     const auto fileName = juce::File::isAbsolutePath (path) ? juce::File (path).getFileName() : path;

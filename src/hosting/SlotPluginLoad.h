@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 /** What the effect slots and the MIDI generator share when they load a plug-in from a file. */
 namespace SlotPluginLoad
@@ -15,6 +17,28 @@ using Described = std::function<void (std::unique_ptr<juce::PluginDescription> d
     by the scan child on a thread of its own, so that a plug-in which crashes while it is scanned
     never takes this process down, and the result is cached for the next load. */
 void describe (const juce::String& path, juce::AudioPluginFormatManager& formats, Described then);
+
+using StillWanted = std::function<bool()>;
+using PlayConfig = std::function<std::pair<double, int>()>;
+using Created = std::function<void (std::unique_ptr<juce::AudioPluginInstance> instance)>;
+using Failed = std::function<void (const juce::String& message)>;
+
+/** The whole road of a load from a file: describe() it, then create its instance at the sample
+    rate and block size `config` gives at that moment, and hand it to `created`. `stillWanted` is
+    asked before each step: when a newer request or the owner's end has overtaken this one, the
+    load stops quietly (a created instance is deleted). `failed` hears why nothing was made. */
+void load (const juce::String& path, juce::AudioPluginFormatManager& formats, StillWanted stillWanted,
+           PlayConfig config, Created created, Failed failed);
+
+/** The owner's sample rate and block size (its defaults while unset), read under its state
+    mutex: the host may be preparing it again on its own thread. */
+template <typename Owner>
+std::pair<double, int> currentPlayConfig (Owner& owner)
+{
+    const std::lock_guard<std::recursive_mutex> state (owner.stateMutex);
+    return { owner.sampleRate > 0.0 ? owner.sampleRate : Owner::kDefaultSampleRate,
+             owner.blockSize > 0 ? owner.blockSize : Owner::kDefaultBlockSize };
+}
 
 /** "No plugin found in " and the file's name. */
 juce::String nothingFoundMessage (const juce::String& path);
