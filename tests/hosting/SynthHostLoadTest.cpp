@@ -55,26 +55,7 @@ protected:
     void TearDown() override { PluginScanJob::scanTimeoutMs = ScanChild::kTimeoutMs; }
 
     /** Runs every scan to its end and delivers every posted step, until nothing is left to do. */
-    void settle()
-    {
-        for (int round = 0; round < 100; ++round)
-        {
-            std::vector<std::thread> threads;
-
-            {
-                const std::lock_guard<std::mutex> lock (host.scanThreadsMutex);
-                threads.swap (host.scanThreads);
-            }
-
-            for (auto& thread : threads)
-                thread.join();
-
-            if (nvtest::dispatchPendingMessages() == 0 && threads.empty())
-                return;
-        }
-
-        ADD_FAILURE() << "the load never settled";
-    }
+    void settle() { nvtest::settleLoads (host); }
 
     /** The log's lines without their time stamps. */
     static juce::StringArray logTexts()

@@ -42,27 +42,6 @@ void leftInstance() noexcept
     ++hostedCalls;
 }
 
-/** Runs the scans to their ends and delivers every posted step until nothing is left to do. */
-void settle (SynthHost& host)
-{
-    for (int round = 0; round < 100; ++round)
-    {
-        std::vector<std::thread> threads;
-
-        {
-            const std::lock_guard<std::mutex> lock (host.scanThreadsMutex);
-            threads.swap (host.scanThreads);
-        }
-
-        for (auto& thread : threads)
-            thread.join();
-
-        if (nvtest::dispatchPendingMessages() == 0 && threads.empty())
-            return;
-    }
-
-    ADD_FAILURE() << "the load never settled";
-}
 } // namespace
 
 // FixSynth is loaded (scanned in the child, then from the cache), saved, restored and unloaded
@@ -124,7 +103,7 @@ TEST (SynthHostRealTime, LoadsRestoresUnloadsAndSavesLeaveTheAudioThreadAlone)
     {
         bool ok = false;
         host.loadPluginFromFile (nvtest::fixSynthBundle(), [&ok] (bool wasOk, const juce::String&) { ok = wasOk; });
-        settle (host);
+        nvtest::settleLoads (host);
         EXPECT_TRUE (ok);
         host.muteSamplesRemaining = 0;
         waitBlocks (4);
@@ -147,7 +126,7 @@ TEST (SynthHostRealTime, LoadsRestoresUnloadsAndSavesLeaveTheAudioThreadAlone)
     ASSERT_NE (saved->getChildByName ("PluginState"), nullptr);
 
     host.restoreState (*saved);
-    settle (host);
+    nvtest::settleLoads (host);
     EXPECT_TRUE (host.isPluginLoaded());
     waitBlocks (4);
 

@@ -1,6 +1,12 @@
 #include "support/HostedInstances.h"
 
+#include "support/MessageQueue.h"
+
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace nvtest
 {
@@ -79,5 +85,26 @@ juce::AudioProcessorParameter* findParameterNamed (juce::AudioPluginInstance& in
             return parameter;
 
     return nullptr;
+}
+
+void settleLoads (SynthHost& host)
+{
+    for (int round = 0; round < 100; ++round)
+    {
+        std::vector<std::thread> threads;
+
+        {
+            const std::lock_guard<std::mutex> lock (host.scanThreadsMutex);
+            threads.swap (host.scanThreads);
+        }
+
+        for (auto& thread : threads)
+            thread.join();
+
+        if (dispatchPendingMessages() == 0 && threads.empty())
+            return;
+    }
+
+    ADD_FAILURE() << "the load never settled";
 }
 } // namespace nvtest

@@ -37,6 +37,10 @@ std::unique_ptr<juce::AudioPluginInstance> createFromBundle (SynthHost& host, co
 /** describeBundle, createFromBundle and the insertion in one. */
 bool insertBundle (SynthHost& host, const juce::String& bundle);
 
+/** Runs the host's scans to their ends and delivers every posted step until nothing is left to
+    do; a failure of the running test when that never happens. */
+void settleLoads (SynthHost& host);
+
 /** The parameter of the instance with that name, or null. */
 juce::AudioProcessorParameter* findParameterNamed (juce::AudioPluginInstance& instance, const juce::String& name);
 } // namespace nvtest
