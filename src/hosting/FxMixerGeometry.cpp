@@ -143,6 +143,15 @@ juce::String mixLaneName (const juce::String& slotName, int slot)
     return (slotName.isNotEmpty() ? slotName : "FX " + juce::String (slot + 1)) + " Mix";
 }
 
+juce::String instrumentLabel (bool hostedLoaded, const juce::String& hostedName, bool sampler, bool builtIn)
+{
+    if (hostedLoaded)
+        return hostedName;
+    if (sampler)
+        return "Sampler";
+    return builtIn ? juce::String ("Built-in Synth") : juce::String();
+}
+
 juce::String missingSlotMessage (int slot, const juce::String& name)
 {
     return "Slot " + juce::String (slot + 1) + ": " + (name.isNotEmpty() ? name : juce::String ("effect"))

@@ -88,6 +88,10 @@ juce::Point<int> keepPanelInside (juce::Point<int> position, juce::Point<int> pa
 /** The label of a slot's mix lane: the slot's name, or "FX " and its number, then " Mix". */
 juce::String mixLaneName (const juce::String& slotName, int slot);
 
+/** The instrument row's name: a hosted plug-in, else the sampler, else the built-in synth; empty
+    when none plays (the row then offers to add one). */
+juce::String instrumentLabel (bool hostedLoaded, const juce::String& hostedName, bool sampler, bool builtIn);
+
 /** The status line of a restored slot whose file is missing. */
 juce::String missingSlotMessage (int slot, const juce::String& name);
 

@@ -144,13 +144,9 @@ void FxMixerPanel::paint (juce::Graphics& g)
     text (g, "GEN", { ir.getX() + 8 * s, ir.getY(), 30 * s, ir.getHeight() }, juce::Justification::centredLeft);
     {
         const bool hovered = hoverTarget == hoverInstrument;
-        juce::String name;
-        if (processor->synthHost.isPluginLoaded())
-            name = processor->synthHost.getPluginName();
-        else if (processor->useSamplerMode.load())
-            name = "Sampler";
-        else if (processor->useBuiltInSynth.load())
-            name = "Built-in Synth";
+        const bool hosted = processor->synthHost.isPluginLoaded();
+        auto name = FxMixerGeometry::instrumentLabel (hosted, hosted ? processor->synthHost.getPluginName() : juce::String(),
+                                                      processor->useSamplerMode.load(), processor->useBuiltInSynth.load());
         if (name.isNotEmpty())
             g.setColour (hovered ? juce::Colours::white : Colour (0xffe2e8f0));
         else
