@@ -1,4 +1,5 @@
 #include "hosting/FxEditorFrame.h"
+#include "hosting/FxFloatHost.h"
 #include "hosting/FxMixerPanel.h"
 #include "hosting/FxPickerPopup.h"
 #include "processor/NorvalentoAudioProcessor.h"
@@ -423,5 +424,78 @@ TEST (FxMixerPanel, PickerRowsScrollingAndEmptyTexts)
     EXPECT_GT (litRows (none, 66, 86), 0);      // "Run Deep Scan in the Synth tab"
     EXPECT_EQ (litRows (scanned, 66, 86), 0);
     EXPECT_GT (litRows (scanned, 48, 68), 0);   // "No effects found"
+}
+} // namespace
+
+namespace
+{
+TEST (FxMixerEditorFrames, HeaderDragStaysInsideAndOnlyTheHeaderStartsIt)
+{
+    for (const int percent : { 100, 200 })
+    {
+        ScopedMixerScale scale (percent);
+        const float s = (float) percent / 100.0f;
+        juce::Component parent;
+        parent.setSize (900, 600);
+        auto editor = std::make_unique<juce::Component>();
+        editor->setSize (300, 200);
+        FxMixerPanel::FxEditorFrame frame ("Wide Room", std::move (editor), {}, {});
+        bool midi = true;
+        frame.isMidiEnabled = [&midi] { return midi; };
+        frame.setMidiEnabled = [&midi] (bool on) { midi = on; };
+        parent.addAndMakeVisible (frame);
+        nvtest::saveComponentSnapshot (frame, "fx_editor_frame_wide_s" + juce::String (percent));
+
+        // A press on the side border (below the header) does not drag.
+        frame.mouseDown (ToolbarMouse::event (frame, { 2, 30 * s + 1 }, ToolbarMouse::left()));
+        EXPECT_FALSE (frame.dragging);
+        frame.mouseUp (ToolbarMouse::event (frame, { 2, 30 * s + 1 }, ToolbarMouse::left()));
+
+        // The MIDI pill flips the flag; the header left of it drags, never past the parent.
+        frame.mouseDown (ToolbarMouse::event (frame, frame.midiButton.getCentre(), ToolbarMouse::left()));
+        EXPECT_FALSE (midi);
+        frame.mouseDown (ToolbarMouse::event (frame, { 40, 10 }, ToolbarMouse::left()));
+        ASSERT_TRUE (frame.dragging);
+        frame.mouseDrag (ToolbarMouse::event (frame, { 4000, 4000 }, ToolbarMouse::left()));
+        EXPECT_EQ (frame.getPosition(), juce::Point<int> (900 - frame.getWidth(), 600 - (int) (30 * s)));
+        frame.mouseUp (ToolbarMouse::event (frame, { 0, 0 }, ToolbarMouse::left()));
+    }
+}
+
+TEST (FxMixerEditorFrames, FloatingHostPillsSwitchPinAndMidi)
+{
+    for (const int percent : { 100, 200 })
+    {
+        ScopedMixerScale scale (percent);
+        const float s = (float) percent / 100.0f;
+        FxMixerPanel::FxFloatHost host;
+        juce::Component editor;
+        editor.setSize (240, 160);
+        host.editor = &editor;
+        host.addAndMakeVisible (editor);
+        host.setSize (std::max (240, (int) (220 * s)), 160 + (int) (30 * s));
+        bool midi = false;
+        std::vector<bool> pins;
+        int redocks = 0;
+        host.isMidiEnabled = [&midi] { return midi; };
+        host.setMidiEnabled = [&midi] (bool on) { midi = on; };
+        host.onPinChanged = [&pins] (bool pinned) { pins.push_back (pinned); };
+        host.onRedock = [&redocks] { ++redocks; };
+        EXPECT_EQ (editor.getPosition(), juce::Point<int> (std::max (0, (host.getWidth() - 240) / 2), (int) (30 * s)));
+
+        nvtest::saveComponentSnapshot (host, "fx_float_host_s" + juce::String (percent));
+        EXPECT_FLOAT_EQ (host.pinButton.getWidth(), 58 * s);
+        host.mouseDown (ToolbarMouse::event (host, host.pinButton.getCentre(), ToolbarMouse::left()));
+        EXPECT_EQ (pins, std::vector<bool> { false });
+        nvtest::saveComponentSnapshot (host, "fx_float_host_auto_s" + juce::String (percent));
+        EXPECT_FLOAT_EQ (host.pinButton.getWidth(), 50 * s);
+        EXPECT_FLOAT_EQ (host.midiButton.getX(), 68 * s + 50 * s + 4 * s);
+
+        host.mouseDown (ToolbarMouse::event (host, host.midiButton.getCentre(), ToolbarMouse::left()));
+        EXPECT_TRUE (midi);
+        host.mouseDown (ToolbarMouse::event (host, host.redockButton.getCentre(), ToolbarMouse::left()));
+        EXPECT_EQ (redocks, 1);
+        host.editor = nullptr;
+    }
 }
 } // namespace
