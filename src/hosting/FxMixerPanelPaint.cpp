@@ -43,6 +43,36 @@ void cross (juce::Graphics& g, juce::Point<float> c, float d, float width)
     g.drawLine (c.x - d, c.y + d, c.x + d, c.y - d, width);
 }
 
+/** A vertical gradient in a rounded rectangle, drawn as bands of the colours it actually takes:
+    the panel's gradients change by a few steps per channel over their height, and a solid band
+    fills many times faster than a gradient does at double scale. */
+void fillVerticalGradient (juce::Graphics& g, Rectangle<float> area, float corner, Colour top, Colour bottom,
+                           float gradientTop, float gradientBottom)
+{
+    juce::Path outline;
+    outline.addRoundedRectangle (area, corner);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (outline);
+
+    const juce::ColourGradient gradient (top, 0.0f, gradientTop, bottom, 0.0f, gradientBottom, false);
+    const float span = std::max (1.0f, gradientBottom - gradientTop);
+    const int y0 = (int) std::floor (area.getY()), y1 = (int) std::ceil (area.getBottom());
+    auto colourAt = [&] (int y) { return gradient.getColourAtPosition (juce::jlimit (0.0, 1.0, ((double) y + 0.5 - gradientTop) / span)); };
+
+    int bandStart = y0;
+    auto bandColour = colourAt (y0);
+    for (int y = y0 + 1; y <= y1; ++y)
+    {
+        const auto c = y < y1 ? colourAt (y) : Colour();
+        if (y < y1 && c == bandColour)
+            continue;
+        g.setColour (bandColour);
+        g.fillRect (area.getX(), (float) bandStart, area.getWidth(), (float) (y - bandStart));
+        bandStart = y;
+        bandColour = c;
+    }
+}
+
 Colour brightened (Colour c)
 {
     auto up = [] (juce::uint8 v) { return (juce::uint8) (255 - (int) ((255 - v) / 1.3f)); };
@@ -63,8 +93,7 @@ void FxMixerPanel::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     g.setColour (Colour (0x58000000));
     g.drawRoundedRectangle (bounds.reduced (1.2f * s), 8.6f * s, 2.4f * s);
-    g.setGradientFill (juce::ColourGradient (Colour (0xff161d2b), 0, 0, Colour (0xff0a0e18), 0, H, false));
-    g.fillRoundedRectangle (bounds.reduced (2 * s), 8 * s);
+    fillVerticalGradient (g, bounds.reduced (2 * s), 8 * s, Colour (0xff161d2b), Colour (0xff0a0e18), 0.0f, H);
     g.setColour (Colour (0xff334155));
     g.drawRoundedRectangle (bounds.reduced (2.5f * s), 8 * s, 1.0f);
     g.setColour (Colour (0x14ffffff));
@@ -228,8 +257,7 @@ void FxMixerPanel::paintSlotRow (juce::Graphics& g, int i, juce::Colour A)
     const float mix = slot.mix.load(), gain = slot.gain.load();
     const bool lit = hovered || dragged;
 
-    g.setGradientFill (juce::ColourGradient (Colour (lit ? 0xe81a2233 : 0xe0111726), 0, y, Colour (0xf00a0e18), 0, y + h, false));
-    g.fillRoundedRectangle (row, 5 * s);
+    fillVerticalGradient (g, row, 5 * s, Colour (lit ? 0xe81a2233 : 0xe0111726), Colour (0xf00a0e18), y, y + h);
     g.setColour (bypassed ? Colour (0xff475569) : A.withAlpha (lit ? 0.9f : 0.5f));
     g.drawRoundedRectangle (row.reduced (0.5f), 5 * s, 1.0f);
 
