@@ -214,9 +214,9 @@ void FxMixerPanel::browseForPlugin (bool forGenerator, int slot)
                                                        pattern.isEmpty() ? juce::String ("*") : pattern, true);
     juce::Component::SafePointer<FxMixerPanel> self (this);
     // A plug-in bundle may be a folder, so both can be chosen.
-    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+    const int chooserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::canSelectDirectories;
-    fileChooser->launchAsync (flags, [self, forGenerator, slot] (const juce::FileChooser& chooser)
+    fileChooser->launchAsync (chooserFlags, [self, forGenerator, slot] (const juce::FileChooser& chooser)
     {
         if (self == nullptr)
             return;
