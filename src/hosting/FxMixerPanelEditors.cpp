@@ -18,6 +18,18 @@ std::unique_ptr<juce::Component> editorOf (juce::AudioPluginInstance& plugin)
         return std::unique_ptr<juce::Component> (active);
     return std::unique_ptr<juce::Component> (plugin.createEditorIfNeeded());
 }
+
+/** The editor for a docked frame or a floating window that takes over from another. A plug-in's
+    editor keeps its native window embedded in the desktop window it was first shown in: moved
+    live into another one it shows blank, and deleting it later corrupts the heap. So a plug-in's
+    editor is closed and made anew for its new place; any other component moves as it is. */
+std::unique_ptr<juce::Component> editorForNewPlace (juce::AudioPluginInstance* plugin, std::unique_ptr<juce::Component> current)
+{
+    if (plugin == nullptr || dynamic_cast<juce::AudioProcessorEditor*> (current.get()) == nullptr)
+        return current;
+    current.reset();   // the plug-in lets go of its editor before it makes the next one
+    return editorOf (*plugin);
+}
 } // namespace
 
 void FxMixerPanel::openSlotEditor (int slot)
@@ -88,7 +100,8 @@ void FxMixerPanel::popOutSlot (const juce::AudioPluginInstance* plugin)
     const int slot = findSlotOf (plugin);
     if (slot < 0 || editorFrames[(size_t) slot] == nullptr)
         return;
-    auto editor = editorFrames[(size_t) slot]->releaseEditor();
+    auto editor = editorForNewPlace (processor->fxChain.slots[(size_t) slot].plugin.get(),
+                                     editorFrames[(size_t) slot]->releaseEditor());
     editorFrames[(size_t) slot].reset();
     if (editor != nullptr)
         editorWindows[(size_t) slot] = buildFloatingWindow (slot, std::move (editor));
@@ -107,6 +120,7 @@ void FxMixerPanel::redockSlot (const juce::AudioPluginInstance* plugin)
     }
     auto editor = std::move (window.editor);
     editorWindows[(size_t) slot].reset();
+    editor = editorForNewPlace (processor->fxChain.slots[(size_t) slot].plugin.get(), std::move (editor));
     if (editor != nullptr)
         showSlotEditorFrame (slot, std::move (editor));
 }

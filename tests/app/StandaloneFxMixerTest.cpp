@@ -23,7 +23,8 @@ TEST (StandaloneFxMixerRun, PrintsWhereItPresses)
 
     nvtest::printRunPoints ({ editor.getLocalPoint (&editor.mixerButton, editor.mixerButton.getLocalBounds().getCentre()),
                               inEditor (panel.slotRowRects[0].getCentre()),
-                              inEditor (panel.slotKnobRects[0].getCentre()) });
+                              inEditor (panel.slotKnobRects[0].getCentre()),
+                              inEditor (panel.closeRect.getCentre()) });
 }
 
 TEST (StandaloneFxMixerRun, SavedTheEffectWithItsMix)

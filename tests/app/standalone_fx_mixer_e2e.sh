@@ -20,22 +20,27 @@ mkdir -p "$out"
 e2e_read_points "$tests" 'StandaloneSynthBrowserRun.PrintsWhereItPresses'
 tab_x=${p[0]} tab_y=${p[1]} gotit_x=${p[2]} gotit_y=${p[3]} deep_x=${p[4]} deep_y=${p[5]} scan_x=${p[6]} scan_y=${p[7]}
 e2e_read_points "$tests" 'StandaloneFxMixerRun.PrintsWhereItPresses'
-mixer_x=${p[0]} mixer_y=${p[1]} add_x=${p[2]} add_y=${p[3]} knob_x=${p[4]} knob_y=${p[5]}
+mixer_x=${p[0]} mixer_y=${p[1]} add_x=${p[2]} add_y=${p[3]} knob_x=${p[4]} knob_y=${p[5]} close_x=${p[6]} close_y=${p[7]}
 
 fail() {
     echo "$1"
     import -display "$display" -window root "$out/failed.png" 2>/dev/null
     kill -9 "$app_pid" 2>/dev/null
+    tail -20 "$home/app.log"
     exit 1
 }
 
-# Every window under the app's, with its geometry, one a line.
-child_windows() {
-    xwininfo -display "$display" -tree -id "$window" 2>/dev/null | grep -E '^ +0x[0-9a-f]+ ' | sed 's/^ *//'
+# Every window on the display as "id width height x y" (x and y on the screen), one a line.
+all_windows() {
+    xwininfo -display "$display" -root -tree 2>/dev/null | grep -E '^ +0x[0-9a-f]+ ' \
+        | sed -n -E 's/^ *(0x[0-9a-f]+) .* ([0-9]+)x([0-9]+)[+-]+[0-9]+[+-]+[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*$/\1 \2 \3 \4 \5/p'
 }
 
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
+
+# A fresh app shows the mixer; it is closed first, to be opened from the toolbar later.
+e2e_click_answered "$close_x" "$close_y"
 
 e2e_click_answered "$tab_x" "$tab_y"
 e2e_click_answered "$gotit_x" "$gotit_y"
@@ -53,7 +58,7 @@ sleep 1
 
 e2e_click_answered "$mixer_x" "$mixer_y"
 import -display "$display" -window root "$out/mixer-open.png" 2>/dev/null
-before_children=$(child_windows | awk '{print $1}' | sort)
+before_windows=$(all_windows | cut -d' ' -f1)
 
 # "+ Add effect" on the first row opens the picker; its search box has the keys.
 e2e_click_answered "$add_x" "$add_y"
@@ -62,17 +67,19 @@ xdotool type --delay 80 maxim
 sleep 0.6
 import -display "$display" -window root "$out/picker-maxim.png" 2>/dev/null
 xdotool key Return
+sleep 1
 
 # The effect loads through the scan child and docks its editor: a new native child window.
 editor_line=""
 for _ in $(seq 100); do
-    editor_line=$(child_windows | while read -r id rest; do
-        grep -qx "$id" <<< "$before_children" || echo "$id $rest"
-    done | awk '{ if (match($0, /([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+)/, m) && m[1] > 60 && m[2] > 40) print m[1], m[2], m[3], m[4] }' | head -1)
+    editor_line=$(all_windows | while read -r id w h x y; do
+        grep -qx "$id" <<< "$before_windows" && continue
+        [ "$w" -gt 60 ] && [ "$h" -gt 40 ] && [ "$w" -lt 1200 ] && echo "$w $h $x $y"
+    done | head -1)
     [ -n "$editor_line" ] && break
     sleep 0.2
 done
-xwininfo -display "$display" -tree -id "$window" > "$out/xwininfo-docked.txt" 2>&1
+xwininfo -display "$display" -root -tree > "$out/xwininfo-docked.txt" 2>&1
 import -display "$display" -window root "$out/docked.png" 2>/dev/null
 [ -n "$editor_line" ] || fail "no docked editor window appeared"
 read -r ed_w ed_h ed_x ed_y <<< "$editor_line"
@@ -101,13 +108,25 @@ for _ in $(seq 50); do
     sleep 0.2
 done
 [ -n "$gone" ] || fail "RE-DOCK left the window open"
-sleep 1
+shows_editor() { xwininfo -display "$display" -root -tree 2>/dev/null | grep -q 'ZaMaximX2"'; }
+docked=""
+for _ in $(seq 50); do
+    shows_editor && { docked=1; break; }
+    sleep 0.2
+done
+sleep 0.5
 import -display "$display" -window root "$out/redocked.png" 2>/dev/null
+[ -n "$docked" ] || fail "RE-DOCK showed no editor"
 
 # Docked anew at the same cascade place; its close button shuts it.
 xdotool mousemove $(( frame_x + frame_w - 35 + 14 )) $(( frame_y + 15 )) click 1
-sleep 1
+closed=""
+for _ in $(seq 50); do
+    shows_editor || { closed=1; break; }
+    sleep 0.2
+done
 import -display "$display" -window root "$out/closed.png" 2>/dev/null
+[ -n "$closed" ] || fail "the frame's close button left the editor open"
 
 # The slot's mix knob, dragged down by half its range.
 e2e_drag "$knob_x" "$knob_y" "$knob_x" $(( knob_y + 65 ))
