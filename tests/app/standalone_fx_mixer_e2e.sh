@@ -20,7 +20,7 @@ mkdir -p "$out"
 e2e_read_points "$tests" 'StandaloneSynthBrowserRun.PrintsWhereItPresses'
 tab_x=${p[0]} tab_y=${p[1]} gotit_x=${p[2]} gotit_y=${p[3]} deep_x=${p[4]} deep_y=${p[5]} scan_x=${p[6]} scan_y=${p[7]}
 e2e_read_points "$tests" 'StandaloneFxMixerRun.PrintsWhereItPresses'
-mixer_x=${p[0]} mixer_y=${p[1]} add_x=${p[2]} add_y=${p[3]} knob_x=${p[4]} knob_y=${p[5]} close_x=${p[6]} close_y=${p[7]}
+mixer_x=${p[0]} mixer_y=${p[1]} add_x=${p[2]} add_y=${p[3]} knob_x=${p[4]} knob_y=${p[5]}
 
 fail() {
     echo "$1"
@@ -38,9 +38,6 @@ all_windows() {
 
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
-
-# A fresh app shows the mixer; it is closed first, to be opened from the toolbar later.
-e2e_click_answered "$close_x" "$close_y"
 
 e2e_click_answered "$tab_x" "$tab_y"
 e2e_click_answered "$gotit_x" "$gotit_y"

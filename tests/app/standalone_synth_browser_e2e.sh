@@ -22,8 +22,6 @@ mkdir -p "$out"
 e2e_read_points "$tests" 'StandaloneSynthBrowserRun.PrintsWhereItPresses'
 tab_x=${p[0]} tab_y=${p[1]} gotit_x=${p[2]} gotit_y=${p[3]} deep_x=${p[4]} deep_y=${p[5]}
 scan_x=${p[6]} scan_y=${p[7]} search_x=${p[8]} search_y=${p[9]} gear_x=${p[10]} gear_y=${p[11]}
-e2e_read_points "$tests" 'StandaloneFxMixerRun.PrintsWhereItPresses'
-mixer_close_x=${p[6]} mixer_close_y=${p[7]}
 
 e2e_seed_home() {
     mkdir -p "$home/.vst3"
@@ -32,9 +30,6 @@ e2e_seed_home() {
 
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
-
-# A fresh app shows the mixer over the page's right side, where the gear is: closed first.
-e2e_click_answered "$mixer_close_x" "$mixer_close_y"
 
 e2e_click_answered "$tab_x" "$tab_y"
 import -display "$display" -window root "$out/synth-page-card.png" 2>/dev/null

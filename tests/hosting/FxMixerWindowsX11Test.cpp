@@ -32,7 +32,9 @@ TEST (FxMixerWindowsX11, PopOutPinAndRedockFollowTheEffectAcrossAReorder)
     rig.panel.showSlotEditorFrame (0, std::move (editor));
     ASSERT_NE (rig.frame (0), nullptr);
 
-    // Reordered, then popped out from the frame's own button: the window is the moved effect's.
+    // Dragged away, reordered, then popped out from the frame's own button: the window is the
+    // moved effect's.
+    rig.frame (0)->setTopLeftPosition (400, 300);
     rig.panel.swapSlotsWithEditors (0, 1);
     rig.frame (1)->onPopOut();
     ASSERT_TRUE (nvtest::settleUntil ([&rig] { return rig.panel.editorWindows[1] != nullptr; }));
@@ -50,7 +52,8 @@ TEST (FxMixerWindowsX11, PopOutPinAndRedockFollowTheEffectAcrossAReorder)
                                                           nvtest::ToolbarMouse::left()));
     EXPECT_FALSE (window->isAlwaysOnTop());
 
-    // Another swap, then RE-DOCK: a fresh frame at the cascade place of the effect's new slot.
+    // Another swap, then RE-DOCK: a fresh frame at the cascade place of the effect's new slot,
+    // not where the frame was dragged before the pop-out.
     rig.panel.swapSlotsWithEditors (0, 1);
     ASSERT_EQ (rig.processor.fxChain.slots[0].plugin.get(), first);
     rig.panel.editorWindows[0]->host->onRedock();
