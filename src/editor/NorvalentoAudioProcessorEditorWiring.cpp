@@ -40,9 +40,15 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         mixerPanel.setVisible (false);
         mixerButton.repaint();
     };
-    mixerPanel.onSynthAreaClick = [this] { showPage (1); };
-    mixerPanel.onMoved = [] (juce::Point<int> place) { rememberMixerPlace (place); };
-    mixerPanel.onMoveEnded = [] (juce::Point<int> place)
+    mixerPanel.onInstrumentClick = [this] { showPage (1); };
+    mixerPanel.onAutomateMix = [this] (int parameterIndex, const juce::String& laneName)
+    {
+        showPage (0);
+        roll.addParameterLane (parameterIndex, laneName);
+    };
+    mixerPanel.synthPage = &hostedPage;
+    mixerPanel.onMove = [] (juce::Point<int> place) { rememberMixerPlace (place); };
+    mixerPanel.onMoveEnd = [] (juce::Point<int> place)
     {
         rememberMixerPlace (place);
         Settings::get().save();

@@ -1,46 +1,148 @@
 #pragma once
 
+#include "hosting/FxMixerGeometry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
-#include <vector>
+#include <memory>
 
 class NorvalentoAudioProcessor;
+class GenFloatWindow;
+
+namespace juce
+{
+class AudioPluginInstance;
+}
 
 /** The docked panel's width: 330 pixels times the UI scale. */
 int fxMixerPanelWidth();
 
-/** The docked FX mixer panel, owned by the editor window and shown over both pages. It holds the
-    size the layout asks for and the callbacks its owner wires; its rows, slots and dragging are
-    added with the mixer itself, and until then it takes no press. */
-class FxMixerPanel : public juce::Component
+/** The mixer page: a draggable panel over the editor with the MIDI-generator row, the instrument
+    and its gain knob, up to four effect rows (mix knob, gain fader, remove) and the master fader
+    with its stereo meter. It reads and edits the effect chain and the generator slot directly on
+    the message thread, and owns the effects' editors, docked in frames or floating in windows. */
+class FxMixerPanel : public juce::Component,
+                     private juce::Timer
 {
 public:
-    static constexpr int kFixedHeight = 46;
-    static constexpr int kRowHeight = 44;
-    static constexpr int kSlotHeight = 30;
-    /** The instrument row and the master row. */
-    static constexpr int kNumRows = 2;
+    class FxEditorFrame;
+    class FxEditorWindow;
+    class FxFloatHost;
+    class FxPickerPopup;
 
     explicit FxMixerPanel (NorvalentoAudioProcessor& processor);
+    ~FxMixerPanel() override;
 
-    /** The height the panel needs: its rows, its effect slots and the fixed parts, scaled. */
+    /** Rows shown: slots up to the last loaded one plus one empty row, at most four. */
+    int getSlotRowCount() const;
     int getPreferredHeight() const;
+    void updateLayout();
 
-    /** Shows the effect plug-in windows the panel opened (the synth page shows them again). */
+    /** Shows the floating effect editor windows again (the synth page calls this when it shows). */
     void showOpenFxEditorWindows();
 
-    std::function<void()> onClose;
-    std::function<void()> onSynthAreaClick;
-    /** While dragged: the panel's new top-left corner in the owner's coordinates. */
-    std::function<void (juce::Point<int>)> onMoved;
-    std::function<void (juce::Point<int>)> onMoveEnded;
+    void openEffectPicker (int slot);
+    void openGeneratorPicker();
+    void loadEffectFromFile (int slot, const juce::String& path);
+    void loadGeneratorFromFile (const juce::String& path);
+    void openGeneratorEditor();
+    void setSlotGainFromX (float x);
+    void openSlotEditor (int slot);
+    void showSlotEditorFrame (int slot, std::unique_ptr<juce::Component> editor);
+    /** Opens the slot's automation lane: maps a proxy to its mix (once) and tells the owner. */
+    void automateSlotMix (int slot);
+    void showSlotMenu (int slot);
+    void showAutomationMenu (int slot);
+    /** The slot menu's items; a result is handled by applySlotMenuResult. */
+    juce::PopupMenu buildSlotMenu (int slot) const;
+    void applySlotMenuResult (int slot, int result);
+    /** The picker's entries: effects from the scan results, or the known MIDI generators. */
+    std::vector<FxMixerGeometry::PickerEntry> effectPickerEntries();
+    std::vector<FxMixerGeometry::PickerEntry> generatorPickerEntries();
 
-    /** Effect plug-in editor windows the panel opened (not owned). */
-    std::vector<juce::Component::SafePointer<juce::Component>> openFxEditorWindows;
+    /** The slot that holds this plug-in now, -1 when none does: a window opened for an effect
+        keeps addressing that effect after the slots are reordered. */
+    int findSlotOf (const juce::AudioPluginInstance* plugin) const;
+    void closeSlotFrame (const juce::AudioPluginInstance* plugin);
+    void popOutSlot (const juce::AudioPluginInstance* plugin);
+    void redockSlot (const juce::AudioPluginInstance* plugin);
+    bool isSlotMidiEnabled (const juce::AudioPluginInstance* plugin) const;
+    void setSlotMidiEnabled (const juce::AudioPluginInstance* plugin, bool enabled);
+    void swapSlotsWithEditors (int a, int b);
+
+    void paint (juce::Graphics&) override;
+    void paintSlotRow (juce::Graphics&, int row, juce::Colour accent);
+    void paintMasterSection (juce::Graphics&, juce::Colour accent);
+    void paintMeterBar (juce::Graphics&, float y, float height, float level, float peak);
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+    void timerCallback() override;
+
+    /** The current millisecond counter; tests drive it. */
+    std::function<juce::uint32()> clock;
+
+    std::function<void()> onClose;
+    std::function<void()> onInstrumentClick;
+    std::function<void (int parameterIndex, const juce::String& laneName)> onAutomateMix;
+    std::function<void (juce::Point<int>)> onMove;
+    std::function<void (juce::Point<int>)> onMoveEnd;
+
+    juce::Component* synthPage = nullptr;
+    NorvalentoAudioProcessor* processor = nullptr;
+    std::array<std::unique_ptr<FxEditorWindow>, FxMixerGeometry::kNumSlots> editorWindows;
+    std::array<std::unique_ptr<FxEditorFrame>, FxMixerGeometry::kNumSlots> editorFrames;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    float scale = 1.0f;
+    float pad = 12.0f;
+    float masterTop = 0.0f;
+    juce::Rectangle<float> closeRect, masterFaderRect, meterRect, instrumentRowRect, instrumentKnobRect,
+        instrumentNameRect, generatorRowRect, generatorBypassRect, generatorRemoveRect;
+    std::array<juce::Rectangle<float>, FxMixerGeometry::kNumSlots> slotRowRects, slotKnobRects, slotFaderRects,
+        slotRemoveRects;
+
+    int lastLayoutGeneration = -1;
+    juce::String statusMessage;
+    juce::uint32 statusTime = 0;
+    std::unique_ptr<GenFloatWindow> generatorWindow;
+    int hoverTarget = 0;
+    int hoverRow = -1;
+    int dragMode = 1;
+    int dragSlot = -1;
+    int pressedSlot = -1;
+    juce::Point<int> dragStartPosition;
+    float dragStartX = 0.0f, dragStartY = 0.0f, dragStartDb = 0.0f, dragStartMix = 1.0f;
+    float meterLevelLeft = 0.0f, meterLevelRight = 0.0f, meterPeakLeft = 0.0f, meterPeakRight = 0.0f;
+    bool clipLatched = false;
+    int lastPaintGeneration = -1;
+
+    /** Hover targets. */
+    enum Hover { hoverNone = 0, hoverHeader, hoverClose, hoverSlotRow, hoverMaster, hoverInstrument };
+
+    /** Gestures (dragMode). */
+    enum Drag { dragInstrumentGain = 0, dragIdle, dragPanel, dragMasterGain, dragSlotMix, dragSlotGain, dragSlotRow };
+
+    static constexpr int kTimerMs = 33;
+    static constexpr juce::uint32 kStatusShowMs = 12000;
+    static constexpr juce::uint32 kActivityMs = 400;
 
 private:
-    NorvalentoAudioProcessor& processor;
+    bool slotLoaded (int slot) const;
+    juce::uint32 now() const;
+    void applyLayout (const FxMixerGeometry::Layout&);
+    void closeSlotWindows (int slot);
+    void showStatus (const juce::String& text);
+    void launchPicker (std::unique_ptr<FxPickerPopup> popup, juce::Rectangle<float> target);
+    void browseForPlugin (bool forGenerator, int slot);
+    std::unique_ptr<FxEditorWindow> buildFloatingWindow (int slot, std::unique_ptr<juce::Component> editor);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxMixerPanel)
 };

@@ -7,6 +7,8 @@
 #   NV_E2E_MODE_CARD="x,y"     where the output-mode question's MPE card is clicked, in the window's
 #                              content (default: the card's middle in a 1400 x 850 window)
 #   NV_E2E_MODE_RULE="x,y"     a pixel of the coloured rule under the question's title (likewise)
+#   NV_E2E_MIXER_CLOSE="x,y"   the close box of the mixer a fresh app shows, in the window's content
+#                              (default: its place in a 1400 x 850 window at UI scale 1)
 
 # The framework's standalone window draws its own 4-pixel border round its 26-pixel title bar
 # and its content.
@@ -119,6 +121,13 @@ e2e_answer_output_mode_question() {
         [ -n "$gone" ] && break
     done
     [ -n "$gone" ] || { echo "the output-mode question did not close"; kill -9 "$app_pid"; exit 1; }
+
+    # A fresh app also shows the mixer over the roll's top right; the runs start with it closed,
+    # as a person clears the view before working there. A run about the mixer opens it again.
+    local close_x close_y
+    IFS=, read -r close_x close_y <<< "${NV_E2E_MIXER_CLOSE:-1324,115}"
+    xdotool mousemove "$(content_x "$close_x")" "$(content_y "$close_y")" click 1
+    sleep 0.3
 }
 
 # e2e_choose_pencil X Y: the Pencil's key, typed into the roll once a click there gave it the focus.

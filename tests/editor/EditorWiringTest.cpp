@@ -57,19 +57,19 @@ TEST (EditorWiring, MixerDragKeepsItsPlaceAndSavesOnceAtTheEnd)
     auto& editor = rig.open();
     getSettingsFile().deleteFile();
 
-    editor.mixerPanel.onMoved ({ 300, 120 });
-    editor.mixerPanel.onMoved ({ 320, 140 });
+    editor.mixerPanel.onMove ({ 300, 120 });
+    editor.mixerPanel.onMove ({ 320, 140 });
     EXPECT_EQ (Settings::get().mixerPanelX, 320);
     EXPECT_EQ (Settings::get().mixerPanelY, 140);
     EXPECT_FALSE (settingsFileWritten());
 
-    editor.mixerPanel.onMoveEnded ({ 330, 150 });
+    editor.mixerPanel.onMoveEnd ({ 330, 150 });
     EXPECT_EQ (Settings::get().mixerPanelX, 330);
     EXPECT_EQ (Settings::get().mixerPanelY, 150);
     EXPECT_TRUE (settingsFileWritten());
 }
 
-TEST (EditorWiring, TheUndrawnMixerPanelLetsPressesThroughToTheRollAndItsDialogs)
+TEST (EditorWiring, TheMixerPanelTakesPressesWhereItStandsOverTheRoll)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
@@ -77,11 +77,10 @@ TEST (EditorWiring, TheUndrawnMixerPanelLetsPressesThroughToTheRollAndItsDialogs
     editor.setVisible (true);
     ASSERT_TRUE (editor.mixerPanel.isVisible());
 
-    // Where the panel stands over the roll, a press finds the roll (a transform dialog opened
-    // there found nothing under its controls before).
+    // The panel floats over the roll and its rows answer the mouse.
     const auto centre = editor.mixerPanel.getBounds().getCentre();
     ASSERT_TRUE (editor.roll.getBounds().contains (centre));
-    EXPECT_EQ (editor.getComponentAt (centre), &editor.roll);
+    EXPECT_EQ (editor.getComponentAt (centre), &editor.mixerPanel);
 }
 
 TEST (EditorWiring, MixerCloseBoxHidesAndUnlightsTheButton)
@@ -102,7 +101,7 @@ TEST (EditorWiring, MixerCloseBoxHidesAndUnlightsTheButton)
     // The strip's mixer control and a click on the panel's synth area.
     editor.paramStrip.onMixer();
     EXPECT_TRUE (editor.mixerPanel.isVisible());
-    editor.mixerPanel.onSynthAreaClick();
+    editor.mixerPanel.onInstrumentClick();
     EXPECT_EQ (editor.currentPage, 1);
 }
 

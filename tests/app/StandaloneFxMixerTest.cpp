@@ -1,0 +1,50 @@
+#include "app/RunPoints.h"
+#include "app/SavedAppState.h"
+#include "editor/EditorTestRig.h"
+
+#include <gtest/gtest.h>
+
+// The mixer's end-to-end run (tests/app/standalone_fx_mixer_e2e.sh): where it presses in a
+// standalone editor of the app's size, and its check: the state saved on quit holds the effect
+// it loaded in the first slot with the mix it dragged.
+
+TEST (StandaloneFxMixerRun, PrintsWhereItPresses)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_PRINT_POINTS", {}).isEmpty())
+        GTEST_SKIP() << "asked by standalone_fx_mixer_e2e.sh";
+
+    nvtest::EditorTestRig rig { 100, nvtest::EditorTestRig::Wrapper::standalone };
+    auto& editor = rig.open();
+    editor.showPage (1);
+    editor.setMixerPanelOpen (true);
+    auto& panel = editor.mixerPanel;
+    panel.updateLayout();
+    const auto inEditor = [&editor, &panel] (juce::Point<float> p) { return editor.getLocalPoint (&panel, p.roundToInt()); };
+
+    nvtest::printRunPoints ({ editor.getLocalPoint (&editor.mixerButton, editor.mixerButton.getLocalBounds().getCentre()),
+                              inEditor (panel.slotRowRects[0].getCentre()),
+                              inEditor (panel.slotKnobRects[0].getCentre()),
+                              inEditor (panel.closeRect.getCentre()) });
+}
+
+TEST (StandaloneFxMixerRun, SavedTheEffectWithItsMix)
+{
+    if (nvtest::savedSettingsFile() == juce::File())
+        GTEST_SKIP() << "run by standalone_fx_mixer_e2e.sh";
+
+    const auto state = nvtest::savedPluginState();
+    const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (root, nullptr);
+    const auto* chain = root->getChildByName ("FxChain");
+    ASSERT_NE (chain, nullptr) << "the saved state holds no effect chain";
+
+    const juce::XmlElement* first = nullptr;
+    for (const auto* slot : chain->getChildWithTagNameIterator ("Slot"))
+        if (slot->getIntAttribute ("index", -1) == 0)
+            first = slot;
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (first->getStringAttribute ("name"), "ZaMaximX2");
+    EXPECT_TRUE (first->getStringAttribute ("file").endsWith ("ZaMaximX2.vst3"));
+    // Dragged 65 px down from fully wet: about half.
+    EXPECT_NEAR (first->getDoubleAttribute ("mix"), 0.5, 0.1);
+}
