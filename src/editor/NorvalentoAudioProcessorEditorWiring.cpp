@@ -49,8 +49,7 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
     };
 
     // The parameter-mapping strip.
-    paramStrip.onMixer = [this] { setMixerPanelOpen (! Settings::get().mixerPanelOpen); };
-    paramStrip.onWindowSize = [this]
+    paramStrip.onResetSize = [this]
     {
         if (hostedPage.onWindowSize)
             hostedPage.onWindowSize();
@@ -104,7 +103,7 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         statusStripRect = slot;
         layoutStatusBar();
     };
-    roll.callbacks.onReturnToBrowser = [this]
+    roll.callbacks.onBeforeSynthLinkChange = [this]
     {
         hostedPage.destroyFloatingWindow();
         hostedPage.showBrowser();
