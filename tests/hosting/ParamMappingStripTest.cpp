@@ -455,7 +455,7 @@ TEST_F (LearnStripTest, PaintsTheStripTheGlowAndTheOpenList)
         Settings::get().setUiScalePercent (percent);
         const float s = percent / 100.0f;
         const int h = juce::roundToInt (kStripHeight * s);
-        strip.setBounds (0, 0, juce::roundToInt (900 * s), h);
+        strip.setBounds (0, 0, juce::roundToInt (1200 * s), h);
         const auto tag = "_s" + juce::String (percent / 100);
 
         for (int tier = 0; tier < 4; ++tier)
