@@ -55,8 +55,7 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
     };
 
     // The parameter-mapping strip.
-    paramStrip.onMixer = [this] { setMixerPanelOpen (! Settings::get().mixerPanelOpen); };
-    paramStrip.onWindowSize = [this]
+    paramStrip.onResetSize = [this]
     {
         if (hostedPage.onResetWindowSize)
             hostedPage.onResetWindowSize();
@@ -111,7 +110,7 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         statusStripRect = slot;
         layoutStatusBar();
     };
-    roll.callbacks.onReturnToBrowser = [this]
+    roll.callbacks.onBeforeSynthLinkChange = [this]
     {
         hostedPage.destroyFloatingWindow();
         hostedPage.showBrowser();

@@ -1,54 +1,123 @@
 #pragma once
 
+#include "ui/foundation/LookAndFeels.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 class NorvalentoAudioProcessor;
 
-/** The strip above the synth page that maps hosted parameters to the 128 host parameters. It holds
-    the names its selector offers, the synth it names and the callbacks its owner wires; its
-    controls come with the mapping itself. */
-class ParamMappingStrip : public juce::Component
+/** The one-line strip of the synth page: the loaded synth's name with its MPE-guide button, the
+    mapping group (help, the box of the 128 host parameters, clear, Learn) and the synth actions.
+
+    Learn binds the first knob the user moves on the hosted synth or an effect to the parameter
+    selected in the box (or the first free one). The timer drives the Learn watch, its countdown,
+    the glow and the transient captions. Message thread. */
+class ParamMappingStrip : public juce::Component,
+                         public juce::Timer
 {
 public:
     ParamMappingStrip();
+    ~ParamMappingStrip() override;
 
-    // The mapping group's four controls, which the strip lends the built-in shell while it shows.
-    /** The help button "?", the parameter box, the clear button "×" and the "Learn" button. */
-    juce::TextButton helpButton { "?" };
-    juce::ComboBox paramBox;
-    juce::TextButton clearButton { juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) };
-    juce::TextButton learnButton { "Learn" };
-    /** The four are lent out: the strip's layout leaves them alone. */
-    bool learnControlsBorrowed = false;
-    void resized() override;
+    /** The parameter box's look: a dark glass box and list. */
+    class GlassComboLF : public juce::LookAndFeel_V4
+    {
+    public:
+        void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                           int buttonW, int buttonH, juce::ComboBox&) override;
+        juce::Font getComboBoxFont (juce::ComboBox&) override;
+        void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+        int getPopupMenuBorderSize() override;
+    };
 
-    /** Hooks the strip up to a processor (its names are refreshed at once); null detaches it. */
+    /** Hooks the strip up to a processor (its names are refreshed at once); null detaches it and
+        ends a Learn that runs. */
     void setProcessor (NorvalentoAudioProcessor* processorToShow);
     NorvalentoAudioProcessor* getProcessor() const noexcept { return processor; }
 
-    /** One entry per host parameter: its mapped name, or "Param " and its number when unmapped. */
+    /** Gives each box entry its proxy's mapped name, or "Param " and its number. */
     void refreshParamNames();
-    const juce::StringArray& getParamNames() const noexcept { return paramNames; }
 
-    /** The synth the strip names, a note about it and its compatibility tier 0..3. */
-    void setSynthInfo (const juce::String& name, const juce::String& note, int tier);
+    /** The box's entries in order. */
+    juce::StringArray getParamNames() const;
+
+    /** The loaded synth (empty = none), its MPE setup text and its compatibility tier 0..3. */
+    void setSynthInfo (const juce::String& name, const juce::String& guide, int tier);
     const juce::String& getSynthName() const noexcept { return synthName; }
-    const juce::String& getSynthNote() const noexcept { return synthNote; }
+    const juce::String& getSynthNote() const noexcept { return guideText; }
     int getSynthTier() const noexcept { return synthTier; }
 
-    /** The synth page lives in a window of its own. */
+    /** The Learn button's click, after the click has flipped its toggle. */
+    void onLearnClicked();
+
+    /** Ends Learn and binds: fxSlot -1 is the synth. */
+    void finishLearn (bool ok, int parameterIndex, const juce::String& name, int fxSlot, bool timedOut);
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void timerCallback() override;
+
+    /** The text shown by the guide button when the synth has no guide of its own. */
+    static juce::String defaultGuideText();
+
+    static constexpr int kTickMs = 33;
+    static constexpr int kTicksPerSecond = 30;
+    static constexpr int kLearnTimeoutTicks = 360;
+    static constexpr int kBoundCaptionTicks = 60;
+    static constexpr int kNoMoveCaptionTicks = 45;
+    static constexpr int kLoadFirstCaptionTicks = 60;
+    static constexpr float kGlowStep = 0.12f;
+
+    std::function<void (const juce::String& synthName, const juce::String& guideText)> onShowMpeGuide;
+    std::function<void()> onNewSynth;
+    std::function<void()> onHelp;
+    std::function<void()> onDetach;
+    std::function<void()> onResetSize;
+
+    /** The synth page lives in a window of its own; set before setSynthInfo. */
     bool detached = false;
 
-    std::function<void()> onMixer;
-    std::function<void()> onWindowSize;
-    std::function<void()> onNewSynth;
+    /** The help button, box, clear button and Learn button are shown elsewhere for now. */
+    bool learnControlsBorrowed = false;
+
+    int captionTicks = 0;
+
+    GlassComboLF comboLookAndFeel;
+    VoiceStyleLnF::ModalBtnLF slateLook { juce::Colour (0xff94a3b8), false };
+    VoiceStyleLnF::ModalBtnLF skyLook { juce::Colour (0xff38bdf8), true };
+    VoiceStyleLnF::ModalBtnLF greenLook { juce::Colour (0xff22c55e), true };
+    VoiceStyleLnF::ModalBtnLF lightGreenLook { juce::Colour (0xff4ade80), true };
+    VoiceStyleLnF::ModalBtnLF amberLook { juce::Colour (0xfff59e0b), false };
+    VoiceStyleLnF::ModalBtnLF redLook { juce::Colour (0xffef4444), true };
+    VoiceStyleLnF::ModalBtnLF greyLook { juce::Colour (0xff64748b), false };
+    VoiceStyleLnF::ModalBtnLF newSynthLook { juce::Colour (0xffef4444), true };
+
+    NorvalentoAudioProcessor* processor = nullptr;
+    juce::ComboBox paramBox;
+    juce::TextButton learnButton, clearButton, helpButton, guideButton, newSynthButton, detachButton, spaceButton,
+        resetSizeButton;
+    juce::String synthName;
+    juce::String guideText;
+    float glowPhase = 0.0f;
+    int learnTicks = 0;
+    bool learning = false;
 
 private:
-    NorvalentoAudioProcessor* processor = nullptr;
-    juce::StringArray paramNames;
-    juce::String synthName, synthNote;
+    /** The Learn watch of one tick; false when it ended Learn. */
+    bool pollLearnTick();
+    int textWidth (juce::TextButton& button, const juce::String& text) const;
+    void onClearClicked();
+    void onGuideClicked();
+    void onSpaceClicked();
+    void setLearnCaption (const juce::String& text);
+
     int synthTier = 3;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamMappingStrip)

@@ -311,6 +311,10 @@ void SynthHost::removePluginNode()
     if (onBeforePluginRemoved)
         onBeforePluginRemoved();
 
+    // Learn never listens to an instance on its way out.
+    detachLearnListener();
+    learning = false;
+
     pluginLoaded = false;
     pauseAudio();
     graph.suspendProcessing (true);

@@ -133,6 +133,49 @@ public:
     bool trySetPluginParameter (int index, float value) noexcept;
 
     //==============================================================================================
+    // Learn: names the parameter the user touches in the instance's own editor, from its change
+    // gestures and from comparing values with a snapshot. Message thread, except the listener.
+
+    /** Catches the first parameter whose change gesture begins, on whatever thread the instance
+        reports it; a parameter already caught is never overwritten. */
+    struct LearnGestureListener final : public juce::AudioProcessorListener
+    {
+        explicit LearnGestureListener (std::atomic<int>* targetIndex) noexcept : target (targetIndex) {}
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex) override;
+
+        std::atomic<int>* target = nullptr;
+    };
+
+    /** Starts watching the current instance; without one nothing can be learnt. */
+    void beginLearn();
+
+    /** One look: -1 while nothing is learnt; else the parameter's index, its name written to
+        name, and learning has ended. */
+    int pollLearn (juce::String& name);
+
+    /** Ends learning now and returns the parameter that moved most (by more than 0.001)
+        or was touched, else -1. */
+    int endLearn (juce::String& name);
+
+    /** The common end of a successful learn: names parameter index and stops watching. */
+    int finishLearn (int parameterIndex, juce::String& name);
+
+    /** Removes the learn listener from the instance it listens to, if any. */
+    void detachLearnListener();
+
+    bool learning = false;
+    std::vector<float> learnSnapshot;
+    std::vector<bool> learnJitterMask;
+    std::vector<std::uint8_t> learnMovedLastPoll;
+    int learnPollCount = 0;
+    std::atomic<int> learnedParameterIndex { -1 };
+    LearnGestureListener learnListener { &learnedParameterIndex };
+    juce::AudioPluginInstance* learnTarget = nullptr;
+
+    //==============================================================================================
     /** The hosted plug-in as a new "HostedPlugin" element, never null. */
     std::unique_ptr<juce::XmlElement> getState();
 

@@ -93,6 +93,7 @@ TEST (EditorDetach, ShellBorrowsTheFourStripControlsOnceAndGivesBackTheirLooks)
     auto& shell = editor.builtInShell;
     juce::LookAndFeel_V4 stripLook;
     strip.learnButton.setLookAndFeel (&stripLook);
+    const auto* helpLook = &strip.helpButton.getLookAndFeel();
 
     shell.setVisible (false);
     editor.syncShellStripControls();
@@ -129,7 +130,7 @@ TEST (EditorDetach, ShellBorrowsTheFourStripControlsOnceAndGivesBackTheirLooks)
 
     EXPECT_FALSE (strip.learnControlsBorrowed);
     EXPECT_EQ (&strip.learnButton.getLookAndFeel(), &stripLook);
-    EXPECT_EQ (&strip.helpButton.getLookAndFeel(), &strip.getLookAndFeel());
+    EXPECT_EQ (&strip.helpButton.getLookAndFeel(), helpLook);
     EXPECT_EQ (shell.headerControls[0], nullptr);
     EXPECT_EQ (shell.savedLookAndFeels[2], nullptr);
     strip.learnButton.setLookAndFeel (nullptr);

@@ -98,8 +98,8 @@ TEST (EditorWiring, MixerCloseBoxHidesAndUnlightsTheButton)
     EXPECT_FALSE (editor.mixerButton.isOn());
     EXPECT_TRUE (settingsFileWritten());
 
-    // The strip's mixer control and a click on the panel's synth area.
-    editor.paramStrip.onMixer();
+    // The toolbar's mixer control and a click on the panel's synth area.
+    editor.mixerButton.onClick();
     EXPECT_TRUE (editor.mixerPanel.isVisible());
     editor.mixerPanel.onInstrumentClick();
     EXPECT_EQ (editor.currentPage, 1);
@@ -139,8 +139,8 @@ TEST (EditorWiring, SynthPageGetsTheHostedEditorOnlyWithAPlugin)
     EXPECT_EQ (editor.hostedPage.getPluginName(), "Tiny");
     view.reset();
 
-    // The window-size control: the strip runs the page's callback, which sizes the editor.
-    editor.paramStrip.onWindowSize();
+    // The reset-size control: the strip runs the page's callback, which sizes the editor.
+    editor.paramStrip.onResetSize();
     EXPECT_EQ (editor.getWidth(), 900);
     EXPECT_EQ (editor.getHeight(), 700);
     EXPECT_EQ (editor.getConstrainer()->getMaximumWidth(), 2000);

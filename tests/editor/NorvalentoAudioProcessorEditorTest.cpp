@@ -317,7 +317,7 @@ TEST (EditorWindow, MixerPanelTakesItsPlaceAndKeepsItsChoice)
         EXPECT_EQ (editor.mixerPanel.getRight(), editor.getWidth());
         EXPECT_EQ (editor.mixerPanel.getY(), 200);
 
-        editor.paramStrip.onMixer();
+        editor.mixerButton.onClick();
         EXPECT_FALSE (Settings::get().mixerPanelOpen);
         EXPECT_FALSE (editor.mixerPanel.isVisible());
     }

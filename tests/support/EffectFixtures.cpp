@@ -25,6 +25,7 @@ juce::String siblingBundle (const juce::String& name)
 
 juce::String fixFxBundle() { return siblingBundle ("FixFx"); }
 juce::String fixMidiGenBundle() { return siblingBundle ("FixMidiGen"); }
+juce::String fixManyBundle() { return siblingBundle ("FixMany"); }
 
 juce::String installedEffect (const juce::String& name)
 {

@@ -12,6 +12,9 @@ namespace nvtest
 juce::String fixFxBundle();
 juce::String fixMidiGenBundle();
 
+/** An instrument with a thousand parameters ("P1".."P1000"), "P500" moving by itself each block. */
+juce::String fixManyBundle();
+
 /** An installed third-party effect bundle by name ("ZaMaximX2"), empty when it is not installed. */
 juce::String installedEffect (const juce::String& name);
 

@@ -159,6 +159,28 @@ TEST (PianoRollEditorState, ParameterLaneIsMadeOnceNamedAndShown)
     EXPECT_EQ (rig.ownStore.copyCcLanes().back().name, "Cutoff");
 }
 
+TEST (PianoRollEditorState, AParameterLaneWithoutANameTakesTheMappedLabel)
+{
+    NorvalentoAudioProcessor processor;
+    nvtest::RollTestRig rig (processor.noteStore);
+    auto& roll = rig.roll;
+    roll.processor = &processor;
+    processor.setParameterMapping (3, 0, "Cutoff", -1);
+    processor.clearParameterMapping (8);
+
+    roll.addParameterLane (3, {});
+    roll.addParameterLane (8, {});
+
+    const auto lanes = processor.noteStore.copyCcLanes();
+    ASSERT_EQ (lanes.size(), 2u);
+    EXPECT_EQ (lanes[0].ccNumber, -1003);
+    EXPECT_EQ (lanes[0].name, "Cutoff");
+    EXPECT_EQ (lanes[1].ccNumber, -1008);
+    EXPECT_EQ (lanes[1].name, "Param 9");
+    EXPECT_EQ (roll.view.expressionLaneIndex, lanes[1].id);
+    EXPECT_TRUE (roll.view.expressionPanelOpen);
+}
+
 TEST (PianoRollEditorState, KeyLabelsWidenTheKeyboardReachTheDocumentAndColourTheirNotes)
 {
     NorvalentoAudioProcessor processor;

@@ -52,6 +52,4 @@ struct LinkPanelState
     NorvalentoAudioProcessor* synthLinkTarget = nullptr;
     bool synthLinkIsCurrent = false;
     juce::String synthLinkTargetName;
-    /** Told when the sharing is confirmed, before the link is made or ended. */
-    std::function<void()> onSynthLink;
 };

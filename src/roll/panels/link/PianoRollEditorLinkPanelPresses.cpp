@@ -54,8 +54,8 @@ LinkPanelInput::PressOutcome LinkPanelInput::pressSynthShareCard (PianoRollEdito
 
     if (prompt.swapConfirmRect.contains (at))
     {
-        if (link.onSynthLink)
-            link.onSynthLink();
+        if (roll.callbacks.onBeforeSynthLinkChange)
+            roll.callbacks.onBeforeSynthLinkChange();
 
         // The instance may have gone while the prompt was shown.
         if (link.synthLinkIsCurrent)

@@ -19,7 +19,8 @@ struct RollCallbacks
     /** The Export panel's audio export and its sketch save. */
     std::function<void()> onExportAudio;
     std::function<void()> onSaveSketch;
-    std::function<void()> onReturnToBrowser;
+    /** Run first when the user confirms sharing another instance's synth, or ending that. */
+    std::function<void()> onBeforeSynthLinkChange;
     /** Standalone application only. */
     std::function<void()> onToggleFullscreen;
     std::function<bool()> isFullscreen;

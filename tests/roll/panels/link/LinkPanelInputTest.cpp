@@ -81,7 +81,7 @@ TEST_F (LinkPanelInputTest, AnInstanceRemovedAfterThePaintIsNotTouched)
 TEST_F (LinkPanelInputTest, TheSynthPromptConfirmsNothingForAnInstanceThatWentAway)
 {
     int asked = 0;
-    roll.floatingPanels.link.onSynthLink = [&asked] { ++asked; };
+    roll.callbacks.onBeforeSynthLinkChange = [&asked] { ++asked; };
     clickCentre (card().synthButton);
     ASSERT_TRUE (roll.panels.promptOverlayOpen);
     paint ("link-synth-card");
