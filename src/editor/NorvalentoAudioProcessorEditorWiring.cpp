@@ -11,10 +11,6 @@
 
 namespace
 {
-/** The size the synth page's window-size control gives the editor, and the limits with it. */
-constexpr int kSynthWindowWidth = 900, kSynthWindowHeight = 700;
-constexpr int kSynthWindowMinWidth = 600, kSynthWindowMinHeight = 400;
-constexpr int kSynthWindowMaxWidth = 2000, kSynthWindowMaxHeight = 1200;
 
 constexpr int kStatusBarHeight = 22;
 constexpr int kStatusBarMinWidth = 100;
@@ -55,15 +51,12 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         if (hostedPage.onResetWindowSize)
             hostedPage.onResetWindowSize();
     };
+    paramStrip.onNewSynth = [this] { askSwitchSynth(); };
 
     // The synth page.
     hostedPage.windowHelpers = &windowHelpers();
     hostedPage.displayAreas = services.displays;
-    hostedPage.onResetWindowSize = [this]
-    {
-        setResizeLimits (kSynthWindowMinWidth, kSynthWindowMinHeight, kSynthWindowMaxWidth, kSynthWindowMaxHeight);
-        setSize (kSynthWindowWidth, kSynthWindowHeight);
-    };
+    hostedPage.onResetWindowSize = [this] { resetWindowSize(); };
     hostedPage.createEditor = [this]() -> std::unique_ptr<juce::Component>
     {
         auto& host = processor.synthHost;
@@ -74,16 +67,14 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         hostedPage.setPluginName (host.getPluginName());
         return host.createPluginEditor();
     };
-    hostedPage.onDetachedChanged = [this] (bool detached)
-    {
-        paramStrip.detached = detached;
-        paramStrip.resized();
-        paramStrip.repaint();
-
-        // Docked again: the editor grows around the page once the page has its place back.
-        if (! detached)
-            scheduleGuarded (0, [] (auto& editor) { editor.fitToHostedEditor(); });
-    };
+    hostedPage.onDetachedChanged = [this] (bool detached) { onSynthPageDetached (detached); };
+    hostedPage.onBrowse = [this] { showSynthMenu(); };
+    hostedPage.onLoadPlugin = [this] (const juce::String& path) { loadPluginFromBrowser (path); };
+    hostedPage.onLoadBuiltInSynth = [this] { chooseBuiltInSynth(); };
+    // The browser's sampler entry starts the built-in synth too; its shell has the sampler tab.
+    hostedPage.onLoadBuiltInSampler = [this] { chooseBuiltInSynth(); };
+    hostedPage.onHelp = [this] { openQuickStartPanel(); };
+    hostedPage.onSpaceLockToggled = [this] { paramStrip.refreshParamNames(); };
     hostedPage.onNewSynthRequest = [this]
     {
         if (paramStrip.onNewSynth)
@@ -163,12 +154,6 @@ void NorvalentoAudioProcessorEditor::layoutStatusBar()
     const int w = std::max (slot.getWidth(), (int) ((float) kStatusBarMinWidth * f));
     statusBar.setBounds (roll.getX() + slot.getX(), roll.getY() + slot.getY() + (slot.getHeight() - h) / 2, w, h);
     statusBar.setVisible (true);
-}
-
-void NorvalentoAudioProcessorEditor::closeMpeGuide()
-{
-    removeChildAndDeleteAsync (mpeGuideDialog, roll.postAsync);
-    hostedPage.restoreFloatingEditor();
 }
 
 //==================================================================================================
