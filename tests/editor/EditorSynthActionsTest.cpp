@@ -111,7 +111,7 @@ TEST (EditorSynthActions, SynthMenuItemsAct)
 
     editor.handleSynthMenuResult (SynthMenuIds::builtInSynth);
     EXPECT_FALSE (rig.processor.useSamplerMode.load());
-    EXPECT_FALSE (rig.processor.getMappedParameter (7)->getFxSlot() == 0 && rig.processor.getMappedParameter (7)->getHostedParamIndex() == 2);
+    EXPECT_NE (rig.processor.getMappedParameter (7)->getMappedName(), "Drive") << "the built-in synth starts from its own mappings";
 
     // A detected synth that is gone, and a dismissed menu, do nothing.
     editor.handleSynthMenuResult (SynthMenuIds::firstResult + 5000);

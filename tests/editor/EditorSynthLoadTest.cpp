@@ -1,5 +1,6 @@
 #include "editor/EditorTestRig.h"
 
+#include "support/ComponentSnapshot.h"
 #include "support/HostedInstances.h"
 #include "support/MessageQueue.h"
 #include "support/PluginInstanceStub.h"
@@ -204,6 +205,7 @@ TEST (EditorSynthLoad, WindowGrowsAroundALargeEditorWithinTheDisplay)
     EXPECT_EQ (editor.getWidth(), 1522);
     EXPECT_EQ (editor.getHeight(), 1129);
     EXPECT_EQ (editor.getConstrainer()->getMaximumWidth(), 2560 + 64);
+    nvtest::saveComponentSnapshot (editor, "editor-after-large-synth");
 
     // Clamped to a smaller user area.
     rig.displays.displays = { { { 0, 0, 1400, 1040 }, { 0, 0, 1400, 1000 }, 2.0, true } };
