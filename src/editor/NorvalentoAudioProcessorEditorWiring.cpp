@@ -96,11 +96,7 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         statusStripRect = slot;
         layoutStatusBar();
     };
-    roll.callbacks.onReturnToBrowser = [this]
-    {
-        hostedPage.destroyFloatingWindow();
-        hostedPage.showBrowser();
-    };
+    roll.callbacks.onReturnToBrowser = [this] { releaseHostedEditorView(); };
 
     // The synth host may remove its instance on any thread, and the synth page must drop the
     // instance's editor before the instance goes. On the message thread that happens before the
@@ -115,12 +111,15 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         }
     };
 
-    processor.synthHost.onBeforePluginRemoved = [dropHostedEditor]
+    processor.synthHost.onBeforePluginRemoved = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this)]
     {
+        // Off the message thread the editor is not touched; the removal's posted step below
+        // takes over.
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
 
         if (manager != nullptr && manager->isThisTheMessageThread())
-            dropHostedEditor();
+            if (auto* editor = safe.getComponent())
+                editor->releaseHostedEditorView();
     };
 
     processor.synthHost.onPluginRemoved = [dropHostedEditor, schedule = services.schedule] (SynthHost::RemovedPlugin removed)

@@ -25,6 +25,7 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override { return new View (*this); }
     bool hasEditor() const override { return true; }
+    void getStateInformation (juce::MemoryBlock& state) override { state.append ("state", 5); }
 
     juce::Point<int> size;
 };
@@ -251,5 +252,36 @@ TEST (EditorSynthLoad, ReDockingFitsAScaledEditorInLogicalPixels)
     // As if the editor were 800 x 500.
     EXPECT_EQ (editor.getWidth(), std::max (900, 900 + 800 - page.getWidth() + 26));
     EXPECT_EQ (editor.getHeight(), std::max (600, 600 + 500 - page.getHeight() + 53));
+    rig.processor.synthHost.unloadPlugin();
+}
+
+TEST (EditorSynthLoad, TheTickGivesARestoredSynthItsEditorAndDumpsItsStateOnRequest)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    rig.runScheduled();
+    ASSERT_TRUE (nvtest::insertInstance (rig.processor.synthHost, std::make_unique<SizedSynth> ("Restored", juce::Point<int> (300, 200)),
+                                         "Restored", "/plugins/Restored.vst3"));
+    ASSERT_FALSE (editor.hostedPage.hasHostedEditor());
+
+    rig.tick();
+    EXPECT_TRUE (editor.hostedPage.hasHostedEditor());
+    const auto* view = editor.hostedPage.getHostedEditorView();
+    rig.tick();
+    EXPECT_EQ (editor.hostedPage.getHostedEditorView(), view) << "one editor per instance";
+
+    // A new load completion means a new instance: its editor replaces the old one.
+    ++rig.processor.synthHost.loadCompletions;
+    rig.tick();
+    EXPECT_NE (editor.hostedPage.getHostedEditorView(), nullptr);
+
+    const auto folder = juce::File::createTempFile ("dump-request");
+    folder.createDirectory();
+    editor.stateDumpRequest = folder.getChildFile ("DUMP_STATE");
+    ASSERT_TRUE (editor.stateDumpRequest.create().wasOk());
+    rig.tick();
+    EXPECT_FALSE (editor.stateDumpRequest.exists());
+    EXPECT_TRUE (folder.getChildFile ("norvalento_plugin_state.bin").existsAsFile());
+    folder.deleteRecursively();
     rig.processor.synthHost.unloadPlugin();
 }
