@@ -203,10 +203,11 @@ void NorvalentoAudioProcessorEditor::stepSynthSection()
     auto& host = processor.synthHost;
 
     // A synth brought back by a document restore has no completion of its own: a new instance (or
-    // a page without its editor) gets the editor here.
+    // a page without its editor) gets the editor here, while the synth page shows. A hidden page
+    // gets it when it is shown, so that no native editor window waits behind the roll.
     const int completions = host.loadCompletions.load();
 
-    if (host.isPluginLoaded() && (! hostedPage.hasHostedEditor() || completions != seenLoadCompletions))
+    if (currentPage == 1 && host.isPluginLoaded() && (! hostedPage.hasHostedEditor() || completions != seenLoadCompletions))
     {
         seenLoadCompletions = completions;
         const auto name = host.getPluginName();

@@ -264,6 +264,12 @@ TEST (EditorSynthLoad, TheTickGivesARestoredSynthItsEditorAndDumpsItsStateOnRequ
                                          "Restored", "/plugins/Restored.vst3"));
     ASSERT_FALSE (editor.hostedPage.hasHostedEditor());
 
+    // Behind the roll the page waits; shown, an editor that went away comes back.
+    rig.tick();
+    EXPECT_FALSE (editor.hostedPage.hasHostedEditor());
+    editor.showPage (1);
+    editor.hostedPage.showBrowser();
+    ASSERT_FALSE (editor.hostedPage.hasHostedEditor());
     rig.tick();
     EXPECT_TRUE (editor.hostedPage.hasHostedEditor());
     const auto* view = editor.hostedPage.getHostedEditorView();
