@@ -26,6 +26,10 @@
 //   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the detached synth window behind the editor
 //   editor/NorvalentoAudioProcessorEditorDetach.cpp    the built-in panel's own window and the strip
 //                                                      controls lent to the built-in shell
+//   editor/NorvalentoAudioProcessorEditorSynthLoad.cpp the synth menu, the VST3 chooser, the end of a
+//                                                      hosted load and the quick-start card's opening
+//   editor/NorvalentoAudioProcessorEditorSynthActions.cpp the synth section's actions and the tick's
+//                                                      hosted-synth duties
 //   editor/NorvalentoAudioProcessorEditorFileMenu.cpp  the File menu and the flows behind it: New
 //                                                      Workspace, Scan Audio, image overlay, support
 //   editor/NorvalentoAudioProcessorEditorMenus.cpp     the Settings, record-options and synth-tab menus
@@ -37,8 +41,9 @@
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
-// size limits, the mixer's place, the hosted fit, the fullscreen restore) and EditorPlayhead (the
-// shown beat). EditorServices brings the displays, the clocks and the deferred calls, which tests
+// size limits, the mixer's place, the hosted fit, the fullscreen restore), EditorPlayhead (the
+// shown beat) and SynthChoiceRules (the synth menu, the MPE advice, the fit around a loaded
+// editor). EditorServices brings the displays, the clocks and the deferred calls, which tests
 // replace. State is grouped by concern in plain structs under editor/state/. The toolbar widgets
 // (editor/toolbar/) and the status bar hold only display state that the editor writes.
 

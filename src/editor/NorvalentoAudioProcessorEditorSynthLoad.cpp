@@ -103,6 +103,9 @@ void NorvalentoAudioProcessorEditor::handleSynthMenuResult (int result)
         processor.useSamplerMode.exchange (false);
         processor.clearAllParameterMappings();
         paramStrip.refreshParamNames();
+        // The shell shows from now on: the page switch keeps an active shell in front.
+        builtInShell.active = true;
+        builtInShell.setVisible (true);
         builtInShell.showSynthPage();
         syncShellStripControls();
         showPage (kSynthPage);
@@ -116,6 +119,8 @@ void NorvalentoAudioProcessorEditor::handleSynthMenuResult (int result)
         processor.useBuiltInSynth.exchange (true);
         processor.useSamplerMode.exchange (true);
         paramStrip.refreshParamNames();
+        builtInShell.active = true;
+        builtInShell.setVisible (true);
         builtInShell.showSamplerPage();
         builtInShell.setBounds (hostedPage.getBounds());
         syncShellStripControls();

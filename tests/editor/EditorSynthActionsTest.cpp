@@ -109,8 +109,17 @@ TEST (EditorSynthActions, SynthMenuItemsAct)
     auto in = editor.makeSynthMenuInput();
     EXPECT_TRUE (in.useSamplerMode);
 
+    EXPECT_TRUE (editor.builtInShell.active);
+    EXPECT_TRUE (editor.builtInShell.isShowingSampler());
+    EXPECT_FALSE (editor.hostedPage.isVisible());
+
     editor.handleSynthMenuResult (SynthMenuIds::builtInSynth);
     EXPECT_FALSE (rig.processor.useSamplerMode.load());
+    EXPECT_TRUE (editor.builtInShell.active);
+    EXPECT_TRUE (editor.builtInShell.isVisible());
+    EXPECT_FALSE (editor.builtInShell.isShowingSampler());
+    EXPECT_FALSE (editor.hostedPage.isVisible());
+    EXPECT_EQ (editor.currentPage, 1);
     EXPECT_NE (rig.processor.getMappedParameter (7)->getMappedName(), "Drive") << "the built-in synth starts from its own mappings";
 
     // A detected synth that is gone, and a dismissed menu, do nothing.
