@@ -26,6 +26,10 @@
 //   editor/NorvalentoAudioProcessorEditorZOrder.cpp    the detached synth window behind the editor
 //   editor/NorvalentoAudioProcessorEditorDetach.cpp    the built-in panel's own window and the strip
 //                                                      controls lent to the built-in shell
+//   editor/NorvalentoAudioProcessorEditorSynthLoad.cpp the synth menu, the VST3 chooser, the end of a
+//                                                      hosted load and the quick-start card's opening
+//   editor/NorvalentoAudioProcessorEditorSynthActions.cpp the synth section's actions and the tick's
+//                                                      hosted-synth duties
 //   editor/NorvalentoAudioProcessorEditorFileMenu.cpp  the File menu and the flows behind it: New
 //                                                      Workspace, Scan Audio, image overlay, support
 //   editor/NorvalentoAudioProcessorEditorMenus.cpp     the Settings, record-options and synth-tab menus
@@ -37,8 +41,9 @@
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
-// size limits, the mixer's place, the hosted fit, the fullscreen restore) and EditorPlayhead (the
-// shown beat). EditorServices brings the displays, the clocks and the deferred calls, which tests
+// size limits, the mixer's place, the hosted fit, the fullscreen restore), EditorPlayhead (the
+// shown beat) and SynthChoiceRules (the synth menu, the MPE advice, the fit around a loaded
+// editor). EditorServices brings the displays, the clocks and the deferred calls, which tests
 // replace. State is grouped by concern in plain structs under editor/state/. The toolbar widgets
 // (editor/toolbar/) and the status bar hold only display state that the editor writes.
 
@@ -51,6 +56,7 @@
 #include "editor/PerfOverlay.h"
 #include "editor/StandaloneAudioSettings.h"
 #include "editor/StatusBar.h"
+#include "editor/SynthChoiceRules.h"
 #include "editor/UpdateBanner.h"
 #include "editor/WhatsNewDialog.h"
 #include "editor/audioexport/AudioExportFlow.h"
@@ -229,8 +235,6 @@ public:
 
     /** Places the status bar in the roll's status slot (statusStripRect). */
     void layoutStatusBar();
-    /** The MPE guide's close: out of its slot, deleted on a later turn; the hosted editor returns. */
-    void closeMpeGuide();
 
     //==============================================================================================
     // Dialogs and start-up (NorvalentoAudioProcessorEditor.cpp)
@@ -248,6 +252,70 @@ public:
     /** Standalone application only: hides the framework window's own options button. */
     void hideStandaloneOptionsButton();
     bool isStandalone() const noexcept;
+
+    //==============================================================================================
+    // Choosing the instrument (NorvalentoAudioProcessorEditorSynthLoad.cpp): the synth menu behind
+    // "Browse...", the VST3 chooser, the end of every hosted load and the quick-start card's help
+    // button. Asynchronous steps hold a safe pointer and do nothing once the editor is gone.
+
+    /** Starts a quick scan when there are no results and no cache, then shows the menu. */
+    void showSynthMenu();
+    /** What the synth menu shows now. */
+    SynthMenuInput makeSynthMenuInput() const;
+    void handleSynthMenuResult (int result);
+    /** "Select a VST3 plugin"; a bundle is a folder here, so a folder is accepted too. */
+    void browseForSynthFile();
+    /** Shows the loading caption and asks the synth host; the host's answer is posted back.
+        fromDetectedList adds the callback's own breadcrumb line. */
+    void startSynthLoad (const juce::String& path, bool fromDetectedList);
+    /** The end of a hosted load on the message thread (the loading state already ended): the
+        editor on the synth page and the window around it, or the warning and the earlier synth's
+        editor back. */
+    void completeSynthLoad (bool success, const juce::String& message);
+    /** The synth page's help button: the quick-start card, whatever the settings say. */
+    void openQuickStartPanel();
+
+    //==============================================================================================
+    // The synth section's actions (NorvalentoAudioProcessorEditorSynthActions.cpp)
+
+    /** "New Synth": asks "Switch Synth?" over the whole editor. */
+    void askSwitchSynth();
+    /** Its answer: on yes the instrument is unloaded and the browser shown. */
+    void applySwitchSynth (bool confirmed);
+    /** "Detach" / "Re-dock": the built-in panel while the shell shows, else the synth page. */
+    void toggleSynthDetached();
+    /** "Reset Size": 900 x 700 within 600 x 400 .. 2000 x 1200. */
+    void resetWindowSize();
+    void openGuideDialog (const juce::String& title, const juce::String& text);
+    void closeGuideDialog();
+    /** A synth picked in the browser's list. */
+    void loadPluginFromBrowser (const juce::String& path);
+    void chooseBuiltInSynth();
+    /** The built-in shell's "SAMPLER" and "SYNTH" tabs. */
+    void selectBuiltInPage (bool sampler);
+    void closeBuiltInShell();
+    void onSynthPageDetached (bool detached);
+    /** Shows the roll with the expression lane of host parameter index, made when missing. */
+    void showAutomationLane (int index, const juce::String& name);
+    /** Drops the hosted editor before its instance goes (message thread only). */
+    void releaseHostedEditorView();
+
+    /** The six steps the strip's automation help shows. */
+    static constexpr const char* kAutomationGuideSteps =
+        "Pick a Param slot -- or let Learn take the first free one,Click Learn -- it glows green with a countdown,"
+        "Turn ONE knob on the synth or an FX plugin,It binds on the first move and shows Bound: <name>,"
+        "Confirm in the Param dropdown -- then automate from your DAW,Use the X button to remove a mapping";
+
+    /** The hosted synth's duties of the tick: a restored synth's editor, the space key lock, the
+        state dump file and the quick-start fade. */
+    void stepSynthSection();
+    /** The load completions the tick has seen; another value means a new instance. */
+    int seenLoadCompletions = 0;
+    /** The space key was down at the previous tick. */
+    bool spaceWasDown = false;
+    /** The state dump request file the tick looks for: "DUMP_STATE" on the desktop, found on the
+        first tick (so that idle ticks build no paths) unless a test set another. */
+    juce::File stateDumpRequest;
 
     //==============================================================================================
     // Toolbar menus (...FileMenu.cpp, ...Menus.cpp). Each show function builds its menu and shows it

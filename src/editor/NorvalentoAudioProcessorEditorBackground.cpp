@@ -204,7 +204,7 @@ void NorvalentoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     if (perfHud.perfHudVisible)
         paintPerfOverlay (g, capturePerfFigures(), perfHud, roll.getBounds(), juce::Time::getMillisecondCounterHiRes());
 
-    if (quickStartPane.open)
+    if (quickStartPane.quickStartShown)
         paintSynthCompatibilityPanel (g);
 
     if (audioExport.renderInProgress)
@@ -225,7 +225,7 @@ void NorvalentoAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
 
 void NorvalentoAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
-    if (quickStartPane.open)
+    if (quickStartPane.quickStartShown)
     {
         const auto p = e.getPosition();
         handleSynthInfoOverlayClick ((float) p.x, (float) p.y);

@@ -46,6 +46,10 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     roll.openHeldContextMenus();
     roll.handleLongPress();
 
+    // The hosted synth's editor after a restore, its space key, the state dump and the quick-start
+    // card's fade.
+    stepSynthSection();
+
     // How far a file read away from this thread got.
     if (backgroundRead != nullptr)
         backgroundRead->refresh();

@@ -11,10 +11,12 @@
 
 namespace
 {
-/** The size the synth page's window-size control gives the editor, and the limits with it. */
-constexpr int kSynthWindowWidth = 900, kSynthWindowHeight = 700;
-constexpr int kSynthWindowMinWidth = 600, kSynthWindowMinHeight = 400;
-constexpr int kSynthWindowMaxWidth = 2000, kSynthWindowMaxHeight = 1200;
+/** The strip's help: the steps of mapping a knob for the host's automation, one comma apart. */
+constexpr const char* kAutomationSteps =
+    "Pick a Param slot -- or let Learn take the first free one,Click Learn -- it glows green with a countdown,"
+    "Turn ONE knob on the synth or an FX plugin,It binds on the first move and shows Bound: <name>,"
+    "Confirm in the Param dropdown -- then automate from your DAW,Use the X button to remove a mapping";
+
 
 constexpr int kStatusBarHeight = 22;
 constexpr int kStatusBarMinWidth = 100;
@@ -43,8 +45,7 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
     mixerPanel.onInstrumentClick = [this] { showPage (1); };
     mixerPanel.onAutomateMix = [this] (int parameterIndex, const juce::String& laneName)
     {
-        showPage (0);
-        roll.addParameterLane (parameterIndex, laneName);
+        showAutomationLane (parameterIndex, laneName);
     };
     mixerPanel.synthPage = &hostedPage;
     mixerPanel.onMove = [] (juce::Point<int> place) { rememberMixerPlace (place); };
@@ -60,15 +61,18 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         if (hostedPage.onResetWindowSize)
             hostedPage.onResetWindowSize();
     };
+    paramStrip.onNewSynth = [this] { askSwitchSynth(); };
+    paramStrip.onDetach = [this] { toggleSynthDetached(); };
+    paramStrip.onShowMpeGuide = [this] (const juce::String& synthName, const juce::String& guideText)
+    {
+        openGuideDialog (synthName, guideText);
+    };
+    paramStrip.onHelp = [this] { openGuideDialog ("Parameter Automation", kAutomationSteps); };
 
     // The synth page.
     hostedPage.windowHelpers = &windowHelpers();
     hostedPage.displayAreas = services.displays;
-    hostedPage.onResetWindowSize = [this]
-    {
-        setResizeLimits (kSynthWindowMinWidth, kSynthWindowMinHeight, kSynthWindowMaxWidth, kSynthWindowMaxHeight);
-        setSize (kSynthWindowWidth, kSynthWindowHeight);
-    };
+    hostedPage.onResetWindowSize = [this] { resetWindowSize(); };
     hostedPage.createEditor = [this]() -> std::unique_ptr<juce::Component>
     {
         auto& host = processor.synthHost;
@@ -79,16 +83,14 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         hostedPage.setPluginName (host.getPluginName());
         return host.createPluginEditor();
     };
-    hostedPage.onDetachedChanged = [this] (bool detached)
-    {
-        paramStrip.detached = detached;
-        paramStrip.resized();
-        paramStrip.repaint();
-
-        // Docked again: the editor grows around the page once the page has its place back.
-        if (! detached)
-            scheduleGuarded (0, [] (auto& editor) { editor.fitToHostedEditor(); });
-    };
+    hostedPage.onDetachedChanged = [this] (bool detached) { onSynthPageDetached (detached); };
+    hostedPage.onBrowse = [this] { showSynthMenu(); };
+    hostedPage.onLoadPlugin = [this] (const juce::String& path) { loadPluginFromBrowser (path); };
+    hostedPage.onLoadBuiltInSynth = [this] { chooseBuiltInSynth(); };
+    // The browser's sampler entry starts the built-in synth too; its shell has the sampler tab.
+    hostedPage.onLoadBuiltInSampler = [this] { chooseBuiltInSynth(); };
+    hostedPage.onHelp = [this] { openQuickStartPanel(); };
+    hostedPage.onSpaceLockToggled = [this] { paramStrip.refreshParamNames(); };
     hostedPage.onNewSynthRequest = [this]
     {
         if (paramStrip.onNewSynth)
@@ -110,11 +112,7 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         statusStripRect = slot;
         layoutStatusBar();
     };
-    roll.callbacks.onBeforeSynthLinkChange = [this]
-    {
-        hostedPage.destroyFloatingWindow();
-        hostedPage.showBrowser();
-    };
+    roll.callbacks.onBeforeSynthLinkChange = [this] { releaseHostedEditorView(); };
 
     // The synth host may remove its instance on any thread, and the synth page must drop the
     // instance's editor before the instance goes. On the message thread that happens before the
@@ -129,12 +127,15 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         }
     };
 
-    processor.synthHost.onBeforePluginRemoved = [dropHostedEditor]
+    processor.synthHost.onBeforePluginRemoved = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this)]
     {
+        // Off the message thread the editor is not touched; the removal's posted step below
+        // takes over.
         auto* manager = juce::MessageManager::getInstanceWithoutCreating();
 
         if (manager != nullptr && manager->isThisTheMessageThread())
-            dropHostedEditor();
+            if (auto* editor = safe.getComponent())
+                editor->releaseHostedEditorView();
     };
 
     processor.synthHost.onPluginRemoved = [dropHostedEditor, schedule = services.schedule] (SynthHost::RemovedPlugin removed)
@@ -168,12 +169,6 @@ void NorvalentoAudioProcessorEditor::layoutStatusBar()
     const int w = std::max (slot.getWidth(), (int) ((float) kStatusBarMinWidth * f));
     statusBar.setBounds (roll.getX() + slot.getX(), roll.getY() + slot.getY() + (slot.getHeight() - h) / 2, w, h);
     statusBar.setVisible (true);
-}
-
-void NorvalentoAudioProcessorEditor::closeMpeGuide()
-{
-    removeChildAndDeleteAsync (mpeGuideDialog, roll.postAsync);
-    hostedPage.restoreFloatingEditor();
 }
 
 //==================================================================================================

@@ -247,12 +247,12 @@ TEST (EditorBackground, QuickStartPaneTakesTheEditorsClicks)
     rig.processor.useSamplerMode = false;
     auto& editor = rig.open();
     editor.showPage (1);
-    ASSERT_TRUE (editor.quickStartPane.open);
+    ASSERT_TRUE (editor.quickStartPane.quickStartShown);
     nvtest::saveComponentSnapshot (editor, "editor-quick-start-pane");
 
     // Even on the logo: the pane's handler closes it for a click outside the pane.
     editor.mouseDown (nvtest::mouseAt (editor, { 20.0f, 20.0f }));
-    EXPECT_FALSE (editor.quickStartPane.open);
+    EXPECT_FALSE (editor.quickStartPane.quickStartShown);
     EXPECT_TRUE (rig.browser.opened.isEmpty());
 }
 

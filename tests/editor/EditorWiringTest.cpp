@@ -154,6 +154,26 @@ TEST (EditorWiring, SynthPageGetsTheHostedEditorOnlyWithAPlugin)
     rig.processor.synthHost.unloadPlugin();
 }
 
+TEST (EditorWiring, TheStripsGuideAndHelpButtonsOpenTheirGuides)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+
+    editor.paramStrip.onShowMpeGuide ("Pad Machine", "Set MPE on,Set the bend range to 48");
+    ASSERT_NE (editor.mpeGuideDialog, nullptr);
+    EXPECT_EQ (editor.mpeGuideDialog->getSynthName(), "Pad Machine");
+    EXPECT_EQ (editor.mpeGuideDialog->getSteps().size(), 2);
+
+    editor.paramStrip.onHelp();
+    ASSERT_NE (editor.mpeGuideDialog, nullptr);
+    EXPECT_EQ (editor.mpeGuideDialog->getSynthName(), "Parameter Automation");
+    EXPECT_EQ (editor.mpeGuideDialog->getSteps().size(), 6);
+    EXPECT_TRUE (editor.mpeGuideDialog->getSteps()[4].startsWith ("Confirm in the Param dropdown"));
+    editor.mpeGuideDialog->onClose();
+
+    ASSERT_TRUE (editor.paramStrip.onDetach != nullptr);
+}
+
 TEST (EditorWiring, APluginRemovedOnAnotherThreadOutlivesItsEditor)
 {
     EditorTestRig rig;

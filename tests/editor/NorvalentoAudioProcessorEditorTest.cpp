@@ -252,28 +252,28 @@ TEST (EditorWindow, QuickStartPaneOpensOncePerEditor)
     auto& editor = rig.open();
 
     editor.showPage (1);
-    ASSERT_TRUE (editor.quickStartPane.open);
-    ASSERT_NE (editor.quickStartPane.clickCatcher, nullptr);
-    EXPECT_EQ (editor.quickStartPane.clickCatcher->getBounds(), editor.getLocalBounds());
-    EXPECT_FLOAT_EQ (editor.quickStartPane.fade, 0.3f);
+    ASSERT_TRUE (editor.quickStartPane.quickStartShown);
+    ASSERT_NE (editor.quickStartPane.quickStartCatcher, nullptr);
+    EXPECT_EQ (editor.quickStartPane.quickStartCatcher->getBounds(), editor.getLocalBounds());
+    EXPECT_FLOAT_EQ (editor.quickStartPane.quickStartFade, 0.3f);
 
     // A press inside the pane but not on its button leaves it open; one outside closes it.
     editor.handleSynthInfoOverlayClick (700.0f, 300.0f);
-    EXPECT_TRUE (editor.quickStartPane.open);
+    EXPECT_TRUE (editor.quickStartPane.quickStartShown);
     editor.handleSynthInfoOverlayClick (5.0f, 5.0f);
-    EXPECT_FALSE (editor.quickStartPane.open);
-    EXPECT_EQ (editor.quickStartPane.clickCatcher, nullptr);
+    EXPECT_FALSE (editor.quickStartPane.quickStartShown);
+    EXPECT_EQ (editor.quickStartPane.quickStartCatcher, nullptr);
     rig.runScheduled();
 
     editor.showPage (0);
     editor.showPage (1);
-    EXPECT_FALSE (editor.quickStartPane.open);
+    EXPECT_FALSE (editor.quickStartPane.quickStartShown);
 
     // The next editor shows it again; its "do not show again" box ends that for good.
     rig.close();
     auto& next = rig.open();
     next.showPage (1);
-    ASSERT_TRUE (next.quickStartPane.open);
+    ASSERT_TRUE (next.quickStartPane.quickStartShown);
     const auto pane = computeMpeCompatPaneLayout (next.getLocalBounds(), 1.0f);
     next.handleSynthInfoOverlayClick (pane.checkBox.getCentreX(), pane.checkBox.getCentreY());
     next.handleSynthInfoOverlayClick (pane.button.getCentreX(), pane.button.getCentreY());
@@ -285,7 +285,7 @@ TEST (EditorWindow, QuickStartPaneWaitsForAnEmptySynthPage)
     EditorTestRig rig;  // the built-in synth is on in a new processor
     auto& editor = rig.open();
     editor.showPage (1);
-    EXPECT_FALSE (editor.quickStartPane.open);
+    EXPECT_FALSE (editor.quickStartPane.quickStartShown);
 }
 
 //==================================================================================================

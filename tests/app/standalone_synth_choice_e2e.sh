@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# As a musician choosing an instrument, in the standalone app under a virtual display, with a fresh
+# user folder and FixSynth in ~/.vst3: the synth tab, "Got it" on the quick-start card, "Browse..."
+# with "Scan for all VSTs..." (the menu's last item) and "Scan" on its question; once the scan has
+# written its list, "Browse..." again and FixSynth from its detected synths. FixSynth's editor
+# opens in its own window ("FixSynth - Norvalento"); a quit; the state saved holds FixSynth and the
+# load log has its lines from [0] to [12]. Screenshots go to the test output.
+#
+# Arguments: the app, the test binary, the test output folder, FixSynth's library (inside its
+# bundle, at <bundle>/Contents/x86_64-linux/).
+set -u
+. "$(dirname "$0")/standalone_e2e_lib.sh"
+tests="$2"
+out="$3"
+fixsynth=$(dirname "$(dirname "$(dirname "$4")")")
+mkdir -p "$out"
+
+[ -d "$fixsynth" ] || { echo "no FixSynth bundle at $fixsynth"; exit 1; }
+
+e2e_read_points "$tests" 'StandaloneSynthChoiceRun.PrintsWhereItPresses'
+tab_x=${p[0]} tab_y=${p[1]} gotit_x=${p[2]} gotit_y=${p[3]} browse_x=${p[4]} browse_y=${p[5]}
+scan_x=${p[6]} scan_y=${p[7]}
+
+e2e_seed_home() {
+    mkdir -p "$home/.vst3"
+    cp -r "$fixsynth" "$home/.vst3/"
+}
+
+e2e_start "$1"
+e2e_answer_output_mode_question "$out"
+
+e2e_click_answered "$tab_x" "$tab_y"
+import -display "$display" -window root "$out/synth-page-card.png" 2>/dev/null
+e2e_click_answered "$gotit_x" "$gotit_y"
+sleep 0.5
+
+# "Browse...": the scan item is the menu's last while no synth is hosted.
+e2e_click_answered "$browse_x" "$browse_y"
+sleep 0.3
+import -display "$display" -window root "$out/synth-menu.png" 2>/dev/null
+xdotool key Up
+sleep 0.2
+xdotool key Return
+sleep 0.5
+import -display "$display" -window root "$out/deep-scan-question.png" 2>/dev/null
+e2e_click_answered "$scan_x" "$scan_y"
+
+cache="$home/.config/Norvalento/scan_results.cache"
+for _ in $(seq 150); do
+    [ -f "$cache" ] && break
+    sleep 0.2
+done
+[ -f "$cache" ] || { echo "the deep scan wrote no list"; import -display "$display" -window root "$out/no-scan.png" 2>/dev/null; kill -9 "$app_pid"; exit 1; }
+sleep 1
+cp "$cache" "$out/scan_results.cache"
+
+# FixSynth's place among the detected synths: the list is the cache's entries in order; the
+# menu's three items above them come first.
+index=$(grep -E '^[0-9]+\|' "$cache" | grep -n '^[0-9]*|FixSynth|' | head -1 | cut -d: -f1)
+[ -n "$index" ] || { echo "the scan did not list FixSynth"; kill -9 "$app_pid"; exit 1; }
+
+e2e_click_answered "$browse_x" "$browse_y"
+sleep 0.3
+import -display "$display" -window root "$out/synth-menu-detected.png" 2>/dev/null
+for _ in $(seq $(( 3 + index ))); do
+    xdotool key Down
+    sleep 0.05
+done
+xdotool key Return
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name 'FixSynth - Norvalento' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.2
+done
+sleep 0.8
+import -display "$display" -window root "$out/fixsynth-detached.png" 2>/dev/null
+[ -n "$window" ] || { echo "FixSynth's editor did not open in its own window"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1; }
+
+log=$(find "$home" -name 'plugin_load_breadcrumbs.log' 2>/dev/null | head -1)
+e2e_quit
+[ -n "$log" ] && cp "$log" "$out/plugin_load_breadcrumbs.log"
+
+NV_E2E_SAVED_SETTINGS="$settings" NV_E2E_LOAD_LOG="$log" \
+    "$tests" --gtest_filter='StandaloneSynthChoiceRun.TheChosenSynthWasSavedAndLogged'
