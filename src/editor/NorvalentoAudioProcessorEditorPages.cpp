@@ -252,8 +252,9 @@ void NorvalentoAudioProcessorEditor::paintSynthCompatibilityPanel (juce::Graphic
     if (ticked)
     {
         g.setColour (shade (0x07070B, a));
-        g.setFont (VoiceStyle::juraSemiBold (12.0f));
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93")), layout.checkBox.toNearestInt(), juce::Justification::centred, false);
+        const juce::String tick (juce::CharPointer_UTF8 ("\xe2\x9c\x93"));
+        g.setFont (VoiceStyle::withGlyphFallback (VoiceStyle::juraSemiBold (12.0f), tick));
+        g.drawText (tick, layout.checkBox.toNearestInt(), juce::Justification::centred, false);
     }
 
     // 13. Its label.

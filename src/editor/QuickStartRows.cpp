@@ -17,8 +17,24 @@ void QuickStartRows::drawQuickStartHeading (const juce::String& text, juce::Colo
 {
     const float s = scale;
     g.setColour (colour.withAlpha (alphaByte (alpha)));
-    g.setFont (VoiceStyle::juraSemiBold (15.0f));
-    g.drawText (text, juce::Rectangle<int> (left, (int) cursor, width, (int) (20.0f * s)), juce::Justification::centredLeft, true);
+    const auto font = VoiceStyle::juraSemiBold (15.0f);
+    auto area = juce::Rectangle<int> (left, (int) cursor, width, (int) (20.0f * s));
+    auto words = text;
+
+    // A leading symbol the interface's face does not carry (the warning sign) is drawn in a face that does;
+    // the words keep the face of the other headings.
+    if (const int symbolEnd = text.indexOfChar (' '); symbolEnd > 0 && text[0] > 0x2000)
+    {
+        const auto symbol = text.substring (0, symbolEnd);
+        const auto symbolFont = VoiceStyle::withGlyphFallback (font, symbol);
+        g.setFont (symbolFont);
+        g.drawText (symbol, area, juce::Justification::centredLeft, false);
+        words = text.substring (symbolEnd);
+        area.removeFromLeft (juce::roundToInt (symbolFont.getStringWidthFloat (symbol)));
+    }
+
+    g.setFont (font);
+    g.drawText (words, area, juce::Justification::centredLeft, true);
     cursor += 22.0f * s;
 }
 
