@@ -91,11 +91,13 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
     hostedPage.onLoadBuiltInSampler = [this] { chooseBuiltInSynth(); };
     hostedPage.onHelp = [this] { openQuickStartPanel(); };
     hostedPage.onSpaceLockToggled = [this] { paramStrip.refreshParamNames(); };
+    // The header's close box and the page's own request both ask as "New Synth" does.
     hostedPage.onNewSynthRequest = [this]
     {
         if (paramStrip.onNewSynth)
             paramStrip.onNewSynth();
     };
+    hostedPage.onCloseEditor = hostedPage.onNewSynthRequest;
 
     // The built-in instruments.
     builtInShell.onParametersChanged = [this]

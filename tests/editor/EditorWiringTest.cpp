@@ -154,7 +154,7 @@ TEST (EditorWiring, SynthPageGetsTheHostedEditorOnlyWithAPlugin)
     rig.processor.synthHost.unloadPlugin();
 }
 
-TEST (EditorWiring, TheStripsGuideAndHelpButtonsOpenTheirGuides)
+TEST (EditorWiring, TheStripsGuideAndHelpButtonsAndTheEditorsCloseBoxAnswer)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
@@ -172,6 +172,11 @@ TEST (EditorWiring, TheStripsGuideAndHelpButtonsOpenTheirGuides)
     editor.mpeGuideDialog->onClose();
 
     ASSERT_TRUE (editor.paramStrip.onDetach != nullptr);
+
+    // The embedded editor's close box asks before the synth goes.
+    editor.hostedPage.onCloseEditor();
+    ASSERT_NE (editor.confirmDialog, nullptr);
+    EXPECT_EQ (editor.confirmDialog->getTitle(), "Switch Synth?");
 }
 
 TEST (EditorWiring, APluginRemovedOnAnotherThreadOutlivesItsEditor)
