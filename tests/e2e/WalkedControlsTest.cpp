@@ -1,0 +1,86 @@
+#include "app/SavedNotes.h"
+#include "editor/EditorTestRig.h"
+#include "editor/NorvalentoAudioProcessorEditor.h"
+#include "roll/view/PianoRollEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <utility>
+#include <vector>
+
+// The window walk (walk_controls_e2e.sh) asks here where each control it presses lies, in the
+// pixels of the standalone window's content at its first size, as the editor lays them out; and,
+// once the app has quit, whether the sketch it saved still holds no note.
+
+namespace
+{
+using NamedBox = std::pair<const char*, juce::Rectangle<int>>;
+
+/** One JSON object on one line: "NV_E2E_CONTROLS={"name":[x,y,w,h],...}". */
+void printControls (const std::vector<NamedBox>& boxes)
+{
+    std::cout << "NV_E2E_CONTROLS={";
+
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        const auto& [name, r] = boxes[i];
+        std::cout << (i == 0 ? "" : ",") << '"' << name << "\":[" << r.getX() << ',' << r.getY() << ','
+                  << r.getWidth() << ',' << r.getHeight() << ']';
+    }
+
+    std::cout << '}' << std::endl;
+}
+} // namespace
+
+TEST (WalkedControls, SayWhereTheyAre)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_PRINT_POINTS", {}).isEmpty())
+        GTEST_SKIP() << "run by walk_controls_e2e.sh";
+
+    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+    auto& editor = rig.open();
+    auto& roll = editor.roll;
+    // The roll stores its painted buttons' places while it paints.
+    roll.createComponentSnapshot (roll.getLocalBounds());
+
+    const auto inEditor = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
+    const auto rollOrigin = inEditor (roll).getPosition();
+    const auto inRoll = [rollOrigin] (juce::Rectangle<float> r) { return r.getSmallestIntegerContainer() + rollOrigin; };
+
+    const auto tempo = inEditor (editor.bpmDisplay);
+    const auto zone = static_cast<int> (BpmDisplay::kZoneWidth);
+
+    printControls ({
+        { "window", editor.getLocalBounds() },
+        { "roll", inEditor (roll) },
+        { "file", inEditor (editor.fileButton) },
+        { "settings", inEditor (editor.settingsButton) },
+        { "synth_tab", inEditor (editor.synthTab) },
+        { "mixer", inEditor (editor.mixerButton) },
+        { "output_mode", inEditor (editor.outputModePill) },
+        { "tempo", tempo },
+        { "tempo_minus", tempo.withWidth (zone) },
+        { "tempo_plus", tempo.withTrimmedLeft (tempo.getWidth() - zone) },
+        { "metronome", inEditor (editor.metronomeButton) },
+        { "undo", inEditor (editor.undoButton) },
+        { "redo", inEditor (editor.redoButton) },
+        { "help", inRoll (roll.notices.helpButtonRect) },
+        { "link", inRoll (roll.notices.linkButtonRect) },
+        { "fullscreen", inEditor (editor.fullscreenButton) },
+    });
+}
+
+TEST (WalkedControls, LeftTheSketchWithoutNotes)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
+        GTEST_SKIP() << "run by walk_controls_e2e.sh";
+
+    const auto notes = nvtest::savedNotes();
+    ASSERT_TRUE (notes.has_value()) << "the walk saved no sketch";
+
+    for (const auto& n : *notes)
+        ADD_FAILURE() << "a press reached the notes: pitch " << n.noteNumber << " at beat " << n.startBeat;
+
+    EXPECT_TRUE (notes->empty());
+}
