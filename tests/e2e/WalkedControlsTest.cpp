@@ -1,6 +1,7 @@
 #include "app/SavedNotes.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "roll/panels/settings/HelpOverlayLayout.h"
 #include "roll/view/PianoRollEditor.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST (WalkedControls, SayWhereTheyAre)
     auto& editor = rig.open();
     auto& roll = editor.roll;
     // The roll stores its painted buttons' places while it paints.
-    roll.createComponentSnapshot (roll.getLocalBounds());
+    editor.createComponentSnapshot (editor.getLocalBounds());
 
     const auto inEditor = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
     const auto rollOrigin = inEditor (roll).getPosition();
@@ -50,10 +51,18 @@ TEST (WalkedControls, SayWhereTheyAre)
 
     const auto tempo = inEditor (editor.bpmDisplay);
     const auto zone = static_cast<int> (BpmDisplay::kZoneWidth);
+    const auto help = inRoll (roll.notices.helpButtonRect);
+    const auto link = inRoll (roll.notices.linkButtonRect);
+    roll.panels.helpOverlayOpen = true;
+    const auto helpClose = inRoll (roll.getHelpOverlayLayout().close);
+    roll.panels.helpOverlayOpen = false;
 
     printControls ({
         { "window", editor.getLocalBounds() },
         { "roll", inEditor (roll) },
+        // The roll without the status strip along its foot, whose hint follows the last hover.
+        { "roll_body", inEditor (roll).withBottom (inEditor (editor.statusBar).getY()) },
+        { "status_strip", inEditor (editor.statusBar) },
         { "file", inEditor (editor.fileButton) },
         { "settings", inEditor (editor.settingsButton) },
         { "synth_tab", inEditor (editor.synthTab) },
@@ -62,11 +71,13 @@ TEST (WalkedControls, SayWhereTheyAre)
         { "tempo", tempo },
         { "tempo_minus", tempo.withWidth (zone) },
         { "tempo_plus", tempo.withTrimmedLeft (tempo.getWidth() - zone) },
+        { "tempo_link", tempo.reduced (zone, 0) },
         { "metronome", inEditor (editor.metronomeButton) },
         { "undo", inEditor (editor.undoButton) },
         { "redo", inEditor (editor.redoButton) },
-        { "help", inRoll (roll.notices.helpButtonRect) },
-        { "link", inRoll (roll.notices.linkButtonRect) },
+        { "help", help },
+        { "help_close", helpClose },
+        { "link", link },
         { "fullscreen", inEditor (editor.fullscreenButton) },
     });
 }

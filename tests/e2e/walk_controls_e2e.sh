@@ -36,22 +36,41 @@ home_geometry="$X $Y $WIDTH $HEIGHT"
 # The pointer rests on the title bar for every screenshot, so that no hover look is compared.
 park() { xdotool mousemove "$(content_x 400)" $(( Y + e2e_frame + e2e_title_bar / 2 )); sleep 0.4; }
 
+# Entering or leaving fullscreen gives the app a new native window: the one shown now, and its place.
+find_window() {
+    local shown; shown=$(xdotool search --onlyvisible --name '^Norvalento$' 2>/dev/null | tail -1)
+    [ -n "$shown" ] && window="$shown"
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+}
+
+# A control of the toolbar's right group keeps its distance from the window's right edge; in
+# fullscreen the window has no frame or title bar and is as wide as the display.
 press() {
     local x y w h; read -r x y w h <<< "${box[$1]}"
-    xdotool mousemove "$(content_x $(( x + w / 2 )))" "$(content_y $(( y + h / 2 )))" click 1
+    find_window
+    if [ "$X $Y $WIDTH $HEIGHT" = "$home_geometry" ]; then
+        xdotool mousemove "$(content_x $(( x + w / 2 )))" "$(content_y $(( y + h / 2 )))" click 1
+    else
+        local home_w; home_w=$(cut -d' ' -f3 <<< "$home_geometry")
+        local right=$(( home_w - 2 * e2e_frame - x - w / 2 ))
+        xdotool mousemove $(( X + WIDTH - right )) $(( Y + y + h / 2 )) click 1
+    fi
 }
 
 shot() { import -display "$display" -window root "$out/$1.png" 2>/dev/null; }
 
-# region_digest PNG REGION: a digest of the region's pixels in the screenshot.
-region_digest() {
+# region_differs A B REGION: whether the region of two screenshots differs by more than the
+# antialiasing a closing menu's shadow or a fading hover leaves behind (10 % of a channel).
+region_differs() {
     local crop=""
-    if [ "$2" != "screen" ]; then
-        local x y w h; read -r x y w h <<< "${box[$2]}"
+    if [ "$3" != "screen" ]; then
+        local x y w h; read -r x y w h <<< "${box[$3]}"
         crop="-crop ${w}x${h}+$(content_x "$x")+$(content_y "$y")"
     fi
     # shellcheck disable=SC2086
-    convert "$1" $crop +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+    convert "$1" $crop +repage "$home/a.png" && convert "$2" $crop +repage "$home/b.png" || return 0
+    local differing; differing=$(compare -metric AE -fuzz 10% "$home/a.png" "$home/b.png" null: 2>&1)
+    [ "${differing%% *}" != 0 ]
 }
 
 status=0
@@ -76,30 +95,34 @@ while IFS=$'\t' read -r control how expect region close; do
     shot "$name-2-after"
 
     answered=no
-    a=$(region_digest "$out/$name-1-before.png" "$region")
-    b=$(region_digest "$out/$name-2-after.png" "$region")
-    if [ "$expect" = changes ] && [ "$a" != "$b" ]; then answered=yes; fi
-    if [ "$expect" = same ] && [ "$a" = "$b" ]; then answered=yes; fi
+    if region_differs "$out/$name-1-before.png" "$out/$name-2-after.png" "$region"; then
+        [ "$expect" = changes ] && answered=yes
+    else
+        [ "$expect" = same ] && answered=yes
+    fi
     [ "$answered" = yes ] || { echo "$control: the $region did not answer the press as it should ($expect)"; status=1; }
 
     closed=n/a
     if [ "$close" != none ]; then
-        case "$close" in
-            Escape) xdotool key Escape ;;
-            again) press "$control" ;;
-            *) press "$close" ;;
-        esac
-        sleep 0.8
+        IFS=+ read -r -a steps <<< "$close"
+        for step in "${steps[@]}"; do
+            case "$step" in
+                Escape) xdotool key Escape ;;
+                again) press "$control" ;;
+                *) press "$step" ;;
+            esac
+            sleep 0.8
+        done
         # Leaving fullscreen gives the window back its place a moment later.
         for _ in $(seq 25); do
-            eval "$(xdotool getwindowgeometry --shell "$window")"
+            find_window
             [ "$X $Y $WIDTH $HEIGHT" = "$home_geometry" ] && break
             sleep 0.2
         done
         park
         shot "$name-3-closed"
-        closed=no
-        [ "$(region_digest "$out/$name-3-closed.png" "$region")" = "$a" ] && closed=yes
+        closed=yes
+        region_differs "$out/$name-1-before.png" "$out/$name-3-closed.png" "$region" && closed=no
         [ "$closed" = yes ] || { echo "$control: $close did not bring the $region back as it was"; status=1; }
     fi
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
