@@ -90,8 +90,8 @@ while IFS=$'\t' read -r control how expect region close; do
         *) echo "$control: no such press: $how"; status=1; continue ;;
     esac
     if [ "$expect" = changes ]; then e2e_wait_for_change "$before"; else sleep 0.8; fi
-    # A menu or a panel keeps the pointer where it is; the screenshot shows it open.
-    [ "$region" = screen ] || park
+    # Off the control, so that its hover look is not taken for an answer; a menu stays open.
+    park
     shot "$name-2-after"
 
     answered=no
