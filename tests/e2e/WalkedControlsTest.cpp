@@ -2,6 +2,7 @@
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
+#include "ui/foundation/ModeOnboardingDialog.h"
 #include "roll/view/PianoRollEditor.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +58,19 @@ TEST (WalkedControls, SayWhereTheyAre)
     const auto helpClose = inRoll (roll.getHelpOverlayLayout().close);
     roll.panels.helpOverlayOpen = false;
 
+    // What a fresh app shows first: the output-mode question over the whole window, and the mixer.
+    ModeOnboardingDialog question;
+    question.setBounds (editor.getLocalBounds());
+    question.createComponentSnapshot (question.getLocalBounds());
+    editor.setMixerPanelOpen (true);
+    editor.createComponentSnapshot (editor.getLocalBounds());
+    const auto mixerClose = editor.getLocalArea (&editor.mixerPanel, editor.mixerPanel.closeRect.getSmallestIntegerContainer());
+    editor.setMixerPanelOpen (false);
+
     printControls ({
         { "window", editor.getLocalBounds() },
+        { "mode_card", question.getMpeCardBounds().getSmallestIntegerContainer() },
+        { "mixer_close", mixerClose },
         { "roll", inEditor (roll) },
         // The roll without the status strip along its foot, whose hint follows the last hover.
         { "roll_body", inEditor (roll).withBottom (inEditor (editor.statusBar).getY()) },

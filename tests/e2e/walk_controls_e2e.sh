@@ -28,6 +28,13 @@ for name, (x, y, w, h) in json.load(open(sys.argv[1])).items():
     print(f"box[{name}]=\"{x} {y} {w} {h}\"")
 ' "$out/controls.json")"
 
+# The first-run question's MPE card and the close box of the mixer a fresh app shows, where the
+# layout puts them.
+centre_of() { local x y w h; read -r x y w h <<< "${box[$1]}"; echo "$(( x + w / 2 )),$(( y + h / 2 ))"; }
+NV_E2E_MODE_CARD=$(centre_of mode_card)
+NV_E2E_MIXER_CLOSE=$(centre_of mixer_close)
+export NV_E2E_MODE_CARD NV_E2E_MIXER_CLOSE
+
 e2e_start "$app"
 e2e_answer_output_mode_question "$out"
 eval "$(xdotool getwindowgeometry --shell "$window")"
