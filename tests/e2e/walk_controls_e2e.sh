@@ -87,13 +87,17 @@ while IFS=$'\t' read -r control how expect region close; do
     case "$control" in ''|'#'*) continue ;; esac
     row=$(( row + 1 ))
     name=$(printf '%02d-%s' "$row" "$control")
-    [ -n "${box[$control]:-}" ] || { echo "$control: the test binary gave no place"; status=1; continue; }
+    if [ "$how" = click ] && [ -z "${box[$control]:-}" ]; then
+        echo "$control: the test binary gave no place"; status=1; continue
+    fi
 
     park
     shot "$name-1-before"
     before=$(e2e_window_digest)
     case "$how" in
         click) press "$control" ;;
+        # Typed to the window, whose focus the last press in the roll left with the roll.
+        key:*) xdotool key "${how#key:}" ;;
         *) echo "$control: no such press: $how"; status=1; continue ;;
     esac
     if [ "$expect" = changes ]; then e2e_wait_for_change "$before"; else sleep 0.8; fi
@@ -115,7 +119,7 @@ while IFS=$'\t' read -r control how expect region close; do
         for step in "${steps[@]}"; do
             case "$step" in
                 Escape) xdotool key Escape ;;
-                again) press "$control" ;;
+                again) if [ "$how" = click ]; then press "$control"; else xdotool key "${how#key:}"; fi ;;
                 *) press "$step" ;;
             esac
             sleep 0.8
