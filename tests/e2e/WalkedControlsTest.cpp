@@ -2,6 +2,8 @@
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
+#include "roll/view/frame/RollTopStrip.h"
+#include "ui/foundation/Settings.h"
 #include "ui/foundation/ModeOnboardingDialog.h"
 #include "roll/view/PianoRollEditor.h"
 
@@ -67,7 +69,24 @@ TEST (WalkedControls, SayWhereTheyAre)
     const auto mixerClose = editor.getLocalArea (&editor.mixerPanel, editor.mixerPanel.closeRect.getSmallestIntegerContainer());
     editor.setMixerPanelOpen (false);
 
-    printControls ({
+    // The tool strip's buttons, Pencil first, and the strip they make together.
+    const char* const toolNames[] = { "tool_pencil", "tool_point", "tool_select", "tool_cut",
+                                      "tool_brush", "tool_stamp", "tool_perform" };
+    static_assert (std::size (toolNames) == RollTopStrip::kNumToolButtons);
+    std::vector<NamedBox> tools;
+    juce::Rectangle<int> toolStrip;
+
+    for (int i = 0; i < RollTopStrip::kNumToolButtons; ++i)
+    {
+        const auto b = inRoll (RollTopStrip::toolButtonBounds (roll.getWidth(), roll.view.barStripHeight,
+                                                               Settings::get().getUiScale(), i));
+        tools.emplace_back (toolNames[i], b);
+        toolStrip = toolStrip.isEmpty() ? b : toolStrip.getUnion (b);
+    }
+
+    tools.emplace_back ("tools", toolStrip);
+
+    std::vector<NamedBox> boxes {
         { "window", editor.getLocalBounds() },
         { "mode_card", question.getMpeCardBounds().getSmallestIntegerContainer() },
         { "mixer_close", mixerClose },
@@ -96,7 +115,9 @@ TEST (WalkedControls, SayWhereTheyAre)
         { "help_close", helpClose },
         { "link", link },
         { "fullscreen", inEditor (editor.fullscreenButton) },
-    });
+    };
+    boxes.insert (boxes.end(), tools.begin(), tools.end());
+    printControls (boxes);
 }
 
 TEST (WalkedControls, LeftTheSketchWithoutNotes)
