@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The whole window walked as a musician would: the standalone app under a virtual display in a
+# fresh home folder, the first-run question answered, then each row of controls.tsv in turn: a
+# screenshot before, the press, a screenshot after, the row's region compared, what the press
+# opened closed again by its own way out and compared with the first screenshot. The places come
+# from the editor's own layout (the test binary prints them as JSON). After the quit the saved
+# sketch must hold no note: no press went through a control to the notes.
+#
+# Arguments: the app, the test binary, the test output folder. The folder receives the
+# screenshots, controls.json, results.tsv and index.html, a gallery page of every row.
+set -u
+app="$1"
+tests="$2"
+out="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+rm -rf "$out"
+mkdir -p "$out"
+. "$here/../app/standalone_e2e_lib.sh"
+
+# The controls' boxes, "x y w h" in the window's content, by name.
+NV_E2E_PRINT_POINTS=1 "$tests" --gtest_filter='WalkedControls.SayWhereTheyAre' \
+    | grep -o 'NV_E2E_CONTROLS=.*' | cut -d= -f2- > "$out/controls.json"
+[ -s "$out/controls.json" ] || { echo "the test binary did not say where the controls are"; exit 1; }
+declare -A box
+eval "$(python3 -c '
+import json, sys
+for name, (x, y, w, h) in json.load(open(sys.argv[1])).items():
+    print(f"box[{name}]=\"{x} {y} {w} {h}\"")
+' "$out/controls.json")"
+
+# The first-run question's MPE card and the close box of the mixer a fresh app shows, where the
+# layout puts them.
+centre_of() { local x y w h; read -r x y w h <<< "${box[$1]}"; echo "$(( x + w / 2 )),$(( y + h / 2 ))"; }
+NV_E2E_MODE_CARD=$(centre_of mode_card)
+NV_E2E_MIXER_CLOSE=$(centre_of mixer_close)
+export NV_E2E_MODE_CARD NV_E2E_MIXER_CLOSE
+
+e2e_start "$app"
+e2e_answer_output_mode_question "$out"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+home_geometry="$X $Y $WIDTH $HEIGHT"
+
+# The pointer rests on the title bar for every screenshot, so that no hover look is compared.
+park() { xdotool mousemove "$(content_x 400)" $(( Y + e2e_frame + e2e_title_bar / 2 )); sleep 0.4; }
+
+# Entering or leaving fullscreen gives the app a new native window: the one shown now, and its place.
+find_window() {
+    local shown; shown=$(xdotool search --onlyvisible --name '^Norvalento$' 2>/dev/null | tail -1)
+    [ -n "$shown" ] && window="$shown"
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+}
+
+# A control of the toolbar's right group keeps its distance from the window's right edge; in
+# fullscreen the window has no frame or title bar and is as wide as the display.
+press() {
+    local x y w h; read -r x y w h <<< "${box[$1]}"
+    find_window
+    if [ "$X $Y $WIDTH $HEIGHT" = "$home_geometry" ]; then
+        xdotool mousemove "$(content_x $(( x + w / 2 )))" "$(content_y $(( y + h / 2 )))" click 1
+    else
+        local home_w; home_w=$(cut -d' ' -f3 <<< "$home_geometry")
+        local right=$(( home_w - 2 * e2e_frame - x - w / 2 ))
+        xdotool mousemove $(( X + WIDTH - right )) $(( Y + y + h / 2 )) click 1
+    fi
+}
+
+shot() { import -display "$display" -window root "$out/$1.png" 2>/dev/null; }
+
+# region_differs A B REGION: whether the region of two screenshots differs by more than the
+# antialiasing a closing menu's shadow or a fading hover leaves behind (10 % of a channel).
+region_differs() {
+    local crop=""
+    if [ "$3" != "screen" ]; then
+        local x y w h; read -r x y w h <<< "${box[$3]}"
+        crop="-crop ${w}x${h}+$(content_x "$x")+$(content_y "$y")"
+    fi
+    # shellcheck disable=SC2086
+    convert "$1" $crop +repage "$home/a.png" && convert "$2" $crop +repage "$home/b.png" || return 0
+    local differing; differing=$(compare -metric AE -fuzz 10% "$home/a.png" "$home/b.png" null: 2>&1)
+    [ "${differing%% *}" != 0 ]
+}
+
+status=0
+row=0
+printf 'control\tpress\texpect\tregion\tclose\tanswered\tclosed\n' > "$out/results.tsv"
+while IFS=$'\t' read -r control how expect region close; do
+    case "$control" in ''|'#'*) continue ;; esac
+    row=$(( row + 1 ))
+    name=$(printf '%02d-%s' "$row" "$control")
+    if [ "$how" = click ] && [ -z "${box[$control]:-}" ]; then
+        echo "$control: the test binary gave no place"; status=1; continue
+    fi
+
+    park
+    shot "$name-1-before"
+    before=$(e2e_window_digest)
+    case "$how" in
+        click) press "$control" ;;
+        # Typed to the window, whose focus the last press in the roll left with the roll.
+        key:*) xdotool key "${how#key:}" ;;
+        *) echo "$control: no such press: $how"; status=1; continue ;;
+    esac
+    if [ "$expect" = changes ]; then e2e_wait_for_change "$before"; else sleep 0.8; fi
+    # Off the control, so that its hover look is not taken for an answer; a menu stays open.
+    park
+    shot "$name-2-after"
+
+    answered=no
+    if region_differs "$out/$name-1-before.png" "$out/$name-2-after.png" "$region"; then
+        [ "$expect" = changes ] && answered=yes
+    else
+        [ "$expect" = same ] && answered=yes
+    fi
+    [ "$answered" = yes ] || { echo "$control: the $region did not answer the press as it should ($expect)"; status=1; }
+
+    closed=n/a
+    if [ "$close" != none ]; then
+        IFS=+ read -r -a steps <<< "$close"
+        for step in "${steps[@]}"; do
+            case "$step" in
+                Escape) xdotool key Escape ;;
+                again) if [ "$how" = click ]; then press "$control"; else xdotool key "${how#key:}"; fi ;;
+                *) press "$step" ;;
+            esac
+            sleep 0.8
+        done
+        # Leaving fullscreen gives the window back its place a moment later.
+        for _ in $(seq 25); do
+            find_window
+            [ "$X $Y $WIDTH $HEIGHT" = "$home_geometry" ] && break
+            sleep 0.2
+        done
+        park
+        shot "$name-3-closed"
+        closed=yes
+        region_differs "$out/$name-1-before.png" "$out/$name-3-closed.png" "$region" && closed=no
+        [ "$closed" = yes ] || { echo "$control: $close did not bring the $region back as it was"; status=1; }
+    fi
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
+done < "$here/controls.tsv"
+
+# The gallery: one row per control, its screenshots side by side.
+{
+    echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Window walk</title>'
+    echo '<style>body{font-family:sans-serif;background:#222;color:#ddd}img{width:32%;margin:2px}'
+    echo 'td,th{padding:2px 8px}.no{color:#f66}</style></head><body><h1>Window walk</h1><table>'
+    sed -n 1p "$out/results.tsv" | sed 's/\t/<\/th><th>/g; s/^/<tr><th>/; s/$/<\/th><\/tr>/'
+    tail -n +2 "$out/results.tsv" | sed 's/\t/<\/td><td>/g; s/^/<tr><td>/; s/$/<\/td><\/tr>/; s/<td>no</<td class="no">no</g'
+    echo '</table>'
+    for before in "$out"/*-1-before.png; do
+        stem=$(basename "$before" -1-before.png)
+        echo "<h2>$stem</h2><div>"
+        for step in 1-before 2-after 3-closed; do
+            [ -f "$out/$stem-$step.png" ] && echo "<img src=\"$stem-$step.png\" title=\"$step\">"
+        done
+        echo '</div>'
+    done
+    echo '</body></html>'
+} > "$out/index.html"
+
+e2e_quit
+cp "$settings" "$out/Norvalento.settings"
+NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='WalkedControls.LeftTheSketchWithoutNotes' || status=1
+cat "$out/results.tsv"
+exit $status
