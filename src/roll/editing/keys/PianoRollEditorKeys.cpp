@@ -161,6 +161,14 @@ bool PianoRollEditor::escapeClosesPanel (const juce::KeyPress& key)
     {
         closeSetPitchEditors();
     }
+    else if (panels.linkPanelOpen)
+    {
+        panels.linkPanelOpen = false;
+    }
+    else if (panels.helpOverlayOpen)
+    {
+        panels.helpOverlayOpen = false;
+    }
     else
     {
         return false;

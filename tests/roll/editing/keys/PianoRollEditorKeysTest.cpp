@@ -129,10 +129,13 @@ TEST_F (PianoRollEditorKeys, EscapeClosesPanelsFirstThenCancelsADialogThenStopsA
     roll.panels.cameraPanelOpen = true;
     roll.panels.recordingPanelOpen = true;
     roll.panels.setPitchPanelOpen = true;
+    roll.panels.linkPanelOpen = true;
+    roll.panels.helpOverlayOpen = true;
 
     // One panel per Escape, in the chain's order.
     for (auto* open : { &roll.panels.exportPanelOpen, &roll.panels.designPanelOpen, &roll.panels.cameraPanelOpen,
-                        &roll.panels.recordingPanelOpen, &roll.panels.setPitchPanelOpen })
+                        &roll.panels.recordingPanelOpen, &roll.panels.setPitchPanelOpen, &roll.panels.linkPanelOpen,
+                        &roll.panels.helpOverlayOpen })
     {
         EXPECT_TRUE (escape());
         EXPECT_FALSE (*open);
