@@ -178,6 +178,63 @@ e2e_click_answered() {
     e2e_wait_for_change "$before"
 }
 
+# e2e_click_answered_in_content X Y: as e2e_click_answered, in the window's content pixels.
+e2e_click_answered_in_content() {
+    local before; before=$(e2e_window_digest)
+    xdotool mousemove "$(content_x "$1")" "$(content_y "$2")" click 1
+    e2e_wait_for_change "$before"
+}
+
+# e2e_open_sketch SKETCH FILE_X FILE_Y NAME_BOX_X NAME_BOX_Y OUT: File (at the content point), its
+# "Open Sketch (.nv)..." by the menu's keys, the sketch's whole path typed into the open dialog's
+# "file:" box (at the point inside the dialog), Return (the dialog goes to the sketch's folder and
+# keeps its name) and Return again (it opens); returns once the dialog has gone. Screenshots of the
+# menu and the typed dialog go to OUT; a dialog that never shows or never goes ends the run.
+e2e_open_sketch() {
+    local sketch="$1" out="$6"
+    e2e_click_answered_in_content "$2" "$3"
+    import -display "$display" -window root "$out/file-menu.png" 2>/dev/null
+    xdotool key Down Down Return
+
+    local chooser=""
+    for _ in $(seq 50); do
+        chooser=$(xdotool search --name '^Open Sketch$' 2>/dev/null | head -1)
+        [ -n "$chooser" ] && break
+        sleep 0.2
+    done
+    [ -n "$chooser" ] || { echo "the open dialog did not show"; import -display "$display" -window root "$out/no-dialog.png"; kill -9 "$app_pid"; exit 1; }
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell --prefix CHOOSER_ "$chooser")"
+
+    xdotool mousemove $(( CHOOSER_X + $4 )) $(( CHOOSER_Y + $5 )) click 1
+    sleep 0.3
+    xdotool type --delay 15 "$sketch"
+    sleep 0.3
+    import -display "$display" -window root "$out/open-dialog-typed.png" 2>/dev/null
+    xdotool key Return
+    sleep 0.5
+    xdotool key Return
+
+    for _ in $(seq 50); do
+        [ -z "$(xdotool search --name '^Open Sketch$' 2>/dev/null)" ] && return 0
+        sleep 0.2
+    done
+    echo "the open dialog did not close"; import -display "$display" -window root "$out/dialog-stayed.png"; kill -9 "$app_pid"; exit 1
+}
+
+# e2e_wait_for_synth_load OUT: waits, up to twenty seconds, until the hosted synth's load log says
+# the load's last step returned; sets log to the log file. A load that never ends ends the run.
+e2e_wait_for_synth_load() {
+    log=""
+    for _ in $(seq 100); do
+        log=$(find "$home" -name 'plugin_load_breadcrumbs.log' 2>/dev/null | head -1)
+        [ -n "$log" ] && grep -q '\[8c\] Success callback returned OK' "$log" && return 0
+        sleep 0.2
+    done
+    echo "the synth did not load"; import -display "$display" -window root "$1/not-loaded.png" 2>/dev/null
+    [ -n "$log" ] && cat "$log"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1
+}
+
 # e2e_wait_for_change DIGEST: waits, up to five seconds, until the window differs from DIGEST.
 e2e_wait_for_change() {
     for _ in $(seq 50); do

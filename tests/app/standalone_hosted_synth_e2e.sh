@@ -26,61 +26,16 @@ e2e_seed_home() {
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
 
-# File, then, once its menu shows, the menu's second item by its keys.
-before=$(e2e_window_digest)
-xdotool mousemove "$(content_x "$file_x")" "$(content_y "$file_y")" click 1
-e2e_wait_for_change "$before"
-import -display "$display" -window root "$out/file-menu.png" 2>/dev/null
-xdotool key Down Down Return
-
-chooser=""
-for _ in $(seq 50); do
-    chooser=$(xdotool search --name '^Open Sketch$' 2>/dev/null | head -1)
-    [ -n "$chooser" ] && break
-    sleep 0.2
-done
-[ -n "$chooser" ] || { echo "the open dialog did not show"; import -display "$display" -window root "$out/no-dialog.png"; kill -9 "$app_pid"; exit 1; }
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell --prefix CHOOSER_ "$chooser")"
-
-# A click in the "file:" box gives it the keys; the whole path, Return (the dialog goes to the
-# sketch's folder and keeps its name), Return again (it opens).
-xdotool mousemove $(( CHOOSER_X + name_box_x )) $(( CHOOSER_Y + name_box_y )) click 1
-sleep 0.3
-xdotool type --delay 15 "$sketch"
-sleep 0.3
-import -display "$display" -window root "$out/open-dialog-typed.png" 2>/dev/null
-xdotool key Return
-sleep 0.5
-xdotool key Return
-
-gone=""
-for _ in $(seq 50); do
-    [ -z "$(xdotool search --name '^Open Sketch$' 2>/dev/null)" ] && { gone=1; break; }
-    sleep 0.2
-done
-[ -n "$gone" ] || { echo "the open dialog did not close"; import -display "$display" -window root "$out/dialog-stayed.png"; kill -9 "$app_pid"; exit 1; }
-
-# The question of what to take; "Everything".
+# File > Open Sketch with the sketch's path typed into the dialog, then "Everything" on the
+# question of what to take.
+e2e_open_sketch "$sketch" "$file_x" "$file_y" "$name_box_x" "$name_box_y" "$out"
 sleep 0.8
 import -display "$display" -window root "$out/what-opens.png" 2>/dev/null
-e2e_click_answered_in_content() {
-    local before; before=$(e2e_window_digest)
-    xdotool mousemove "$(content_x "$1")" "$(content_y "$2")" click 1
-    e2e_wait_for_change "$before"
-}
 e2e_click_answered_in_content "$everything_x" "$everything_y"
 
-log=""
-loaded=""
-for _ in $(seq 100); do
-    log=$(find "$home" -name 'plugin_load_breadcrumbs.log' 2>/dev/null | head -1)
-    if [ -n "$log" ] && grep -q '\[8c\] Success callback returned OK' "$log"; then loaded=1; break; fi
-    sleep 0.2
-done
+e2e_wait_for_synth_load "$out"
 sleep 0.5
 import -display "$display" -window root "$out/hosted-synth-loaded.png" 2>/dev/null
-[ -n "$loaded" ] || { echo "FixSynth did not load"; [ -n "$log" ] && cat "$log"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1; }
 cp "$log" "$out/plugin_load_breadcrumbs.log"
 
 e2e_quit

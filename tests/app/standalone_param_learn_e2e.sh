@@ -29,44 +29,10 @@ e2e_start "$1"
 e2e_answer_output_mode_question "$out"
 
 # File > Open Sketch, the sketch's path in the framework's own dialog, "Everything".
-before=$(e2e_window_digest)
-xdotool mousemove "$(content_x "$file_x")" "$(content_y "$file_y")" click 1
-e2e_wait_for_change "$before"
-import -display "$display" -window root "$out/file-menu.png" 2>/dev/null
-xdotool key Down Down Return
-
-chooser=""
-for _ in $(seq 50); do
-    chooser=$(xdotool search --name '^Open Sketch$' 2>/dev/null | head -1)
-    [ -n "$chooser" ] && break
-    sleep 0.2
-done
-[ -n "$chooser" ] || { echo "the open dialog did not show"; import -display "$display" -window root "$out/no-dialog.png"; kill -9 "$app_pid"; exit 1; }
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell --prefix CHOOSER_ "$chooser")"
-xdotool mousemove $(( CHOOSER_X + name_box_x )) $(( CHOOSER_Y + name_box_y )) click 1
-sleep 0.3
-xdotool type --delay 15 "$sketch"
-sleep 0.3
-xdotool key Return
-sleep 0.5
-xdotool key Return
-for _ in $(seq 50); do
-    [ -z "$(xdotool search --name '^Open Sketch$' 2>/dev/null)" ] && break
-    sleep 0.2
-done
+e2e_open_sketch "$sketch" "$file_x" "$file_y" "$name_box_x" "$name_box_y" "$out"
 sleep 0.8
-before=$(e2e_window_digest)
-xdotool mousemove "$(content_x "$everything_x")" "$(content_y "$everything_y")" click 1
-e2e_wait_for_change "$before"
-
-loaded=""
-for _ in $(seq 100); do
-    log=$(find "$home" -name 'plugin_load_breadcrumbs.log' 2>/dev/null | head -1)
-    if [ -n "$log" ] && grep -q '\[8c\] Success callback returned OK' "$log"; then loaded=1; break; fi
-    sleep 0.2
-done
-[ -n "$loaded" ] || { echo "FixSynth did not load"; import -display "$display" -window root "$out/not-loaded.png"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1; }
+e2e_click_answered_in_content "$everything_x" "$everything_y"
+e2e_wait_for_synth_load "$out"
 sleep 0.5
 
 # The synth page, then Learn.
