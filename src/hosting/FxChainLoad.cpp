@@ -81,18 +81,8 @@ void FxChain::installSlotInstance (int slot, std::unique_ptr<juce::AudioPluginIn
         // prepareToPlay holds while it changes them.
         const std::lock_guard<std::recursive_mutex> state (stateMutex);
 
-        if (! SlotPluginLoad::requestStereo (*instance))
-        {
-            if (done)
-                done (false, SlotPluginLoad::stereoRefusedMessage());
-
+        if (! SlotPluginLoad::readyForInstall (*this, *instance, done))
             return;
-        }
-
-        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-
-        if (prepared)
-            instance->prepareToPlay (sampleRate, blockSize);
 
         if (onSlotWillChange)
             onSlotWillChange (slot);

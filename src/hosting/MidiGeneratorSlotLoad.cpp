@@ -31,18 +31,8 @@ void MidiGeneratorSlot::installInstance (std::unique_ptr<juce::AudioPluginInstan
     {
         const std::lock_guard<std::recursive_mutex> state (stateMutex);
 
-        if (! SlotPluginLoad::requestStereo (*instance))
-        {
-            if (done)
-                done (false, SlotPluginLoad::stereoRefusedMessage());
-
+        if (! SlotPluginLoad::readyForInstall (*this, *instance, done))
             return;
-        }
-
-        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
-
-        if (prepared)
-            instance->prepareToPlay (sampleRate, blockSize);
 
         if (onWillReplace && plugin != nullptr)
             onWillReplace();
