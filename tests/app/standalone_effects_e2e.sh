@@ -26,8 +26,14 @@ e2e_seed_home() {
 
 e2e_start "$app"
 
-# The effect and the generator come back asynchronously, each described by the scan child first.
-sleep 4
+# The effect and the generator come back asynchronously, each described by the scan child first
+# (whose answer is cached), then made and installed: wait, up to thirty seconds, for both
+# descriptions, then a moment for the instances.
+for _ in $(seq 150); do
+    [ "$(find "$home" -path '*plugin_cache/*.xml' 2>/dev/null | wc -l)" -ge 2 ] && break
+    sleep 0.2
+done
+sleep 2
 import -display "$display" -window root "$out/standalone-effects.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
 
