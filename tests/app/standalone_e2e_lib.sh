@@ -235,6 +235,26 @@ e2e_wait_for_synth_load() {
     [ -n "$log" ] && cat "$log"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1
 }
 
+# e2e_open_synth_page TAB_X TAB_Y GOT_IT_X GOT_IT_Y OUT: the synth tab, then "Got it" on the
+# quick-start card a fresh home shows there (in roll pixels); the card's screenshot goes to OUT.
+e2e_open_synth_page() {
+    e2e_click_answered "$1" "$2"
+    import -display "$display" -window root "$5/synth-page-card.png" 2>/dev/null
+    e2e_click_answered "$3" "$4"
+    sleep 0.5
+}
+
+# e2e_wait_for_scan_list OUT: waits, up to thirty seconds, until a deep scan has written its list;
+# sets cache to the list's file. A scan that writes none ends the run.
+e2e_wait_for_scan_list() {
+    cache="$home/.config/Norvalento/scan_results.cache"
+    for _ in $(seq 150); do
+        [ -f "$cache" ] && break
+        sleep 0.2
+    done
+    [ -f "$cache" ] || { echo "the deep scan wrote no list"; import -display "$display" -window root "$1/no-scan.png" 2>/dev/null; kill -9 "$app_pid"; exit 1; }
+}
+
 # e2e_wait_for_change DIGEST: waits, up to five seconds, until the window differs from DIGEST.
 e2e_wait_for_change() {
     for _ in $(seq 50); do

@@ -39,17 +39,10 @@ all_windows() {
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
 
-e2e_click_answered "$tab_x" "$tab_y"
-e2e_click_answered "$gotit_x" "$gotit_y"
-sleep 0.5
+e2e_open_synth_page "$tab_x" "$tab_y" "$gotit_x" "$gotit_y" "$out"
 e2e_click_answered "$deep_x" "$deep_y"
 e2e_click_answered "$scan_x" "$scan_y"
-cache="$home/.config/Norvalento/scan_results.cache"
-for _ in $(seq 150); do
-    [ -f "$cache" ] && break
-    sleep 0.2
-done
-[ -f "$cache" ] || fail "the deep scan wrote no list"
+e2e_wait_for_scan_list "$out"
 grep -q 'ZaMaximX2' "$cache" || fail "the deep scan did not list ZaMaximX2"
 sleep 1
 

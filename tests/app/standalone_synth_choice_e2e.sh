@@ -29,10 +29,7 @@ e2e_seed_home() {
 e2e_start "$1"
 e2e_answer_output_mode_question "$out"
 
-e2e_click_answered "$tab_x" "$tab_y"
-import -display "$display" -window root "$out/synth-page-card.png" 2>/dev/null
-e2e_click_answered "$gotit_x" "$gotit_y"
-sleep 0.5
+e2e_open_synth_page "$tab_x" "$tab_y" "$gotit_x" "$gotit_y" "$out"
 
 # "Browse...": the scan item is the menu's last while no synth is hosted.
 e2e_click_answered "$browse_x" "$browse_y"
@@ -45,12 +42,7 @@ sleep 0.5
 import -display "$display" -window root "$out/deep-scan-question.png" 2>/dev/null
 e2e_click_answered "$scan_x" "$scan_y"
 
-cache="$home/.config/Norvalento/scan_results.cache"
-for _ in $(seq 150); do
-    [ -f "$cache" ] && break
-    sleep 0.2
-done
-[ -f "$cache" ] || { echo "the deep scan wrote no list"; import -display "$display" -window root "$out/no-scan.png" 2>/dev/null; kill -9 "$app_pid"; exit 1; }
+e2e_wait_for_scan_list "$out"
 sleep 1
 cp "$cache" "$out/scan_results.cache"
 
