@@ -1,4 +1,5 @@
 #include "app/SavedNotes.h"
+#include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
@@ -9,37 +10,19 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <utility>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <vector>
 
-// The window walk (walk_controls_e2e.sh) asks here where each control it presses lies, in the
-// pixels of the standalone window's content at its first size, as the editor lays them out; and,
-// once the app has quit, whether the sketch it saved still holds no note.
+using nvtest::NamedBox;
 
-namespace
-{
-using NamedBox = std::pair<const char*, juce::Rectangle<int>>;
-
-/** One JSON object on one line: "NV_E2E_CONTROLS={"name":[x,y,w,h],...}". */
-void printControls (const std::vector<NamedBox>& boxes)
-{
-    std::cout << "NV_E2E_CONTROLS={";
-
-    for (size_t i = 0; i < boxes.size(); ++i)
-    {
-        const auto& [name, r] = boxes[i];
-        std::cout << (i == 0 ? "" : ",") << '"' << name << "\":[" << r.getX() << ',' << r.getY() << ','
-                  << r.getWidth() << ',' << r.getHeight() << ']';
-    }
-
-    std::cout << '}' << std::endl;
-}
-} // namespace
+// Where the toolbar's and the roll's frame controls lie, for the window walk; and, once the app
+// has quit, whether the sketch it saved holds exactly the notes the walk meant to make.
 
 TEST (WalkedControls, SayWhereTheyAre)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_PRINT_POINTS", {}).isEmpty())
+    if (! nvtest::walkAsksForPlaces())
         GTEST_SKIP() << "run by walk_controls_e2e.sh";
 
     nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
@@ -117,19 +100,67 @@ TEST (WalkedControls, SayWhereTheyAre)
         { "fullscreen", inEditor (editor.fullscreenButton) },
     };
     boxes.insert (boxes.end(), tools.begin(), tools.end());
-    printControls (boxes);
+    nvtest::printControls (boxes);
 }
 
-TEST (WalkedControls, LeftTheSketchWithoutNotes)
+namespace
+{
+/** The notes a walk's table meant to make, one "pitch startBeat lengthBeats" a line ('#' starts a
+    comment); none when the table has no such file. */
+std::vector<Note> expectedNotes()
+{
+    std::vector<Note> notes;
+    const auto path = juce::SystemStats::getEnvironmentVariable ("NV_E2E_EXPECTED_NOTES", {});
+
+    if (path.isEmpty())
+        return notes;
+
+    for (auto line : juce::StringArray::fromLines (juce::File (path).loadFileAsString()))
+    {
+        line = line.upToFirstOccurrenceOf ("#", false, false).trim();
+        const auto fields = juce::StringArray::fromTokens (line, " \t", {});
+
+        if (fields.size() < 3)
+            continue;
+
+        Note n;
+        n.noteNumber = fields[0].getIntValue();
+        n.startBeat = fields[1].getDoubleValue();
+        n.lengthBeats = fields[2].getDoubleValue();
+        notes.push_back (n);
+    }
+
+    return notes;
+}
+
+bool byPlace (const Note& a, const Note& b)
+{
+    return std::tie (a.startBeat, a.noteNumber) < std::tie (b.startBeat, b.noteNumber);
+}
+} // namespace
+
+TEST (WalkedControls, LeftTheSketchWithTheWalksNotes)
 {
     if (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_SETTINGS", {}).isEmpty())
         GTEST_SKIP() << "run by walk_controls_e2e.sh";
 
-    const auto notes = nvtest::savedNotes();
-    ASSERT_TRUE (notes.has_value()) << "the walk saved no sketch";
+    auto saved = nvtest::savedNotes();
+    ASSERT_TRUE (saved.has_value()) << "the walk saved no sketch";
+    auto expected = expectedNotes();
+    std::sort (saved->begin(), saved->end(), byPlace);
+    std::sort (expected.begin(), expected.end(), byPlace);
 
-    for (const auto& n : *notes)
-        ADD_FAILURE() << "a press reached the notes: pitch " << n.noteNumber << " at beat " << n.startBeat;
+    const auto same = [] (const Note& a, const Note& b)
+    {
+        return a.noteNumber == b.noteNumber && std::abs (a.startBeat - b.startBeat) < 1.0e-3
+               && std::abs (a.lengthBeats - b.lengthBeats) < 1.0e-3;
+    };
 
-    EXPECT_TRUE (notes->empty());
+    EXPECT_TRUE (std::equal (saved->begin(), saved->end(), expected.begin(), expected.end(), same))
+        << "the walk meant " << expected.size() << " notes and left " << saved->size();
+
+    for (const auto& n : *saved)
+        if (std::none_of (expected.begin(), expected.end(), [&] (const Note& e) { return same (n, e); }))
+            ADD_FAILURE() << "a press reached the notes: pitch " << n.noteNumber << " at beat " << n.startBeat
+                          << ", " << n.lengthBeats << " beats long";
 }

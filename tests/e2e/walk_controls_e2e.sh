@@ -1,31 +1,48 @@
 #!/usr/bin/env bash
 # The whole window walked as a musician would: the standalone app under a virtual display in a
-# fresh home folder, the first-run question answered, then each row of controls.tsv in turn: a
+# fresh home folder, the first-run question answered, then each row of a table in turn: a
 # screenshot before, the press, a screenshot after, the row's region compared, what the press
 # opened closed again by its own way out and compared with the first screenshot. The places come
 # from the editor's own layout (the test binary prints them as JSON). After the quit the saved
-# sketch must hold no note: no press went through a control to the notes.
+# sketch must hold exactly the notes the table meant to make (its .notes file beside it; none
+# without one): no press went through a control to the notes.
 #
-# Arguments: the app, the test binary, the test output folder. The folder receives the
-# screenshots, controls.json, results.tsv and index.html, a gallery page of every row.
+# Arguments: the app, the test binary, the test output folder, the table (controls.tsv when not
+# given). The folder receives the screenshots, controls.json, results.tsv and index.html, a
+# gallery page of every row.
+#
+# A table's rows, tab-separated; lines starting with # are comments:
+#   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
+#            tests), or for a key a name for the row
+#   press    click, rclick, dclick, drag:TO or key:KEYS (see act below)
+#   expect   changes: the region must differ after the press; same: it must not (nothing to do)
+#   region   the box compared before and after: a control's name, or "screen" for the whole
+#            display (menus and panels are windows of their own)
+#   close    how what the press opened is closed again: Escape, "again" (the same press),
+#            key:KEYS, another control's name (a click), or "none", or several of these joined by
+#            "+"; the region must then look as it did before the press
 set -u
 app="$1"
 tests="$2"
 out="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
+table="${4:-$here/controls.tsv}"
+expected_notes="${table%.tsv}.notes"
 rm -rf "$out"
 mkdir -p "$out"
 . "$here/../app/standalone_e2e_lib.sh"
 
-# The controls' boxes, "x y w h" in the window's content, by name.
-NV_E2E_PRINT_POINTS=1 "$tests" --gtest_filter='WalkedControls.SayWhereTheyAre' \
+# The controls' boxes, "x y w h" in the window's content, by name: one JSON line from each of the
+# test binary's WalkedControls.SayWhere* tests.
+NV_E2E_PRINT_POINTS=1 "$tests" --gtest_filter='WalkedControls.SayWhere*' \
     | grep -o 'NV_E2E_CONTROLS=.*' | cut -d= -f2- > "$out/controls.json"
 [ -s "$out/controls.json" ] || { echo "the test binary did not say where the controls are"; exit 1; }
 declare -A box
 eval "$(python3 -c '
 import json, sys
-for name, (x, y, w, h) in json.load(open(sys.argv[1])).items():
-    print(f"box[{name}]=\"{x} {y} {w} {h}\"")
+for line in open(sys.argv[1]):
+    for name, (x, y, w, h) in json.loads(line).items():
+        print(f"box[{name}]=\"{x} {y} {w} {h}\"")
 ' "$out/controls.json")"
 
 # The first-run question's MPE card and the close box of the mixer a fresh app shows, where the
@@ -50,18 +67,53 @@ find_window() {
     eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
 }
 
-# A control of the toolbar's right group keeps its distance from the window's right edge; in
-# fullscreen the window has no frame or title bar and is as wide as the display.
-press() {
+# screen_point NAME: the middle of a control on the screen, "x y". A control of the toolbar's right
+# group keeps its distance from the window's right edge; in fullscreen the window has no frame or
+# title bar and is as wide as the display.
+screen_point() {
     local x y w h; read -r x y w h <<< "${box[$1]}"
     find_window
     if [ "$X $Y $WIDTH $HEIGHT" = "$home_geometry" ]; then
-        xdotool mousemove "$(content_x $(( x + w / 2 )))" "$(content_y $(( y + h / 2 )))" click 1
+        echo "$(content_x $(( x + w / 2 ))) $(content_y $(( y + h / 2 )))"
     else
         local home_w; home_w=$(cut -d' ' -f3 <<< "$home_geometry")
-        local right=$(( home_w - 2 * e2e_frame - x - w / 2 ))
-        xdotool mousemove $(( X + WIDTH - right )) $(( Y + y + h / 2 )) click 1
+        echo "$(( X + WIDTH - (home_w - 2 * e2e_frame - x - w / 2) )) $(( Y + y + h / 2 ))"
     fi
+}
+
+# press NAME [BUTTON [CLICKS]]: clicks in the middle of a control (the left button once by default).
+press() {
+    local at; at=$(screen_point "$1")
+    # shellcheck disable=SC2086
+    xdotool mousemove $at click --repeat "${3:-1}" --delay 80 "${2:-1}"
+}
+
+# drag FROM TO: the left button pressed in the middle of one control, moved in steps to the middle
+# of another and released there, as a hand would.
+drag() {
+    local from to; read -r -a from <<< "$(screen_point "$1")"; read -r -a to <<< "$(screen_point "$2")"
+    xdotool mousemove "${from[0]}" "${from[1]}" mousedown 1
+    for step in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $(( from[0] + (to[0] - from[0]) * step / 8 )) $(( from[1] + (to[1] - from[1]) * step / 8 ))
+        sleep 0.03
+    done
+    xdotool mouseup 1
+}
+
+# act HOW CONTROL: one press of a row or of its way out.
+#   click, rclick (the right button), dclick (a double click): in the middle of CONTROL
+#   drag:TO: from CONTROL's middle to TO's middle
+#   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
+#   with the roll
+act() {
+    case "$1" in
+        click) press "$2" ;;
+        rclick) press "$2" 3 ;;
+        dclick) press "$2" 1 2 ;;
+        drag:*) drag "$2" "${1#drag:}" ;;
+        key:*) xdotool key "${1#key:}" ;;
+        *) return 1 ;;
+    esac
 }
 
 shot() { import -display "$display" -window root "$out/$1.png" 2>/dev/null; }
@@ -87,19 +139,14 @@ while IFS=$'\t' read -r control how expect region close; do
     case "$control" in ''|'#'*) continue ;; esac
     row=$(( row + 1 ))
     name=$(printf '%02d-%s' "$row" "$control")
-    if [ "$how" = click ] && [ -z "${box[$control]:-}" ]; then
+    if [ "${how%%:*}" != key ] && [ -z "${box[$control]:-}" ]; then
         echo "$control: the test binary gave no place"; status=1; continue
     fi
 
     park
     shot "$name-1-before"
     before=$(e2e_window_digest)
-    case "$how" in
-        click) press "$control" ;;
-        # Typed to the window, whose focus the last press in the roll left with the roll.
-        key:*) xdotool key "${how#key:}" ;;
-        *) echo "$control: no such press: $how"; status=1; continue ;;
-    esac
+    act "$how" "$control" || { echo "$control: no such press: $how"; status=1; continue; }
     if [ "$expect" = changes ]; then e2e_wait_for_change "$before"; else sleep 0.8; fi
     # Off the control, so that its hover look is not taken for an answer; a menu stays open.
     park
@@ -119,7 +166,8 @@ while IFS=$'\t' read -r control how expect region close; do
         for step in "${steps[@]}"; do
             case "$step" in
                 Escape) xdotool key Escape ;;
-                again) if [ "$how" = click ]; then press "$control"; else xdotool key "${how#key:}"; fi ;;
+                again) act "$how" "$control" ;;
+                key:*) act "$step" ;;
                 *) press "$step" ;;
             esac
             sleep 0.8
@@ -160,6 +208,7 @@ done < "$here/controls.tsv"
 
 e2e_quit
 cp "$settings" "$out/Norvalento.settings"
-NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='WalkedControls.LeftTheSketchWithoutNotes' || status=1
+[ -f "$expected_notes" ] && export NV_E2E_EXPECTED_NOTES="$expected_notes"
+NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='WalkedControls.LeftTheSketchWithTheWalksNotes' || status=1
 cat "$out/results.tsv"
 exit $status
