@@ -2,6 +2,7 @@
 
 #include "platform/DisplayAreas.h"
 #include "platform/HostedWindowHelpers.h"
+#include "platform/MidiPorts.h"
 #include "platform/WebBrowserSeam.h"
 #include "roll/view/RollClocks.h"
 
@@ -29,6 +30,8 @@ struct EditorServices
     WebBrowserSeam* browser = nullptr;
     /** The windowing system's stacking calls; the platform's own when null. */
     HostedWindowHelpers* windowHelpers = nullptr;
+    /** The hardware MIDI ports the MIDI Settings panel lists; the system's when null. */
+    MidiPorts* midiPorts = nullptr;
 
     /** Shows a file chooser (kept alive by the caller) without waiting; the completion later gets
         the chosen file, an empty one when the user cancelled. */

@@ -131,6 +131,12 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     // 2.
     closeToolbarCallOuts();
 
+    if (routingDialog != nullptr)
+    {
+        removeChildComponent (routingDialog.get());
+        routingDialog.reset();
+    }
+
     if (smartZOrderListener != nullptr)
         removeMouseListener (smartZOrderListener.get());
 
@@ -354,12 +360,6 @@ void NorvalentoAudioProcessorEditor::showWhatsNew (bool preferNews)
                                                       WhatsNewDialog::Services { NewsStore::getInstance(), Settings::get(), browser() });
     whatsNewDialog->onClose = [this] { removeChildAndDeleteAsync (whatsNewDialog, roll.postAsync); };
     showFullWindowDialog (*whatsNewDialog);
-}
-
-void NorvalentoAudioProcessorEditor::showMidiSettings()
-{
-    // The MIDI Settings panel (ports and routing) is not built yet. An empty stand-in over the
-    // window would only take the next click, so nothing opens.
 }
 
 void NorvalentoAudioProcessorEditor::showModeOnboarding()

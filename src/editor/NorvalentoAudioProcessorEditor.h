@@ -3,7 +3,9 @@
 // NorvalentoAudioProcessorEditor is one class by name and many files by concern. Where things live:
 //
 //   editor/NorvalentoAudioProcessorEditor.cpp          construction, destruction, deferred start-up
-//                                                      tasks, What's New, MIDI settings, onboarding
+//                                                      tasks, What's New, onboarding
+//   editor/NorvalentoAudioProcessorEditorMidiSettings.cpp the MIDI Settings panel's ports, guards,
+//                                                      settings and refresh
 //   editor/NorvalentoAudioProcessorEditorDocument.cpp  the document's view fields between processor
 //                                                      and roll: copied in on open and after a state
 //                                                      load, written back every tick and on close
@@ -90,6 +92,7 @@
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/BuiltInSynthShell.h"
+#include "live/RoutingDialog.h"
 #include "model/CcLane.h"
 #include "platform/MillisecondClock.h"
 #include "platform/WebBrowserSeam.h"
@@ -241,8 +244,13 @@ public:
 
     /** Opens the What's New dialog on its News tab when preferNews; one at a time. */
     void showWhatsNew (bool preferNews);
-    /** The MIDI Settings panel: opens nothing until it is built. */
+    /** The "MIDI Settings" panel over the whole editor, made once and kept while open; a second
+        call refreshes, refills and focuses the open one
+        (NorvalentoAudioProcessorEditorMidiSettings.cpp). */
     void showMidiSettings();
+    /** Brings the open panel up to date with the ports present and the processor's activity;
+        nothing while it is closed. */
+    void refreshMidiSettingsPorts();
     /** The first-run output-mode choice, shown unless a mode was chosen or a state restored. */
     void showModeOnboarding();
     void setOutputMode (int mode);
@@ -584,6 +592,7 @@ public:
     std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
     std::unique_ptr<SketchOpenDialog> sketchOpenDialog;
     std::unique_ptr<ConfirmDialog> confirmDialog;
+    std::unique_ptr<RoutingDialog> routingDialog;
     /** The file choosers: open-type commands use the first, save-type ones the second. */
     FileChooserPtr openFileChooser, saveFileChooser;
     UpdateBanner updateBanner { OnlineServices::getInstance(), browser() }; // 30
@@ -665,6 +674,14 @@ private:
 
     /** Adds a full-window dialog as the topmost child with the focus. */
     void showFullWindowDialog (juce::Component& dialog);
+    /** The MIDI Settings panel's requests turned into changes of the processor's ports. */
+    void wireRoutingDialog (RoutingDialog& dialog);
+    void toggleMidiInput (const juce::String& name, bool enable);
+    void chooseMidiOutput (const juce::String& name);
+    void applyMidiSettings();
+    void closeMidiSettings();
+    /** The hardware ports the panel lists and opens (the services' or the system's). */
+    MidiPorts& midiPorts() const;
 
     // Steps of the tick, in their order (NorvalentoAudioProcessorEditorTimer.cpp).
     void stepFollowAndReveal();

@@ -42,7 +42,7 @@ void NorvalentoAudioProcessorEditor::resized()
     // 1. Open full-window dialogs keep covering the whole editor.
     const std::initializer_list<juce::Component*> overlays {
         whatsNewDialog.get(), sketchOpenDialog.get(), confirmDialog.get(), modeOnboardingDialog.get(),
-        mpeGuideDialog.get(), quickStartPane.quickStartCatcher.get()
+        mpeGuideDialog.get(), routingDialog.get(), quickStartPane.quickStartCatcher.get()
     };
 
     for (auto* overlay : overlays)
