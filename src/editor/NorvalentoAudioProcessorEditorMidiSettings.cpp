@@ -136,15 +136,13 @@ void NorvalentoAudioProcessorEditor::toggleMidiInput (const juce::String& name, 
             roll.showBanner ("Could not open " + name,
                              "Another program holds that port - often a DAW or another standalone instrument. Close it there, then enable this port again.");
 
-        settings.midiInputsChosen = true;
-        settings.save();
+        settings.setMidiInputsChosen();
         processor.setWantedMidiInputs (enabledNames);
         dialog.enabledInputs = enabledNames;
         return;
     }
 
-    settings.midiInputsChosen = true;
-    settings.save();
+    settings.setMidiInputsChosen();
     const bool ok = processor.setMidiInputEnabled (name, enable);
     markOpened (ok);
 

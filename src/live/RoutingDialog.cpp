@@ -30,7 +30,7 @@ bool inside (const juce::Rectangle<float>& r, juce::Point<float> p) { return ! r
 RoutingDialog::RoutingDialog()
 {
     setWantsKeyboardFocus (true);
-    showOutputMenu = [] (const juce::PopupMenu& menu, juce::Rectangle<int> screenArea, std::function<void (int)> done)
+    showOutputMenu = [] (juce::PopupMenu menu, juce::Rectangle<int> screenArea, std::function<void (int)> done)
     { menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea), std::move (done)); };
     startTimer (kRefreshIntervalMs);
 }
@@ -466,7 +466,7 @@ float RoutingDialog::paintModeAndBendRanges (juce::Graphics& g, float left, floa
 
     // 3.
     const float gw = juce::jmax (labelFont.getStringWidthFloat ("Global Wheel") + 8.0f * s, 100.0f * s);
-    const float lw = juce::jmax ({ labelFont.getStringWidthFloat ("MPE Bend Range") + 12.0f * s, 150.0f * s, gw + 42.0f * s });
+    const float lw = juce::jmax (labelFont.getStringWidthFloat ("MPE Bend Range") + 12.0f * s, 150.0f * s, gw + 42.0f * s);
     g.setColour (labelColour);
     g.setFont (labelFont);
     g.drawText ("MPE Bend Range", juce::Rectangle<float> (left, y, lw - 12.0f * s, 20.0f * s), juce::Justification::centredLeft, true);

@@ -81,7 +81,7 @@ public:
 
     /** Shows the output menu over the row (asynchronously); tests replace it and answer with an
         item number as the menu would. */
-    std::function<void (const juce::PopupMenu&, juce::Rectangle<int> screenArea, std::function<void (int)>)> showOutputMenu;
+    std::function<void (juce::PopupMenu, juce::Rectangle<int> screenArea, std::function<void (int)>)> showOutputMenu;
 
     //==============================================================================================
     /** The rectangles the last paint recorded; an empty one is not painted and can't be hit. */

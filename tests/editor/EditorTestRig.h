@@ -115,6 +115,7 @@ struct EditorTestRig
         };
         s.browser = &browser;
         s.windowHelpers = windowHelpers != nullptr ? windowHelpers : nullWindowHelpers.get();
+        s.midiPorts = &midiPorts;
         // No dialog opens: launches and boxes are recorded, and the test answers the choosers.
         s.launchChooser = [this] (DescribedFileChooser& chooser, EditorServices::ChooserCompletion complete)
         { chooserLaunches.push_back ({ chooser.description, std::move (complete) }); };
