@@ -436,13 +436,14 @@ TEST (EditorSettingsMenu, EachItemOpensItsPanelOnTheRollsPage)
     EXPECT_EQ (editor.roll.shortcuts.shortcutsScroll, 0.0f);
     panels.shortcutsPanelOpen = false;
 
-    // MIDI Settings: no layer that nobody sees, no other page, no stand-in over the window.
+    // MIDI Settings: its own panel over whatever page shows, no panel of the roll.
     editor.showPage (1);
-    const int children = editor.getNumChildComponents();
     editor.handleSettingsMenuResult (6);
     EXPECT_FALSE (editor.roll.isVisible());
     EXPECT_FALSE (panels.isAnyOverlayPanelOpen());
-    EXPECT_EQ (editor.getNumChildComponents(), children);
+    ASSERT_NE (editor.routingDialog, nullptr);
+    EXPECT_TRUE (editor.routingDialog->isVisible());
+    editor.routingDialog->onClose();
 
     // User Preferences and Camera Settings: the roll's page with the panel.
     editor.handleSettingsMenuResult (3);

@@ -571,11 +571,15 @@ TEST (EditorWindow, OneWhatsNewAtATimeAndNoMidiSettingsStandIn)
     rig.runScheduled();
     EXPECT_EQ (closed.getComponent(), nullptr);
 
-    // The MIDI Settings panel is not built: asking for it puts nothing over the window.
+    // The roll's request (the Recording panel's button) and the pill open one MIDI Settings panel.
     const int children = editor.getNumChildComponents();
     editor.roll.callbacks.onOpenMidiSettings();
+    ASSERT_NE (editor.routingDialog, nullptr);
+    auto* panel = editor.routingDialog.get();
     editor.outputModePill.onClick();
-    EXPECT_EQ (editor.getNumChildComponents(), children);
+    EXPECT_EQ (editor.routingDialog.get(), panel);
+    EXPECT_EQ (editor.getNumChildComponents(), children + 1);
+    EXPECT_EQ (panel->getBounds(), editor.getLocalBounds());
 }
 
 TEST (EditorWindow, ClosesItsPartsAndHandsTheWindowBack)
