@@ -228,3 +228,19 @@ TEST (EditorMidiSettings, SettingsReachTheProcessorAndTheEchoWarningWaitsForANew
 
     processor.releaseResources();
 }
+
+TEST (EditorMidiSettings, TheStandaloneApplicationHasNoDawInputRow)
+{
+    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+    auto& editor = rig.open();
+    editor.setSize (1000, 760);
+    editor.showMidiSettings();
+    ASSERT_NE (editor.routingDialog, nullptr);
+    EXPECT_FALSE (editor.routingDialog->showHostInputRow);
+
+    juce::Image image (juce::Image::ARGB, 1000, 760, true);
+    juce::Graphics g (image);
+    editor.routingDialog->paintEntireComponent (g, true);
+    EXPECT_TRUE (editor.routingDialog->getHitAreas().switchRows[2].isEmpty());
+    EXPECT_FALSE (editor.routingDialog->getHitAreas().switchRows[3].isEmpty());
+}
