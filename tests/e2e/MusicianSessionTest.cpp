@@ -188,10 +188,19 @@ TEST (MusicianSession, SaysWhereToPress)
     inGrid ("bend_from", beatOfSessionNote (kBentNote) + 0.5, kSessionPitches[kBentNote]);
     inGrid ("bend_to", beatOfSessionNote (kBentNote) + 0.5, kSessionPitches[kBentNote] + (int) kBendSemitones);
 
-    // The box: from empty grid above and left of the first note to below and right of the fourth,
-    // under the row of the fifth.
-    inGrid ("box_from", kSessionFirstBeat - 0.5, kSessionPitches[kBoxedNotes - 1] + 1);
-    inGrid ("box_to", kSessionFirstBeat + kBoxedNotes + 0.5, kSessionPitches[0] - 1);
+    // The box: from empty grid above and left of the first note to below the first and into the
+    // fourth, under the row of the fifth and short of its start (a box takes every note it touches).
+    const auto box = [&] (const std::string& name, int lift)
+    {
+        inGrid (name + "_from", kSessionFirstBeat - 0.5, kSessionPitches[kBoxedNotes - 1] + lift + 1);
+        inGrid (name + "_to", kSessionFirstBeat + kBoxedNotes - 0.1, kSessionPitches[0] + lift - 1);
+    };
+    box ("box", 0);
+    // The same four boxed again after the LFO, a whole tone higher; the view followed them up.
+    const auto firstScroll = roll.view.scrollY;
+    roll.view.scrollY -= (float) kTransposeSteps;
+    box ("rebox", kTransposeSteps);
+    roll.view.scrollY = firstScroll;
 
     // The dialogs the transforms open, where the roll places them.
     const auto quantize = placeTransformDialog (TransformDialogKind::quantize, roll.getWidth(), roll.getHeight(), 1.0f);
@@ -202,10 +211,10 @@ TEST (MusicianSession, SaysWhereToPress)
     inRoll ("lfo_apply", lfoPlace.getPosition() + lfo.applyButton.getBounds().getCentre());
 
     // The ruler two bars after the boxed notes, where the paste lands, and a beat and a half
-    // further on; the corner left of the ruler, which takes a press without effect (the roll has
-    // the keys then).
+    // further on: a range drawn between them puts the play marker at its start. The corner left
+    // of the ruler, which takes a press without effect (the roll has the keys then).
     const int rulerY = (roll.view.barStripHeight + roll.view.gridTop) / 2;
-    inRoll ("paste_from", { juce::roundToInt (roll.beatToX (kSessionFirstBeat + kPasteOffsetBeats + 1.5)), rulerY });
+    inRoll ("paste_to", { juce::roundToInt (roll.beatToX (kSessionFirstBeat + kPasteOffsetBeats + 1.5)), rulerY });
     inRoll ("paste_at", { juce::roundToInt (roll.beatToX (kSessionFirstBeat + kPasteOffsetBeats + 0.05)), rulerY });
     inRoll ("quiet_corner", { roll.view.keyboardWidth / 2, (roll.view.barStripHeight + roll.view.gridTop) / 2 });
 

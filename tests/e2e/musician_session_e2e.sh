@@ -158,12 +158,13 @@ shot "$(printf '%02d' $(( step + 1 )))-lfo-dialog"
 press lfo_apply
 check_step lfo
 
-# 7. Ctrl+C, the play marker dragged along the ruler to two bars later, Ctrl+V. The loop's end
-# marker stands where the sketch ends, two bars later too: a press there would take the loop, so
-# the play marker is taken a beat further on and brought back.
+# 7. The four boxed again (the LFO dialog does not keep the box's selection), Ctrl+C, a range drawn
+# on the ruler from two bars later (the play marker goes to its start; the Select tool draws
+# ranges there), Ctrl+V.
+drag rebox_from rebox_to
 to_roll
 xdotool key ctrl+c
-drag paste_from paste_at
+drag paste_at paste_to
 xdotool key ctrl+v
 sleep 0.3
 check_step paste
