@@ -59,7 +59,8 @@ drag() { e2e_drag "$(x_of "$1")" "$(y_of "$1")" "$(x_of "$2")" "$(y_of "$2")" "$
 # changes nothing, after which the roll has them.
 focus_window() { xdotool windowfocus --sync "$window" 2>/dev/null; sleep 0.1; }
 to_roll() { focus_window; press quiet_corner; }
-shot() { import -display "$display" -window root "$out/$1.png" 2>/dev/null; }
+# The window and what it shows over itself (menus, dialogs), not the empty screen round it.
+shot() { import -display "$display" -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png" 2>/dev/null; }
 
 # File, then the menu's item N (1 = New Workspace) by its keys.
 file_menu() {
