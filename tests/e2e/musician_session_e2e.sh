@@ -57,7 +57,9 @@ drag() { e2e_drag "$(x_of "$1")" "$(y_of "$1")" "$(x_of "$2")" "$(y_of "$2")" "$
 # The window takes the keys back, as a window manager gives them to the window a person clicks
 # (the virtual display has none, and a closed file dialog leaves them nowhere); then a press that
 # changes nothing, after which the roll has them.
-focus_window() { xdotool windowfocus --sync "$window" 2>/dev/null; sleep 0.1; }
+focus_window() { timeout 3 xdotool windowfocus --sync "$window" 2>/dev/null; sleep 0.1; }
+# keys_answered KEYS...: typed, then a wait until the window shows its answer (a dialog, a card).
+keys_answered() { local before; before=$(e2e_window_digest); xdotool key "$@"; e2e_wait_for_change "$before"; }
 to_roll() { focus_window; press quiet_corner; }
 # The window and what it shows over itself (menus, dialogs), not the empty screen round it.
 shot() { import -display "$display" -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png" 2>/dev/null; }
@@ -67,7 +69,7 @@ file_menu() {
     press_answered file
     local downs; downs=$(printf 'Down %.0s' $(seq "$1"))
     # shellcheck disable=SC2086
-    xdotool key $downs Return
+    keys_answered $downs Return
 }
 
 # save_sketch FILE: File > "Save Sketch (.nv)...", the whole path typed into its dialog; waits
@@ -145,21 +147,19 @@ check_step transpose
 
 # 5. Shift+Q opens the Quantize dialog; its Apply.
 to_roll
-xdotool key shift+q
-sleep 0.8
+keys_answered shift+q
 shot "$(printf '%02d' $(( step + 1 )))-quantize-dialog"
 press quantize_apply
 check_step quantize
 
 # 6. Ctrl+L opens the LFO dialog over the first of them; its Apply.
 to_roll
-xdotool key ctrl+l
-sleep 0.8
+keys_answered ctrl+l
 shot "$(printf '%02d' $(( step + 1 )))-lfo-dialog"
 press lfo_apply
 check_step lfo
 
-# 7. The four boxed again (the LFO dialog does not keep the box's selection), Ctrl+C, a range drawn
+# 7. The four boxed again (the LFO's Apply leaves nothing selected), Ctrl+C, a range drawn
 # on the ruler from two bars later (the play marker goes to its start; the Select tool draws
 # ranges there), Ctrl+V.
 drag rebox_from rebox_to
@@ -172,7 +172,9 @@ check_step paste
 
 # 8. The tempo display's right-button menu, "Type BPM...", 96 and Return.
 focus_window
+before=$(e2e_window_digest)
 press tempo 3
+e2e_wait_for_change "$before"
 xdotool key Down Return
 sleep 0.4
 xdotool key ctrl+a
@@ -198,7 +200,6 @@ check_step redo_all
 save_sketch "$session"
 check_step save "$session"
 file_menu 1
-sleep 0.5
 shot "$(printf '%02d' $(( step + 1 )))-new-workspace-question"
 press new_workspace_confirm
 sleep 0.3
@@ -213,7 +214,6 @@ check_step open
 
 # 13. File > "Export...", the MIDI tab, MPE, "Export..." and the file's path.
 file_menu 6
-sleep 0.3
 press export_midi_tab
 press export_mpe
 shot "$(printf '%02d' $(( step + 1 )))-export-midi-card"
@@ -261,11 +261,9 @@ check_step export_midi
 
 # 14. File > "Export...", the Audio tab, "Export Audio...", "Render"; the result window closed.
 file_menu 6
-sleep 0.3
 press export_audio_tab
 shot "$(printf '%02d' $(( step + 1 )))-export-audio-card"
-press export_action
-sleep 0.5
+press_answered export_action
 shot "$(printf '%02d' $(( step + 1 )))-render-options"
 press render
 rendered=""
