@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A musician's session as one run of the standalone app under a virtual display, in a fresh home
 # folder: eight notes drawn with the Pencil (one moved a little late, free of the grid), one bent
-# with the Point tool, four boxed with the Select tool, lifted a whole tone with the arrow keys,
+# with the Point tool, four boxed with the Select tool, lifted a whole tone with Shift+Up twice,
 # quantized, the first given an LFO, copied and pasted two bars later, the tempo typed, the sketch
 # saved, New Workspace, the sketch opened again, exported as MPE MIDI (read back with mido),
 # rendered to WAV (read back with soxi). Everything is undone and redone before the save: opening
