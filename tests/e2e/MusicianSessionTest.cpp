@@ -7,6 +7,7 @@
 #include "roll/commands/TransformDialogPlacement.h"
 #include "roll/view/PianoRollEditor.h"
 #include "roll/view/frame/RollTopStrip.h"
+#include "roll/view/state/RollPanelState.h"
 #include "transforms/QuantizeDialog.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 #include "ui/foundation/ConfirmDialog.h"
@@ -380,12 +381,15 @@ TEST (MusicianSession, EachStepLeftTheSketchItMeant)
 TEST (MusicianSession, ExportedTheSketchAsMidi)
 {
     // One note a line, as the MIDI reader found it: pitch, start and length in beats, channel,
-    // the pitch-wheel messages on its channel while it sounds that bend away from the middle.
+    // the pitch-wheel messages on its channel while it sounds that bend away from the middle, and
+    // the farthest of them (-8192..8191).
     const juce::File table (sessionEnvironment ("NV_E2E_MIDI_NOTES"));
     if (table == juce::File())
         GTEST_SKIP() << "run by musician_session_e2e.sh";
 
     const auto saved = notesOfSketchFile (sessionEnvironment ("NV_E2E_SAVED_SKETCH"));
+    // The bend range the Export card offers first, which the run leaves as it is.
+    const double bendRange = RollPanelState().exportBendRange;
     juce::StringArray lines;
     table.readLines (lines);
     lines.removeEmptyStrings();
@@ -394,7 +398,7 @@ TEST (MusicianSession, ExportedTheSketchAsMidi)
     for (int i = 0; i < lines.size(); ++i)
     {
         const auto fields = juce::StringArray::fromTokens (lines[i], "\t", {});
-        ASSERT_EQ (fields.size(), 5) << lines[i];
+        ASSERT_EQ (fields.size(), 6) << lines[i];
         const auto& n = saved[(size_t) i];
         EXPECT_EQ (fields[0].getIntValue(), n.noteNumber) << lines[i];
         EXPECT_NEAR (fields[1].getDoubleValue(), n.startBeat, 0.002) << lines[i];
@@ -403,6 +407,10 @@ TEST (MusicianSession, ExportedTheSketchAsMidi)
         const bool curved = largestBend (n) > 0.0 || ! n.pitchLfos.empty();
         EXPECT_EQ (fields[4].getIntValue() > 0, curved) << "pitch " << n.noteNumber << " at beat " << n.startBeat
                                                         << ": its channel's bends do not follow its curve";
+
+        // The Point tool's bend reaches its semitones on the note's own channel.
+        if (largestBend (n) > 0.0 && n.pitchLfos.empty())
+            EXPECT_NEAR (fields[5].getDoubleValue() / 8192.0 * bendRange, largestBend (n), 0.05) << lines[i];
     }
 
     EXPECT_NEAR (sessionEnvironment ("NV_E2E_MIDI_BPM").getDoubleValue(), kSessionBpm, 0.01) << "the file's tempo";

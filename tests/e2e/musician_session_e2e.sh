@@ -222,8 +222,8 @@ midi="$out/session.mid"
 e2e_choose_in_dialog 'Export MPE MIDI File' "$midi" "$(x_of save_box)" "$(y_of save_box)" "$out"
 for _ in $(seq 50); do [ -s "$midi" ] && break; sleep 0.1; done
 if [ -s "$midi" ]; then
-    # One line a note: pitch, start and length in beats, channel, and how many pitch-wheel
-    # messages away from the middle its channel carries from its start to its end.
+    # One line a note: pitch, start and length in beats, channel, how many pitch-wheel messages
+    # away from the middle its channel carries from its start to its end, and the farthest.
     "$reader" - "$midi" > "$out/midi-notes.tsv" 2> "$out/midi-read.txt" <<'PY'
 import sys, mido
 f = mido.MidiFile(sys.argv[1])
@@ -243,12 +243,12 @@ for t, m in events:
         open_notes[(m.channel, m.note)] = t
     elif m.type in ('note_off', 'note_on') and (m.channel, m.note) in open_notes:
         start = open_notes.pop((m.channel, m.note))
-        bends = sum(1 for u, b in events if b.type == 'pitchwheel' and b.channel == m.channel
-                    and start <= u <= t and b.pitch != 0)
-        notes.append((start / tpb, m.note, (t - start) / tpb, m.channel, bends))
+        wheel = [b.pitch for u, b in events if b.type == 'pitchwheel' and b.channel == m.channel
+                 and start <= u <= t and b.pitch != 0]
+        notes.append((start / tpb, m.note, (t - start) / tpb, m.channel, len(wheel), max(wheel, key=abs, default=0)))
 notes.sort()
-for start, pitch, length, channel, bends in notes:
-    print(f"{pitch}\t{start:.6f}\t{length:.6f}\t{channel}\t{bends}")
+for start, pitch, length, channel, bends, farthest in notes:
+    print(f"{pitch}\t{start:.6f}\t{length:.6f}\t{channel}\t{bends}\t{farthest}")
 print(tempo if tempo is not None else 0, file=sys.stderr)
 PY
     NV_E2E_MIDI_NOTES="$out/midi-notes.tsv" NV_E2E_MIDI_BPM="$(tail -1 "$out/midi-read.txt")" NV_E2E_SAVED_SKETCH="$session" \
