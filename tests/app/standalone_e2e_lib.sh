@@ -186,40 +186,47 @@ e2e_click_answered_in_content() {
 }
 
 # e2e_open_sketch SKETCH FILE_X FILE_Y NAME_BOX_X NAME_BOX_Y OUT: File (at the content point), its
-# "Open Sketch (.nv)..." by the menu's keys, the sketch's whole path typed into the open dialog's
-# "file:" box (at the point inside the dialog), Return (the dialog goes to the sketch's folder and
-# keeps its name) and Return again (it opens); returns once the dialog has gone. Screenshots of the
-# menu and the typed dialog go to OUT; a dialog that never shows or never goes ends the run.
+# "Open Sketch (.nv)..." by the menu's keys, and the sketch's whole path given to the open dialog
+# (e2e_choose_in_dialog); returns once the dialog has gone. Screenshots of the menu and the typed
+# dialog go to OUT; a dialog that never shows or never goes ends the run.
 e2e_open_sketch() {
-    local sketch="$1" out="$6"
     e2e_click_answered_in_content "$2" "$3"
-    import -display "$display" -window root "$out/file-menu.png" 2>/dev/null
+    import -display "$display" -window root "$6/file-menu.png" 2>/dev/null
     xdotool key Down Down Return
+    e2e_choose_in_dialog 'Open Sketch' "$1" "$4" "$5" "$6"
+}
 
-    local chooser=""
+# e2e_choose_in_dialog TITLE PATH NAME_BOX_X NAME_BOX_Y OUT: in the framework's own file dialog
+# named TITLE (open or save), the whole path typed into its "file:" box (at the point inside the
+# dialog, over any name it offers), Return (the dialog goes to the file's folder and keeps its
+# name) and Return again (it opens or saves); returns once the dialog has gone. A screenshot of
+# the typed dialog goes to OUT; a dialog that never shows or never goes ends the run.
+e2e_choose_in_dialog() {
+    local title="$1" path="$2" out="$5" chooser=""
     for _ in $(seq 50); do
-        chooser=$(xdotool search --name '^Open Sketch$' 2>/dev/null | head -1)
+        chooser=$(xdotool search --name "^$title\$" 2>/dev/null | head -1)
         [ -n "$chooser" ] && break
         sleep 0.2
     done
-    [ -n "$chooser" ] || { echo "the open dialog did not show"; import -display "$display" -window root "$out/no-dialog.png"; kill -9 "$app_pid"; exit 1; }
+    [ -n "$chooser" ] || { echo "the dialog $title did not show"; import -display "$display" -window root "$out/no-dialog.png"; kill -9 "$app_pid"; exit 1; }
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell --prefix CHOOSER_ "$chooser")"
 
-    xdotool mousemove $(( CHOOSER_X + $4 )) $(( CHOOSER_Y + $5 )) click 1
+    xdotool mousemove $(( CHOOSER_X + $3 )) $(( CHOOSER_Y + $4 )) click 1
     sleep 0.3
-    xdotool type --delay 15 "$sketch"
+    xdotool key ctrl+a
+    xdotool type --delay 15 "$path"
     sleep 0.3
-    import -display "$display" -window root "$out/open-dialog-typed.png" 2>/dev/null
+    import -display "$display" -window root "$out/$(tr ' ' '-' <<< "${title,,}")-dialog-typed.png" 2>/dev/null
     xdotool key Return
     sleep 0.5
     xdotool key Return
 
     for _ in $(seq 50); do
-        [ -z "$(xdotool search --name '^Open Sketch$' 2>/dev/null)" ] && return 0
+        [ -z "$(xdotool search --name "^$title\$" 2>/dev/null)" ] && return 0
         sleep 0.2
     done
-    echo "the open dialog did not close"; import -display "$display" -window root "$out/dialog-stayed.png"; kill -9 "$app_pid"; exit 1
+    echo "the dialog $title did not close"; import -display "$display" -window root "$out/dialog-stayed.png"; kill -9 "$app_pid"; exit 1
 }
 
 # e2e_wait_for_synth_load OUT: waits, up to twenty seconds, until the hosted synth's load log says

@@ -7,6 +7,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/commands/ExportPanelLayout.h"
 #include "roll/editing/RollPress.h"
 #include "roll/view/frame/RollGlyphs.h"
 #include "ui/foundation/ThemeStore.h"
@@ -16,8 +17,9 @@
 
 namespace
 {
-constexpr int kPanelWidth = 460, kPanelHeight = 430;
-constexpr int kMidiTab = 0, kAudioTab = 1, kSketchTab = 2;
+namespace Layout = ExportPanelLayout;
+using ExportPanelLayout::kPanelWidth, ExportPanelLayout::kPanelHeight;
+using ExportPanelLayout::kMidiTab, ExportPanelLayout::kAudioTab, ExportPanelLayout::kSketchTab;
 constexpr int kStandardFormat = 0, kMpeFormat = 1;
 constexpr int kMinBendRange = 1, kMaxBendRange = 96;
 /** A drag-out starts once the pointer is this far from the press. */
@@ -25,23 +27,6 @@ constexpr int kDragOutThresholdPx = 5;
 
 const juce::Colour kVeil { 0xBB0A0A14 };
 const juce::Colour kWarning { 0xFFF59E0B };
-
-/** The panel's controls relative to its top-left corner. */
-namespace Layout
-{
-const juce::Rectangle<int> close { 430, 8, 20, 20 };
-const juce::Rectangle<int> standardRow { 20, 106, 420, 36 };
-const juce::Rectangle<int> mpeRow { 20, 142, 420, 42 };
-const juce::Rectangle<int> bendDown { 220, 212, 20, 18 };
-const juce::Rectangle<int> bendUp { 243, 212, 20, 18 };
-constexpr int checkRows[] { 236, 256, 276 };
-const juce::Rectangle<int> dragArea { 20, 328, 420, 38 };
-const juce::Rectangle<int> cancel { 20, 390, 130, 32 };
-const juce::Rectangle<int> action { 310, 390, 130, 32 };
-
-juce::Rectangle<int> tab (int i) { return { 16 + 106 * i, 44, 100, 28 }; }
-juce::Rectangle<int> checkRow (int y) { return { 28, y, 214, 16 }; }
-} // namespace Layout
 
 juce::String fromUtf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
