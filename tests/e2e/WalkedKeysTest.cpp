@@ -3,6 +3,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "roll/view/PianoRollEditor.h"
 #include "transforms/JoinSettingsDialog.h"
+#include "transforms/lfo_groove_tuning/LFODialog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@ using nvtest::NamedBox;
 
 // The key walk (controls-keys.tsv) draws a few notes with Pencil clicks before its editing keys
 // act on them: where those clicks land, as the roll of a fresh standalone window lays out its
-// beats and pitches, and the way out of the one panel Escape does not close.
+// beats and pitches; two double-clicks that bend the fourth; the place of the LFO dialog (the
+// key gives its note the two end points it works over, which stay when the dialog is cancelled);
+// and the way out of the one panel Escape does not close.
 
 namespace
 {
@@ -54,6 +57,26 @@ TEST (WalkedControls, SayWhereKeysAre)
         ASSERT_TRUE (grid.contains (centre)) << note.name << " lies outside the grid a fresh window shows";
         boxes.emplace_back (note.name, juce::Rectangle<int> (4, 4).withCentre (centre.roundToInt()) + rollOrigin);
     }
+
+    // Double-clicks on the fourth note, well apart, give it pitch points between its ends.
+    const auto& bent = kWalkedKeyNotes.back();
+    const auto bentRow = (roll.pitchToY (bent.pitch) + roll.pitchToY (bent.pitch - 1)) / 2.0f;
+
+    for (const auto& [name, at] : { std::pair { "keys_bend_a", 0.35 }, std::pair { "keys_bend_b", 0.7 } })
+        boxes.emplace_back (name, juce::Rectangle<int> (4, 4).withCentre (
+                                      juce::Point<float> (roll.beatToX (bent.beat + at), bentRow).roundToInt()) + rollOrigin);
+
+    // The L key's dialog, opened on a note of the walk's.
+    Note first;
+    first.noteNumber = kWalkedKeyNotes.front().pitch;
+    first.startBeat = kWalkedKeyNotes.front().beat;
+    first.lengthBeats = 1.0;
+    roll.selection.selectedNoteIds.insert (roll.noteStore->addNoteWithData (first));
+    roll.syncNoteCache();
+    roll.keyPressed (juce::KeyPress ('l', {}, 'l'));
+    auto* lfo = roll.getOpenLfoDialog();
+    ASSERT_NE (lfo, nullptr);
+    boxes.emplace_back ("keys_lfo_dialog", editor.getLocalArea (lfo, lfo->getLocalBounds()));
 
     // Join Settings has no cancel: its "Done" button is the way out.
     roll.openJoinSettingsDialog();
