@@ -75,6 +75,12 @@ TEST (WalkedControls, SayWhereKeysAre)
                                             (roll.pitchToY (bent.pitch) + roll.pitchToY (bent.pitch - 1)) / 2.0f);
     boxes.emplace_back ("keys_bend", juce::Rectangle<int> (4, 4).withCentre (bendAt.roundToInt()) + rollOrigin);
 
+    // That note's cell: what joining its points changes, without the handle that follows the
+    // focused note past its end.
+    const auto bentCell = juce::Rectangle<float>::leftTopRightBottom (roll.beatToX (bent.beat), roll.pitchToY (bent.pitch),
+                                                                      roll.beatToX (bent.beat + 1.0), roll.pitchToY (bent.pitch - 1));
+    boxes.emplace_back ("keys_bent_note", bentCell.getSmallestIntegerContainer() + rollOrigin);
+
     // The L key's dialog, opened on a note of the walk's.
     Note first;
     first.noteNumber = kWalkedKeyNotes.front().pitch;
