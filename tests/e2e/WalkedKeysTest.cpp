@@ -6,8 +6,8 @@
 #include "processor/FakeMillisecondClock.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/PianoRollEditor.h"
-#include "transforms/JoinSettingsDialog.h"
 #include "support/ProcessorDriver.h"
+#include "transforms/JoinSettingsDialog.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 #include "ui/foundation/Settings.h"
 
@@ -23,11 +23,12 @@
 
 using nvtest::NamedBox;
 
-// The key walk (controls-keys.tsv) draws a few notes with Pencil clicks before its editing keys
-// act on them: where those clicks land, as the roll of a fresh standalone window lays out its
-// beats and pitches; a double-click that gives the fourth a pitch point; the place of the LFO dialog (the
-// key gives its note the two end points it works over, which stay when the dialog is cancelled);
-// and the way out of the one panel Escape does not close.
+// The key walk (controls-keys.tsv and controls-keys2.tsv) draws a few notes with Pencil clicks
+// before its editing keys act on them: where those clicks land, as the roll of a fresh standalone
+// window lays out its beats and pitches; the double-click that gives the fourth a pitch point and
+// that note's cell; the place of the LFO dialog (the key gives its note the two end points it
+// works over, which stay when the dialog is cancelled); and the way out of the one panel Escape
+// does not close.
 
 namespace
 {
