@@ -104,14 +104,14 @@ drag() {
 #   click, rclick (the right button), dclick (a double click): in the middle of CONTROL
 #   drag:TO: from CONTROL's middle to TO's middle
 #   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
-#   with the roll
+#   with the roll; a chord may be written with "-" (key:ctrl-z), as a close step must
 act() {
     case "$1" in
         click) press "$2" ;;
         rclick) press "$2" 3 ;;
         dclick) press "$2" 1 2 ;;
         drag:*) drag "$2" "${1#drag:}" ;;
-        key:*) xdotool key "${1#key:}" ;;
+        key:*) xdotool key "$(tr - + <<< "${1#key:}")" ;;
         *) return 1 ;;
     esac
 }
@@ -185,7 +185,7 @@ while IFS=$'\t' read -r control how expect region close; do
         [ "$closed" = yes ] || { echo "$control: $close did not bring the $region back as it was"; status=1; }
     fi
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
-done < "$here/controls.tsv"
+done < "$table"
 
 # The gallery: one row per control, its screenshots side by side.
 {

@@ -72,10 +72,14 @@ void PianoRollEditor::openSimplifyPanel (const LiveSimplify::Opening& opening)
     dialog->onApply = opening.apply;
     dialog->onCancel = opening.cancel;
 
-    // On top of the roll's other children; the keyboard focus stays where it was.
+    // On top of the roll's other children, with the keyboard focus, so that its Escape and Enter
+    // reach it; the keys it does not answer go on to the roll around it.
     dialog->setBounds (getSimplifyPanelBounds());
     addAndMakeVisible (*dialog, -1);
     dialogs.simplifyDialog = std::move (panel);
+
+    if (dialog->isShowing())
+        dialog->grabKeyboardFocus();
 }
 
 void PianoRollEditor::openPitchSimplify()

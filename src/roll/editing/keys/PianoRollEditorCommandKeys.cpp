@@ -315,6 +315,10 @@ bool PianoRollEditor::keyRunsToolOrView (const juce::KeyPress& key)
     {
         perform.performExprMode = (perform.performExprMode + 1) % kPerformWheelTargets;
         perform.performExprValue = 0.0;
+
+        // The tool's status line names the new target; a hint the pointer left behind would hide it.
+        hints.hoverHintText.clear();
+        hints.toolHoverHintText.clear();
     }
     else if (isAction (key, KeyBindings::toggleHelp))
     {

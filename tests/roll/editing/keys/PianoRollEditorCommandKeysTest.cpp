@@ -86,6 +86,16 @@ TEST_F (PianoRollEditorCommandKeys, WCyclesTheWheelTargetInPerformAndTogglesReve
     roll.tools.currentTool = RollToolState::performTool;
     std::vector<int> targets;
 
+    // The status line says what the wheel drives now, also when the pointer left a hint behind.
+    roll.hints.hoverHintText = "a tool button's hint";
+    roll.hints.toolHoverHintText = "a note's hint";
+    EXPECT_TRUE (type ('w'));
+    juce::String line;
+    const juce::Image* picture = nullptr;
+    roll.getToolHintText (line, picture);
+    EXPECT_TRUE (line.endsWith ("Scroll: Pressure")) << line;
+    EXPECT_TRUE (type ('w') && type ('w') && type ('w')) << "back to nothing";
+
     for (int i = 0; i < 4; ++i)
     {
         roll.perform.performExprValue = 0.7;
