@@ -199,6 +199,13 @@ void NorvalentoAudioProcessorEditor::paint (juce::Graphics& g)
 void NorvalentoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
+
+    // Every paint of the window passes here with the repainted area as its clip.
+    const auto shown = [] (const juce::Component& c) { return c.isVisible() ? c.getBounds() : juce::Rectangle<int>(); };
+    const bool synthPageShown = hostedPage.isVisible() || builtInShell.isVisible();
+    paintRegions.count (g, { getLocalBounds(), { 0, 0, W, roll.getY() }, shown (roll), shown (statusBar), shown (mixerPanel),
+                             synthPageShown ? hostedPage.getBounds().getUnion (shown (builtInShell)) : juce::Rectangle<int>() },
+                        juce::Time::currentTimeMillis());
     paintEditorBevel (g, W, H);
 
     if (perfHud.perfHudVisible)
