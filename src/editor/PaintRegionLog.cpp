@@ -59,5 +59,5 @@ bool PaintRegionLog::write() const
         text << "\n";
     }
 
-    return file.replaceWithText (text);
+    return file.replaceWithText (text, false, false, "\n");
 }
