@@ -2,8 +2,9 @@
 # What the standalone app costs while a musician looks at a full sketch and nothing moves: the app
 # under a virtual display in a fresh home folder, the first-run question answered, a sketch of
 # 2,000 curve notes opened through File > Open (all of them on screen), the pointer off the window.
-# Two stretches are measured, first with the mixer closed (as the first-run question leaves it),
-# then with the mixer open again from its toolbar button. For each: the share of one core the
+# Three stretches are measured: the mixer closed (as the first-run question leaves it), the mixer
+# open again from its toolbar button, and the synth page (the built-in synth's) shown from the
+# synth tab with its quick-start card closed. For each: the share of one core the
 # process used (its /proc stat over the stretch, the target being under 2 %), its threads'
 # wake-ups a second, and the paints of each region of the window (the app's paint log,
 # NV_PAINT_LOG, read after a normal quit): nothing changed, so nothing may paint.
@@ -27,7 +28,7 @@ settle_seconds=4
 
 e2e_read_points "$tests" 'StandaloneIdleRun.PrintsWhereItPresses'
 file_x=${p[0]} file_y=${p[1]} everything_x=${p[2]} everything_y=${p[3]} name_box_x=${p[4]} name_box_y=${p[5]}
-mixer_x=${p[6]} mixer_y=${p[7]}
+mixer_x=${p[6]} mixer_y=${p[7]} tab_x=${p[8]} tab_y=${p[9]} gotit_x=${p[10]} gotit_y=${p[11]}
 
 # The sketch is written by the test binary; the app logs its paints into the home folder.
 e2e_seed_home() {
@@ -66,6 +67,8 @@ idle_stretch() {
 idle_stretch mixer-closed
 e2e_click_answered_in_content "$mixer_x" "$mixer_y"
 idle_stretch mixer-open
+e2e_open_synth_page "$tab_x" "$tab_y" "$gotit_x" "$gotit_y" "$out"
+idle_stretch synth-page
 
 # The paint log is written when the editor goes, at a normal quit.
 e2e_quit

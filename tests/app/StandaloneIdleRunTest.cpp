@@ -1,5 +1,6 @@
 #include "app/RunPoints.h"
 #include "app/SavedAppState.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "support/DenseRollView.h"
@@ -10,8 +11,9 @@
 
 // The idle run (bench/idle_cost.sh, and its paint count as tests/app/standalone_idle_e2e.sh): the
 // sketch it opens, 2,000 curve notes all on screen; where it presses the File button, the
-// "Everything" row of the question what to take, the open dialog's "file:" box and the mixer's
-// toolbar button in a window of the app's size; and its check that the app held the sketch.
+// "Everything" row of the question what to take, the open dialog's "file:" box, the mixer's
+// toolbar button, the synth tab and its quick-start card's "Got it" in a window of the app's size;
+// and its check that the app held the sketch.
 
 namespace
 {
@@ -71,8 +73,13 @@ TEST (StandaloneIdleRun, PrintsWhereItPresses)
     ASSERT_NE (fileBox, juce::Point<int>()) << "the dialog has no file name box";
     ASSERT_TRUE (editor.mixerButton.isVisible());
 
+    // The synth tab and the "Got it" of the quick-start card its first press shows.
+    const auto card = computeMpeCompatPaneLayout (editor.getLocalBounds(), Settings::get().getUiScale());
+
     nvtest::printRunPoints ({ editor.fileButton.getBounds().getCentre(), question.getRowBounds (0).getCentre().roundToInt(),
-                              fileBox, editor.mixerButton.getBounds().getCentre() });
+                              fileBox, editor.mixerButton.getBounds().getCentre(),
+                              editor.getLocalPoint (&editor.synthTab, editor.synthTab.getLocalBounds().getCentre()),
+                              card.button.getCentre().roundToInt() });
 }
 
 TEST (StandaloneIdleRun, HeldTheDenseSketch)
