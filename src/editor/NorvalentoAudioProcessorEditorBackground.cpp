@@ -202,9 +202,8 @@ void NorvalentoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
     // Every paint of the window passes here with the repainted area as its clip.
     const auto shown = [] (const juce::Component& c) { return c.isVisible() ? c.getBounds() : juce::Rectangle<int>(); };
-    const bool synthPageShown = hostedPage.isVisible() || builtInShell.isVisible();
     paintRegions.count (g, { getLocalBounds(), { 0, 0, W, roll.getY() }, shown (roll), shown (statusBar), shown (mixerPanel),
-                             synthPageShown ? hostedPage.getBounds().getUnion (shown (builtInShell)) : juce::Rectangle<int>() },
+                             shown (hostedPage).getUnion (shown (builtInShell)) },
                         juce::Time::currentTimeMillis());
     paintEditorBevel (g, W, H);
 
