@@ -55,6 +55,7 @@
 #include "editor/EditorServices.h"
 #include "editor/NewsStore.h"
 #include "editor/OnlineServices.h"
+#include "editor/PaintRegionLog.h"
 #include "editor/PerfOverlay.h"
 #include "editor/StandaloneAudioSettings.h"
 #include "editor/StatusBar.h"
@@ -535,6 +536,8 @@ public:
     // Members, in construction order.
 
     PerfHudState perfHud;                                                  // 1
+    /** The window's paints per region, counted on every paint (paintOverChildren). */
+    PaintRegionLog paintRegions;
     int currentPage = 0;                                                   // 2
     SynthQuickStartPaneState quickStartPane;                               // 3
     // 4: the processor, above.

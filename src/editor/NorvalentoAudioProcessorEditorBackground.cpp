@@ -199,6 +199,12 @@ void NorvalentoAudioProcessorEditor::paint (juce::Graphics& g)
 void NorvalentoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     const int W = getWidth(), H = getHeight();
+
+    // Every paint of the window passes here with the repainted area as its clip.
+    const auto shown = [] (const juce::Component& c) { return c.isVisible() ? c.getBounds() : juce::Rectangle<int>(); };
+    paintRegions.count (g, { getLocalBounds(), { 0, 0, W, roll.getY() }, shown (roll), shown (statusBar), shown (mixerPanel),
+                             shown (hostedPage).getUnion (shown (builtInShell)) },
+                        juce::Time::currentTimeMillis());
     paintEditorBevel (g, W, H);
 
     if (perfHud.perfHudVisible)

@@ -201,7 +201,7 @@ EditorKeyHandler::Actions NorvalentoAudioProcessorEditor::makeKeyActions()
         roll.paintState.paintCount = 0;
         roll.paintState.paintedPixels = 0;
     };
-    actions.buildPerfReport = [this] { return buildPerfReport (capturePerfFigures()); };
+    actions.buildPerfReport = [this] { return buildPerfReport (capturePerfFigures()) + paintRegions.summary() + "\n"; };
     actions.copyToClipboard = &EditorKeyHandler::copyToSystemClipboard;
     actions.showStatusMessage = [this] (const juce::String& text, int durationMs) { roll.showStatusMessage (text, durationMs); };
     actions.repaintEditor = [this] { repaint(); };

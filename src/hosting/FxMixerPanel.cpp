@@ -32,12 +32,12 @@ FxMixerPanel::FxMixerPanel (NorvalentoAudioProcessor& processorToMix) : processo
     };
     processor->midiGenerator.onWillReplace = [this] { generatorWindow.reset(); };
 
-    startTimer (kTimerMs);
+    tickPacing.start();
 }
 
 FxMixerPanel::~FxMixerPanel()
 {
-    stopTimer();
+    tickPacing.stop();
     processor->fxChain.onSlotWillChange = nullptr;
     processor->fxChain.onSlotMissing = nullptr;
     processor->midiGenerator.onWillReplace = nullptr;
@@ -125,18 +125,8 @@ void FxMixerPanel::timerCallback()
         }
     }
 
-    auto& feeds = processor->monitoring;
-    const float left = feeds.outputPeakLeft.load(), right = feeds.outputPeakRight.load();
-    const auto l = FxMixerGeometry::meterStep ({ meterLevelLeft, meterPeakLeft }, left);
-    const auto r = FxMixerGeometry::meterStep ({ meterLevelRight, meterPeakRight }, right);
-    meterLevelLeft = l.level;
-    meterPeakLeft = l.peak;
-    meterLevelRight = r.level;
-    meterPeakRight = r.peak;
-    if (left >= FxMixerGeometry::kClipPeak || right >= FxMixerGeometry::kClipPeak)
-        clipLatched = true;
-
-    if (isShowing())
+    // A hidden panel's meter keeps smoothing; showing the panel repaints it whole.
+    if (stepMeter() && isShowing())
     {
         updateLayout();
         const auto area = meterRect.getSmallestIntegerContainer();
@@ -149,6 +139,33 @@ void FxMixerPanel::timerCallback()
         lastPaintGeneration = generation;
         repaint();
     }
+}
+
+bool FxMixerPanel::stepMeter()
+{
+    auto& feeds = processor->monitoring;
+    const float left = feeds.outputPeakLeft.load(), right = feeds.outputPeakRight.load();
+    const auto l = FxMixerGeometry::meterStep ({ meterLevelLeft, meterPeakLeft }, left);
+    const auto r = FxMixerGeometry::meterStep ({ meterLevelRight, meterPeakRight }, right);
+    meterLevelLeft = l.level;
+    meterPeakLeft = l.peak;
+    meterLevelRight = r.level;
+    meterPeakRight = r.peak;
+    if (left >= FxMixerGeometry::kClipPeak || right >= FxMixerGeometry::kClipPeak)
+        clipLatched = true;
+
+    // As the meter's painter places them: a level far below the scale ends its bar at the left
+    // edge, however small it still gets.
+    const auto end = [] (float level) { return FxMixerGeometry::meterPosition (FxMixerGeometry::faderDb (level)); };
+    const auto mark = [&end] (float peak) { return peak > kPeakMarkMin ? end (peak) : -1.0f; };
+    const std::array<float, 5> look { end (meterLevelLeft), end (meterLevelRight), mark (meterPeakLeft),
+                                      mark (meterPeakRight), clipLatched ? 1.0f : 0.0f };
+
+    if (look == meterShown)
+        return false;
+
+    meterShown = look;
+    return true;
 }
 
 void FxMixerPanel::closeSlotWindows (int slot)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosting/FxMixerGeometry.h"
+#include "ui/foundation/RefreshPacedTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -86,6 +87,11 @@ public:
 
     void timerCallback() override;
 
+    /** One step of the meter's smoothing, as each tick makes it; true when what the meter draws
+        changed: a bar's end, a peak mark or the clip light. A meter at rest draws the same pixels
+        every tick, and its area is repainted only when this says so. */
+    bool stepMeter();
+
     /** The current millisecond counter; tests drive it. */
     std::function<juce::uint32()> clock;
 
@@ -122,6 +128,9 @@ public:
     float dragStartX = 0.0f, dragStartY = 0.0f, dragStartDb = 0.0f, dragStartMix = 1.0f;
     float meterLevelLeft = 0.0f, meterLevelRight = 0.0f, meterPeakLeft = 0.0f, meterPeakRight = 0.0f;
     bool clipLatched = false;
+    /** The meter as its area was last repainted: both bars' ends, both peak marks (-1: none) and
+        the clip light (0 or 1); -2 before the first tick. */
+    std::array<float, 5> meterShown { -2.0f, -2.0f, -2.0f, -2.0f, -2.0f };
     int lastPaintGeneration = -1;
 
     /** Hover targets. */
@@ -131,6 +140,8 @@ public:
     enum Drag { dragInstrumentGain = 0, dragIdle, dragPanel, dragMasterGain, dragSlotMix, dragSlotGain, dragSlotRow };
 
     static constexpr int kTimerMs = 33;
+    /** A peak below this draws no mark. */
+    static constexpr float kPeakMarkMin = 0.001f;
     static constexpr juce::uint32 kStatusShowMs = 12000;
     static constexpr juce::uint32 kActivityMs = 400;
 
@@ -143,6 +154,10 @@ private:
     void launchPicker (std::unique_ptr<FxPickerPopup> popup, juce::Rectangle<float> target);
     void browseForPlugin (bool forGenerator, int slot);
     std::unique_ptr<FxEditorWindow> buildFloatingWindow (int slot, std::unique_ptr<juce::Component> editor);
+
+    /** The 33 ms tick, on the window's refresh while the panel is on screen: an idle window then
+        wakes once per refresh, not again between refreshes for the panel. */
+    RefreshPacedTimer tickPacing { *this, *this, kTimerMs };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxMixerPanel)
 };

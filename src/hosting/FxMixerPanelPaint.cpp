@@ -404,7 +404,7 @@ void FxMixerPanel::paintMeterBar (juce::Graphics& g, float y, float height, floa
         g.setColour (Colour (seg.colour).withAlpha ((juce::uint8) 0xeb));
         g.fillRect (bx + bw * seg.from, y, bw * (seg.to - seg.from), height);
     }
-    if (peak > 0.001f)
+    if (peak > kPeakMarkMin)
     {
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xbf));
         g.fillRect (bx + bw * FxMixerGeometry::meterPosition (FxMixerGeometry::faderDb (peak)) - 0.5f, y, 1.0f, height);

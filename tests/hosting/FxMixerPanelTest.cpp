@@ -49,6 +49,46 @@ TEST (FxMixerPanel, RowsAndHeightFollowTheChainAndAScaleChangeResizesInside)
     EXPECT_EQ (rig.panel.getPosition(), juce::Point<int> (1200 - 660, 900 - (int) (44 * 2 * 4 + 221 * 2)));
 }
 
+TEST (FxMixerPanel, AMeterAtRestAsksForNoRepaint)
+{
+    MixerRig rig;
+    auto& feeds = rig.processor.monitoring;
+    auto& panel = rig.panel;
+    const auto ticksUntilRest = [&panel]
+    {
+        int ticks = 0;
+        while (panel.stepMeter() && ticks < 5000)
+            ++ticks;
+        return ticks;
+    };
+    const auto repaintsOver = [&panel] (int ticks)
+    {
+        int asked = 0;
+        for (int i = 0; i < ticks; ++i)
+            asked += panel.stepMeter() ? 1 : 0;
+        return asked;
+    };
+
+    EXPECT_TRUE (panel.stepMeter()) << "the first tick draws the meter";
+    EXPECT_EQ (repaintsOver (300), 0) << "silence: ten seconds of ticks draw nothing new";
+
+    // A burst: the bar falls and the peak mark fades tick by tick, then the meter rests again.
+    feeds.outputPeakLeft = 0.5f;
+    EXPECT_TRUE (panel.stepMeter());
+    feeds.outputPeakLeft = 0.0f;
+    EXPECT_GT (ticksUntilRest(), 100) << "the peak mark fades over seconds, every tick drawn";
+    EXPECT_LE (panel.meterPeakLeft, FxMixerPanel::kPeakMarkMin);
+    EXPECT_EQ (repaintsOver (300), 0);
+
+    // The clip light latches: drawn once, then nothing moves while it stays lit.
+    feeds.outputPeakRight = 0.999f;
+    EXPECT_TRUE (panel.stepMeter());
+    feeds.outputPeakRight = 0.0f;
+    ticksUntilRest();
+    EXPECT_TRUE (panel.clipLatched);
+    EXPECT_EQ (repaintsOver (300), 0);
+}
+
 TEST (FxMixerPanel, MeterSmoothsLatchesClipAndAClickClearsIt)
 {
     MixerRig rig;

@@ -3,12 +3,12 @@
 HostedPluginEditor::HostedPluginEditor()
 {
     initialiseBrowser();
-    startTimer (kTickMs);
+    tickPacing.start();
 }
 
 HostedPluginEditor::~HostedPluginEditor()
 {
-    stopTimer();
+    tickPacing.stop();
     shutDownBrowser();
     scanner = nullptr;  // a page being closed starts no scan
 

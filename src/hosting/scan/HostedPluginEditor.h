@@ -7,6 +7,7 @@
 #include "platform/DisplayAreas.h"
 #include "platform/HostedWindowHelpers.h"
 #include "ui/foundation/ConfirmDialog.h"
+#include "ui/foundation/RefreshPacedTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -281,6 +282,10 @@ private:
     void deepScanFinished();
     void handleRowClick (const juce::String& path);
     void showGuide (const ScanResult& row, const juce::String& text);
+
+    /** The 33 ms tick, on the window's refresh while the page is on screen (shown or not): an idle
+        window then wakes once per refresh, not again between refreshes for the page. */
+    RefreshPacedTimer tickPacing { *this, *this, kTickMs };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostedPluginEditor)
 };
