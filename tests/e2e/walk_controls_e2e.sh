@@ -105,8 +105,12 @@ drag() {
 #   drag:TO: from CONTROL's middle to TO's middle
 #   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
 #   with the roll
+#   menu:N: a click on CONTROL (a menu's button), then Down N times and Return, as the keys reach
+#   the menu's N-th item a press can choose
 act() {
     case "$1" in
+        menu:*) local before; before=$(e2e_window_digest); press "$2"; e2e_wait_for_change "$before"
+                xdotool key --delay 60 $(printf 'Down %.0s' $(seq "${1#menu:}")) Return ;;
         click) press "$2" ;;
         rclick) press "$2" 3 ;;
         dclick) press "$2" 1 2 ;;
@@ -185,7 +189,7 @@ while IFS=$'\t' read -r control how expect region close; do
         [ "$closed" = yes ] || { echo "$control: $close did not bring the $region back as it was"; status=1; }
     fi
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
-done < "$here/controls.tsv"
+done < "$table"
 
 # The gallery: one row per control, its screenshots side by side.
 {
