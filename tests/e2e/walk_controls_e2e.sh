@@ -14,13 +14,14 @@
 # A table's rows, tab-separated; lines starting with # are comments:
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
 #            tests), or for a key a name for the row
-#   press    click, rclick, dclick, drag:TO or key:KEYS (see act below)
+#   press    click, rclick, dclick, drag:TO, key:KEYS or menu:N (see act below)
 #   expect   changes: the region must differ after the press; same: it must not (nothing to do)
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
 #   close    how what the press opened is closed again: Escape, "again" (the same press),
-#            key:KEYS, another control's name (a click), or "none", or several of these joined by
-#            "+"; the region must then look as it did before the press
+#            key:KEYS, "title" (a click on the window's title bar), another control's name (a click),
+#            or "none", or several of these joined by "+"; the region must then look as it did
+#            before the press
 set -u
 app="$1"
 tests="$2"
@@ -171,6 +172,9 @@ while IFS=$'\t' read -r control how expect region close; do
             case "$step" in
                 Escape) xdotool key Escape ;;
                 again) act "$how" "$control" ;;
+                # A click on the title bar: no window manager gives the window the keys back when
+                # a dialog window of its own closes, so a person would click it.
+                title) xdotool mousemove "$(content_x 400)" $(( Y + e2e_frame + e2e_title_bar / 2 )) click 1 ;;
                 key:*) act "$step" ;;
                 *) press "$step" ;;
             esac
