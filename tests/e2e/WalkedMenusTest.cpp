@@ -12,6 +12,7 @@
 #include "roll/panels/theme/ThemePanelLayout.h"
 #include "roll/view/PianoRollEditor.h"
 #include "ui/foundation/ConfirmDialog.h"
+#include "ui/foundation/FileChoosers.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,17 @@ TEST (WalkedControls, SayWhereMenusAre)
     boxes.emplace_back ("menus_visualizer_close",
                         editor.getLocalArea (&visualizer, visualizer.layout.closeButton.getSmallestIntegerContainer()));
     roll.closeAllVisualizers();
+
+    // The framework's own save dialog (no native one here), as the Save items make it, at the size
+    // it takes without a preview: its "file:" box, in the dialog window's own pixels.
+    juce::WildcardFileFilter sketches ("*.nv", {}, {});
+    juce::FileBrowserComponent browser (FileChooserModes::saveFileAskingToReplace, juce::File(), &sketches, nullptr);
+    juce::FileChooserDialogBox chooser ("Save Sketch", {}, browser, true, juce::Colours::black);
+    chooser.setSize (600, 500);
+
+    for (auto* child : browser.getChildren())
+        if (auto* nameBox = dynamic_cast<juce::TextEditor*> (child))
+            boxes.emplace_back ("menus_chooser_name", chooser.getLocalArea (&browser, nameBox->getBounds()));
 
     boxes.emplace_back ("menus_window", editor.getLocalBounds());
     boxes.emplace_back ("menus_roll_body", inEditor (roll).withBottom (inEditor (editor.statusBar).getY()));

@@ -19,9 +19,10 @@
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
 #   close    how what the press opened is closed again: Escape, "again" (the same press),
-#            key:KEYS, "title" (a click on the window's title bar), another control's name (a click),
-#            or "none", or several of these joined by "+"; the region must then look as it did
-#            before the press
+#            key:KEYS, "title" (a click on the window's title bar), name:TITLE:TEXT (TEXT typed into
+#            the file chooser so titled, then Return), file:PATH (the run's home folder must hold the file), another control's name (a
+#            click), or "none", or several of these joined by "+"; the region must then look as it
+#            did before the press
 set -u
 app="$1"
 tests="$2"
@@ -175,6 +176,16 @@ while IFS=$'\t' read -r control how expect region close; do
                 # A click on the title bar: no window manager gives the window the keys back when
                 # a dialog window of its own closes, so a person would click it.
                 title) xdotool mousemove "$(content_x 400)" $(( Y + e2e_frame + e2e_title_bar / 2 )) click 1 ;;
+                # A name typed into the "file:" box of the dialog window so titled, and Return; a
+                # file the press must have written, under the run's home folder.
+                name:*) IFS=: read -r _ title text <<< "$step"
+                        dialog=$(xdotool search --onlyvisible --name "^$title\$" | tail -1)
+                        eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
+                        read -r x y w h <<< "${box[menus_chooser_name]}"
+                        xdotool mousemove $(( DIALOG_X + x + w / 2 )) $(( DIALOG_Y + y + h / 2 )) click 1 \
+                            type --delay 20 "$text"
+                        xdotool key Return ;;
+                file:*) [ -f "$home/${step#file:}" ] || { echo "$control: wrote no ${step#file:}"; status=1; } ;;
                 key:*) act "$step" ;;
                 *) press "$step" ;;
             esac
