@@ -20,9 +20,10 @@
 #            display (menus and panels are windows of their own)
 #   close    how what the press opened is closed again: Escape, "again" (the same press),
 #            key:KEYS, "title" (a click on the window's title bar), name:TITLE:TEXT (TEXT typed into
-#            the file chooser so titled, then Return), file:PATH (the run's home folder must hold the file), another control's name (a
-#            click), or "none", or several of these joined by "+"; the region must then look as it
-#            did before the press
+#            the file chooser so titled, then Return), file:PATH (the run's home folder must hold
+#            the file), "still" (a wait until the window stops changing), another control's name
+#            (a click), or "none", or several of these joined by "+"; the region must then look as
+#            it did before the press
 set -u
 app="$1"
 tests="$2"
@@ -186,6 +187,10 @@ while IFS=$'\t' read -r control how expect region close; do
                             type --delay 20 "$text"
                         xdotool key Return ;;
                 file:*) [ -f "$home/${step#file:}" ] || { echo "$control: wrote no ${step#file:}"; status=1; } ;;
+                # Until the window stops changing (a notice fading out), up to twelve seconds.
+                still) for _ in $(seq 40); do
+                           still=$(e2e_window_digest); sleep 0.3; [ "$still" = "$(e2e_window_digest)" ] && break
+                       done ;;
                 key:*) act "$step" ;;
                 *) press "$step" ;;
             esac
