@@ -2,8 +2,8 @@
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "editor/Oscilloscope.h"
-#include "roll/commands/VisualizerWindows.h"
 #include "editor/WhatsNewDialog.h"
+#include "roll/commands/VisualizerWindows.h"
 #include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
 #include "roll/panels/settings/PreferencesLayout.h"
@@ -145,11 +145,9 @@ TEST (WalkedControls, SayWhereMenusAre)
 
     for (auto* child : browser.getChildren())
         if (auto* nameBox = dynamic_cast<juce::TextEditor*> (child))
-            boxes.emplace_back ("menus_chooser_name", chooser.getLocalArea (&browser, nameBox->getBounds()));
+            boxes.emplace_back ("chooser_name", chooser.getLocalArea (&browser, nameBox->getBounds()));
 
-    boxes.emplace_back ("menus_window", editor.getLocalBounds());
     boxes.emplace_back ("menus_roll_body", inEditor (roll).withBottom (inEditor (editor.statusBar).getY()));
-    boxes.emplace_back ("menus_settings_button", inEditor (editor.settingsButton));
     nvtest::printControls (boxes);
 }
 

@@ -20,7 +20,8 @@
 #            display (menus and panels are windows of their own)
 #   close    how what the press opened is closed again: Escape, "again" (the same press),
 #            key:KEYS, "title" (a click on the window's title bar), name:TITLE:TEXT (TEXT typed into
-#            the file chooser so titled, then Return), file:PATH (the run's home folder must hold
+#            the "file:" box of the file chooser so titled, at the box chooser_name in the dialog's
+#            own pixels, then Return), file:PATH (the run's home folder must hold
 #            the file), "still" (a wait until the window stops changing), another control's name
 #            (a click), or "none", or several of these joined by "+"; the region must then look as
 #            it did before the press
@@ -182,12 +183,12 @@ while IFS=$'\t' read -r control how expect region close; do
                 name:*) IFS=: read -r _ title text <<< "$step"
                         dialog=$(xdotool search --onlyvisible --name "^$title\$" | tail -1)
                         eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
-                        read -r x y w h <<< "${box[menus_chooser_name]}"
+                        read -r x y w h <<< "${box[chooser_name]}"
                         xdotool mousemove $(( DIALOG_X + x + w / 2 )) $(( DIALOG_Y + y + h / 2 )) click 1 \
                             type --delay 20 "$text"
                         xdotool key Return ;;
                 file:*) [ -f "$home/${step#file:}" ] || { echo "$control: wrote no ${step#file:}"; status=1; } ;;
-                # Until the window stops changing (a notice fading out), up to twelve seconds.
+                # Until the window stops changing (a notice fading out), up to about fifteen seconds.
                 still) for _ in $(seq 40); do
                            still=$(e2e_window_digest); sleep 0.3; [ "$still" = "$(e2e_window_digest)" ] && break
                        done ;;
