@@ -51,6 +51,7 @@ const MenuWalkItem menuWalkItems[] = {
     { "menus_user_preferences", false, 3 },    { "menus_recording_settings", false, 4 },
     { "menus_camera_settings", false, 5 },     { "menus_midi_settings", false, 6 },
     { "menus_audio_settings", false, 7 },      { "menus_fullscreen", false, 8 },
+    { "menus_undo", true, 4 },                 { "menus_redo", true, 5 },
 };
 
 /** How many presses of Down reach the item with this id from a menu just opened: the keys step
@@ -147,6 +148,10 @@ TEST (WalkedControls, SayWhereMenusAre)
         if (auto* nameBox = dynamic_cast<juce::TextEditor*> (child))
             boxes.emplace_back ("chooser_name", chooser.getLocalArea (&browser, nameBox->getBounds()));
 
+    // A grid cell a Pencil click fills with a one-beat note: pitch 64 from beat 2 (the .notes file).
+    const auto cellY = (roll.pitchToY (64) + roll.pitchToY (63)) / 2.0f;
+    boxes.emplace_back ("menus_note_cell", inRoll (juce::Rectangle<float> (4.0f, 4.0f).withCentre ({ roll.beatToX (2.1), cellY })));
+
     boxes.emplace_back ("menus_roll_body", inEditor (roll).withBottom (inEditor (editor.statusBar).getY()));
     nvtest::printControls (boxes);
 }
@@ -163,6 +168,19 @@ TEST (WalkedMenus, TableReachesTheItemsItNames)
 
     for (const auto& item : menuWalkItems)
         downs[item.name] = downsToMenuItem (item.fileMenu ? fileMenu : settingsMenu, item.id);
+
+    // The table's last rows draw a note, then undo it and redo it through the File menu: each
+    // item is reached in the state its row finds.
+    auto& store = rig.processor.noteStore;
+    store.pushUndo();
+    Note drawn;
+    drawn.noteNumber = 64;
+    drawn.startBeat = 2.0;
+    drawn.lengthBeats = 1.0;
+    store.addNoteWithData (drawn);
+    downs["menus_undo"] = downsToMenuItem (editor.buildFileMenu(), 4);
+    store.undo();
+    downs["menus_redo"] = downsToMenuItem (editor.buildFileMenu(), 5);
 
     const juce::File table (juce::String (NV_TEST_FIXTURES_DIR) + "/../e2e/controls-menus.tsv");
     ASSERT_TRUE (table.existsAsFile());
@@ -182,5 +200,6 @@ TEST (WalkedMenus, TableReachesTheItemsItNames)
             << name << " is not the item its row's keys reach";
     }
 
+    // Every item but Fullscreen, which the table leaves out.
     EXPECT_GE (menuRows, (int) std::size (menuWalkItems) - 1);
 }
