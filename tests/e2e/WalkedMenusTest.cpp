@@ -3,6 +3,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "editor/Oscilloscope.h"
 #include "editor/WhatsNewDialog.h"
+#include "io/DroppedFiles.h"
 #include "roll/commands/VisualizerWindows.h"
 #include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
@@ -169,6 +170,13 @@ TEST (WalkedMenus, TableReachesTheItemsItNames)
     for (const auto& item : menuWalkItems)
         downs[item.name] = downsToMenuItem (item.fileMenu ? fileMenu : settingsMenu, item.id);
 
+    // A picture imported, File > Clear Image is offered.
+    auto picture = DroppedFiles::loadPicture (juce::File (juce::String (NV_TEST_FIXTURES_DIR) + "/images/walk-overlay.png"));
+    ASSERT_TRUE (picture.isValid());
+    editor.roll.placeOverlayPicture (std::move (picture));
+    downs["menus_clear_image"] = downsToMenuItem (editor.buildFileMenu(), 11);
+    editor.roll.clearImageOverlay();
+
     // The table's last rows draw a note, then undo it and redo it through the File menu: each
     // item is reached in the state its row finds.
     auto& store = rig.processor.noteStore;
@@ -198,6 +206,12 @@ TEST (WalkedMenus, TableReachesTheItemsItNames)
         ASSERT_EQ (downs.count (name), 1u) << name << " is no item of the menus";
         EXPECT_EQ (fields[1].fromFirstOccurrenceOf ("menu:", false, false).getIntValue(), downs[name])
             << name << " is not the item its row's keys reach";
+
+        // The picture's row takes it away again through File > Clear Image.
+        for (const auto& step : juce::StringArray::fromTokens (fields[4], "+", {}))
+            if (step.startsWith ("menu:"))
+                EXPECT_EQ (step.fromFirstOccurrenceOf ("menu:", false, false).getIntValue(), downs["menus_clear_image"])
+                    << name << ": its way out is not Clear Image";
     }
 
     // Every item but Fullscreen, which the table leaves out.

@@ -19,12 +19,13 @@
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
 #   close    how what the press opened is closed again: Escape, "again" (the same press),
-#            key:KEYS, "title" (a click on the window's title bar), name:TITLE:TEXT (TEXT typed into
-#            the "file:" box of the file chooser so titled, at the box chooser_name in the dialog's
-#            own pixels, then Return), file:PATH (the run's home folder must hold
-#            the file), "still" (a wait until the window stops changing), another control's name
-#            (a click), or "none", or several of these joined by "+"; the region must then look as
-#            it did before the press
+#            key:KEYS, menu:N (as the press), "title" (a click on the window's title bar),
+#            name:TITLE:TEXT (TEXT typed into the "file:" box of the file chooser so titled, at the
+#            box chooser_name in the dialog's own pixels, then Return; @fixtures stands for the
+#            tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
+#            (a wait until the window stops changing), "differs" (the region must differ from the
+#            first screenshot by then), another control's name (a click), or "none", or several of
+#            these joined by "+"; the region must then look as it did before the press
 set -u
 app="$1"
 tests="$2"
@@ -181,6 +182,7 @@ while IFS=$'\t' read -r control how expect region close; do
                 # A name typed into the "file:" box of the dialog window so titled, and Return; a
                 # file the press must have written, under the run's home folder.
                 name:*) IFS=: read -r _ title text <<< "$step"
+                        text=${text//@fixtures/$here/../fixtures}
                         dialog=$(xdotool search --onlyvisible --name "^$title\$" | tail -1)
                         eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
                         read -r x y w h <<< "${box[chooser_name]}"
@@ -192,7 +194,12 @@ while IFS=$'\t' read -r control how expect region close; do
                 still) for _ in $(seq 40); do
                            still=$(e2e_window_digest); sleep 0.3; [ "$still" = "$(e2e_window_digest)" ] && break
                        done ;;
+                # The region must differ from the first screenshot by now (what was loaded shows).
+                differs) park; shot "$name-2-shown"
+                         region_differs "$out/$name-1-before.png" "$out/$name-2-shown.png" "$region" \
+                             || { echo "$control: the $region showed nothing of it"; status=1; } ;;
                 key:*) act "$step" ;;
+                menu:*) act "$step" "$control" ;;
                 *) press "$step" ;;
             esac
             sleep 0.8
