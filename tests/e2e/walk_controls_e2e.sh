@@ -230,7 +230,7 @@ done < "$table"
     for before in "$out"/*-1-before.png; do
         stem=$(basename "$before" -1-before.png)
         echo "<h2>$stem</h2><div>"
-        for step in 1-before 2-after 3-closed; do
+        for step in 1-before 2-after 2-shown 3-closed; do
             [ -f "$out/$stem-$step.png" ] && echo "<img src=\"$stem-$step.png\" title=\"$step\">"
         done
         echo '</div>'
