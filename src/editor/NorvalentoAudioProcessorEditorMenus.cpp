@@ -70,6 +70,10 @@ void NorvalentoAudioProcessorEditor::showRollPage()
 {
     if (! roll.isVisible())
         showPage (0);
+
+    // The items that show the roll open one of its panels: the roll takes the keys, so that Escape
+    // closes the panel just opened instead of reaching the toolbar, which has no use for it.
+    roll.grabKeyboardFocus();
 }
 
 //==================================================================================================

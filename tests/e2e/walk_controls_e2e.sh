@@ -14,13 +14,18 @@
 # A table's rows, tab-separated; lines starting with # are comments:
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
 #            tests), or for a key a name for the row
-#   press    click, rclick, dclick, drag:TO or key:KEYS (see act below)
+#   press    click, rclick, dclick, drag:TO, key:KEYS or menu:N (see act below)
 #   expect   changes: the region must differ after the press; same: it must not (nothing to do)
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
 #   close    how what the press opened is closed again: Escape, "again" (the same press),
-#            key:KEYS, another control's name (a click), or "none", or several of these joined by
-#            "+"; the region must then look as it did before the press
+#            key:KEYS, menu:N (as the press), "title" (a click on the window's title bar),
+#            name:TITLE:TEXT (TEXT typed into the "file:" box of the file chooser so titled, at the
+#            box chooser_name in the dialog's own pixels, then Return; @fixtures stands for the
+#            tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
+#            (a wait until the window stops changing), "differs" (the region must differ from the
+#            first screenshot by then), another control's name (a click), or "none", or several of
+#            these joined by "+"; the region must then look as it did before the press
 set -u
 app="$1"
 tests="$2"
@@ -105,8 +110,12 @@ drag() {
 #   drag:TO: from CONTROL's middle to TO's middle
 #   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
 #   with the roll; a chord may be written with "-" (key:ctrl-z), as a close step must
+#   menu:N: a click on CONTROL (a menu's button), then Down N times and Return, as the keys reach
+#   the menu's N-th item a press can choose
 act() {
     case "$1" in
+        menu:*) local before; before=$(e2e_window_digest); press "$2"; e2e_wait_for_change "$before"
+                xdotool key --delay 60 $(printf 'Down %.0s' $(seq "${1#menu:}")) Return ;;
         click) press "$2" ;;
         rclick) press "$2" 3 ;;
         dclick) press "$2" 1 2 ;;
@@ -167,7 +176,30 @@ while IFS=$'\t' read -r control how expect region close; do
             case "$step" in
                 Escape) xdotool key Escape ;;
                 again) act "$how" "$control" ;;
+                # A click on the title bar: no window manager gives the window the keys back when
+                # a dialog window of its own closes, so a person would click it.
+                title) xdotool mousemove "$(content_x 400)" $(( Y + e2e_frame + e2e_title_bar / 2 )) click 1 ;;
+                # A name typed into the "file:" box of the dialog window so titled, and Return; a
+                # file the press must have written, under the run's home folder.
+                name:*) IFS=: read -r _ title text <<< "$step"
+                        text=${text//@fixtures/$here/../fixtures}
+                        dialog=$(xdotool search --onlyvisible --name "^$title\$" | tail -1)
+                        eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
+                        read -r x y w h <<< "${box[chooser_name]}"
+                        xdotool mousemove $(( DIALOG_X + x + w / 2 )) $(( DIALOG_Y + y + h / 2 )) click 1 \
+                            type --delay 20 "$text"
+                        xdotool key Return ;;
+                file:*) [ -f "$home/${step#file:}" ] || { echo "$control: wrote no ${step#file:}"; status=1; } ;;
+                # Until the window stops changing (a notice fading out), up to about fifteen seconds.
+                still) for _ in $(seq 40); do
+                           still=$(e2e_window_digest); sleep 0.3; [ "$still" = "$(e2e_window_digest)" ] && break
+                       done ;;
+                # The region must differ from the first screenshot by now (what was loaded shows).
+                differs) park; shot "$name-2-shown"
+                         region_differs "$out/$name-1-before.png" "$out/$name-2-shown.png" "$region" \
+                             || { echo "$control: the $region showed nothing of it"; status=1; } ;;
                 key:*) act "$step" ;;
+                menu:*) act "$step" "$control" ;;
                 *) press "$step" ;;
             esac
             sleep 0.8
@@ -198,7 +230,7 @@ done < "$table"
     for before in "$out"/*-1-before.png; do
         stem=$(basename "$before" -1-before.png)
         echo "<h2>$stem</h2><div>"
-        for step in 1-before 2-after 3-closed; do
+        for step in 1-before 2-after 2-shown 3-closed; do
             [ -f "$out/$stem-$step.png" ] && echo "<img src=\"$stem-$step.png\" title=\"$step\">"
         done
         echo '</div>'

@@ -91,3 +91,30 @@ TEST (EditorFullscreenX11, CoversTheDisplayAndGoesBackToWhereItWas)
     EXPECT_FALSE (editor.isFullscreen());
     EXPECT_EQ (window.getBounds(), before);
 }
+
+TEST (EditorFullscreenX11, TheSettingsMenusItemGoesInAndComesBack)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    nvtest::ScopedIgnoreXErrors xErrors;
+    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+    rig.realDisplays = true;
+    // Smaller than the display, so that the way back needs no fitting.
+    rig.processor.editorW = 900;
+    rig.processor.editorH = 600;
+    auto& editor = rig.open();
+    StandaloneWindow standalone (editor);
+    const auto before = standalone.window.getBounds();
+
+    // "Fullscreen  (F11)", chosen twice.
+    constexpr int fullscreenItem = 8;
+    editor.handleSettingsMenuResult (fullscreenItem);
+    EXPECT_TRUE (editor.isFullscreen());
+    EXPECT_NE (standalone.window.getBounds(), before);
+
+    editor.handleSettingsMenuResult (fullscreenItem);
+    rig.runScheduled();
+    EXPECT_FALSE (editor.isFullscreen());
+    EXPECT_EQ (standalone.window.getBounds(), before);
+}

@@ -31,3 +31,59 @@ TEST (EditorToolbarX11, ArmingRecordingGivesTheRollTheKeyboardFocus)
 
     window.clearContentComponent();
 }
+
+TEST (EditorToolbarX11, MenuItemsThatOpenARollPanelLetEscapeCloseIt)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    nvtest::ScopedIgnoreXErrors xErrors;
+    nvtest::EditorTestRig rig (100);
+    rig.realDisplays = true;
+    rig.processor.outputModeChosen = true;
+    auto& editor = rig.open();
+    auto& panels = editor.roll.panels;
+
+    juce::DocumentWindow window ("Norvalento", juce::Colours::black, 0);
+    window.setContentNonOwned (&editor, true);
+    window.setVisible (true);
+    window.toFront (true);
+    nvtest::dispatchPendingMessages();
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    // The File menu's Help and Export, the Settings menu's first five items. The shortcut sheet
+    // opens customising: its first Escape goes back to the list, the second closes it.
+    struct Item
+    {
+        bool fileMenu;
+        int id;
+        bool* open;
+        int escapes;
+    };
+
+    const Item items[] = {
+        { true, 14, &panels.helpOverlayOpen, 1 },       { true, 23, &panels.exportPanelOpen, 1 },
+        { false, 1, &panels.shortcutsPanelOpen, 2 },    { false, 2, &panels.designPanelOpen, 1 },
+        { false, 3, &panels.preferencesPanelOpen, 1 },  { false, 4, &panels.recordingPanelOpen, 1 },
+        { false, 5, &panels.cameraPanelOpen, 1 },
+    };
+
+    for (const auto& item : items)
+    {
+        // A menu opened from the toolbar leaves the keys with the editor, not the roll.
+        editor.grabKeyboardFocus();
+        ASSERT_TRUE (editor.hasKeyboardFocus (false));
+        item.fileMenu ? editor.handleFileMenuResult (item.id) : editor.handleSettingsMenuResult (item.id);
+        ASSERT_TRUE (*item.open) << "item " << item.id;
+
+        for (int i = 0; i < item.escapes; ++i)
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+
+        nvtest::dispatchPendingMessages();
+        EXPECT_FALSE (*item.open) << "Escape left the panel of item " << item.id << " open";
+        *item.open = false;
+    }
+
+    window.clearContentComponent();
+}

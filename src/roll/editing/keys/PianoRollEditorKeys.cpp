@@ -151,6 +151,12 @@ bool PianoRollEditor::escapeClosesPanel (const juce::KeyPress& key)
     {
         panels.cameraPanelOpen = false;
     }
+    else if (panels.preferencesPanelOpen)
+    {
+        // As its close cross does: the next opening starts at the top.
+        panels.preferencesPanelOpen = false;
+        panels.prefsScroll = 0.0f;
+    }
     else if (panels.recordingPanelOpen)
     {
         // It repaints itself.

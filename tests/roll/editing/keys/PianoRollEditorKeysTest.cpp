@@ -127,6 +127,8 @@ TEST_F (PianoRollEditorKeys, EscapeClosesPanelsFirstThenCancelsADialogThenStopsA
     roll.panels.designPanelOpen = true;
     roll.panels.exportPanelOpen = true;
     roll.panels.cameraPanelOpen = true;
+    roll.panels.preferencesPanelOpen = true;
+    roll.panels.prefsScroll = 40.0f;
     roll.panels.recordingPanelOpen = true;
     roll.panels.setPitchPanelOpen = true;
     roll.panels.linkPanelOpen = true;
@@ -134,13 +136,16 @@ TEST_F (PianoRollEditorKeys, EscapeClosesPanelsFirstThenCancelsADialogThenStopsA
 
     // One panel per Escape, in the chain's order.
     for (auto* open : { &roll.panels.exportPanelOpen, &roll.panels.designPanelOpen, &roll.panels.cameraPanelOpen,
-                        &roll.panels.recordingPanelOpen, &roll.panels.setPitchPanelOpen, &roll.panels.linkPanelOpen,
-                        &roll.panels.helpOverlayOpen })
+                        &roll.panels.preferencesPanelOpen, &roll.panels.recordingPanelOpen,
+                        &roll.panels.setPitchPanelOpen, &roll.panels.linkPanelOpen, &roll.panels.helpOverlayOpen })
     {
         EXPECT_TRUE (escape());
         EXPECT_FALSE (*open);
         EXPECT_EQ (rampCancels, 0);
     }
+
+    // User Preferences closes as its close cross closes it: scrolled back to the top.
+    EXPECT_EQ (roll.panels.prefsScroll, 0.0f);
 
     // The LFO dialog's cancel comes before Ramp's; a dialog without one is passed over.
     auto& lfo = openDialog<LFODialog> (roll.dialogs.lfoDialog, lfoCancels);
