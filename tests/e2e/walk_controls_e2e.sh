@@ -105,6 +105,7 @@ drag() {
 #   drag:TO: from CONTROL's middle to TO's middle
 #   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
 #   with the roll
+#   menu:PRESS:KEYS: a menu opened by PRESS on CONTROL, then an item picked by keys (Down... Return)
 act() {
     case "$1" in
         click) press "$2" ;;
@@ -112,6 +113,9 @@ act() {
         dclick) press "$2" 1 2 ;;
         drag:*) drag "$2" "${1#drag:}" ;;
         key:*) xdotool key "${1#key:}" ;;
+        # menu:PRESS:KEYS: PRESS opens a menu, then KEYS (xdotool's names, spaces between) pick in it.
+        # shellcheck disable=SC2086
+        menu:*) local m="${1#menu:}" b; b=$(e2e_window_digest); act "${m%%:*}" "$2"; e2e_wait_for_change "$b"; xdotool key --delay 80 ${m#*:} ;;
         *) return 1 ;;
     esac
 }
@@ -168,6 +172,7 @@ while IFS=$'\t' read -r control how expect region close; do
                 Escape) xdotool key Escape ;;
                 again) act "$how" "$control" ;;
                 key:*) act "$step" ;;
+                menu:*) act "$step" "$control" ;;
                 *) press "$step" ;;
             esac
             sleep 0.8
@@ -185,7 +190,7 @@ while IFS=$'\t' read -r control how expect region close; do
         [ "$closed" = yes ] || { echo "$control: $close did not bring the $region back as it was"; status=1; }
     fi
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
-done < "$here/controls.tsv"
+done < "$table"
 
 # The gallery: one row per control, its screenshots side by side.
 {
