@@ -70,6 +70,10 @@ void NorvalentoAudioProcessorEditor::showRollPage()
 {
     if (! roll.isVisible())
         showPage (0);
+
+    // The roll's panels a menu opens close by Escape, which only the focused roll hears; a menu
+    // picked after toolbar presses alone would leave the keys with the window.
+    roll.grabKeyboardFocus();
 }
 
 //==================================================================================================

@@ -1,7 +1,9 @@
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "roll/view/PianoRollEditor.h"
+#include "ui/foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,10 @@ TEST (WalkedControls, SayWhereMoreMenusAre)
     ASSERT_EQ (roll.yToPitch (note.y), 60);
     const auto noteBox = juce::Rectangle<float> (5.0f, 5.0f).withCentre (note);
 
+    // The MPE Expression Defaults card the grid menu opens closes by its own button.
+    const auto mpeCard = MpeDefaultsLayout::make (roll.getLocalBounds().toFloat(), Settings::get().getUiScale());
+
     nvtest::printControls ({ { "menus2_grid", inEditor (roll.topStrip.gridButtonBounds) },
+                             { "menus2_mpe_close", inEditor (mpeCard.close) },
                              { "menus2_note", inEditor (noteBox) } });
 }
