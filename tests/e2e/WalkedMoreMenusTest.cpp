@@ -3,6 +3,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "roll/view/PianoRollEditor.h"
+#include "transforms/ArpDialog.h"
 #include "ui/foundation/Settings.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,22 @@ TEST (WalkedControls, SayWhereMoreMenusAre)
     // The MPE Expression Defaults card the grid menu opens closes by its own button.
     const auto mpeCard = MpeDefaultsLayout::make (roll.getLocalBounds().toFloat(), Settings::get().getUiScale());
 
+    // The Arpeggiate dialog, which Escape leaves open, closes by its Cancel button: opened here on
+    // the walk's note, selected.
+    Note drawn;
+    drawn.noteNumber = 60;
+    drawn.startBeat = 4.0;
+    drawn.lengthBeats = 1.0;
+    const int id = rig.processor.noteStore.addNoteWithData (drawn);
+    roll.syncNoteCache();
+    roll.selection.selectedNoteIds = { id };
+    roll.openArpDialog();
+    auto* arp = dynamic_cast<ArpDialog*> (roll.dialogs.arpDialog.get());
+    ASSERT_NE (arp, nullptr);
+    const auto arpCancel = editor.getLocalArea (&arp->cancelButton, arp->cancelButton.getLocalBounds());
+
     nvtest::printControls ({ { "menus2_grid", inEditor (roll.topStrip.gridButtonBounds) },
                              { "menus2_mpe_close", inEditor (mpeCard.close) },
-                             { "menus2_note", inEditor (noteBox) } });
+                             { "menus2_note", inEditor (noteBox) },
+                             { "menus2_arp_cancel", arpCancel } });
 }
