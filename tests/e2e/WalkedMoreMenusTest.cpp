@@ -1,6 +1,8 @@
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "roll/commands/RollSelectionCommands.h"
+#include "roll/panels/design/NoteDesignPanelInput.h"
 #include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "roll/view/PianoRollEditor.h"
 #include "transforms/ArpDialog.h"
@@ -70,9 +72,25 @@ TEST (WalkedControls, SayWhereMoreMenusAre)
     auto* arp = dynamic_cast<ArpDialog*> (roll.dialogs.arpDialog.get());
     ASSERT_NE (arp, nullptr);
     const auto arpCancel = editor.getLocalArea (&arp->cancelButton, arp->cancelButton.getLocalBounds());
+    if (arp->cancelButton.onClick)
+        arp->cancelButton.onClick();
+
+    roll.syncNoteCache();
+    ASSERT_FALSE (roll.noteCache.empty());
+
+    // So does the Note Design panel: its Cancel.
+    RollSelectionCommands::openNoteDesign (roll, roll.noteCache.front().id);
+    const auto designCancel = inEditor (NoteDesignPanelInput::layoutFor (roll).cancelButton);
+
+    // The Save as Pattern card closes by a press beside it, on the roll's empty grid.
+    const auto patternCard = roll.getSaveAsPatternCard();
+    const auto besidePattern = juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ patternCard.getX() - 40.0f, patternCard.getCentreY() });
+    ASSERT_TRUE (roll.getGridArea().contains (besidePattern.getCentre()));
 
     nvtest::printControls ({ { "menus2_grid", inEditor (roll.topStrip.gridButtonBounds) },
                              { "menus2_mpe_close", inEditor (mpeCard.close) },
                              { "menus2_note", inEditor (noteBox) },
-                             { "menus2_arp_cancel", arpCancel } });
+                             { "menus2_arp_cancel", arpCancel },
+                             { "menus2_design_cancel", designCancel },
+                             { "menus2_beside_pattern", inEditor (besidePattern) } });
 }
