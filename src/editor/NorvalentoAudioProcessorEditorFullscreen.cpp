@@ -68,8 +68,14 @@ void NorvalentoAudioProcessorEditor::enterFullscreen()
     // 4.
     if (auto* document = dynamic_cast<juce::DocumentWindow*> (window))
     {
+        // Taken back to fullscreen, the window already wears none: what it wore before stays.
+        if (! fullscreen.reentering)
+        {
+            fullscreen.savedNativeTitleBar = document->isUsingNativeTitleBar();
+            fullscreen.savedTitleBarHeight = document->getTitleBarHeight();
+        }
+
         document->setUsingNativeTitleBar (false);
-        fullscreen.savedTitleBarHeight = document->getTitleBarHeight();
         document->setTitleBarHeight (0);
     }
 
@@ -119,8 +125,11 @@ void NorvalentoAudioProcessorEditor::leaveFullscreen()
 
     setResizable (true, true);
 
+    // The window comes back with the title bar it had: a window drawing its own (the standalone
+    // holder's, with its close box) would otherwise come back with the system's, which a display
+    // without a window manager does not draw at all.
     if (document != nullptr)
-        document->setUsingNativeTitleBar (true);
+        document->setUsingNativeTitleBar (fullscreen.savedNativeTitleBar);
 
     // 3, 4. The window manager may move a window that just got its frame back: the bounds are set
     // again once the message loop has turned.

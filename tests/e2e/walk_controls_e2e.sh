@@ -112,10 +112,15 @@ drag() {
 #   with the roll; a chord may be written with "-" (key:ctrl-z), as a close step must
 #   menu:N: a click on CONTROL (a menu's button), then Down N times and Return, as the keys reach
 #   the menu's N-th item a press can choose
+#   menu:PRESS:KEYS: a menu opened by PRESS on CONTROL, then an item picked by keys (xdotool's
+#   names, spaces between: Down... Right... Return)
 act() {
     case "$1" in
-        menu:*) local before; before=$(e2e_window_digest); press "$2"; e2e_wait_for_change "$before"
-                xdotool key --delay 60 $(printf 'Down %.0s' $(seq "${1#menu:}")) Return ;;
+        menu:*) local m="${1#menu:}" b; b=$(e2e_window_digest)
+                [[ "$m" =~ ^[0-9]+$ ]] && m="click:$(printf 'Down %.0s' $(seq "$m"))Return"
+                act "${m%%:*}" "$2"; e2e_wait_for_change "$b"
+                # shellcheck disable=SC2086
+                xdotool key --delay 60 ${m#*:} ;;
         click) press "$2" ;;
         rclick) press "$2" 3 ;;
         dclick) press "$2" 1 2 ;;

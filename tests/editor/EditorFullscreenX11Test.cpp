@@ -8,11 +8,12 @@ namespace
     editor, as the framework's standalone holder builds it. */
 struct StandaloneWindow
 {
-    explicit StandaloneWindow (NorvalentoAudioProcessorEditor& editor)
+    explicit StandaloneWindow (NorvalentoAudioProcessorEditor& editor, bool nativeTitleBar = true)
         : window ("Norvalento", juce::Colours::black, juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton)
     {
-        // The standalone window wears the system's title bar (the editor's first tick gives it one).
-        window.setUsingNativeTitleBar (true);
+        // A window wearing the system's title bar, or (as the framework's standalone holder draws
+        // it) its own, with the minimise and close boxes.
+        window.setUsingNativeTitleBar (nativeTitleBar);
         window.setContentNonOwned (&editor, true);
         window.setResizable (true, false);
         window.setTopLeftPosition (100, 80);
@@ -90,6 +91,50 @@ TEST (EditorFullscreenX11, CoversTheDisplayAndGoesBackToWhereItWas)
     rig.runScheduled();
     EXPECT_FALSE (editor.isFullscreen());
     EXPECT_EQ (window.getBounds(), before);
+}
+
+// The framework's standalone holder draws its own title bar with the close box; leaving
+// fullscreen must give that one back, not the system's (which a display without a window manager
+// does not draw, leaving the window with no way to close it), also after a shrink took it back.
+TEST (EditorFullscreenX11, GivesBackTheTitleBarTheWindowDrewItself)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    nvtest::ScopedIgnoreXErrors xErrors;
+    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+    rig.realDisplays = true;
+    rig.processor.editorW = 900;
+    rig.processor.editorH = 600;
+    auto& editor = rig.open();
+
+    StandaloneWindow standalone (editor, false);
+    auto& window = standalone.window;
+    const auto titleBar = window.getTitleBarHeight();
+    ASSERT_GT (titleBar, 0);
+    const auto before = window.getBounds();
+
+    for (const bool shrunkWhileFullscreen : { false, true })
+    {
+        SCOPED_TRACE (shrunkWhileFullscreen ? "shrunk while fullscreen" : "straight back");
+        editor.toggleFullscreen();
+        ASSERT_TRUE (editor.isFullscreen());
+        EXPECT_EQ (window.getTitleBarHeight(), 0);
+
+        if (shrunkWhileFullscreen)
+        {
+            window.setBounds (200, 150, 600, 400);
+            editor.toggleFullscreen();
+            ASSERT_TRUE (editor.isFullscreen());
+        }
+
+        editor.toggleFullscreen();
+        rig.runScheduled();
+        EXPECT_FALSE (editor.isFullscreen());
+        EXPECT_FALSE (window.isUsingNativeTitleBar());
+        EXPECT_EQ (window.getTitleBarHeight(), titleBar);
+        EXPECT_EQ (window.getBounds(), before);
+    }
 }
 
 TEST (EditorFullscreenX11, TheSettingsMenusItemGoesInAndComesBack)

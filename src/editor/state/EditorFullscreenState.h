@@ -11,5 +11,8 @@ struct EditorFullscreenState
     bool reentering = false;
     juce::Rectangle<int> savedBounds;
     int savedTitleBarHeight = 26;
+    /** Whether the window wore the system's title bar: the standalone holder draws its own, with
+        the close box, and must get that one back. */
+    bool savedNativeTitleBar = false;
     bool savedResizable = true;
 };

@@ -116,6 +116,19 @@ juce::PopupMenu PianoRollEditor::buildGridMenu() const
             ++ghosts;
 
     juce::PopupMenu menu;
+    // The grid's own division leads the menu.
+    juce::PopupMenu division;
+    division.addItem (kQuadGrid, "Quad (1/4 beat)", true, ! view.tripletGrid);
+    division.addItem (kTripletGrid, "Triplet (1/3 beat)", true, view.tripletGrid);
+    division.addSeparator();
+    division.addItem (kAdaptiveGrid, "Adaptive  (follows zoom)", true, view.gridDivisionChoice < 0);
+
+    for (int i = 0; i <= kFixedGridLast - kFixedGridFirst; ++i)
+        division.addItem (kFixedGridFirst + i, view.tripletGrid ? kTripletNames[i] : kQuadNames[i], true,
+                          view.gridDivisionChoice == i);
+
+    menu.addSubMenu ("Grid Division", division);
+
     const auto key = KeyBindings::get().getKeyLetter (KeyBindings::tune);
     menu.addItem (kTunePoints, "Tune Points  (" + key + " / Ctrl+" + key + ")", anySelected);
     menu.addSeparator();
@@ -130,18 +143,6 @@ juce::PopupMenu PianoRollEditor::buildGridMenu() const
         groove << "  (" << static_cast<int> (std::lround (tools.grooveSettings.swing * 100.0)) << "%)";
 
     menu.addItem (kGroove, groove + "        Shift+G");
-
-    juce::PopupMenu division;
-    division.addItem (kQuadGrid, "Quad (1/4 beat)", true, ! view.tripletGrid);
-    division.addItem (kTripletGrid, "Triplet (1/3 beat)", true, view.tripletGrid);
-    division.addSeparator();
-    division.addItem (kAdaptiveGrid, "Adaptive  (follows zoom)", true, view.gridDivisionChoice < 0);
-
-    for (int i = 0; i <= kFixedGridLast - kFixedGridFirst; ++i)
-        division.addItem (kFixedGridFirst + i, view.tripletGrid ? kTripletNames[i] : kQuadNames[i], true,
-                          view.gridDivisionChoice == i);
-
-    menu.addSubMenu ("Grid Division", division);
 
     const bool followsHost = processor != nullptr && processor->transport.timeSigFollowHost;
     const int hostMeter = processor != nullptr ? processor->transport.hostTimeSignature.load() : 0;

@@ -371,6 +371,12 @@ void PianoRollEditor::openSetPitchPanel (const std::set<std::pair<int, int>>& po
     cards.setPitchNoteEditor->onReturnKey = [this] { applySetPitch(); };
     cards.setPitchFrequencyEditor->onReturnKey = [this] { applySetPitch(); };
 
+    // A field holds the keys from a moment after opening: Escape there closes the card, as it
+    // does over the card itself.
+    for (auto* field : { cards.setPitchNoteEditor.get(), cards.setPitchFrequencyEditor.get(),
+                         cards.setPitchReferenceEditor.get() })
+        field->onEscapeKey = [this] { closeSetPitchEditors(); };
+
     panels.setPitchPanelOpen = true;
     repaintRoll();
 

@@ -64,7 +64,7 @@ TEST_F (PianoRollEditorGridMenus, TheSnappingMenuReadsAndTogglesItsSwitches)
 
 TEST_F (PianoRollEditorGridMenus, TheGridMenuInItsOrderWithNothingSelected)
 {
-    EXPECT_EQ (gridTopLevel(), "24 | 21 14 23 27 Grid Time | 19 28 Pitch");
+    EXPECT_EQ (gridTopLevel(), "Grid 24 | 21 14 23 27 Time | 19 28 Pitch");
 
     const auto menu = roll.buildGridMenu();
     const auto tune = entryWithId (menu, 24);

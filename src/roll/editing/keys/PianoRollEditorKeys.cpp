@@ -215,8 +215,18 @@ bool PianoRollEditor::escapeCancelsTransformDialog (const juce::KeyPress& key)
 
 bool PianoRollEditor::escapeStopsAllNotes (const juce::KeyPress& key)
 {
-    if (! isEscape (key) || processor == nullptr)
+    if (! isEscape (key))
         return false;
+
+    // The fullscreen window is the layer above the roll's own: the Escape the roll takes here
+    // would otherwise never reach the window, and the focused roll could not leave fullscreen.
+    const bool leavesFullscreen = callbacks.isFullscreen && callbacks.onToggleFullscreen && callbacks.isFullscreen();
+
+    if (leavesFullscreen)
+        callbacks.onToggleFullscreen();
+
+    if (processor == nullptr)
+        return leavesFullscreen;
 
     // The next block silences every sounding note; the previews the roll holds are forgotten
     // without note-offs of their own, which would only trail the silence.

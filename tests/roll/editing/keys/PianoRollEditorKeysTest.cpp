@@ -166,6 +166,29 @@ TEST_F (PianoRollEditorKeys, EscapeClosesPanelsFirstThenCancelsADialogThenStopsA
     EXPECT_EQ (rampCancels, 1);
 }
 
+TEST_F (PianoRollEditorKeys, EscapeLeavesFullscreenOnceNothingOfTheRollsOwnIsOpen)
+{
+    bool fullscreen = true;
+    int toggles = 0;
+    roll.callbacks.isFullscreen = [&fullscreen] { return fullscreen; };
+    roll.callbacks.onToggleFullscreen = [&] { fullscreen = ! fullscreen; ++toggles; };
+    roll.panels.helpOverlayOpen = true;
+
+    // The roll's own layer first, then the fullscreen window, its notes stopped as ever.
+    EXPECT_TRUE (escape());
+    EXPECT_FALSE (roll.panels.helpOverlayOpen);
+    EXPECT_EQ (toggles, 0);
+
+    EXPECT_TRUE (escape());
+    EXPECT_EQ (toggles, 1);
+    EXPECT_FALSE (fullscreen);
+    EXPECT_TRUE (processor.panicRequested.load());
+
+    // Out of fullscreen, Escape does not take the window back in.
+    EXPECT_TRUE (escape());
+    EXPECT_EQ (toggles, 1);
+}
+
 TEST_F (PianoRollEditorKeys, EscapeCancelsTheOpenDialogsOneByOneInTheirOrder)
 {
     // Each cancel closes its own dialog, as the dialogs do; they were opened in another order.

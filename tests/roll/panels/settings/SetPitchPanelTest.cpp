@@ -160,6 +160,25 @@ TEST_F (SetPitchPanel, OnlyTheTargetFieldsApplyOnReturnAndTheReferenceIsKept)
     EXPECT_DOUBLE_EQ (roll.scale.tuneSnapHz, 415.0);
 }
 
+TEST_F (SetPitchPanel, EscapeInAnyOfItsFieldsClosesItWithoutApplying)
+{
+    const int id = addNote (60, 0, 1, { { 0.0, 0.0 }, { 1.0, 0.0 } });
+
+    for (auto field : { &RollCardState::setPitchNoteEditor, &RollCardState::setPitchFrequencyEditor,
+                        &RollCardState::setPitchReferenceEditor })
+    {
+        roll.openSetPitchPanel ({ { id, 0 } }, {});
+        store().clearUndoHistory();
+        (roll.cards.*field)->setText ("A5");
+        (roll.cards.*field)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        dispatchPendingMessages();
+        EXPECT_FALSE (roll.panels.setPitchPanelOpen);
+        EXPECT_EQ (roll.cards.*field, nullptr);
+        EXPECT_FALSE (store().canUndo());
+        EXPECT_NEAR (pointPitch (id, 0), 60.0, 1e-9);
+    }
+}
+
 TEST_F (SetPitchPanel, IsDrawnOverTheRollAndAnswersItsPresses)
 {
     const int id = addNote (64, 0, 1, { { 0.0, 0.25 }, { 1.0, 0.25 } });
