@@ -19,8 +19,9 @@
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
 #   close    how what the press opened is closed again: Escape, "again" (the same press),
-#            key:KEYS, another control's name (a click), or "none", or several of these joined by
-#            "+"; the region must then look as it did before the press
+#            key:KEYS, another control's name (a click), a press of act on another control
+#            written PRESS@CONTROL, or "none", or several of these joined by "+"; the region must
+#            then look as it did before the press
 set -u
 app="$1"
 tests="$2"
@@ -105,9 +106,13 @@ drag() {
 #   drag:TO: from CONTROL's middle to TO's middle
 #   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
 #   with the roll
+#   type:TEXT: a click in CONTROL (a text field), its text selected and TEXT typed over it
+#   via:OTHER: the pointer rests on OTHER first (whose hover slides CONTROL out), then clicks CONTROL
 act() {
     case "$1" in
         click) press "$2" ;;
+        type:*) press "$2"; xdotool key ctrl+a type "${1#type:}" ;;
+        via:*) xdotool mousemove $(screen_point "${1#via:}"); sleep 0.4; press "$2" ;;
         rclick) press "$2" 3 ;;
         dclick) press "$2" 1 2 ;;
         drag:*) drag "$2" "${1#drag:}" ;;
@@ -168,6 +173,7 @@ while IFS=$'\t' read -r control how expect region close; do
                 Escape) xdotool key Escape ;;
                 again) act "$how" "$control" ;;
                 key:*) act "$step" ;;
+                *@*) act "${step%@*}" "${step##*@}" ;;
                 *) press "$step" ;;
             esac
             sleep 0.8
@@ -185,7 +191,7 @@ while IFS=$'\t' read -r control how expect region close; do
         [ "$closed" = yes ] || { echo "$control: $close did not bring the $region back as it was"; status=1; }
     fi
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
-done < "$here/controls.tsv"
+done < "$table"
 
 # The gallery: one row per control, its screenshots side by side.
 {
