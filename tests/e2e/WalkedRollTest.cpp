@@ -4,6 +4,7 @@
 #include "roll/editing/RollPress.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
 #include "roll/view/PianoRollEditor.h"
+#include "transforms/CustomNoteSettingsDialog.h"
 #include "transforms/ScaleHighlightDialog.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +121,14 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     ASSERT_TRUE (roll.isOnKeyboardEdge (keys - 3.0f, middleC + 30.0f));
     add ("roll_key_grip", pointBox (keys - 3.0f, middleC + 30.0f));
     add ("roll_key_grip_wider", pointBox (keys + 37.0f, middleC + 30.0f));
+
+    // The label and colour editor a right click on that key opens: its Cancel.
+    roll.openCustomNoteSettings (60, 2.0f + (keys - 12.0f) * 0.5f, middleC);
+    auto* noteSettings = dynamic_cast<CustomNoteSettingsDialog*> (roll.dialogs.customNoteSettingsDialog.get());
+    ASSERT_NE (noteSettings, nullptr);
+    noteSettings->createComponentSnapshot (noteSettings->getLocalBounds());
+    add ("roll_key_settings_cancel", roll.getLocalArea (noteSettings, noteSettings->getAreas().cancel));
+    roll.closeCustomNoteSettingsDialog();
 
     // The grid cells of the walk's two Pencil notes (see controls-roll.notes).
     const auto grid = roll.getGridArea();
