@@ -382,6 +382,17 @@ float PianoRollEditor::getScrollLengthBeats()
 //==================================================================================================
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
+    // A pointer that leaves straight from a navigator arrow or a quick bar button sent no move off
+    // it: nothing it lit may stay lit.
+    if (timeMarks.navigatorArrowState != 0 || quickBar.quickBarHoverIndex >= 0 || quickBar.quickBarTabHover)
+    {
+        timeMarks.navigatorArrowState = 0;
+        quickBar.quickBarHoverIndex = -1;
+        quickBar.quickBarOpacity = 0.5f;
+        quickBar.quickBarTabHover = false;
+        repaintRoll();
+    }
+
     if (tools.currentTool != RollToolState::performTool)
         return;
 
