@@ -4,12 +4,15 @@
 #include "roll/editing/RollPress.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
 #include "roll/view/PianoRollEditor.h"
+#include "transforms/ArpDialog.h"
 #include "transforms/CustomNoteSettingsDialog.h"
+#include "transforms/JoinSettingsDialog.h"
 #include "transforms/ScaleHighlightDialog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using nvtest::NamedBox;
@@ -130,8 +133,11 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     add ("roll_key_settings_cancel", roll.getLocalArea (noteSettings, noteSettings->getAreas().cancel));
     roll.closeCustomNoteSettingsDialog();
 
-    // The grid cells of the walk's two Pencil notes (see controls-roll.notes).
+    // The grid cells of the walk's two Pencil notes (see controls-roll-notes.notes), and the
+    // grid's right part, clear of them and of the quick bar, where the dialogs open.
     const auto grid = roll.getGridArea();
+    add ("roll_grid", grid);
+    add ("roll_grid_right", grid.withLeft (roll.beatToX (6.0)).withRight (roll.quickBar.quickBarButtonBounds[0].getX() - 4.0f));
     const juce::Point<float> first (roll.beatToX (1.0) + 3.0f, walkedRowMiddle (roll, 64));
     const juce::Point<float> second (roll.beatToX (3.0) + 3.0f, walkedRowMiddle (roll, 67));
     ASSERT_TRUE (grid.contains (first) && grid.contains (second));
@@ -139,6 +145,33 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     ASSERT_EQ (roll.yToPitch (second.y), 67);
     add ("roll_cell_first", pointBox (first.x, first.y));
     add ("roll_cell_second", pointBox (second.x, second.y));
+
+    // The Join settings and Arpeggiate dialogs the quick bar opens over those two notes selected:
+    // "Done" and "Cancel", their ways out.
+    for (const auto& [pitch, start] : { std::pair { 64, 1.0 }, std::pair { 67, 3.0 } })
+    {
+        Note n;
+        n.noteNumber = pitch;
+        n.startBeat = start;
+        n.lengthBeats = 1.0;
+        roll.selection.selectedNoteIds.insert (roll.noteStore->addNoteWithData (n));
+    }
+
+    roll.syncNoteCache();
+    roll.openJoinSettingsDialog();
+    auto* join = dynamic_cast<JoinSettingsDialog*> (roll.dialogs.joinSettingsDialog.get());
+    ASSERT_NE (join, nullptr);
+    add ("roll_join_done", roll.getLocalArea (join, join->doneButton.getBounds()).toFloat());
+    roll.closeJoinSettings();
+    roll.openArpDialog();
+    auto* arp = dynamic_cast<ArpDialog*> (roll.dialogs.arpDialog.get());
+    ASSERT_NE (arp, nullptr);
+    add ("roll_arp_cancel", roll.getLocalArea (arp, arp->cancelButton.getBounds()).toFloat());
+    roll.cancelArp();
+    roll.selection.selectedNoteIds.clear();
+    roll.noteStore->clearNotes();
+    roll.syncNoteCache();
+    snapshot();
 
     // The quick bar, its collapse tab, and the flyouts as they stand fully out.
     const auto& bar = roll.quickBar;
@@ -222,7 +255,10 @@ TEST (WalkedControls, SayWhereRollControlsAre)
         add ("roll_expression_strike", velocity.strikeButton);
         add ("roll_expression_release", velocity.releaseButton);
         add ("roll_expression_velocity_rec", velocity.recButton);
-        add ("roll_expression_panel", roll.getExpressionPanelArea().getUnion (velocity.toggleBounds));
+        // The panel above the status strip, whose hint follows the last hover.
+        const float statusTop = static_cast<float> (editor.getLocalArea (&editor.statusBar, editor.statusBar.getLocalBounds()).getY()
+                                                    - rollOrigin.y);
+        add ("roll_expression_panel", roll.getExpressionPanelArea().getUnion (velocity.toggleBounds).withBottom (statusTop));
 
         roll.view.expressionLaneKind = 1;
         const auto pressure = roll.getExpressionHeaderLayout();
