@@ -95,6 +95,9 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     ASSERT_TRUE (header.scaleLockItemBounds.isEmpty()) << "no scale lock in a fresh sketch";
     add ("roll_snap_time", header.timeSnapItemBounds);
     add ("roll_snap_pitch", header.pitchSnapItemBounds);
+    // Where a right press's snapping menu opens: at the pointer, under the window's foot.
+    const auto snapItems = header.timeSnapItemBounds.getUnion (header.pitchSnapItemBounds);
+    add ("roll_snap_menu_room", snapItems.withLeft (snapItems.getX() - 200.0f).withBottom (snapItems.getBottom() + 300.0f));
     add ("roll_expression_toggle", header.expressionHeaderToggleBounds);
 
     // The ruler: a press on it places the playhead marker.
@@ -158,6 +161,11 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     }
 
     roll.syncNoteCache();
+    snapshot();
+    // With the notes the loop ends at their last bar's end: a right press near its marker in the
+    // ruler switches the loop off and on.
+    ASSERT_LT (roll.getSongEndBeat(), 64.0);
+    add ("roll_ruler_loop_end", pointBox (roll.beatToX (roll.getSongEndBeat()), rulerTop + rulerHeight * 0.5f));
     roll.openJoinSettingsDialog();
     auto* join = dynamic_cast<JoinSettingsDialog*> (roll.dialogs.joinSettingsDialog.get());
     ASSERT_NE (join, nullptr);

@@ -383,7 +383,7 @@ float PianoRollEditor::getScrollLengthBeats()
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
     // A pointer that leaves straight from a navigator arrow or a quick bar button sent no move off
-    // it: nothing it lit may stay lit.
+    // it: nothing it lit may stay lit, and the flyouts it slid out start their way back.
     if (timeMarks.navigatorArrowState != 0 || quickBar.quickBarHoverIndex >= 0 || quickBar.quickBarTabHover)
     {
         timeMarks.navigatorArrowState = 0;
@@ -392,6 +392,14 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         quickBar.quickBarTabHover = false;
         repaintRoll();
     }
+
+    for (auto* flyout : { &quickBar.flipFlyout, &quickBar.joinFlyout })
+        if (flyout->open && ! flyout->closing)
+        {
+            flyout->closing = true;
+            flyout->leaveMs = clocks.getHighResolutionMs();
+            repaintRoll();
+        }
 
     if (tools.currentTool != RollToolState::performTool)
         return;
