@@ -162,10 +162,11 @@ TEST (WalkedControls, SayWhereRollControlsAre)
 
     roll.syncNoteCache();
     snapshot();
-    // With the notes the loop ends at their last bar's end: a right press near its marker in the
-    // ruler switches the loop off and on.
-    ASSERT_LT (roll.getSongEndBeat(), 64.0);
-    add ("roll_ruler_loop_end", pointBox (roll.beatToX (roll.getSongEndBeat()), rulerTop + rulerHeight * 0.5f));
+    // With the notes the loop's end marker stands at their last bar's end (switched off, where it
+    // would stand when on): a right press near it in the ruler switches the loop on and off.
+    const double loopEnd = roll.timeline.loopMarkerGhosted ? roll.getSketchEndBeat() : roll.getSongEndBeat();
+    ASSERT_LT (loopEnd, 64.0);
+    add ("roll_ruler_loop_end", pointBox (roll.beatToX (loopEnd), rulerTop + rulerHeight * 0.5f));
     roll.openJoinSettingsDialog();
     auto* join = dynamic_cast<JoinSettingsDialog*> (roll.dialogs.joinSettingsDialog.get());
     ASSERT_NE (join, nullptr);
