@@ -137,9 +137,11 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     roll.closeCustomNoteSettingsDialog();
 
     // The grid cells of the walk's two Pencil notes (see controls-roll-notes.notes), and the
-    // grid's right part, clear of them and of the quick bar, where the dialogs open.
+    // grid's left part where they lie, and its right part, clear of them and of the quick bar,
+    // where the dialogs open.
     const auto grid = roll.getGridArea();
     add ("roll_grid", grid);
+    add ("roll_grid_left", grid.withRight (roll.beatToX (6.0)));
     add ("roll_grid_right", grid.withLeft (roll.beatToX (6.0)).withRight (roll.quickBar.quickBarButtonBounds[0].getX() - 4.0f));
     const juce::Point<float> first (roll.beatToX (1.0) + 3.0f, walkedRowMiddle (roll, 64));
     const juce::Point<float> second (roll.beatToX (3.0) + 3.0f, walkedRowMiddle (roll, 67));
