@@ -127,6 +127,8 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     ASSERT_TRUE (roll.isOnKeyboardEdge (keys - 3.0f, middleC + 30.0f));
     add ("roll_key_grip", pointBox (keys - 3.0f, middleC + 30.0f));
     add ("roll_key_grip_wider", pointBox (keys + 37.0f, middleC + 30.0f));
+    // The grip once the column is that wide: it ends where the drag let go, so it lies just left.
+    add ("roll_key_grip_moved", pointBox (keys + 34.0f, middleC + 30.0f));
 
     // The label and colour editor a right click on that key opens: its Cancel.
     roll.openCustomNoteSettings (60, 2.0f + (keys - 12.0f) * 0.5f, middleC);
