@@ -112,7 +112,7 @@ act() {
     case "$1" in
         click) press "$2" ;;
         type:*) press "$2"; xdotool key ctrl+a type "${1#type:}" ;;
-        via:*) xdotool mousemove $(screen_point "${1#via:}"); sleep 0.4; press "$2" ;;
+        via:*) local rest; read -r -a rest <<< "$(screen_point "${1#via:}")"; xdotool mousemove "${rest[@]}"; sleep 0.4; press "$2" ;;
         rclick) press "$2" 3 ;;
         dclick) press "$2" 1 2 ;;
         drag:*) drag "$2" "${1#drag:}" ;;
