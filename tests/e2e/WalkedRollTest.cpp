@@ -278,6 +278,22 @@ TEST (WalkedControls, SayWhereRollControlsAre)
         add ("roll_expression_snap", pressure.snapButton);
         add ("roll_expression_rec", pressure.recButton);
         add ("roll_expression_simp", pressure.simpButton);
+
+        // The lane the "+" menu's first item adds, waiting to learn its controller: its tab and
+        // the buttons of a CC lane.
+        const int learning = roll.noteStore->addCcLane (1, "Learning...");
+        roll.syncCcLanes();
+        roll.view.expressionLaneKind = 4;
+        roll.view.expressionLaneIndex = learning;
+        roll.expressionPanel.ccLaneLearnId = learning;
+        snapshot();
+        const auto lane = roll.getExpressionHeaderLayout();
+        ASSERT_EQ (lane.ccLaneTabs.size(), 1u);
+        add ("roll_expression_cc_tab", lane.ccLaneTabs[0]);
+        add ("roll_expression_cc_lock", lane.lockButton);
+        add ("roll_expression_cc_snap", lane.snapButton);
+        add ("roll_expression_cc_rec", lane.recButton);
+        add ("roll_expression_cc_simp", lane.simpButton);
     }
 
     nvtest::printControls (boxes);
