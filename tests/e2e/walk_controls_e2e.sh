@@ -14,7 +14,8 @@
 # A table's rows, tab-separated; lines starting with # are comments:
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
 #            tests), or for a key a name for the row
-#   press    click, rclick, dclick, drag:TO, key:KEYS or menu:N (see act below)
+#   press    click, rclick, dclick, drag:TO, key:KEYS, menu:..., type:TEXT or via:OTHER (see act
+#            below)
 #   expect   changes: the region must differ after the press; same: it must not (nothing to do)
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
@@ -24,8 +25,9 @@
 #            box chooser_name in the dialog's own pixels, then Return; @fixtures stands for the
 #            tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
 #            (a wait until the window stops changing), "differs" (the region must differ from the
-#            first screenshot by then), another control's name (a click), or "none", or several of
-#            these joined by "+"; the region must then look as it did before the press
+#            first screenshot by then), another control's name (a click), a press of act on
+#            another control written PRESS@CONTROL, or "none", or several of these joined by "+";
+#            the region must then look as it did before the press
 set -u
 app="$1"
 tests="$2"
@@ -114,6 +116,8 @@ drag() {
 #   the menu's N-th item a press can choose
 #   menu:PRESS:KEYS: a menu opened by PRESS on CONTROL, then an item picked by keys (xdotool's
 #   names, spaces between: Down... Right... Return)
+#   type:TEXT: a click in CONTROL (a text field), its text selected and TEXT typed over it
+#   via:OTHER: the pointer rests on OTHER first (whose hover slides CONTROL out), then clicks CONTROL
 act() {
     case "$1" in
         menu:*) local m="${1#menu:}" b; b=$(e2e_window_digest)
@@ -122,6 +126,8 @@ act() {
                 # shellcheck disable=SC2086
                 xdotool key --delay 60 ${m#*:} ;;
         click) press "$2" ;;
+        type:*) press "$2"; xdotool key ctrl+a type "${1#type:}" ;;
+        via:*) local rest; read -r -a rest <<< "$(screen_point "${1#via:}")"; xdotool mousemove "${rest[@]}"; sleep 0.4; press "$2" ;;
         rclick) press "$2" 3 ;;
         dclick) press "$2" 1 2 ;;
         drag:*) drag "$2" "${1#drag:}" ;;
@@ -205,6 +211,7 @@ while IFS=$'\t' read -r control how expect region close; do
                              || { echo "$control: the $region showed nothing of it"; status=1; } ;;
                 key:*) act "$step" ;;
                 menu:*) act "$step" "$control" ;;
+                *@*) act "${step%@*}" "${step##*@}" ;;
                 *) press "$step" ;;
             esac
             sleep 0.8

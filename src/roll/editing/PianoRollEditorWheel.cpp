@@ -382,6 +382,25 @@ float PianoRollEditor::getScrollLengthBeats()
 //==================================================================================================
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
+    // A pointer that leaves straight from a navigator arrow or a quick bar button sent no move off
+    // it: nothing it lit may stay lit, and the flyouts it slid out start their way back.
+    if (timeMarks.navigatorArrowState != 0 || quickBar.quickBarHoverIndex >= 0 || quickBar.quickBarTabHover)
+    {
+        timeMarks.navigatorArrowState = 0;
+        quickBar.quickBarHoverIndex = -1;
+        quickBar.quickBarOpacity = 0.5f;
+        quickBar.quickBarTabHover = false;
+        repaintRoll();
+    }
+
+    for (auto* flyout : { &quickBar.flipFlyout, &quickBar.joinFlyout })
+        if (flyout->open && ! flyout->closing)
+        {
+            flyout->closing = true;
+            flyout->leaveMs = clocks.getHighResolutionMs();
+            repaintRoll();
+        }
+
     if (tools.currentTool != RollToolState::performTool)
         return;
 

@@ -81,6 +81,27 @@ TEST_F (PianoRollEditorNavigatorMouse, ItsMenuIsTheSnappingMenu)
     EXPECT_TRUE (roll.timeMarks.navigatorOptionsButton.isEmpty());
 }
 
+TEST_F (PianoRollEditorNavigatorMouse, WhatThePointerLitGoesOutWhenThePointerLeavesTheRoll)
+{
+    // A pointer that leaves the window straight from an arrow sends no move off the strip first.
+    const auto left = roll.timeMarks.navigatorLeftButton.getCentre();
+    mouse.move (left.x, left.y);
+    ASSERT_EQ (roll.timeMarks.navigatorArrowState, -1);
+    // Nor from a quick bar button, whose flyout then closes as when the pointer moves off it.
+    roll.quickBar.quickBarHoverIndex = 2;
+    roll.quickBar.quickBarOpacity = 1.0f;
+    roll.quickBar.joinFlyout.open = true;
+    roll.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { left.x, left.y }, {},
+                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &roll,
+                                      &roll, juce::Time::getCurrentTime(), { left.x, left.y },
+                                      juce::Time::getCurrentTime(), 0, false));
+    EXPECT_EQ (roll.timeMarks.navigatorArrowState, 0);
+    EXPECT_EQ (roll.quickBar.quickBarHoverIndex, -1);
+    EXPECT_FLOAT_EQ (roll.quickBar.quickBarOpacity, 0.5f);
+    EXPECT_TRUE (roll.quickBar.joinFlyout.closing);
+    EXPECT_FALSE (roll.quickBar.flipFlyout.closing) << "a closed flyout has nothing to close";
+}
+
 TEST_F (PianoRollEditorNavigatorMouse, StepButtonsAndContentClicksScrollUnlessFollowingPlayback)
 {
     roll.view.scrollX = 8.0f;
