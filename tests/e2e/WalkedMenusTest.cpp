@@ -207,13 +207,18 @@ TEST (WalkedMenus, TableReachesTheItemsItNames)
         EXPECT_EQ (fields[1].fromFirstOccurrenceOf ("menu:", false, false).getIntValue(), downs[name])
             << name << " is not the item its row's keys reach";
 
-        // The picture's row takes it away again through File > Clear Image.
+        // A row's way out through the menus chooses its own item again (Fullscreen) or, for the
+        // picture's row, File > Clear Image.
         for (const auto& step : juce::StringArray::fromTokens (fields[4], "+", {}))
-            if (step.startsWith ("menu:"))
-                EXPECT_EQ (step.fromFirstOccurrenceOf ("menu:", false, false).getIntValue(), downs["menus_clear_image"])
-                    << name << ": its way out is not Clear Image";
+        {
+            if (! step.startsWith ("menu:"))
+                continue;
+
+            const auto downsOut = step.fromFirstOccurrenceOf ("menu:", false, false).getIntValue();
+            EXPECT_TRUE (downsOut == downs[name] || downsOut == downs["menus_clear_image"])
+                << name << ": its way out is neither its own item nor Clear Image";
+        }
     }
 
-    // Every item but Fullscreen, which the table leaves out.
-    EXPECT_GE (menuRows, (int) std::size (menuWalkItems) - 1);
+    EXPECT_GE (menuRows, (int) std::size (menuWalkItems));
 }
