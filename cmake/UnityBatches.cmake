@@ -1,0 +1,32 @@
+# nv_unity_batches(<target> <base folder> <sources...>): the target's files compile in unity
+# batches, which read the shared headers once for several files. A folder's files are shared out
+# over batches of about eight by a hash of their names, so a new file moves only the files of its
+# own batch. Names a file keeps to itself (in an anonymous namespace, or static) must therefore
+# differ from those of the other files of its folder.
+function(nv_unity_batches target base)
+    set(batch_files 8)
+    set(sources ${ARGN})
+
+    foreach(source IN LISTS sources)
+        get_filename_component(folder "${source}" DIRECTORY)
+        string(MD5 folder_key "${folder}")
+        math(EXPR files_in_${folder_key} "${files_in_${folder_key}} + 1")
+    endforeach()
+
+    foreach(source IN LISTS sources)
+        get_filename_component(folder "${source}" DIRECTORY)
+        get_filename_component(name "${source}" NAME)
+        string(MD5 folder_key "${folder}")
+        math(EXPR batches "(${files_in_${folder_key}} + ${batch_files} - 1) / ${batch_files}")
+        string(MD5 name_hash "${name}")
+        string(SUBSTRING "${name_hash}" 0 6 name_hash)
+        math(EXPR batch "0x${name_hash} % ${batches}")
+        file(RELATIVE_PATH group "${base}" "${folder}")
+        string(MAKE_C_IDENTIFIER "${group}_${batch}" group)
+        set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${group}")
+    endforeach()
+
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A type in one file's anonymous namespace is, in a batch, a type of another file's namespace.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+endfunction()
