@@ -26,6 +26,8 @@ target_link_libraries(norvalento_engine PUBLIC juce_modules)
 target_precompile_headers(norvalento_engine PRIVATE "${NV_SRC}/pch/EnginePch.h")
 nv_warnings(norvalento_engine)
 
+include("${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake")
+
 # --- application: processor, editor, roll, io, platform, ... -----------------------------
 file(GLOB_RECURSE NV_APP_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/*.cpp")
 list(FILTER NV_APP_SOURCES EXCLUDE REGEX "^${NV_SRC}/(model|plugin)/")
@@ -56,6 +58,7 @@ target_link_libraries(norvalento_app PUBLIC norvalento_engine pugixml::static ${
 target_include_directories(norvalento_app SYSTEM PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_precompile_headers(norvalento_app PRIVATE "${NV_SRC}/pch/AppPch.h")
 nv_warnings(norvalento_app)
+nv_unity_batches(norvalento_app "${NV_SRC}" ${NV_APP_SOURCES})
 
 # --- scan child: describes one plug-in file in a process of its own -------------------------
 # Built beside the test program; the plug-in and the standalone app carry a copy next to their

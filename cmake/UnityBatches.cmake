@@ -2,10 +2,19 @@
 # batches, which read the shared headers once for several files. A folder's files are shared out
 # over batches of about eight by a hash of their names, so a new file moves only the files of its
 # own batch. Names a file keeps to itself (in an anonymous namespace, or static) must therefore
-# differ from those of the other files of its folder.
+# differ from those of the other files of its folder. The files that include the X11 headers,
+# whose macros would rename the next file's words, and those of NV_UNITY_ALONE_SOURCES compile
+# alone.
+include("${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake")
+
 function(nv_unity_batches target base)
     set(batch_files 8)
     set(sources ${ARGN})
+
+    set(alone ${sources})
+    list(FILTER alone INCLUDE REGEX "X11(Test)?\\.cpp$")
+    list(APPEND alone ${NV_UNITY_ALONE_SOURCES})
+    set_source_files_properties(${alone} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
     foreach(source IN LISTS sources)
         get_filename_component(folder "${source}" DIRECTORY)
