@@ -1,5 +1,6 @@
 #include "model/ChopBaker.h"
 
+#include "model/Clamp01.h"
 #include "model/CurveEval.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ constexpr double kExprSamplesPerCycle = 10.0;
 constexpr int kExtraExprSamples = 8;
 constexpr double kMinLfoSpan = 1e-6;
 constexpr double kMinExprWidth = 1e-6;
-
-double clamp01 (double v) noexcept { return std::min (1.0, std::max (0.0, v)); }
 
 /** The fastest rendered LFO of a list, in cycles per note length; 0 when none is rendered. */
 template <typename Lfos, typename Accept>

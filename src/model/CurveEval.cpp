@@ -1,5 +1,7 @@
 #include "model/CurveEval.h"
 
+#include "model/Clamp01.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +11,6 @@ constexpr double kMinSegmentLength = 0.0001;
 constexpr int kMaxNewtonIterations = 8;
 constexpr double kNewtonTolerance = 0.0001;
 constexpr double kMinSlope = 0.00001;
-
-double clamp01 (double v) noexcept { return std::min (1.0, std::max (0.0, v)); }
 
 /** Solves X(s) = u for the Bezier parameter s, where X has time control points 0, a, b, 1. */
 double solveBezierParameter (double u, double a, double b) noexcept

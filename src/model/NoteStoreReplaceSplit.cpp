@@ -1,5 +1,7 @@
 #include "model/NoteStore.h"
 
+#include "model/Clamp01.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -11,8 +13,6 @@ constexpr double kSplitMargin = 0.001;       // points and spans this close to t
 constexpr double kEndMargin = 0.001;         // pitch points this close to a piece's joining end make way for the join
 constexpr double kMinSegment = 1e-4;
 constexpr double kNoPairExpression = 0.5;
-
-double clamp01 (double v) noexcept { return std::min (1.0, std::max (0.0, v)); }
 
 /** The pitch at g with handles ignored; before the first point the curve rises from 0. */
 double straightPitchAt (const CurvePointList& points, double g) noexcept
