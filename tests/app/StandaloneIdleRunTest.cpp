@@ -1,3 +1,4 @@
+#include "app/ChooserNameBox.h"
 #include "app/RunPoints.h"
 #include "app/SavedAppState.h"
 #include "editor/EditorLayout.h"
@@ -58,18 +59,8 @@ TEST (StandaloneIdleRun, PrintsWhereItPresses)
     SketchOpenDialog question ("sketch");
     question.setBounds (editor.getLocalBounds());
 
-    // The framework's own open dialog, made as File > Open makes it: its "file:" box, in the
-    // dialog window's own pixels.
-    juce::WildcardFileFilter filter ("*.nv", {}, {});
-    juce::FileBrowserComponent browser (FileChooserModes::openFile, juce::File(), &filter, nullptr);
-    juce::FileChooserDialogBox chooser ("Open Sketch", {}, browser, false, juce::Colours::black);
-    chooser.setSize (600, 500);
-    juce::Point<int> fileBox;
-
-    for (auto* child : browser.getChildren())
-        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-            fileBox = chooser.getLocalArea (&browser, box->getBounds()).getCentre();
-
+    // The framework's own open dialog, as File > Open makes it: its "file:" box.
+    const auto fileBox = nvtest::chooserNameBox (FileChooserModes::openFile, "Open Sketch").getCentre();
     ASSERT_NE (fileBox, juce::Point<int>()) << "the dialog has no file name box";
     ASSERT_TRUE (editor.mixerButton.isVisible());
 

@@ -1,3 +1,4 @@
+#include "app/RowMiddle.h"
 #include "app/RunPoints.h"
 #include "app/SavedAppState.h"
 #include "app/SavedNotes.h"
@@ -21,21 +22,6 @@
 
 namespace
 {
-/** The pixel row nearest the middle of a row's pixels. */
-float rowMiddle (const PianoRollEditor& roll, int pitch)
-{
-    float top = roll.pitchToY (pitch);
-    float bottom = top;
-
-    while (top > 0.0f && roll.yToPitch (top - 1.0f) == pitch)
-        top -= 1.0f;
-
-    while (bottom < (float) roll.getHeight() && roll.yToPitch (bottom + 1.0f) == pitch)
-        bottom += 1.0f;
-
-    return std::floor ((top + bottom) / 2.0f);
-}
-
 /** How many Down keys highlight the entry with the id, counted as the menu's keys move: over the
     items that can be chosen or open a submenu. */
 int downKeysTo (const juce::PopupMenu& menu, int itemId)
@@ -74,9 +60,9 @@ TEST (StandaloneMpeDefaultsBrushRun, SaysWhereItClicks)
     const juce::Point<float> half (pressure.getX() + pressure.getWidth() * 0.5f, pressure.getCentreY());
 
     // The Pencil's note a little right of beat 8 on row 72; the stroke along row 60 from beat 2 to 4.
-    const juce::Point<float> pencil (roll.beatToX (8.0) + 3.0f, rowMiddle (roll, 72));
-    const juce::Point<float> strokeFrom (roll.beatToX (2.0), rowMiddle (roll, 60));
-    const juce::Point<float> strokeTo (roll.beatToX (4.0), rowMiddle (roll, 60));
+    const juce::Point<float> pencil (roll.beatToX (8.0) + 3.0f, nvtest::rowMiddle (roll, 72));
+    const juce::Point<float> strokeFrom (roll.beatToX (2.0), nvtest::rowMiddle (roll, 60));
+    const juce::Point<float> strokeTo (roll.beatToX (4.0), nvtest::rowMiddle (roll, 60));
 
     for (const auto p : { pencil, strokeFrom, strokeTo })
         ASSERT_TRUE (roll.getGridArea().contains (p)) << "on screen";

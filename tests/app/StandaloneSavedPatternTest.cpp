@@ -1,3 +1,4 @@
+#include "app/RowMiddle.h"
 #include "app/RunPoints.h"
 #include "app/SavedAppState.h"
 #include "app/SavedNotes.h"
@@ -27,13 +28,7 @@ constexpr double kBeats[] { 2.0, 3.0, 5.0 };
 juce::Point<int> cellOf (const PianoRollEditor& roll, int pitch, double beat)
 {
     const float x = roll.beatToX (beat) + 3.0f;
-    float top = roll.pitchToY (pitch);
-    float bottom = top;
-    while (top > 0.0f && roll.yToPitch (top - 1.0f) == pitch)
-        top -= 1.0f;
-    while (bottom < (float) roll.getHeight() && roll.yToPitch (bottom + 1.0f) == pitch)
-        bottom += 1.0f;
-    const float y = std::floor ((top + bottom) / 2.0f);
+    const float y = nvtest::rowMiddle (roll, pitch);
 
     EXPECT_TRUE (roll.getGridArea().contains (x, y)) << "row " << pitch << " at beat " << beat << " is on screen";
     EXPECT_EQ (roll.yToPitch (y), pitch);

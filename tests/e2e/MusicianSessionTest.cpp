@@ -1,3 +1,4 @@
+#include "app/ChooserNameBox.h"
 #include "app/SavedNotes.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
@@ -127,21 +128,6 @@ void printSessionPoints (const std::vector<NamedPoint>& points)
     std::cout << '}' << std::endl;
 }
 
-/** The middle of the framework's own file dialog's "file:" box, in the dialog's pixels, as the
-    app's choosers of this mode make it at 600 x 500. */
-juce::Point<int> fileBoxOfChooser (int mode, const juce::String& title)
-{
-    juce::WildcardFileFilter filter ("*.*", {}, {});
-    juce::FileBrowserComponent browser (mode, juce::File(), &filter, nullptr);
-    juce::FileChooserDialogBox chooser (title, {}, browser, false, juce::Colours::black);
-    chooser.setSize (600, 500);
-
-    for (auto* child : browser.getChildren())
-        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-            return chooser.getLocalArea (&browser, box->getBounds()).getCentre();
-
-    return {};
-}
 } // namespace
 
 TEST (MusicianSession, SaysWhereToPress)
@@ -237,8 +223,8 @@ TEST (MusicianSession, SaysWhereToPress)
     inEditor ("render", render.getConfirmArea().getCentre().roundToInt());
 
     // The framework's file dialogs, in their own pixels.
-    points.emplace_back ("save_box", fileBoxOfChooser (FileChooserModes::saveFileAskingToReplace, "Save Sketch"));
-    points.emplace_back ("open_box", fileBoxOfChooser (FileChooserModes::openFile, "Open Sketch"));
+    points.emplace_back ("save_box", nvtest::chooserNameBox (FileChooserModes::saveFileAskingToReplace, "Save Sketch").getCentre());
+    points.emplace_back ("open_box", nvtest::chooserNameBox (FileChooserModes::openFile, "Open Sketch").getCentre());
     ASSERT_NE (points.back().second, juce::Point<int>()) << "the dialog has no file name box";
 
     printSessionPoints (points);

@@ -1,3 +1,4 @@
+#include "app/ChooserNameBox.h"
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
@@ -138,16 +139,9 @@ TEST (WalkedControls, SayWhereMenusAre)
                         editor.getLocalArea (&visualizer, visualizer.layout.closeButton.getSmallestIntegerContainer()));
     roll.closeAllVisualizers();
 
-    // The framework's own save dialog (no native one here), as the Save items make it, at the size
-    // it takes without a preview: its "file:" box, in the dialog window's own pixels.
-    juce::WildcardFileFilter sketches ("*.nv", {}, {});
-    juce::FileBrowserComponent browser (FileChooserModes::saveFileAskingToReplace, juce::File(), &sketches, nullptr);
-    juce::FileChooserDialogBox chooser ("Save Sketch", {}, browser, true, juce::Colours::black);
-    chooser.setSize (600, 500);
-
-    for (auto* child : browser.getChildren())
-        if (auto* nameBox = dynamic_cast<juce::TextEditor*> (child))
-            boxes.emplace_back ("chooser_name", chooser.getLocalArea (&browser, nameBox->getBounds()));
+    // The framework's own save dialog, as the Save items make it, at the size it takes without a
+    // preview: its "file:" box.
+    boxes.emplace_back ("chooser_name", nvtest::chooserNameBox (FileChooserModes::saveFileAskingToReplace, "Save Sketch", true));
 
     // A grid cell a Pencil click fills with a one-beat note: pitch 64 from beat 2 (the .notes file).
     const auto cellY = (roll.pitchToY (64) + roll.pitchToY (63)) / 2.0f;

@@ -1,3 +1,4 @@
+#include "app/RowMiddle.h"
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
@@ -16,24 +17,6 @@
 // window walk (controls-menus2.tsv and controls-menus2-notes.tsv); the toolbar's record button,
 // synth tab and fullscreen button are named by WalkedControls.SayWhereTheyAre.
 
-namespace
-{
-/** The pixel row nearest the middle of a pitch's row in the roll. */
-float menusRowMiddle (const PianoRollEditor& roll, int pitch)
-{
-    float top = roll.pitchToY (pitch);
-    float bottom = top;
-
-    while (top > 0.0f && roll.yToPitch (top - 1.0f) == pitch)
-        top -= 1.0f;
-
-    while (bottom < (float) roll.getHeight() && roll.yToPitch (bottom + 1.0f) == pitch)
-        bottom += 1.0f;
-
-    return std::floor ((top + bottom) / 2.0f);
-}
-} // namespace
-
 TEST (WalkedControls, SayWhereMoreMenusAre)
 {
     if (! nvtest::walkAsksForPlaces())
@@ -51,7 +34,7 @@ TEST (WalkedControls, SayWhereMoreMenusAre)
 
     // The note: a Pencil click a little right of beat 4 on row 60, where the same place is then
     // right-clicked; a small box round that point, so that its middle is the point.
-    const juce::Point<float> note (roll.beatToX (4.0) + 4.0f, menusRowMiddle (roll, 60));
+    const juce::Point<float> note (roll.beatToX (4.0) + 4.0f, nvtest::rowMiddle (roll, 60));
     ASSERT_TRUE (roll.getGridArea().contains (note));
     ASSERT_EQ (roll.yToPitch (note.y), 60);
     const auto noteBox = juce::Rectangle<float> (5.0f, 5.0f).withCentre (note);

@@ -1,3 +1,4 @@
+#include "app/RowMiddle.h"
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
@@ -24,21 +25,6 @@ using nvtest::NamedBox;
 
 namespace
 {
-/** The middle of a pitch's row on the screen, as the rows' edges fall in whole pixels. */
-float walkedRowMiddle (const PianoRollEditor& roll, int pitch)
-{
-    float top = roll.pitchToY (pitch);
-    float bottom = top;
-
-    while (top > 0.0f && roll.yToPitch (top - 1.0f) == pitch)
-        top -= 1.0f;
-
-    while (bottom < (float) roll.getHeight() && roll.yToPitch (bottom + 1.0f) == pitch)
-        bottom += 1.0f;
-
-    return std::floor ((top + bottom) / 2.0f);
-}
-
 /** A 3 x 3 box whose middle is the point: the walk presses the middle. */
 juce::Rectangle<float> pointBox (float x, float y)
 {
@@ -121,7 +107,7 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     // The key column: a key of middle C away from the width grip, the grip, and where a drag of
     // the grip ends 40 px further right.
     const float keys = static_cast<float> (roll.view.keyboardWidth);
-    const float middleC = walkedRowMiddle (roll, 60);
+    const float middleC = nvtest::rowMiddle (roll, 60);
     ASSERT_EQ (roll.yToPitch (middleC), 60);
     add ("roll_key_c", { 2.0f, middleC - 2.0f, keys - 12.0f, 4.0f });
     ASSERT_TRUE (roll.isOnKeyboardEdge (keys - 3.0f, middleC + 30.0f));
@@ -145,8 +131,8 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     add ("roll_grid", grid);
     add ("roll_grid_left", grid.withRight (roll.beatToX (6.0)));
     add ("roll_grid_right", grid.withLeft (roll.beatToX (6.0)).withRight (roll.quickBar.quickBarButtonBounds[0].getX() - 4.0f));
-    const juce::Point<float> first (roll.beatToX (1.0) + 3.0f, walkedRowMiddle (roll, 64));
-    const juce::Point<float> second (roll.beatToX (3.0) + 3.0f, walkedRowMiddle (roll, 67));
+    const juce::Point<float> first (roll.beatToX (1.0) + 3.0f, nvtest::rowMiddle (roll, 64));
+    const juce::Point<float> second (roll.beatToX (3.0) + 3.0f, nvtest::rowMiddle (roll, 67));
     ASSERT_TRUE (grid.contains (first) && grid.contains (second));
     ASSERT_EQ (roll.yToPitch (first.y), 64);
     ASSERT_EQ (roll.yToPitch (second.y), 67);
