@@ -3,23 +3,47 @@
 #include "support/MessageQueue.h"
 #include "support/ScopedIgnoreXErrors.h"
 
-// Keyboard focus needs a window on a real display; run under xvfb-run.
-TEST (EditorToolbarX11, ArmingRecordingGivesTheRollTheKeyboardFocus)
+#include <optional>
+
+namespace
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display";
+/** The editor shown in a window of its own, its output mode already chosen: keyboard focus needs a
+    window on a real display (run under xvfb-run); without one the tests skip. */
+class EditorToolbarX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+            GTEST_SKIP() << "no X display";
 
-    nvtest::ScopedIgnoreXErrors xErrors;
-    nvtest::EditorTestRig rig (100);
-    rig.realDisplays = true;
-    rig.processor.outputModeChosen = true;
-    auto& editor = rig.open();
+        xErrors.emplace();
+        rig.realDisplays = true;
+        rig.processor.outputModeChosen = true;
+        shownEditor = &rig.open();
+        window.emplace ("Norvalento", juce::Colours::black, 0);
+        window->setContentNonOwned (shownEditor, true);
+        window->setVisible (true);
+        window->toFront (true);
+        nvtest::dispatchPendingMessages();
+    }
 
-    juce::DocumentWindow window ("Norvalento", juce::Colours::black, 0);
-    window.setContentNonOwned (&editor, true);
-    window.setVisible (true);
-    window.toFront (true);
-    nvtest::dispatchPendingMessages();
+    void TearDown() override
+    {
+        if (window.has_value())
+            window->clearContentComponent();
+    }
+
+    std::optional<nvtest::ScopedIgnoreXErrors> xErrors;
+    nvtest::EditorTestRig rig { 100 };
+    std::optional<juce::DocumentWindow> window;
+    NorvalentoAudioProcessorEditor* shownEditor = nullptr;
+};
+} // namespace
+
+TEST_F (EditorToolbarX11, ArmingRecordingGivesTheRollTheKeyboardFocus)
+{
+    auto& editor = *shownEditor;
 
     editor.fileButton.grabKeyboardFocus(); // the widgets refuse it: the focus stays where it was
     EXPECT_FALSE (editor.fileButton.hasKeyboardFocus (false));
@@ -29,27 +53,13 @@ TEST (EditorToolbarX11, ArmingRecordingGivesTheRollTheKeyboardFocus)
     EXPECT_TRUE (rig.processor.midiTakeRecorder.recordMidiNotes.load());
     EXPECT_TRUE (editor.roll.hasKeyboardFocus (true));
 
-    window.clearContentComponent();
 }
 
-TEST (EditorToolbarX11, MenuItemsThatOpenARollPanelLetEscapeCloseIt)
+TEST_F (EditorToolbarX11, MenuItemsThatOpenARollPanelLetEscapeCloseIt)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display";
-
-    nvtest::ScopedIgnoreXErrors xErrors;
-    nvtest::EditorTestRig rig (100);
-    rig.realDisplays = true;
-    rig.processor.outputModeChosen = true;
-    auto& editor = rig.open();
+    auto& editor = *shownEditor;
     auto& panels = editor.roll.panels;
-
-    juce::DocumentWindow window ("Norvalento", juce::Colours::black, 0);
-    window.setContentNonOwned (&editor, true);
-    window.setVisible (true);
-    window.toFront (true);
-    nvtest::dispatchPendingMessages();
-    auto* peer = window.getPeer();
+    auto* peer = window->getPeer();
     ASSERT_NE (peer, nullptr);
 
     // The File menu's Help and Export, the Settings menu's first five items. The shortcut sheet
@@ -85,27 +95,13 @@ TEST (EditorToolbarX11, MenuItemsThatOpenARollPanelLetEscapeCloseIt)
         *item.open = false;
     }
 
-    window.clearContentComponent();
 }
 
 // A roll panel opened from a toolbar menu must hear the Escape that closes it, even when only the
 // toolbar was pressed before.
-TEST (EditorToolbarX11, RecordingSettingsFromTheRecordMenuGiveTheRollTheKeyboardFocus)
+TEST_F (EditorToolbarX11, RecordingSettingsFromTheRecordMenuGiveTheRollTheKeyboardFocus)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "no X display";
-
-    nvtest::ScopedIgnoreXErrors xErrors;
-    nvtest::EditorTestRig rig (100);
-    rig.realDisplays = true;
-    rig.processor.outputModeChosen = true;
-    auto& editor = rig.open();
-
-    juce::DocumentWindow window ("Norvalento", juce::Colours::black, 0);
-    window.setContentNonOwned (&editor, true);
-    window.setVisible (true);
-    window.toFront (true);
-    nvtest::dispatchPendingMessages();
+    auto& editor = *shownEditor;
     ASSERT_FALSE (editor.roll.hasKeyboardFocus (true));
 
     constexpr int kRecordingSettingsItem = 20;
@@ -114,5 +110,4 @@ TEST (EditorToolbarX11, RecordingSettingsFromTheRecordMenuGiveTheRollTheKeyboard
     EXPECT_TRUE (editor.roll.panels.recordingPanelOpen);
     EXPECT_TRUE (editor.roll.hasKeyboardFocus (true));
 
-    window.clearContentComponent();
 }
