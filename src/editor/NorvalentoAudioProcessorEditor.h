@@ -538,6 +538,8 @@ public:
     PerfHudState perfHud;                                                  // 1
     /** The window's paints per region, counted on every paint (paintOverChildren). */
     PaintRegionLog paintRegions;
+    /** Whether Ctrl and Alt were down at the last tick (stepSnapModifiers). */
+    bool snapCtrlSeen = false, snapAltSeen = false;
     int currentPage = 0;                                                   // 2
     SynthQuickStartPaneState quickStartPane;                               // 3
     // 4: the processor, above.
@@ -703,6 +705,10 @@ private:
     /** The status bar's message: the editor's hover hint, the chord at the play head while playing,
         else the roll's hint line with its picture (NorvalentoAudioProcessorEditorStatusLine.cpp). */
     void stepStatusLine();
+    /** The roll's snap toolbar shows the snaps a held Ctrl or Alt suspends. The framework tells
+        only the component under the pointer that they went up or down, so with the pointer
+        elsewhere (the toolbar, the title bar) the tick repaints that strip when they change. */
+    void stepSnapModifiers();
 
     // The play head's pieces (NorvalentoAudioProcessorEditorPlayhead.cpp).
     bool isSketchPlaying() const noexcept;

@@ -38,6 +38,7 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     // The status line, the roll's animated overlay picture and its banner's fade (also while the
     // roll's own timer is stopped).
     stepStatusLine();
+    stepSnapModifiers();
     roll.advanceAnimationFrame();
     roll.fadeBanner();
 
@@ -66,6 +67,20 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     onlineTick.tick (updateBanner, { [this] { return isOverlayOpen(); },
                                      [this] (bool preferNews) { showWhatsNew (preferNews); },
                                      [this] { resized(); } });
+}
+
+//==================================================================================================
+void NorvalentoAudioProcessorEditor::stepSnapModifiers()
+{
+    const auto mods = juce::ModifierKeys::currentModifiers;
+
+    if (mods.isCtrlDown() == snapCtrlSeen && mods.isAltDown() == snapAltSeen)
+        return;
+
+    snapCtrlSeen = mods.isCtrlDown();
+    snapAltSeen = mods.isAltDown();
+    const auto strip = roll.getGridArea().toNearestInt();
+    roll.repaintRoll ({ 0, strip.getBottom(), roll.getWidth(), roll.view.laneStripHeight });
 }
 
 //==================================================================================================

@@ -2,7 +2,9 @@
 
 #include "support/ProcessorDriver.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <thread>
 
@@ -326,6 +328,39 @@ TEST (EditorTick, SnapSwitchesAreSavedWhenTheyChange)
     rig.tick();
     EXPECT_FALSE (Settings::get().timeSnapping);
     EXPECT_TRUE (getSettingsFile().loadFileAsString().contains ("\"timeSnapping\": false"));
+}
+
+// Ctrl let go with the pointer outside the roll reaches only the component under the pointer: the
+// tick repaints the strip whose snap toolbar shows "Pitch Snap OFF" while Ctrl is held, and only
+// when a modifier changed.
+TEST (EditorTick, TheSnapToolbarFollowsCtrlAndAltWhereverThePointerIs)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    auto& roll = editor.roll;
+    const auto before = juce::ModifierKeys::currentModifiers;
+    rig.tick();
+    RepaintLog log (roll);
+
+    const auto stripRepaints = [&log, &roll] {
+        return (int) std::count_if (log.areas.begin(), log.areas.end(), [&roll] (juce::Rectangle<int> area) {
+            return area.getY() == (int) std::round (roll.getGridArea().getBottom()) && area.getWidth() == roll.getWidth();
+        });
+    };
+
+    for (const auto& held : { juce::ModifierKeys (juce::ModifierKeys::ctrlModifier), juce::ModifierKeys(),
+                              juce::ModifierKeys (juce::ModifierKeys::altModifier), juce::ModifierKeys() })
+    {
+        log.areas.clear();
+        juce::ModifierKeys::currentModifiers = held;
+        rig.tick();
+        EXPECT_EQ (stripRepaints(), 1) << "modifiers " << held.getRawFlags();
+        log.areas.clear();
+        rig.tick();
+        EXPECT_EQ (stripRepaints(), 0) << "nothing changed";
+    }
+
+    juce::ModifierKeys::currentModifiers = before;
 }
 
 TEST (EditorTick, ViewGoesBackEveryTickAndALoadedStateComesIn)
