@@ -105,11 +105,19 @@ TEST (WalkedControls, SayWhereTheyAre)
 
 namespace
 {
-/** The notes a walk's table meant to make, one "pitch startBeat lengthBeats" a line ('#' starts a
-    comment); none when the table has no such file. */
-std::vector<Note> expectedNotes()
+/** A note a walk's table meant to make; pitchPoints -1 when the table does not say. */
+struct MeantNote
 {
-    std::vector<Note> notes;
+    int noteNumber = 0;
+    double startBeat = 0.0, lengthBeats = 0.0;
+    int pitchPoints = -1;
+};
+
+/** The notes a walk's table meant to make, one "pitch startBeat lengthBeats [pitchPoints]" a line
+    ('#' starts a comment); none when the table has no such file. */
+std::vector<MeantNote> expectedNotes()
+{
+    std::vector<MeantNote> notes;
     const auto path = juce::SystemStats::getEnvironmentVariable ("NV_E2E_EXPECTED_NOTES", {});
 
     if (path.isEmpty())
@@ -123,17 +131,15 @@ std::vector<Note> expectedNotes()
         if (fields.size() < 3)
             continue;
 
-        Note n;
-        n.noteNumber = fields[0].getIntValue();
-        n.startBeat = fields[1].getDoubleValue();
-        n.lengthBeats = fields[2].getDoubleValue();
-        notes.push_back (n);
+        notes.push_back ({ fields[0].getIntValue(), fields[1].getDoubleValue(), fields[2].getDoubleValue(),
+                           fields.size() > 3 ? fields[3].getIntValue() : -1 });
     }
 
     return notes;
 }
 
-bool byPlace (const Note& a, const Note& b)
+template <typename NoteKind>
+bool byPlace (const NoteKind& a, const NoteKind& b)
 {
     return std::tie (a.startBeat, a.noteNumber) < std::tie (b.startBeat, b.noteNumber);
 }
@@ -147,20 +153,21 @@ TEST (WalkedControls, LeftTheSketchWithTheWalksNotes)
     auto saved = nvtest::savedNotes();
     ASSERT_TRUE (saved.has_value()) << "the walk saved no sketch";
     auto expected = expectedNotes();
-    std::sort (saved->begin(), saved->end(), byPlace);
-    std::sort (expected.begin(), expected.end(), byPlace);
+    std::sort (saved->begin(), saved->end(), byPlace<Note>);
+    std::sort (expected.begin(), expected.end(), byPlace<MeantNote>);
 
-    const auto same = [] (const Note& a, const Note& b)
+    const auto same = [] (const Note& a, const MeantNote& b)
     {
         return a.noteNumber == b.noteNumber && std::abs (a.startBeat - b.startBeat) < 1.0e-3
-               && std::abs (a.lengthBeats - b.lengthBeats) < 1.0e-3;
+               && std::abs (a.lengthBeats - b.lengthBeats) < 1.0e-3
+               && (b.pitchPoints < 0 || (int) a.pitchPoints.size() == b.pitchPoints);
     };
 
     EXPECT_TRUE (std::equal (saved->begin(), saved->end(), expected.begin(), expected.end(), same))
         << "the walk meant " << expected.size() << " notes and left " << saved->size();
 
     for (const auto& n : *saved)
-        if (std::none_of (expected.begin(), expected.end(), [&] (const Note& e) { return same (n, e); }))
+        if (std::none_of (expected.begin(), expected.end(), [&] (const MeantNote& e) { return same (n, e); }))
             ADD_FAILURE() << "a press reached the notes: pitch " << n.noteNumber << " at beat " << n.startBeat
                           << ", " << n.lengthBeats << " beats long";
 }

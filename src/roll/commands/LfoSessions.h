@@ -3,6 +3,7 @@
 #include "model/CurveLfo.h"
 #include "model/CurvePoint.h"
 #include "model/ExprLfo.h"
+#include "model/Note.h"
 
 #include <optional>
 #include <utility>
@@ -23,6 +24,10 @@ struct LfoSession
     CurvePointList savedGeneratedPoints;
     CurvePointList lastPreview;
     double previewDepth = 0.0;
+    /** The note as it was before the opener gave it the two end points the dialog works over
+        (it had fewer than two pitch points): cancel gives it back, and apply records its undo
+        entry from it. */
+    std::optional<Note> noteBeforeEndpoints;
     /** Further (from, to) ranges of the same note; the first entry stands for the dialog's own. */
     std::vector<std::pair<int, int>> targetRanges;
 

@@ -1,7 +1,6 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
-#include "roll/commands/RampRule.h"
 #include "transforms/DismissTransformDialog.h"
 #include "transforms/lfo_groove_tuning/GrooveDialog.h"
 #include "ui/foundation/Settings.h"
@@ -67,17 +66,9 @@ std::function<void()> standardRevertOf (PianoRollEditor& roll, TransformDialogKi
                 roll.applyGrooveSettings (roll.sessions.groove.savedGroove);
             };
         case TransformDialogKind::strum:
-            return [&roll]
-            {
-                for (const auto& saved : roll.sessions.strumOriginals)
-                    roll.noteStore->setNoteSpan (saved.id, saved.startBeat, saved.lengthBeats);
-            };
+            return [&roll] { roll.restoreSavedNotes (roll.sessions.strumOriginals); };
         case TransformDialogKind::ramp:
-            return [&roll]
-            {
-                for (const auto& original : roll.sessions.rampOriginals)
-                    restoreRampOriginal (*roll.noteStore, original);
-            };
+            return [&roll] { roll.restoreSavedNotes (roll.sessions.rampSavedNotes); };
         case TransformDialogKind::tuning:
         case TransformDialogKind::chop:
         case TransformDialogKind::lfo:
@@ -157,7 +148,10 @@ void PianoRollEditor::finishTransformSession (TransformDialogKind kind, bool res
             dialogs.grooveDialogOpen = false;
             break;
         case TransformDialogKind::strum:       sessions.strumOriginals.clear(); break;
-        case TransformDialogKind::ramp:        sessions.rampOriginals.clear(); break;
+        case TransformDialogKind::ramp:
+            sessions.rampOriginals.clear();
+            sessions.rampSavedNotes.clear();
+            break;
         case TransformDialogKind::tuning:
         case TransformDialogKind::lfo:         break;
     }
@@ -230,24 +224,21 @@ void PianoRollEditor::replacePreviewNotes (std::vector<int>& previewIds, std::ve
     repaintRoll();
 }
 
-namespace
-{
-void writeSavedNotesBack (NoteStore& store, const std::vector<Note>& savedNotes)
-{
-    // One note per lock and snapshot; a note deleted meanwhile is skipped.
-    for (const auto& saved : savedNotes)
-        store.replaceNote (saved.id, saved);
-}
-} // namespace
-
 void PianoRollEditor::restoreQuantizeOriginals()
 {
-    writeSavedNotesBack (*noteStore, sessions.quantizeSavedNotes);
+    restoreSavedNotes (sessions.quantizeSavedNotes);
 }
 
 void PianoRollEditor::restoreGrooveOriginals()
 {
-    writeSavedNotesBack (*noteStore, sessions.groove.savedNotes);
+    restoreSavedNotes (sessions.groove.savedNotes);
+}
+
+void PianoRollEditor::restoreSavedNotes (const std::vector<Note>& savedNotes)
+{
+    // One note per lock and snapshot; a note deleted meanwhile is skipped.
+    for (const auto& saved : savedNotes)
+        noteStore->replaceNote (saved.id, saved);
 }
 
 void PianoRollEditor::revertUndoAtOpening (std::vector<int>& previewIds)

@@ -86,6 +86,36 @@ CurvePointList dropCoincident (std::vector<JoinPoint> points)
     return out;
 }
 
+/** The joined note's last point. A point a note has at its very end is not carried while the
+    notes go on (the next note takes over there), but the note that ends the join ends it: the
+    joined curve finishes where that note's curve finished (a fall stays a fall). Else the last
+    pitch reached is held to the end. */
+JoinPoint joinedEnd (const std::vector<Note>& notes, int base, double end, double total, double lastPitch)
+{
+    const Note* last = nullptr;
+
+    // Of the notes ending last, the one started latest leads at the end.
+    for (const auto& note : notes)
+        if (std::abs (note.getEndBeat() - end) <= kSameTime)
+            last = &note;
+
+    if (last != nullptr && ! last->pitchPoints.empty())
+    {
+        auto p = last->pitchPoints.back();
+
+        if (std::abs (last->lengthBeats * (1.0 - p.time)) <= kSameTime)
+        {
+            p.time = 1.0;
+            p.value += last->noteNumber - base;
+            p.handleInX *= last->lengthBeats / total;
+            p.handleOutX *= last->lengthBeats / total;
+            return { p, true };
+        }
+    }
+
+    return { madePoint (1.0, lastPitch), false };
+}
+
 /** Pressure, slide and pan of the sources, in order, merged into the joined note's time. */
 void mergeExpression (NoteStore& store, int joinedId, const std::vector<Note>& sources, double start, double length)
 {
@@ -346,7 +376,7 @@ void PianoRollEditor::joinSelectedNotes()
         }
     }
 
-    points.push_back ({ madePoint (1.0, K), false });
+    points.push_back (joinedEnd (notes, base, end, total, K));
     std::stable_sort (points.begin(), points.end(), [] (const JoinPoint& a, const JoinPoint& b) { return a.point.time < b.point.time; });
 
     for (const auto& note : notes)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The LFO dialog over a range of one note's pitch points: its opening, the live preview written
 // into the note without an undo entry, and its four ends (Apply, Bake, Delete, Cancel), each of
@@ -35,19 +36,54 @@ bool PianoRollEditor::canOpenLfoDialog() const noexcept
     return true;
 }
 
+void PianoRollEditor::giveNoteLfoEndpoints (int noteId)
+{
+    syncNoteCache();
+    const auto* bare = findCachedNote (noteId);
+
+    if (bare == nullptr || bare->pitchPoints.size() >= 2)
+        return;
+
+    lfoSession.noteBeforeEndpoints = *bare;
+    noteStore->ensurePitchEndpoints (noteId);
+    syncNoteCache();
+}
+
 void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
 {
     lfoDialogRequest = { noteId, firstPoint, lastPoint, -1, true };
 
+    // The end points an opener gave a bare note belong to this session alone: a dialog that does
+    // not open takes them away again.
+    auto bareNote = std::exchange (lfoSession.noteBeforeEndpoints, std::nullopt);
+
+    if (bareNote.has_value() && bareNote->id != noteId)
+        bareNote.reset();
+
+    const auto giveBareNoteBack = [this, &bareNote]
+    {
+        if (bareNote.has_value())
+        {
+            noteStore->replaceNote (bareNote->id, *bareNote);
+            syncNoteCache();
+        }
+    };
+
     if (! canOpenLfoDialog())
+    {
+        giveBareNoteBack();
         return;
+    }
 
     panels.helpOverlayOpen = false;
     const auto* cached = findCachedNote (noteId);
 
     if (cached == nullptr || firstPoint < 0 || firstPoint >= lastPoint
         || lastPoint >= static_cast<int> (cached->pitchPoints.size()))
+    {
+        giveBareNoteBack();
         return;
+    }
 
     const Note note = *cached;
     const auto& from = note.pitchPoints[(size_t) firstPoint];
@@ -62,12 +98,13 @@ void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
     SessionOpening steps;
     steps.kind = TransformDialogKind::lfo;
 
-    steps.gatherTargets = [this, &note, &from, &to, noteId, edited]
+    steps.gatherTargets = [this, &note, &from, &to, &bareNote, noteId, edited]
     {
         // The extra target ranges were set by the opener that asked for the dialog.
         const auto ranges = lfoSession.targetRanges;
         lfoSession = {};
         lfoSession.targetRanges = ranges;
+        lfoSession.noteBeforeEndpoints = bareNote;
         selection.lfoDialogNoteId = noteId;
         selection.lfoDialogLfoIndex = edited;
         selection.lfoPreviewT0 = from.time;
@@ -146,6 +183,12 @@ void PianoRollEditor::openLfoDialog (int noteId, int firstPoint, int lastPoint)
     {
         if (auto* dialog = pitchSessionDialog (dialogs))
         {
+            if (lfoSession.noteBeforeEndpoints.has_value())
+            {
+                noteStore->replaceNote (dialog->noteId, *lfoSession.noteBeforeEndpoints);
+                return;
+            }
+
             noteStore->setPitchPoints (dialog->noteId, dialog->workingCurve);
 
             if (selection.lfoDialogLfoIndex >= 0 && ! lfoSession.savedGeneratedPoints.empty())
@@ -249,6 +292,7 @@ struct EndingLfoSession
     int edited = -1;
     CurvePointList savedPoints;
     CurvePointList savedGenerated;
+    std::optional<Note> noteBeforeEndpoints;
     std::vector<std::pair<int, int>> ranges;
     CurveLfo lfo;
 };
@@ -267,6 +311,7 @@ static EndingLfoSession endPitchLfoSession (PianoRollEditor& roll)
         ending.edited = roll.selection.lfoDialogLfoIndex;
         ending.savedPoints = dialog->workingCurve;
         ending.savedGenerated = roll.lfoSession.savedGeneratedPoints;
+        ending.noteBeforeEndpoints = roll.lfoSession.noteBeforeEndpoints;
         ending.ranges = roll.lfoSession.targetRanges;
 
         // The LFO of the controls over the session's range, with the last preview's points.
@@ -301,6 +346,13 @@ static void dropSelectionAndRedraw (PianoRollEditor& roll)
     recorded: undoing the end then gives back the LFO as it was before the dialog opened. */
 static void putPitchSessionBack (NoteStore& store, const EndingLfoSession& ending)
 {
+    // A note that came without points goes back whole, as it was before the opener gave it ends.
+    if (ending.noteBeforeEndpoints.has_value())
+    {
+        store.replaceNote (ending.noteId, *ending.noteBeforeEndpoints);
+        return;
+    }
+
     store.setPitchPoints (ending.noteId, ending.savedPoints);
 
     if (ending.edited >= 0 && ! ending.savedGenerated.empty())
@@ -313,6 +365,10 @@ static void recordPitchSessionEnd (NoteStore& store, const EndingLfoSession& end
 {
     putPitchSessionBack (store, ending);
     store.pushUndo();
+
+    // The ends the dialog worked over come back for the LFO to lie on.
+    if (ending.noteBeforeEndpoints.has_value())
+        store.setPitchPoints (ending.noteId, ending.savedPoints);
 
     if (ending.edited >= 0)
         store.removePitchLfo (ending.noteId, ending.edited);

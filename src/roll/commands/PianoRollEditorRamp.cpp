@@ -37,10 +37,9 @@ RampPlacement placementOf (const RampDialog& dialog)
     return { dialog.timeBeats, dialog.extendMidi, dialog.atEnd };
 }
 
-/** The dialog's ramp on every saved note: previews and the apply write the same notes. Without
-    extend the preview sets the saved span back, so switching extend off returns the note to it. */
-void writeDialogRamp (NoteStore& store, const RampDialog& dialog, const std::vector<RampOriginal>& originals,
-                      bool alwaysSetSpan)
+/** The dialog's ramp on every saved note, which the caller has just written back whole:
+    previews and the apply write the same notes, each from the note as it was at opening. */
+void writeDialogRamp (NoteStore& store, const RampDialog& dialog, const std::vector<RampOriginal>& originals)
 {
     for (size_t i = 0; i < originals.size(); ++i)
     {
@@ -48,13 +47,7 @@ void writeDialogRamp (NoteStore& store, const RampDialog& dialog, const std::vec
         const double amp = dialog.getDepth() * 0.5 * rampFactor (dialog, i);
 
         if (auto ramped = rampPitchPoints (original, placementOf (dialog), dialog.canvas.getPoints(), amp))
-        {
-            writeRampedNote (store, original.id, *ramped, alwaysSetSpan || dialog.extendMidi);
-        }
-        else if (alwaysSetSpan)
-        {
-            restoreRampOriginal (store, original);
-        }
+            writeRampedNote (store, original.id, *ramped, dialog.extendMidi);
     }
 }
 } // namespace
@@ -72,8 +65,7 @@ void PianoRollEditor::openRampDialog()
     steps.beforeReplacingOpenDialog = [this]
     {
         // The old session's preview never outlives it: its notes go back before the new save.
-        for (const auto& original : sessions.rampOriginals)
-            restoreRampOriginal (*noteStore, original);
+        restoreSavedNotes (sessions.rampSavedNotes);
 
         sessions.reverts.close (TransformDialogKind::ramp);
     };
@@ -82,10 +74,16 @@ void PianoRollEditor::openRampDialog()
         panels.helpOverlayOpen = false;
         syncNoteCache();
         sessions.rampOriginals.clear();
+        sessions.rampSavedNotes.clear();
 
         for (const auto& note : noteCache)
+        {
             if (selection.selectedNoteIds.count (note.id) != 0)
+            {
                 sessions.rampOriginals.push_back ({ note.id, note.pitchPoints, note.startBeat, note.lengthBeats });
+                sessions.rampSavedNotes.push_back (note);
+            }
+        }
     };
     steps.makeDialog = [this]() -> std::unique_ptr<juce::Component>
     {
@@ -131,7 +129,8 @@ void PianoRollEditor::previewRamp (const CurvePointList&)
 
     // One batch: the audio thread hears the whole preview at once.
     noteStore->beginBatch();
-    writeDialogRamp (*noteStore, *dialog, sessions.rampOriginals, true);
+    restoreSavedNotes (sessions.rampSavedNotes);
+    writeDialogRamp (*noteStore, *dialog, sessions.rampOriginals);
     noteStore->endBatch();
 
     syncNoteCache();
@@ -152,12 +151,10 @@ void PianoRollEditor::applyRamp()
     tools.rampRandomDepth = dialog->randomDepth;
     tools.rampShape = dialog->canvas.getPoints();
 
-    // The entry holds the notes as they were before the dialog opened.
-    for (const auto& original : sessions.rampOriginals)
-        restoreRampOriginal (*noteStore, original);
-
+    // The entry holds the notes whole as they were before the dialog opened.
+    restoreSavedNotes (sessions.rampSavedNotes);
     noteStore->pushUndo();
-    writeDialogRamp (*noteStore, *dialog, sessions.rampOriginals, false);
+    writeDialogRamp (*noteStore, *dialog, sessions.rampOriginals);
 
     dialog->onPreview = nullptr;
     finishTransformSession (TransformDialogKind::ramp, true);

@@ -62,8 +62,7 @@ void PianoRollEditor::openStrumDialog()
     steps.beforeReplacingOpenDialog = [this]
     {
         // The old dialog goes without its callbacks: its preview must not outlive it.
-        for (const auto& saved : sessions.strumOriginals)
-            noteStore->setNoteSpan (saved.id, saved.startBeat, saved.lengthBeats);
+        restoreSavedNotes (sessions.strumOriginals);
 
         sessions.reverts.close (TransformDialogKind::strum);
     };
@@ -74,7 +73,7 @@ void PianoRollEditor::openStrumDialog()
 
         for (const auto& note : noteCache)
             if (selection.selectedNoteIds.count (note.id) != 0)
-                sessions.strumOriginals.push_back ({ note.id, note.startBeat, note.lengthBeats });
+                sessions.strumOriginals.push_back (note);
     };
     steps.makeDialog = [this]() -> std::unique_ptr<juce::Component>
     {
@@ -105,14 +104,8 @@ void PianoRollEditor::openStrumDialog()
 
 namespace
 {
-void writeStrumOriginalsBack (NoteStore& store, const std::vector<RollSessionState::StrumOriginal>& originals)
-{
-    for (const auto& saved : originals)
-        store.setNoteSpan (saved.id, saved.startBeat, saved.lengthBeats);
-}
-
 /** The session's targets: the selection may change while the dialog is open. */
-std::set<int> strumTargets (const std::vector<RollSessionState::StrumOriginal>& originals)
+std::set<int> strumTargets (const std::vector<Note>& originals)
 {
     std::set<int> ids;
 
@@ -120,30 +113,6 @@ std::set<int> strumTargets (const std::vector<RollSessionState::StrumOriginal>& 
         ids.insert (saved.id);
 
     return ids;
-}
-
-/** The targets as the rule takes them, with their saved spans: every strum starts from the state
-    at opening, whatever the roll's copy shows of the last preview. */
-std::vector<Note> savedStrumNotes (NoteListView cache,
-                                   const std::vector<RollSessionState::StrumOriginal>& originals)
-{
-    std::vector<Note> notes;
-
-    for (const auto& note : cache)
-    {
-        for (const auto& saved : originals)
-        {
-            if (saved.id == note.id)
-            {
-                notes.push_back (note);
-                notes.back().startBeat = saved.startBeat;
-                notes.back().lengthBeats = saved.lengthBeats;
-                break;
-            }
-        }
-    }
-
-    return notes;
 }
 } // namespace
 
@@ -154,9 +123,10 @@ void PianoRollEditor::previewStrum()
     if (dialog == nullptr || sessions.strumOriginals.empty())
         return;
 
+    // Every strum starts from the notes as they were at opening, whatever the last preview did.
     noteStore->beginBatch();
-    writeStrumOriginalsBack (*noteStore, sessions.strumOriginals);
-    strumNotes (*noteStore, savedStrumNotes (noteCache, sessions.strumOriginals), strumTargets (sessions.strumOriginals),
+    restoreSavedNotes (sessions.strumOriginals);
+    strumNotes (*noteStore, sessions.strumOriginals, strumTargets (sessions.strumOriginals),
                 dialog->amountBeats, strumDirectionOf (*dialog), dialog->endMode == 0, dialog->canvas.getPoints(), dialog->seed);
     noteStore->endBatch();
 
@@ -178,10 +148,10 @@ void PianoRollEditor::applyStrum()
     tools.strumSeed = dialog->seed;
     tools.hasStrumSettings = true;
 
-    // The entry holds the spans as they were before the dialog opened.
-    writeStrumOriginalsBack (*noteStore, sessions.strumOriginals);
+    // The entry holds the notes whole as they were before the dialog opened.
+    restoreSavedNotes (sessions.strumOriginals);
     noteStore->pushUndo();
-    strumNotes (*noteStore, savedStrumNotes (noteCache, sessions.strumOriginals), strumTargets (sessions.strumOriginals),
+    strumNotes (*noteStore, sessions.strumOriginals, strumTargets (sessions.strumOriginals),
                 tools.strumAmount, tools.strumDirection, tools.strumKeep, tools.strumCurve, tools.strumSeed);
 
     dialog->onChange = nullptr;

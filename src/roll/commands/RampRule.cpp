@@ -147,9 +147,3 @@ void writeRampedNote (NoteStore& store, int id, const RampedNote& ramped, bool s
 
     store.setPitchPoints (id, ramped.pitchPoints);
 }
-
-void restoreRampOriginal (NoteStore& store, const RampOriginal& original)
-{
-    store.setNoteSpan (original.id, original.startBeat, original.lengthBeats);
-    store.setPitchPoints (original.id, original.pitchPoints);
-}

@@ -44,6 +44,3 @@ std::optional<RampedNote> rampPitchPoints (const RampOriginal& original, const R
 /** Writes a ramped note by id: its span when setSpan (the other curves keep their absolute
     beats), then its pitch points, the LFOs re-anchored and refitted. A gone id is skipped. */
 void writeRampedNote (NoteStore& store, int id, const RampedNote& ramped, bool setSpan);
-
-/** Writes a saved note back: its span, then its saved pitch points. */
-void restoreRampOriginal (NoteStore& store, const RampOriginal& original);

@@ -13,8 +13,6 @@ namespace
 constexpr int kUnghostItem = 1;
 constexpr int kDeleteGhostItem = 2;
 
-constexpr int kHighestNoteNumber = 127;
-
 /** The cursor mode beyond the six tool cursors the roll keeps. */
 constexpr int kCrosshairCursorMode = 7;
 
@@ -132,26 +130,7 @@ bool RollMenuAnswers::applySetPitchText (PianoRollEditor& roll, const std::vecto
     store.pushUndo();
 
     for (const int id : noteIds)
-    {
-        const auto* note = store.findNote (id);
-
-        if (note == nullptr)
-            continue;
-
-        const int noteNumber = note->noteNumber;
-        const int count = (int) note->pitchPoints.size();
-
-        if (count == 0)
-        {
-            store.moveNote (id, juce::jlimit (0, kHighestNoteNumber, juce::roundToInt (pitch)), note->startBeat);
-            continue;
-        }
-
-        // Each point keeps its time; values never reorder points, so the indices hold.
-        for (int i = 0; i < count; ++i)
-            if (const auto* current = store.findNote (id); current != nullptr && i < (int) current->pitchPoints.size())
-                store.movePitchPoint (id, i, current->pitchPoints[(size_t) i].time, pitch - noteNumber);
-    }
+        store.setPitchFlat (id, pitch);
 
     roll.syncNoteCache();
     roll.repaintRoll();

@@ -226,12 +226,9 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
             if (context.lfoFrom < 0)
                 return;
 
+            // The session records the undo entry when it applies; a cancel leaves the note bare.
             if (context.noPoints)
-            {
-                store.pushUndo();
-                store.ensurePitchEndpoints (noteId);
-                syncNoteCache();
-            }
+                giveNoteLfoEndpoints (noteId);
 
             openLfoDialog (noteId, context.lfoFrom, context.lfoTo);
             return;

@@ -131,11 +131,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressQuickBarAction (int index, c
             const int target = *ids.begin();
 
             // The dialog works over pitch points: a bare note gets its two ends first.
-            if (const auto* bare = findCachedNote (target); bare != nullptr && bare->pitchPoints.size() < 2)
-            {
-                noteStore->ensurePitchEndpoints (target);
-                syncNoteCache();
-            }
+            giveNoteLfoEndpoints (target);
 
             const auto* note = findCachedNote (target);
             const int count = note != nullptr ? static_cast<int> (note->pitchPoints.size()) : 0;

@@ -218,6 +218,7 @@ bool PianoRollEditor::pressSelectionButtons (const RollPress& press)
         else if (focused != nullptr)
         {
             const int id = focused->id;
+            giveNoteLfoEndpoints (id);
             noteStore->ensurePitchEndpoints (id);
             syncNoteCache();
             openLfoDialog (id, 0, 1);

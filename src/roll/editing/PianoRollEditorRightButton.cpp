@@ -137,7 +137,13 @@ juce::PopupMenu buildSelectionMenu (const PianoRollEditor& roll, const std::vect
     menu.addItem (copyNotes, "Copy  (Ctrl+C)");
     menu.addItem (cutNotes, "Cut  (Ctrl+X)");
     menu.addItem (pasteNotes, "Paste  (Ctrl+V)", ! roll.aroundGrid.noteClipboard.empty());
+    // What the note menu always offers stays on offer when more notes are selected.
+    const juce::String duplicateLabel = juce::String ("Duplicate ") + (roll.timeline.rulerRangeActive ? "to Ruler Selection" : "After");
+    menu.addItem (duplicate, duplicateLabel);
+    menu.addItem (duplicateLinked, duplicateLabel + "  (Smart-Linked)");
     menu.addSeparator();
+    menu.addItem (lfo, "LFO...  (Ctrl+L)");
+    menu.addItem (quantize, "Quantize...  (Shift+Q)");
     menu.addItem (arpeggiate, "Arpeggiate " + n + " notes");
     menu.addItem (strum, "Strum " + n + " notes  (Ctrl+" + keyOf (KeyBindings::strum) + ")");
     menu.addItem (join, "Join " + n + " notes  (" + keyOf (KeyBindings::quickJoin) + ")");

@@ -490,6 +490,10 @@ public:
 
     LfoDialogRequest lfoDialogRequest;
     void openLfoDialog (int noteId, int firstPoint, int lastPoint);
+    /** Gives a note with fewer than two pitch points its two end points for the LFO dialog that
+        opens next on it, remembering the note as it was: that session's cancel gives it back and
+        its apply records the undo entry from it. */
+    void giveNoteLfoEndpoints (int noteId);
 
     //==============================================================================================
     // LFO dialog sessions and menus (roll/commands/PianoRollEditorLfoSession.cpp,
@@ -1045,6 +1049,10 @@ public:
         skipping ids that are gone; the saved list stays. */
     void restoreQuantizeOriginals();
     void restoreGrooveOriginals();
+    /** Writes saved notes back whole over the notes with their ids (one publication each, a gone
+        id skipped): a session's cancel, and the start of each preview and apply, give back every
+        curve, LFO and chop exactly as it was saved. */
+    void restoreSavedNotes (const std::vector<Note>& savedNotes);
     /** What the cancel of a session that recorded its undo entry at opening (arpeggiator,
         unison) does to the store: its preview notes erased, then that entry undone. */
     void revertUndoAtOpening (std::vector<int>& previewIds);
@@ -1160,6 +1168,9 @@ public:
     /** Carries out the selection menu's item on the selection as it is when the answer comes;
         a dismissed menu (or an unknown item) does nothing. */
     void onSelectionMenuResult (int result, int noteId);
+    /** The selection menu's items that the note menu has too, answered by the note menu's
+        actions on the note the menu was opened for. */
+    void answerAsNoteMenu (int result, int noteId);
     /** 1 joins the selected points; anything else does nothing. */
     void onJoinPointsMenuResult (int result);
 

@@ -67,6 +67,9 @@ TEST_F (PianoRollEditorJoin, JumpsBecomeGlidesOverTheJoinLength)
           curve ({ { 0, 0 }, { 0.25, 0 }, { 0.5, 7 }, { 0.9994, 7.5 } }) },
         { "coincident made points keep the later", 0.0, { { 60, 0, 1, {} }, { 67, 1, 1, {} } },
           curve ({ { 0, 0 }, { 0.5, 7 }, { 1, 7 } }) },
+        { "the last note's fall is the joined note's end", 0.5,
+          { { 60, 0, 1, {} }, { 67, 1, 1, curve ({ { 0, 0 }, { 0.5, 0 }, { 1, -1 } }) } },
+          curve ({ { 0, 0 }, { 0.25, 0 }, { 0.5, 7 }, { 0.75, 7 }, { 1, 6 } }) },
     };
 
     for (const auto& c : cases)
@@ -88,6 +91,37 @@ TEST_F (PianoRollEditorJoin, JumpsBecomeGlidesOverTheJoinLength)
 
     store().undo();
     EXPECT_EQ (notes().size(), 2u) << "one undo brings the sources back";
+}
+
+TEST_F (PianoRollEditorJoin, ChoppedEightWaysBakedAndJoinedBackTheCurveIsTheOriginalWithinACent)
+{
+    // A scoop up, a hold and a fall of a whole tone at the end.
+    const auto original = curve ({ { 0, -1 }, { 0.2, 0 }, { 0.7, 0 }, { 1, -2 } });
+    const int id = addNote (60, 1.0, 2.0, original);
+    auto chopped = storedNote (store(), id);
+    const auto reference = chopped;
+    chopped.hasChop = true;
+    chopped.chop.sliceCount = 8;
+    chopped.chop.gap = 0.0;
+    store().replaceNote (id, chopped);
+
+    const auto slices = store().applyChop (id);
+    ASSERT_EQ (slices.size(), 8u);
+    roll.tools.joinLen = 0.5;
+    roll.selection.selectedNoteIds = slices;
+    roll.joinSelectedNotes();
+
+    const auto joined = notes();
+    ASSERT_EQ (joined.size(), 1u);
+    EXPECT_DOUBLE_EQ (joined.front().startBeat, 1.0);
+    EXPECT_DOUBLE_EQ (joined.front().lengthBeats, 2.0);
+
+    for (int i = 0; i <= 200; ++i)
+    {
+        const double beat = 1.0 + 2.0 * i / 200.0;
+        EXPECT_NEAR (joined.front().noteNumber + joined.front().pitchOffsetAt (beat),
+                     reference.noteNumber + reference.pitchOffsetAt (beat), 0.01) << "beat " << beat;
+    }
 }
 
 TEST_F (PianoRollEditorJoin, RandomLengthsRepeatForTheSameSeedAndEventIndex)

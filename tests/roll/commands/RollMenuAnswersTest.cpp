@@ -111,18 +111,24 @@ TEST_F (RollMenuAnswersTest, SetPitchFlattensACurveOrRenumbersAPlainNoteAndIgnor
     for (const auto* text : { "", "H7", "hello" })
         EXPECT_EQ (undoStepsAfter ([&] { EXPECT_FALSE (RollMenuAnswers::applySetPitchText (roll, ids, text)); }), 0) << text;
 
+    roll.selection.selectedNoteIds = { curved, plain };
     prompts[0].done (true, "C4 +40");   // 48.4
     const auto* flattened = store().findNote (curved);
     ASSERT_NE (flattened, nullptr);
-    EXPECT_EQ (flattened->noteNumber, 62);
+    EXPECT_EQ (flattened->noteNumber, 48) << "the curved note moves to the row it sounds on";
     ASSERT_EQ (flattened->pitchPoints.size(), 3u);
     const double times[] { 0.0, 0.4, 1.0 };
 
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_NEAR (flattened->pitchPoints[i].value, 48.4 - 62.0, 1e-9) << i;
+        EXPECT_NEAR (flattened->pitchPoints[i].value, 0.4, 1e-9) << i;
         EXPECT_DOUBLE_EQ (flattened->pitchPoints[i].time, times[i]) << i;
     }
+
+    // The selection box goes with the notes: nothing of it stays at the old pitches.
+    const auto box = roll.getNoteSelectionBounds();
+    EXPECT_GE (box.minPitch, 48.0);
+    EXPECT_LE (box.maxPitch, 48.4 + 1e-9);
 
     EXPECT_EQ (store().findNote (plain)->noteNumber, 48);
     EXPECT_TRUE (store().findNote (plain)->pitchPoints.empty());
@@ -131,6 +137,7 @@ TEST_F (RollMenuAnswersTest, SetPitchFlattensACurveOrRenumbersAPlainNoteAndIgnor
     store().undo();
     EXPECT_EQ (store().findNote (plain)->noteNumber, 70);
     EXPECT_DOUBLE_EQ (store().findNote (curved)->pitchPoints[1].value, 1.5);
+    EXPECT_EQ (store().findNote (curved)->noteNumber, 62);
 }
 
 TEST_F (RollMenuAnswersTest, TheAudioOffsetBoxRefusesAnOffsetThatIsNotFinite)

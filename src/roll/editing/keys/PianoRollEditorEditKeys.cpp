@@ -303,11 +303,8 @@ void PianoRollEditor::openLfoDialogForSelection (bool ensureEndpoints)
     const int target = *selection.selectedNoteIds.begin();
 
     // The dialog works over pitch points: a bare note gets its two ends first.
-    if (const auto* bare = findCachedNote (target); ensureEndpoints && bare != nullptr && bare->pitchPoints.size() < 2)
-    {
-        noteStore->ensurePitchEndpoints (target);
-        syncNoteCache();
-    }
+    if (ensureEndpoints)
+        giveNoteLfoEndpoints (target);
 
     const auto* note = findCachedNote (target);
     const int count = note != nullptr ? static_cast<int> (note->pitchPoints.size()) : 0;

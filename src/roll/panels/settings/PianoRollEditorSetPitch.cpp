@@ -205,24 +205,7 @@ void PianoRollEditor::applySetPitch()
     }
 
     for (const int id : panel.setPitchTargetNotes)
-    {
-        const auto notes = store.copyNotes();
-        const auto* note = findIn (notes, id);
-
-        if (note == nullptr)
-            continue;
-
-        if (note->pitchPoints.empty())
-        {
-            // A plain note takes the nearest key; its micro-pitch stays as it was.
-            store.moveNote (id, juce::jlimit (0, 127, (int) std::lround (target)), note->startBeat);
-            continue;
-        }
-
-        // The whole curve sits flat at the target, each point at its own time.
-        for (size_t i = 0; i < note->pitchPoints.size(); ++i)
-            store.movePitchPoint (id, (int) i, note->pitchPoints[i].time, target - note->noteNumber);
-    }
+        store.setPitchFlat (id, target);
 
     scale.tuneSnapHz = panel.setPitchReferenceHz;
     syncNoteCache();

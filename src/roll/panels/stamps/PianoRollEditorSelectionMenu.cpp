@@ -105,6 +105,13 @@ void PianoRollEditor::onSelectionMenuResult (int result, int noteId)
             RollMenuAnswers::showSetPitchBox (*this, ids);
             return;
 
+        case Item::duplicate:
+        case Item::duplicateLinked:
+        case Item::quantize:
+        case Item::lfo:
+            answerAsNoteMenu (result, noteId);
+            return;
+
         case Item::arpeggiate:          openArpDialog(); break;
         case Item::strum:               openStrumDialog(); break;
         case Item::join:                joinSelectedNotes(); break;
@@ -128,6 +135,32 @@ void PianoRollEditor::onSelectionMenuResult (int result, int noteId)
 
     syncNoteCache();
     repaintRoll();
+}
+
+void PianoRollEditor::answerAsNoteMenu (int result, int noteId)
+{
+    // The note menu's own actions, on the note the menu was opened for; an LFO spans its whole
+    // curve (a bare note is given its two ends first).
+    NoteMenuContext context;
+    context.roll = this;
+    context.noteId = noteId;
+
+    if (const auto* note = findCachedNote (noteId))
+    {
+        const int count = static_cast<int> (note->pitchPoints.size());
+        context.noPoints = count < 2;
+        context.lfoFrom = 0;
+        context.lfoTo = count < 2 ? 1 : count - 1;
+    }
+
+    switch (result)
+    {
+        case Item::duplicate:       handleNoteMenuResult (context, NoteMenuItem::duplicate); break;
+        case Item::duplicateLinked: handleNoteMenuResult (context, NoteMenuItem::duplicateLinked); break;
+        case Item::quantize:        handleNoteMenuResult (context, NoteMenuItem::quantize); break;
+        case Item::lfo:             handleNoteMenuResult (context, NoteMenuItem::lfo); break;
+        default: break;
+    }
 }
 
 void PianoRollEditor::onJoinPointsMenuResult (int result)

@@ -58,16 +58,12 @@ struct RollSessionState
     /** The selected notes' pitch points and spans when the Ramp dialog opened, in the order of
         the roll's copy; every preview rebuilds from them. */
     std::vector<RampOriginal> rampOriginals;
+    /** The same notes whole: every preview, cancel and apply starts by writing them back, so that
+        nothing of an earlier preview (a curve moved by a span change) is left behind. */
+    std::vector<Note> rampSavedNotes;
 
-    /** A selected note's span when the Strum dialog opened. */
-    struct StrumOriginal
-    {
-        int id = 0;
-        double startBeat = 0.0;
-        double lengthBeats = 0.0;
-    };
-
-    std::vector<StrumOriginal> strumOriginals;
+    /** The selected notes whole when the Strum dialog opened, in the order of the roll's copy. */
+    std::vector<Note> strumOriginals;
 
     /** A groove edit: what the Groove dialog's previews rebuild from and its cancel puts back. The
         dialog itself lives in the roll's groove slot. */

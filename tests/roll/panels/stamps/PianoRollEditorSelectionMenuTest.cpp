@@ -168,6 +168,61 @@ TEST_F (SelectionMenuTest, TheSimplifyAndConvertItemsFollowTheViewAndThePoints)
     EXPECT_TRUE (has (texts, "Convert to Standard MIDI"));
 }
 
+TEST_F (SelectionMenuTest, WhatTheNoteMenuAlwaysOffersStaysWithTwoNotesSelected)
+{
+    const int a = addNote (60, 0.0, 1.0, { { 0.0, 0.0 }, { 0.5, 1.0 }, { 1.0, 0.0 } });
+    const int b = addNote (64, 2.0, 1.0);
+    roll.sessions.openUnpaintedDialogs = true;
+
+    // Each item, chosen on the clicked note: what it must do.
+    struct Case
+    {
+        const char* text;
+        std::function<void()> check;
+    };
+
+    const std::vector<Case> cases {
+        { "Duplicate After", [&] { EXPECT_EQ (startsOf (60), (std::vector<double> { 0.0, 3.0 })); } },
+        { "Duplicate After  (Smart-Linked)",
+          [&] { EXPECT_EQ (startsOf (64), (std::vector<double> { 2.0, 5.0 }));
+                EXPECT_NE (storedNote (store(), a).linkGroup, 0); } },
+        { "LFO...  (Ctrl+L)",
+          [&] { EXPECT_NE (roll.dialogs.lfoDialog, nullptr);
+                EXPECT_EQ (roll.selection.lfoDialogNoteId, a) << "the clicked note, over its whole curve"; } },
+        { "Quantize...  (Shift+Q)",
+          [&] { EXPECT_NE (roll.dialogs.quantizeDialog, nullptr);
+                EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { a, b })) << "on the whole selection"; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        roll.selection.selectedNoteIds = { a, b };
+        const auto texts = openMenuOn (0.0, 60);
+        ASSERT_TRUE (has (texts, c.text));
+        ASSERT_FALSE (menus.empty());
+
+        int id = 0;
+        for (juce::PopupMenu::MenuItemIterator it (menus.back().menu); it.next();)
+            if (it.getItem().text == c.text)
+                id = it.getItem().itemID;
+
+        menus.back().choose (id);
+        c.check();
+
+        if (roll.dialogs.lfoDialog != nullptr)
+            roll.cancelLfo();
+
+        if (roll.dialogs.quantizeDialog != nullptr)
+            roll.cancelTransformSession (TransformDialogKind::quantize);
+
+        while (store().canUndo())
+            store().undo();
+
+        roll.syncNoteCache();
+    }
+}
+
 TEST_F (SelectionMenuTest, SetPitchAsksForAllPointsAndStartsAtC5WithoutCachedNotes)
 {
     std::set<int> ids;
