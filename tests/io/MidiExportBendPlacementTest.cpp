@@ -3,11 +3,11 @@
 #include "io/MidiExportTestSupport.h"
 #include "io/MpeMidiExport.h"
 #include "io/StandardMidiExport.h"
-#include "support/ComponentSnapshot.h"
 #include "transforms/lfo_groove_tuning/ApplyGroove.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 

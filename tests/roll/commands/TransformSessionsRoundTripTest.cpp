@@ -1,8 +1,7 @@
 #include "io/PluginStateNotes.h"
 #include "io/PluginStateTestSupport.h"
-#include "model/CurveLfoRender.h"
 #include "model/NoteStore.h"
-#include "roll/commands/NoteFacts.h"
+#include "roll/commands/LfoSessionFixture.h"
 #include "roll/commands/RollNoteMenu.h"
 #include "roll/view/PianoRollEditor.h"
 #include "roll/view/RollTestRig.h"
@@ -16,7 +15,6 @@
 #include "transforms/TuneDialog.h"
 #include "transforms/UnisonDialog.h"
 #include "transforms/lfo_groove_tuning/GrooveDialog.h"
-#include "transforms/lfo_groove_tuning/LFODialog.h"
 
 #include <gtest/gtest.h>
 
@@ -89,15 +87,9 @@ public:
         ids.clear();
 
         auto vibrato = note (67, 1.0, 1.5, { { 0.0, 0.0 }, { 0.2, 0.0 }, { 0.8, 0.0 }, { 1.0, 0.0 } });
-        CurveLfo lfo;
-        lfo.startT = 0.2;
-        lfo.endT = 0.8;
+        auto lfo = LfoSessionFixture::renderedSine (0.2, 0.8, 0.0, 3.0, 0.4);
         lfo.startAnchor = 1;
         lfo.endAnchor = 2;
-        lfo.cycles = 3.0;
-        lfo.depth = 0.4;
-        lfo.shapePoints = makeDefaultSinePoints();
-        lfo.generatedPoints = renderCurveLfo (lfo);
         vibrato.pitchLfos.push_back (lfo);
         vibrato.slidePoints = { { 0.0, 0.1 }, { 1.0, 0.7 } };
         vibrato.slideEdited = true;
@@ -161,6 +153,8 @@ TEST_F (TransformSessionsRoundTrip, FivePreviewsThenCancelAndApplyThenUndoGiveTh
         lfo (t)->depthSlider.setValue (0.3 + 0.4 * k, juce::dontSendNotification);
         lfo (t)->refreshPreview();
     };
+    const auto lfoCancel = [lfo] (Self& t) { lfo (t)->onCancel(); };
+    const auto lfoApply = [lfo] (Self& t) { lfo (t)->onApply(); };
 
     const std::vector<Session> sessions {
         { "strum",
@@ -187,23 +181,17 @@ TEST_F (TransformSessionsRoundTrip, FivePreviewsThenCancelAndApplyThenUndoGiveTh
           [ramp] (Self& t) { ramp (t)->extendMidi = true; ramp (t)->pushPreview(); ramp (t)->onApply(); } },
         { "LFO on a fall",
           [] (Self& t) { t.roll().openLfoDialog (t.ids[1], 0, 2); },
-          lfoPreview,
-          [lfo] (Self& t) { lfo (t)->onCancel(); },
-          [lfo] (Self& t) { lfo (t)->onApply(); } },
+          lfoPreview, lfoCancel, lfoApply },
         { "LFO edited under the vibrato",
           [] (Self& t) { t.roll().openLfoDialog (t.ids[2], 1, 2); },
-          lfoPreview,
-          [lfo] (Self& t) { lfo (t)->onCancel(); },
-          [lfo] (Self& t) { lfo (t)->onApply(); } },
+          lfoPreview, lfoCancel, lfoApply },
         { "LFO on a plain note by Ctrl+L",
           [] (Self& t)
           {
               t.roll().selection.selectedNoteIds = { t.ids[3] };
-              t.roll().openLfoDialogForSelection (true);
+              t.roll().keyPressed (juce::KeyPress ('l', juce::ModifierKeys::ctrlModifier, 'l'));
           },
-          lfoPreview,
-          [lfo] (Self& t) { lfo (t)->onCancel(); },
-          [lfo] (Self& t) { lfo (t)->onApply(); } },
+          lfoPreview, lfoCancel, lfoApply },
         { "LFO on a plain note from the note menu",
           [] (Self& t)
           {
@@ -215,9 +203,7 @@ TEST_F (TransformSessionsRoundTrip, FivePreviewsThenCancelAndApplyThenUndoGiveTh
               context.noPoints = true;
               t.roll().handleNoteMenuResult (context, NoteMenuItem::lfo);
           },
-          lfoPreview,
-          [lfo] (Self& t) { lfo (t)->onCancel(); },
-          [lfo] (Self& t) { lfo (t)->onApply(); } },
+          lfoPreview, lfoCancel, lfoApply },
         { "quantize",
           [] (Self& t) { t.roll().openQuantizeDialog(); },
           [quantize] (Self& t, int k)

@@ -6,6 +6,7 @@
 
 #include "model/NoteStore.h"
 #include "roll/commands/RollMenuAnswers.h"
+#include "roll/commands/RollNoteMenu.h"
 #include "roll/commands/RollSelectionCommands.h"
 #include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/stamps/SelectionMenuItems.h"
