@@ -307,10 +307,6 @@ public:
     /** New length with the start unchanged; curves keep their absolute beats, curves the user has
         not edited go back to their flat defaults. */
     void setLengthKeepingCurveTimes (int id, double lengthBeats);
-    /** Sets the note at an absolute pitch in semitones: a plain note takes the nearest key (its
-        micro-pitch stays); a curved note takes that key too, with its whole curve flat at the rest,
-        each point at its own time, so that the note sits on the row it sounds on. */
-    void setPitchFlat (int id, double pitch);
     void setMicroPitch (int id, double semitones);
     void setReleaseVelocity (int id, int releaseVelocity);
     void transposePitchCurve (int id, double semitones);

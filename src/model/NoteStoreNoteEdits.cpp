@@ -71,32 +71,6 @@ void NoteStore::moveNote (int id, int noteNumber, double startBeat)
     });
 }
 
-void NoteStore::setPitchFlat (int id, double pitch)
-{
-    if (! isFiniteNumber (pitch))
-        return;
-
-    editNoteById (id, [&] (Note& n)
-    {
-        const int key = std::clamp ((int) std::lround (pitch), 0, kMaxNoteNumber);
-
-        if (! n.pitchPoints.empty())
-        {
-            // The LFOs ride on the curve: they move with the key change, as the points do.
-            lowerPitchCurve (n, key - n.noteNumber);
-
-            for (auto& p : n.pitchPoints)
-                p.value = pitch - key;
-
-            n.propagateOriginValues();
-            n.refitLfosToAnchors();
-        }
-
-        n.noteNumber = key;
-        return true;
-    });
-}
-
 void NoteStore::setLength (int id, double lengthBeats)
 {
     if (! isFiniteNumber (lengthBeats))

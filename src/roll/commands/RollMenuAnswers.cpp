@@ -13,6 +13,8 @@ namespace
 constexpr int kUnghostItem = 1;
 constexpr int kDeleteGhostItem = 2;
 
+constexpr int kHighestNoteNumber = 127;
+
 /** The cursor mode beyond the six tool cursors the roll keeps. */
 constexpr int kCrosshairCursorMode = 7;
 
@@ -130,11 +132,28 @@ bool RollMenuAnswers::applySetPitchText (PianoRollEditor& roll, const std::vecto
     store.pushUndo();
 
     for (const int id : noteIds)
-        store.setPitchFlat (id, pitch);
+        setNotePitch (store, id, pitch);
 
     roll.syncNoteCache();
     roll.repaintRoll();
     return true;
+}
+
+void RollMenuAnswers::setNotePitch (NoteStore& store, int noteId, double pitch)
+{
+    const auto* note = store.findNote (noteId);
+
+    if (note == nullptr || ! std::isfinite (pitch))
+        return;
+
+    const int key = juce::jlimit (0, kHighestNoteNumber, juce::roundToInt (pitch));
+    const int count = (int) note->pitchPoints.size();
+    store.moveNote (noteId, key, note->startBeat);
+
+    // Each point keeps its time; values never reorder points, so the indices hold.
+    for (int i = 0; i < count; ++i)
+        if (const auto* current = store.findNote (noteId); current != nullptr && i < (int) current->pitchPoints.size())
+            store.movePitchPoint (noteId, i, current->pitchPoints[(size_t) i].time, pitch - key);
 }
 
 //==================================================================================================

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+class NoteStore;
 class PianoRollEditor;
 
 /** What the answers of the roll's small menus and boxes do to the notes: the ghost note menu, the
@@ -29,10 +30,13 @@ void showDesignLaneMenu (PianoRollEditor& roll, int noteId, const std::set<int>&
 
 /** "Set Pitch": asks for a pitch ("G#5", "C4 +40", "Eb3 -20"), prefilled with the first note's. */
 void showSetPitchBox (PianoRollEditor& roll, const std::vector<int>& noteIds);
-/** The box's answer: a note with a pitch curve has every point moved, at its own time, so the
-    curve lies flat at the pitch; a note without one takes the pitch (rounded, 0..127) as its note
-    number. One undo step; text that is no pitch changes nothing and records nothing (false). */
+/** The box's answer: every note is set at the pitch (setNotePitch). One undo step; text that is
+    no pitch changes nothing and records nothing (false). */
 bool applySetPitchText (PianoRollEditor& roll, const std::vector<int>& noteIds, const juce::String& text);
+/** Sets a note at an absolute pitch in semitones: it takes the nearest key (0..127) as its note
+    number, so that it sits on the row it sounds on; a pitch curve lies flat at the rest, each
+    point at its own time; a plain note keeps its micro-pitch. Records no undo step. */
+void setNotePitch (NoteStore& store, int noteId, double pitch);
 
 /** The "+ Add" chip of the pattern browser's tags: "Enter tag name:"; the trimmed tag, in lower
     case, is appended (a repeat too, a blank never). */

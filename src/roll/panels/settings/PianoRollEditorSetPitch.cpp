@@ -7,6 +7,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/NoteStore.h"
+#include "roll/commands/RollMenuAnswers.h"
 #include "roll/panels/settings/SetPitchLayout.h"
 #include "roll/view/PitchText.h"
 #include "transforms/lfo_groove_tuning/TuningText.h"
@@ -205,7 +206,7 @@ void PianoRollEditor::applySetPitch()
     }
 
     for (const int id : panel.setPitchTargetNotes)
-        store.setPitchFlat (id, target);
+        RollMenuAnswers::setNotePitch (store, id, target);
 
     scale.tuneSnapHz = panel.setPitchReferenceHz;
     syncNoteCache();
