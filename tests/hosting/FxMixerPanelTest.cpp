@@ -380,7 +380,7 @@ TEST (FxMixerPanel, PickerRowsScrollingAndEmptyTexts)
     EXPECT_EQ (popup.scrollOffset, 218);
 
     juce::String picked = "none";
-    popup.onPick = [&picked] (const juce::String& path) { picked = path; };
+    popup.onPick = [&picked] (const juce::String& path, const juce::String&) { picked = path; };
     popup.searchBox.setText ("effect 1", false);   // 1, 10..19
     popup.textEditorTextChanged (popup.searchBox);
     EXPECT_EQ (popup.scrollOffset, 0);
