@@ -164,7 +164,7 @@ std::vector<FxMixerGeometry::PickerEntry> FxMixerPanel::generatorPickerEntries()
         if (! file.exists())
             continue;
         paths.add (r.path);
-        entries.push_back ({ r.name, r.path, true });
+        entries.push_back ({ r.name, r.path, true, r.pluginClass });
     }
     return entries;
 }

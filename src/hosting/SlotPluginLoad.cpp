@@ -111,7 +111,8 @@ void load (const juce::String& path, juce::AudioPluginFormatManager& formats, St
             else
                 created (std::move (instance));
         });
-    });
+    },
+    pluginClass);
 }
 
 juce::String nothingFoundMessage (const juce::String& path)

@@ -369,7 +369,7 @@ TEST (FxMixerPanel, PickerRowsScrollingAndEmptyTexts)
     using Popup = FxMixerPanel::FxPickerPopup;
     std::vector<Popup::Entry> many;
     for (int i = 0; i < 20; ++i)
-        many.push_back ({ "Effect " + juce::String (i), "/fx/" + juce::String (i), i % 3 != 0 });
+        many.push_back ({ "Effect " + juce::String (i), "/fx/" + juce::String (i), i % 3 != 0, {} });
 
     Popup popup (many, true);
     popup.resized();

@@ -363,7 +363,7 @@ void PluginScanner::probeKnownSynths (const juce::Array<juce::File>& folders, ju
 
         const auto name = directlyInFolder && row.displayName != nullptr ? juce::String (juce::CharPointer_UTF8 (row.displayName)) : stem;
         list.add (ScanResult { name, bundle.getFullPathName(), row.tier, juce::String (juce::CharPointer_UTF8 (row.notes)),
-                               ScanResult::formatVst3 });
+                               ScanResult::formatVst3, {}, static_cast<int> (PluginKind::unknown) });
     };
 
     for (const auto& [key, row] : knownSynths)
@@ -535,7 +535,7 @@ void PluginScanner::collectBundles (const juce::File& folder, std::set<juce::Str
             continue;
 
         ScanResult result { name, file.getFullPathName(), static_cast<int> (CompatTier::Unknown), {},
-                            isAu ? ScanResult::formatAu : ScanResult::formatVst3 };
+                            isAu ? ScanResult::formatAu : ScanResult::formatVst3, {}, static_cast<int> (PluginKind::unknown) };
         classifyBundle (result, online, knownSynths, fxCache, stopRequested);
         out.add (result);
     }
