@@ -159,7 +159,8 @@ TEST (RealBundles, Jx10LoadsByItsClassPlaysBendsAndComesBackFromASavedSketch)
         EXPECT_EQ (processor.synthHost.getPluginName(), "mda JX10");
         processor.useBuiltInSynth = false;
 
-        // Past the mute after loading, then the note with its bends.
+        // Past the mute after loading (2 s), then the note with its bends.
+        driver.run (200);
         processor.togglePlayback (0.0);
         float peak = 0.0f;
         bool finite = true;

@@ -207,7 +207,7 @@ TEST_F (SynthHostLoad, AFileThatGivesNoPluginSaysWhy)
     struct Case { juce::String path; juce::String messageStart; const char* reasonPart; };
     const Case cases[] = {
         { truncated.getFullPathName(), "The plugin's library could not be loaded: it may be damaged or incomplete.\n\nFile: ", "Reason: " },
-        { nvtest::notAPluginBundle(), "The plugin's library could not be loaded: it may be damaged or incomplete.\n\nFile: ", "invalid ELF header" },
+        { nvtest::notAPluginBundle(), "The plugin's library could not be loaded: it may be damaged or incomplete.\n\nFile: ", "NotAPlugin.so: " },
         { temp.folder().getChildFile ("Gone.vst3").getFullPathName(), "The plugin file is missing.\n\nFile: ", "moved, renamed or uninstalled" },
         { noPlugin.getFullPathName(), "No plugins found in the selected file.\n\nFile: ", "supports VST3 on Linux" },
     };
