@@ -28,7 +28,8 @@ juce::File scriptedChild (const nvtest::TempFolder& temp)
                             "    EXIT___) tail -c +8 \"$f\" >&3; exit 0 ;;\n"
                             "    *) cat \"$f\" >&3 ;;\n"
                             "  esac\n"
-                            "done\n");
+                            "done\n",
+                            false, false, "\n");
     script.setExecutePermission (true);
     return script;
 }
