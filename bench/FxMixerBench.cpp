@@ -63,7 +63,7 @@ void BM_FxPickerRefilter2000 (benchmark::State& state)
     const char* const words[] = { "Delay", "Reverb", "Comp", "Limiter", "Chorus", "Flanger", "Phaser", "EQ", "Gate", "Saturator" };
     for (int i = 0; i < 2000; ++i)
         entries.push_back ({ juce::String (words[random.nextInt (10)]) + " " + juce::String (i) + " Pro",
-                             "/fx/" + juce::String (i) + ".vst3", random.nextBool() });
+                             "/fx/" + juce::String (i) + ".vst3", random.nextBool(), {} });
 
     const juce::String queries[] = { "d", "de", "del", "dela", "delay", " delay 1" };
     size_t q = 0;

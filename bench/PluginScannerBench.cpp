@@ -110,7 +110,7 @@ void BM_LoadScanResultsCacheOf2000Lines (benchmark::State& state)
 
     for (int i = 0; i < kBundles; ++i)
         list.add ({ "Plug " + juce::String (i), "/usr/lib/vst3/Plug " + juce::String (i) + ".vst3", i % 4,
-                    i % 3 == 0 ? "Effect plugin" : "", 0 });
+                    i % 3 == 0 ? "Effect plugin" : "", 0, {}, 0 });
 
     ScanCacheFiles::writeScanResultsCache (ScanCacheFiles::getScanResultsCachePath(), list);
     PluginScanner scanner ([] { return juce::String ("http://127.0.0.1:1"); });

@@ -34,6 +34,8 @@ list(APPEND NV_ENGINE_ONLY_SOURCES
     "${NV_SRC}/hosting/SynthHostState.cpp"
     "${NV_SRC}/hosting/SynthHostLearn.cpp"
     "${NV_SRC}/hosting/PluginScanJob.cpp"
+    "${NV_SRC}/hosting/PluginDescriber.cpp"
+    "${NV_SRC}/hosting/scan/ScanChildAnswer.cpp"
     "${NV_SRC}/platform/ScanChild.cpp"
     "${NV_SRC}/platform/ProcessIds.cpp"
     "${NV_SRC}/hosting/SynthHostFiles.cpp"

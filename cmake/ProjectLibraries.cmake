@@ -64,6 +64,7 @@ nv_unity_batches(norvalento_app "${NV_SRC}" ${NV_APP_SOURCES})
 # Built beside the test program; the plug-in and the standalone app carry a copy next to their
 # binaries (Plugin.cmake), where the synth host looks for it.
 add_executable(norvalento_scan_child "${NV_SRC}/platform/scanchild/ScanChildMain.cpp")
-target_link_libraries(norvalento_scan_child PRIVATE juce_modules)
+target_include_directories(norvalento_scan_child PRIVATE "${NV_SRC}")
+target_link_libraries(norvalento_scan_child PRIVATE juce_modules ${CMAKE_DL_LIBS})
 set_target_properties(norvalento_scan_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
 nv_warnings(norvalento_scan_child)

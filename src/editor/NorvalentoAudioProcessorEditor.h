@@ -276,7 +276,8 @@ public:
     void browseForSynthFile();
     /** Shows the loading caption and asks the synth host; the host's answer is posted back.
         fromDetectedList adds the callback's own breadcrumb line. */
-    void startSynthLoad (const juce::String& path, bool fromDetectedList);
+    /** Loads the file's class pluginClass names (its first instrument when empty) as the synth. */
+    void startSynthLoad (const juce::String& path, bool fromDetectedList, const juce::String& pluginClass = {});
     /** The end of a hosted load on the message thread (the loading state already ended): the
         editor on the synth page and the window around it, or the warning and the earlier synth's
         editor back. */
@@ -298,7 +299,7 @@ public:
     void openGuideDialog (const juce::String& title, const juce::String& text);
     void closeGuideDialog();
     /** A synth picked in the browser's list. */
-    void loadPluginFromBrowser (const juce::String& path);
+    void loadPluginFromBrowser (const juce::String& path, const juce::String& pluginClass);
     void chooseBuiltInSynth();
     /** The built-in shell's "SAMPLER" and "SYNTH" tabs. */
     void selectBuiltInPage (bool sampler);

@@ -111,9 +111,9 @@ void NorvalentoAudioProcessorEditor::closeGuideDialog()
     hostedPage.restoreFloatingEditor();
 }
 
-void NorvalentoAudioProcessorEditor::loadPluginFromBrowser (const juce::String& path)
+void NorvalentoAudioProcessorEditor::loadPluginFromBrowser (const juce::String& path, const juce::String& pluginClass)
 {
-    startSynthLoad (path, false);
+    startSynthLoad (path, false, pluginClass);
 }
 
 void NorvalentoAudioProcessorEditor::chooseBuiltInSynth()

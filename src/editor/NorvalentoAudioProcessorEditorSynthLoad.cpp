@@ -51,6 +51,22 @@ private:
 };
 } // namespace
 
+namespace
+{
+/** The results the synth menu offers, in its order: every one but the effect classes. */
+juce::Array<ScanResult> synthMenuResults (PluginScanner& scanner)
+{
+    juce::Array<ScanResult> offered;
+    const std::lock_guard<std::recursive_mutex> lock (scanner.getResultsMutex());
+
+    for (const auto& r : scanner.getResultsLocked())
+        if (! r.isEffect())
+            offered.add (r);
+
+    return offered;
+}
+} // namespace
+
 //==================================================================================================
 SynthMenuInput NorvalentoAudioProcessorEditor::makeSynthMenuInput() const
 {
@@ -65,9 +81,7 @@ SynthMenuInput NorvalentoAudioProcessorEditor::makeSynthMenuInput() const
     if (auto* scanner = processor.getPluginScanner())
     {
         in.hasDeepScanResults = scanner->hasDeepScanResults();
-        const std::lock_guard<std::recursive_mutex> lock (scanner->getResultsMutex());
-
-        for (const auto& r : scanner->getResultsLocked())
+        for (const auto& r : synthMenuResults (*scanner))
             in.resultNames.add (r.name);
     }
 
@@ -148,20 +162,19 @@ void NorvalentoAudioProcessorEditor::handleSynthMenuResult (int result)
     }
     else if (result >= SynthMenuIds::firstResult)
     {
-        juce::String path;
+        ScanResult chosen;
 
         if (auto* scanner = processor.getPluginScanner())
         {
-            const std::lock_guard<std::recursive_mutex> lock (scanner->getResultsMutex());
-            const auto& results = scanner->getResultsLocked();
+            const auto results = synthMenuResults (*scanner);
             const int i = result - SynthMenuIds::firstResult;
 
             if (i < results.size())
-                path = results.getReference (i).path;
+                chosen = results.getReference (i);
         }
 
-        if (path.isNotEmpty())
-            startSynthLoad (path, true);
+        if (chosen.path.isNotEmpty())
+            startSynthLoad (chosen.path, true, chosen.pluginClass);
     }
 }
 
@@ -179,7 +192,7 @@ void NorvalentoAudioProcessorEditor::browseForSynthFile()
     });
 }
 
-void NorvalentoAudioProcessorEditor::startSynthLoad (const juce::String& path, bool fromDetectedList)
+void NorvalentoAudioProcessorEditor::startSynthLoad (const juce::String& path, bool fromDetectedList, const juce::String& pluginClass)
 {
     hostedPage.destroyFloatingWindow();
     hostedPage.showBrowser();
@@ -204,7 +217,7 @@ void NorvalentoAudioProcessorEditor::startSynthLoad (const juce::String& path, b
             editor->hostedPage.setLoadingState (false, {});
             editor->completeSynthLoad (success, message);
         });
-    });
+    }, pluginClass);
 }
 
 //==================================================================================================

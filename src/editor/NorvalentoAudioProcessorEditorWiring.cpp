@@ -85,7 +85,7 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
     };
     hostedPage.onDetachedChanged = [this] (bool detached) { onSynthPageDetached (detached); };
     hostedPage.onBrowse = [this] { showSynthMenu(); };
-    hostedPage.onLoadPlugin = [this] (const juce::String& path) { loadPluginFromBrowser (path); };
+    hostedPage.onLoadPlugin = [this] (const juce::String& path, const juce::String& pluginClass) { loadPluginFromBrowser (path, pluginClass); };
     hostedPage.onLoadBuiltInSynth = [this] { chooseBuiltInSynth(); };
     // The browser's sampler entry starts the built-in synth too; its shell has the sampler tab.
     hostedPage.onLoadBuiltInSampler = [this] { chooseBuiltInSynth(); };

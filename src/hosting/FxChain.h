@@ -42,6 +42,7 @@ public:
         std::unique_ptr<juce::AudioPluginInstance> plugin;
         juce::String name;
         juce::String file;
+        juce::String pluginClass;   // which class of the file (PluginDescriber::classIdOf)
         std::atomic<bool> bypass { false };
         std::atomic<bool> recvMidi { false };
         std::atomic<float> mix { 1.0f };
@@ -77,7 +78,8 @@ public:
     /** Loads the plug-in in the file into slot 0..3, asynchronously. Its description comes from
         the description cache or the scan child, never from loading the plug-in here. Only the
         newest request per slot installs; a superseded one never calls done. */
-    void loadSlotPlugin (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, LoadDone done);
+    void loadSlotPlugin (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, LoadDone done,
+                         const juce::String& pluginClass = {});
 
     /** The end of a load: asks the instance for stereo main buses only, prepares it and installs
         it in the slot with default levels. A refusal of the stereo layout fails the load. */

@@ -1,5 +1,6 @@
 #include "hosting/FxChain.h"
 
+#include "hosting/PluginDescriber.h"
 #include "hosting/SlotPluginLoad.h"
 
 namespace
@@ -39,7 +40,8 @@ void FxChain::endLearn()
     learnedParameterCode = -1;
 }
 
-void FxChain::loadSlotPlugin (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, LoadDone done)
+void FxChain::loadSlotPlugin (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, LoadDone done,
+                              const juce::String& pluginClass)
 {
     if (! isSlotIndex (slot))
     {
@@ -65,7 +67,8 @@ void FxChain::loadSlotPlugin (int slot, const juce::String& path, juce::AudioPlu
         {
             if (*done_)
                 (*done_) (false, message);
-        });
+        },
+        pluginClass);
 }
 
 void FxChain::installSlotInstance (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
@@ -97,6 +100,7 @@ void FxChain::installSlotInstance (int slot, std::unique_ptr<juce::AudioPluginIn
 
         s.name = s.plugin->getPluginDescription().name;
         s.file = path;
+        s.pluginClass = PluginDescriber::classIdOf (s.plugin->getPluginDescription());
         s.missing = false;
         s.savedState = {};
         s.bypass = false;

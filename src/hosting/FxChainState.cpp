@@ -48,6 +48,10 @@ std::unique_ptr<juce::XmlElement> FxChain::getState()
         child->setAttribute ("index", i);
         child->setAttribute ("file", slot.file);
         child->setAttribute ("name", slot.name);
+
+        if (slot.pluginClass.isNotEmpty())
+            child->setAttribute ("class", slot.pluginClass);
+
         child->setAttribute ("bypass", flagText (slot.bypass.load()));
         child->setAttribute ("recvMidi", flagText (slot.recvMidi.load()));
         child->setAttribute ("mix", (double) slot.mix.load());
@@ -94,6 +98,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
 
         slot.name = {};
         slot.file = {};
+        slot.pluginClass = {};
         slot.savedState = {};
         slot.missing = false;
         old.reset();
@@ -108,6 +113,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
             continue;
 
         const auto path = child->getStringAttribute ("file");
+        const auto pluginClass = child->getStringAttribute ("class");
         const bool bypass = child->getIntAttribute ("bypass", 0) != 0;
         const bool recvMidi = child->getIntAttribute ("recvMidi", 0) != 0;
         const auto mix = (float) child->getDoubleAttribute ("mix", 1.0);
@@ -120,6 +126,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
         {
             slot.missing = true;
             slot.file = path;
+            slot.pluginClass = pluginClass;
             slot.name = child->getStringAttribute ("name");
             slot.savedState = savedText;
             slot.bypass = bypass;
@@ -157,6 +164,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
 
             if (onRestored)
                 onRestored();
-        });
+        },
+        pluginClass);
     }
 }

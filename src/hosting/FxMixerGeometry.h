@@ -127,6 +127,7 @@ struct PickerEntry
     juce::String name;
     juce::String path;
     bool categorised = true;
+    juce::String pluginClass;  // the class within the bundle; empty: the bundle's first effect
 };
 
 /** Indices of the entries that match the query (trimmed, lower case, substring of the name),

@@ -183,7 +183,7 @@ void FxMixerPanel::showStatus (const juce::String& text)
     repaint();
 }
 
-void FxMixerPanel::loadEffectFromFile (int slot, const juce::String& path)
+void FxMixerPanel::loadEffectFromFile (int slot, const juce::String& path, const juce::String& pluginClass)
 {
     juce::Component::SafePointer<FxMixerPanel> self (this);
     processor->fxChain.loadSlotPlugin (slot, path, processor->synthHost.getFormatManager(),
@@ -195,7 +195,8 @@ void FxMixerPanel::loadEffectFromFile (int slot, const juce::String& path)
         self->repaint();
         if (ok)
             self->openSlotEditor (slot);
-    });
+    },
+    pluginClass);
 }
 
 void FxMixerPanel::loadGeneratorFromFile (const juce::String& path)

@@ -46,7 +46,7 @@ public:
 
     void openEffectPicker (int slot);
     void openGeneratorPicker();
-    void loadEffectFromFile (int slot, const juce::String& path);
+    void loadEffectFromFile (int slot, const juce::String& path, const juce::String& pluginClass = {});
     void loadGeneratorFromFile (const juce::String& path);
     void openGeneratorEditor();
     void setSlotGainFromX (float x);

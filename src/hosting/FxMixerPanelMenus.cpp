@@ -120,20 +120,27 @@ std::vector<FxMixerGeometry::PickerEntry> FxMixerPanel::effectPickerEntries()
     if (scanner == nullptr)
         return entries;
 
-    auto results = scanner->copyResults();
-    auto isEffect = [] (const ScanResult& r)
+    // A described class lists by its kind; a bundle that was not described lists by its rating.
+    auto isKnownEffect = [] (const ScanResult& r)
     {
-        return r.tier == (int) CompatTier::NotSynth || r.tier == (int) CompatTier::Unknown;
+        return r.isEffect() || (! r.isInstrument() && r.tier == (int) CompatTier::NotSynth);
     };
-    if (std::none_of (results.begin(), results.end(), isEffect) && scanner->loadScanResultsCache())
+    auto mayBeEffect = [] (const ScanResult& r)
+    {
+        return r.kind == (int) PluginKind::unknown && r.tier == (int) CompatTier::Unknown;
+    };
+
+    auto results = scanner->copyResults();
+    if (std::none_of (results.begin(), results.end(), [&] (const ScanResult& r) { return isKnownEffect (r) || mayBeEffect (r); })
+        && scanner->loadScanResultsCache())
         results = scanner->copyResults();
 
     for (const auto& r : results)
-        if (r.tier == (int) CompatTier::NotSynth)
-            entries.push_back ({ r.name, r.path, true });
+        if (isKnownEffect (r))
+            entries.push_back ({ r.name, r.path, true, r.pluginClass });
     for (const auto& r : results)
-        if (r.tier == (int) CompatTier::Unknown)
-            entries.push_back ({ r.name, r.path, false });
+        if (mayBeEffect (r))
+            entries.push_back ({ r.name, r.path, false, r.pluginClass });
     return entries;
 }
 
@@ -157,7 +164,7 @@ std::vector<FxMixerGeometry::PickerEntry> FxMixerPanel::generatorPickerEntries()
         if (! file.exists())
             continue;
         paths.add (r.path);
-        entries.push_back ({ r.name, r.path, true });
+        entries.push_back ({ r.name, r.path, true, r.pluginClass });
     }
     return entries;
 }
@@ -167,10 +174,10 @@ void FxMixerPanel::openEffectPicker (int slot)
     auto* scanner = processor->getPluginScanner();
     auto popup = std::make_unique<FxPickerPopup> (effectPickerEntries(), scanner != nullptr && scanner->hasDeepScanResults());
     juce::Component::SafePointer<FxMixerPanel> self (this);
-    popup->onPick = [self, slot] (const juce::String& path)
+    popup->onPick = [self, slot] (const juce::String& path, const juce::String& pluginClass)
     {
         if (self != nullptr)
-            self->loadEffectFromFile (slot, path);
+            self->loadEffectFromFile (slot, path, pluginClass);
     };
     popup->onBrowse = [self, slot]
     {
@@ -187,7 +194,7 @@ void FxMixerPanel::openGeneratorPicker()
     auto popup = std::make_unique<FxPickerPopup> (generatorPickerEntries(), scanner != nullptr && scanner->hasDeepScanResults());
     popup->noun = "MIDI generators";
     juce::Component::SafePointer<FxMixerPanel> self (this);
-    popup->onPick = [self] (const juce::String& path)
+    popup->onPick = [self] (const juce::String& path, const juce::String&)
     {
         if (self != nullptr)
             self->loadGeneratorFromFile (path);

@@ -57,11 +57,11 @@ void FxMixerPanel::FxPickerPopup::dismiss()
 
 void FxMixerPanel::FxPickerPopup::pickEntry (int index)
 {
-    const auto path = index >= 0 && index < (int) entries.size() ? entries[(size_t) index].path : juce::String();
+    const auto entry = index >= 0 && index < (int) entries.size() ? entries[(size_t) index] : Entry();
     auto pick = onPick;
     dismiss();
     if (pick)
-        pick (path);
+        pick (entry.path, entry.pluginClass);
 }
 
 void FxMixerPanel::FxPickerPopup::resized()

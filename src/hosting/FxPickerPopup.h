@@ -18,7 +18,7 @@ public:
     void refilter();
     juce::Rectangle<float> getListArea() const;
 
-    std::function<void (const juce::String&)> onPick;
+    std::function<void (const juce::String& path, const juce::String& pluginClass)> onPick;
     std::function<void()> onBrowse;
     juce::String noun { "effects" };
     const std::vector<Entry> entries;

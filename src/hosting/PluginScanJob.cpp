@@ -2,14 +2,6 @@
 
 #include "platform/ScanChild.h"
 
-namespace
-{
-juce::String bullet()
-{
-    return juce::String::charToString ((juce::juce_wchar) 0x2022);
-}
-} // namespace
-
 void PluginScanJob::postIfCurrent (SynthHost* host, std::shared_ptr<bool> alive, std::uint64_t generation,
                                    std::function<void()> step)
 {
@@ -42,38 +34,26 @@ void PluginScanJob::startLoad (SynthHost& host, const juce::PluginDescription& d
     });
 }
 
-juce::String PluginScanJob::nothingFoundMessage (const juce::String& path)
-{
-    return "No plugins found in the selected file.\n\nFile: " + path + "\n\nPossible causes:\n"
-         + bullet() + " The file may be corrupted or incomplete\n"
-         + bullet() + " It may be an AU/AAX plugin (Norvalento supports VST3 on Linux)\n"
-         + bullet() + " Try re-downloading the plugin from the manufacturer\n\n"
-                      "If the plugin works in your DAW, try:\n"
-                      "  Settings > Add scan path > browse to the folder containing the .vst3";
-}
-
 juce::String PluginScanJob::scanSkippedMessage()
 {
     return "This plugin crashed while being scanned last time.\n\nThe scan was skipped to protect your session. "
            "Loading it again will retry once - if it keeps crashing, the plugin may need an update from its manufacturer.";
 }
 
-juce::OwnedArray<juce::PluginDescription> PluginScanJob::parseChildOutput (const juce::String& output)
+void PluginScanJob::startLoadOfClass (SynthHost& host, const std::vector<juce::PluginDescription>& descriptions,
+                                      const juce::String& pluginClass, std::uint64_t generation, const juce::String& path,
+                                      SynthHost::LoadCompletion onComplete)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-
-    if (const auto root = juce::XmlDocument::parse (output))
+    if (const auto* description = PluginDescriber::pickClass (descriptions, pluginClass, true))
     {
-        for (auto* child : root->getChildIterator())
-        {
-            auto description = std::make_unique<juce::PluginDescription>();
-
-            if (description->loadFromXml (*child))
-                found.add (description.release());
-        }
+        startLoad (host, *description, generation, path, std::move (onComplete));
+        return;
     }
 
-    return found;
+    host.loadInProgress = false;
+
+    if (onComplete)
+        onComplete (false, PluginDescriber::classMissingMessage (path));
 }
 
 void PluginScanJob::run()
@@ -103,37 +83,33 @@ void PluginScanJob::run()
     const std::lock_guard<std::mutex> scanLock (host->fileScanMutex);
     SynthHost::appendBreadcrumb ("[0b] No cached description - scanning binary OUT-OF-PROCESS (guarded): " + path);
 
-    const auto result = ScanChild::run (ScanChild::helperExecutable(), path, scanTimeoutMs.load(), host->scanChildPid);
-    juce::OwnedArray<juce::PluginDescription> found;
+    const auto timeoutMs = scanTimeoutMs.load();
+    const auto described = PluginDescriber::describe (path, timeoutMs, host->scanChildPid);
 
     // A child that died or hung ends the attempt as a crash of the host would have: the sentinel
     // stays, so the next load of this file skips the scan once.
-    const bool survived = result.outcome != ScanChild::Outcome::crashed;
+    const bool survived = described.status != PluginDescriber::Status::crashed
+                       && described.status != PluginDescriber::Status::timedOut;
 
     if (survived)
     {
-        found = parseChildOutput (result.output);
-        SynthHost::appendBreadcrumb ("[0c] Binary scan survived - " + juce::String (found.size()) + " description(s)");
+        SynthHost::appendBreadcrumb ("[0c] Binary scan survived - " + juce::String ((int) described.descriptions.size()) + " description(s)");
         sentinel.deleteFile();
     }
 
-    if (! found.isEmpty())
+    if (! described.descriptions.empty())
     {
-        auto description = std::make_shared<juce::PluginDescription> (*found.getFirst());
-
         if (*aliveToken)
-        {
-            // Cached even when superseded: the next load of this file skips the scan.
-            SynthHost::writeCachedDescription (path, *description);
             postIfCurrent (host, aliveToken, generation,
-                           [host = host, description, onComplete = onComplete, path = completionPath, generation = generation]
-                           { startLoad (*host, *description, generation, path, onComplete); });
-        }
+                           [host = host, descriptions = described.descriptions, pluginClass = pluginClass, onComplete = onComplete,
+                            path = completionPath, generation = generation]
+                           { startLoadOfClass (*host, descriptions, pluginClass, generation, path, onComplete); });
 
         return;
     }
 
-    postIfCurrent (host, aliveToken, generation, [host = host, onComplete = onComplete, message = nothingFoundMessage (path)]
+    postIfCurrent (host, aliveToken, generation,
+                   [host = host, onComplete = onComplete, message = PluginDescriber::failureMessage (described, path, timeoutMs)]
     {
         host->loadInProgress = false;
 

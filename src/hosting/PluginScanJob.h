@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hosting/SynthHost.h"
+#include "hosting/PluginDescriber.h"
 #include "platform/ScanChild.h"
 
 #include <atomic>
@@ -17,6 +18,7 @@ struct PluginScanJob
     SynthHost* host = nullptr;
     std::shared_ptr<bool> aliveToken;
     juce::String path;
+    juce::String pluginClass;  // the class to load (PluginDescriber::classIdOf); empty: the first instrument
     juce::AudioPluginFormatManager* formatManager = nullptr;
     SynthHost::LoadCompletion onComplete;
     juce::String completionPath;
@@ -28,9 +30,6 @@ struct PluginScanJob
     /** Scan thread. */
     void run();
 
-    /** What the scan child printed, as descriptions; empty when it printed none. */
-    static juce::OwnedArray<juce::PluginDescription> parseChildOutput (const juce::String& output);
-
     /** Message thread: the start-load step of a load from a file. Begins the pipeline with a
         completion that ends the load, records the path and tells the caller. */
     static void startLoad (SynthHost& host, const juce::PluginDescription& description, std::uint64_t generation,
@@ -40,8 +39,11 @@ struct PluginScanJob
     static void postIfCurrent (SynthHost* host, std::shared_ptr<bool> alive, std::uint64_t generation,
                                std::function<void()> step);
 
-    /** The text the user sees when a file holds no plug-in we can load. */
-    static juce::String nothingFoundMessage (const juce::String& path);
+    /** Message thread: the load of the class the file's descriptions hold, or the completion told
+        that the class is gone. */
+    static void startLoadOfClass (SynthHost& host, const std::vector<juce::PluginDescription>& descriptions,
+                                  const juce::String& pluginClass, std::uint64_t generation, const juce::String& path,
+                                  SynthHost::LoadCompletion onComplete);
 
     /** The text the user sees when the file's previous scan died. */
     static juce::String scanSkippedMessage();

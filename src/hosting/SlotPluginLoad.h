@@ -10,13 +10,16 @@
 /** What the effect slots and the MIDI generator share when they load a plug-in from a file. */
 namespace SlotPluginLoad
 {
-using Described = std::function<void (std::unique_ptr<juce::PluginDescription> description)>;
+/** The description to load, or null and the text that says why there is none. */
+using Described = std::function<void (std::unique_ptr<juce::PluginDescription> description, const juce::String& whyNot)>;
 
-/** Finds the file's first plug-in description and hands it (null when there is none) to `then`
-    on the message thread. A cached description is used at once; otherwise the file is described
-    by the scan child on a thread of its own, so that a plug-in which crashes while it is scanned
-    never takes this process down, and the result is cached for the next load. */
-void describe (const juce::String& path, juce::AudioPluginFormatManager& formats, Described then);
+/** Finds the description of the file's class that pluginClass names (PluginDescriber::classIdOf),
+    or with none named its first effect, else its first class, and hands it to `then` on the
+    message thread. Cached descriptions are used at once; otherwise the file is described by the
+    scan child on a thread of its own, so that a plug-in which crashes while it is scanned never
+    takes this process down, and the result is cached for the next load. */
+void describe (const juce::String& path, juce::AudioPluginFormatManager& formats, Described then,
+               const juce::String& pluginClass = {});
 
 using StillWanted = std::function<bool()>;
 using PlayConfig = std::function<std::pair<double, int>()>;
@@ -28,7 +31,7 @@ using Failed = std::function<void (const juce::String& message)>;
     asked before each step: when a newer request or the owner's end has overtaken this one, the
     load stops quietly (a created instance is deleted). `failed` hears why nothing was made. */
 void load (const juce::String& path, juce::AudioPluginFormatManager& formats, StillWanted stillWanted,
-           PlayConfig config, Created created, Failed failed);
+           PlayConfig config, Created created, Failed failed, const juce::String& pluginClass = {});
 
 /** The owner's sample rate and block size (its defaults while unset), read under its state
     mutex: the host may be preparing it again on its own thread. */

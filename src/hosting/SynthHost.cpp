@@ -416,14 +416,14 @@ juce::File SynthHost::getDescriptionCachePath (const juce::String& pluginPath)
     return getDescriptionCacheFolder().getChildFile (SynthHostFiles::cacheFileName (pluginPath));
 }
 
-std::unique_ptr<juce::PluginDescription> SynthHost::readCachedDescription (const juce::String& pluginPath)
+std::vector<juce::PluginDescription> SynthHost::readCachedDescriptions (const juce::String& pluginPath)
 {
-    return SynthHostFiles::readCachedDescription (getDescriptionCachePath (pluginPath), pluginPath);
+    return SynthHostFiles::readCachedDescriptions (getDescriptionCachePath (pluginPath), pluginPath);
 }
 
-void SynthHost::writeCachedDescription (const juce::String& pluginPath, const juce::PluginDescription& description)
+void SynthHost::writeCachedDescriptions (const juce::String& pluginPath, const std::vector<juce::PluginDescription>& descriptions)
 {
-    SynthHostFiles::writeCachedDescription (getDescriptionCachePath (pluginPath), pluginPath, description);
+    SynthHostFiles::writeCachedDescriptions (getDescriptionCachePath (pluginPath), pluginPath, descriptions);
 }
 
 juce::File SynthHost::getScanSentinelPath (const juce::String& pluginPath)

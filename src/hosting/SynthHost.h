@@ -111,9 +111,11 @@ public:
     using LoadCompletion = std::function<void (bool ok, const juce::String& message)>;
 
     /** Loads the plug-in file (a ".vst3" bundle or file) as the hosted instrument, asynchronously:
-        its description from the cache or from a scan in a child process, then the instance. The
-        completion runs at most once, on the message thread, and never for a superseded load. */
-    void loadPluginFromFile (const juce::String& path, LoadCompletion onComplete);
+        its descriptions from the cache or from a scan in a child process, then the instance of the
+        class pluginClass names (PluginDescriber::classIdOf), or with none named the file's first
+        instrument. The completion runs at most once, on the message thread, and never for a
+        superseded load. */
+    void loadPluginFromFile (const juce::String& path, LoadCompletion onComplete, const juce::String& pluginClass = {});
 
     /** Message thread: writes the in-flight marker, removes the current instance and asks the
         format manager for the new one. Nothing when the generation has moved on. */
@@ -190,8 +192,8 @@ public:
     // The files in the per-user folder that keep loading cheap and recoverable.
     static juce::File getDescriptionCacheFolder();
     static juce::File getDescriptionCachePath (const juce::String& pluginPath);
-    static std::unique_ptr<juce::PluginDescription> readCachedDescription (const juce::String& pluginPath);
-    static void writeCachedDescription (const juce::String& pluginPath, const juce::PluginDescription& description);
+    static std::vector<juce::PluginDescription> readCachedDescriptions (const juce::String& pluginPath);
+    static void writeCachedDescriptions (const juce::String& pluginPath, const std::vector<juce::PluginDescription>& descriptions);
     static juce::File getScanSentinelPath (const juce::String& pluginPath);
     static juce::File getDeadmanFilePath();
     static void writeDeadman (const juce::PluginDescription& description);

@@ -31,18 +31,28 @@ juce::String sentinelFileName (const juce::String& pluginPath)
     return "scan_" + juce::String (hex) + ".inflight";
 }
 
-juce::int64 pluginBinarySize (const juce::String& pluginPath)
+namespace
+{
+/** The bundle folder's Linux library, or the file itself. */
+juce::File binaryOf (const juce::String& pluginPath)
 {
     if (pluginPath.isEmpty() || ! juce::File::isAbsolutePath (pluginPath))
-        return 0;
+        return {};
 
     const juce::File plugin (pluginPath);
 
     if (plugin.isDirectory())
         return plugin.getChildFile ("Contents").getChildFile ("x86_64-linux")
-                     .getChildFile (plugin.getFileNameWithoutExtension() + ".so").getSize();
+                     .getChildFile (plugin.getFileNameWithoutExtension() + ".so");
 
-    return plugin.getSize();
+    return plugin;
+}
+} // namespace
+
+juce::int64 pluginBinarySize (const juce::String& pluginPath)
+{
+    const auto binary = binaryOf (pluginPath);
+    return binary == juce::File() ? 0 : binary.getSize();
 }
 
 int cachedSizeOf (const juce::String& pluginPath)
@@ -50,50 +60,68 @@ int cachedSizeOf (const juce::String& pluginPath)
     return (int) (std::int32_t) (std::uint32_t) (std::uint64_t) pluginBinarySize (pluginPath);
 }
 
-std::unique_ptr<juce::PluginDescription> readCachedDescription (const juce::File& cacheFile, const juce::String& pluginPath)
+juce::int64 pluginBinaryTimeMs (const juce::String& pluginPath)
+{
+    const auto library = binaryOf (pluginPath);
+    return library.existsAsFile() ? library.getLastModificationTime().toMilliseconds() : 0;
+}
+
+std::vector<juce::PluginDescription> readCachedDescriptions (const juce::File& cacheFile, const juce::String& pluginPath)
 {
     if (cacheFile == juce::File() || ! cacheFile.existsAsFile())
-        return nullptr;
+        return {};
 
     const auto element = juce::XmlDocument::parse (cacheFile);
 
     if (element == nullptr)
-        return nullptr;
+        return {};
 
     // A colliding hash names another plug-in's entry: not ours, and not ours to delete.
     if (element->getStringAttribute (kCachePathAttribute) != pluginPath)
-        return nullptr;
+        return {};
 
     if (! element->hasAttribute (kCacheSizeAttribute))
-        return nullptr;
+        return {};
 
-    if (element->getStringAttribute (kCacheSizeAttribute).getIntValue() != cachedSizeOf (pluginPath))
+    if (! element->hasTagName (kCacheRootTag)
+        || element->getStringAttribute (kCacheSizeAttribute).getIntValue() != cachedSizeOf (pluginPath)
+        || element->getStringAttribute (kCacheTimeAttribute).getLargeIntValue() != pluginBinaryTimeMs (pluginPath))
     {
         cacheFile.deleteFile();
-        return nullptr;
+        return {};
     }
 
-    auto description = std::make_unique<juce::PluginDescription>();
+    std::vector<juce::PluginDescription> descriptions;
 
-    if (! description->loadFromXml (*element))
-        return nullptr;
+    for (auto* child : element->getChildIterator())
+    {
+        juce::PluginDescription description;
 
-    return description;
+        if (description.loadFromXml (*child))
+            descriptions.push_back (description);
+    }
+
+    return descriptions;
 }
 
-bool writeCachedDescription (const juce::File& cacheFile, const juce::String& pluginPath,
-                             const juce::PluginDescription& description)
+bool writeCachedDescriptions (const juce::File& cacheFile, const juce::String& pluginPath,
+                              const std::vector<juce::PluginDescription>& descriptions)
 {
-    cacheFile.getParentDirectory().createDirectory();
-
-    const auto element = description.createXml();
-
-    if (element == nullptr)
+    if (descriptions.empty())
         return false;
 
-    element->setAttribute (kCacheSizeAttribute, cachedSizeOf (pluginPath));
-    element->setAttribute (kCachePathAttribute, pluginPath);
-    return replaceFileWithCrlfText (cacheFile, element->toString());
+    cacheFile.getParentDirectory().createDirectory();
+
+    juce::XmlElement element (kCacheRootTag);
+    element.setAttribute (kCacheSizeAttribute, cachedSizeOf (pluginPath));
+    element.setAttribute (kCacheTimeAttribute, juce::String (pluginBinaryTimeMs (pluginPath)));
+    element.setAttribute (kCachePathAttribute, pluginPath);
+
+    for (const auto& description : descriptions)
+        if (auto xml = description.createXml())
+            element.addChildElement (xml.release());
+
+    return replaceFileWithCrlfText (cacheFile, element.toString());
 }
 
 juce::String deadmanText (const juce::PluginDescription& description, juce::Time when)

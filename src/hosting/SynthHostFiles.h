@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 /** The files that make loading a hosted plug-in cheap and recoverable: the per-path description
     cache, the scan sentinel and the in-flight marker. Plain functions of their folder and path, so
@@ -27,14 +28,19 @@ juce::int64 pluginBinarySize (const juce::String& pluginPath);
     compares the same way it was written. */
 int cachedSizeOf (const juce::String& pluginPath);
 
-/** The description kept for the path in the cache file, or null on a miss. An entry written for
-    another path (the names collided) is a miss and stays; an entry whose size no longer matches
-    the plug-in is stale and is deleted. */
-std::unique_ptr<juce::PluginDescription> readCachedDescription (const juce::File& cacheFile, const juce::String& pluginPath);
+/** The binary's last modification time in milliseconds since 1970; 0 when missing. A rebuilt
+    plug-in of the very same size still tells itself apart by this. */
+juce::int64 pluginBinaryTimeMs (const juce::String& pluginPath);
 
-/** Writes the description as the path's cache entry, with the plug-in's size and path. */
-bool writeCachedDescription (const juce::File& cacheFile, const juce::String& pluginPath,
-                             const juce::PluginDescription& description);
+/** Every class's description kept for the path in the cache file, in the plug-in's order; empty
+    on a miss. An entry written for another path (the names collided) is a miss and stays; an entry
+    whose size or modification time no longer matches the plug-in is stale and is deleted, as is
+    one in the older one-description form. */
+std::vector<juce::PluginDescription> readCachedDescriptions (const juce::File& cacheFile, const juce::String& pluginPath);
+
+/** Writes the descriptions as the path's cache entry, with the plug-in's size, time and path. */
+bool writeCachedDescriptions (const juce::File& cacheFile, const juce::String& pluginPath,
+                              const std::vector<juce::PluginDescription>& descriptions);
 
 /** The in-flight marker's text: name, path, the local time in ISO 8601 and the writing process's
     id, CRLF between them and none at the end. */
@@ -45,4 +51,6 @@ bool writeDeadman (const juce::File& marker, const juce::PluginDescription& desc
 
 inline constexpr const char* kCacheSizeAttribute = "_cachedFileSize";
 inline constexpr const char* kCachePathAttribute = "_cachedFilePath";
+inline constexpr const char* kCacheTimeAttribute = "_cachedFileTime";
+inline constexpr const char* kCacheRootTag = "PLUGINS";
 } // namespace SynthHostFiles

@@ -16,19 +16,18 @@ void deleteMarkerIfOwn (const juce::File& marker, const juce::String& written)
 }
 } // namespace
 
-void SynthHost::loadPluginFromFile (const juce::String& path, LoadCompletion onComplete)
+void SynthHost::loadPluginFromFile (const juce::String& path, LoadCompletion onComplete, const juce::String& pluginClass)
 {
     const auto generation = ++loadGeneration;
     restoringFromState = false;
     appendBreadcrumb ("[0] Load-from-file requested: " + path);
     loadInProgress = true;
 
-    if (auto cached = readCachedDescription (path))
+    if (auto cached = readCachedDescriptions (path); ! cached.empty())
     {
-        appendBreadcrumb ("[0a] Cached description hit ('" + cached->name + "') - binary scan skipped");
-        std::shared_ptr<juce::PluginDescription> description (std::move (cached));
-        PluginScanJob::postIfCurrent (this, aliveToken, generation, [this, description, onComplete, path, generation]
-                                      { PluginScanJob::startLoad (*this, *description, generation, path, onComplete); });
+        appendBreadcrumb ("[0a] Cached description hit ('" + cached.front().name + "') - binary scan skipped");
+        PluginScanJob::postIfCurrent (this, aliveToken, generation, [this, cached, pluginClass, onComplete, path, generation]
+                                      { PluginScanJob::startLoadOfClass (*this, cached, pluginClass, generation, path, onComplete); });
         return;
     }
 
@@ -36,6 +35,7 @@ void SynthHost::loadPluginFromFile (const juce::String& path, LoadCompletion onC
     job->host = this;
     job->aliveToken = aliveToken;
     job->path = path;
+    job->pluginClass = pluginClass;
     job->formatManager = &formatManager;
     job->onComplete = std::move (onComplete);
     job->completionPath = path;

@@ -227,14 +227,18 @@ TEST_F (FxChainTest, LoadFailuresAndTheNewestRequestWins)
     const auto textFile = user.home().getChildFile ("notes.txt");
     textFile.replaceWithText ("not a plug-in");
 
-    for (const auto& path : { nvtest::notAPluginBundle(), textFile.getFullPathName() })
+    // A file no format takes holds no plug-in; a bundle whose library is text is a damaged one.
+    struct Refusal { juce::String path; juce::String messageStart; };
+
+    for (const auto& c : { Refusal { textFile.getFullPathName(), "No plugin found in notes.txt" },
+                           Refusal { nvtest::notAPluginBundle(), "The plugin's library could not be loaded" } })
     {
-        if (path.isEmpty())
+        if (c.path.isEmpty())
             continue;
 
-        const auto told = load (1, path);
+        const auto told = load (1, c.path);
         EXPECT_FALSE (told.ok);
-        EXPECT_EQ (told.message, "No plugin found in " + juce::File (path).getFileName());
+        EXPECT_TRUE (told.message.startsWith (c.messageStart)) << told.message;
         EXPECT_EQ (chain.slots[1].plugin, nullptr);
     }
 

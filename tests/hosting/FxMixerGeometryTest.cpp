@@ -165,11 +165,11 @@ TEST (FxMixerGeometry, FrameDragKeepsTheHeaderInside)
 
 TEST (FxMixerGeometry, PickerListsCategorisedFirstAndMatchesTrimmedSubstrings)
 {
-    const std::vector<G::PickerEntry> entries { { "B", "/b", true }, { "a", "/a", false }, { "C", "/c", true } };
+    const std::vector<G::PickerEntry> entries { { "B", "/b", true, {} }, { "a", "/a", false, {} }, { "C", "/c", true, {} } };
     EXPECT_EQ (G::filterPicker (entries, {}), (std::vector<int> { 0, 2, 1 }));
 
-    const std::vector<G::PickerEntry> named { { "Delay", "", true }, { "Model 7", "", true }, { "xdelta", "", false },
-                                              { "De-Lay", "", true } };
+    const std::vector<G::PickerEntry> named { { "Delay", "", true, {} }, { "Model 7", "", true, {} }, { "xdelta", "", false, {} },
+                                              { "De-Lay", "", true, {} } };
     EXPECT_EQ (G::filterPicker (named, " DEL "), (std::vector<int> { 0, 1, 2 }));
     EXPECT_TRUE (G::filterPicker (named, "reverb").empty());
 

@@ -369,7 +369,7 @@ TEST (FxMixerPanel, PickerRowsScrollingAndEmptyTexts)
     using Popup = FxMixerPanel::FxPickerPopup;
     std::vector<Popup::Entry> many;
     for (int i = 0; i < 20; ++i)
-        many.push_back ({ "Effect " + juce::String (i), "/fx/" + juce::String (i), i % 3 != 0 });
+        many.push_back ({ "Effect " + juce::String (i), "/fx/" + juce::String (i), i % 3 != 0, {} });
 
     Popup popup (many, true);
     popup.resized();
@@ -380,7 +380,7 @@ TEST (FxMixerPanel, PickerRowsScrollingAndEmptyTexts)
     EXPECT_EQ (popup.scrollOffset, 218);
 
     juce::String picked = "none";
-    popup.onPick = [&picked] (const juce::String& path) { picked = path; };
+    popup.onPick = [&picked] (const juce::String& path, const juce::String&) { picked = path; };
     popup.searchBox.setText ("effect 1", false);   // 1, 10..19
     popup.textEditorTextChanged (popup.searchBox);
     EXPECT_EQ (popup.scrollOffset, 0);

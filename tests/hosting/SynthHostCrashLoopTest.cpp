@@ -43,7 +43,7 @@ TEST (SynthHostCrashLoop, APluginThatKilledItsLoadIsNotBroughtBackOnceByTheNextR
         SynthHost host;
         host.prepareToPlay (48000.0, 512);
         const auto description = nvtest::describeBundle (host, path);
-        SynthHost::writeCachedDescription (path, description);
+        SynthHost::writeCachedDescriptions (path, { description });
         ASSERT_TRUE (host.insertCreatedInstance (description, nvtest::createFromBundle (host, description)));
         saved = host.getState();
     }

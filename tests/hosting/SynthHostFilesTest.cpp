@@ -108,6 +108,23 @@ TEST (SynthHostFiles, CacheEntriesHitMissOrGoStale)
               std::filesystem::resize_file (juce::File (path).getChildFile ("Contents/x86_64-linux").getChildFile (
                                                 juce::File (path).getFileNameWithoutExtension() + ".so").getFullPathName().toStdString(), 99);
           }, false, false },
+        // Rebuilt to the very same size: only its modification time tells.
+        { "the binary was rebuilt at the same size", 1234, [] (const juce::File&, const juce::String& path)
+          {
+              const auto binary = juce::File (path).getChildFile ("Contents/x86_64-linux").getChildFile (
+                                      juce::File (path).getFileNameWithoutExtension() + ".so");
+              binary.setLastModificationTime (binary.getLastModificationTime() + juce::RelativeTime::seconds (5));
+          }, false, false },
+        { "an entry of the older one-description form", 1234, [] (const juce::File& cache, const juce::String&)
+          {
+              auto xml = juce::XmlDocument::parse (cache);
+              auto first = std::make_unique<juce::XmlElement> (*xml->getChildElement (0));
+
+              for (auto* name : { SynthHostFiles::kCacheSizeAttribute, SynthHostFiles::kCachePathAttribute })
+                  first->setAttribute (name, xml->getStringAttribute (name));
+
+              replaceFileWithCrlfText (cache, first->toString());
+          }, false, false },
         { "no size attribute", 1234, [] (const juce::File& cache, const juce::String&)
           {
               auto xml = juce::XmlDocument::parse (cache);
@@ -125,20 +142,21 @@ TEST (SynthHostFiles, CacheEntriesHitMissOrGoStale)
     {
         const auto path = makeBundle (folder, "Synth" + juce::String (index++), c.binaryBytes);
         const auto cache = folder.getChildFile ("plugin_cache").getChildFile (SynthHostFiles::cacheFileName (path));
-        ASSERT_TRUE (SynthHostFiles::writeCachedDescription (cache, path, describe ("Synth", path))) << c.what;
+        ASSERT_TRUE (SynthHostFiles::writeCachedDescriptions (cache, path, { describe ("Synth", path) })) << c.what;
 
         if (c.binaryBytes == threeGiB)
             EXPECT_EQ (juce::XmlDocument::parse (cache)->getStringAttribute (SynthHostFiles::kCacheSizeAttribute), "-1073741824");
 
         c.afterWrite (cache, path);
-        const auto read = SynthHostFiles::readCachedDescription (cache, path);
-        EXPECT_EQ (read != nullptr, c.hit) << c.what;
+        const auto read = SynthHostFiles::readCachedDescriptions (cache, path);
+        EXPECT_EQ (! read.empty(), c.hit) << c.what;
         EXPECT_EQ (cache.existsAsFile(), c.cacheFileStays) << c.what;
 
-        if (read != nullptr)
+        if (! read.empty())
         {
-            EXPECT_EQ (read->name, "Synth");
-            EXPECT_EQ (read->fileOrIdentifier, path);
+            EXPECT_EQ (read.size(), 1u);
+            EXPECT_EQ (read.front().name, "Synth");
+            EXPECT_EQ (read.front().fileOrIdentifier, path);
         }
     }
 }
@@ -149,7 +167,7 @@ TEST (SynthHostFiles, CacheFileIsCrlfXmlThatOtherToolsRead)
     SynthHost host;
     const auto description = nvtest::describeBundle (host, nvtest::fixSynthBundle());
     const auto cache = temp.folder().getChildFile ("plugin_cache").getChildFile ("entry.xml");
-    ASSERT_TRUE (SynthHostFiles::writeCachedDescription (cache, nvtest::fixSynthBundle(), description));
+    ASSERT_TRUE (SynthHostFiles::writeCachedDescriptions (cache, nvtest::fixSynthBundle(), { description }));
 
     const auto text = readText (cache);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
@@ -162,9 +180,9 @@ TEST (SynthHostFiles, CacheFileIsCrlfXmlThatOtherToolsRead)
     ASSERT_TRUE (python.start (juce::StringArray { "python3", "-c",
                                                    "import sys, xml.etree.ElementTree as E\n"
                                                    "r = E.parse(sys.argv[1]).getroot()\n"
-                                                   "print(r.tag, r.get('name'))",
+                                                   "print(r.tag, r[0].tag, r[0].get('name'))",
                                                    cache.getFullPathName() }));
-    EXPECT_EQ (python.readAllProcessOutput().trim(), "PLUGIN FixSynth");
+    EXPECT_EQ (python.readAllProcessOutput().trim(), "PLUGINS PLUGIN FixSynth");
 }
 
 TEST (SynthHostFiles, InFlightMarkerHoldsNamePathLocalTimeAndWriter)

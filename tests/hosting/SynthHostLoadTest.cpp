@@ -4,11 +4,14 @@
 #include "platform/ProcessIds.h"
 #include "support/HostedInstances.h"
 #include "support/MessageQueue.h"
+#include "support/TempFolder.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace
 {
@@ -143,9 +146,11 @@ TEST_F (SynthHostLoad, FirstLoadScansInTheChildAndTheSecondFindsTheCache)
 
 TEST_F (SynthHostLoad, APluginThatCrashesOrHangsInItsScanIsSkippedOnceThenScannedAgain)
 {
-    struct Case { juce::String bundle; const char* variable; };
+    struct Case { juce::String bundle; const char* variable; juce::String messageStart; };
 
-    for (const auto& c : { Case { nvtest::fixCrashBundle(), "FIXCRASH_IN" }, Case { nvtest::fixHangBundle(), "FIXHANG_IN" } })
+    for (const auto& c : { Case { nvtest::fixCrashBundle(), "FIXCRASH_IN", "The plugin crashed while it was being scanned.\n\nFile: " },
+                           Case { nvtest::fixHangBundle(), "FIXHANG_IN", "The plugin stopped responding while it was being scanned "
+                                                                         "(no answer within 6 seconds).\n\nFile: " } })
     {
         SCOPED_TRACE (c.variable);
         const auto sentinel = SynthHost::getScanSentinelPath (c.bundle);
@@ -159,7 +164,7 @@ TEST_F (SynthHostLoad, APluginThatCrashesOrHangsInItsScanIsSkippedOnceThenScanne
             // This process survived the child's death; the sentinel marks the scan as crashed.
             EXPECT_EQ (told.calls, 1);
             EXPECT_FALSE (told.ok);
-            EXPECT_EQ (told.message, PluginScanJob::nothingFoundMessage (c.bundle));
+            EXPECT_TRUE (told.message.startsWith (c.messageStart + c.bundle + "\n\n")) << told.message;
             EXPECT_TRUE (sentinel.existsAsFile());
             EXPECT_FALSE (host.isPluginLoaded());
             EXPECT_FALSE (host.loadInProgress);
@@ -186,19 +191,41 @@ TEST_F (SynthHostLoad, APluginThatCrashesOrHangsInItsScanIsSkippedOnceThenScanne
     }
 }
 
-TEST_F (SynthHostLoad, ABundleWithoutALibraryFindsNothing)
+TEST_F (SynthHostLoad, AFileThatGivesNoPluginSaysWhy)
 {
-    const auto path = nvtest::notAPluginBundle();
-    Told told;
-    host.loadPluginFromFile (path, told.completion());
-    settle();
+    // A library cut short, one that is text, a path that is gone, and a real library that holds
+    // no plug-in: each says what happened, not the same "No plugins found".
+    nvtest::TempFolder temp;
+    const auto truncated = temp.folder().getChildFile ("FixSynth.vst3");
+    ASSERT_TRUE (juce::File (nvtest::fixSynthBundle()).copyDirectoryTo (truncated));
+    const auto library = truncated.getChildFile ("Contents/x86_64-linux/FixSynth.so");
+    ASSERT_EQ (::truncate (library.getFullPathName().toRawUTF8(), library.getSize() / 3), 0);
 
-    EXPECT_FALSE (told.ok);
-    EXPECT_TRUE (told.message.startsWith ("No plugins found in the selected file.\n\nFile: " + path + "\n\n")) << told.message;
-    EXPECT_TRUE (told.message.contains ("supports VST3 on Linux"));
-    EXPECT_FALSE (SynthHost::getScanSentinelPath (path).exists());
-    EXPECT_TRUE (logTexts().contains ("[0c] Binary scan survived - 0 description(s)"));
-    EXPECT_FALSE (host.loadInProgress);
+    const auto noPlugin = temp.folder().getChildFile ("Plain.vst3");
+    ASSERT_TRUE (juce::File ("/lib/x86_64-linux-gnu/libm.so.6").copyFileTo (noPlugin.getChildFile ("Contents/x86_64-linux/Plain.so")));
+
+    struct Case { juce::String path; juce::String messageStart; const char* reasonPart; };
+    const Case cases[] = {
+        { truncated.getFullPathName(), "The plugin's library could not be loaded: it may be damaged or incomplete.\n\nFile: ", "Reason: " },
+        { nvtest::notAPluginBundle(), "The plugin's library could not be loaded: it may be damaged or incomplete.\n\nFile: ", "NotAPlugin.so: " },
+        { temp.folder().getChildFile ("Gone.vst3").getFullPathName(), "The plugin file is missing.\n\nFile: ", "moved, renamed or uninstalled" },
+        { noPlugin.getFullPathName(), "No plugins found in the selected file.\n\nFile: ", "supports VST3 on Linux" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        Told told;
+        host.loadPluginFromFile (c.path, told.completion());
+        settle();
+
+        EXPECT_EQ (told.calls, 1);
+        EXPECT_FALSE (told.ok);
+        EXPECT_TRUE (told.message.startsWith (c.messageStart + c.path + "\n\n")) << told.message;
+        EXPECT_TRUE (told.message.contains (c.reasonPart)) << told.message;
+        EXPECT_FALSE (SynthHost::getScanSentinelPath (c.path).exists());
+        EXPECT_FALSE (host.loadInProgress);
+    }
 }
 
 TEST_F (SynthHostLoad, ANewerLoadOrAnUnloadSupersedesOneUnderWay)
@@ -293,4 +320,17 @@ TEST_F (SynthHostLoad, AHostThatGoesKillsItsScanChildAndTellsNoOne)
 
     EXPECT_FALSE (ProcessIds::isAlive (child));
     EXPECT_EQ (told.calls, 0);
+}
+
+TEST_F (SynthHostLoad, APluginThatPrintsWhileItLoadsStillLoads)
+{
+    // A log line and a million nested elements on the scan child's standard output, as a
+    // talkative library might print them, before the answer.
+    const ScopedEnv chatter ("FIXCRASH_IN", "chatter");
+    Told told;
+    host.loadPluginFromFile (nvtest::fixCrashBundle(), told.completion());
+    settle();
+
+    EXPECT_TRUE (told.ok) << told.message;
+    EXPECT_TRUE (host.isPluginLoaded());
 }

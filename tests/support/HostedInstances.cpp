@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,6 +43,18 @@ juce::String fixVitalBundle() { return {}; }
 juce::String fixCrashBundle() { return {}; }
 juce::String fixHangBundle() { return {}; }
 #endif
+
+juce::File sharedPluginsFolder()
+{
+    if (const char* chosen = std::getenv ("NV_SHARED_VST3_DIR"); chosen != nullptr && *chosen != 0)
+        return juce::File (juce::String::fromUTF8 (chosen));
+
+#ifdef NV_SHARED_VST3_DIR
+    return juce::File (NV_SHARED_VST3_DIR);
+#else
+    return {};
+#endif
+}
 
 juce::String notAPluginBundle()
 {

@@ -24,6 +24,10 @@ juce::String fixVitalBundle();
 juce::String fixCrashBundle();
 juce::String fixHangBundle();
 
+/** The folder of real third-party plug-ins kept beside the source tree (../shared/vst3: the
+    VST3 SDK's sample plug-ins), or the folder NV_SHARED_VST3_DIR names; tests read them in place. */
+juce::File sharedPluginsFolder();
+
 /** A bundle whose binary is plain text, not a library. */
 juce::String notAPluginBundle();
 

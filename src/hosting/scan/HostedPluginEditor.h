@@ -198,7 +198,7 @@ public:
     void runFirstShowRule();
 
     std::function<void()> onBrowse;
-    std::function<void (const juce::String& path)> onLoadPlugin;
+    std::function<void (const juce::String& path, const juce::String& pluginClass)> onLoadPlugin;
     std::function<void()> onScanPathsMenu;
     std::function<void()> onLoadBuiltInSynth;
     std::function<void()> onLoadBuiltInSampler;
@@ -280,7 +280,7 @@ private:
     void startDeepScan();
     void quickScanFinished();
     void deepScanFinished();
-    void handleRowClick (const juce::String& path);
+    void handleRowClick (const juce::String& path, const juce::String& pluginClass = {});
     void showGuide (const ScanResult& row, const juce::String& text);
 
     /** The 33 ms tick, on the window's refresh while the page is on screen (shown or not): an idle

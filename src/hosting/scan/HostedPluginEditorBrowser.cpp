@@ -97,7 +97,7 @@ void HostedPluginEditor::initialiseBrowser()
 
     for (auto* panel : { &mpePanel, &basicPanel, &unknownPanel, &incompatiblePanel })
     {
-        panel->list.onRowClick = [this] (const juce::String& path) { handleRowClick (path); };
+        panel->list.onRowClick = [this] (const juce::String& path, const juce::String& pluginClass) { handleRowClick (path, pluginClass); };
         panel->list.onGuideClick = [this] (const ScanResult& row, const juce::String& text) { showGuide (row, text); };
         addAndMakeVisible (*panel);
     }
@@ -301,7 +301,7 @@ void HostedPluginEditor::deepScanFinished()
 }
 
 //==================================================================================================
-void HostedPluginEditor::handleRowClick (const juce::String& path)
+void HostedPluginEditor::handleRowClick (const juce::String& path, const juce::String& pluginClass)
 {
     if (path.isEmpty())
     {
@@ -321,7 +321,7 @@ void HostedPluginEditor::handleRowClick (const juce::String& path)
 
     // A plug-in removed since the scan is not offered to the host.
     if (juce::File::isAbsolutePath (path) && juce::File (path).exists() && onLoadPlugin)
-        onLoadPlugin (path);
+        onLoadPlugin (path, pluginClass);
 }
 
 void HostedPluginEditor::showGuide (const ScanResult& row, const juce::String& text)

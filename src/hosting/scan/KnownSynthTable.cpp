@@ -312,8 +312,10 @@ juce::String readBoundedText (juce::InputStream& stream, int maxBytes, const std
     return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), total);
 }
 
-void classifyBundle (ScanResult& result, const OnlineCompatMap& online, const KnownSynthMap& table,
-                     const ScanCacheFiles::FxCache& fxCache, const std::atomic<bool>& stop)
+namespace
+{
+/** The online list's or the table's rating of the name; false when neither knows it. */
+bool rateByName (ScanResult& result, const OnlineCompatMap& online, const KnownSynthMap& table)
 {
     const auto name = normalisedPluginName (result.name);
 
@@ -321,15 +323,48 @@ void classifyBundle (ScanResult& result, const OnlineCompatMap& online, const Kn
     {
         result.tier = match->second.tier;
         result.notes = match->second.notes;
-        return;
+        return true;
     }
 
     if (const auto match = matchPluginName (name, table); match != table.end())
     {
         result.tier = match->second.tier;
         result.notes = juce::String (juce::CharPointer_UTF8 (match->second.notes));
+        return true;
+    }
+
+    return false;
+}
+} // namespace
+
+void classifyClass (ScanResult& result, const OnlineCompatMap& online, const KnownSynthMap& table)
+{
+    // An effect is an effect whatever its name resembles; a rating of NotSynth keeps its own note.
+    if (result.isEffect())
+    {
+        const bool known = rateByName (result, online, table) && result.tier == static_cast<int> (CompatTier::NotSynth);
+
+        if (! known)
+        {
+            result.tier = static_cast<int> (CompatTier::NotSynth);
+            result.notes = kEffectNotes;
+        }
+
         return;
     }
+
+    if (! rateByName (result, online, table))
+    {
+        result.tier = static_cast<int> (CompatTier::Unknown);
+        result.notes = {};
+    }
+}
+
+void classifyBundle (ScanResult& result, const OnlineCompatMap& online, const KnownSynthMap& table,
+                     const ScanCacheFiles::FxCache& fxCache, const std::atomic<bool>& stop)
+{
+    if (rateByName (result, online, table))
+        return;
 
     if (const auto info = moduleInfoFileOf (juce::File (result.path)); info.existsAsFile())
     {
@@ -342,7 +377,7 @@ void classifyBundle (ScanResult& result, const OnlineCompatMap& online, const Kn
             if (containsQuotedWord (text, effectWords) && ! containsQuotedWord (text, instrumentWords))
             {
                 result.tier = static_cast<int> (CompatTier::NotSynth);
-                result.notes = "Effect plugin";
+                result.notes = kEffectNotes;
                 return;
             }
         }
@@ -351,7 +386,7 @@ void classifyBundle (ScanResult& result, const OnlineCompatMap& online, const Kn
     if (fxCache.lookup (result.path) == ScanCacheFiles::FxCache::Kind::fx)
     {
         result.tier = static_cast<int> (CompatTier::NotSynth);
-        result.notes = "Effect plugin";
+        result.notes = kEffectNotes;
         return;
     }
 

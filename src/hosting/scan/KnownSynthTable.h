@@ -46,6 +46,14 @@ juce::String readBoundedText (juce::InputStream& stream, int maxBytes, const std
 void classifyBundle (ScanResult& result, const OnlineCompatMap& online, const KnownSynthMap& table,
                      const ScanCacheFiles::FxCache& fxCache, const std::atomic<bool>& stop);
 
+/** The notes of a plug-in rated as an effect by its own files. */
+inline constexpr const char* kEffectNotes = "Effect plugin";
+
+/** Rates one described class of a bundle: an effect is NotSynth ("Effect plugin", or the note
+    of a NotSynth rating by name); an instrument or other class takes the online list's or the
+    table's rating of its name, else Unknown with no notes. */
+void classifyClass (ScanResult& result, const OnlineCompatMap& online, const KnownSynthMap& table);
+
 /** "verified", "compatible", "not_synth" (case counts); any other word is Unknown. */
 int tierOfOnlineWord (const juce::String& word);
 

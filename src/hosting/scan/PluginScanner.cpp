@@ -1,6 +1,8 @@
 #include "hosting/scan/PluginScanner.h"
 #include "hosting/scan/ScanWalkHook.h"
 
+#include "hosting/PluginDescriber.h"
+#include "hosting/PluginScanJob.h"
 #include "editor/ServiceAddress.h"
 #include "editor/ServiceRequestInFlight.h"
 #include "ui/foundation/Settings.h"
@@ -361,7 +363,7 @@ void PluginScanner::probeKnownSynths (const juce::Array<juce::File>& folders, ju
 
         const auto name = directlyInFolder && row.displayName != nullptr ? juce::String (juce::CharPointer_UTF8 (row.displayName)) : stem;
         list.add (ScanResult { name, bundle.getFullPathName(), row.tier, juce::String (juce::CharPointer_UTF8 (row.notes)),
-                               ScanResult::formatVst3 });
+                               ScanResult::formatVst3, {}, static_cast<int> (PluginKind::unknown) });
     };
 
     for (const auto& [key, row] : knownSynths)
@@ -445,6 +447,11 @@ void PluginScanner::deepScan (const juce::Array<juce::File>& folders)
     if (stopRequested.load())
         return;
 
+    describeClasses (found, online);
+
+    if (stopRequested.load())
+        return;
+
     ScanCacheFiles::sortAndDedupe (found);
     {
         const std::lock_guard<std::recursive_mutex> lock (resultsMutex);
@@ -453,6 +460,43 @@ void PluginScanner::deepScan (const juce::Array<juce::File>& folders)
     }
 
     ScanCacheFiles::writeScanResultsCache (ScanCacheFiles::getScanResultsCachePath(), found);
+}
+
+void PluginScanner::describeClasses (juce::Array<ScanResult>& bundles, const OnlineCompatMap& online)
+{
+    juce::StringArray paths;
+
+    for (const auto& bundle : bundles)
+        if (bundle.format == ScanResult::formatVst3)
+            paths.add (bundle.path);
+
+    const auto described = PluginDescriber::describeAll (paths, PluginScanJob::scanTimeoutMs.load(), &stopRequested);
+    juce::Array<ScanResult> rows;
+    size_t next = 0;
+
+    for (const auto& bundle : bundles)
+    {
+        // A bundle that could not be described (it crashed or hung its scan) stays one row, rated
+        // by its files as before.
+        if (bundle.format != ScanResult::formatVst3 || described[next++].descriptions.empty())
+        {
+            rows.add (bundle);
+            continue;
+        }
+
+        for (const auto& description : described[next - 1].descriptions)
+        {
+            ScanResult row { description.name, bundle.path, static_cast<int> (CompatTier::Unknown), {},
+                             ScanResult::formatVst3, PluginDescriber::classIdOf (description),
+                             static_cast<int> (description.isInstrument ? PluginKind::instrument
+                                               : PluginDescriber::isEffectClass (description) ? PluginKind::effect
+                                                                                              : PluginKind::unknown) };
+            classifyClass (row, online, knownSynths);
+            rows.add (row);
+        }
+    }
+
+    bundles.swapWith (rows);
 }
 
 void PluginScanner::collectBundles (const juce::File& folder, std::set<juce::String>& seen, int depth,
@@ -491,7 +535,7 @@ void PluginScanner::collectBundles (const juce::File& folder, std::set<juce::Str
             continue;
 
         ScanResult result { name, file.getFullPathName(), static_cast<int> (CompatTier::Unknown), {},
-                            isAu ? ScanResult::formatAu : ScanResult::formatVst3 };
+                            isAu ? ScanResult::formatAu : ScanResult::formatVst3, {}, static_cast<int> (PluginKind::unknown) };
         classifyBundle (result, online, knownSynths, fxCache, stopRequested);
         out.add (result);
     }

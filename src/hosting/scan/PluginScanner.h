@@ -10,9 +10,11 @@
 #include <thread>
 
 /** Finds the installed plug-ins that the synth browser, the synth menu and the effect picker
-    offer, and rates each for MPE, without ever loading one: scans work from file and folder
-    names, each bundle's "moduleinfo.json", "fx_cache.txt", the built-in table and the maker's
-    online list.
+    offer, and rates each for MPE, without ever loading one in this process: the quick scan works
+    from file and folder names and the built-in table; the deep scan lists every bundle and has
+    scan children describe each one's classes (instrument or effect), rated by the maker's online
+    list, the table, and for bundles that cannot be described their "moduleinfo.json" and
+    "fx_cache.txt".
 
     One per processor. Three kinds of work run on threads of their own: the quick scan (probes
     the scan folders for the table's names), the deep scan (lists every bundle down to five
@@ -94,6 +96,9 @@ private:
     void mergeResults (const juce::Array<ScanResult>& list);
     void collectBundles (const juce::File& folder, std::set<juce::String>& seen, int depth, juce::Array<ScanResult>& out,
                          const OnlineCompatMap& online, const ScanCacheFiles::FxCache& fxCache);
+    /** Replaces each VST3 bundle that its scan describes by one row per class, rated by its kind
+        and name; children describe the bundles not in the description cache, several at once. */
+    void describeClasses (juce::Array<ScanResult>& bundles, const OnlineCompatMap& online);
     void probeKnownSynths (const juce::Array<juce::File>& folders, juce::Array<ScanResult>& list, std::set<juce::String>& seen);
     static void fetchOnlineCompatibilityList (PluginScanner& scanner, std::shared_ptr<AliveToken> token);
     static void mergeOnlineList (const std::shared_ptr<AliveToken>& token, const OnlineCompatMap& parsed);

@@ -185,12 +185,40 @@ bool readQuickScanCache (const juce::File& file, const juce::String& signature, 
     return true;
 }
 
+namespace
+{
+constexpr const char* kInstrumentField = "instrument";
+constexpr const char* kEffectField = "effect";
+
+const char* kindField (int kind)
+{
+    return kind == static_cast<int> (PluginKind::instrument) ? kInstrumentField
+         : kind == static_cast<int> (PluginKind::effect)     ? kEffectField
+                                                              : "";
+}
+
+int kindOfField (const juce::String& field)
+{
+    return field == kInstrumentField ? static_cast<int> (PluginKind::instrument)
+         : field == kEffectField     ? static_cast<int> (PluginKind::effect)
+                                     : static_cast<int> (PluginKind::unknown);
+}
+} // namespace
+
 juce::String scanResultsCacheText (const juce::Array<ScanResult>& list)
 {
     juce::String text;
 
     for (const auto& entry : list)
-        text << entry.tier << "|" << entry.name << "|" << entry.path << "|" << entry.notes << "|" << formatField (entry.format) << "\n";
+    {
+        text << entry.tier << "|" << entry.name << "|" << entry.path << "|" << entry.notes << "|" << formatField (entry.format);
+
+        // A described class also names itself and its kind; a bundle row keeps the five fields.
+        if (entry.pluginClass.isNotEmpty() || entry.kind != static_cast<int> (PluginKind::unknown))
+            text << "|" << entry.pluginClass << "|" << kindField (entry.kind);
+
+        text << "\n";
+    }
 
     return text;
 }
@@ -223,6 +251,8 @@ juce::Array<ScanResult> readScanResultsCacheEntries (const juce::File& file)
         entry.path = absolutePath (fields[2]);
         entry.notes = fields.size() >= 4 ? fields[3] : juce::String();
         entry.format = fields.size() >= 5 && fields[4] == "AU" ? ScanResult::formatAu : ScanResult::formatVst3;
+        entry.pluginClass = fields.size() >= 6 ? fields[5] : juce::String();
+        entry.kind = fields.size() >= 7 ? kindOfField (fields[6]) : static_cast<int> (PluginKind::unknown);
         entries.add (entry);
     }
 

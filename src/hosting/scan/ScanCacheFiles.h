@@ -41,7 +41,8 @@ void writeQuickScanCache (const juce::File& file, const juce::String& signature,
     longer exists are dropped; true and out replaced only when one was kept. */
 bool readQuickScanCache (const juce::File& file, const juce::String& signature, juce::Array<ScanResult>& out, bool strict);
 
-/** The deep scan's file: one plain "tier|name|path|notes|format" line per entry. */
+/** The deep scan's file: one plain "tier|name|path|notes|format" line per entry, and for a
+    described class "|class|kind" after it (kind "instrument", "effect" or empty). */
 juce::String scanResultsCacheText (const juce::Array<ScanResult>& list);
 void writeScanResultsCache (const juce::File& file, const juce::Array<ScanResult>& list);
 

@@ -13,7 +13,16 @@ enum class CompatTier : int
     Unknown = 3
 };
 
-/** One plug-in a scan found. */
+/** What a plug-in class says it is, from its description; unknown when it was not described. */
+enum class PluginKind : int
+{
+    unknown = 0,
+    instrument = 1,  // listed by the synth browser only
+    effect = 2       // listed by the effect picker only
+};
+
+/** One plug-in a scan found: one class of a bundle when the bundle was described, else the
+    bundle as a whole. */
 struct ScanResult
 {
     juce::String name;
@@ -21,14 +30,19 @@ struct ScanResult
     int tier = static_cast<int> (CompatTier::Unknown);
     juce::String notes;  // setup hint shown with the plug-in; empty when there is none
     int format = 0;      // 0 VST3, 1 AU
+    juce::String pluginClass;  // the class within the bundle (PluginDescriber::classIdOf); empty: the bundle
+    int kind = static_cast<int> (PluginKind::unknown);
 
     static constexpr int formatVst3 = 0;
     static constexpr int formatAu = 1;
 
+    bool isEffect() const noexcept { return kind == static_cast<int> (PluginKind::effect); }
+    bool isInstrument() const noexcept { return kind == static_cast<int> (PluginKind::instrument); }
+
     bool operator== (const ScanResult& other) const
     {
         return name == other.name && path == other.path && tier == other.tier && notes == other.notes
-            && format == other.format;
+            && format == other.format && pluginClass == other.pluginClass && kind == other.kind;
     }
 };
 

@@ -54,6 +54,9 @@ SynthBrowserRows SynthBrowserRows::build (const juce::Array<ScanResult>& results
 
     for (const auto& entry : results)
     {
+        if (entry.isEffect())
+            continue;  // the effect picker's
+
         switch (entry.tier)
         {
             case static_cast<int> (CompatTier::MpeReady):  place (entry); break;

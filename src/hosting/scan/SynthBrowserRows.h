@@ -12,7 +12,7 @@ struct SynthBrowserRows
 
     /** The MPE tier: the product's own synth pinned first (the last one listed wins), then the
         synths ready for MPE out of the box, then the rest, each group by name ignoring case. The
-        other tiers keep the results' order. A search text, trimmed and ignoring case, keeps only
+        other tiers keep the results' order. Effect classes are never listed. A search text, trimmed and ignoring case, keeps only
         the names that contain it, the pinned entry included; blanks search for nothing. */
     static SynthBrowserRows build (const juce::Array<ScanResult>& results, const juce::String& searchText);
 };

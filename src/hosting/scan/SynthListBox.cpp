@@ -179,5 +179,5 @@ void SynthListBox::mouseUp (const juce::MouseEvent& e)
     }
 
     if (onRowClick)
-        onRowClick (row.path);
+        onRowClick (row.path, row.pluginClass);
 }

@@ -20,7 +20,7 @@ class SynthListBox : public juce::Component,
 public:
     SynthListBox() = default;
 
-    std::function<void (const juce::String& path)> onRowClick;
+    std::function<void (const juce::String& path, const juce::String& pluginClass)> onRowClick;
     std::function<void (const ScanResult& row, const juce::String& text)> onGuideClick;
 
     juce::Array<ScanResult> rows;

@@ -222,11 +222,13 @@ assert not data.startswith(b'\xef\xbb\xbf')
 lines = data.decode('utf-8').split('\r\n')
 assert lines[-1] == ''
 lines = lines[:-1]
-ok = all(re.fullmatch(r'[0-3]\|Za[A-Za-z0-9]+\|/usr/lib/vst3/Za[A-Za-z0-9]+\.vst3\|[^|]*\|VST3', l) for l in lines)
-print(len(lines), ok, [l for l in lines if 'ZamDelay|' in l or 'ZamEQ2|' in l or 'ZamVerb|' in l])
+ok = all(re.fullmatch(r'2\|Za[A-Za-z0-9]+\|/usr/lib/vst3/Za[A-Za-z0-9]+\.vst3\|Effect plugin\|VST3\|[0-9a-f]{8}\|effect', l) for l in lines)
+print(len(lines), ok, [l.rsplit('|', 2)[0] for l in lines if 'ZamDelay|' in l or 'ZamEQ2|' in l or 'ZamVerb|' in l])
 )";
+    // Each described class says it is an effect: that outweighs an online list that calls one a
+    // synth, and no bundle is left unrated.
     EXPECT_EQ (juce::String ("17 True ['2|ZamDelay|/usr/lib/vst3/ZamDelay.vst3|Effect plugin|VST3', "
-               "'0|ZamEQ2|/usr/lib/vst3/ZamEQ2.vst3|ok|VST3', '3|ZamVerb|/usr/lib/vst3/ZamVerb.vst3||VST3']"),
+               "'2|ZamEQ2|/usr/lib/vst3/ZamEQ2.vst3|Effect plugin|VST3', '2|ZamVerb|/usr/lib/vst3/ZamVerb.vst3|Effect plugin|VST3']"),
                runPython (checkDeep, { appData().getChildFile ("scan_results.cache").getFullPathName() }));
 }
 

@@ -16,7 +16,7 @@ using nvtest::readBytes;
 
 ScanResult entry (const juce::String& name, const juce::String& path, int tier, const juce::String& notes = {}, int format = 0)
 {
-    return ScanResult { name, path, tier, notes, format };
+    return ScanResult { name, path, tier, notes, format, {}, 0 };
 }
 
 /** Puts the folder's write time far in the past, so the next change inside it surely moves it. */

@@ -228,7 +228,7 @@ TEST_F (SynthBrowserPage, RowClicksLoadTheBuiltInsOrAnExistingPlugin)
     juce::StringArray calls;
     page.onLoadBuiltInSynth = [&] { calls.add ("synth"); };
     page.onLoadBuiltInSampler = [&] { calls.add ("sampler"); };
-    page.onLoadPlugin = [&] (const juce::String& path) { calls.add (path); };
+    page.onLoadPlugin = [&] (const juce::String& path, const juce::String& pluginClass) { calls.add (path + pluginClass); };
 
     const auto there = disk.file ("plugins/There.vst3");
     there.createDirectory();
@@ -236,12 +236,12 @@ TEST_F (SynthBrowserPage, RowClicksLoadTheBuiltInsOrAnExistingPlugin)
     file.create();
 
     auto& click = page.unknownPanel.list.onRowClick;
-    click ({});
-    click (disk.file (HostedPluginEditor::kSamplerSentinel).getFullPathName());
-    click (HostedPluginEditor::kSamplerSentinel);
-    click (there.getFullPathName());
-    click (file.getFullPathName());
-    click (disk.file ("plugins/Gone.vst3").getFullPathName());
+    click ({}, {});
+    click (disk.file (HostedPluginEditor::kSamplerSentinel).getFullPathName(), {});
+    click (HostedPluginEditor::kSamplerSentinel, {});
+    click (there.getFullPathName(), {});
+    click (file.getFullPathName(), {});
+    click (disk.file ("plugins/Gone.vst3").getFullPathName(), {});
 
     EXPECT_EQ ((juce::StringArray { "synth", "sampler", "sampler", there.getFullPathName(), file.getFullPathName() }), calls);
 }

@@ -109,7 +109,7 @@ TEST (SynthListBox, ClicksOnReleaseOpenTheGuideNearTheButtonElseLoad)
     auto& list = tier.panel.list;
 
     juce::StringArray loaded, guides;
-    list.onRowClick = [&] (const juce::String& path) { loaded.add (path); };
+    list.onRowClick = [&] (const juce::String& path, const juce::String&) { loaded.add (path); };
     list.onGuideClick = [&] (const ScanResult& row, const juce::String& text) { guides.add (row.name + "|" + text); };
 
     const auto guide = list.guideAreas[0];
