@@ -87,14 +87,15 @@ void appendVariableLength (juce::MemoryOutputStream& out, juce::uint32 value)
 
 /** A Standard MIDI file, bytes as on disk, of one key struck again and again without a note-off
     in between (a sampler's retriggers, a drum roll written as note-ons only), closed by a single
-    note-off: the pairing the import's reader does for every one of them. */
-juce::MemoryBlock repeatedNoteOnsFile (int numNoteOns)
+    note-off: the pairing the import's reader does for every one of them. The strikes are
+    ticksApart apart (0: all at one tick). */
+juce::MemoryBlock repeatedNoteOnsFile (int numNoteOns, juce::uint32 ticksApart = 60)
 {
     juce::MemoryOutputStream track;
 
     for (int i = 0; i < numNoteOns; ++i)
     {
-        appendVariableLength (track, i == 0 ? 0u : 60u);
+        appendVariableLength (track, i == 0 ? 0u : ticksApart);
         track.writeByte ((char) 0x90);
         track.writeByte (60);
         track.writeByte (100);
@@ -137,3 +138,25 @@ static void BM_ImportRepeatedNoteOnsOfOneKey (benchmark::State& state)
     state.counters["file_bytes"] = (double) bytes.getSize();
 }
 BENCHMARK (BM_ImportRepeatedNoteOnsOfOneKey)->Arg (20000)->Arg (300000)->Unit (benchmark::kMillisecond);
+
+/** The same strikes all at one tick: the whole read of the file's bytes into notes. time_per_note
+    stays flat from 10 k to 300 k when the read is linear in the events. */
+static void BM_ImportRepeatedNoteOnsAtOneTick (benchmark::State& state)
+{
+    const auto bytes = repeatedNoteOnsFile ((int) state.range (0), 0);
+    size_t notes = 0;
+
+    for (auto _ : state)
+    {
+        auto result = importMidiFileData (bytes.getData(), bytes.getSize());
+        notes = result.notes.size();
+        benchmark::DoNotOptimize (result.notes.data());
+    }
+
+    state.counters["notes"] = (double) notes;
+    state.counters["time_per_note"] = benchmark::Counter ((double) state.range (0),
+                                                          benchmark::Counter::kIsIterationInvariantRate
+                                                              | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_ImportRepeatedNoteOnsAtOneTick)
+    ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Unit (benchmark::kMillisecond);
