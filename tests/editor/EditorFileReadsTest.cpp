@@ -14,6 +14,7 @@
 #include "io/StandardMidiFileReader.h"
 #include "support/ComponentSnapshot.h"
 #include "editor/SketchNotes.h"
+#include "roll/view/RollNoteIndex.h"
 #include "support/TempFolder.h"
 
 #include <malloc.h>
@@ -409,7 +410,14 @@ TEST (EditorFileReads, ALargeMidiFileImportsOrMergesAwayFromTheMessageThreadAndC
         EXPECT_TRUE (rig.messageBoxes.empty());
         EXPECT_EQ (shieldOver (editor), nullptr);
         EXPECT_EQ (store.getVersion(), versionBefore + (c.action == Action::cancelledImport ? 0 : 1));
-        EXPECT_EQ (editor.roll.getNoteIndex().size(), c.notesAfter);
+
+        // The roll's copy and index came with it.
+        if (c.action != Action::cancelledImport)
+        {
+            EXPECT_EQ (editor.roll.noteCache.size(), c.notesAfter);
+            EXPECT_EQ (editor.roll.noteCacheVersion, (std::int64_t) store.getVersion());
+            EXPECT_EQ (editor.roll.getNoteIndex().size(), c.notesAfter);
+        }
 
         const auto notes = store.copyNotes();
         ASSERT_EQ (notes.size(), c.notesAfter);
