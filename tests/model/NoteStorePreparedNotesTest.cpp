@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -119,4 +121,36 @@ TEST (NoteStorePreparedNotes, ACancelledPreparationHoldsNothing)
     const auto prepared = store.prepareNotes (notesAt ({ 60, 62 }), false, &cancel);
     EXPECT_EQ (prepared.addedCount, 0u);
     EXPECT_TRUE (prepared.notes.empty());
+}
+
+TEST (NoteStorePreparedNotes, PreparingWhileTheMessageThreadEditsIsSafe)
+{
+    // Under ThreadSanitizer: the reading thread shares the store's list while edits replace its
+    // chunks; every swap that goes through holds every note once.
+    NoteStore store;
+    const int id = store.createNote (40, 0.0, 1.0);
+    auto early = store.prepareNotes (notesAt ({ 60 }), false);
+    std::atomic<bool> stop { false };
+    std::vector<PreparedNotes> prepared;
+
+    std::thread reader ([&] {
+        while (! stop)
+            prepared.push_back (store.prepareNotes (notesAt ({ 60 }), false));
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        store.setVelocity (id, 1 + i % 127);
+        store.createNote (50, i, 1.0);
+    }
+
+    stop = true;
+    reader.join();
+
+    // One made before the edits is refused; one made after the last goes in.
+    EXPECT_FALSE (prepared.empty());
+    EXPECT_FALSE (store.commitPrepared (std::move (early), false));
+    auto latest = store.prepareNotes (notesAt ({ 60 }), false);
+    EXPECT_TRUE (store.commitPrepared (std::move (latest), false));
+    EXPECT_EQ (store.getNoteCount(), 202);
 }
