@@ -134,8 +134,9 @@ TEST (NoteStorePreparedNotes, PreparingWhileTheMessageThreadEditsIsSafe)
     std::vector<PreparedNotes> prepared;
 
     std::thread reader ([&] {
-        while (! stop)
+        do
             prepared.push_back (store.prepareNotes (notesAt ({ 60 }), false));
+        while (! stop);
     });
 
     for (int i = 0; i < 200; ++i)
