@@ -1,4 +1,5 @@
 #include "io/MidiFileImport.h"
+#include "support/RepeatedNoteOnsFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,63 +67,9 @@ static void BM_MidiFileToNotesDenseMpeTake (benchmark::State& state)
 }
 BENCHMARK (BM_MidiFileToNotesDenseMpeTake)->Arg (1920)->Unit (benchmark::kMillisecond);
 
-namespace
-{
-void appendVariableLength (juce::MemoryOutputStream& out, juce::uint32 value)
-{
-    juce::uint8 groups[5];
-    int count = 0;
-
-    do
-    {
-        groups[count++] = (juce::uint8) (value & 0x7F);
-        value >>= 7;
-    } while (value != 0);
-
-    while (count > 1)
-        out.writeByte ((char) (groups[--count] | 0x80));
-
-    out.writeByte ((char) groups[0]);
-}
-
-/** A Standard MIDI file, bytes as on disk, of one key struck again and again without a note-off
-    in between (a sampler's retriggers, a drum roll written as note-ons only), closed by a single
-    note-off: the pairing the import's reader does for every one of them. The strikes are
-    ticksApart apart (0: all at one tick). */
-juce::MemoryBlock repeatedNoteOnsFile (int numNoteOns, juce::uint32 ticksApart = 60)
-{
-    juce::MemoryOutputStream track;
-
-    for (int i = 0; i < numNoteOns; ++i)
-    {
-        appendVariableLength (track, i == 0 ? 0u : ticksApart);
-        track.writeByte ((char) 0x90);
-        track.writeByte (60);
-        track.writeByte (100);
-    }
-
-    appendVariableLength (track, 60);
-    track.writeByte ((char) 0x80);
-    track.writeByte (60);
-    track.writeByte (0);
-    track.write ("\x00\xFF\x2F\x00", 4);
-
-    juce::MemoryOutputStream file;
-    file.write ("MThd", 4);
-    file.writeIntBigEndian (6);
-    file.writeShortBigEndian (1);
-    file.writeShortBigEndian (1);
-    file.writeShortBigEndian (480);
-    file.write ("MTrk", 4);
-    file.writeIntBigEndian ((int) track.getDataSize());
-    file.write (track.getData(), track.getDataSize());
-    return file.getMemoryBlock();
-}
-} // namespace
-
 static void BM_ImportRepeatedNoteOnsOfOneKey (benchmark::State& state)
 {
-    const auto bytes = repeatedNoteOnsFile ((int) state.range (0));
+    const auto bytes = nvbench::repeatedNoteOnsFile ((int) state.range (0));
     size_t notes = 0;
 
     for (auto _ : state)
@@ -143,7 +90,7 @@ BENCHMARK (BM_ImportRepeatedNoteOnsOfOneKey)->Arg (20000)->Arg (300000)->Unit (b
     stays flat from 10 k to 300 k when the read is linear in the events. */
 static void BM_ImportRepeatedNoteOnsAtOneTick (benchmark::State& state)
 {
-    const auto bytes = repeatedNoteOnsFile ((int) state.range (0), 0);
+    const auto bytes = nvbench::repeatedNoteOnsFile ((int) state.range (0), 0);
     size_t notes = 0;
 
     for (auto _ : state)

@@ -18,6 +18,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/PianoRollEditor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/RepeatedNoteOnsFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,42 +35,20 @@ double nowMs()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-/** Notes at one tick: the same key struck again and again with no note-off in between (a
-    sampler's retriggers, a drum roll written as note-ons only), closed by one note-off. Each strike
-    ends the one before: every note-on is a note. Running status: three bytes a note. */
+/** Notes at one tick: the same key struck again and again with no note-off in between, closed by
+    one note-off (nvbench::repeatedNoteOnsFile), on disk. Each strike ends the one before: every
+    note-on is a note. */
 juce::File repeatedNoteOnsFile (int notes)
 {
     const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getChildFile ("nv-bench-repeated-" + juce::String (notes) + ".mid");
+                          .getChildFile ("nv-bench-repeated-at-one-tick-" + juce::String (notes) + ".mid");
 
-    if (file.existsAsFile())
-        return file;
-
-    juce::MemoryOutputStream track;
-    track.writeByte (0);
-    track.writeByte ((char) 0x90);
-    track.writeByte (60);
-    track.writeByte (100);
-
-    for (int i = 1; i < notes; ++i)
+    if (! file.existsAsFile())
     {
-        track.writeByte (0);
-        track.writeByte (60);
-        track.writeByte (100);
+        const auto bytes = nvbench::repeatedNoteOnsFile (notes, 0);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
     }
 
-    track.write ("\x60\x80\x3c\x00\x00\xff\x2f\x00", 8);
-
-    juce::MemoryOutputStream bytes;
-    bytes.write ("MThd", 4);
-    bytes.writeIntBigEndian (6);
-    bytes.writeShortBigEndian (1);
-    bytes.writeShortBigEndian (1);
-    bytes.writeShortBigEndian (480);
-    bytes.write ("MTrk", 4);
-    bytes.writeIntBigEndian ((int) track.getDataSize());
-    bytes.write (track.getData(), track.getDataSize());
-    file.replaceWithData (bytes.getData(), bytes.getDataSize());
     return file;
 }
 
