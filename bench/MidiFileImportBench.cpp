@@ -1,4 +1,5 @@
 #include "io/MidiFileImport.h"
+#include "support/RepeatedNoteOnsFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,62 +67,9 @@ static void BM_MidiFileToNotesDenseMpeTake (benchmark::State& state)
 }
 BENCHMARK (BM_MidiFileToNotesDenseMpeTake)->Arg (1920)->Unit (benchmark::kMillisecond);
 
-namespace
-{
-void appendVariableLength (juce::MemoryOutputStream& out, juce::uint32 value)
-{
-    juce::uint8 groups[5];
-    int count = 0;
-
-    do
-    {
-        groups[count++] = (juce::uint8) (value & 0x7F);
-        value >>= 7;
-    } while (value != 0);
-
-    while (count > 1)
-        out.writeByte ((char) (groups[--count] | 0x80));
-
-    out.writeByte ((char) groups[0]);
-}
-
-/** A Standard MIDI file, bytes as on disk, of one key struck again and again without a note-off
-    in between (a sampler's retriggers, a drum roll written as note-ons only), closed by a single
-    note-off: the pairing the import's reader does for every one of them. */
-juce::MemoryBlock repeatedNoteOnsFile (int numNoteOns)
-{
-    juce::MemoryOutputStream track;
-
-    for (int i = 0; i < numNoteOns; ++i)
-    {
-        appendVariableLength (track, i == 0 ? 0u : 60u);
-        track.writeByte ((char) 0x90);
-        track.writeByte (60);
-        track.writeByte (100);
-    }
-
-    appendVariableLength (track, 60);
-    track.writeByte ((char) 0x80);
-    track.writeByte (60);
-    track.writeByte (0);
-    track.write ("\x00\xFF\x2F\x00", 4);
-
-    juce::MemoryOutputStream file;
-    file.write ("MThd", 4);
-    file.writeIntBigEndian (6);
-    file.writeShortBigEndian (1);
-    file.writeShortBigEndian (1);
-    file.writeShortBigEndian (480);
-    file.write ("MTrk", 4);
-    file.writeIntBigEndian ((int) track.getDataSize());
-    file.write (track.getData(), track.getDataSize());
-    return file.getMemoryBlock();
-}
-} // namespace
-
 static void BM_ImportRepeatedNoteOnsOfOneKey (benchmark::State& state)
 {
-    const auto bytes = repeatedNoteOnsFile ((int) state.range (0));
+    const auto bytes = nvbench::repeatedNoteOnsFile ((int) state.range (0));
     size_t notes = 0;
 
     for (auto _ : state)
@@ -137,3 +85,25 @@ static void BM_ImportRepeatedNoteOnsOfOneKey (benchmark::State& state)
     state.counters["file_bytes"] = (double) bytes.getSize();
 }
 BENCHMARK (BM_ImportRepeatedNoteOnsOfOneKey)->Arg (20000)->Arg (300000)->Unit (benchmark::kMillisecond);
+
+/** The same strikes all at one tick: the whole read of the file's bytes into notes. time_per_note
+    stays flat from 10 k to 300 k when the read is linear in the events. */
+static void BM_ImportRepeatedNoteOnsAtOneTick (benchmark::State& state)
+{
+    const auto bytes = nvbench::repeatedNoteOnsFile ((int) state.range (0), 0);
+    size_t notes = 0;
+
+    for (auto _ : state)
+    {
+        auto result = importMidiFileData (bytes.getData(), bytes.getSize());
+        notes = result.notes.size();
+        benchmark::DoNotOptimize (result.notes.data());
+    }
+
+    state.counters["notes"] = (double) notes;
+    state.counters["time_per_note"] = benchmark::Counter ((double) state.range (0),
+                                                          benchmark::Counter::kIsIterationInvariantRate
+                                                              | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_ImportRepeatedNoteOnsAtOneTick)
+    ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Unit (benchmark::kMillisecond);

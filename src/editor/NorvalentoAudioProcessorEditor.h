@@ -95,6 +95,7 @@
 #include "instruments/panels/BuiltInSynthShell.h"
 #include "live/RoutingDialog.h"
 #include "model/CcLane.h"
+#include "model/PreparedNotes.h"
 #include "platform/MillisecondClock.h"
 #include "platform/WebBrowserSeam.h"
 #include "roll/view/PianoRollEditor.h"
@@ -394,8 +395,9 @@ public:
     void writeMidiExport (const juce::File& chosen, bool mpe);
     void writeMpeJsonFile (const juce::File& chosen);
 
-    /** Files at least this large are read and parsed away from the message thread, behind a
-        notice with their progress and a Cancel button; smaller ones are read at once. */
+    /** Sketches and templates at least this large are read and parsed away from the message
+        thread, behind a notice with their progress and a Cancel button; smaller ones are read at
+        once. Import and Merge read every file that way. */
     static constexpr juce::int64 kBackgroundReadBytes = 4 * 1024 * 1024;
     /** The read running away from the message thread (a sketch, a template or a notes file), with
         its notice over the editor; null when none runs. Starting another cancels it. */
@@ -674,6 +676,18 @@ private:
     /** Import (replaceNotes) and Merge: the file's notes, limited to what the sketch can hold,
         added in one undo step. */
     void addNotesFromFile (const juce::File& chosen, bool replaceNotes);
+    /** A notes file read for Import or Merge on the reading thread: the store's note list as it
+        will be and the roll's index of it, or why the file could not be read. */
+    struct PreparedNotesFile
+    {
+        PreparedNotes prepared;
+        std::unique_ptr<RollNoteIndex> index;
+        juce::String failure;
+    };
+
+    /** The window's part of addNotesFromFile: the prepared list swapped into the store as one undo
+        step and the roll's index with it; the reason or the notice when there are no notes. */
+    void addPreparedNotes (const juce::File& chosen, PreparedNotesFile&& read, bool replaceNotes);
     /** The second half of addNotesFromFile, once the notes are read: the reason when none could
         be, the notice when the file held none, else the notes added. */
     void addReadNotes (const juce::File& chosen, std::vector<Note>&& notes, const juce::String& failure, bool replaceNotes);

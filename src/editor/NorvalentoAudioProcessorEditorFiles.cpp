@@ -11,7 +11,9 @@
 #include "io/PreparedState.h"
 #include "io/SafeFileWrite.h"
 #include "model/ChunkedNoteLoad.h"
+#include "platform/RegularFile.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/view/RollNoteIndex.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
 
@@ -283,37 +285,66 @@ void NorvalentoAudioProcessorEditor::mergeNotesFromFile (const juce::File& chose
 
 void NorvalentoAudioProcessorEditor::addNotesFromFile (const juce::File& chosen, bool replaceNotes)
 {
-    if (! chosen.existsAsFile())
+    if (chosen == juce::File())
         return;
 
-    rememberFolderOf (chosen);
+    if (RegularFile::isRegular (chosen))
+        rememberFolderOf (chosen);
 
-    // A large file is read on a thread of its own; the sketch stays as it is until it was read.
-    if (chosen.getSize() >= kBackgroundReadBytes)
+    // Every file is read, converted and made ready on a thread of its own, whatever its size: a
+    // small file can hold many notes, and what it holds, not its bytes, decides how long that
+    // takes. The sketch stays as it is until the file was read whole; what cannot be read (a
+    // folder, a device, a broken link) says why.
+    startBackgroundRead (chosen, [replaceNotes, &store = processor.noteStore] (BackgroundFileRead& read)
+                                     -> std::function<void (Editor&)>
     {
-        startBackgroundRead (chosen, [replaceNotes] (BackgroundFileRead& read) -> std::function<void (Editor&)>
+        auto notesRead = readNotesFile (read.getFile(), &read.cancelFlag());
+        auto result = std::make_shared<PreparedNotesFile>();
+        result->failure = notesRead.failure;
+
+        // The whole note list as it will be and the roll's index of it are built here, so that
+        // the window only swaps them in.
+        if (result->failure.isEmpty() && ! read.isCancelled())
         {
-            auto result = std::make_shared<NotesFileRead> (readNotesFile (read.getFile(), &read.cancelFlag()));
+            result->prepared = store.prepareNotes (limitImportedNotes (std::move (notesRead.notes)), replaceNotes,
+                                                   &read.cancelFlag());
+            result->index = std::make_unique<RollNoteIndex>();
+            result->index->update (result->prepared.notes);
+        }
 
-            // The notes are made ready for the store here, so that the window only puts them in.
-            if (result->failure.isEmpty() && ! read.isCancelled())
-            {
-                result->notes = limitImportedNotes (std::move (result->notes));
-                ChunkedNoteLoad::makeReady (result->notes, &read.cancelFlag());
-            }
+        read.progress() = 1.0f;
 
-            read.progress() = 1.0f;
+        return [file = read.getFile(), result, replaceNotes] (Editor& editor)
+        {
+            editor.addPreparedNotes (file, std::move (*result), replaceNotes);
+        };
+    });
+}
 
-            return [file = read.getFile(), result, replaceNotes] (Editor& editor)
-            {
-                editor.addReadNotes (file, std::move (result->notes), result->failure, replaceNotes);
-            };
-        });
+void NorvalentoAudioProcessorEditor::addPreparedNotes (const juce::File& chosen, PreparedNotesFile&& read, bool replaceNotes)
+{
+    if (read.failure.isNotEmpty() || read.prepared.addedCount == 0)
+    {
+        addReadNotes (chosen, {}, read.failure, replaceNotes);
         return;
     }
 
-    auto read = readNotesFile (chosen);
-    addReadNotes (chosen, limitImportedNotes (std::move (read.notes)), read.failure, replaceNotes);
+    // One undo step and one publication, however many notes the file holds.
+    const auto list = read.prepared.notes;
+    const auto added = read.prepared.addedCount;
+
+    if (processor.noteStore.commitPrepared (std::move (read.prepared), true))
+    {
+        roll.adoptNoteCache (list, std::move (read.index));
+        roll.repaintRoll();
+        repaint();
+        return;
+    }
+
+    // The sketch changed while the file was read (a recorded take, a linked instance): the notes
+    // go in after what is there now, over a few turns of the message loop.
+    addReadNotes (chosen, std::vector<Note> (list.begin() + (std::ptrdiff_t) (list.size() - added), list.end()), {},
+                  replaceNotes);
 }
 
 void NorvalentoAudioProcessorEditor::addReadNotes (const juce::File& chosen, std::vector<Note>&& notes,

@@ -13,8 +13,6 @@ namespace DroppedFiles
 {
 namespace
 {
-constexpr double kShortestPreviewBeats = 0.01;
-constexpr double kShortPreviewLengthBeats = 0.25;
 constexpr int kMaxSide = GifLimits::kMaxSide;
 
 /** What `parse` makes of a regular file's bytes and its extension; nothing from a file that is not
@@ -47,69 +45,11 @@ void startAtZero (std::vector<Note>& notes)
         note.startBeat -= earliest;
 }
 
-/** Keys and spans of a MIDI file's notes as the preview pairs them. */
-std::vector<Note> previewMidiNotes (const void* data, std::size_t size)
-{
-    juce::MidiFile parsed;
-    double bpm = 120.0;
-
-    // The preview pairs its own note-offs: a note-on the file never ends is not shown.
-    if (readMidiFileInSeconds (data, size, parsed, bpm, false).failed())
-        return {};
-
-    struct Open
-    {
-        int velocity;
-        double beat;
-    };
-
-    std::array<std::vector<Open>, 16 * 128> open;
-    std::vector<Note> notes;
-
-    for (int t = 0; t < parsed.getNumTracks(); ++t)
-    {
-        const auto* track = parsed.getTrack (t);
-
-        for (int i = 0; i < track->getNumEvents(); ++i)
-        {
-            const auto& message = track->getEventPointer (i)->message;
-
-            if (! message.isNoteOnOrOff())
-                continue;
-
-            const double beat = message.getTimeStamp() * bpm / 60.0;
-            auto& stack = open[(size_t) ((message.getChannel() - 1) * 128 + message.getNoteNumber())];
-
-            if (message.isNoteOn (false))
-            {
-                stack.push_back ({ message.getVelocity(), beat });
-                continue;
-            }
-
-            if (stack.empty())
-                continue;
-
-            const auto on = stack.back();
-            stack.pop_back();
-
-            Note note;
-            note.noteNumber = message.getNoteNumber();
-            note.startBeat = on.beat;
-            const double length = beat - on.beat;
-            note.lengthBeats = length < kShortestPreviewBeats ? kShortPreviewLengthBeats : length;
-            note.velocity = juce::jlimit (1, 127, on.velocity);
-            notes.push_back (std::move (note));
-        }
-    }
-
-    return notes;
-}
-
 /** An MPE file's notes as a drop reads them: keys, spans, velocities and pitch curves. Release
     velocity, ghosting and the expression curves stay at their defaults. */
-std::vector<Note> mpeNotes (const void* data, std::size_t size)
+std::vector<Note> mpeNotes (const void* data, std::size_t size, juce::String* failure = nullptr)
 {
-    auto notes = readMpeJsonText (juce::String::fromUTF8 (static_cast<const char*> (data), (int) size));
+    auto notes = readMpeJsonText (juce::String::fromUTF8 (static_cast<const char*> (data), (int) size), failure);
 
     for (auto& note : notes)
     {
@@ -207,17 +147,33 @@ Kind kindOf (const juce::String& path)
     return Kind::other;
 }
 
-std::vector<Note> parsePreviewNotes (const void* data, std::size_t size, const juce::String& extension)
+std::vector<Note> previewOf (const std::vector<Note>& dropped)
 {
-    if (data == nullptr || size == 0)
-        return {};
+    std::vector<Note> preview;
+    preview.reserve (dropped.size());
 
-    auto notes = limitImportedNotes (isMpe (extension) ? mpeNotes (data, size) : previewMidiNotes (data, size));
-    startAtZero (notes);
-    return notes;
+    for (const auto& note : dropped)
+    {
+        Note shown;
+        shown.noteNumber = note.noteNumber;
+        shown.startBeat = note.startBeat;
+        shown.lengthBeats = note.lengthBeats;
+        shown.velocity = note.velocity;
+        shown.pitchPoints = note.pitchPoints;
+        preview.push_back (std::move (shown));
+    }
+
+    startAtZero (preview);
+    return preview;
 }
 
-Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String& extension)
+std::vector<Note> parsePreviewNotes (const void* data, std::size_t size, const juce::String& extension)
+{
+    return previewOf (parseDroppedNotes (data, size, extension).notes);
+}
+
+Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String& extension,
+                         const std::atomic<bool>* cancel)
 {
     Notes result;
 
@@ -226,11 +182,11 @@ Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String&
 
     if (isMpe (extension))
     {
-        result.notes = limitImportedNotes (mpeNotes (data, size));
+        result.notes = limitImportedNotes (mpeNotes (data, size, &result.failure));
         return result;
     }
 
-    auto imported = importMidiFileData (data, size);
+    auto imported = importMidiFileData (data, size, cancel);
     result.fromMidi = true;
     result.notes = limitImportedNotes (std::move (imported.notes));
     result.expressiveCount = imported.bentNoteCount;
@@ -239,14 +195,21 @@ Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String&
     return result;
 }
 
-Notes readDroppedNotes (const juce::File& file)
+Notes readDroppedNotes (const juce::File& file, const std::atomic<bool>* cancel)
 {
-    return parseFile (file, parseDroppedNotes);
-}
+    juce::MemoryBlock bytes;
+    Notes refused;
 
-std::vector<Note> readPreviewNotes (const juce::File& file)
-{
-    return parseFile (file, parsePreviewNotes);
+    if (refused.failure = readNotesFileBytes (file, bytes, cancel); refused.failure.isNotEmpty())
+        return refused;
+
+    if (bytes.isEmpty())
+    {
+        refused.failure = kEmptyFileText;
+        return refused;
+    }
+
+    return parseDroppedNotes (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()), cancel);
 }
 
 juce::Point<int> headerSize (const void* data, std::size_t size)

@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -21,6 +22,9 @@ enum class Kind
     picture
 };
 
+/** The reason a dropped file of no bytes gives. */
+constexpr const char* kEmptyFileText = "It is empty.";
+
 /** A dropped file is read only up to this size; larger ones are refused unread. */
 constexpr juce::int64 kMaxFileBytes = juce::int64 (256) << 20;
 
@@ -28,10 +32,12 @@ constexpr juce::int64 kMaxFileBytes = juce::int64 (256) << 20;
 juce::String extensionOf (const juce::String& path);
 Kind kindOf (const juce::String& path);
 
-/** The preview of a file's notes: a MIDI file's note-ons paired with their note-offs last in, first
-    out per channel and key (unmatched note-ons dropped, anything shorter than 0.01 beat 0.25 long,
-    velocities 1..127), an MPE file's note numbers, spans, velocities and pitch curves. Values are
-    limited as an import limits them, and the earliest note starts at beat 0. */
+/** The preview of the notes a drop adds: their keys, spans, velocities and pitch curves, the
+    earliest starting at beat 0. The preview is made from the very notes the drop adds, so it shows
+    what the drop will do and the file is read once. */
+std::vector<Note> previewOf (const std::vector<Note>& dropped);
+
+/** previewOf the notes parseDroppedNotes reads from the bytes. */
 std::vector<Note> parsePreviewNotes (const void* data, std::size_t size, const juce::String& extension);
 
 /** The notes a drop adds, limited as an import limits them and in file order, before placing. */
@@ -42,15 +48,18 @@ struct Notes
     bool fromMidi = false;
     int expressiveCount = 0;
     double bendRange = 0.0;
-    /** MIDI files only: why the file could not be read, as the user reads it; empty when it was. */
+    /** Why the file could not be read, as the user reads it; empty when it was. */
     juce::String failure;
 };
 
-Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String& extension);
+/** The notes a drop adds from a file's bytes; a raised cancel (may be null) stops a MIDI file's
+    read with no notes. */
+Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String& extension,
+                         const std::atomic<bool>* cancel = nullptr);
 
-/** Reads a dropped or chosen file's notes; empty when it is not a regular, readable file. */
-Notes readDroppedNotes (const juce::File& file);
-std::vector<Note> readPreviewNotes (const juce::File& file);
+/** Reads a dropped file's notes (readNotesFileBytes: only a regular file, not too large); when it
+    cannot be read, no notes and the reason. A raised cancel (may be null) stops the read. */
+Notes readDroppedNotes (const juce::File& file, const std::atomic<bool>* cancel = nullptr);
 
 /** A picture for the overlay: a still image, or the frames of an animated GIF with the first
     frame as the image. */

@@ -2,6 +2,7 @@
 
 #include "io/CancellableFileRead.h"
 #include "io/StandardMidiFileReader.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -508,17 +509,28 @@ MidiImportResult importMidiFileData (const void* data, size_t size, const std::a
     return midiFileToNotes (parsed, bpm, cancel);
 }
 
+juce::String readNotesFileBytes (const juce::File& file, juce::MemoryBlock& bytes, const std::atomic<bool>* cancel)
+{
+    if (const auto refusal = RegularFile::refusalReason (file); refusal.isNotEmpty())
+        return refusal;
+
+    if (file.getSize() > kMaxNotesFileBytes)
+        return kNotesFileTooLargeText;
+
+    if (readFileCancellably (file, bytes, cancel))
+        return {};
+
+    return raised (cancel) ? StandardMidiFileReader::kCancelledText : kUnreadableFileText;
+}
+
 MidiImportResult importMidiFile (const juce::File& file, const std::atomic<bool>* cancel)
 {
     juce::MemoryBlock bytes;
 
-    if (! readFileCancellably (file, bytes, cancel))
+    if (const auto failure = readNotesFileBytes (file, bytes, cancel); failure.isNotEmpty())
     {
-        if (raised (cancel))
-            return cancelledResult();
-
         MidiImportResult refused;
-        refused.failure = kUnreadableFileText;
+        refused.failure = failure;
         return refused;
     }
 

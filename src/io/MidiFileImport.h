@@ -24,6 +24,17 @@ struct MidiImportResult
 /** The reason given for a file that cannot be opened or read from the disk. */
 constexpr const char* kUnreadableFileText = "The file cannot be opened.";
 
+/** A MIDI or MPE file larger than this is refused unread: no file of notes a sketch can hold
+    comes near it, and its bytes alone would be held in memory. */
+constexpr juce::int64 kMaxNotesFileBytes = juce::int64 (256) << 20;
+constexpr const char* kNotesFileTooLargeText = "It is larger than 256 MB, more than Norvalento can import.";
+
+/** Reads the whole of a MIDI or MPE file that is to be imported or dropped: only a regular file
+    (a folder, a device, a pipe or a broken link is refused before anything is opened, so nothing
+    can block), of at most kMaxNotesFileBytes. The reason it could not be read, as the user reads
+    it, or empty when it was; a raised cancel gives StandardMidiFileReader::kCancelledText. */
+juce::String readNotesFileBytes (const juce::File& file, juce::MemoryBlock& bytes, const std::atomic<bool>* cancel);
+
 /** Turns a parsed MIDI file into sketch notes with expression. Each channel's pitch wheel,
     channel pressure, polyphonic key pressure and controller 74 become the pitch, pressure and
     slide curves of the notes sounding on that channel, so an MPE file (a channel per note) and an

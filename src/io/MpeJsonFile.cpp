@@ -3,6 +3,7 @@
 #include "io/CancellableFileRead.h"
 #include "io/MidiFileImport.h"
 #include "io/SafeFileWrite.h"
+#include "io/StandardMidiFileReader.h"
 #include "model/NoteStore.h"
 #include "model/NoteTimeBounds.h"
 
@@ -362,6 +363,10 @@ std::vector<Note> readJsonNotes (const juce::String& text, juce::String* failure
     if (noteElements == nullptr)
         return refuse (NotesFileRead::kNoNotesListText);
 
+    // As many notes as a MIDI file may bring, and no more.
+    if ((size_t) noteElements->size() > StandardMidiFileReader::kMaxNotes)
+        return refuse (StandardMidiFileReader::kTooManyNotesText);
+
     // "format", "version" and the loop keys are not compared with anything: another format name
     // or version reads the same way.
     std::vector<Note> notes;
@@ -420,11 +425,8 @@ NotesFileRead readNotesFile (const juce::File& file, const std::atomic<bool>* ca
 
     juce::MemoryBlock bytes;
 
-    if (! file.existsAsFile() || ! readFileCancellably (file, bytes, cancel))
-    {
-        read.failure = raised (cancel) ? juce::String() : juce::String (kUnreadableFileText);
+    if (read.failure = readNotesFileBytes (file, bytes, cancel); read.failure.isNotEmpty())
         return read;
-    }
 
     // Decoded as a whole file read as text is (a byte-order mark names UTF-16); the bytes go
     // before the text is parsed.
@@ -434,9 +436,9 @@ NotesFileRead readNotesFile (const juce::File& file, const std::atomic<bool>* ca
     return read;
 }
 
-std::vector<Note> readMpeJsonText (const juce::String& text)
+std::vector<Note> readMpeJsonText (const juce::String& text, juce::String* failure)
 {
-    return readJsonNotes (text);
+    return readJsonNotes (text, failure);
 }
 
 void readMpeExpressionPoints (const juce::var& noteObject, const juce::Identifier& key, CurvePointList& points)

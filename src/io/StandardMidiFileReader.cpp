@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace
@@ -55,18 +56,16 @@ bool hasEightBitData (const juce::MidiMessage& message) noexcept
     return std::any_of (data + 1, data + message.getRawDataSize(), [] (juce::uint8 byte) { return byte >= 0x80; });
 }
 
-/** The track's events; stops early, with what it has, when cancel is raised. */
-std::vector<ReadEvent> readEvents (const juce::uint8* data, int size, const std::atomic<bool>* cancel)
+/** Calls fn (message, tick) for each event of a track's bytes as the reader takes them, until fn
+    returns false or the bytes end. Channel messages with eight-bit data are left out. */
+template <typename Fn>
+void forEachEvent (const juce::uint8* data, int size, Fn&& fn)
 {
-    std::vector<ReadEvent> events;
     juce::int64 tick = 0;
     juce::uint8 lastStatusByte = 0;
 
     while (size > 0)
     {
-        if (events.size() % kEventsPerCancelCheck == 0 && raised (cancel))
-            break;
-
         const auto delay = juce::MidiMessage::readVariableLengthValue (data, size);
 
         if (! delay.isValid())
@@ -96,13 +95,77 @@ std::vector<ReadEvent> readEvents (const juce::uint8* data, int size, const std:
         if (hasEightBitData (message))
             continue;
 
+        if (! fn (std::move (message), tick))
+            break;
+    }
+}
+
+/** One track chunk's bytes. */
+struct TrackBytes
+{
+    const juce::uint8* data = nullptr;
+    int size = 0;
+};
+
+/** What the tracks hold, counted without keeping anything; the count stops once it passes a cap. */
+struct EventCount
+{
+    size_t events = 0;
+    size_t notes = 0;
+
+    bool passesCaps() const noexcept
+    {
+        return events > StandardMidiFileReader::kMaxEvents || notes > StandardMidiFileReader::kMaxNotes;
+    }
+};
+
+EventCount countEvents (const std::vector<TrackBytes>& tracks, std::vector<size_t>& perTrack,
+                        const std::atomic<bool>* cancel)
+{
+    EventCount count;
+
+    for (const auto& track : tracks)
+    {
+        const auto before = count.events;
+
+        forEachEvent (track.data, track.size, [&count, cancel] (juce::MidiMessage&& message, juce::int64)
+        {
+            ++count.events;
+
+            if (message.isNoteOn())
+                ++count.notes;
+
+            return ! count.passesCaps() && (count.events % kEventsPerCancelCheck != 0 || ! raised (cancel));
+        });
+
+        perTrack.push_back (count.events - before);
+
+        if (count.passesCaps() || raised (cancel))
+            break;
+    }
+
+    return count;
+}
+
+/** The track's events; stops early, with what it has, when cancel is raised. */
+std::vector<ReadEvent> readEvents (const TrackBytes& track, size_t expectedEvents, const std::atomic<bool>* cancel)
+{
+    std::vector<ReadEvent> events;
+    events.reserve (expectedEvents);
+
+    forEachEvent (track.data, track.size, [&events, cancel] (juce::MidiMessage&& message, juce::int64 tick)
+    {
+        if (events.size() % kEventsPerCancelCheck == 0 && raised (cancel))
+            return false;
+
         const bool noteOn = message.isNoteOn();
         const bool noteOff = message.isNoteOff();
         const int key = noteOn || noteOff ? (message.getChannel() - 1) * 128 + message.getNoteNumber() : -1;
 
         // Built in place: the message is never assigned over another one.
         events.push_back ({ std::move (message), tick, key, noteOn, noteOff, false });
-    }
+        return true;
+    });
 
     return events;
 }
@@ -319,9 +382,10 @@ juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce
     if (! setTimeFormat (into, division))
         return fail (into, kZeroDivisionText);
 
-    int tracksRead = 0;
+    // The track chunks first, so that what the file holds is known before anything is built.
+    std::vector<TrackBytes> tracks;
 
-    while (tracksRead < trackCount && size >= kChunkHeaderBytes)
+    while ((int) tracks.size() < trackCount && size >= kChunkHeaderBytes)
     {
         const bool isTrack = isChunk (data, "MTrk");
         const auto length = bigEndian32 (data + 4);
@@ -336,31 +400,51 @@ juce::Result StandardMidiFileReader::read (const void* source, size_t size, juce
             break;  // an unknown chunk running off the end: what came before stands
         }
 
+        // A chunk longer than the reader's sizes can count is more than any sketch could take.
+        if (isTrack && length > (juce::uint32) std::numeric_limits<int>::max())
+            return fail (into, kTooManyEventsText);
+
         if (isTrack)
-        {
-            auto events = readEvents (data, (int) length, cancel);
-
-            if (raised (cancel))
-                return fail (into, kCancelledText);
-
-            auto sequence = pairNoteOffs ? pairTrack (events, cancel) : inFileOrder (events);
-            std::vector<ReadEvent>().swap (events);
-
-            if (raised (cancel))
-                return fail (into, kCancelledText);
-
-            // Moved in, not copied: a large file's events exist once.
-            into.addTrack (juce::MidiMessageSequence());
-            const_cast<juce::MidiMessageSequence*> (into.getTrack (tracksRead))->swapWith (sequence);
-            ++tracksRead;
-        }
+            tracks.push_back ({ data, (int) length });
 
         data += length;
         size -= length;
     }
 
-    if (tracksRead < trackCount && tracksRead == 0)
+    if (tracks.empty() && trackCount > 0)
         return fail (into, kTruncatedText);
+
+    // A file of more events or notes than a sketch can hold is refused before any is kept, so that
+    // its size never turns into memory the machine does not have.
+    std::vector<size_t> eventsPerTrack;
+    const auto count = countEvents (tracks, eventsPerTrack, cancel);
+
+    if (raised (cancel))
+        return fail (into, kCancelledText);
+
+    if (count.notes > kMaxNotes)
+        return fail (into, kTooManyNotesText);
+
+    if (count.events > kMaxEvents)
+        return fail (into, kTooManyEventsText);
+
+    for (size_t t = 0; t < tracks.size(); ++t)
+    {
+        auto events = readEvents (tracks[t], eventsPerTrack[t], cancel);
+
+        if (raised (cancel))
+            return fail (into, kCancelledText);
+
+        auto sequence = pairNoteOffs ? pairTrack (events, cancel) : inFileOrder (events);
+        std::vector<ReadEvent>().swap (events);
+
+        if (raised (cancel))
+            return fail (into, kCancelledText);
+
+        // Moved in, not copied: a large file's events exist once.
+        into.addTrack (juce::MidiMessageSequence());
+        const_cast<juce::MidiMessageSequence*> (into.getTrack ((int) t))->swapWith (sequence);
+    }
 
     // Anything after the last track (padding, a second copy, zero bytes) is not ours to read.
     return juce::Result::ok();

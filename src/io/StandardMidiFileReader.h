@@ -4,6 +4,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cstddef>
 
 /** Reads the chunks of a Standard MIDI file into a juce::MidiFile, with event times in ticks.
 
@@ -22,6 +23,9 @@
       and note-off at one tick is a note.
     - A note-on of a key that is still sounding in the track gets a note-off (velocity 0) just
       before it, at its time.
+    What the file holds is counted before any of it is kept: a file of more than kMaxEvents events
+    or kMaxNotes notes is refused.
+
     Channel messages whose data bytes have the top bit set (a corrupt file read through running
     status) are left out. */
 namespace StandardMidiFileReader
@@ -30,6 +34,13 @@ namespace StandardMidiFileReader
 constexpr const char* kNotMidiText = "It is not a Standard MIDI file.";
 constexpr const char* kZeroDivisionText = "Its time division is 0, so its notes cannot be placed in time.";
 constexpr const char* kTruncatedText = "It ends inside a track.";
+/** The most a file may hold: past either it is refused before any event is kept. A note is a
+    note-on of velocity above 0. At the caps the reader and the import take about a gigabyte and a
+    few seconds; every sketch a person plays or records stays far below them. */
+constexpr size_t kMaxEvents = 4000000;
+constexpr size_t kMaxNotes = 1000000;
+constexpr const char* kTooManyEventsText = "It holds more than 4,000,000 MIDI events, more than Norvalento can import.";
+constexpr const char* kTooManyNotesText = "It holds more than 1,000,000 notes, more than Norvalento can import.";
 /** The reason a read stopped by its cancel flag gives (no one is shown it). */
 constexpr const char* kCancelledText = "Its reading was cancelled.";
 

@@ -167,13 +167,18 @@ const Note* NoteStore::readNoteLocked (int id) const noexcept
 
 int NoteStore::takeNextNoteId() noexcept
 {
+    return takeIdFrom (nextNoteId);
+}
+
+int NoteStore::takeIdFrom (int& counter) noexcept
+{
     // Bits 20..22 of an id name a trigger slot: a store id there would be released and modulated
     // as a trigger voice's note. Such ids are skipped (a jump to the next multiple of 2^23), and
     // the counter never runs into the sign bit; past the last usable id it starts again at 1.
     constexpr std::int64_t kSlotBits = std::int64_t { 7 } << 20;
     constexpr std::int64_t kSlotBlock = std::int64_t { 1 } << 23;
 
-    std::int64_t candidate = nextNoteId;
+    std::int64_t candidate = counter;
 
     if (candidate < 1)
         candidate = 1;
@@ -185,7 +190,7 @@ int NoteStore::takeNextNoteId() noexcept
         candidate = 1;
 
     // The largest usable id lies below 2^31 - 2^23, so the increment cannot overflow.
-    nextNoteId = (int) candidate + 1;
+    counter = (int) candidate + 1;
     return (int) candidate;
 }
 
@@ -391,6 +396,11 @@ void NoteStore::pushUndo()
 void NoteStore::pushUndo (std::function<void (bool undone)> outsideStore)
 {
     const std::lock_guard<std::mutex> lock (mutex);
+    pushUndoLocked (std::move (outsideStore));
+}
+
+void NoteStore::pushUndoLocked (std::function<void (bool undone)> outsideStore)
+{
     auto entry = makeUndoEntry();
     entry.outsideStore = std::move (outsideStore);
     pushBounded (undoEntries, std::move (entry));

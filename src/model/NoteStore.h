@@ -6,6 +6,7 @@
 #include "model/NoteSnapshot.h"
 #include "model/PitchCurveState.h"
 #include "model/PlaybackExpansionCache.h"
+#include "model/PreparedNotes.h"
 #include "model/SnapshotPublisher.h"
 #include "model/UndoEntry.h"
 
@@ -128,6 +129,19 @@ public:
 
     /** Replaces every note by a copy of the given ones with fresh ids (used by the instance link). */
     void replaceAllNotes (const std::vector<Note>& newNotes);
+
+    /** Any thread: the notes as they will be after adding these (after the store's notes, or in
+        their place when replacing), each with the id the store would give it next and its
+        expression defaults, built here rather than under the store's lock. Empty, with nothing
+        added, when cancel (may be null) is raised before the end. */
+    PreparedNotes prepareNotes (std::vector<Note>&& added, bool replaceNotes, const std::atomic<bool>* cancel = nullptr) const;
+
+    /** Puts prepared notes in as one publication, costing a pointer per chunk of the list and the
+        publication's pointer per note, when the store's notes and next id are still those they
+        were prepared from; false, changing nothing, when anything changed them meanwhile. With
+        asUndoStep the notes before it are kept as one undo step (as pushUndo would), only when
+        the notes go in. */
+    bool commitPrepared (PreparedNotes&& prepared, bool asUndoStep);
 
     /** Makes sure new link groups are drawn above linkGroup (the counter only rises), as after
         loading notes that carry their own groups. */
@@ -266,7 +280,11 @@ private:
     /** The lane with the id for changing (a private copy, as for notes), or null. */
     CcLane* findCcLaneLocked (int id);
     int takeNextNoteId() noexcept;
+    /** The id a counter standing at `counter` gives next, the counter moved past it. */
+    static int takeIdFrom (int& counter) noexcept;
     UndoEntry makeUndoEntry() const;
+    /** pushUndo, lock held. */
+    void pushUndoLocked (std::function<void (bool undone)> outsideStore);
     void restoreFrom (UndoEntry& entry);
     void publishLanesWithNewVersion();
     void releaseNoteSnapshot() noexcept;

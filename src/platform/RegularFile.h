@@ -8,6 +8,11 @@ namespace RegularFile
 {
 bool isRegular (const juce::File& file);
 
+/** Why the file cannot be read as a regular file, as the user reads it: it does not exist, is a
+    link that leads nowhere or in a circle, a folder, or a device or pipe. Empty when it is a
+    regular file (a link to one counts). Looks without opening anything. */
+juce::String refusalReason (const juce::File& file);
+
 /** The whole file, when it is regular and at most maxBytes long; false otherwise. */
 bool load (const juce::File& file, juce::MemoryBlock& out, juce::int64 maxBytes);
 } // namespace RegularFile

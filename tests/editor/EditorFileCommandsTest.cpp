@@ -315,6 +315,7 @@ TEST (EditorFileCommands, ImportReplacesInOneStepAndMergeAppends)
                                        R"({"noteNumber":64,"startBeat":1,"lengthBeats":1}]})"));
 
     editor.importNotesFromFile (file);
+    rig.finishBackgroundRead();
     EXPECT_EQ (noteNumbers (store), (std::vector<int> { 60, 64 }));
     EXPECT_EQ (store.copyCcLanes().size(), 1u);
     EXPECT_EQ (rig.processor.triggerCues.size(), 1u);
@@ -327,7 +328,9 @@ TEST (EditorFileCommands, ImportReplacesInOneStepAndMergeAppends)
     store.redo();
 
     editor.mergeNotesFromFile (file);
+    rig.finishBackgroundRead();
     editor.mergeNotesFromFile (file);
+    rig.finishBackgroundRead();
     EXPECT_EQ (noteNumbers (store), (std::vector<int> { 60, 64, 60, 64, 60, 64 }));
 
     std::set<int> ids;
@@ -359,6 +362,7 @@ TEST (EditorFileCommands, NoNotesFoundChangesNothing)
         SCOPED_TRACE (import ? "import" : "merge");
         rig.messageBoxes.clear();
         import ? editor.importNotesFromFile (empty) : editor.mergeNotesFromFile (empty);
+        rig.finishBackgroundRead();
 
         ASSERT_EQ (rig.messageBoxes.size(), 1u);
         EXPECT_EQ (rig.messageBoxes[0].icon, juce::MessageBoxIconType::InfoIcon);
@@ -385,6 +389,7 @@ TEST (EditorFileCommands, ImportedValuesAreLimitedToWhatTheSketchHolds)
         R"({"noteNumber":60,"startBeat":2,"lengthBeats":-4,"velocity":0,"releaseVelocity":300}]})"));
 
     editor.importNotesFromFile (file);
+    rig.finishBackgroundRead();
     const auto notes = rig.processor.noteStore.copyNotes();
     ASSERT_EQ (notes.size(), 3u);
 

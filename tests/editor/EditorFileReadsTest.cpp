@@ -7,12 +7,14 @@
 #include "editor/NoteLoadOverTurns.h"
 #include "editor/TemplateCommands.h"
 #include "io/Templates.h"
+#include "io/HostileNotesFiles.h"
 #include "io/MidiFileBytes.h"
 #include "io/MidiFileImport.h"
 #include "io/MpeJsonFile.h"
 #include "io/StandardMidiFileReader.h"
 #include "support/ComponentSnapshot.h"
 #include "editor/SketchNotes.h"
+#include "roll/view/RollNoteIndex.h"
 #include "support/TempFolder.h"
 
 #include <malloc.h>
@@ -115,6 +117,7 @@ TEST (EditorFileReads, ACorruptSketchOrMidiFileSaysWhyAndChangesNothing)
         SCOPED_TRACE (c.name);
         rig.messageBoxes.clear();
         c.open();
+        rig.finishBackgroundRead();
 
         ASSERT_EQ (rig.messageBoxes.size(), 1u);
         EXPECT_EQ (rig.messageBoxes[0].icon, c.icon);
@@ -123,6 +126,38 @@ TEST (EditorFileReads, ACorruptSketchOrMidiFileSaysWhyAndChangesNothing)
         EXPECT_EQ (editor.sketchOpenDialog, nullptr);
         EXPECT_EQ (stateOf (rig.processor), before);
         EXPECT_FALSE (store.canUndo());
+    }
+}
+
+//==================================================================================================
+TEST (EditorFileReads, ImportAndMergeOfAHostileFileSayWhyAndLeaveTheSketch)
+{
+    EditorTestRig rig;
+    nvtest::TempFolder tmp;
+    auto& editor = rig.open();
+    auto& store = rig.processor.noteStore;
+    store.addNoteWithData (noteAt (40, 0.0));
+    const auto before = stateOf (rig.processor);
+
+    for (const auto& row : nvtest::hostileNotesFiles (tmp))
+    {
+        for (const bool import : { true, false })
+        {
+            SCOPED_TRACE (juce::String (row.name) + (import ? ", import" : ", merge"));
+            rig.messageBoxes.clear();
+
+            // Read away from the message thread like every import: a pipe or a device blocks nothing.
+            import ? editor.importNotesFromFile (row.file) : editor.mergeNotesFromFile (row.file);
+            ASSERT_NE (editor.backgroundRead, nullptr);
+            rig.finishBackgroundRead();
+
+            ASSERT_EQ (rig.messageBoxes.size(), 1u);
+            EXPECT_EQ (rig.messageBoxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ (rig.messageBoxes[0].title, import ? "Import" : "Merge");
+            EXPECT_EQ (rig.messageBoxes[0].text, "Could not read " + row.file.getFileName() + "\n" + row.reason);
+            EXPECT_EQ (stateOf (rig.processor), before);
+            EXPECT_FALSE (store.canUndo());
+        }
     }
 }
 
@@ -363,27 +398,26 @@ TEST (EditorFileReads, ALargeMidiFileImportsOrMergesAwayFromTheMessageThreadAndC
 
         int ticks = 0;
         tickUntilDone (rig, *read, ticks);
+
+        // Read, converted, and the whole note list built on the reading thread: until the window
+        // takes it, the sketch is as it was.
+        EXPECT_EQ (store.getVersion(), versionBefore);
+        EXPECT_EQ (store.acquireSnapshot().getNotes().size(), 1u);
+
+        // The window only swaps it in, in one publication, with no notes going in over turns.
         rig.runScheduled();
         EXPECT_EQ (editor.backgroundRead, nullptr);
         EXPECT_TRUE (rig.messageBoxes.empty());
+        EXPECT_EQ (shieldOver (editor), nullptr);
+        EXPECT_EQ (store.getVersion(), versionBefore + (c.action == Action::cancelledImport ? 0 : 1));
 
-        // The notes go in over the next turns, behind a shield over the window that takes its
-        // presses and keys.
+        // The roll's copy and index came with it.
         if (c.action != Action::cancelledImport)
         {
-            auto* shield = shieldOver (editor);
-            ASSERT_NE (shield, nullptr);
-            EXPECT_EQ (shield->getBounds(), editor.getLocalBounds());
-            EXPECT_EQ (editor.getIndexOfChildComponent (shield), editor.getNumChildComponents() - 1);
-            bool takesPresses = false, childrenTakePresses = false;
-            shield->getInterceptsMouseClicks (takesPresses, childrenTakePresses);
-            EXPECT_TRUE (takesPresses);
-            EXPECT_TRUE (shield->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
-            EXPECT_EQ (store.acquireSnapshot().getNotes().size(), 1u);
+            EXPECT_EQ (editor.roll.noteCache.size(), c.notesAfter);
+            EXPECT_EQ (editor.roll.noteCacheVersion, (std::int64_t) store.getVersion());
+            EXPECT_EQ (editor.roll.getNoteIndex().size(), c.notesAfter);
         }
-
-        while (shieldOver (editor) != nullptr)
-            rig.runScheduled();
 
         const auto notes = store.copyNotes();
         ASSERT_EQ (notes.size(), c.notesAfter);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/BackgroundFileRead.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "editor/NoteLoadOverTurns.h"
 #include "editor/OnlineTestSupport.h"
 #include "processor/FakeMidiPorts.h"
 #include "processor/NorvalentoAudioProcessor.h"
@@ -152,6 +154,19 @@ struct EditorTestRig
     }
 
     void tick() { editor->timerCallback(); }
+
+    /** Lets the editor's file read on its own thread end, then runs what it posted and the turns
+        that put its notes in (an import or merge reads every file that way). */
+    void finishBackgroundRead()
+    {
+        if (auto* read = editor->backgroundRead.get())
+            read->waitUntilDone();
+
+        runScheduled();
+
+        while (editor->findChildWithID (NoteLoadOverTurns::kShieldId) != nullptr)
+            runScheduled();
+    }
 
     static bool chooseWrapper (Wrapper wrapper)
     {

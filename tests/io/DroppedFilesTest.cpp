@@ -50,22 +50,33 @@ DroppedFiles::Notes dropOf (const juce::MemoryBlock& bytes, const char* extensio
     return DroppedFiles::parseDroppedNotes (bytes.getData(), bytes.getSize(), extension);
 }
 
-TEST (DroppedFiles, OverlappingKeysPairLastInFirstOut)
+TEST (DroppedFiles, ThePreviewShowsTheNotesTheDropAdds)
 {
-    // Two C4s on one channel: on at 0, on at 1, off at 2, off at 3 (beats).
+    // Two C4s on one channel: on at 0, on at 1, off at 2, off at 3 (beats). The second strike ends
+    // the first note, the first note-off the second, and the last ends nothing. A preview paired
+    // its own way once showed a 3-beat note the drop never added.
     MidiTrackBytes track;
     track.at (0, { 0x90, 60, 90 }).at (480, { 0x90, 60, 70 }).at (960, { 0x80, 60, 0 }).at (1440, { 0x90, 60, 0 });
-    track.at (1440, { 0x90, 64, 50 }); // never ended: not previewed
+    track.at (1440, { 0x90, 64, 50 }); // never ended: neither added nor previewed
 
-    auto notes = previewOf (fileOf ({ track }));
-    ASSERT_EQ (notes.size(), 2u);
-    // The first note-off ends the later C4, the second the earlier one.
-    EXPECT_DOUBLE_EQ (notes[0].startBeat, 1.0);
-    EXPECT_DOUBLE_EQ (notes[0].lengthBeats, 1.0);
-    EXPECT_EQ (notes[0].velocity, 70);
-    EXPECT_DOUBLE_EQ (notes[1].startBeat, 0.0);
-    EXPECT_DOUBLE_EQ (notes[1].lengthBeats, 3.0);
-    EXPECT_EQ (notes[1].velocity, 90);
+    const auto bytes = fileOf ({ track });
+    const auto dropped = dropOf (bytes).notes;
+    const auto preview = previewOf (bytes);
+    ASSERT_EQ (dropped.size(), 2u);
+    ASSERT_EQ (preview.size(), 2u);
+
+    const struct { double start, length; int velocity; } expected[] = { { 0.0, 1.0, 90 }, { 1.0, 1.0, 70 } };
+
+    for (size_t i = 0; i < 2; ++i)
+    {
+        for (const auto* note : { &dropped[i], &preview[i] })
+        {
+            EXPECT_EQ (note->noteNumber, 60);
+            EXPECT_DOUBLE_EQ (note->startBeat, expected[i].start);
+            EXPECT_DOUBLE_EQ (note->lengthBeats, expected[i].length);
+            EXPECT_EQ (note->velocity, expected[i].velocity);
+        }
+    }
 }
 
 TEST (DroppedFiles, ATempoOnlyInTheSecondTrackLeaves120Bpm)
@@ -167,7 +178,7 @@ TEST (DroppedFiles, OnlyRegularFilesAreRead)
 
     // Opening a pipe for reading would wait for a writer forever.
     EXPECT_TRUE (DroppedFiles::readDroppedNotes (pipe).notes.empty());
-    EXPECT_TRUE (DroppedFiles::readPreviewNotes (pipe).empty());
+    EXPECT_EQ (DroppedFiles::readDroppedNotes (pipe).failure, "It is a device or a pipe, not a file.");
     EXPECT_FALSE (DroppedFiles::loadPicture (temp.file ("missing.png")).isValid());
     EXPECT_TRUE (DroppedFiles::readDroppedNotes (temp.folder()).notes.empty());
 }

@@ -1,15 +1,17 @@
 // Files dragged over and dropped on the roll. A MIDI or MPE file's notes are read once, on entry,
-// and previewed where they would land: at the snapped beat under the mouse, moved by whole octaves
-// towards the row under it. On the drop a picture wins over everything else and becomes the
-// overlay; then an audio file opens the Scan Audio dialog; then the notes are added where the
-// preview showed them, as one undo step. Every file is untrusted: its values are limited as an
-// import limits them, and only regular files are read.
+// on a thread of their own (DroppedNotesRead), and previewed where they would land once read: at
+// the snapped beat under the mouse, moved by whole octaves towards the row under it. On the drop a
+// picture wins over everything else and becomes the overlay; then an audio file opens the Scan
+// Audio dialog; then the notes are added where the preview showed them, as one undo step and one
+// publication, prepared on that thread so that the window only swaps them in. Every file is
+// untrusted: its values are limited as an import limits them, only regular files are read, and
+// one that cannot be read says why.
 
 #include "roll/view/PianoRollEditor.h"
 
 #include "io/DroppedFiles.h"
 #include "model/NoteStore.h"
-#include "model/NoteTimeBounds.h"
+#include "roll/editing/DroppedNotesRead.h"
 
 #include <algorithm>
 
@@ -20,16 +22,6 @@ using DroppedFiles::Kind;
 bool hasNotes (const juce::String& path)
 {
     return DroppedFiles::kindOf (path) == Kind::notes;
-}
-
-int lowestNoteNumber (const std::vector<Note>& notes)
-{
-    int lowest = 127;
-
-    for (const auto& note : notes)
-        lowest = std::min (lowest, note.noteNumber);
-
-    return lowest;
 }
 } // namespace
 
@@ -46,9 +38,7 @@ double PianoRollEditor::dropBeatAt (int x) const noexcept
 
 int PianoRollEditor::dropOctaveShiftAt (int y, int anchorPitch) const noexcept
 {
-    // Whole octaves only, so the file's notes keep their keys.
-    const int pitch = juce::jlimit (0, 127, yToPitch (static_cast<float> (y)));
-    return (pitch / 12 - anchorPitch / 12) * 12;
+    return DroppedNotesRead::octaveShift (yToPitch (static_cast<float> (y)), anchorPitch);
 }
 
 void PianoRollEditor::fileDragEnter (const juce::StringArray& files, int x, int y)
@@ -57,17 +47,36 @@ void PianoRollEditor::fileDragEnter (const juce::StringArray& files, int x, int 
     drop.dragHoverActive = true;
     drop.dropPreviewValid = false;
     drop.dropPreviewNotes.clear();
+    droppedNotesRead.reset();
 
     if (const auto* path = std::find_if (files.begin(), files.end(), hasNotes); path != files.end())
-        drop.dropPreviewNotes = DroppedFiles::readPreviewNotes (juce::File (*path));
-
-    if (! drop.dropPreviewNotes.empty())
-    {
-        drop.dropPreviewValid = true;
-        drop.dropPreviewAnchorPitch = lowestNoteNumber (drop.dropPreviewNotes);
-    }
+        droppedNotesRead = startDroppedNotesRead (juce::File (*path));
 
     fileDragMove (files, x, y);
+}
+
+std::unique_ptr<DroppedNotesRead> PianoRollEditor::startDroppedNotesRead (const juce::File& file)
+{
+    auto read = std::make_unique<DroppedNotesRead> (file, *noteStore, postAsync);
+    auto* const address = read.get();
+
+    // The preview shows once the file is read, while the drag is still this file's.
+    read->onPreview = [safe = juce::Component::SafePointer<PianoRollEditor> (this), address] (std::vector<Note> preview)
+    {
+        auto* roll = safe.getComponent();
+
+        if (roll == nullptr || roll->droppedNotesRead.get() != address || preview.empty())
+            return;
+
+        auto& drop = roll->fileDrop;
+        drop.dropPreviewNotes = std::move (preview);
+        drop.dropPreviewValid = true;
+        drop.dropPreviewAnchorPitch = DroppedNotesRead::lowestNoteNumber (drop.dropPreviewNotes);
+        roll->fileDragMove ({}, drop.dropMouseX, drop.dropMouseY);
+    };
+
+    read->start();
+    return read;
 }
 
 void PianoRollEditor::fileDragMove (const juce::StringArray&, int x, int y)
@@ -87,6 +96,7 @@ void PianoRollEditor::fileDragMove (const juce::StringArray&, int x, int y)
 
 void PianoRollEditor::fileDragExit (const juce::StringArray&)
 {
+    droppedNotesRead.reset();
     auto& drop = fileDrop;
     drop.dragHoverActive = false;
     drop.dropPreviewValid = false;
@@ -123,6 +133,7 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
     const bool previewed = drop.dropPreviewValid;
     const int previewShift = drop.dropPreviewPitchShift;
     const double previewBeat = drop.dropPreviewStartBeat;
+    auto read = std::move (droppedNotesRead);
     fileDragExit (files);
 
     // A picture beats every other file of the drop; one that does not decode lets the next try.
@@ -152,57 +163,104 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
     if (path == files.end())
         return;
 
-    auto dropped = DroppedFiles::readDroppedNotes (juce::File (*path));
+    // The read the drag began is the drop's when it is this file's: the file is read once.
+    const juce::File file (*path);
+
+    if (read == nullptr || read->getFile() != file)
+        read = startDroppedNotesRead (file);
+
+    DroppedNotesRead::Placement placement;
+    placement.beat = previewed ? previewBeat : dropBeatAt (x);
+    placement.pitchUnderDrop = yToPitch (static_cast<float> (y));
+
+    if (previewed)
+        placement.shift = previewShift;
+
+    auto* const address = read.get();
+    droppedNotesPlacing.push_back (std::move (read));
+
+    address->place (placement, [safe = juce::Component::SafePointer<PianoRollEditor> (this), address]
+    {
+        if (auto* roll = safe.getComponent())
+            roll->finishNotesDrop (*address);
+    });
+}
+
+void PianoRollEditor::finishNotesDrop (DroppedNotesRead& read)
+{
+    const auto fileName = read.getFile().getFileName();
+    auto& prepared = read.getPrepared();
+
+    // The read ends with this call; it goes once the call is over.
+    std::unique_ptr<DroppedNotesRead> finished;
+
+    for (auto it = droppedNotesPlacing.begin(); it != droppedNotesPlacing.end(); ++it)
+    {
+        if (it->get() == &read)
+        {
+            finished = std::move (*it);
+            droppedNotesPlacing.erase (it);
+            break;
+        }
+    }
 
     // A damaged file says why instead of doing nothing.
-    if (dropped.failure.isNotEmpty())
+    if (prepared.read.failure.isNotEmpty())
     {
-        showBanner ("Could not read " + juce::File (*path).getFileName(), dropped.failure);
+        showBanner ("Could not read " + fileName, prepared.read.failure);
         repaintRoll();
         return;
     }
 
-    if (dropped.notes.empty())
+    const auto added = prepared.notes.addedCount;
+
+    if (added == 0)
         return;
 
-    const double beat = previewed ? previewBeat : dropBeatAt (x);
-    const int shift = previewed ? previewShift : dropOctaveShiftAt (y, lowestNoteNumber (dropped.notes));
-    const int added = addDroppedNotes (std::move (dropped.notes), beat, shift);
+    addPreparedDrop (std::move (prepared.notes), std::move (prepared.index));
 
-    if (dropped.fromMidi && dropped.expressiveCount > 0)
-        showBanner (juce::String (added) + " notes imported, " + juce::String (dropped.expressiveCount)
+    if (prepared.read.fromMidi && prepared.read.expressiveCount > 0)
+        showBanner (juce::String ((int) added) + " notes imported, " + juce::String (prepared.read.expressiveCount)
                         + " with MPE expression",
-                    "Pitch bend read at +/-" + juce::String (juce::roundToInt (dropped.bendRange)) + " st");
+                    "Pitch bend read at +/-" + juce::String (juce::roundToInt (prepared.read.bendRange)) + " st");
 
     repaintRoll();
 }
 
-int PianoRollEditor::addDroppedNotes (std::vector<Note> notes, double targetBeat, int pitchShift)
+void PianoRollEditor::addPreparedDrop (PreparedNotes&& prepared, std::unique_ptr<RollNoteIndex> index)
 {
-    if (notes.empty())
-        return 0;
+    const auto list = prepared.notes;
+    const auto added = prepared.addedCount;
+    const auto firstAdded = list.size() - added;
 
-    const double earliest = std::min_element (notes.begin(), notes.end(), [] (const Note& a, const Note& b)
-                                              { return a.startBeat < b.startBeat; })->startBeat;
+    // One undo step and one publication: the list built on the reading thread is swapped in, unless
+    // the sketch changed meanwhile (a recorded take, a linked instance), when the notes go in after
+    // what is there now, in one batch.
+    if (noteStore->commitPrepared (std::move (prepared), true))
+    {
+        adoptNoteCache (list, std::move (index));
+    }
+    else
+    {
+        noteStore->pushUndo();
+        noteStore->beginBatch();
 
-    noteStore->pushUndo();
+        for (auto i = firstAdded; i < list.size(); ++i)
+            noteStore->addNoteWithData (list[i]);
+
+        noteStore->endBatch();
+        syncNoteCache();
+    }
+
+    // The dropped notes come selected; they are the last notes of the sketch.
     selection.selectedNoteIds.clear();
     selection.selectedPoints.clear();
     selection.selectedSegments.clear();
     selection.focusNoteId = -1;
 
-    for (auto& note : notes)
-    {
-        note.startBeat = note.startBeat - earliest + targetBeat;
-        NoteTimeBounds::bound (note);  // moved to the drop, it still ends inside the range
-        note.noteNumber = RollFileDropState::landingPitch (note, pitchShift);
-        const int id = noteStore->addNoteWithData (std::move (note));
-        selection.selectedNoteIds.insert (id);
+    for (auto i = noteCache.size() - std::min (added, noteCache.size()); i < noteCache.size(); ++i)
+        selection.selectedNoteIds.insert (selection.selectedNoteIds.end(), noteCache[i].id);
 
-        if (selection.focusNoteId < 0)
-            selection.focusNoteId = id;
-    }
-
-    syncNoteCache();
-    return static_cast<int> (notes.size());
+    if (! selection.selectedNoteIds.empty())
+        selection.focusNoteId = *selection.selectedNoteIds.begin();
 }

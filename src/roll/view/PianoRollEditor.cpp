@@ -5,6 +5,7 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/commands/SimplifyRollLink.h"
+#include "roll/editing/DroppedNotesRead.h"
 #include "roll/commands/VisualizerWindows.h"
 #include "roll/view/RollNoteIndex.h"
 #include "ui/foundation/Settings.h"

@@ -202,10 +202,12 @@
 class AudioScan;
 struct ButtonEdges;
 namespace DroppedFiles { struct Picture; }
+class DroppedNotesRead;
 struct GamepadState;
 class LFODialog;
 namespace juce { class MidiMessageSequence; }
 class NoteStore;
+struct PreparedNotes;
 struct RollPress;
 namespace RollTriggerLane { struct Cues; }
 class NorvalentoAudioProcessor;
@@ -276,6 +278,10 @@ public:
     RollLinkPanelState linkPanel;
     RollCapturePanelState capturePanel;
     RollFileDropState fileDrop;
+    /** The notes file being dragged over the roll, read on its own thread; null when none. */
+    std::unique_ptr<DroppedNotesRead> droppedNotesRead;
+    /** Dropped notes files whose notes are being placed and prepared, each until its notes are in. */
+    std::vector<std::unique_ptr<DroppedNotesRead>> droppedNotesPlacing;
     RollDialogs dialogs;
     RollTickState tick;
     RollCursorState cursors;
@@ -362,10 +368,16 @@ public:
     /** Makes a decoded picture the overlay: at the view's left edge and note 60, half opaque, at
         scale 1 for the current zoom, an animation from its first frame. */
     void placeOverlayPicture (DroppedFiles::Picture picture);
-    /** Adds a dropped file's notes as one undo step: the earliest at targetBeat, every note moved
-        by pitchShift semitones (kept on the keyboard). They become the selection; returns how
-        many were added. */
-    int addDroppedNotes (std::vector<Note> notes, double targetBeat, int pitchShift);
+    /** Starts reading a dragged notes file on its own thread; its preview shows once it is read,
+        while the drag is still that file's. */
+    std::unique_ptr<DroppedNotesRead> startDroppedNotesRead (const juce::File& file);
+    /** A dropped file's notes, placed and prepared on the read's thread: the reason when the file
+        could not be read, else the notes added as one undo step, the banner for a MIDI file with
+        expression. */
+    void finishNotesDrop (DroppedNotesRead& read);
+    /** Swaps prepared notes into the store as one undo step (added one by one in a batch when the
+        sketch changed since they were prepared) and selects them. */
+    void addPreparedDrop (PreparedNotes&& prepared, std::unique_ptr<RollNoteIndex> index);
     /** Where a drop at x starts (snapped, never before beat 0), and the whole-octave shift that
         brings anchorPitch towards the row at y. */
     double dropBeatAt (int x) const noexcept;
@@ -1637,6 +1649,10 @@ public:
 
     /** Refreshes both copies when the store's note version changed; cheap otherwise. */
     void syncNoteCache();
+    /** Takes a note list and its index built on another thread (a large import) as the roll's
+        copy, when the list is what the store holds now: the message thread builds nothing.
+        Otherwise it syncs as usual. */
+    void adoptNoteCache (const NoteList& notes, std::unique_ptr<RollNoteIndex> index);
     /** Refreshes the lane copy when the store's lane version changed. */
     void syncCcLanes();
     /** Makes sure the hosted-plugin parameter has its CC lane and shows it in the expression panel. */

@@ -19,6 +19,27 @@ void PianoRollEditor::syncNoteCache()
     noteCacheVersion = version;
 }
 
+void PianoRollEditor::adoptNoteCache (const NoteList& notes, std::unique_ptr<RollNoteIndex> index)
+{
+    const auto version = static_cast<std::int64_t> (noteStore->getVersion());
+    auto live = noteStore->shareNotes();
+    bool same = index != nullptr && index->size() == live.size() && notes.size() == live.size();
+
+    if (same)
+        live.forEachDifferentRecord (notes, [&same] (std::size_t) { same = false; });
+
+    if (! same)
+    {
+        syncNoteCache();
+        return;
+    }
+
+    noteCache = std::move (live);
+    noteIndex = std::move (index);
+    copyCcLanesWhenChanged();
+    noteCacheVersion = version;
+}
+
 void PianoRollEditor::copyCcLanesWhenChanged()
 {
     auto lanes = noteStore->shareCcLanes();

@@ -4,6 +4,7 @@
 #include "io/GifTestFiles.h"
 #include "io/MidiFileBytes.h"
 #include "roll/editing/RollEditingFixture.h"
+#include "roll/view/RollNoteIndex.h"
 #include "support/TempFolder.h"
 
 namespace nvtest
@@ -43,6 +44,8 @@ TEST_F (PianoRollEditorFileDropPlacement, ThePreviewTakesTheSnappedBeatAndWholeO
     // Beat 4.3 snaps to the quarter-beat grid at 4.25; the row of pitch 50 moves E4 down an octave.
     roll.fileDragEnter (files, (int) xAt (4.3), (int) yAt (50));
     const auto& drop = roll.fileDrop;
+    EXPECT_FALSE (drop.dropPreviewValid) << "the file is read on its own thread";
+    finishFileDropReads();
     ASSERT_TRUE (drop.dropPreviewValid);
     ASSERT_EQ (drop.dropPreviewNotes.size(), 2u);
     EXPECT_DOUBLE_EQ (drop.dropPreviewNotes[0].startBeat, 0.0);
@@ -63,6 +66,10 @@ TEST_F (PianoRollEditorFileDropPlacement, ThePreviewTakesTheSnappedBeatAndWholeO
     roll.filesDropped (files, (int) xAt (1.0), (int) yAt (30));
     EXPECT_FALSE (drop.dragHoverActive);
     EXPECT_FALSE (drop.dropPreviewValid);
+    EXPECT_EQ (roll.droppedNotesRead, nullptr);
+    ASSERT_EQ (roll.droppedNotesPlacing.size(), 1u) << "the drop's notes come from the read the drag began";
+    finishFileDropReads();
+    EXPECT_TRUE (roll.droppedNotesPlacing.empty());
 
     // Where the preview showed them, not at the drop point.
     const auto added = notes();
@@ -79,10 +86,62 @@ TEST_F (PianoRollEditorFileDropPlacement, ThePreviewTakesTheSnappedBeatAndWholeO
     EXPECT_TRUE (notes().empty());
 }
 
+TEST_F (PianoRollEditorFileDropPlacement, TheFileIsReadOnceAndItsNotesGoInAsOnePublication)
+{
+    addNote (40, 0.0, 1.0);
+    const auto path = twoNotes();
+    roll.fileDragEnter ({ path }, (int) xAt (4.0), (int) yAt (64));
+    finishFileDropReads();
+    ASSERT_TRUE (roll.fileDrop.dropPreviewValid);
+
+    // Gone from the disk after the drag read it: the drop adds what the drag read.
+    ASSERT_TRUE (juce::File (path).deleteFile());
+    const auto version = store().getVersion();
+    roll.filesDropped ({ path }, (int) xAt (4.0), (int) yAt (64));
+    EXPECT_EQ (store().getVersion(), version) << "nothing changes until the prepared notes are swapped in";
+    finishFileDropReads();
+
+    EXPECT_EQ (store().getVersion(), version + 1) << "one publication, however many notes";
+    const auto added = notes();
+    ASSERT_EQ (added.size(), 3u);
+    EXPECT_EQ (added[1].noteNumber, 64);
+    EXPECT_DOUBLE_EQ (added[1].startBeat, 4.0);
+    EXPECT_EQ (roll.noteCache.size(), 3u);
+    EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { added[1].id, added[2].id }));
+}
+
+TEST_F (PianoRollEditorFileDropPlacement, AnIndexBuiltElsewhereIsTakenOnlyForTheNotesTheStoreHolds)
+{
+    addNote (40, 0.0, 1.0);
+    Note added;
+    added.noteNumber = 60;
+    auto prepared = store().prepareNotes ({ added, added }, false);
+    auto index = std::make_unique<RollNoteIndex>();
+    index->update (prepared.notes);
+    const auto* const built = index.get();
+    const auto list = prepared.notes;
+    ASSERT_TRUE (store().commitPrepared (std::move (prepared), true));
+
+    roll.adoptNoteCache (list, std::move (index));
+    EXPECT_EQ (roll.noteIndex.get(), built);
+    EXPECT_EQ (roll.noteCache.size(), 3u);
+
+    // The store moved on: the roll brings its own copy up to the store instead.
+    auto stale = std::make_unique<RollNoteIndex>();
+    stale->update (list);
+    const auto* const staleAddress = stale.get();
+    store().createNote (50, 2.0, 1.0);
+    roll.adoptNoteCache (list, std::move (stale));
+    EXPECT_NE (roll.noteIndex.get(), staleAddress);
+    EXPECT_EQ (roll.noteCache.size(), 4u);
+    EXPECT_EQ (roll.getNoteIndex().size(), 4u);
+}
+
 TEST_F (PianoRollEditorFileDropPlacement, WithoutAPreviewTheNotesLandAtTheSnappedDropBeat)
 {
     roll.timeline.timeSnapEnabled = true;
     roll.filesDropped ({ twoNotes() }, (int) xAt (6.1), (int) yAt (50));
+    finishFileDropReads();
 
     const auto added = notes();
     ASSERT_EQ (added.size(), 2u);
@@ -100,6 +159,7 @@ TEST_F (PianoRollEditorFileDropPlacement, ExpressiveMidiReportsWhatItRead)
     const auto path = write ("expressive.mid", midiFileBytes (480, { track }));
 
     roll.filesDropped ({ path }, (int) xAt (2.0), (int) yAt (60));
+    finishFileDropReads();
     EXPECT_EQ (notes().size(), 2u);
     EXPECT_EQ (roll.notices.bannerLine1, "2 notes imported, 1 with MPE expression");
     EXPECT_EQ (roll.notices.bannerLine2, "Pitch bend read at +/-48 st");
@@ -123,6 +183,7 @@ TEST_F (PianoRollEditorFileDropPlacement, APictureBeatsMidiAndAnAnimatedGifKeeps
     roll.view.scrollX = 3.0f;
     clocks.counterMs = 5000;
     roll.filesDropped ({ midi, broken, gif }, (int) xAt (1.0), (int) yAt (60));
+    finishFileDropReads();
 
     EXPECT_TRUE (notes().empty()) << "the picture wins";
     const auto& image = roll.image;

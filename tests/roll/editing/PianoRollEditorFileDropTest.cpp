@@ -1,7 +1,10 @@
 #include "voice/AudioScan.h"
 #include "roll/view/overlays/RollOverlayFixtures.h"
 
+#include "io/HostileNotesFiles.h"
 #include "io/StandardMidiFileReader.h"
+#include "roll/editing/FileDropReads.h"
+#include "support/MessageQueue.h"
 #include "support/TempFolder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -78,6 +81,8 @@ TEST (PianoRollEditorFileDrop, AMidiFilesNotesFollowTheMouseByBeatAndOctave)
     const int x = juce::roundToInt (nvtest::beatX (8.0));
     const int y = juce::roundToInt (nvtest::rowCentre (50.0));
     roll.fileDragEnter ({ "/tmp/notes.txt", file.getFullPathName() }, x, y);
+    nvtest::waitForFileDropReads (roll);
+    nvtest::dispatchPendingMessages();
 
     EXPECT_TRUE (drop.dragHoverActive);
     ASSERT_TRUE (drop.dropPreviewValid);
@@ -107,7 +112,11 @@ TEST (PianoRollEditorFileDrop, AMidiFilesNotesFollowTheMouseByBeatAndOctave)
 
     // A drop ends the drag too, and adds the notes where the preview showed them.
     roll.fileDragEnter ({ file.getFullPathName() }, x, y);
+    nvtest::waitForFileDropReads (roll);
+    nvtest::dispatchPendingMessages();
     roll.filesDropped ({ file.getFullPathName() }, x, y);
+    nvtest::waitForFileDropReads (roll);
+    nvtest::dispatchPendingMessages();
     EXPECT_FALSE (drop.dragHoverActive);
     EXPECT_TRUE (drop.dropPreviewNotes.empty());
     const auto added = rig.base.ownStore.copyNotes();
@@ -128,6 +137,8 @@ TEST (PianoRollEditorFileDrop, OtherFilesAndUnreadableOnesShowTheHint)
                               temp.file ("missing.mid").getFullPathName() })
     {
         roll.fileDragEnter ({ path }, 300, 300);
+        nvtest::waitForFileDropReads (roll);
+        nvtest::dispatchPendingMessages();
         EXPECT_TRUE (roll.fileDrop.dragHoverActive) << path;
         EXPECT_FALSE (roll.fileDrop.dropPreviewValid) << path;
         EXPECT_EQ (roll.fileDrop.dropMouseX, 300);
@@ -144,9 +155,40 @@ TEST (PianoRollEditorFileDrop, ADroppedDamagedMidiFileSaysWhyAndAddsNothing)
     auto& roll = rig.roll;
 
     roll.filesDropped ({ broken.getFullPathName() }, 300, 300);
+    nvtest::waitForFileDropReads (roll);
+    nvtest::dispatchPendingMessages();
     EXPECT_EQ (roll.notices.bannerLine1, "Could not read broken.mid");
     EXPECT_EQ (roll.notices.bannerLine2, juce::String (StandardMidiFileReader::kNotMidiText));
     EXPECT_TRUE (rig.base.ownStore.copyNotes().empty());
+}
+
+TEST (PianoRollEditorFileDrop, AHostileDroppedFileSaysWhyAndLeavesTheSketch)
+{
+    nvtest::TempFolder temp;
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+    rig.add (Note());
+    const auto before = rig.base.ownStore.copyNotes();
+
+    for (const auto& row : nvtest::hostileNotesFiles (temp))
+    {
+        SCOPED_TRACE (row.name);
+        const juce::StringArray files { row.file.getFullPathName() };
+
+        // The drag reads the file on its own thread: a pipe or a device blocks nothing.
+        roll.fileDragEnter (files, 300, 300);
+        nvtest::waitForFileDropReads (roll);
+        nvtest::dispatchPendingMessages();
+        EXPECT_FALSE (roll.fileDrop.dropPreviewValid);
+
+        roll.filesDropped (files, 300, 300);
+        nvtest::waitForFileDropReads (roll);
+        nvtest::dispatchPendingMessages();
+        EXPECT_EQ (roll.notices.bannerLine1, "Could not read " + row.file.getFileName());
+        EXPECT_EQ (roll.notices.bannerLine2, row.reason);
+        EXPECT_EQ (rig.base.ownStore.copyNotes().size(), before.size());
+        EXPECT_FALSE (rig.base.ownStore.canUndo());
+    }
 }
 
 TEST (PianoRollEditorFileDrop, AnAudioFileOpensTheScanDialogOnlyWithAScanner)

@@ -2,6 +2,7 @@
 
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/editing/FileDropReads.h"
 #include "roll/editing/PreviewRingReader.h"
 #include "roll/editing/RollMouseDriver.h"
 #include "roll/view/PianoRollEditor.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace nvtest
@@ -28,7 +30,12 @@ public:
     {
         roll.processor = &processor;
         roll.onRepaintRequest = [this] (juce::Rectangle<int>) { ++repaintCount; };
-        roll.postAsync = [this] (std::function<void()> call) { posted.push_back (std::move (call)); };
+        // The roll's file reads post from their own threads.
+        roll.postAsync = [this] (std::function<void()> call)
+        {
+            const std::lock_guard<std::mutex> lock (postedLock);
+            posted.push_back (std::move (call));
+        };
         roll.setSize (846, 600);
         roll.view.zoomX = 8.0f;
         roll.view.zoomY = 5.12f;
@@ -64,5 +71,22 @@ public:
     PreviewRingReader preview { processor };
     int repaintCount = 0;
     std::vector<std::function<void()>> posted;
+    std::mutex postedLock;
+
+    /** Lets the roll's reads of dragged and dropped notes files finish what they do on their own
+        threads, then runs every call posted so far. */
+    void finishFileDropReads()
+    {
+        waitForFileDropReads (roll);
+        std::vector<std::function<void()>> calls;
+
+        {
+            const std::lock_guard<std::mutex> lock (postedLock);
+            calls.swap (posted);
+        }
+
+        for (auto& call : calls)
+            call();
+    }
 };
 } // namespace nvtest

@@ -89,9 +89,20 @@ void PianoRollEditor::paintFileDropOverlay (juce::Graphics& g)
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (grid.getSmallestIntegerContainer());
 
-        for (const auto& box : RollDropOverlay::previewNoteBoxes (geometry, drop))
+        const auto boxes = RollDropOverlay::visiblePreviewNoteBoxes (geometry, drop,
+                                                                      grid.getIntersection (g.getClipBounds().toFloat()));
+        const bool plain = boxes.size() > RollDropOverlay::kMaxRoundedPreviewBoxes;
+
+        for (const auto& box : boxes)
         {
-            g.setColour (kCyan.withAlpha (0.2f));
+            g.setColour (kCyan.withAlpha (plain ? 0.35f : 0.2f));
+
+            if (plain)
+            {
+                g.fillRect (box);
+                continue;
+            }
+
             g.fillRoundedRectangle (box, 3.0f);
             g.setColour (kCyan.withAlpha (0.5f));
             g.drawRoundedRectangle (box, 3.0f, 1.0f);

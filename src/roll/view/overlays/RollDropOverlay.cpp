@@ -1,5 +1,8 @@
 #include "roll/view/overlays/RollDropOverlay.h"
 
+#include <cstdint>
+#include <unordered_set>
+
 namespace RollDropOverlay
 {
 namespace
@@ -17,20 +20,50 @@ bool showsNotePreview (const RollFileDropState& drop) noexcept
     return drop.dropPreviewValid && ! drop.dropPreviewNotes.empty();
 }
 
+namespace
+{
+juce::Rectangle<float> previewBox (const RollGeometry& geometry, const RollFileDropState& drop, const Note& note)
+{
+    const int pitch = RollFileDropState::landingPitch (note, drop.dropPreviewPitchShift);
+    const float x = geometry.beatToX (drop.dropPreviewStartBeat + note.startBeat);
+    return { x + 2.0f, geometry.pitchToY (pitch) + 2.0f,
+             geometry.getPixelsPerBeat() * static_cast<float> (note.lengthBeats) - 4.0f, geometry.getRowHeight() - 4.0f };
+}
+} // namespace
+
 std::vector<juce::Rectangle<float>> previewNoteBoxes (const RollGeometry& geometry, const RollFileDropState& drop)
 {
     std::vector<juce::Rectangle<float>> boxes;
     boxes.reserve (drop.dropPreviewNotes.size());
 
-    const float rowH = geometry.getRowHeight();
-    const float pixelsPerBeat = geometry.getPixelsPerBeat();
+    for (const auto& note : drop.dropPreviewNotes)
+        boxes.push_back (previewBox (geometry, drop, note));
+
+    return boxes;
+}
+
+std::vector<juce::Rectangle<float>> visiblePreviewNoteBoxes (const RollGeometry& geometry, const RollFileDropState& drop,
+                                                             juce::Rectangle<float> visible)
+{
+    std::vector<juce::Rectangle<float>> boxes;
+    std::unordered_set<std::uint64_t> drawn;
 
     for (const auto& note : drop.dropPreviewNotes)
     {
-        const int pitch = RollFileDropState::landingPitch (note, drop.dropPreviewPitchShift);
-        const float x = geometry.beatToX (drop.dropPreviewStartBeat + note.startBeat);
-        boxes.emplace_back (x + 2.0f, geometry.pitchToY (pitch) + 2.0f,
-                            pixelsPerBeat * static_cast<float> (note.lengthBeats) - 4.0f, rowH - 4.0f);
+        const auto box = previewBox (geometry, drop, note);
+
+        if (! box.intersects (visible))
+            continue;
+
+        // The whole pixels the box covers on screen, packed: its left, top and width (rows share a
+        // height), each within the visible area and so below 2^16.
+        const auto pixels = box.getIntersection (visible).getSmallestIntegerContainer()
+                                - visible.getPosition().toInt();
+        const auto key = ((std::uint64_t) (std::uint16_t) pixels.getX() << 32)
+                         | ((std::uint64_t) (std::uint16_t) pixels.getY() << 16) | (std::uint16_t) pixels.getWidth();
+
+        if (drawn.insert (key).second)
+            boxes.push_back (box);
     }
 
     return boxes;

@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstddef>
 #include <vector>
 
 /** The numbers of the file drop overlay and of the synth swap prompt, as plain functions. */
@@ -19,6 +20,16 @@ bool showsNotePreview (const RollFileDropState& drop) noexcept;
 /** The box of each preview note where it would land, in the preview's order: inset 2 px in its
     row and span. */
 std::vector<juce::Rectangle<float>> previewNoteBoxes (const RollGeometry& geometry, const RollFileDropState& drop);
+
+/** The boxes of previewNoteBoxes that meet the visible area, each once: a box that covers the same
+    whole pixels as one before it (notes stacked on one spot, as a file of repeated strikes holds)
+    is left out. A file of any size then costs a frame what its distinct visible boxes cost. */
+std::vector<juce::Rectangle<float>> visiblePreviewNoteBoxes (const RollGeometry& geometry, const RollFileDropState& drop,
+                                                             juce::Rectangle<float> visible);
+
+/** Past this many visible boxes the preview draws them as plain boxes, without rounded corners
+    and outlines, so that a dense file keeps the drag at frame rate. */
+inline constexpr std::size_t kMaxRoundedPreviewBoxes = 2048;
 
 /** The count label beside the mouse: "12 notes". */
 juce::String noteCountLabel (int count);

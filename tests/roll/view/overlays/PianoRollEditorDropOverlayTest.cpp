@@ -181,3 +181,23 @@ TEST (PianoRollEditorDropOverlay, TheSwapPromptAsksToSwapOrRestore)
             << body.toDisplayString (true);
     }
 }
+
+TEST (PianoRollEditorDropOverlay, AFileOfStackedNotesDrawsEachVisibleBoxOnce)
+{
+    // 100,000 strikes of one key at one time beside the twelve rising notes, two of which lie below
+    // the grid: the preview draws eleven boxes, not a hundred thousand.
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+    previewTwelveNotes (roll.fileDrop, 4.0, -12);
+    auto& preview = roll.fileDrop.dropPreviewNotes;
+
+    for (int i = 0; i < 100000; ++i)
+        preview.push_back (nvtest::plainNote (66, 1.0, 0.25));
+
+    const auto grid = roll.getGridArea();
+    const auto boxes = RollDropOverlay::visiblePreviewNoteBoxes (roll.getGeometry(), roll.fileDrop, grid);
+    EXPECT_EQ (boxes.size(), 11u) << "ten rising notes in view and one stacked box";
+
+    for (const auto& box : boxes)
+        EXPECT_TRUE (box.intersects (grid));
+}

@@ -1,0 +1,213 @@
+// A MIDI file of many notes taken into the sketch the way the musician does it, timed from the
+// gesture to the frame that shows the notes:
+//
+// - Import: File > Import on an open window: the command, the file read, converted and made
+//   ready, every turn of the message loop and tick of the window until the notes are in the store
+//   and the roll's copy and index, then one paint of the roll.
+// - Drop: the file dragged onto the roll, one frame of the drag with its preview, the drop, every
+//   call the message thread makes until the notes are in, then one paint of the roll.
+//
+// The message thread is played by this thread: it runs the window's posted calls and ticks as a
+// message loop would, while the reading threads work. Each counter is per run: total_ms is what
+// the musician waits for, longest_step_ms the longest single stretch the message thread was held
+// (the window frozen), us_per_note the total over the notes (flat from 10 k to 300 k when the path
+// is linear).
+
+#include "editor/NorvalentoAudioProcessorEditor.h"
+#include "model/NoteStore.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "roll/view/PianoRollEditor.h"
+#include "support/GuiBenchEnvironment.h"
+#include "support/RepeatedNoteOnsFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
+
+/** Notes at one tick: the same key struck again and again with no note-off in between, closed by
+    one note-off (nvbench::repeatedNoteOnsFile), on disk. Each strike ends the one before: every
+    note-on is a note. */
+juce::File repeatedNoteOnsFile (int notes)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("nv-bench-repeated-at-one-tick-" + juce::String (notes) + ".mid");
+
+    if (! file.existsAsFile())
+    {
+        const auto bytes = nvbench::repeatedNoteOnsFile (notes, 0);
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    return file;
+}
+
+/** The calls the window posts to its message loop, run by the bench's thread. */
+struct PostedCalls
+{
+    void post (std::function<void()> call)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        calls.push_back (std::move (call));
+    }
+
+    /** Runs the calls posted so far, each timed as one stretch of the message thread. */
+    void runAll (double& longestMs)
+    {
+        std::deque<std::function<void()>> due;
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            due.swap (calls);
+        }
+
+        for (auto& call : due)
+        {
+            const auto start = nowMs();
+            call();
+            longestMs = std::max (longestMs, nowMs() - start);
+        }
+    }
+
+    std::mutex lock;
+    std::deque<std::function<void()>> calls;
+};
+
+/** Times one stretch of the message thread. */
+template <typename Fn>
+void step (double& longestMs, Fn&& fn)
+{
+    const auto start = nowMs();
+    fn();
+    longestMs = std::max (longestMs, nowMs() - start);
+}
+
+void report (benchmark::State& state, double totalMs, double longestMs)
+{
+    const auto notes = (double) state.range (0);
+    state.counters["total_ms"] = totalMs;
+    state.counters["longest_step_ms"] = longestMs;
+    state.counters["us_per_note"] = 1000.0 * totalMs / notes;
+}
+
+void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
+{
+    nvbench::ensureGuiEnvironment();
+    const auto notes = (int) state.range (0);
+    const auto file = repeatedNoteOnsFile (notes);
+    double totalMs = 0.0, longestMs = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        PostedCalls posted;
+        NorvalentoAudioProcessor processor;
+        processor.noteStore.createNote (40, 0.0, 1.0);
+        auto services = EditorServices::system();
+        services.schedule = [&posted] (int, std::function<void()> call) { posted.post (std::move (call)); };
+        services.showMessageBox = [] (juce::MessageBoxIconType, const juce::String&, const juce::String&, juce::Component*) {};
+        auto editor = std::make_unique<NorvalentoAudioProcessorEditor> (processor, services);
+        editor->setSize (1400, 900);
+        juce::Image frame (juce::Image::ARGB, editor->roll.getWidth(), editor->roll.getHeight(), true);
+        posted.runAll (longestMs);
+        state.ResumeTiming();
+
+        const auto start = nowMs();
+        step (longestMs, [&] { editor->importNotesFromFile (file); });
+
+        // The window's loop: its posted calls and its ticks, until the notes are in the roll.
+        while (editor->roll.noteCache.size() != (size_t) notes)
+        {
+            posted.runAll (longestMs);
+            step (longestMs, [&] { editor->timerCallback(); });
+            std::this_thread::yield();
+        }
+
+        step (longestMs, [&] {
+            juce::Graphics g (frame);
+            editor->roll.paintEntireComponent (g, true);
+        });
+
+        totalMs = nowMs() - start;
+
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+
+    report (state, totalMs, longestMs);
+}
+BENCHMARK (BM_ImportRepeatedNoteOnsThroughTheWindow)
+    ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
+{
+    nvbench::ensureGuiEnvironment();
+    const auto notes = (int) state.range (0);
+    const auto file = repeatedNoteOnsFile (notes);
+    const juce::StringArray files { file.getFullPathName() };
+    double totalMs = 0.0, longestMs = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        PostedCalls posted;
+        NoteStore store;
+        auto roll = std::make_unique<PianoRollEditor> (store);
+        roll->setSize (1400, 900);
+        roll->onRepaintRequest = [] (juce::Rectangle<int>) {};
+        roll->postAsync = [&posted] (std::function<void()> call) { posted.post (std::move (call)); };
+        juce::Image frame (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        state.ResumeTiming();
+
+        const auto start = nowMs();
+        step (longestMs, [&] { roll->fileDragEnter (files, 400, 400); });
+
+        while (! roll->fileDrop.dropPreviewValid)
+        {
+            posted.runAll (longestMs);
+            std::this_thread::yield();
+        }
+
+        // A frame of the drag, with the preview under the mouse.
+        step (longestMs, [&] {
+            roll->fileDragMove (files, 420, 400);
+            juce::Graphics g (frame);
+            roll->paintEntireComponent (g, true);
+        });
+
+        step (longestMs, [&] { roll->filesDropped (files, 400, 400); });
+
+        while (store.getNoteCount() != notes || roll->noteCache.size() != (size_t) notes)
+        {
+            posted.runAll (longestMs);
+            std::this_thread::yield();
+        }
+
+        step (longestMs, [&] {
+            juce::Graphics g (frame);
+            roll->paintEntireComponent (g, true);
+        });
+
+        totalMs = nowMs() - start;
+
+        state.PauseTiming();
+        roll.reset();
+        state.ResumeTiming();
+    }
+
+    report (state, totalMs, longestMs);
+}
+BENCHMARK (BM_DropRepeatedNoteOnsOnTheRoll)
+    ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
+} // namespace
