@@ -682,6 +682,9 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
     // 26.11. The Stamp tool's preview follows the pointer, and a sounding chord moves to its row.
     if (tools.currentTool == RollToolState::stampTool)
     {
+        // Only the ghost moves: where it was and where it is now are repainted, not the whole
+        // roll, so a move over a dense sketch redraws the few notes under the ghost.
+        const auto before = getStampGhostArea();
         stamp.stampMouseX = move.x;
         stamp.stampMouseY = move.y;
 
@@ -690,7 +693,8 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
         if (stamp.stampAuditionOn && row >= 0 && row <= 127 && row != stamp.stampAuditionRoot)
             revoiceStampAudition (move.y);
 
-        repaintRoll();
+        const auto after = getStampGhostArea();
+        repaintRoll (before.isEmpty() ? after : (after.isEmpty() ? before : before.getUnion (after)));
     }
 
     return false;

@@ -8,6 +8,7 @@
 #include "roll/panels/stamps/StampGhostLabel.h"
 #include "roll/panels/stamps/StampLibrary.h"
 #include "roll/panels/stamps/StampPlacement.h"
+#include "roll/view/notes/InkBoundsRecorder.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -209,4 +210,19 @@ void PianoRollEditor::paintPatternStampPreview (juce::Graphics& g)
     g.setFont (font);
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.drawText (text, box.reduced (4.0f, 0.0f), juce::Justification::centred, false);
+}
+
+juce::Rectangle<int> PianoRollEditor::getStampGhostArea()
+{
+    // The painters run through a recorder that only notes where they would ink: the ghost's
+    // shapes are built, nothing is drawn.
+    InkBoundsRecorder measurer (getLocalBounds());
+
+    {
+        juce::Graphics g (measurer);
+        paintStampPreview (g);
+        paintPatternStampPreview (g);
+    }
+
+    return measurer.takeInk();
 }
