@@ -2269,9 +2269,6 @@ public:
     void paintPulsingNoteGhosts (juce::Graphics& g);
     void paintStampPreview (juce::Graphics& g);
     void paintPatternStampPreview (juce::Graphics& g);
-    /** Where the Stamp tool's ghost (chord or pattern, with its label) inks as the roll stands;
-        empty when none shows. A hover repaints this before and after the move, not the roll. */
-    juce::Rectangle<int> getStampGhostArea();
     void paintStampPanel (juce::Graphics& g);
     void paintBrushPanel (juce::Graphics& g);
     void paintSaveAsPatternPanel (juce::Graphics& g);

@@ -5,6 +5,7 @@
 
 #include "model/CurveEval.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
+#include "roll/panels/stamps/StampGhostArea.h"
 #include "roll/panels/stamps/StampGhostLabel.h"
 #include "roll/panels/stamps/StampLibrary.h"
 #include "roll/panels/stamps/StampPlacement.h"
@@ -212,16 +213,16 @@ void PianoRollEditor::paintPatternStampPreview (juce::Graphics& g)
     g.drawText (text, box.reduced (4.0f, 0.0f), juce::Justification::centred, false);
 }
 
-juce::Rectangle<int> PianoRollEditor::getStampGhostArea()
+juce::Rectangle<int> stampGhostArea (PianoRollEditor& roll)
 {
     // The painters run through a recorder that only notes where they would ink: the ghost's
     // shapes are built, nothing is drawn.
-    InkBoundsRecorder measurer (getLocalBounds());
+    InkBoundsRecorder measurer (roll.getLocalBounds());
 
     {
         juce::Graphics g (measurer);
-        paintStampPreview (g);
-        paintPatternStampPreview (g);
+        roll.paintStampPreview (g);
+        roll.paintPatternStampPreview (g);
     }
 
     return measurer.takeInk();

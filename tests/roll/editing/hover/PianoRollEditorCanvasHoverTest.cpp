@@ -1,4 +1,5 @@
 #include "roll/editing/hover/HoverFixture.h"
+#include "roll/panels/stamps/StampGhostArea.h"
 
 #include <vector>
 
@@ -186,10 +187,10 @@ TEST_F (PianoRollEditorCanvasHover, TheStampRepaintsOnlyWhereItsGhostWasAndIs)
     roll.onRepaintRequest = [&repainted] (juce::Rectangle<int> area) { repainted.push_back (area); };
 
     mouse.move (300, yAt (60));
-    const auto was = roll.getStampGhostArea();
+    const auto was = stampGhostArea (roll);
     repainted.clear();
     mouse.move (340, yAt (64));
-    const auto now = roll.getStampGhostArea();
+    const auto now = stampGhostArea (roll);
 
     ASSERT_FALSE (was.isEmpty());
     ASSERT_FALSE (now.isEmpty());
@@ -205,6 +206,6 @@ TEST_F (PianoRollEditorCanvasHover, TheStampRepaintsOnlyWhereItsGhostWasAndIs)
                roll.getWidth() * roll.getHeight() / 4);
 
     mouse.move (roll.getWidth() + 50.0f, yAt (64));   // off the grid: the ghost goes
-    EXPECT_TRUE (roll.getStampGhostArea().isEmpty());
+    EXPECT_TRUE (stampGhostArea (roll).isEmpty());
 }
 } // namespace nvtest
