@@ -3,6 +3,8 @@
 // 512 points, through getStateInformation and setStateInformation as a host calls them, and as a
 // sketch file: written through the safe writer, and opened keeping the current synth or notes.
 // Each reports its speed in bytes of document per second, next to a plain copy of the same bytes.
+// A sketch of 300,000 plain notes (what an import of repeated note-ons makes, about 65 MB) saved to
+// a file the way the window saves it: the state made, then written through the safe writer.
 // The built-in instruments' section is timed apart, written and read with every setting off its
 // default and three routes, to show its share of a whole save and load.
 
@@ -195,4 +197,37 @@ void BM_OpenLargeSketchPartly (benchmark::State& state)
     state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
 }
 BENCHMARK (BM_OpenLargeSketchPartly)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+void BM_SaveSketchFileOf300000PlainNotes (benchmark::State& state)
+{
+    NorvalentoAudioProcessor processor;
+    auto& store = processor.noteStore;
+    store.beginBatch();
+
+    for (int i = 0; i < 300000; ++i)
+    {
+        Note note;
+        note.noteNumber = 36 + i % 48;
+        note.startBeat = i * 0.25;
+        note.lengthBeats = 0.25;
+        note.velocity = 1 + i % 127;
+        store.addNoteWithData (note);
+    }
+
+    store.endBatch();
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nv-bench-" + juce::Uuid().toString());
+    const auto target = folder.getChildFile ("many.nv");
+    juce::MemoryBlock block;
+
+    for (auto _ : state)
+    {
+        processor.getStateInformation (block);
+        benchmark::DoNotOptimize (saveFileSafely (target, block.getData(), block.getSize()));
+    }
+
+    folder.deleteRecursively();
+    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
+    state.counters["bytes"] = (double) block.getSize();
+}
+BENCHMARK (BM_SaveSketchFileOf300000PlainNotes)->Unit (benchmark::kMillisecond);
 } // namespace

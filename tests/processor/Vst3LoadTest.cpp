@@ -1,4 +1,5 @@
 #include "processor/BuildVersion.h"
+#include "support/BuiltPlugin.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -11,12 +12,6 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 // The built bundle loaded the way a host loads it: through JUCE's own VST3 hosting.
 namespace
 {
-juce::File builtBundle()
-{
-    // The binary lives at Norvalento.vst3/Contents/<arch>/Norvalento.so.
-    return juce::File (NV_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
-
 // The VST3 wrapper turns each parameter's string id into a number: its hash with the top bit
 // cleared. A host sees that number as the parameter's id.
 juce::String hostedIdFor (const juce::String& parameterId)
@@ -38,16 +33,8 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (juce::PluginDescription& description)
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, builtBundle().getFullPathName());
-
-    if (found.isEmpty())
-        return nullptr;
-
-    description = *found.getFirst();
     juce::String error;
-    auto instance = format.createInstanceFromDescription (description, 48000.0, 256, error);
+    auto instance = nvtest::loadBuiltPlugin (description, error);
     EXPECT_TRUE (error.isEmpty()) << error;
     return instance;
 }
@@ -64,7 +51,7 @@ TEST (Vst3Load, DescribesItselfAsMpeInstrument)
 {
     juce::PluginDescription description;
     auto plugin = loadBuiltPlugin (description);
-    ASSERT_NE (plugin, nullptr) << "bundle: " << builtBundle().getFullPathName();
+    ASSERT_NE (plugin, nullptr) << "bundle: " << nvtest::builtBundle().getFullPathName();
 
     EXPECT_EQ (description.name, "Norvalento");
     EXPECT_TRUE (description.isInstrument);

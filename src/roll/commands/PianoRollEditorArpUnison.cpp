@@ -50,8 +50,9 @@ void PianoRollEditor::openArpDialog()
 
         noteStore->pushUndo();
 
-        for (const auto& note : session.savedNotes)
-            noteStore->removeNote (note.id);
+        // All sources out in one publication.
+        std::vector<Note> none;
+        noteStore->replaceNotesById (session.sourceIds, none);
 
         session.storeVersion = noteStore->getVersion();
     };

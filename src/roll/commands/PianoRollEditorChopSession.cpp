@@ -247,6 +247,8 @@ void PianoRollEditor::openChopSession (int fromPoint, int toPoint)
     // A roll that goes with the dialog open leaves the notes as they were.
     steps.revert = [this]
     {
+        noteStore->beginBatch();
+
         for (const auto& note : sessions.chop.savedNotes)
         {
             if (! note.hasChop)
@@ -264,6 +266,8 @@ void PianoRollEditor::openChopSession (int fromPoint, int toPoint)
             // The linked copies took every preview; they go back with their source.
             noteStore->propagateToLinkGroup (note.id);
         }
+
+        noteStore->endBatch();
     };
 
     openTransformSession (std::move (steps));
@@ -283,6 +287,10 @@ void PianoRollEditor::previewChop (const ChopRange& range)
     shape.gapPoints = dialog->gapCanvas.getPoints();
     const auto c = assembleChopBlock (dialog->slicingInput(), shape, { range.start, range.end, range.from, range.to });
 
+    // One publication for the step: playback hears the whole chop change at once, and the sketch
+    // is expanded for playback once rather than once per note.
+    noteStore->beginBatch();
+
     for (const auto& saved : sessions.chop.savedNotes)
     {
         const auto* stored = noteStore->findNote (saved.id);
@@ -297,6 +305,7 @@ void PianoRollEditor::previewChop (const ChopRange& range)
         noteStore->propagateToLinkGroup (saved.id);
     }
 
+    noteStore->endBatch();
     syncNoteCache();
     repaintRoll();
 }

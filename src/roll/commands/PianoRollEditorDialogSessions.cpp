@@ -199,21 +199,30 @@ void PianoRollEditor::cancelTransformSession (TransformDialogKind kind)
 //==================================================================================================
 void PianoRollEditor::removePreviewNotes (std::vector<int>& previewIds)
 {
-    // A preview note the user deleted meanwhile is simply not found.
-    for (const int id : previewIds)
-        noteStore->removeNote (id);
+    // One publication for the whole list, so that playback never hears a preview half gone. A
+    // preview note the user deleted meanwhile is simply not found.
+    if (! previewIds.empty())
+    {
+        std::vector<Note> none;
+        noteStore->replaceNotesById ({ previewIds.begin(), previewIds.end() }, none);
+    }
 
     previewIds.clear();
 }
 
 void PianoRollEditor::replacePreviewNotes (std::vector<int>& previewIds, std::vector<Note> notes)
 {
-    removePreviewNotes (previewIds);
+    // The old preview out and the new one in as one publication: playback hears one preview or
+    // the next, never a mix or a half-built one. Every preview takes fresh ids, so an id the audio
+    // thread or an undo entry still knows is never given to another note; they rise in the
+    // dialog's order.
+    if (! previewIds.empty() || ! notes.empty())
+        noteStore->replaceNotesById ({ previewIds.begin(), previewIds.end() }, notes);
 
-    // Every preview takes fresh ids, so an id the audio thread or an undo entry still knows is
-    // never given to another note.
-    for (auto& note : notes)
-        previewIds.push_back (noteStore->addNoteWithData (std::move (note)));
+    previewIds.clear();
+
+    for (const auto& note : notes)
+        previewIds.push_back (note.id);
 
     selection.selectedNoteIds.clear();
     selection.selectedNoteIds.insert (previewIds.begin(), previewIds.end());

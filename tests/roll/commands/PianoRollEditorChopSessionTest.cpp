@@ -188,6 +188,39 @@ TEST_F (PianoRollEditorChopSession, PreviewsReachLinkedCopiesAndCancelPutsEveryB
     EXPECT_FALSE (store().canUndo());
 }
 
+TEST_F (PianoRollEditorChopSession, EachPreviewStepAndTheCancelPublishOnceForTheWholeSelection)
+{
+    // Playback must hear a step whole: never some notes chopped anew and others not yet.
+    const int a = addNote (60, 0.0, 1.0);
+    const int b = addNote (62, 2.0, 1.0);
+    const int partner = addNote (67, 6.0, 1.0);
+    store().ensureLinkGroup (b);
+    {
+        auto copy = storedNote (store(), partner);
+        copy.linkGroup = storedNote (store(), b).linkGroup;
+        store().replaceNote (partner, copy);
+    }
+    roll.syncNoteCache();
+    roll.selection.selectedNoteIds = { a, b };
+    roll.openChopSession (-1, -1);
+
+    for (const int slices : { 6, 9 })
+    {
+        const auto version = store().getVersion();
+        setSlices (slices);
+        EXPECT_EQ (store().getVersion(), version + 1) << slices << " slices";
+        EXPECT_EQ (chopOf (a).sliceCount, slices);
+        EXPECT_EQ (chopOf (partner).sliceCount, slices);
+    }
+
+    const auto version = store().getVersion();
+    dialog()->onCancel();
+    EXPECT_EQ (store().getVersion(), version + 1);
+    EXPECT_FALSE (storedNote (store(), a).hasChop);
+    EXPECT_FALSE (storedNote (store(), partner).hasChop);
+    runPosted();
+}
+
 TEST_F (PianoRollEditorChopSession, SaveRemembersTheSettingsForTheQuickChop)
 {
     const int id = addNote (60, 0.0, 1.0);

@@ -353,6 +353,36 @@ TEST_F (RollTransformSessions, TheArpeggiatorTakesItsSourcesOutUnderOneEntryBefo
     EXPECT_EQ (roll().selection.focusNoteId, roll().sessions.arpeggiator.previewIds.front());
 }
 
+TEST_F (RollTransformSessions, TheArpeggiatorsOpeningEachPreviewAndTheCancelPublishOnce)
+{
+    // Playback must hear one preview or the next, never the old one half erased or the new one
+    // half built.
+    const int a = store.createNote (60, 0.0, 1.0);
+    const int b = store.createNote (64, 0.0, 1.0);
+    const int c = store.createNote (67, 0.0, 1.0);
+    select ({ a, b, c });
+
+    auto version = store.getVersion();
+    roll().openArpDialog();
+    auto* arp = dialog<ArpDialog> (TransformDialogKind::arpeggiator);
+    ASSERT_NE (arp, nullptr);
+    EXPECT_EQ (store.getVersion(), version + 1) << "the sources go out together";
+    dispatchPendingMessages();
+
+    for (const double rate : { 5.0, 2.0 })
+    {
+        version = store.getVersion();
+        arp->rateKnob.setValue (rate, juce::sendNotificationSync);
+        EXPECT_EQ (store.getVersion(), version + 1) << "rate " << rate;
+        EXPECT_EQ (store.getNoteCount(), 6);
+    }
+
+    version = store.getVersion();
+    arp->onCancel();
+    EXPECT_EQ (store.getVersion(), version + 2) << "the preview out, then the sources back by undo";
+    EXPECT_EQ (store.getNoteCount(), 3);
+}
+
 TEST_F (RollTransformSessions, OneBarOfTheRateKnobFollowsTheTimeSignature)
 {
     struct Case { int numerator, denominator; double beats; };

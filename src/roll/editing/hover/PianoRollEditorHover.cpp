@@ -21,6 +21,7 @@
 #include "roll/panels/settings/HelpOverlayLayout.h"
 #include "roll/panels/settings/PreferencesLayout.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
+#include "roll/panels/stamps/StampGhostArea.h"
 #include "roll/panels/scan/ScanAudioDialog.h"
 #include "roll/panels/scan/ScanPanelInput.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
@@ -682,6 +683,9 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
     // 26.11. The Stamp tool's preview follows the pointer, and a sounding chord moves to its row.
     if (tools.currentTool == RollToolState::stampTool)
     {
+        // Only the ghost moves: where it was and where it is now are repainted, not the whole
+        // roll, so a move over a dense sketch redraws the few notes under the ghost.
+        const auto before = stampGhostArea (*this);
         stamp.stampMouseX = move.x;
         stamp.stampMouseY = move.y;
 
@@ -690,7 +694,8 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
         if (stamp.stampAuditionOn && row >= 0 && row <= 127 && row != stamp.stampAuditionRoot)
             revoiceStampAudition (move.y);
 
-        repaintRoll();
+        const auto after = stampGhostArea (*this);
+        repaintRoll (before.isEmpty() ? after : (after.isEmpty() ? before : before.getUnion (after)));
     }
 
     return false;

@@ -5,9 +5,11 @@
 
 #include "model/CurveEval.h"
 #include "roll/panels/stamps/StampChordFamilies.h"
+#include "roll/panels/stamps/StampGhostArea.h"
 #include "roll/panels/stamps/StampGhostLabel.h"
 #include "roll/panels/stamps/StampLibrary.h"
 #include "roll/panels/stamps/StampPlacement.h"
+#include "roll/view/notes/InkBoundsRecorder.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -209,4 +211,19 @@ void PianoRollEditor::paintPatternStampPreview (juce::Graphics& g)
     g.setFont (font);
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.drawText (text, box.reduced (4.0f, 0.0f), juce::Justification::centred, false);
+}
+
+juce::Rectangle<int> stampGhostArea (PianoRollEditor& roll)
+{
+    // The painters run through a recorder that only notes where they would ink: the ghost's
+    // shapes are built, nothing is drawn.
+    InkBoundsRecorder measurer (roll.getLocalBounds());
+
+    {
+        juce::Graphics g (measurer);
+        roll.paintStampPreview (g);
+        roll.paintPatternStampPreview (g);
+    }
+
+    return measurer.takeInk();
 }

@@ -1,4 +1,5 @@
 #include "roll/editing/hover/HoverFixture.h"
+#include "roll/panels/stamps/StampGhostArea.h"
 
 #include <vector>
 
@@ -172,5 +173,39 @@ TEST_F (PianoRollEditorCanvasHover, TheCursorLinesHandleAnswersTenPixelsAboveThe
             EXPECT_TRUE (statusHint().contains ("Click: Place note")) << c.x << ", " << c.y;
         }
     }
+}
+} // namespace nvtest
+
+namespace nvtest
+{
+TEST_F (PianoRollEditorCanvasHover, TheStampRepaintsOnlyWhereItsGhostWasAndIs)
+{
+    // A move over a dense sketch must not redraw the whole roll for a ghost a few rows tall.
+    roll.tools.currentTool = RollToolState::stampTool;
+    roll.stamp.stampFamily = 2;   // a triad, with its label
+    std::vector<juce::Rectangle<int>> repainted;
+    roll.onRepaintRequest = [&repainted] (juce::Rectangle<int> area) { repainted.push_back (area); };
+
+    mouse.move (300, yAt (60));
+    const auto was = stampGhostArea (roll);
+    repainted.clear();
+    mouse.move (340, yAt (64));
+    const auto now = stampGhostArea (roll);
+
+    ASSERT_FALSE (was.isEmpty());
+    ASSERT_FALSE (now.isEmpty());
+    EXPECT_NE (was, now);
+
+    juce::RectangleList<int> covered;
+    for (const auto& area : repainted)
+        covered.add (area);
+
+    EXPECT_TRUE (covered.containsRectangle (was)) << "the old ghost is wiped";
+    EXPECT_TRUE (covered.containsRectangle (now)) << "the new one drawn";
+    EXPECT_LT (covered.getBounds().getWidth() * covered.getBounds().getHeight(),
+               roll.getWidth() * roll.getHeight() / 4);
+
+    mouse.move (roll.getWidth() + 50.0f, yAt (64));   // off the grid: the ghost goes
+    EXPECT_TRUE (stampGhostArea (roll).isEmpty());
 }
 } // namespace nvtest
