@@ -264,3 +264,15 @@ void NorvalentoAudioProcessorEditor::paintSynthCompatibilityPanel (juce::Graphic
                 juce::Rectangle<int> ((int) (layout.checkBox.getX() + 16.0f * s + 8.0f * s), (int) layout.checkBox.getY(), (int) (200.0f * s), (int) (16.0f * s)),
                 juce::Justification::centredLeft, true);
 }
+
+void NorvalentoAudioProcessorEditor::stepMixerBesideRollCards()
+{
+    const bool aside = currentPage == 0 && roll.isAnyOverlayOpen();
+
+    if (aside == mixerSteppedAside)
+        return;
+
+    mixerSteppedAside = aside;
+    mixerPanel.setVisible (! aside && Settings::get().mixerPanelOpen);
+    mixerPanel.setDockedFramesHidden (aside);
+}

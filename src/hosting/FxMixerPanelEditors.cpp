@@ -68,6 +68,7 @@ void FxMixerPanel::showSlotEditorFrame (int slot, std::unique_ptr<juce::Componen
         {
             juce::MessageManager::callAsync ([self, plugin] { if (self != nullptr) self->popOutSlot (plugin); });
         });
+    frame->owner = this;
     frame->isMidiEnabled = [self, plugin] { return self != nullptr && self->isSlotMidiEnabled (plugin); };
     frame->setMidiEnabled = [self, plugin] (bool on)
     {
@@ -79,13 +80,31 @@ void FxMixerPanel::showSlotEditorFrame (int slot, std::unique_ptr<juce::Componen
     for (auto* child : parent->getChildren())
         if (child->isVisible())
             children.push_back (child->getBounds());
-    frame->setTopLeftPosition (FxMixerGeometry::placeFrame (slot, { parent->getWidth(), parent->getHeight() },
-                                                            { frame->getWidth(), frame->getHeight() }, children,
-                                                            Settings::get().getUiScale()));
+    frame->setTopLeftPosition (FxMixerGeometry::placeFrameIn (slot, frameAreaIn (*parent),
+                                                              { frame->getWidth(), frame->getHeight() }, children,
+                                                              Settings::get().getUiScale()));
     frame->setVisible (true);
     parent->addAndMakeVisible (*frame);
     frame->toFront (true);
     editorFrames[(size_t) slot] = std::move (frame);
+}
+
+juce::Rectangle<int> FxMixerPanel::frameAreaIn (const juce::Component& parent) const
+{
+    const auto whole = parent.getLocalBounds();
+
+    if (&parent == synthPage || frameArea == nullptr)
+        return whole;
+
+    const auto area = frameArea().getIntersection (whole);
+    return area.isEmpty() ? whole : area;
+}
+
+void FxMixerPanel::setDockedFramesHidden (bool hidden)
+{
+    for (auto& frame : editorFrames)
+        if (frame != nullptr && frame->getParentComponent() != synthPage)
+            frame->setVisible (! hidden);
 }
 
 void FxMixerPanel::closeSlotFrame (const juce::AudioPluginInstance* plugin)

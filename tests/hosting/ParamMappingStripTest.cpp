@@ -86,6 +86,31 @@ TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoReset
     EXPECT_TRUE (ParamMappingStripLayout::compute (in).learn.isEmpty());
 }
 
+TEST (MappingStripLayout, TheMiddleGroupMovesLeftOfTheSynthActionsWhileThereIsRoom)
+{
+    // The synth page of a 908 pixel window with its captions' widths at scale 1.
+    ParamMappingStripLayout::Input in;
+    in.width = 908;
+    in.height = 32;
+    in.hasSynth = true;
+    in.synthNameWidth = 90;
+    in.newSynthWidth = 92;
+    in.redockWidth = 76;
+    in.resetSizeWidth = 96;
+    in.spaceWidth = 108;
+    in.learnWidth = 134;
+
+    const auto b = ParamMappingStripLayout::compute (in);
+    EXPECT_LE (b.learn.getRight() + 4, b.space.getX());
+    EXPECT_GE (b.help.getX(), b.guide.getRight() + 4);
+    EXPECT_EQ (b.learn.getWidth(), 134);
+
+    // Wide enough: centred as before.
+    in.width = 1600;
+    const auto wide = ParamMappingStripLayout::compute (in);
+    EXPECT_LE (std::abs ((wide.help.getX() + wide.learn.getRight()) - in.width), 1);
+}
+
 /** A strip on a processor; FixSynth and FixFx are inserted by the tests that need them. */
 class LearnStripTest : public ::testing::Test
 {
