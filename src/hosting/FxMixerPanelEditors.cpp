@@ -76,11 +76,17 @@ void FxMixerPanel::showSlotEditorFrame (int slot, std::unique_ptr<juce::Componen
             self->setSlotMidiEnabled (plugin, on);
     };
 
+    // What a new frame keeps clear of: the parent's visible children but the ones it lies on (the
+    // roll, a page), and this panel. A plug-in's editor is a native window that would hide the
+    // panel's rows and take their clicks.
+    const auto area = frameAreaIn (*parent);
     std::vector<juce::Rectangle<int>> children;
     for (auto* child : parent->getChildren())
-        if (child->isVisible())
+        if (child->isVisible() && ! child->getBounds().contains (area))
             children.push_back (child->getBounds());
-    frame->setTopLeftPosition (FxMixerGeometry::placeFrameIn (slot, frameAreaIn (*parent),
+    if (isShowing() && getParentComponent() != parent)
+        children.push_back (parent->getLocalArea (getParentComponent(), getBounds()));
+    frame->setTopLeftPosition (FxMixerGeometry::placeFrameIn (slot, area,
                                                               { frame->getWidth(), frame->getHeight() }, children,
                                                               Settings::get().getUiScale()));
     frame->setVisible (true);
