@@ -87,6 +87,7 @@ void NorvalentoAudioProcessorEditor::showPage (int page)
         // 5.
         roll.setVisible (true);
         hostedPage.setVisible (false);
+        hostedPage.followPageVisibility();
         builtInShell.setVisible (false);
         paramStrip.setVisible (false);
 
