@@ -98,8 +98,10 @@ TEST (InstalledEffects, EveryZamEffectLoadsRendersFiniteAudioAndRoundTripsItsSta
 
         // A mono effect's output reaches both sides alike.
         if (effect.monoOnly)
+        {
             for (int i = 0; i < kBlock; ++i)
                 ASSERT_EQ (block.getSample (0, i), block.getSample (1, i)) << i;
+        }
 
         const auto saved = chain.getState();
         ASSERT_EQ (saved->getNumChildElements(), 1);
@@ -112,7 +114,9 @@ TEST (InstalledEffects, EveryZamEffectLoadsRendersFiniteAudioAndRoundTripsItsSta
         ASSERT_NE (restored.slots[0].plugin, nullptr);
 
         if (first != nullptr)
+        {
             EXPECT_NEAR (restored.slots[0].plugin->getParameters().getFirst()->getValue(), first->getValue(), 1.0e-4f);
+        }
 
         const auto again = restored.getState();
         EXPECT_EQ (again->getChildElement (0)->getStringAttribute ("state"), saved->getChildElement (0)->getStringAttribute ("state"));

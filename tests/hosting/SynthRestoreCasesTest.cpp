@@ -100,7 +100,9 @@ TEST_F (SynthRestoreCases, ASynthThatCannotComeBackIsNamedAndTheSketchSavesItUnc
         EXPECT_TRUE (notice.message().contains ("The sketch keeps it and saves it back unchanged.")) << notice.message();
 
         if (c.kind == SynthRestoreNotice::Kind::failed)
+        {
             EXPECT_TRUE (notice.reason.isNotEmpty());
+        }
 
         const auto after = savedDocument (*opened);
         ASSERT_NE (after, nullptr);
