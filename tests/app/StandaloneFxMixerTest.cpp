@@ -37,22 +37,35 @@ TEST (StandaloneFxMixerRun, PrintsWhereItPresses)
                               firstRow, firstKnob, close, secondRow });
 }
 
+namespace
+{
+/** The saved state's "Slot" of that index, null when there is none. */
+const juce::XmlElement* savedSlot (const juce::XmlElement& root, int index)
+{
+    if (const auto* chain = root.getChildByName ("FxChain"))
+        for (const auto* slot : chain->getChildWithTagNameIterator ("Slot"))
+            if (slot->getIntAttribute ("index", -1) == index)
+                return slot;
+
+    return nullptr;
+}
+
+std::unique_ptr<juce::XmlElement> savedRoot()
+{
+    const auto state = nvtest::savedPluginState();
+    return juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+}
+} // namespace
+
 TEST (StandaloneFxMixerRun, SavedTheEffectWithItsMix)
 {
     if (nvtest::savedSettingsFile() == juce::File())
         GTEST_SKIP() << "run by standalone_fx_mixer_e2e.sh";
 
-    const auto state = nvtest::savedPluginState();
-    const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    const auto root = savedRoot();
     ASSERT_NE (root, nullptr);
-    const auto* chain = root->getChildByName ("FxChain");
-    ASSERT_NE (chain, nullptr) << "the saved state holds no effect chain";
-
-    const juce::XmlElement* first = nullptr;
-    for (const auto* slot : chain->getChildWithTagNameIterator ("Slot"))
-        if (slot->getIntAttribute ("index", -1) == 0)
-            first = slot;
-    ASSERT_NE (first, nullptr);
+    const auto* first = savedSlot (*root, 0);
+    ASSERT_NE (first, nullptr) << "the saved state holds no effect in the first slot";
     EXPECT_EQ (first->getStringAttribute ("name"), "ZaMaximX2");
     EXPECT_TRUE (first->getStringAttribute ("file").endsWith ("ZaMaximX2.vst3"));
     // Dragged 65 px down from fully wet: about half.
@@ -64,16 +77,9 @@ TEST (StandaloneFxMixerRun, SavedTheDelayAddedWhileAnEditorWasDocked)
     if (nvtest::savedSettingsFile() == juce::File())
         GTEST_SKIP() << "run by standalone_fx_mixer_e2e.sh";
 
-    const auto state = nvtest::savedPluginState();
-    const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    const auto root = savedRoot();
     ASSERT_NE (root, nullptr);
-    const auto* chain = root->getChildByName ("FxChain");
-    ASSERT_NE (chain, nullptr);
-
-    const juce::XmlElement* second = nullptr;
-    for (const auto* slot : chain->getChildWithTagNameIterator ("Slot"))
-        if (slot->getIntAttribute ("index", -1) == 1)
-            second = slot;
+    const auto* second = savedSlot (*root, 1);
     ASSERT_NE (second, nullptr) << "the picker's \"delay\" never filled the second slot";
     EXPECT_EQ (second->getStringAttribute ("name"), "ZamDelay");
 

@@ -48,10 +48,11 @@ TEST (MappingStripLayout, TheBoxIsAQuarterOfTheStripBetween90And180)
     }
 }
 
-TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoResetSize)
+/** The strip of a page with a synth, its captions' widths at scale 1. */
+ParamMappingStripLayout::Input synthStrip (int width)
 {
     ParamMappingStripLayout::Input in;
-    in.width = 1000;
+    in.width = width;
     in.height = 32;
     in.hasSynth = true;
     in.synthNameWidth = 70;
@@ -59,6 +60,12 @@ TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoReset
     in.redockWidth = 60;
     in.resetSizeWidth = 75;
     in.spaceWidth = 90;
+    return in;
+}
+
+TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoResetSize)
+{
+    auto in = synthStrip (1000);
 
     const auto docked = ParamMappingStripLayout::compute (in);
     EXPECT_EQ (docked.newSynth, juce::Rectangle<int> (1000 - 6 - 80, 4, 80, 24));
@@ -88,16 +95,8 @@ TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoReset
 
 TEST (MappingStripLayout, TheMiddleGroupMovesLeftOfTheSynthActionsWhileThereIsRoom)
 {
-    // The synth page of a 908 pixel window with its captions' widths at scale 1.
-    ParamMappingStripLayout::Input in;
-    in.width = 908;
-    in.height = 32;
-    in.hasSynth = true;
-    in.synthNameWidth = 90;
-    in.newSynthWidth = 92;
-    in.redockWidth = 76;
-    in.resetSizeWidth = 96;
-    in.spaceWidth = 108;
+    // The synth page of a 908 pixel window: centred, Learn would run under "Space: Synth".
+    auto in = synthStrip (908);
     in.learnWidth = 134;
 
     const auto b = ParamMappingStripLayout::compute (in);

@@ -46,6 +46,21 @@ protected:
             synth.renderOfflineBlock (audio, midi);
     }
 
+    /** The host's synth, its parameter set and played, saved and restored into `fresh`, which
+        has not played yet; the saved element. */
+    std::unique_ptr<juce::XmlElement> savedAndRestored (juce::AudioProcessorParameter& parameter, float value)
+    {
+        parameter.setValue (value);
+        render (host, 2);
+        auto saved = host.getState();
+        EXPECT_TRUE (pluginState (*saved).isNotEmpty());
+
+        fresh.restoreState (*saved);
+        nvtest::settleLoads (fresh);
+        EXPECT_TRUE (fresh.isPluginLoaded());
+        return saved;
+    }
+
     static juce::String pluginState (const juce::XmlElement& hostedPlugin)
     {
         const auto* state = hostedPlugin.getChildByName ("PluginState");
@@ -60,14 +75,7 @@ protected:
 TEST_F (SharedInstruments, ASaveBeforeTheRestoredSynthHasPlayedWritesTheRestoredState)
 {
     ASSERT_TRUE (insertClass (host, "mda-vst3.vst3", "mda Piano"));
-    auto* first = host.getHostedInstance()->getParameters().getFirst();
-    first->setValue (0.123f);
-    render (host, 2);
-    const auto saved = host.getState();
-    ASSERT_TRUE (pluginState (*saved).isNotEmpty());
-
-    fresh.restoreState (*saved);
-    nvtest::settleLoads (fresh);
+    const auto saved = savedAndRestored (*host.getHostedInstance()->getParameters().getFirst(), 0.123f);
     ASSERT_TRUE (fresh.isPluginLoaded());
     EXPECT_EQ (fresh.getPluginName(), "mda Piano");
 
@@ -92,13 +100,7 @@ TEST_F (SharedInstruments, TheNoteExpressionSynthLoadsAndItsStateComesBackByteFo
     ASSERT_TRUE (insertClass (host, "note_expression_synth.vst3", "Note Expression Synth"));
     auto& parameters = host.getHostedInstance()->getParameters();
     ASSERT_FALSE (parameters.isEmpty());
-    parameters.getLast()->setValue (0.6f);
-    render (host, 2);
-    const auto saved = host.getState();
-    ASSERT_TRUE (pluginState (*saved).isNotEmpty());
-
-    fresh.restoreState (*saved);
-    nvtest::settleLoads (fresh);
+    const auto saved = savedAndRestored (*parameters.getLast(), 0.6f);
     ASSERT_TRUE (fresh.isPluginLoaded());
     render (fresh, 2);
 
