@@ -320,6 +320,13 @@ public:
     /** The hosted synth's duties of the tick: a restored synth's editor, the space key lock, the
         state dump file and the quick-start fade. */
     void stepSynthSection();
+    /** The mixer and the effect editors docked over the roll step aside while a card of the roll
+        (export, scan audio, preferences...) is open, and come back when it closes. */
+    void stepMixerBesideRollCards();
+    bool mixerSteppedAside = false;
+    /** Says which synth a restored sketch could not bring back and where it was, and offers the
+        synth browser. */
+    void offerBrowserForUnrestoredSynth();
     /** The load completions the tick has seen; another value means a new instance. */
     int seenLoadCompletions = 0;
     /** The space key was down at the previous tick. */

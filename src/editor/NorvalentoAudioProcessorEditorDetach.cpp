@@ -120,6 +120,7 @@ void NorvalentoAudioProcessorEditor::syncShellStripControls()
             }
         }
 
+        builtInShell.lastHeaderControlWidth = paramStrip.learnCaptionWidth();
         builtInShell.resized();
         return;
     }

@@ -141,7 +141,13 @@ void NorvalentoAudioProcessorEditor::layoutMixerPanel()
     in.savedY = settings.mixerPanelY;
     in.scale = settings.getUiScale();
 
-    mixerPanel.setBounds (placeMixerPanel (in));
+    // Never over the toolbar: a place saved higher up comes down to the roll's top.
+    auto bounds = placeMixerPanel (in);
+
+    if (const int top = roll.getY(); roll.getHeight() > 0 && bounds.getY() < top)
+        bounds.setY (top);
+
+    mixerPanel.setBounds (bounds);
 }
 
 //==================================================================================================

@@ -87,6 +87,7 @@ void NorvalentoAudioProcessorEditor::showPage (int page)
         // 5.
         roll.setVisible (true);
         hostedPage.setVisible (false);
+        hostedPage.followPageVisibility();
         builtInShell.setVisible (false);
         paramStrip.setVisible (false);
 
@@ -263,4 +264,16 @@ void NorvalentoAudioProcessorEditor::paintSynthCompatibilityPanel (juce::Graphic
     g.drawText ("Don't show again",
                 juce::Rectangle<int> ((int) (layout.checkBox.getX() + 16.0f * s + 8.0f * s), (int) layout.checkBox.getY(), (int) (200.0f * s), (int) (16.0f * s)),
                 juce::Justification::centredLeft, true);
+}
+
+void NorvalentoAudioProcessorEditor::stepMixerBesideRollCards()
+{
+    const bool aside = currentPage == 0 && roll.isAnyOverlayOpen();
+
+    if (aside == mixerSteppedAside)
+        return;
+
+    mixerSteppedAside = aside;
+    mixerPanel.setVisible (! aside && Settings::get().mixerPanelOpen);
+    mixerPanel.setDockedFramesHidden (aside);
 }

@@ -216,6 +216,9 @@ void NorvalentoAudioProcessorEditor::stepSynthSection()
         hostedPage.setHostedEditor (host.createPluginEditor(), name);
     }
 
+    if (host.restoreNoticeSerial.load() != host.restoreNoticeShown && confirmDialog == nullptr)
+        offerBrowserForUnrestoredSynth();
+
     // A request file on the desktop asks for the hosted synth's own state, for support.
     if (stateDumpRequest == juce::File())
         stateDumpRequest = juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile ("DUMP_STATE");
@@ -244,4 +247,37 @@ void NorvalentoAudioProcessorEditor::stepSynthSection()
         quickStartPane.quickStartFade = QuickStartFade::advance (quickStartPane.quickStartFade);
         repaint();
     }
+}
+
+void NorvalentoAudioProcessorEditor::offerBrowserForUnrestoredSynth()
+{
+    auto& host = processor.synthHost;
+    host.restoreNoticeShown = host.restoreNoticeSerial.load();
+    const auto notice = host.getRestoreNotice();
+
+    if (notice.kind == SynthRestoreNotice::Kind::none)
+        return;
+
+    confirmDialog = std::make_unique<ConfirmDialog> (notice.title(), notice.message(), SynthRestoreNotice::kBrowseText,
+                                                     false, SynthRestoreNotice::kDismissText);
+
+    confirmDialog->onResult = [safe = juce::Component::SafePointer<NorvalentoAudioProcessorEditor> (this)] (bool browse)
+    {
+        auto* editor = safe.getComponent();
+
+        if (editor == nullptr)
+            return;
+
+        removeChildAndDeleteAsync (editor->confirmDialog, editor->roll.postAsync);
+        editor->hostedPage.restoreFloatingEditor();
+
+        if (browse)
+        {
+            editor->showPage (1);
+            editor->hostedPage.showBrowser();
+        }
+    };
+
+    hostedPage.hideFloatingEditor();
+    showFullWindowDialog (*confirmDialog);
 }

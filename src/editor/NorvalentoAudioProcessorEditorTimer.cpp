@@ -50,6 +50,7 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     // The hosted synth's editor after a restore, its space key, the state dump and the quick-start
     // card's fade.
     stepSynthSection();
+    stepMixerBesideRollCards();
 
     // How far a file read away from this thread got.
     if (backgroundRead != nullptr)

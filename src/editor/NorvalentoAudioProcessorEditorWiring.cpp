@@ -48,6 +48,8 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
         showAutomationLane (parameterIndex, laneName);
     };
     mixerPanel.synthPage = &hostedPage;
+    // Frames docked on the roll page stay below the toolbar and above the status bar.
+    mixerPanel.frameArea = [this] { return roll.getBounds(); };
     mixerPanel.onMove = [] (juce::Point<int> place) { rememberMixerPlace (place); };
     mixerPanel.onMoveEnd = [] (juce::Point<int> place)
     {

@@ -45,6 +45,8 @@ void FxChain::prepareToPlay (double newSampleRate, int newBlockSize)
 
     for (auto& slot : slots)
     {
+        slot.fold.prepare (blockSize);
+
         if (slot.plugin != nullptr)
         {
             slot.plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -120,9 +122,7 @@ void FxChain::processBlock (juce::AudioBuffer<float>& buffer, juce::AudioPlayHea
                 if (midi != nullptr && slot.recvMidi.load (std::memory_order_relaxed))
                     scratchMidi.addEvents (*midi, 0, -1, 0);
 
-                // A view of the first two channels: the slot never sees more than it was prepared for.
-                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), c, n);
-                slot.plugin->processBlock (view, scratchMidi);
+                slot.fold.process (*slot.plugin, buffer, scratchMidi);
                 scratchMidi.clear();
 
                 if (blend)

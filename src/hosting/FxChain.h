@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosting/SlotChannelFold.h"
 #include "hosting/SlotSpinLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,6 +41,7 @@ public:
     struct FxSlot
     {
         std::unique_ptr<juce::AudioPluginInstance> plugin;
+        SlotChannelFold fold;       // changes hands with the plug-in, under slotLock
         juce::String name;
         juce::String file;
         juce::String pluginClass;   // which class of the file (PluginDescriber::classIdOf)
@@ -47,8 +49,9 @@ public:
         std::atomic<bool> recvMidi { false };
         std::atomic<float> mix { 1.0f };
         std::atomic<float> gain { 1.0f };
-        bool missing = false;       // restored without its file: kept so the next save keeps it
-        juce::String savedState;    // the missing plug-in's state text
+        bool missing = false;       // restored without its file, or its load failed: kept so the next save keeps it
+        bool pending = false;       // restored, its load still on its way: saved as the document had it
+        juce::String savedState;    // the missing or pending plug-in's state text
     };
 
     /** Listens to one slot's plug-in while Learn runs and catches the first parameter touched. */
@@ -81,8 +84,9 @@ public:
     void loadSlotPlugin (int slot, const juce::String& path, juce::AudioPluginFormatManager& formats, LoadDone done,
                          const juce::String& pluginClass = {});
 
-    /** The end of a load: asks the instance for stereo main buses only, prepares it and installs
-        it in the slot with default levels. A refusal of the stereo layout fails the load. */
+    /** The end of a load: gives the instance the best layout it accepts (stereo, else mono folded
+        onto both channels, else its own), prepares it and installs it in the slot with default
+        levels. */
     void installSlotInstance (int slot, std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path,
                               const LoadDone& done);
 
@@ -92,11 +96,13 @@ public:
         Learn listener, so a moved effect keeps everything it had. */
     void swapSlots (int a, int b);
 
-    /** The "FxChain" element; missing slots are written back with their kept state. */
+    /** The "FxChain" element; missing slots and restored slots whose load has not landed are
+        written back with their kept state. */
     std::unique_ptr<juce::XmlElement> getState();
 
-    /** Empties every slot, then loads or marks missing each "Slot" child. onRestored runs after
-        each restored load. */
+    /** Empties every slot, then loads or marks missing each "Slot" child. Until its load lands a
+        restored slot keeps its file and state for the next save; a load that fails leaves it
+        missing, reported through onSlotMissing. onRestored runs after each restored load. */
     void restoreState (const juce::XmlElement& element, juce::AudioPluginFormatManager& formats,
                        std::function<void()> onRestored);
 
@@ -132,6 +138,8 @@ public:
 
 private:
     void detachLearn (int slot);
+    /** The restored slot keeps its file, name and state as missing, and the owner hears of it. */
+    void markMissing (int slot);
     std::unique_ptr<juce::AudioPluginInstance> takeSlotPlugin (int slot);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxChain)

@@ -78,14 +78,13 @@ void FxChain::installSlotInstance (int slot, std::unique_ptr<juce::AudioPluginIn
         return;
 
     std::unique_ptr<juce::AudioPluginInstance> old;
+    SlotChannelFold fold;
 
     {
         // The rate, block size and prepared flag are read and used under the same mutex that
         // prepareToPlay holds while it changes them.
         const std::lock_guard<std::recursive_mutex> state (stateMutex);
-
-        if (! SlotPluginLoad::readyForInstall (*this, *instance, done))
-            return;
+        SlotPluginLoad::readyForInstall (*this, *instance, fold);
 
         if (onSlotWillChange)
             onSlotWillChange (slot);
@@ -96,12 +95,14 @@ void FxChain::installSlotInstance (int slot, std::unique_ptr<juce::AudioPluginIn
         {
             const SlotSpinLock::ScopedLock lock (slotLock);
             old = std::exchange (s.plugin, std::move (instance));
+            std::swap (s.fold, fold);
         }
 
         s.name = s.plugin->getPluginDescription().name;
         s.file = path;
         s.pluginClass = PluginDescriber::classIdOf (s.plugin->getPluginDescription());
         s.missing = false;
+        s.pending = false;
         s.savedState = {};
         s.bypass = false;
         s.recvMidi = false;
@@ -125,6 +126,8 @@ void FxChain::unloadSlot (int slot)
 
     {
         const std::lock_guard<std::recursive_mutex> state (stateMutex);
+        // A restored load still on its way must not bring back what the musician removed.
+        ++loadTickets[(size_t) slot];
         detachLearn (slot);
 
         if (onSlotWillChange)
@@ -135,6 +138,7 @@ void FxChain::unloadSlot (int slot)
         s.name = {};
         s.file = {};
         s.missing = false;
+        s.pending = false;
         s.savedState = {};
     }
 
@@ -154,12 +158,14 @@ void FxChain::swapSlots (int a, int b)
     {
         const SlotSpinLock::ScopedLock lock (slotLock);
         std::swap (first.plugin, second.plugin);
+        std::swap (first.fold, second.fold);
     }
 
     const auto swapAtomic = [] (auto& x, auto& y) { y.store (x.exchange (y.load())); };
     std::swap (first.name, second.name);
     std::swap (first.file, second.file);
     std::swap (first.missing, second.missing);
+    std::swap (first.pending, second.pending);
     std::swap (first.savedState, second.savedState);
     swapAtomic (first.bypass, second.bypass);
     swapAtomic (first.recvMidi, second.recvMidi);

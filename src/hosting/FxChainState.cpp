@@ -26,6 +26,18 @@ juce::MemoryBlock decodeState (const juce::String& text)
 }
 } // namespace
 
+void FxChain::markMissing (int index)
+{
+    auto& slot = slots[(size_t) index];
+    slot.pending = false;
+    slot.missing = true;
+
+    if (onSlotMissing)
+        onSlotMissing (index, slot.name.isNotEmpty() ? slot.name : nameFromPath (slot.file));
+
+    ++generation;
+}
+
 std::unique_ptr<juce::XmlElement> FxChain::getState()
 {
     auto element = std::make_unique<juce::XmlElement> ("FxChain");
@@ -39,7 +51,7 @@ std::unique_ptr<juce::XmlElement> FxChain::getState()
     for (int i = 0; i < kNumSlots; ++i)
     {
         auto& slot = slots[(size_t) i];
-        const bool kept = slot.plugin == nullptr && slot.missing && slot.file.isNotEmpty();
+        const bool kept = slot.plugin == nullptr && (slot.missing || slot.pending) && slot.file.isNotEmpty();
 
         if (slot.plugin == nullptr && ! kept)
             continue;
@@ -101,6 +113,7 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
         slot.pluginClass = {};
         slot.savedState = {};
         slot.missing = false;
+        slot.pending = false;
         old.reset();
         ++generation;
     }
@@ -121,31 +134,39 @@ void FxChain::restoreState (const juce::XmlElement& element, juce::AudioPluginFo
         const auto savedText = child->getStringAttribute ("state");
         auto& slot = slots[(size_t) index];
 
+        // Kept as the document has it from here on, so a save before the load lands (hosts
+        // snapshot a project right after opening it) or after it failed loses nothing.
+        slot.file = path;
+        slot.pluginClass = pluginClass;
+        slot.name = child->getStringAttribute ("name");
+        slot.savedState = savedText;
+        slot.bypass = bypass;
+        slot.recvMidi = recvMidi;
+        slot.mix = mix;
+        slot.gain = gain;
+
         // A plug-in bundle is a folder, so any existing file or folder counts.
         if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).exists())
         {
-            slot.missing = true;
-            slot.file = path;
-            slot.pluginClass = pluginClass;
-            slot.name = child->getStringAttribute ("name");
-            slot.savedState = savedText;
-            slot.bypass = bypass;
-            slot.recvMidi = recvMidi;
-            slot.mix = mix;
-            slot.gain = gain;
-
-            if (onSlotMissing)
-                onSlotMissing (index, slot.name.isNotEmpty() ? slot.name : nameFromPath (path));
-
-            ++generation;
+            markMissing (index);
             continue;
         }
+
+        slot.pending = true;
+        ++generation;
 
         loadSlotPlugin (index, path, formats,
             [this, index, savedText, bypass, recvMidi, mix, gain, onRestored] (bool ok, const juce::String&)
         {
             if (! ok)
+            {
+                const std::lock_guard<std::recursive_mutex> failing (stateMutex);
+
+                if (slots[(size_t) index].pending)
+                    markMissing (index);
+
                 return;
+            }
 
             {
                 const std::lock_guard<std::recursive_mutex> restoring (stateMutex);

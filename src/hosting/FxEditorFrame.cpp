@@ -223,8 +223,8 @@ void FxMixerPanel::FxEditorFrame::mouseDrag (const juce::MouseEvent& e)
         return;
     const auto old = getBounds();
     const auto wanted = e.getPosition() + getPosition() - dragStart;
-    setTopLeftPosition (FxMixerGeometry::frameDragPosition (wanted, { getWidth(), getHeight() },
-                                                            { parent->getWidth(), parent->getHeight() }, frameScale()));
+    const auto area = owner != nullptr ? owner->frameAreaIn (*parent) : parent->getLocalBounds();
+    setTopLeftPosition (FxMixerGeometry::frameDragPositionIn (wanted, { getWidth(), getHeight() }, area, frameScale()));
     parent->repaint (old.getUnion (getBounds()).expanded (kRepaintMargin));
 }
 

@@ -18,6 +18,8 @@ public:
     std::unique_ptr<juce::Component> releaseEditor();
     void layoutAroundEditor();
 
+    /** The panel that owns the frame: it says where the frame may be dragged. */
+    const FxMixerPanel* owner = nullptr;
     std::function<bool()> isMidiEnabled;
     std::function<void (bool)> setMidiEnabled;
     juce::Rectangle<int> lastBounds;

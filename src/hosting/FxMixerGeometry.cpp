@@ -218,6 +218,25 @@ juce::Point<int> frameDragPosition (juce::Point<int> wanted, juce::Point<int> fr
              juce::jlimit (0, std::max (0, parentSize.y - (int) (kHeaderHeight * scale)), wanted.y) };
 }
 
+juce::Point<int> placeFrameIn (int slot, juce::Rectangle<int> area, juce::Point<int> frameSize,
+                               const std::vector<juce::Rectangle<int>>& children, float scale)
+{
+    std::vector<juce::Rectangle<int>> inArea;
+    inArea.reserve (children.size());
+
+    for (const auto& child : children)
+        inArea.push_back (child - area.getPosition());
+
+    return placeFrame (slot, { area.getWidth(), area.getHeight() }, frameSize, inArea, scale) + area.getPosition();
+}
+
+juce::Point<int> frameDragPositionIn (juce::Point<int> wanted, juce::Point<int> frameSize, juce::Rectangle<int> area,
+                                      float scale) noexcept
+{
+    return frameDragPosition (wanted - area.getPosition(), frameSize, { area.getWidth(), area.getHeight() }, scale)
+         + area.getPosition();
+}
+
 float pinPillWidth (bool pinned, float scale) noexcept
 {
     return (pinned ? 58.0f : 50.0f) * scale;

@@ -116,6 +116,13 @@ juce::Point<int> placeFrame (int slot, juce::Point<int> parentSize, juce::Point<
 juce::Point<int> frameDragPosition (juce::Point<int> wanted, juce::Point<int> frameSize, juce::Point<int> parentSize,
                                     float scale) noexcept;
 
+/** placeFrame and frameDragPosition within an area of the parent (the part of the window a frame
+    may cover, which leaves the window's own controls free); positions in the parent's pixels. */
+juce::Point<int> placeFrameIn (int slot, juce::Rectangle<int> area, juce::Point<int> frameSize,
+                               const std::vector<juce::Rectangle<int>>& children, float scale);
+juce::Point<int> frameDragPositionIn (juce::Point<int> wanted, juce::Point<int> frameSize, juce::Rectangle<int> area,
+                                      float scale) noexcept;
+
 /** The floating host's pill widths: the pin pill shrinks to its "AUTO" text when not pinned. */
 float pinPillWidth (bool pinned, float scale) noexcept;
 

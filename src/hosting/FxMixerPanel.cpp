@@ -183,11 +183,16 @@ void FxMixerPanel::showStatus (const juce::String& text)
     repaint();
 }
 
+juce::String FxMixerPanel::loadFailureText (int slot, const juce::String& reason)
+{
+    return "Slot " + juce::String (slot + 1) + ": " + (reason.isNotEmpty() ? reason : juce::String ("could not load that plugin"));
+}
+
 void FxMixerPanel::loadEffectFromFile (int slot, const juce::String& path, const juce::String& pluginClass)
 {
     juce::Component::SafePointer<FxMixerPanel> self (this);
     processor->fxChain.loadSlotPlugin (slot, path, processor->synthHost.getFormatManager(),
-                                       [self, slot] (bool ok, const juce::String&)
+                                       [self, slot] (bool ok, const juce::String& message)
     {
         if (self == nullptr)
             return;
@@ -195,6 +200,8 @@ void FxMixerPanel::loadEffectFromFile (int slot, const juce::String& path, const
         self->repaint();
         if (ok)
             self->openSlotEditor (slot);
+        else
+            self->showStatus (FxMixerPanel::loadFailureText (slot, message));
     },
     pluginClass);
 }

@@ -46,7 +46,10 @@ public:
 
     void openEffectPicker (int slot);
     void openGeneratorPicker();
+    /** Loads into the slot; a load that fails says why on the status line. */
     void loadEffectFromFile (int slot, const juce::String& path, const juce::String& pluginClass = {});
+    /** "Slot " + the slot counted from 1 + ": " + why the load failed. */
+    static juce::String loadFailureText (int slot, const juce::String& reason);
     void loadGeneratorFromFile (const juce::String& path);
     void openGeneratorEditor();
     void setSlotGainFromX (float x);
@@ -100,6 +103,14 @@ public:
     std::function<void (int parameterIndex, const juce::String& laneName)> onAutomateMix;
     std::function<void (juce::Point<int>)> onMove;
     std::function<void (juce::Point<int>)> onMoveEnd;
+
+    /** Where in the editor window a frame docked there may go (the window's own controls stay
+        free); the whole window when not set. On the synth page the page is theirs. */
+    std::function<juce::Rectangle<int>()> frameArea;
+    /** The area a frame in this parent may take. */
+    juce::Rectangle<int> frameAreaIn (const juce::Component& parent) const;
+    /** Hides or shows again the frames docked in the editor window, with the panel. */
+    void setDockedFramesHidden (bool hidden);
 
     juce::Component* synthPage = nullptr;
     NorvalentoAudioProcessor* processor = nullptr;

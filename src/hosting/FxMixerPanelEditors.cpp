@@ -68,6 +68,7 @@ void FxMixerPanel::showSlotEditorFrame (int slot, std::unique_ptr<juce::Componen
         {
             juce::MessageManager::callAsync ([self, plugin] { if (self != nullptr) self->popOutSlot (plugin); });
         });
+    frame->owner = this;
     frame->isMidiEnabled = [self, plugin] { return self != nullptr && self->isSlotMidiEnabled (plugin); };
     frame->setMidiEnabled = [self, plugin] (bool on)
     {
@@ -75,17 +76,41 @@ void FxMixerPanel::showSlotEditorFrame (int slot, std::unique_ptr<juce::Componen
             self->setSlotMidiEnabled (plugin, on);
     };
 
+    // What a new frame keeps clear of: the parent's visible children but the ones it lies on (the
+    // roll, a page), and this panel. A plug-in's editor is a native window that would hide the
+    // panel's rows and take their clicks.
+    const auto area = frameAreaIn (*parent);
     std::vector<juce::Rectangle<int>> children;
     for (auto* child : parent->getChildren())
-        if (child->isVisible())
+        if (child->isVisible() && ! child->getBounds().contains (area))
             children.push_back (child->getBounds());
-    frame->setTopLeftPosition (FxMixerGeometry::placeFrame (slot, { parent->getWidth(), parent->getHeight() },
-                                                            { frame->getWidth(), frame->getHeight() }, children,
-                                                            Settings::get().getUiScale()));
+    if (isShowing() && getParentComponent() != parent)
+        children.push_back (parent->getLocalArea (getParentComponent(), getBounds()));
+    frame->setTopLeftPosition (FxMixerGeometry::placeFrameIn (slot, area,
+                                                              { frame->getWidth(), frame->getHeight() }, children,
+                                                              Settings::get().getUiScale()));
     frame->setVisible (true);
     parent->addAndMakeVisible (*frame);
     frame->toFront (true);
     editorFrames[(size_t) slot] = std::move (frame);
+}
+
+juce::Rectangle<int> FxMixerPanel::frameAreaIn (const juce::Component& parent) const
+{
+    const auto whole = parent.getLocalBounds();
+
+    if (&parent == synthPage || frameArea == nullptr)
+        return whole;
+
+    const auto area = frameArea().getIntersection (whole);
+    return area.isEmpty() ? whole : area;
+}
+
+void FxMixerPanel::setDockedFramesHidden (bool hidden)
+{
+    for (auto& frame : editorFrames)
+        if (frame != nullptr && frame->getParentComponent() != synthPage)
+            frame->setVisible (! hidden);
 }
 
 void FxMixerPanel::closeSlotFrame (const juce::AudioPluginInstance* plugin)

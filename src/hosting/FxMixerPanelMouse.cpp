@@ -167,8 +167,11 @@ void FxMixerPanel::mouseDrag (const juce::MouseEvent& e)
             if (parent == nullptr)
                 return;
             const auto wanted = getPosition() + (e.getPosition() - dragStartPosition);
-            const auto place = FxMixerGeometry::panelDragPosition (wanted, { getWidth(), getHeight() },
-                                                                   { parent->getWidth(), parent->getHeight() }, s);
+            // Within the part of the window that leaves the window's own controls free.
+            const auto area = frameAreaIn (*parent);
+            const auto place = FxMixerGeometry::panelDragPosition (wanted - area.getPosition(), { getWidth(), getHeight() },
+                                                                   { area.getWidth(), area.getHeight() }, s)
+                             + area.getPosition();
             setTopLeftPosition (place);
             if (onMove)
                 onMove (place);

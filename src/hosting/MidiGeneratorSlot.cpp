@@ -30,6 +30,7 @@ void MidiGeneratorSlot::prepareToPlay (double newSampleRate, int newBlockSize)
         scratchBuffer.setSize (kScratchChannels, blockSize);
 
     scratchBuffer.clear();
+    fold.prepare (blockSize);
 
     if (plugin != nullptr)
     {
@@ -63,7 +64,7 @@ void MidiGeneratorSlot::processMidi (juce::MidiBuffer& midi, juce::AudioPlayHead
         juce::AudioBuffer<float> silence (scratchBuffer.getArrayOfWritePointers(), kScratchChannels, numSamples);
         silence.clear();
         plugin->setPlayHead (playHead);
-        plugin->processBlock (silence, midi);
+        fold.process (*plugin, silence, midi);
         lastProcessMs.store (juce::Time::getMillisecondCounter(), std::memory_order_relaxed);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hosting/SlotChannelFold.h"
 #include "hosting/SlotSpinLock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -41,7 +42,7 @@ public:
         description comes from the description cache or the scan child. */
     void loadPlugin (const juce::String& path, juce::AudioPluginFormatManager& formats, LoadDone done);
 
-    /** The end of a load: stereo main buses only, prepared, installed; bypass cleared. */
+    /** The end of a load: the best layout the plug-in accepts, prepared, installed; bypass cleared. */
     void installInstance (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& path, const LoadDone& done);
 
     void unloadPlugin();
@@ -59,6 +60,7 @@ public:
     std::atomic<int> generation { 0 };
     SlotSpinLock slotLock;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
+    SlotChannelFold fold;       // changes hands with the plug-in, under slotLock
     juce::String name;
     juce::String file;
     bool missing = false;       // restored without its file: kept so the next save keeps it

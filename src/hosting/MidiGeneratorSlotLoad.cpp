@@ -27,12 +27,11 @@ void MidiGeneratorSlot::installInstance (std::unique_ptr<juce::AudioPluginInstan
         return;
 
     std::unique_ptr<juce::AudioPluginInstance> old;
+    SlotChannelFold newFold;
 
     {
         const std::lock_guard<std::recursive_mutex> state (stateMutex);
-
-        if (! SlotPluginLoad::readyForInstall (*this, *instance, done))
-            return;
+        SlotPluginLoad::readyForInstall (*this, *instance, newFold);
 
         if (onWillReplace && plugin != nullptr)
             onWillReplace();
@@ -40,6 +39,7 @@ void MidiGeneratorSlot::installInstance (std::unique_ptr<juce::AudioPluginInstan
         {
             const SlotSpinLock::ScopedLock lock (slotLock);
             old = std::exchange (plugin, std::move (instance));
+            std::swap (fold, newFold);
         }
 
         name = plugin->getPluginDescription().name;

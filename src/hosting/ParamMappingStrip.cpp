@@ -166,6 +166,12 @@ void ParamMappingStrip::setSynthInfo (const juce::String& name, const juce::Stri
     repaint();
 }
 
+int ParamMappingStrip::learnCaptionWidth()
+{
+    return juce::jmax (textWidth (learnButton, kNoMoveText), textWidth (learnButton, kLoadFirstText),
+                       textWidth (learnButton, "Move a knob  12s"));
+}
+
 //==================================================================================================
 int ParamMappingStrip::textWidth (juce::TextButton& button, const juce::String& text) const
 {
@@ -198,8 +204,7 @@ void ParamMappingStrip::resized()
     in.redockWidth = textWidth (detachButton, "Re-dock");
     in.resetSizeWidth = textWidth (resetSizeButton, "Reset Size");
     in.spaceWidth = textWidth (spaceButton, kSpaceSynthText);
-    in.learnWidth = juce::jmax (textWidth (learnButton, kNoMoveText), textWidth (learnButton, kLoadFirstText),
-                                textWidth (learnButton, "Move a knob  12s"));
+    in.learnWidth = learnCaptionWidth();
 
     const auto bounds = ParamMappingStripLayout::compute (in);
     newSynthButton.setBounds (bounds.newSynth);

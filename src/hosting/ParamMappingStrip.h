@@ -61,6 +61,9 @@ public:
     void finishLearn (bool ok, int parameterIndex, const juce::String& name, int fxSlot, bool timedOut);
 
     void resized() override;
+
+    /** The Learn button's width for the widest caption it shows, in the font it wears now. */
+    int learnCaptionWidth();
     void paint (juce::Graphics&) override;
     void timerCallback() override;
 

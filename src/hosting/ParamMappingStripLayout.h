@@ -78,7 +78,13 @@ inline Bounds compute (const Input& in)
     {
         const int boxW = boxWidth (in.width, s);
         const int total = 2 * side + 3 * gap + boxW + in.learnWidth;
-        const int x0 = in.width / 2 - total / 2;
+        int x0 = in.width / 2 - total / 2;
+
+        // Centred unless that runs into the synth actions on the right: then it moves left, up
+        // to the MPE guide button, so no control covers another while the strip has the room.
+        if (in.hasSynth && out.space.getWidth() > 0)
+            x0 = juce::jmax (juce::jmin (x0, out.space.getX() - gap - total), out.guide.getRight() + gap);
+
         out.help = { x0, gap, side, bh };
         out.box = { x0 + side + gap, gap, boxW, bh };
         out.clear = { x0 + side + 2 * gap + boxW, gap, side, bh };

@@ -120,26 +120,4 @@ juce::String nothingFoundMessage (const juce::String& path)
     const auto fileName = juce::File::isAbsolutePath (path) ? juce::File (path).getFileName() : path;
     return "No plugin found in " + fileName;
 }
-
-juce::String stereoRefusedMessage()
-{
-    return "The plugin does not accept a stereo layout";
-}
-
-bool requestStereo (juce::AudioPluginInstance& instance)
-{
-    instance.disableNonMainBuses();
-    auto layout = instance.getBusesLayout();
-
-    if (! layout.inputBuses.isEmpty())
-        layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-
-    if (! layout.outputBuses.isEmpty())
-        layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-
-    if (layout == instance.getBusesLayout())
-        return true;
-
-    return instance.setBusesLayout (layout);
-}
 } // namespace SlotPluginLoad

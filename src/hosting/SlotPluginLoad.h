@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosting/SlotChannelFold.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -43,38 +45,22 @@ std::pair<double, int> currentPlayConfig (Owner& owner)
              owner.blockSize > 0 ? owner.blockSize : Owner::kDefaultBlockSize };
 }
 
-/** Makes a created instance ready to join its owner, whose state mutex the caller holds: stereo
-    main buses only (requestStereo), the owner's rate and block size, prepared when the owner is.
-    False, with `done` told why, when the plug-in refuses stereo. */
-template <typename Owner, typename Done>
-bool readyForInstall (const Owner& owner, juce::AudioPluginInstance& instance, const Done& done);
+/** Makes a created instance ready to join its owner, whose state mutex the caller holds: the
+    best layout it accepts (`fold`), the owner's rate and block size, prepared when the owner is. */
+template <typename Owner>
+void readyForInstall (const Owner& owner, juce::AudioPluginInstance& instance, SlotChannelFold& fold);
 
 /** "No plugin found in " and the file's name. */
 juce::String nothingFoundMessage (const juce::String& path);
 
-/** The text of a load whose plug-in refuses plain stereo. */
-juce::String stereoRefusedMessage();
-
-/** Switches off every bus but the main ones and asks for stereo on those that exist, so that the
-    plug-in never reads or writes past the two channels it is given. False when it refuses. */
-bool requestStereo (juce::AudioPluginInstance& instance);
-
-template <typename Owner, typename Done>
-bool readyForInstall (const Owner& owner, juce::AudioPluginInstance& instance, const Done& done)
+template <typename Owner>
+void readyForInstall (const Owner& owner, juce::AudioPluginInstance& instance, SlotChannelFold& fold)
 {
-    if (! requestStereo (instance))
-    {
-        if (done)
-            done (false, stereoRefusedMessage());
-
-        return false;
-    }
-
+    fold.chooseLayout (instance);
+    fold.prepare (owner.blockSize);
     instance.setRateAndBufferSizeDetails (owner.sampleRate, owner.blockSize);
 
     if (owner.prepared)
         instance.prepareToPlay (owner.sampleRate, owner.blockSize);
-
-    return true;
 }
 } // namespace SlotPluginLoad

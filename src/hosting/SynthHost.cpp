@@ -117,6 +117,17 @@ void SynthHost::setPlayHead (juce::AudioPlayHead* newPlayHead) noexcept
 // audio thread: no allocation, no waiting
 void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    renderBlock (buffer, midi, true);
+}
+
+void SynthHost::renderOfflineBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    renderBlock (buffer, midi, false);
+}
+
+// audio thread: no allocation, no waiting
+void SynthHost::renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool muteAfterInsert)
+{
     // Take the published instance into the hazard slot, and make sure it was still published
     // once the slot held it: a writer that withdrew it in between waits for the slot to empty.
     juce::AudioPluginInstance* instance = nullptr;
@@ -150,7 +161,7 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
 
     // A fresh instance plays nothing for its first two seconds: many synths click or blare while
     // they settle after loading. Its MIDI is dropped with the block.
-    for (int remaining = muteSamplesRemaining.load(); remaining > 0;)
+    for (int remaining = muteAfterInsert ? muteSamplesRemaining.load() : 0; remaining > 0;)
     {
         if (muteSamplesRemaining.compare_exchange_weak (remaining, juce::jmax (0, remaining - numSamples)))
         {
@@ -182,6 +193,7 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     }
 
     pluginMidi.addEvents (midi, 0, numSamples, 0);
+    renderedSinceInsert.store (true, std::memory_order_release);
 
     if (! folds)
     {
@@ -297,6 +309,7 @@ void SynthHost::unloadPlugin()
         // Unloading empties the sketch's synth, an unrestored one too.
         const juce::ScopedLock lock (graph.getCallbackLock());
         keptHostedPlugin.reset();
+        keptUntilRendered = false;
     }
 
     ++loadGeneration;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hosting/SynthRestoreNotice.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -52,6 +54,10 @@ public:
         folded (a block longer than prepared). Extra stereo pairs are summed onto the two outputs.
         audio thread: no allocation, no waiting */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    /** processBlock for an offline render, which nobody hears live: never muted after an
+        insertion, so a render's first notes sound. The render thread, the live audio held off. */
+    void renderOfflineBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
     /** Calls the instance's processBlock. Where the platform can turn an access violation inside
         the instance into an error, the block is cleared and false returned; here it is a plain
@@ -248,6 +254,27 @@ public:
         loads, unloads or switches one. Message thread. */
     std::unique_ptr<juce::XmlElement> keptHostedPlugin;
 
+    /** The restored instrument is back with its state, but kept until it has rendered: some
+        plug-ins only take a given state into their parameters when they next process, so a save
+        before that would write what they had before it. Under the graph's callback lock. */
+    bool keptUntilRendered = false;
+
+    /** Why the last restore did not bring its synth back, for the editor to show; each new one
+        counts up restoreNoticeSerial. Read and written under the graph's callback lock. */
+    SynthRestoreNotice restoreNotice;
+    std::atomic<int> restoreNoticeSerial { 0 };
+    int restoreNoticeShown = 0;     // the serial an editor last showed; message thread
+
+    /** Records a restore's failure, names the plug-in and where it was. */
+    void noteRestoreProblem (SynthRestoreNotice::Kind kind, const juce::PluginDescription& description,
+                             const juce::String& reason);
+
+    /** The last restore notice, under the callback lock. */
+    SynthRestoreNotice getRestoreNotice() const;
+
+    /** Set by the audio thread when the instance renders a block, cleared by each insertion. */
+    std::atomic<bool> renderedSinceInsert { false };
+
     /** The process id of the running scan child, 0 when none: the destructor kills it. */
     std::atomic<int> scanChildPid { 0 };
 
@@ -255,5 +282,8 @@ public:
     std::atomic<int> parameterCallsInside { 0 };
 
 private:
+    // audio thread: no allocation, no waiting
+    void renderBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool muteAfterInsert);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthHost)
 };

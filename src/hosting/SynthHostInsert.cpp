@@ -133,6 +133,7 @@ bool SynthHost::insertPluginIntoGraph (const juce::PluginDescription& descriptio
     }
 
     muteSamplesRemaining = (int) (kMuteSecondsAfterInsert * sampleRate);
+    renderedSinceInsert = false;
 
     // No default state document is carried for any instrument: a new instance keeps its own. An
     // instrument known to start with its MPE switch off has it turned on when it plays in MPE

@@ -56,6 +56,7 @@ void SynthHost::beginPluginLoad (const juce::PluginDescription& description, std
     {
         const juce::ScopedLock lock (graph.getCallbackLock());
         keptHostedPlugin.reset();
+        keptUntilRendered = false;
     }
 
     const auto marker = getDeadmanFilePath();

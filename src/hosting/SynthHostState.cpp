@@ -55,6 +55,12 @@ std::unique_ptr<juce::XmlElement> SynthHost::getState()
     // state, so an autosave never silences the synth.
     const juce::ScopedLock lock (graph.getCallbackLock());
 
+    if (keptUntilRendered && renderedSinceInsert.load())
+    {
+        keptHostedPlugin.reset();
+        keptUntilRendered = false;
+    }
+
     if (keptHostedPlugin != nullptr)
         return std::make_unique<juce::XmlElement> (*keptHostedPlugin);
 
@@ -132,13 +138,28 @@ void SynthHost::restoreState (const juce::XmlElement& hostedPlugin)
         keptHostedPlugin = std::make_unique<juce::XmlElement> (hostedPlugin);
     }
 
-    if (juce::File::isAbsolutePath (description.fileOrIdentifier) && ! isLoadablePath (juce::File (description.fileOrIdentifier)))
-        return;
+    if (juce::File::isAbsolutePath (description.fileOrIdentifier))
+    {
+        const juce::File pluginFile (description.fileOrIdentifier);
+
+        if (! pluginFile.exists())
+        {
+            noteRestoreProblem (SynthRestoreNotice::Kind::missing, description, {});
+            return;
+        }
+
+        if (! isLoadablePath (pluginFile))
+        {
+            noteRestoreProblem (SynthRestoreNotice::Kind::failed, description, "It is not a plug-in file.");
+            return;
+        }
+    }
 
     if (markerRefuses (getDeadmanFilePath(), description))
     {
         appendBreadcrumb ("RESTORE REFUSED: '" + description.name + "' crashed the process during its previous load - "
                           "auto-reload skipped to break the crash loop. Load it manually to retry.");
+        noteRestoreProblem (SynthRestoreNotice::Kind::refused, description, {});
         return;
     }
 
@@ -149,10 +170,13 @@ void SynthHost::restoreState (const juce::XmlElement& hostedPlugin)
 
     PluginScanJob::postIfCurrent (this, aliveToken, generation, [this, shared, element, generation]
     {
-        beginPluginLoad (*shared, generation, [this, alive = aliveToken, element, generation] (bool ok, const juce::String&)
+        beginPluginLoad (*shared, generation, [this, alive = aliveToken, element, generation, shared] (bool ok, const juce::String& message)
         {
             if (! *alive || generation != loadGeneration.load())
                 return;
+
+            if (! ok)
+                noteRestoreProblem (SynthRestoreNotice::Kind::failed, *shared, message);
 
             juce::MemoryBlock state;
             auto* stateElement = element->getChildByName ("PluginState");
@@ -183,10 +207,27 @@ void SynthHost::restoreState (const juce::XmlElement& hostedPlugin)
             if (ok)
             {
                 const juce::ScopedLock lock (graph.getCallbackLock());
-                keptHostedPlugin.reset();
+                keptUntilRendered = true;
             }
         });
     });
+}
+
+void SynthHost::noteRestoreProblem (SynthRestoreNotice::Kind kind, const juce::PluginDescription& description,
+                                    const juce::String& reason)
+{
+    {
+        const juce::ScopedLock lock (graph.getCallbackLock());
+        restoreNotice = { kind, description.name, description.fileOrIdentifier, reason };
+    }
+
+    ++restoreNoticeSerial;
+}
+
+SynthRestoreNotice SynthHost::getRestoreNotice() const
+{
+    const juce::ScopedLock lock (graph.getCallbackLock());
+    return restoreNotice;
 }
 
 bool SynthHost::writePluginStateToFile (const juce::File& file)

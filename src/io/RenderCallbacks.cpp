@@ -25,7 +25,7 @@ RenderCallback withEffects (RenderInstrument renderInstrument, const RenderOptio
 
 RenderCallback makeHostedSynthRenderCallback (SynthHost& synth, const RenderOptions& options, juce::AudioPlayHead* playHead)
 {
-    return withEffects ([&synth] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) { synth.processBlock (audio, midi); },
+    return withEffects ([&synth] (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) { synth.renderOfflineBlock (audio, midi); },
                         options, playHead);
 }
 

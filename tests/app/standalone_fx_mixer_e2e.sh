@@ -2,7 +2,8 @@
 # As a musician adding an effect, in the standalone app under a virtual display with a fresh user
 # folder: the synth tab, "Got it" and a deep scan of the system's VST3 effects; then the toolbar's
 # mixer button, "+ Add effect", "maxim" typed into the picker and Return. ZaMaximX2 loads and its
-# editor docks over the synth page (its native child window shows in `xwininfo -tree`); the frame's
+# editor docks over the synth page (its native child window shows in `xwininfo -tree`); with it
+# docked, the second row's picker takes "delay" and loads ZamDelay (docked too); the first frame's
 # pop-out button floats it in a window of its own, that window's RE-DOCK brings it back and the
 # frame's close button shuts it. Last the slot's mix knob is dragged down and the app quits: the
 # saved "FxChain" holds ZaMaximX2 in the first slot with that mix. Screenshots go to the test
@@ -21,6 +22,7 @@ e2e_read_points "$tests" 'StandaloneSynthBrowserRun.PrintsWhereItPresses'
 tab_x=${p[0]} tab_y=${p[1]} gotit_x=${p[2]} gotit_y=${p[3]} deep_x=${p[4]} deep_y=${p[5]} scan_x=${p[6]} scan_y=${p[7]}
 e2e_read_points "$tests" 'StandaloneFxMixerRun.PrintsWhereItPresses'
 mixer_x=${p[0]} mixer_y=${p[1]} add_x=${p[2]} add_y=${p[3]} knob_x=${p[4]} knob_y=${p[5]}
+add2_x=${p[8]} add2_y=${p[9]}
 
 fail() {
     echo "$1"
@@ -74,6 +76,23 @@ import -display "$display" -window root "$out/docked.png" 2>/dev/null
 [ -n "$editor_line" ] || fail "no docked editor window appeared"
 read -r ed_w ed_h ed_x ed_y <<< "$editor_line"
 
+# With that editor docked, the second row's "+ Add effect" opens the picker and its search takes
+# "delay" (not the roll, whose tool keys those letters are); Return loads ZamDelay, a mono effect.
+e2e_click_answered "$add2_x" "$add2_y"
+sleep 0.5
+xdotool type --delay 80 delay
+sleep 0.6
+import -display "$display" -window root "$out/picker-delay-over-docked.png" 2>/dev/null
+xdotool key Return
+delay_docked=""
+for _ in $(seq 100); do
+    xwininfo -display "$display" -root -tree 2>/dev/null | grep -q 'ZamDelay"' && { delay_docked=1; break; }
+    sleep 0.2
+done
+sleep 0.5
+import -display "$display" -window root "$out/delay-added.png" 2>/dev/null
+[ -n "$delay_docked" ] || fail "the picker opened over a docked editor did not load ZamDelay"
+
 # The frame wraps the editor: 5 px border, 30 px header; its buttons sit at its right end.
 frame_x=$(( ed_x - 5 )) frame_y=$(( ed_y - 30 ))
 frame_w=$(( (ed_w > 80 ? ed_w : 80) + 10 ))
@@ -124,4 +143,4 @@ import -display "$display" -window root "$out/mix-dragged.png" 2>/dev/null
 
 e2e_quit
 cp "$settings" "$out/" 2>/dev/null
-NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='StandaloneFxMixerRun.SavedTheEffectWithItsMix'
+NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='StandaloneFxMixerRun.Saved*'

@@ -3,7 +3,8 @@
 # user folder and FixSynth in ~/.vst3: the synth tab, "Got it" on the quick-start card, "Browse..."
 # with "Scan for all VSTs..." (the menu's last item) and "Scan" on its question; once the scan has
 # written its list, "Browse..." again and FixSynth from its detected synths. FixSynth's editor
-# opens in its own window ("FixSynth - Norvalento"); a quit; the state saved holds FixSynth and the
+# opens in its own window ("FixSynth - Norvalento"); its RE-DOCK and the "Piano Roll" tab leave no
+# window of the synth over the roll; a quit; the state saved holds FixSynth and the
 # load log has its lines from [0] to [12]. Screenshots go to the test output.
 #
 # Arguments: the app, the test binary, the test output folder, FixSynth's library (inside its
@@ -69,6 +70,36 @@ done
 sleep 0.8
 import -display "$display" -window root "$out/fixsynth-detached.png" 2>/dev/null
 [ -n "$window" ] || { echo "FixSynth's editor did not open in its own window"; cat "$home/app.log"; kill -9 "$app_pid"; exit 1; }
+
+# RE-DOCK, the first pill of the window's header, brings the editor onto the synth page; then the
+# "Piano Roll" tab: no window of the synth may stay viewable over the roll.
+window_ids() { xwininfo -display "$display" -root -tree 2>/dev/null | grep -oE '^ +0x[0-9a-f]+' | tr -d ' '; }
+viewable_big() {
+    xwininfo -display "$display" -id "$1" 2>/dev/null | awk '/Map State:/ { m = $3 } /Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { if (m == "IsViewable" && w > 60 && h > 40) print "yes" }'
+}
+before_redock=$(window_ids)
+eval "$(xdotool getwindowgeometry --shell --prefix SYNTH_ "$window")"
+xdotool mousemove $(( SYNTH_X + 35 )) $(( SYNTH_Y + 16 )) click 1
+for _ in $(seq 50); do
+    [ -z "$(xdotool search --name 'FixSynth - Norvalento' 2>/dev/null)" ] && break
+    sleep 0.2
+done
+sleep 1
+import -display "$display" -window root "$out/fixsynth-redocked.png" 2>/dev/null
+[ -z "$(xdotool search --name 'FixSynth - Norvalento' 2>/dev/null)" ] || { echo "RE-DOCK left the synth's window open"; kill -9 "$app_pid"; exit 1; }
+e2e_click_answered "$tab_x" "$tab_y"
+sleep 1
+import -display "$display" -window root "$out/roll-after-redock.png" 2>/dev/null
+for id in $(window_ids); do
+    grep -qx "$id" <<< "$before_redock" && continue
+    if [ -n "$(viewable_big "$id")" ]; then
+        xwininfo -display "$display" -root -tree > "$out/xwininfo-roll-after-redock.txt" 2>&1
+        echo "a window of the synth ($id) stays over the roll after RE-DOCK and the Piano Roll tab"
+        kill -9 "$app_pid"
+        exit 1
+    fi
+done
 
 log=$(find "$home" -name 'plugin_load_breadcrumbs.log' 2>/dev/null | head -1)
 e2e_quit

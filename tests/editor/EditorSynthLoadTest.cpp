@@ -291,3 +291,64 @@ TEST (EditorSynthLoad, TheTickGivesARestoredSynthItsEditorAndDumpsItsStateOnRequ
     folder.deleteRecursively();
     rig.processor.synthHost.unloadPlugin();
 }
+
+TEST (EditorSynthLoad, ASynthTheSketchCouldNotBringBackIsNamedAndTheBrowserOffered)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    rig.runScheduled();
+    ASSERT_EQ (editor.currentPage, 0);
+
+    juce::PluginDescription gone;
+    gone.name = "Keys";
+    gone.fileOrIdentifier = "/plugins/Keys.vst3";
+    rig.processor.synthHost.noteRestoreProblem (SynthRestoreNotice::Kind::missing, gone, {});
+    rig.tick();
+
+    ASSERT_NE (editor.confirmDialog, nullptr);
+    EXPECT_EQ (editor.confirmDialog->getTitle(), "Synth Not Found");
+    EXPECT_TRUE (editor.confirmDialog->getMessage().startsWith ("Keys was not found at:\n/plugins/Keys.vst3\n"));
+    EXPECT_EQ (editor.confirmDialog->getConfirmText(), "Open Synth Browser");
+    nvtest::saveComponentSnapshot (editor, "editor-synth-not-found");
+
+    // Offered once: the next ticks ask nothing more; the answer opens the browser.
+    editor.confirmDialog->onResult (true);
+    rig.runScheduled();
+    rig.tick();
+    EXPECT_EQ (editor.confirmDialog, nullptr);
+    EXPECT_EQ (editor.currentPage, 1);
+    EXPECT_TRUE (editor.hostedPage.isVisible());
+    EXPECT_FALSE (editor.hostedPage.hasHostedEditor());
+}
+
+TEST (EditorSynthLoad, AfterARedockTheRollPageHidesTheSynthsEditor)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    rig.runScheduled();
+    ASSERT_TRUE (nvtest::insertInstance (rig.processor.synthHost, std::make_unique<SizedSynth> ("Pad", juce::Point<int> { 300, 200 }),
+                                         "Pad", "/plugins/Pad.vst3"));
+    editor.showPage (1);
+    rig.tick();
+    ASSERT_TRUE (editor.hostedPage.hasHostedEditor());
+
+    editor.hostedPage.createEditor = [&rig] { return rig.processor.synthHost.createPluginEditor(); };
+    editor.hostedPage.setDetached (true);
+    editor.hostedPage.setDetached (false);
+    rig.runScheduled();
+    auto* view = editor.hostedPage.getHostedEditorView();
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->isVisible());
+
+    // A dialog came and went over the page while it showed, then the roll's page.
+    editor.hostedPage.hideFloatingEditor();
+    editor.showPage (0);
+    editor.hostedPage.restoreFloatingEditor();
+    EXPECT_FALSE (view->isVisible());
+
+    editor.showPage (1);
+    EXPECT_TRUE (view->isVisible());
+    editor.hostedPage.destroyFloatingWindow();
+    editor.hostedPage.showBrowser();
+    rig.processor.synthHost.unloadPlugin();
+}

@@ -189,3 +189,47 @@ TEST_F (FxChainState, ASaveLetsTheAudioThroughTheEffects)
     EXPECT_EQ (chain.getState()->getChildElement (0)->getStringAttribute ("state"), juce::MemoryBlock ("slow", 4).toBase64Encoding());
 }
 } // namespace
+
+TEST_F (FxChainState, ARestoredSlotIsSavedAsTheDocumentHadItUntilItsLoadLandsAndKeptWhenItFails)
+{
+    if (nvtest::fixFxBundle().isEmpty())
+        GTEST_SKIP() << "this build makes no fixture bundles";
+
+    std::vector<std::pair<int, juce::String>> reported;
+    chain.onSlotMissing = [&] (int slot, const juce::String& name) { reported.emplace_back (slot, name); };
+
+    const auto document = juce::parseXML (
+        "<FxChain masterGain=\"1.0\" generatorGain=\"1.0\">"
+        "<Slot index=\"0\" file=\"" + nvtest::fixFxBundle() + "\" name=\"FixFx\" bypass=\"1\" recvMidi=\"0\" mix=\"0.5\" gain=\"0.75\" state=\"\"/>"
+        "<Slot index=\"2\" file=\"" + nvtest::notAPluginBundle() + "\" name=\"Broken\" bypass=\"0\" recvMidi=\"1\" mix=\"1.0\" gain=\"2.0\" state=\"QUJD\"/>"
+        "</FxChain>");
+    ASSERT_NE (document, nullptr);
+
+    int landed = 0;
+    chain.restoreState (*document, formats, [&landed] { ++landed; });
+
+    // A host that saves the project right after opening it gets both slots back as they were.
+    EXPECT_EQ (chain.getState()->toString(), document->toString());
+
+    ASSERT_TRUE (nvtest::settleUntil ([&] { return landed > 0 && ! reported.empty(); }));
+    nvtest::settleBriefly();
+
+    EXPECT_NE (chain.slots[0].plugin, nullptr);
+    EXPECT_FALSE (chain.slots[0].pending);
+    EXPECT_EQ (chain.slots[0].mix.load(), 0.5f);
+    EXPECT_EQ (chain.slots[2].plugin, nullptr);
+    EXPECT_TRUE (chain.slots[2].missing);
+    EXPECT_EQ (reported, (std::vector<std::pair<int, juce::String>> { { 2, "Broken" } }));
+
+    // The one that failed stays in the sketch as the missing ones do.
+    const auto saved = chain.getState();
+    ASSERT_EQ (saved->getNumChildElements(), 2);
+    EXPECT_EQ (saved->getChildElement (1)->toString(), document->getChildElement (1)->toString());
+
+    // Removing a slot whose restore is still on its way keeps it removed.
+    chain.restoreState (*document, formats, {});
+    chain.unloadSlot (0);
+    nvtest::settleBriefly();
+    EXPECT_EQ (chain.slots[0].plugin, nullptr);
+    EXPECT_TRUE (chain.slots[0].file.isEmpty());
+}

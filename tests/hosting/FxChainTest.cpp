@@ -185,8 +185,9 @@ TEST_F (FxChainTest, ASidechainEffectIsGivenOnlyStereoMainBuses)
     EXPECT_TRUE (std::isfinite (block.getMagnitude (0, kBlock)));
 }
 
-TEST_F (FxChainTest, APlugInThatRefusesStereoFailsItsLoad)
+TEST_F (FxChainTest, AMonoOnlyPlugInLoadsHearsTheMeanAndFillsBothSides)
 {
+    // Halves what it hears, in one channel only.
     struct MonoOnly final : public nvtest::PluginInstanceStub
     {
         MonoOnly()
@@ -199,16 +200,30 @@ TEST_F (FxChainTest, APlugInThatRefusesStereoFailsItsLoad)
         {
             return layout.getMainOutputChannelSet() == juce::AudioChannelSet::mono();
         }
+
+        void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override
+        {
+            audio.applyGain (0, 0, audio.getNumSamples(), 0.5f);
+        }
     };
 
     nvtest::LoadTold told;
     chain.installSlotInstance (0, std::make_unique<MonoOnly>(), "/mono", told.completion());
 
     EXPECT_EQ (told.calls, 1);
-    EXPECT_FALSE (told.ok);
-    EXPECT_EQ (told.message, "The plugin does not accept a stereo layout");
-    EXPECT_EQ (chain.slots[0].plugin, nullptr);
-    EXPECT_EQ (chain.generation.load(), 0);
+    EXPECT_TRUE (told.ok) << told.message;
+    ASSERT_NE (chain.slots[0].plugin, nullptr);
+    EXPECT_EQ (chain.slots[0].plugin->getTotalNumInputChannels(), 1);
+    EXPECT_EQ (chain.generation.load(), 1);
+
+    juce::AudioBuffer<float> block (2, kBlock);
+    juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.2f, kBlock);
+    juce::FloatVectorOperations::fill (block.getWritePointer (1), 0.6f, kBlock);
+    chain.processBlock (block, nullptr, nullptr);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kBlock; ++i)
+            ASSERT_FLOAT_EQ (block.getSample (ch, i), 0.2f) << ch << " " << i;
 }
 
 TEST_F (FxChainTest, LoadFailuresAndTheNewestRequestWins)

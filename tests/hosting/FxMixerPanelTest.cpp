@@ -8,6 +8,7 @@
 #include "editor/toolbar/ToolbarMouse.h"
 #include "support/ComponentSnapshot.h"
 #include "support/EffectFixtures.h"
+#include "support/HostedInstances.h"
 #include "hosting/FxMixerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,16 @@ TEST (FxMixerPanel, StatusLinesForAFailedGeneratorAndAMissingSlot)
     EXPECT_TRUE (amberIn());
     rig.nowMs += 2;
     EXPECT_FALSE (amberIn());
+}
+
+TEST (FxMixerPanel, AnEffectThatCannotLoadSaysWhyOnTheStatusLine)
+{
+    MixerRig rig;
+    rig.panel.loadEffectFromFile (2, nvtest::notAPluginBundle());
+    ASSERT_TRUE (nvtest::settleUntil ([&rig] { return rig.panel.statusMessage.isNotEmpty(); }));
+    EXPECT_EQ (rig.panel.statusMessage, "Slot 3: No plugin found in NotAPlugin.vst3");
+    EXPECT_EQ (rig.processor.fxChain.slots[2].plugin, nullptr);
+    nvtest::saveComponentSnapshot (rig.panel, "fx-mixer-refused-load");
 }
 
 TEST (FxMixerPanel, PaintedPanelShowsRowsStatesAndTheClipLight)

@@ -48,10 +48,11 @@ TEST (MappingStripLayout, TheBoxIsAQuarterOfTheStripBetween90And180)
     }
 }
 
-TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoResetSize)
+/** The strip of a page with a synth, its captions' widths at scale 1. */
+ParamMappingStripLayout::Input synthStrip (int width)
 {
     ParamMappingStripLayout::Input in;
-    in.width = 1000;
+    in.width = width;
     in.height = 32;
     in.hasSynth = true;
     in.synthNameWidth = 70;
@@ -59,6 +60,12 @@ TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoReset
     in.redockWidth = 60;
     in.resetSizeWidth = 75;
     in.spaceWidth = 90;
+    return in;
+}
+
+TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoResetSize)
+{
+    auto in = synthStrip (1000);
 
     const auto docked = ParamMappingStripLayout::compute (in);
     EXPECT_EQ (docked.newSynth, juce::Rectangle<int> (1000 - 6 - 80, 4, 80, 24));
@@ -84,6 +91,23 @@ TEST (MappingStripLayout, TheRightGroupRunsFromTheEdgeAndADetachedPageHasNoReset
     // Borrowed controls are left where they are.
     in.learnControlsBorrowed = true;
     EXPECT_TRUE (ParamMappingStripLayout::compute (in).learn.isEmpty());
+}
+
+TEST (MappingStripLayout, TheMiddleGroupMovesLeftOfTheSynthActionsWhileThereIsRoom)
+{
+    // The synth page of a 908 pixel window: centred, Learn would run under "Space: Synth".
+    auto in = synthStrip (908);
+    in.learnWidth = 134;
+
+    const auto b = ParamMappingStripLayout::compute (in);
+    EXPECT_LE (b.learn.getRight() + 4, b.space.getX());
+    EXPECT_GE (b.help.getX(), b.guide.getRight() + 4);
+    EXPECT_EQ (b.learn.getWidth(), 134);
+
+    // Wide enough: centred as before.
+    in.width = 1600;
+    const auto wide = ParamMappingStripLayout::compute (in);
+    EXPECT_LE (std::abs ((wide.help.getX() + wide.learn.getRight()) - in.width), 1);
 }
 
 /** A strip on a processor; FixSynth and FixFx are inserted by the tests that need them. */

@@ -4,6 +4,9 @@
 #include "instruments/BuiltInSynth.h"
 #include "io/RenderCallbacks.h"
 
+#include "support/HostedInstances.h"
+#include "support/PluginInstanceStub.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -85,4 +88,44 @@ TEST (RenderCallbacks, HostedSynthAndSamplerStandInsRenderThenTheEffects)
     audio.setSample (0, 3, 1.0f);
     makeSamplerRenderCallback (sampler, options, nullptr) (audio, midi);
     EXPECT_EQ (audio.getMagnitude (0, kRenderBlock), 0.0f);
+}
+
+TEST (RenderCallbacks, AHostedSynthJustLoadedSoundsFromTheRendersFirstBlock)
+{
+    // Sounds a constant while any note is held.
+    struct Tone final : public nvtest::PluginInstanceStub
+    {
+        Tone() : PluginInstanceStub ("Tone") {}
+
+        void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override
+        {
+            for (const auto metadata : midi)
+                if (metadata.getMessage().isNoteOn())
+                    held = true;
+
+            for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+                juce::FloatVectorOperations::fill (audio.getWritePointer (ch), held ? 0.5f : 0.0f, audio.getNumSamples());
+        }
+
+        bool held = false;
+    };
+
+    const std::atomic<int> outputMode { 0 };
+    SynthHost host;
+    host.outputModeSource = &outputMode;
+    host.prepareToPlay (48000.0, kRenderBlock);
+    ASSERT_TRUE (nvtest::insertInstance (host, std::make_unique<Tone>(), "Tone", "/tone.vst3"));
+
+    // Live, the fresh synth is muted while it settles; a render is heard by nobody until it is
+    // written, so its first notes sound.
+    juce::AudioBuffer<float> audio (2, kRenderBlock);
+    auto midi = chord();
+    host.processBlock (audio, midi);
+    EXPECT_EQ (audio.getMagnitude (0, kRenderBlock), 0.0f);
+
+    RenderOptions options;
+    midi = chord();
+    makeHostedSynthRenderCallback (host, options, nullptr) (audio, midi);
+    EXPECT_EQ (audio.getMagnitude (0, kRenderBlock), 0.5f);
+    EXPECT_GT (host.muteSamplesRemaining.load(), 0);
 }

@@ -76,6 +76,31 @@ juce::PluginDescription describeBundle (SynthHost& host, const juce::String& bun
     return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
 }
 
+juce::String sharedBundle (const juce::String& fileName)
+{
+#ifdef NV_SHARED_VST3_DIR
+    const auto bundle = juce::File (NV_SHARED_VST3_DIR).getChildFile (fileName);
+    return bundle.isDirectory() ? bundle.getFullPathName() : juce::String();
+#else
+    juce::ignoreUnused (fileName);
+    return {};
+#endif
+}
+
+juce::PluginDescription describeClass (SynthHost& host, const juce::String& bundle, const juce::String& className)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    for (auto* format : host.getFormatManager().getFormats())
+        format->findAllTypesForFile (found, bundle);
+
+    for (auto* description : found)
+        if (description->name == className)
+            return *description;
+
+    return {};
+}
+
 std::unique_ptr<juce::AudioPluginInstance> createFromBundle (SynthHost& host, const juce::PluginDescription& description)
 {
     juce::String error;

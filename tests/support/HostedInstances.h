@@ -31,6 +31,14 @@ juce::File sharedPluginsFolder();
 /** A bundle whose binary is plain text, not a library. */
 juce::String notAPluginBundle();
 
+/** A third-party bundle of the shared test plug-ins by file name ("mda-vst3.vst3"), read in place;
+    empty when it is not there. */
+juce::String sharedBundle (const juce::String& fileName);
+
+/** The description of the bundle's class with that name ("mda Piano"), scanned in this process
+    with the host's format manager; empty when the bundle has no such class. */
+juce::PluginDescription describeClass (SynthHost& host, const juce::String& bundle, const juce::String& className);
+
 /** A bundle's first description, scanned with the host's format manager. */
 juce::PluginDescription describeBundle (SynthHost& host, const juce::String& bundle);
 

@@ -54,8 +54,9 @@ void AudioRenderJob::run (AudioRenderJob& job)
 
     if (job.useHostedSynth)
     {
-        // Unloaded between the click and now: nothing is rendered.
-        if (processor.synthHost.isPluginLoaded())
+        // Unloaded, or a load begun, between the click and now: nothing is rendered, rather than
+        // a render through a synth that is not ready.
+        if (processor.synthHost.isPluginLoaded() && ! processor.synthHost.loadInProgress.load())
         {
             instrument = Instrument::hosted;
             prepareInstrument (processor, instrument, options.withFx, options.sampleRate, options.blockSize);

@@ -132,6 +132,8 @@ public:
         again (nothing when none was hidden). */
     void hideFloatingEditor();
     void restoreFloatingEditor();
+    /** Shows a docked editor exactly while the page shows (and no owner has hidden it). */
+    void followPageVisibility();
 
     /** Deletes the detached window and its content host, keeping its bounds for next time. */
     void destroyFloatingWindow();
@@ -228,7 +230,6 @@ private:
     void positionEmbeddedEditor();
     void attachNativeEditorWindow();
     void positionNativeEditorWindow();
-    void syncNativeEditorVisibility();
     /** The hosted editor's native child window of the given parent window, shown or not. */
     void addEditorToParentWindow (HostedWindowHelpers::WindowHandle parent, juce::Point<int> position, bool show);
     /** Stops listening to the hosted editor and takes it off the desktop or the page. */

@@ -137,6 +137,7 @@ void HostedPluginEditor::setHostedEditor (std::unique_ptr<juce::Component> edito
     hostedEditor = std::move (editor);
     hostedEditor->addComponentListener (this);
     nativeWindowMode = false;
+    hiddenByOwner = false; // a new editor is hidden by nobody yet
     placement.offsetInitialised = false;
     placement.userMoved = false;
     setBrowserVisible (false);
@@ -147,8 +148,8 @@ void HostedPluginEditor::setHostedEditor (std::unique_ptr<juce::Component> edito
         return;
     }
 
-    hostedEditor->setVisible (true);
     addAndMakeVisible (*hostedEditor);
+    hostedEditor->setVisible (detached || isVisible());
 
     if (! detached && ! nativeWindowMode)
         positionEmbeddedEditor();
@@ -268,7 +269,21 @@ void HostedPluginEditor::restoreFloatingEditor()
         return;
 
     hiddenByOwner = false;
-    hostedEditor->setVisible (true);
+
+    if (detached)
+        hostedEditor->setVisible (true);
+    else
+        followPageVisibility();
+}
+
+void HostedPluginEditor::followPageVisibility()
+{
+    // A docked editor is a native window of its own (embedded or not): hiding the page does not
+    // hide it, so it is shown exactly while the page is, or it stays over the piano roll.
+    if (hostedEditor == nullptr || detached)
+        return;
+
+    hostedEditor->setVisible (! hiddenByOwner && (nativeWindowMode ? isShowing() : isVisible()));
 }
 
 //==================================================================================================
@@ -353,12 +368,6 @@ void HostedPluginEditor::positionNativeEditorWindow()
         hostedEditor->setTopLeftPosition (at);
 }
 
-void HostedPluginEditor::syncNativeEditorVisibility()
-{
-    if (hostedEditor != nullptr && nativeWindowMode && ! detached && ! hiddenByOwner)
-        hostedEditor->setVisible (isShowing());
-}
-
 //==================================================================================================
 void HostedPluginEditor::resized()
 {
@@ -388,13 +397,7 @@ void HostedPluginEditor::parentHierarchyChanged()
 
 void HostedPluginEditor::visibilityChanged()
 {
-    if (! hiddenByOwner && ! detached)
-        syncNativeEditorVisibility();
-
-    // An embedded plug-in editor draws into an X window of its own, which a hidden page does not
-    // hide: the editor itself follows the page, or it would stay over the piano roll.
-    if (hostedEditor != nullptr && ! nativeWindowMode && ! detached && ! hiddenByOwner)
-        hostedEditor->setVisible (isVisible());
+    followPageVisibility();
 
     if (isVisible() && hostedEditor == nullptr)
     {

@@ -74,7 +74,7 @@ void BuiltInSynthShell::resized()
     {
         // The lent controls stand right-aligned in a header row above the panel.
         auto header = area.removeFromTop (synthHeaderBarHeight()).reduced (6, 4);
-        const int widths[] = { 28, 180, 28, 64 };
+        const int widths[] = { 28, 180, 28, juce::jmax (kLastHeaderControlWidth, lastHeaderControlWidth) };
 
         for (int i = (int) headerControls.size(); --i >= 0;)
             if (auto* control = headerControls[(size_t) i])

@@ -37,6 +37,9 @@ public:
 
     /** Controls lent by the editor, placed in the header; not owned. */
     std::array<juce::Component*, 4> headerControls {};
+    /** The last lent control's width: wide enough for every caption it shows. */
+    int lastHeaderControlWidth = kLastHeaderControlWidth;
+    static constexpr int kLastHeaderControlWidth = 64;
     /** The looks the three lent buttons had before they took the shell's. */
     std::array<juce::LookAndFeel*, 3> savedLookAndFeels {};
     ShellPillLnF pillLookAndFeel;
