@@ -1170,6 +1170,10 @@ private:
     bool escapeClosesExportPanel (const juce::KeyPress& key);
     bool keyIntoThemeName (const juce::KeyPress& key);
     bool escapeClosesPanel (const juce::KeyPress& key);
+    /** Closes the topmost small card (Save as Pattern, Note Design, Tuning Snap, Stretch MIDI,
+        Playback Settings, MPE Expression Defaults, Scan Audio) as its Cancel does; false when
+        none is open. Escape in the roll and in the cards' own text fields comes here. */
+    bool escapeClosesCard();
     bool escapeCancelsTransformDialog (const juce::KeyPress& key);
     bool escapeStopsAllNotes (const juce::KeyPress& key);
     bool keyPlaysComputerKeyboard (const juce::KeyPress& key);
@@ -2352,6 +2356,13 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void focusLost (FocusChangeType cause) override;
+    /** While a card with a text field is open, the keys belong to that field: the window given
+        the focus back (a closed menu, another window) hands it to the roll it remembers. */
+    void focusGained (FocusChangeType cause) override;
+    /** The text field of the open card that holds the keys; null when no such card is open. */
+    juce::TextEditor* getOpenCardField() const;
+    /** Escape in a card's text field closes the card as Escape over the roll does. */
+    void closeCardOnEscape (juce::TextEditor& field);
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
