@@ -101,6 +101,7 @@
 #include "ui/foundation/RefreshPacedTimer.h"
 #include "ui/foundation/ConfirmDialog.h"
 #include "ui/foundation/FileChoosers.h"
+#include "ui/foundation/MenuLnF.h"
 #include "ui/foundation/ModeOnboardingDialog.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/SketchOpenDialog.h"
@@ -535,6 +536,9 @@ public:
     //==============================================================================================
     // Members, in construction order.
 
+    /** The menus' look, the default look-and-feel while the window lives: it outlives every
+        child and every menu the window opens. */
+    VoiceStyleLnF::MenuLnF::ScopedDefault menuLook;
     PerfHudState perfHud;                                                  // 1
     /** The window's paints per region, counted on every paint (paintOverChildren). */
     PaintRegionLog paintRegions;

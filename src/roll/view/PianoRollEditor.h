@@ -350,6 +350,8 @@ public:
     void openVisualizer();
     void closeAllVisualizers();
     int getVisualizerCount() const noexcept;
+    /** The tick's step: the windows that show one note show the focused one. */
+    void stepVisualizerFocus();
 
     // What the editor's menus ask of the roll (PianoRollEditorMenuRequests.cpp); the caller
     // repaints.
