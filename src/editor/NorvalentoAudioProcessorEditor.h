@@ -494,6 +494,10 @@ public:
     /** The roll's play toggle: starts the own transport at the beat, or stops it. A start with
         recording armed freezes the play range at the song end; a stop lets it go. */
     void togglePlayFromRoll (double startBeat);
+    /** Whether the standalone application has no audio device open, so that nothing would move:
+        a start then says so on the roll's banner instead of showing a play that never runs.
+        Always false in a plug-in; tests replace it. */
+    std::function<bool()> hasNoAudioDevice = &standaloneHasNoAudioDevice;
 
     /** Copies the voice input and voice take flags into the microphone button. */
     void refreshMicButton();
