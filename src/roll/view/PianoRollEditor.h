@@ -1850,7 +1850,18 @@ public:
     /** The new UI scale in percent: stored, the header laid out again, the window's limits and size
         scaled with it. */
     void applyUiScalePercent (int percent);
+    /** The window (the roll's parent and its frame) at the new scale: the size at scale 1 times
+        the scale, within the growth limit, the minimum and the screen's work area. */
+    void resizeWindowForScale (juce::Component& parent, float oldScale, float scale, juce::Point<int> minimum);
     bool isTopLevelWindowFullScreen() const;
+    /** The window's size at scale 1 as the last scale change worked it out, and the size that
+        change gave the window: a scale change limited by the screen must not lose the size the
+        window goes back to. A size the musician gave the window since then starts afresh. */
+    struct UiScaleSizing
+    {
+        juce::Point<float> sizeAtUnitScale;
+        juce::Point<int> sizeGiven;
+    } uiScaleSizing;
     /** The compatibility renderer on or off; the platform renders in software either way, so
         only the preference changes. */
     void toggleCompatibilityRenderer();
