@@ -31,7 +31,7 @@ void VoiceStyleLnF::MenuLnF::drawPopupMenuBackground (juce::Graphics& g, int wid
 void VoiceStyleLnF::MenuLnF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
                                                 bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
                                                 const juce::String& text, const juce::String& shortcutKeyText,
-                                                const juce::Drawable*, const juce::Colour*)
+                                                const juce::Drawable* icon, const juce::Colour*)
 {
     const float s = VoiceStyle::uiScale();
 
@@ -80,6 +80,15 @@ void VoiceStyleLnF::MenuLnF::drawPopupMenuItem (juce::Graphics& g, const juce::R
         g.setColour (colour.withMultipliedAlpha (0.7f));
         g.drawText (shortcutKeyText, textArea, juce::Justification::centredRight, true);
         g.setColour (colour);
+    }
+
+    // A picture before the text (a drawn mark where the font has no glyph), as tall as the text.
+    if (icon != nullptr)
+    {
+        const int side = juce::roundToInt ((float) area.getHeight() * 0.6f);
+        const auto iconArea = textArea.removeFromLeft (side).withSizeKeepingCentre (side, side);
+        icon->drawWithin (g, iconArea.toFloat(), juce::RectanglePlacement::centred, isActive ? 1.0f : 0.4f);
+        textArea.removeFromLeft (rnd (6.0f * s));
     }
 
     g.setFont (VoiceStyle::juraMedium (11.5f));
