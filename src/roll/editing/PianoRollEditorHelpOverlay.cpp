@@ -4,6 +4,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "platform/DisplayAreas.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
@@ -170,7 +171,7 @@ void PianoRollEditor::resizeWindowForScale (juce::Component& parent, float oldSc
     if (callbacks.windowWorkArea)
         area = callbacks.windowWorkArea();
     else if (top != nullptr && top->isOnDesktop())
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (top->getScreenBounds()))
+        if (const auto display = DisplayAreas::system().findDisplayFor (top->getScreenBounds()))
             area = display->userArea;
 
     const juce::Point<int> frame = top != nullptr ? juce::Point<int> (std::max (0, top->getWidth() - now.x),
