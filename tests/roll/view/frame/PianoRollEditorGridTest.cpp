@@ -197,3 +197,26 @@ TEST (PianoRollEditorGrid, ZoomedFarOutOnlyEveryFourthBarKeepsItsLine)
     EXPECT_FALSE (barLineShows (image, 4.0)) << "no thin bar line";
     EXPECT_TRUE (barLineShows (image, 16.0)) << "every fourth bar";
 }
+
+TEST (PianoRollEditorGrid, ALightThemeGivesTheNavigatorStripItsOwnShade)
+{
+    struct ScopedSkin
+    {
+        explicit ScopedSkin (int index) : previous (ThemeStore::get().getSkinIndex()) { ThemeStore::get().setSkinIndex (index); }
+        ~ScopedSkin() { ThemeStore::get().setSkinIndex (previous); }
+        int previous;
+    };
+
+    nvtest::ScopedFrameSettings restore;
+    const ScopedSkin light (1);
+    ASSERT_TRUE (ThemeStore::get().isCurrentSkinLight());
+
+    CountingRoll c;
+    const auto frame = nvtest::saveImageSnapshot (c.frame(), "roll-light-theme-navigator");
+    const auto arrow = c.roll.timeMarks.navigatorLeftButton;
+    ASSERT_FALSE (arrow.isEmpty());
+
+    // Between the arrows: no night-black bar across a light window.
+    const auto strip = frame.getPixelAt (c.roll.getWidth() / 2, (int) arrow.getCentreY());
+    EXPECT_GT (strip.getBrightness(), 0.5f) << strip.toString();
+}
