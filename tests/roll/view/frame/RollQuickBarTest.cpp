@@ -185,6 +185,9 @@ TEST (RollQuickBar, InASmallWindowWithTheExpressionPanelTheCornerButtonsStandBes
         EXPECT_FALSE (help.intersects (button)) << help.toString() << " over " << button.toString();
     }
 
-    EXPECT_FALSE (link.intersects (roll.quickBar.quickBarTabBounds));
-    EXPECT_FALSE (help.intersects (roll.quickBar.quickBarTabBounds));
+    for (const auto& lowest : { roll.quickBar.quickBarTabBounds, roll.quickBar.flipButtonBounds[0] })
+    {
+        EXPECT_FALSE (link.intersects (lowest));
+        EXPECT_FALSE (help.intersects (lowest));
+    }
 }
