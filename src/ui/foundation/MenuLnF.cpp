@@ -103,12 +103,12 @@ int VoiceStyleLnF::MenuLnF::getPopupMenuBorderSize()
 //==================================================================================================
 VoiceStyleLnF::MenuLnF::ScopedDefault::ScopedDefault()
 {
-    juce::LookAndFeel::setDefaultLookAndFeel (look.get());
+    juce::LookAndFeel::setDefaultLookAndFeel (&look.get());
 }
 
 VoiceStyleLnF::MenuLnF::ScopedDefault::~ScopedDefault()
 {
     // The shared look dies with its last holder: the framework must not keep pointing at it.
-    if (look.getReferenceCount() == 1 && &juce::LookAndFeel::getDefaultLookAndFeel() == look.get())
+    if (look.getReferenceCount() == 1 && &juce::LookAndFeel::getDefaultLookAndFeel() == &look.get())
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
