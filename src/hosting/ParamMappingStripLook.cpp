@@ -21,8 +21,8 @@ juce::uint8 alphaByte (float alpha)
 }
 
 const juce::Colour kGlowColour (0xff22c55e);
-const juce::Colour kItemText (VoiceStyleLnF::MenuLnF::kItemText);
-const juce::Colour kInactiveText (VoiceStyleLnF::MenuLnF::kInactiveText);
+const juce::Colour kComboText (VoiceStyleLnF::MenuLnF::kItemText);
+const juce::Colour kComboInactiveText (VoiceStyleLnF::MenuLnF::kInactiveText);
 } // namespace
 
 //==================================================================================================
@@ -91,7 +91,7 @@ void ParamMappingStrip::GlassComboLF::drawComboBox (juce::Graphics& g, int width
     arrow.startNewSubPath (ax - 3.2f * s, ay - 1.76f * s);
     arrow.lineTo (ax, ay + 1.92f * s);
     arrow.lineTo (ax + 3.2f * s, ay - 1.76f * s);
-    g.setColour (over ? kItemText : kInactiveText);
+    g.setColour (over ? kComboText : kComboInactiveText);
     g.strokePath (arrow, juce::PathStrokeType (1.3f * s));
 }
 
@@ -105,5 +105,5 @@ void ParamMappingStrip::GlassComboLF::positionComboBoxText (juce::ComboBox& box,
     const float s = VoiceStyle::uiScale();
     label.setBounds (rnd (8.0f * s), 0, box.getWidth() - rnd (24.0f * s), box.getHeight());
     label.setFont (getComboBoxFont (box));
-    label.setColour (juce::Label::textColourId, kItemText);
+    label.setColour (juce::Label::textColourId, kComboText);
 }

@@ -152,7 +152,7 @@ bool PianoRollEditor::isTopLevelWindowFullScreen() const
     return false;
 }
 
-void PianoRollEditor::resizeWindowForScale (juce::Component& parent, float oldScale, float scale, juce::Point<int> minimum)
+void PianoRollEditor::resizeWindowForScale (juce::Component& parent, float oldScale, float newScale, juce::Point<int> minimum)
 {
     auto& sizing = uiScaleSizing;
     const juce::Point<int> now (parent.getWidth(), parent.getHeight());
@@ -160,8 +160,8 @@ void PianoRollEditor::resizeWindowForScale (juce::Component& parent, float oldSc
     if (now != sizing.sizeGiven || sizing.sizeAtUnitScale.x <= 0.0f)
         sizing.sizeAtUnitScale = now.toFloat() / oldScale;
 
-    int width = juce::jlimit (minimum.x, std::max (minimum.x, kMaxGrownWidth), juce::roundToInt (sizing.sizeAtUnitScale.x * scale));
-    int height = juce::jlimit (minimum.y, std::max (minimum.y, kMaxGrownHeight), juce::roundToInt (sizing.sizeAtUnitScale.y * scale));
+    int width = juce::jlimit (minimum.x, std::max (minimum.x, kMaxGrownWidth), juce::roundToInt (sizing.sizeAtUnitScale.x * newScale));
+    int height = juce::jlimit (minimum.y, std::max (minimum.y, kMaxGrownHeight), juce::roundToInt (sizing.sizeAtUnitScale.y * newScale));
 
     // The window and its frame stay within the screen's work area, so that its controls (the
     // scale buttons among them) stay in reach; the size at scale 1 is kept for the way back.
