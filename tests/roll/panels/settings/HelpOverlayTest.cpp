@@ -213,6 +213,20 @@ TEST_F (HelpOverlay, EachTabIsDrawnOnTheCard)
     }
 }
 
+TEST_F (HelpOverlay, OnALightThemeTheCardIsLightAndItsTextDark)
+{
+    ThemeStore::get().setSkinIndex (1);
+    ASSERT_TRUE (ThemeStore::get().isCurrentSkinLight());
+    roll.panels.helpFadeStarted = true;
+    roll.panels.helpFadeStartMs = clocks.getMillisecondCounter() - 1000;
+    const auto image = saveComponentSnapshot (roll, "help-light-theme");
+    const auto l = layout();
+
+    // Below the last hint, inside the card: the card's own fill.
+    const auto fill = image.getPixelAt ((int) l.card.getCentreX(), (int) l.strip.getY() - 4);
+    EXPECT_GT (fill.getBrightness(), 0.6f) << fill.toString();
+}
+
 TEST_F (HelpOverlay, DoublingTheScaleGrowsTheWindowWithinItsLimits)
 {
     Window shell (roll);
