@@ -33,7 +33,8 @@ void PianoRollEditor::paintTimeRuler (juce::Graphics& g)
 
     if (width > view.keyboardWidth)
     {
-        g.setColour (themes.getTonedGridLineDimmer());
+        // On a light theme the grid's dimmer line is the darkest of its lines, near black here.
+        g.setColour (themes.isCurrentSkinLight() ? themes.getBorderColour() : themes.getTonedGridLineDimmer());
         g.fillRect (view.keyboardWidth, view.gridTop - 1, width - view.keyboardWidth, 1);
     }
 

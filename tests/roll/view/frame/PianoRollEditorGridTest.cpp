@@ -198,7 +198,7 @@ TEST (PianoRollEditorGrid, ZoomedFarOutOnlyEveryFourthBarKeepsItsLine)
     EXPECT_TRUE (barLineShows (image, 16.0)) << "every fourth bar";
 }
 
-TEST (PianoRollEditorGrid, ALightThemeGivesTheNavigatorStripItsOwnShade)
+TEST (PianoRollEditorGrid, ALightThemeGivesTheNavigatorStripAndTheRulersRuleItsOwnShades)
 {
     struct ScopedSkin
     {
@@ -219,4 +219,8 @@ TEST (PianoRollEditorGrid, ALightThemeGivesTheNavigatorStripItsOwnShade)
     // Between the arrows: no night-black bar across a light window.
     const auto strip = frame.getPixelAt (c.roll.getWidth() / 2, (int) arrow.getCentreY());
     EXPECT_GT (strip.getBrightness(), 0.5f) << strip.toString();
+
+    // The line under the ruler: a border of the theme, not a black rule.
+    const auto rule = frame.getPixelAt (c.roll.getWidth() / 2, c.roll.view.gridTop - 1);
+    EXPECT_GT (rule.getBrightness(), 0.5f) << rule.toString();
 }
