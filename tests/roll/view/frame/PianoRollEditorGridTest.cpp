@@ -220,7 +220,12 @@ TEST (PianoRollEditorGrid, ALightThemeGivesTheNavigatorStripAndTheRulersRuleItsO
     const auto strip = frame.getPixelAt (c.roll.getWidth() / 2, (int) arrow.getCentreY());
     EXPECT_GT (strip.getBrightness(), 0.5f) << strip.toString();
 
-    // The line under the ruler: a border of the theme, not a black rule.
-    const auto rule = frame.getPixelAt (c.roll.getWidth() / 2, c.roll.view.gridTop - 1);
-    EXPECT_GT (rule.getBrightness(), 0.5f) << rule.toString();
+    // The line under the ruler: a border of the theme, not a black rule (the ruler's ticks may
+    // cross it here and there).
+    int light = 0;
+
+    for (int x = c.roll.getWidth() / 2; x < c.roll.getWidth() / 2 + 20; ++x)
+        light += frame.getPixelAt (x, c.roll.view.gridTop - 1).getBrightness() > 0.5f ? 1 : 0;
+
+    EXPECT_GE (light, 15);
 }
