@@ -102,6 +102,7 @@
 #include "ui/foundation/RefreshPacedTimer.h"
 #include "ui/foundation/ConfirmDialog.h"
 #include "ui/foundation/FileChoosers.h"
+#include "ui/foundation/MenuLnF.h"
 #include "ui/foundation/ModeOnboardingDialog.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/SketchOpenDialog.h"
@@ -503,6 +504,10 @@ public:
     /** The roll's play toggle: starts the own transport at the beat, or stops it. A start with
         recording armed freezes the play range at the song end; a stop lets it go. */
     void togglePlayFromRoll (double startBeat);
+    /** Whether the standalone application has no audio device open, so that nothing would move:
+        a start then says so on the roll's banner instead of showing a play that never runs.
+        Always false in a plug-in; tests replace it. */
+    std::function<bool()> hasNoAudioDevice = &standaloneHasNoAudioDevice;
 
     /** Copies the voice input and voice take flags into the microphone button. */
     void refreshMicButton();
@@ -545,6 +550,9 @@ public:
     //==============================================================================================
     // Members, in construction order.
 
+    /** The menus' look, the default look-and-feel while the window lives: it outlives every
+        child and every menu the window opens. */
+    VoiceStyleLnF::MenuLnF::ScopedDefault menuLook;
     PerfHudState perfHud;                                                  // 1
     /** The window's paints per region, counted on every paint (paintOverChildren). */
     PaintRegionLog paintRegions;

@@ -106,6 +106,8 @@ void NorvalentoAudioProcessorEditor::openStretchMidiPanel()
     const double tempo = processor.tempoBpm.load();
     showNumberEntryField (roll, roll.stretchFromField, "from", tempo);
     showNumberEntryField (roll, roll.stretchToField, "to", tempo);
+    roll.closeCardOnEscape (*roll.stretchFromField);
+    roll.closeCardOnEscape (*roll.stretchToField);
     roll.repaintRoll();
 }
 

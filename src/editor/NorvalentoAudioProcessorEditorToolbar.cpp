@@ -173,6 +173,13 @@ void NorvalentoAudioProcessorEditor::togglePlayFromRoll (double startBeat)
     auto& transport = processor.transport;
     const bool wasPlaying = transport.transportPlaying.load();
 
+    // Without a device no block is processed: a start would show a play head that never moves.
+    if (! wasPlaying && hasNoAudioDevice && hasNoAudioDevice())
+    {
+        roll.showBanner (kNoAudioDeviceTitle, kNoAudioDeviceHint);
+        return;
+    }
+
     // A take records up to the song end: the range is frozen there while it plays.
     if (! wasPlaying && (processor.midiTakeRecorder.recordMidiNotes.load() || voiceRecordArmed))
         roll.timeline.playRangeEndBeat = roll.getSongEndBeat();

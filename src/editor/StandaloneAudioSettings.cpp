@@ -3,6 +3,7 @@
 #include "ui/foundation/LookAndFeels.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
+#include "ui/foundation/VoiceStyle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -26,6 +27,60 @@ int countActiveInputs (juce::AudioDeviceManager& deviceManager)
     auto* device = deviceManager.getCurrentAudioDevice();
     return device != nullptr ? device->getActiveInputChannels().countNumberOfSetBits() : 0;
 }
+
+/** The dialog's content: the framework's device selector, which fits its height to its rows, in a
+    frame of the dialog's size, with a notice above it while no device is open (the selector alone
+    then shows one empty row and nothing of why the program is silent). */
+class AudioSettingsContent final : public juce::Component,
+                                   private juce::ChangeListener
+{
+public:
+    static constexpr int kNoticeHeight = 56;
+
+    AudioSettingsContent (juce::AudioDeviceManager& manager, std::unique_ptr<juce::AudioDeviceSelectorComponent> chooser)
+        : deviceManager (manager), selector (std::move (chooser))
+    {
+        notice.setText (juce::String (kNoAudioDeviceTitle) + ": nothing can play. Choose an audio system and an output "
+                            "device below; when the lists offer none, this computer has no sound output the program can use.",
+                        juce::dontSendNotification);
+        notice.setFont (VoiceStyle::juraMedium (13.0f));
+        notice.setColour (juce::Label::textColourId, juce::Colour (0xFFF59E0B));
+        notice.setJustificationType (juce::Justification::centredLeft);
+        notice.setMinimumHorizontalScale (1.0f);
+        addChildComponent (notice);
+        addAndMakeVisible (*selector);
+        deviceManager.addChangeListener (this);
+        refresh();
+    }
+
+    ~AudioSettingsContent() override { deviceManager.removeChangeListener (this); }
+
+    juce::AudioDeviceSelectorComponent& getSelector() noexcept { return *selector; }
+    const juce::Label& getNotice() const noexcept { return notice; }
+
+    void resized() override
+    {
+        auto area = getLocalBounds();
+
+        if (notice.isVisible())
+            notice.setBounds (area.removeFromTop (juce::roundToInt (kNoticeHeight * VoiceStyle::uiScale())).reduced (16, 4));
+
+        selector->setBounds (area);
+    }
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { refresh(); }
+
+    void refresh()
+    {
+        notice.setVisible (deviceManager.getCurrentAudioDevice() == nullptr);
+        resized();
+    }
+
+    juce::AudioDeviceManager& deviceManager;
+    std::unique_ptr<juce::AudioDeviceSelectorComponent> selector;
+    juce::Label notice;
+};
 
 void colourAudioSetup (juce::LookAndFeel& lnf, juce::Colour accent)
 {
@@ -89,6 +144,13 @@ std::optional<StandaloneHolderAccess> findStandalonePluginHolder()
     }
 
     return std::nullopt;
+}
+
+//==================================================================================================
+bool standaloneHasNoAudioDevice()
+{
+    const auto holder = findStandalonePluginHolder();
+    return holder.has_value() && holder->deviceManager->getCurrentAudioDevice() == nullptr;
 }
 
 //==================================================================================================
@@ -172,10 +234,13 @@ void showAudioSettingsDialog (juce::AudioDeviceManager& deviceManager)
     if (&selector->getLookAndFeel() != &lnf)
         selector->setLookAndFeel (&lnf);
 
+    auto content = std::make_unique<AudioSettingsContent> (deviceManager, std::move (selector));
+    content->setSize (size.x, size.y);
+
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = kDialogTitle;
     options.dialogBackgroundColour = lnf.findColour (juce::ResizableWindow::backgroundColourId);
-    options.content.setOwned (selector.release());
+    options.content.setOwned (content.release());
     options.componentToCentreAround = nullptr;
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;

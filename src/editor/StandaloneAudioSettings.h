@@ -30,6 +30,14 @@ struct StandaloneHolderAccess
     as the standalone application. */
 std::optional<StandaloneHolderAccess> findStandalonePluginHolder();
 
+/** What the window says when nothing can play because no audio device is open, and how to
+    choose one. */
+constexpr const char* kNoAudioDeviceTitle = "No audio device is open";
+constexpr const char* kNoAudioDeviceHint = "Nothing can play: choose an output in Settings > Audio Settings...";
+
+/** True in the standalone application while it has no audio device open; false in a plug-in. */
+bool standaloneHasNoAudioDevice();
+
 /** True when the standalone device delivers at least one input channel. When it delivers none,
     tries to open inputs 0 and 1 first (the check is not free of side effects). False in a
     plug-in. */

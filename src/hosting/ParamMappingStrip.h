@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/foundation/LookAndFeels.h"
+#include "ui/foundation/MenuLnF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,20 +22,14 @@ public:
     ParamMappingStrip();
     ~ParamMappingStrip() override;
 
-    /** The parameter box's look: a dark glass box and list. */
-    class GlassComboLF : public juce::LookAndFeel_V4
+    /** The parameter box's look: a dark glass box, and the program's menu look for its list. */
+    class GlassComboLF : public VoiceStyleLnF::MenuLnF
     {
     public:
         void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                            int buttonW, int buttonH, juce::ComboBox&) override;
         juce::Font getComboBoxFont (juce::ComboBox&) override;
         void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
-        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                                const juce::Colour* textColour) override;
-        int getPopupMenuBorderSize() override;
     };
 
     /** Hooks the strip up to a processor (its names are refreshed at once); null detaches it and

@@ -21,8 +21,8 @@ juce::uint8 alphaByte (float alpha)
 }
 
 const juce::Colour kGlowColour (0xff22c55e);
-const juce::Colour kItemText (0xffcbd5e1);
-const juce::Colour kInactiveText (0xff555568);
+const juce::Colour kComboText (VoiceStyleLnF::MenuLnF::kItemText);
+const juce::Colour kComboInactiveText (VoiceStyleLnF::MenuLnF::kInactiveText);
 } // namespace
 
 //==================================================================================================
@@ -91,7 +91,7 @@ void ParamMappingStrip::GlassComboLF::drawComboBox (juce::Graphics& g, int width
     arrow.startNewSubPath (ax - 3.2f * s, ay - 1.76f * s);
     arrow.lineTo (ax, ay + 1.92f * s);
     arrow.lineTo (ax + 3.2f * s, ay - 1.76f * s);
-    g.setColour (over ? kItemText : kInactiveText);
+    g.setColour (over ? kComboText : kComboInactiveText);
     g.strokePath (arrow, juce::PathStrokeType (1.3f * s));
 }
 
@@ -105,54 +105,5 @@ void ParamMappingStrip::GlassComboLF::positionComboBoxText (juce::ComboBox& box,
     const float s = VoiceStyle::uiScale();
     label.setBounds (rnd (8.0f * s), 0, box.getWidth() - rnd (24.0f * s), box.getHeight());
     label.setFont (getComboBoxFont (box));
-    label.setColour (juce::Label::textColourId, kItemText);
-}
-
-void ParamMappingStrip::GlassComboLF::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
-{
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf00a1018), 0.0f, juce::Colour (0xf0040810),
-                                                       (float) height));
-    g.fillRect (0, 0, width, height);
-    g.setColour (juce::Colour (0xff475569));
-    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
-}
-
-void ParamMappingStrip::GlassComboLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                         bool isSeparator, bool isActive, bool isHighlighted,
-                                                         bool isTicked, bool, const juce::String& text,
-                                                         const juce::String&, const juce::Drawable*, const juce::Colour*)
-{
-    const float s = VoiceStyle::uiScale();
-
-    if (isSeparator)
-    {
-        const int inset = rnd (6.0f * s);
-        g.setColour (juce::Colour (0xff252530));
-        g.fillRect (area.getX() + inset, area.getCentreY(), juce::jmax (0, area.getWidth() - 2 * inset), 1);
-        return;
-    }
-
-    const auto accent = ThemeStore::get().getAccent();
-    juce::Colour colour = isTicked ? accent : kItemText;
-
-    if (! isActive)
-    {
-        colour = kInactiveText;
-    }
-    else if (isHighlighted)
-    {
-        g.setColour (accent.withAlpha ((juce::uint8) 0x33));
-        g.fillRect (area.reduced (rnd (2.0f * s), rnd (s)));
-    }
-
-    const int inset = rnd (10.0f * s);
-    g.setColour (colour);
-    g.setFont (VoiceStyle::juraMedium (11.5f));
-    g.drawText (text, area.getX() + inset, area.getY(), juce::jmax (0, area.getWidth() - 2 * inset),
-                juce::jmax (0, area.getHeight()), juce::Justification::centredLeft, true);
-}
-
-int ParamMappingStrip::GlassComboLF::getPopupMenuBorderSize()
-{
-    return rnd (4.0f * VoiceStyle::uiScale());
+    label.setColour (juce::Label::textColourId, kComboText);
 }

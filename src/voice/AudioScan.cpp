@@ -26,6 +26,9 @@ constexpr int kColourSteps = 4096;
 constexpr float kDecodeShare = 0.3f;
 /** A frame's strongest bin counts towards the centre pitch from this level. */
 constexpr float kCentreLevel = 0.5f;
+/** A reassigned line reaches this many bins on each side, under a bell 0.45 bin wide. */
+constexpr int kReassignReach = 2;
+constexpr double kReassignBell = 2.469136;
 
 double binPitch (int bin) noexcept
 {
@@ -42,25 +45,19 @@ std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampl
     juce::dsp::FFT fft (order);
     const int fftSize = fft.getSize();
 
-    std::vector<float> window ((size_t) windowSize);
+    // The Hann window and its slope: the two spectra together give each spectrum line the
+    // frequency its energy really has, so that a steady tone lands on its own quarter-semitone
+    // instead of spreading over every line the window's skirts reach.
+    std::vector<float> window ((size_t) windowSize), slope ((size_t) windowSize, 0.0f);
     for (int i = 0; i < windowSize; ++i)
         window[(size_t) i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) windowSize);
+    for (int i = 1; i < windowSize - 1; ++i)
+        slope[(size_t) i] = 0.5f * (window[(size_t) i + 1] - window[(size_t) i - 1]);
 
-    // Each bin reads the spectrum at its centre frequency and the strongest value within its
-    // quarter-semitone, which at high pitches spans several spectrum lines.
-    struct BinRead { int lo, hi; double centre; };
-    std::vector<BinRead> reads (AudioScan::kBins);
     const double hzPerLine = sampleRate / fftSize;
-    for (int b = 0; b < AudioScan::kBins; ++b)
-    {
-        const auto lineOf = [&] (double pitch) { return tuneHz * std::pow (2.0, (pitch - 69.0) / 12.0) / hzPerLine; };
-        const double centre = lineOf (binPitch (b));
-        reads[(size_t) b] = { (int) std::ceil (lineOf (binPitch (b) - 0.125)), (int) std::floor (lineOf (binPitch (b) + 0.125)),
-                              centre };
-    }
-
+    const double linesPerRadian = fftSize / juce::MathConstants<double>::twoPi;
     const float fullScale = (float) windowSize / 4.0f;  // a full-scale sine's peak under the Hann window
-    std::vector<float> buffer ((size_t) fftSize * 2);
+    std::vector<float> spectrum ((size_t) fftSize * 2), slopeSpectrum ((size_t) fftSize * 2);
     std::vector<float> out ((size_t) frameCount * AudioScan::kBins);
     const int half = fftSize / 2;
     const auto total = (int) signal.size();
@@ -72,31 +69,47 @@ std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampl
         if (progress && (c & 255) == 0)
             progress ((float) c / (float) frameCount);
 
-        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        std::fill (spectrum.begin(), spectrum.end(), 0.0f);
+        std::fill (slopeSpectrum.begin(), slopeSpectrum.end(), 0.0f);
         const int first = c * hop + hop / 2 - windowSize / 2;
         for (int i = 0; i < windowSize; ++i)
         {
             const int at = first + i;
             if (at >= 0 && at < total)
-                buffer[(size_t) i] = signal[(size_t) at] * window[(size_t) i];
+            {
+                spectrum[(size_t) i] = signal[(size_t) at] * window[(size_t) i];
+                slopeSpectrum[(size_t) i] = signal[(size_t) at] * slope[(size_t) i];
+            }
         }
 
-        fft.performFrequencyOnlyForwardTransform (buffer.data(), true);
-
-        const auto line = [&] (int k) { return k >= 0 && k < half ? buffer[(size_t) k] : 0.0f; };
+        fft.performRealOnlyForwardTransform (spectrum.data(), true);
+        fft.performRealOnlyForwardTransform (slopeSpectrum.data(), true);
         float* column = out.data() + (size_t) c * AudioScan::kBins;
 
-        for (int b = 0; b < AudioScan::kBins; ++b)
+        for (int k = 1; k < half; ++k)
         {
-            const auto& r = reads[(size_t) b];
-            const int k = (int) std::floor (r.centre);
-            const auto f = (float) (r.centre - k);
-            float magnitude = (1.0f - f) * line (k) + f * line (k + 1);
-            for (int j = std::max (0, r.lo); j <= std::min (half - 1, r.hi); ++j)
-                magnitude = std::max (magnitude, buffer[(size_t) j]);
+            const double re = spectrum[(size_t) (2 * k)], im = spectrum[(size_t) (2 * k + 1)];
+            const double power = re * re + im * im;
+            if (power < 1.0e-14)
+                continue;
 
-            const double db = 20.0 * std::log10 (std::max (1.0e-9, (double) (magnitude / fullScale)));
-            column[b] = (float) juce::jlimit (0.0, 1.0, (db - AudioScan::kFloorDb) / -AudioScan::kFloorDb);
+            const double db = 10.0 * std::log10 (power / ((double) fullScale * fullScale));
+            const auto level = (float) ((db - AudioScan::kFloorDb) / -AudioScan::kFloorDb);
+            if (level <= 0.0f)
+                continue;
+
+            const double slopeRe = slopeSpectrum[(size_t) (2 * k)], slopeIm = slopeSpectrum[(size_t) (2 * k + 1)];
+            const double line = k - (re * slopeIm - im * slopeRe) / power * linesPerRadian;
+            if (line < 1.0 || line >= half)
+                continue;
+
+            const double pitch = 12.0 * std::log2 (line * hzPerLine / tuneHz) + 69.0;
+            const double at = (pitch - AudioScan::kLowestMidi) * AudioScan::kBinsPerSemitone;
+            const auto nearest = (int) std::lround (at);
+
+            // A narrow bell over the nearest bins: the strongest line a bin receives is its level.
+            for (int b = std::max (0, nearest - kReassignReach); b <= std::min (AudioScan::kBins - 1, nearest + kReassignReach); ++b)
+                column[b] = std::max (column[b], std::min (1.0f, level * (float) std::exp (-(at - b) * (at - b) * kReassignBell)));
         }
     }
 

@@ -7,6 +7,7 @@
 #include "model/NoteStore.h"
 #include "roll/editing/RollMouseDriver.h"
 #include "roll/panels/theme/ThemePanelInput.h"
+#include "support/ComponentSnapshot.h"
 #include "support/FakePluginInstance.h"
 #include "support/TempFolder.h"
 
@@ -621,4 +622,34 @@ TEST (EditorFileMenu, ExportShowsTheRollAndOpensItsPanelWithTheFormatBackToAutom
     EXPECT_TRUE (editor.roll.panels.exportPanelOpen);
     EXPECT_EQ (editor.roll.panels.exportMidiFormat, -1);
     EXPECT_EQ (editor.roll.panels.exportTab, 1);
+}
+
+//==================================================================================================
+// The menus' look
+
+TEST (EditorMenus, WhileTheWindowIsOpenEveryMenuIsDrawnInTheGlassLook)
+{
+    const auto drawMenu = []
+    {
+        // A highlighted item over the menu's background, as the framework asks the default look.
+        juce::Image image (juce::Image::ARGB, 160, 60, true);
+        juce::Graphics g (image);
+        auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+        look.drawPopupMenuBackground (g, 160, 60);
+        look.drawPopupMenuItem (g, { 0, 20, 160, 20 }, false, true, true, false, true, "Open...", {}, nullptr, nullptr);
+        return image;
+    };
+
+    const auto stock = drawMenu().getPixelAt (80, 5);
+    {
+        EditorTestRig rig;
+        rig.open();
+        const auto glass = nvtest::saveImageSnapshot (drawMenu(), "editor-menu-glass-look");
+        const auto background = glass.getPixelAt (80, 5);
+        EXPECT_LT (background.getBrightness(), 0.1f) << background.toString() << ": the dark glass, not the stock grey";
+        EXPECT_NE (background.getARGB(), stock.getARGB());
+        EXPECT_EQ (glass.getPixelAt (0, 30).getARGB(), juce::Colour (0xff475569).getARGB()) << "its border";
+    }
+
+    EXPECT_EQ (drawMenu().getPixelAt (80, 5).getARGB(), stock.getARGB()) << "the stock look is back once it closed";
 }

@@ -210,6 +210,28 @@ TEST (EditorToolbarActions, PlayStartsAtTheMarkerCountsInWhenRecordingAndStopsWh
     rig.processor.outputEnabled = true;
 }
 
+TEST (EditorToolbarActions, WithoutAnAudioDeviceSpaceAndPlaySayWhyNothingStarts)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    auto& transport = rig.processor.transport;
+    editor.hasNoAudioDevice = [] { return true; };
+
+    press (editor.playButton);
+    EXPECT_FALSE (transport.transportPlaying.load()) << "no PLAYING and no pause icon over a play head that stands";
+    EXPECT_EQ (editor.roll.notices.bannerLine1, "No audio device is open");
+    EXPECT_EQ (editor.roll.notices.bannerLine2, "Nothing can play: choose an output in Settings > Audio Settings...");
+
+    editor.roll.notices.bannerLine1.clear();
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_FALSE (transport.transportPlaying.load());
+    EXPECT_EQ (editor.roll.notices.bannerLine1, "No audio device is open");
+
+    editor.hasNoAudioDevice = [] { return false; };
+    press (editor.playButton);
+    EXPECT_TRUE (transport.transportPlaying.load());
+}
+
 TEST (EditorToolbarActions, HoverHintsReplaceTheToolHintWhileThePointerIsOverAWidget)
 {
     EditorTestRig rig;

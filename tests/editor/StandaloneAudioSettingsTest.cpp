@@ -9,6 +9,8 @@
 #include "ui/foundation/LookAndFeels.h"
 #include "ui/foundation/ThemeStore.h"
 
+#include <type_traits>
+
 namespace
 {
 /** A device with a fixed number of inputs that opens whatever channels it is asked for. */
@@ -286,30 +288,59 @@ TEST (StandaloneAudioSettingsX11, TheWindowsOptionsButtonGoesAndTheDialogOpensAt
         window.clearContentComponent();
     }
 
+    const auto expected = audioSettingsDialogSize (1.0f, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea);
+    const auto openDialog = [] (juce::AudioDeviceManager& manager)
+    {
+        showAudioSettingsDialog (manager);
+        juce::DialogWindow* dialog = nullptr;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* d = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
+                dialog = d;
+
+        return dialog;
+    };
+
+    const auto childOf = [] (juce::Component& parent, auto* kind)
+    {
+        for (auto* child : parent.getChildren())
+            if (auto* found = dynamic_cast<std::remove_pointer_t<decltype (kind)>*> (child))
+                return found;
+
+        return static_cast<std::remove_pointer_t<decltype (kind)>*> (nullptr);
+    };
+
+    // With a device: the selector fills the dialog, and no notice shows.
     FakeDeviceManager fake (2, 1);
-    showAudioSettingsDialog (fake.manager);
-
-    juce::DialogWindow* dialog = nullptr;
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* d = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (i)))
-            dialog = d;
-
+    auto* dialog = openDialog (fake.manager);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Audio Settings  (MIDI: gear > MIDI Settings)");
-    auto* selector = dynamic_cast<juce::AudioDeviceSelectorComponent*> (dialog->getContentComponent());
+    auto* content = dialog->getContentComponent();
+    auto* selector = childOf (*content, (juce::AudioDeviceSelectorComponent*) nullptr);
     ASSERT_NE (selector, nullptr);
-    const auto expected = audioSettingsDialogSize (1.0f, juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea);
-    // The framework's selector fits its height to its rows, and the window manager may widen the
-    // window a little past the width it was given.
-    EXPECT_GE (selector->getWidth(), expected.x);
-    EXPECT_LT (selector->getWidth(), expected.x + 20);
-    EXPECT_LE (selector->getHeight(), expected.y);
+    // The window manager may widen the window a little past the width it was given.
+    EXPECT_GE (content->getWidth(), expected.x);
+    EXPECT_LT (content->getWidth(), expected.x + 20);
+    EXPECT_EQ (content->getHeight(), expected.y) << "the selector fits its height to its rows; the dialog keeps its own";
+    EXPECT_FALSE (childOf (*content, (juce::Label*) nullptr)->isVisible());
     EXPECT_EQ (&selector->getLookAndFeel(), static_cast<juce::LookAndFeel*> (&audioSettingsLookAndFeel()));
     const auto snapshot = nvtest::saveComponentSnapshot (*dialog, "standalone-audio-settings");
     EXPECT_EQ (snapshot.getPixelAt (snapshot.getWidth() / 2, snapshot.getHeight() - 4), juce::Colour (0xFF0A0A10));
+    dialog->exitModalState (0);
+    nvtest::dispatchPendingMessages();
 
+    // Without one: the dialog says so, and how to choose one, above the selector.
+    juce::AudioDeviceManager none;
+    dialog = openDialog (none);
+    ASSERT_NE (dialog, nullptr);
+    content = dialog->getContentComponent();
+    EXPECT_EQ (content->getHeight(), expected.y);
+    const auto* notice = childOf (*content, (juce::Label*) nullptr);
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->isVisible());
+    EXPECT_TRUE (notice->getText().startsWith ("No audio device is open: nothing can play. Choose"));
+    nvtest::saveComponentSnapshot (*dialog, "standalone-audio-settings-no-device");
     dialog->exitModalState (0);
     nvtest::dispatchPendingMessages();
 }

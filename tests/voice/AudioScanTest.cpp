@@ -121,6 +121,34 @@ TEST (AudioScan, EachChannelsPitchLandsOnItsQuarterSemitoneBinAndFramesOnTheirBe
     EXPECT_EQ (AudioScan::analyse (audio, kRate, flat, &stop).frameCount, 0);
 }
 
+TEST (AudioScan, ASinesBandIsAsNarrowAsTheAnalysisAllowsAtEverySize)
+{
+    // What the default threshold shows of 440, 660 and 523 Hz: a band about a semitone tall on
+    // the sine's own row, at the default size (512) as at the others, not an octave of leakage.
+    const float shown = (AudioScan().thresholdDb + 90.0f) / 90.0f;
+
+    for (const double midi : { 69.0, 69.0 + 12.0 * std::log2 (660.0 / 440.0), 72.0 + 12.0 * std::log2 (523.0 / hzOf (72.0)) })
+    {
+        for (const int sizeCode : { 4, 0, 3 })
+        {
+            AudioScan::AnalysisSettings settings;
+            settings.sizeCode = sizeCode;
+            const auto a = AudioScan::analyse (sines ({ hzOf (midi) }, 0.5), kRate, settings, nullptr);
+            ASSERT_GT (a.frameCount, 12);
+
+            const float* column = a.frames.data() + (size_t) 12 * AudioScan::kBins;
+            int lowest = AudioScan::kBins, highest = -1;
+            for (int b = 0; b < AudioScan::kBins; ++b)
+                if (column[b] >= shown)
+                    lowest = std::min (lowest, b), highest = std::max (highest, b);
+
+            SCOPED_TRACE (juce::String (midi, 2) + " at size " + juce::String (AudioScan::getFftSize (sizeCode)));
+            EXPECT_NEAR (strongestBin (a, 12), binOf (midi), 1);
+            EXPECT_LE (highest - lowest + 1, AudioScan::kBinsPerSemitone + 1) << "bins " << lowest << " to " << highest;
+        }
+    }
+}
+
 TEST (AudioScan, ImportsWavFlacAndOggOnItsThreadAndScansNothingFromAFolderOrAGonePath)
 {
     nvtest::TempFolder temp;

@@ -27,7 +27,31 @@ constexpr int kDeleteLaneItem = 2;
 constexpr int kLaneLearnItem = 3;
 constexpr int kFirstChannelItem = 101, kLastChannelItem = 116;
 
-juce::String targetMark() { return juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xaf")); }
+/** A target of two rings and a dot: the menus' fonts have no picture for the target emoji, and
+    a missing glyph showed as an empty box before "Learn...". */
+std::unique_ptr<juce::Drawable> targetMark()
+{
+    juce::Path rings;
+    rings.addEllipse (1.0f, 1.0f, 14.0f, 14.0f);
+    rings.addEllipse (4.5f, 4.5f, 7.0f, 7.0f);
+    auto mark = std::make_unique<juce::DrawablePath>();
+    mark->setPath (rings);
+    mark->setFill (juce::FillType());
+    mark->setStrokeFill (juce::Colour (0xFFEF4444));
+    mark->setStrokeType (juce::PathStrokeType (1.6f));
+
+    auto dot = std::make_unique<juce::DrawablePath>();
+    juce::Path centre;
+    centre.addEllipse (6.5f, 6.5f, 3.0f, 3.0f);
+    dot->setPath (centre);
+    dot->setFill (juce::Colour (0xFFEF4444));
+
+    auto both = std::make_unique<juce::DrawableComposite>();
+    both->addAndMakeVisible (mark.release());
+    both->addAndMakeVisible (dot.release());
+    both->resetBoundingBoxToContentArea();
+    return both;
+}
 
 /** The name a lane's tab shows for a code: a controller's name; pitch bend and channel pressure
     keep none (their tabs name them); a plug-in parameter its mapped name. */
@@ -95,7 +119,7 @@ std::optional<int> PianoRollEditor::laneMenuItemToCode (int item)
 juce::PopupMenu PianoRollEditor::buildAddLaneMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem (kLearnItem, targetMark() + " Learn...");
+    menu.addItem (kLearnItem, "Learn...", true, false, targetMark());
 
     juce::PopupMenu parameters;
 
@@ -188,8 +212,11 @@ juce::PopupMenu PianoRollEditor::buildLaneMenu (int laneId) const
     if (lane == lanes.end())
         return menu;
 
-    menu.addItem (kLaneLearnItem, expressionPanel.ccLaneLearnId == laneId ? juce::String ("Cancel Learn")
-                                                                            : targetMark() + " Learn");
+    if (expressionPanel.ccLaneLearnId == laneId)
+        menu.addItem (kLaneLearnItem, "Cancel Learn");
+    else
+        menu.addItem (kLaneLearnItem, "Learn", true, false, targetMark());
+
     menu.addSeparator();
     menu.addItem (kChangeControllerItem, "Change CC Number...");
 

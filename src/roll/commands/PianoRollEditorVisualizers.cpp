@@ -31,3 +31,9 @@ int PianoRollEditor::getVisualizerCount() const noexcept
 {
     return visualizers != nullptr ? visualizers->size() : 0;
 }
+
+void PianoRollEditor::stepVisualizerFocus()
+{
+    if (visualizers != nullptr)
+        visualizers->followFocusedNote (noteCache, selection.focusNoteId);
+}

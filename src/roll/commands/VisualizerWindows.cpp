@@ -63,12 +63,7 @@ Oscilloscope* VisualizerWindows::openVisualizer (juce::Rectangle<float> gridArea
     };
 
     if (focusedNoteId >= 0)
-    {
-        window->setLockedNoteId (focusedNoteId);
-
-        if (const auto* note = findNote (noteCopy, focusedNoteId))
-            window->setLockedNoteFrequency (OscilloscopeMaths::midiNoteHz (note->noteNumber));
-    }
+        lockToNote (*window, noteCopy, focusedNoteId);
 
     window->setVisible (true);
     roll.addChildComponent (*window);
@@ -120,12 +115,25 @@ void VisualizerWindows::lockNewestToSelection (NoteListView noteCopy, const std:
     if (windows.empty() || selectedNoteIds.empty())
         return;
 
-    const int noteId = *selectedNoteIds.begin();
-    auto& newest = *windows.back();
-    newest.setLockedNoteId (noteId);
+    lockToNote (*windows.back(), noteCopy, *selectedNoteIds.begin());
+}
+
+void VisualizerWindows::followFocusedNote (NoteListView noteCopy, int focusedNoteId)
+{
+    if (focusedNoteId < 0)
+        return;
+
+    for (auto& window : windows)
+        if (window->wave.pitchSource == Oscilloscope::PitchSource::midi && window->wave.lockedNoteId != focusedNoteId)
+            lockToNote (*window, noteCopy, focusedNoteId);
+}
+
+void VisualizerWindows::lockToNote (Oscilloscope& window, NoteListView noteCopy, int noteId)
+{
+    window.setLockedNoteId (noteId);
 
     if (const auto* note = findNote (noteCopy, noteId))
-        newest.setLockedNoteFrequency (OscilloscopeMaths::midiNoteHz (note->noteNumber));
+        window.setLockedNoteFrequency (OscilloscopeMaths::midiNoteHz (note->noteNumber));
 }
 
 void VisualizerWindows::retire (Oscilloscope& window)

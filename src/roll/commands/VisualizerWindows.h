@@ -61,6 +61,10 @@ public:
         selected note, with its base pitch when it is in the note copy. */
     void lockNewestToSelection (NoteListView noteCopy, const std::set<int>& selectedNoteIds);
 
+    /** The roll's tick: every window that shows one note (pitch source MIDI) shows the focused
+        note, with its base pitch when it is in the note copy; nothing for -1. */
+    void followFocusedNote (NoteListView noteCopy, int focusedNoteId);
+
     const std::vector<std::unique_ptr<Oscilloscope>>& getWindows() const noexcept { return windows; }
     int size() const noexcept { return (int) windows.size(); }
 
@@ -86,6 +90,7 @@ public:
     static void postToMessageThread (std::function<void()> task);
 
 private:
+    static void lockToNote (Oscilloscope& window, NoteListView noteCopy, int noteId);
     void retire (Oscilloscope& window);
     void setFeedEnabled (bool enabled) noexcept;
 

@@ -4,6 +4,7 @@
 
 #include "roll/view/PianoRollEditor.h"
 
+#include "platform/DisplayAreas.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/RollCardLayouts.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
@@ -151,6 +152,49 @@ bool PianoRollEditor::isTopLevelWindowFullScreen() const
     return false;
 }
 
+void PianoRollEditor::resizeWindowForScale (juce::Component& parent, float oldScale, float newScale, juce::Point<int> minimum)
+{
+    auto& sizing = uiScaleSizing;
+    const juce::Point<int> now (parent.getWidth(), parent.getHeight());
+
+    if (now != sizing.sizeGiven || sizing.sizeAtUnitScale.x <= 0.0f)
+        sizing.sizeAtUnitScale = now.toFloat() / oldScale;
+
+    int width = juce::jlimit (minimum.x, std::max (minimum.x, kMaxGrownWidth), juce::roundToInt (sizing.sizeAtUnitScale.x * newScale));
+    int height = juce::jlimit (minimum.y, std::max (minimum.y, kMaxGrownHeight), juce::roundToInt (sizing.sizeAtUnitScale.y * newScale));
+
+    // The window and its frame stay within the screen's work area, so that its controls (the
+    // scale buttons among them) stay in reach; the size at scale 1 is kept for the way back.
+    auto* top = parent.getTopLevelComponent();
+    std::optional<juce::Rectangle<int>> area;
+
+    if (callbacks.windowWorkArea)
+        area = callbacks.windowWorkArea();
+    else if (top != nullptr && top->isOnDesktop())
+        if (const auto display = DisplayAreas::system().findDisplayFor (top->getScreenBounds()))
+            area = display->userArea;
+
+    const juce::Point<int> frame = top != nullptr ? juce::Point<int> (std::max (0, top->getWidth() - now.x),
+                                                                       std::max (0, top->getHeight() - now.y))
+                                                  : juce::Point<int>();
+
+    if (area.has_value())
+    {
+        width = std::max (minimum.x, std::min (width, area->getWidth() - frame.x));
+        height = std::max (minimum.y, std::min (height, area->getHeight() - frame.y));
+    }
+
+    parent.setSize (width, height);
+    sizing.sizeGiven = { width, height };
+
+    if (area.has_value() && top != nullptr && top->isOnDesktop())
+    {
+        const auto bounds = top->getScreenBounds();
+        top->setTopLeftPosition (juce::jlimit (area->getX(), std::max (area->getX(), area->getRight() - bounds.getWidth()), bounds.getX()),
+                                 juce::jlimit (area->getY(), std::max (area->getY(), area->getBottom() - bounds.getHeight()), bounds.getY()));
+    }
+}
+
 void PianoRollEditor::applyUiScalePercent (int percent)
 {
     auto& settings = Settings::get();
@@ -181,14 +225,7 @@ void PianoRollEditor::applyUiScalePercent (int percent)
         const bool shellResized = callbacks.onUiScaleResize && callbacks.onUiScaleResize();
 
         if (! shellResized && ! isTopLevelWindowFullScreen())
-        {
-            const float factor = s / oldScale;
-            const int width = juce::jlimit (minWidth, std::max (minWidth, kMaxGrownWidth),
-                                            static_cast<int> (static_cast<float> (parent->getWidth()) * factor));
-            const int height = juce::jlimit (minHeight, std::max (minHeight, kMaxGrownHeight),
-                                             static_cast<int> (static_cast<float> (parent->getHeight()) * factor));
-            parent->setSize (width, height);
-        }
+            resizeWindowForScale (*parent, oldScale, s, { minWidth, minHeight });
 
         parent->resized();
         parent->repaint();

@@ -11,12 +11,6 @@ namespace
 {
 constexpr float kGapRightOfKeys = 4.0f;
 constexpr float kBottomMargin = 4.0f;
-
-juce::String noteTitle (int midiNote)
-{
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (names[midiNote % 12]) + juce::String (midiNote / 12);
-}
 } // namespace
 
 void PianoRollEditor::openCustomNoteSettings (int midiNote, float, float y)
@@ -29,7 +23,7 @@ void PianoRollEditor::openCustomNoteSettings (int midiNote, float, float y)
     if (const auto found = scale.keyLabels.find (midiNote); found != scale.keyLabels.end())
         current = found->second;
 
-    auto dialog = std::make_unique<CustomNoteSettingsDialog> (midiNote, noteTitle (midiNote), current.name,
+    auto dialog = std::make_unique<CustomNoteSettingsDialog> (midiNote, getMidiNoteName (midiNote), current.name,
                                                               current.autoColour, current.colour);
     const auto safeThis = juce::Component::SafePointer<PianoRollEditor> (this);
 

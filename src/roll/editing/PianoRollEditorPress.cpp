@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
+#include "roll/panels/stamps/StampPlacement.h"
 
 // The single entry of every press on the roll. The roll paints all of its panels, overlays and
 // strips itself, so a press is routed by testing their areas one after the other in a fixed
@@ -87,10 +88,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
             return finishPress (outcome);
 
     // 21. The Stamp tool remembers the length of the note last focused.
-    if (selection.focusNoteId >= 0)
-        for (const auto& note : noteCache)
-            if (note.id == selection.focusNoteId)
-                stamp.stampDefaultLength = note.lengthBeats;
+    stamp.stampDefaultLength = getStampClickLength (*this);
 
     // 21 .. 35. The export strip, the remaining panels and overlays, the strips, the EXPRESSION
     // panel, the ruler and the keyboard column.

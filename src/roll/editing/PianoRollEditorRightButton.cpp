@@ -240,10 +240,28 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const Rol
     g.heldPointMenuPending = false;
     gestures.heldMenuPending = false;
 
-    // 1. The Stamp tool erases at once and goes on erasing.
+    // 1. The Stamp tool erases at once and goes on erasing, except on the selection: there the
+    // right button opens the notes' menu, whose "Save as Pattern..." the Patterns tab points to.
     if (tool == RollToolState::stampTool)
     {
-        if (const int id = findNoteAt (press.x, press.y, false, false); id >= 0)
+        const int id = findNoteAt (press.x, press.y, false, false);
+        const bool onSelection = (id >= 0 && isNoteSelected (id))
+                              || (selection.countSelectedNotes() >= 2 && isInsideSelectionBox (*this, press.x, press.y));
+        stamp.stampPressOnNote = true;
+
+        if (onSelection)
+        {
+            const auto ids = selectedIdsInOrder (*this);
+
+            if (ids.size() >= 2)
+                showSelectionMenu (*this, id >= 0 ? id : ids.front(), press.screenPosition);
+            else
+                noteMenuRequest = { id, press.x, false, false };
+
+            return PressOutcome::handled;
+        }
+
+        if (id >= 0)
         {
             noteStore->pushUndo();
             noteStore->removeNote (id);
@@ -253,7 +271,6 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRightButtonInGrid (const Rol
 
         g.rightEraseDrag = true;
         g.rightEraseUndoPushed = false;
-        stamp.stampPressOnNote = true;
         setMouseCursor (rollEraseCursor());
         return PressOutcome::handled;
     }

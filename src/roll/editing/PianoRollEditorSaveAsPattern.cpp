@@ -107,6 +107,7 @@ void PianoRollEditor::saveSelectionAsPattern()
 
     removeChildAndDeleteAsync (patternNameEditor, postAsync);
     patternNameEditor = makePatternNameField (*this);
+    closeCardOnEscape (*patternNameEditor);
     addAndMakeVisible (*patternNameEditor);
     panels.saveAsPatternOpen = true;
     repaintRoll();

@@ -393,6 +393,15 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaintRoll();
     }
 
+    // A hint names what lies under the pointer: one that left for a dialog or a menu (a file chosen
+    // for import) must not stay behind, naming a handle that may not even be there any more.
+    if (hints.hoverHintText.isNotEmpty() || lfoEdit.lfoOfferHoverIndex >= 0)
+    {
+        hints.hoverHintText.clear();
+        lfoEdit.lfoOfferHoverIndex = -1;
+        repaintRoll();
+    }
+
     for (auto* flyout : { &quickBar.flipFlyout, &quickBar.joinFlyout })
         if (flyout->open && ! flyout->closing)
         {

@@ -356,6 +356,8 @@ public:
     void openVisualizer();
     void closeAllVisualizers();
     int getVisualizerCount() const noexcept;
+    /** The tick's step: the windows that show one note show the focused one. */
+    void stepVisualizerFocus();
 
     // What the editor's menus ask of the roll (PianoRollEditorMenuRequests.cpp); the caller
     // repaints.
@@ -1193,6 +1195,10 @@ private:
     bool escapeClosesExportPanel (const juce::KeyPress& key);
     bool keyIntoThemeName (const juce::KeyPress& key);
     bool escapeClosesPanel (const juce::KeyPress& key);
+    /** Closes the topmost small card (Save as Pattern, Note Design, Tuning Snap, Stretch MIDI,
+        Playback Settings, MPE Expression Defaults, Scan Audio) as its Cancel does; false when
+        none is open. Escape in the roll and in the cards' own text fields comes here. */
+    bool escapeClosesCard();
     bool escapeCancelsTransformDialog (const juce::KeyPress& key);
     bool escapeStopsAllNotes (const juce::KeyPress& key);
     bool keyPlaysComputerKeyboard (const juce::KeyPress& key);
@@ -1871,7 +1877,18 @@ public:
     /** The new UI scale in percent: stored, the header laid out again, the window's limits and size
         scaled with it. */
     void applyUiScalePercent (int percent);
+    /** The window (the roll's parent and its frame) at the new scale: the size at scale 1 times
+        the scale, within the growth limit, the minimum and the screen's work area. */
+    void resizeWindowForScale (juce::Component& parent, float oldScale, float scale, juce::Point<int> minimum);
     bool isTopLevelWindowFullScreen() const;
+    /** The window's size at scale 1 as the last scale change worked it out, and the size that
+        change gave the window: a scale change limited by the screen must not lose the size the
+        window goes back to. A size the musician gave the window since then starts afresh. */
+    struct UiScaleSizing
+    {
+        juce::Point<float> sizeAtUnitScale;
+        juce::Point<int> sizeGiven;
+    } uiScaleSizing;
     /** The compatibility renderer on or off; the platform renders in software either way, so
         only the preference changes. */
     void toggleCompatibilityRenderer();
@@ -2379,6 +2396,13 @@ public:
     bool keyStateChanged (bool isKeyDown) override;
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void focusLost (FocusChangeType cause) override;
+    /** While a card with a text field is open, the keys belong to that field: the window given
+        the focus back (a closed menu, another window) hands it to the roll it remembers. */
+    void focusGained (FocusChangeType cause) override;
+    /** The text field of the open card that holds the keys; null when no such card is open. */
+    juce::TextEditor* getOpenCardField() const;
+    /** Escape in a card's text field closes the card as Escape over the roll does. */
+    void closeCardOnEscape (juce::TextEditor& field);
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;

@@ -48,6 +48,7 @@ void PianoRollEditor::timerCallback()
     view.laneStripHeight = laneStripHeightForScale (Settings::get().getUiScale());
     syncNoteCache();
     stepNotesLink();
+    stepVisualizerFocus();
     stepOtherInstances();
     stepLinkNotice();
     stepHelpAnimation();

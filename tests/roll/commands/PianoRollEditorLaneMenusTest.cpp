@@ -41,7 +41,6 @@ TEST_F (PianoRollEditorLaneMenus, APluginParameterHasOneLane)
 
 namespace
 {
-juce::String targetMark() { return juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\x8e\xaf")); }
 
 std::vector<MenuEntry> allEntriesOf (const juce::PopupMenu& menu)
 {
@@ -63,7 +62,7 @@ TEST_F (PianoRollEditorLaneMenus, TheLaneMenuLearnsChangesTheChannelAndDeletes)
     store().findCcLane (id)->channel = 5;
 
     auto items = allEntriesOf (roll.buildLaneMenu (id));
-    EXPECT_EQ (entryWithId (roll.buildLaneMenu (id), 3).text, targetMark() + " Learn");
+    EXPECT_EQ (entryWithId (roll.buildLaneMenu (id), 3).text, "Learn");
     EXPECT_EQ (entryWithId (roll.buildLaneMenu (id), 1).text, "Change CC Number...");
     EXPECT_EQ (entryWithId (roll.buildLaneMenu (id), 2).text, "Delete Lane");
 
@@ -85,7 +84,7 @@ TEST_F (PianoRollEditorLaneMenus, TheLaneMenuLearnsChangesTheChannelAndDeletes)
     ASSERT_EQ (menus.size(), 1u);
     menus.back().choose (116);
     EXPECT_EQ (laneOf (id).channel, 16);
-    EXPECT_TRUE (entryWithId (roll.buildLaneMenu (id), 3).text == targetMark() + " Learn");
+    EXPECT_EQ (entryWithId (roll.buildLaneMenu (id), 3).text, "Learn");
 
     processor.learnMonitorCount.store (7);
     roll.handleLaneMenuResult (id, 3);
@@ -114,7 +113,11 @@ TEST_F (PianoRollEditorLaneMenus, TheLaneMenuLearnsChangesTheChannelAndDeletes)
 TEST_F (PianoRollEditorLaneMenus, TheAddLaneMenuAndItsCodes)
 {
     const auto menu = roll.buildAddLaneMenu();
-    EXPECT_EQ (entryWithId (menu, 3).text, targetMark() + " Learn...");
+    // The target is a drawn picture beside the text: the menu's font has no glyph for it.
+    EXPECT_EQ (entryWithId (menu, 3).text, "Learn...");
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().itemID == 3)
+            EXPECT_NE (it.getItem().image, nullptr);
     EXPECT_EQ (entryWithId (menu, 101).text, "1: Modulation Wheel (coarse)");
 
     // Without mappings the parameters are a disabled label.

@@ -124,6 +124,22 @@ TEST_F (VisualizerWindowsTest, TheFocusedNoteBecomesTheLockedNote)
     EXPECT_EQ (window->wave.lockedNoteId, 5) << "only the newest window";
 }
 
+TEST_F (VisualizerWindowsTest, WindowsShowingOneNoteFollowTheFocusedNote)
+{
+    auto* following = open();
+    following->wave.pitchSource = Oscilloscope::PitchSource::midi;
+    auto* free = open();
+    free->wave.pitchSource = Oscilloscope::PitchSource::free;
+
+    windows->followFocusedNote (notes, 7);
+    EXPECT_EQ (following->wave.lockedNoteId, 7);
+    EXPECT_NEAR (following->wave.lockedNoteHz, 329.63f, 0.01f) << "note 64";
+    EXPECT_EQ (free->wave.lockedNoteId, -1) << "a window not showing one note keeps what it shows";
+
+    windows->followFocusedNote (notes, -1);
+    EXPECT_EQ (following->wave.lockedNoteId, 7) << "no focus: the last note stays";
+}
+
 TEST_F (VisualizerWindowsTest, ClosingOneKeepsTheFeedAndTheLastSwitchesItOff)
 {
     auto* first = open();

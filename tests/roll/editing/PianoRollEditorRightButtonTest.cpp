@@ -314,6 +314,27 @@ TEST_F (PianoRollEditorRightButton, TheStampErasesAtOnceAndARunningBrushStrokeKe
     mouse.release (xAt (2.5), yAt (60));
 }
 
+TEST_F (PianoRollEditorRightButton, TheStampOpensTheMenuOfSelectedNotesToSaveThemAsAPattern)
+{
+    const int first = addNote (60, 2.0, 1.0);
+    addNote (64, 2.0, 1.0);
+    roll.tools.currentTool = RollToolState::stampTool;
+
+    roll.selection.selectedNoteIds = { first };
+    rightPress (xAt (2.5), yAt (60));
+    EXPECT_EQ (notes().size(), 2u) << "a selected note is not erased";
+    EXPECT_EQ (roll.noteMenuRequest.noteId, first);
+    EXPECT_FALSE (roll.aroundGrid.rightEraseDrag);
+    mouse.release (xAt (2.5), yAt (60));
+    ASSERT_EQ (menus.size(), 1u);
+    const auto items = itemsOf (menus[0].menu);
+    EXPECT_TRUE (std::any_of (items.begin(), items.end(), [] (const Item& item) { return item.text == "Save as Pattern..."; }));
+
+    rightPress (xAt (2.5), yAt (64));
+    EXPECT_EQ (notes().size(), 1u) << "an unselected one still is";
+    mouse.release (xAt (2.5), yAt (64));
+}
+
 TEST_F (PianoRollEditorRightButton, OnTheSlideLayerTheFirstPointStaysAndTheEraseDragRuns)
 {
     const int id = addNote (60, 1.0, 4.0);

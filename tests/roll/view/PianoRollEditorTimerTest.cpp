@@ -1,4 +1,5 @@
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/commands/VisualizerWindows.h"
 #include "roll/view/RollTestRig.h"
 #include "ui/foundation/ScopedUiScale.h"
 
@@ -287,4 +288,25 @@ TEST (PianoRollEditorTimer, AFinishedAudioScanCentresTheViewOnItsPitch)
     p.roll.timerCallback();
     EXPECT_FLOAT_EQ (p.roll.view.scrollY, 127.0f - 60.0f - 12.5f);
     EXPECT_FALSE (p.roll.tick.scanWasRunning);
+}
+
+TEST (PianoRollEditorTimer, TheTickGivesTheFocusedNoteToVisualizersShowingOneNote)
+{
+    ProcessorRollRig p;
+    const int first = p.processor.noteStore.createNote (60, 0.0, 1.0);
+    const int second = p.processor.noteStore.createNote (67, 1.0, 1.0);
+    p.roll.syncNoteCache();
+    p.roll.openVisualizer();
+    ASSERT_EQ (p.roll.getVisualizerCount(), 1);
+    auto& window = *p.roll.visualizers->getWindows().front();
+    window.wave.pitchSource = Oscilloscope::PitchSource::midi;
+
+    for (const int focus : { first, second })
+    {
+        p.roll.selection.focusNoteId = focus;
+        p.roll.timerCallback();
+        EXPECT_EQ (window.wave.lockedNoteId, focus);
+    }
+
+    p.roll.closeAllVisualizers();
 }

@@ -133,7 +133,7 @@ bool PianoRollEditor::keyRunsTransformCommand (const juce::KeyPress& key)
         if (! RollDialogs::isShowing (dialogs.quantizeDialog) && hasNoteSelection)
             openQuantizeDialog();
     }
-    else if (is (key, 'Q', 0))
+    else if (isFreeFixedLetter (key, 'Q'))
     {
         auto* quantize = RollDialogs::isShowing (dialogs.quantizeDialog)
                              ? dynamic_cast<QuantizeDialog*> (dialogs.quantizeDialog.get())
@@ -155,7 +155,7 @@ bool PianoRollEditor::keyRunsTransformCommand (const juce::KeyPress& key)
         if (! keySimplifies())
             return false;
     }
-    else if (key.getTextCharacter() == 'n' && ! key.getModifiers().isCtrlDown())
+    else if (key.getTextCharacter() == 'n' && ! key.getModifiers().isCtrlDown() && ! isBoundToAnAction (key))
     {
         std::vector<int> working (selection.selectedNoteIds.begin(), selection.selectedNoteIds.end());
 

@@ -3,7 +3,12 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/panels/design/NoteDesignPanelInput.h"
 #include "roll/view/overlays/StampAuditionReset.h"
+#include "transforms/ArpDialog.h"
 #include "transforms/CancellableTransformDialog.h"
+#include "transforms/JoinSettingsDialog.h"
+#include "transforms/QuantizeDialog.h"
+#include "transforms/ScaleHighlightDialog.h"
+#include "transforms/SimplifyDialog.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 #include "ui/foundation/UserThemes.h"
 
@@ -18,6 +23,17 @@ namespace
 bool isEscape (const juce::KeyPress& key)    { return key.getKeyCode() == juce::KeyPress::escapeKey; }
 bool isReturn (const juce::KeyPress& key)    { return key.getKeyCode() == juce::KeyPress::returnKey; }
 bool isBackspace (const juce::KeyPress& key) { return key.getKeyCode() == juce::KeyPress::backspaceKey; }
+
+/** The dialog's answer to Escape when the slot shows one of that kind; empty otherwise. */
+template <typename Dialog>
+std::function<void()> escapeOf (const RollDialogs::Slot& slot, std::function<void()> Dialog::*answer)
+{
+    if (! RollDialogs::isShowing (slot))
+        return {};
+
+    auto* dialog = dynamic_cast<Dialog*> (slot.get());
+    return dialog != nullptr ? dialog->*answer : std::function<void()>();
+}
 
 /** A text character from space to tilde. */
 bool isPrintable (juce::juce_wchar c) noexcept { return c >= 32 && c <= 126; }
@@ -53,6 +69,48 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
             return true;
 
     return false;
+}
+
+//==================================================================================================
+juce::TextEditor* PianoRollEditor::getOpenCardField() const
+{
+    if (panels.setPitchPanelOpen)
+        return cards.setPitchInputMode == 0 ? cards.setPitchNoteEditor.get() : cards.setPitchFrequencyEditor.get();
+
+    if (panels.saveAsPatternOpen)
+        return patternNameEditor.get();
+
+    if (panels.stretchPanelOpen)
+        return stretchFromField.get();
+
+    if (panels.playbackPanelOpen)
+        return cards.playbackStartBarEditor.get();
+
+    if (panels.scanAudioPanelOpen)
+        return cards.scanAudioBpmField.get();
+
+    return nullptr;
+}
+
+void PianoRollEditor::focusGained (FocusChangeType)
+{
+    // Without this the keys typed into a card that opened from a menu went to the roll behind it:
+    // the window, focused again when the menu closed, gives the focus to the roll it last had.
+    if (auto* field = getOpenCardField(); field != nullptr && field->isShowing())
+        field->grabKeyboardFocus();
+}
+
+void PianoRollEditor::closeCardOnEscape (juce::TextEditor& field)
+{
+    // On a later turn: closing the card deletes the field whose callback this is.
+    field.onEscapeKey = [roll = juce::Component::SafePointer<PianoRollEditor> (this)]
+    {
+        juce::MessageManager::callAsync ([roll]
+        {
+            if (roll != nullptr)
+                roll->escapeClosesCard();
+        });
+    };
 }
 
 //==================================================================================================
@@ -175,10 +233,34 @@ bool PianoRollEditor::escapeClosesPanel (const juce::KeyPress& key)
     {
         panels.helpOverlayOpen = false;
     }
-    else
+    else if (! escapeClosesCard())
     {
         return false;
     }
+
+    repaintRoll();
+    return true;
+}
+
+bool PianoRollEditor::escapeClosesCard()
+{
+    // Each card closes as its Cancel or close cross does: nothing it holds is applied.
+    if (panels.saveAsPatternOpen)
+        closeSaveAsPattern();
+    else if (panels.noteDesignPanelOpen)
+        NoteDesignPanelInput::cancel (*this);
+    else if (panels.tuningSnapPanelOpen)
+        closeTuningSnapPanel();
+    else if (panels.stretchPanelOpen)
+        applyStretchMidi (0);
+    else if (panels.playbackPanelOpen)
+        closePlaybackSettings (false);
+    else if (panels.mpeDefaultsPanelOpen)
+        panels.mpeDefaultsPanelOpen = false;
+    else if (panels.scanAudioPanelOpen)
+        closeScanAudioDialog (false);
+    else
+        return false;
 
     repaintRoll();
     return true;
@@ -195,7 +277,7 @@ bool PianoRollEditor::escapeCancelsTransformDialog (const juce::KeyPress& key)
         cancel = lfo->onCancel;
 
     for (const auto* slot : { &dialogs.rampDialog, &dialogs.strumDialog, &dialogs.chopDialog, &dialogs.unisonDialog,
-                              &dialogs.tuneDialog })
+                              &dialogs.tuneDialog, &dialogs.grooveDialog })
     {
         if (cancel || ! RollDialogs::isShowing (*slot))
             continue;
@@ -203,6 +285,19 @@ bool PianoRollEditor::escapeCancelsTransformDialog (const juce::KeyPress& key)
         if (auto* dialog = dynamic_cast<CancellableTransformDialog*> (slot->get()); dialog != nullptr && dialog->onCancel)
             cancel = dialog->onCancel;
     }
+
+    // The dialogs with a Cancel or Done of their own answer Escape as that button, whichever of
+    // them has the keys: the roll's focus must not leave a dialog open that the keys closed before.
+    if (! cancel)
+        cancel = escapeOf<ArpDialog> (dialogs.arpDialog, &ArpDialog::onCancel);
+    if (! cancel)
+        cancel = escapeOf<QuantizeDialog> (dialogs.quantizeDialog, &QuantizeDialog::onCancel);
+    if (! cancel)
+        cancel = escapeOf<SimplifyDialog> (dialogs.simplifyDialog, &SimplifyDialog::onCancel);
+    if (! cancel)
+        cancel = escapeOf<JoinSettingsDialog> (dialogs.joinSettingsDialog, &JoinSettingsDialog::onDone);
+    if (! cancel)
+        cancel = escapeOf<ScaleHighlightDialog> (dialogs.scaleHighlightDialog, &ScaleHighlightDialog::onClose);
 
     if (! cancel)
         return false;

@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/editing/RollPress.h"
+#include "roll/editing/keys/RollKeyMatch.h"
 #include "roll/view/overlays/RollNotices.h"
 #include "ui/foundation/KeyBindings.h"
 #include "ui/foundation/Settings.h"
@@ -335,9 +336,12 @@ bool PianoRollEditor::keyIntoShortcutSheet (const juce::KeyPress& key)
         else if (character >= 33 && character <= 126)
         {
             // The new key wins; whoever held it loses it, and the message says so.
+            // A fixed command of the roll on the same letter gives way to the binding too.
             const auto conflict = keys.findConflict (action, character);
-            sheet.customizeMessage = conflict.hasConflict
-                                         ? "Unbound " + quoted (conflict.otherName) + " (was "
+            const auto* fixed = RollKeyMatch::fixedLetterName (character);
+            const auto loser = conflict.hasConflict ? conflict.otherName : juce::String (fixed != nullptr ? fixed : "");
+            sheet.customizeMessage = loser.isNotEmpty()
+                                         ? "Unbound " + quoted (loser) + " (was "
                                                + juce::String::charToString (character).toUpperCase() + ")"
                                          : juce::String();
 

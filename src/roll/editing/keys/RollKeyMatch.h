@@ -49,4 +49,41 @@ inline bool isCtrlAction (const juce::KeyPress& key, int actionId)
 }
 
 inline bool hasCode (const juce::KeyPress& key, int keyCode) noexcept { return key.getKeyCode() == keyCode; }
+
+/** Whether any action's key or second key fires on this press. */
+inline bool isBoundToAnAction (const juce::KeyPress& key)
+{
+    for (int action = 0; action < KeyBindings::numActionIds; ++action)
+        if (isAction (key, action))
+            return true;
+
+    return false;
+}
+
+/** The roll's fixed single-letter commands, named as the shortcut editor warns of them. A
+    musician may bind one of these letters to an action: the binding then wins and the fixed
+    command gives way, so that a bound key does what its binding says. */
+struct FixedLetter
+{
+    juce::juce_wchar letter;
+    const char* name;
+};
+
+inline constexpr FixedLetter kFixedLetters[] { { 'q', "Quick Quantize" }, { 'n', "Align Note-On to first pitch pt" } };
+
+/** The fixed command the lower-case letter fires while no action holds it; null for none. */
+inline const char* fixedLetterName (juce::juce_wchar letter) noexcept
+{
+    for (const auto& fixed : kFixedLetters)
+        if (fixed.letter == juce::CharacterFunctions::toLowerCase (letter))
+            return fixed.name;
+
+    return nullptr;
+}
+
+/** The bare letter of a fixed command, and no action bound to it. */
+inline bool isFreeFixedLetter (const juce::KeyPress& key, int letter)
+{
+    return is (key, letter, 0) && ! isBoundToAnAction (key);
+}
 } // namespace RollKeyMatch

@@ -28,6 +28,8 @@ public:
         of the working design. */
     static bool picksIntoStop (PianoRollEditor& roll);
     static void setStopsOnTargets (PianoRollEditor& roll, const std::vector<GradientStop>& stops);
+    /** Closes the panel as its Cancel does (a press outside it and Escape too). */
+    static void cancel (PianoRollEditor& roll);
     /** "Apply": the working colours onto the notes, as the default design too. */
     static void apply (PianoRollEditor& roll);
     /** Ends a naming by saving what it names (its confirm button and Return): the gradient the

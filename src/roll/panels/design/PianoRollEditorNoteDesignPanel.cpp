@@ -162,6 +162,12 @@ void PianoRollEditor::applyPickedColourToSelection()
 }
 
 //==================================================================================================
+void NoteDesignPanelInput::cancel (PianoRollEditor& roll)
+{
+    roll.panels.noteDesignPanelOpen = false;
+    roll.noteDesignEdit.targetNoteId = -1;
+}
+
 NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::press (PianoRollEditor& roll, const RollPress& press)
 {
     if (! roll.panels.noteDesignPanelOpen)
@@ -172,11 +178,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::press (PianoRollEditor&
     auto& edit = roll.noteDesignEdit;
     auto& panel = roll.floatingPanels.noteDesign;
 
-    const auto close = [&roll]
-    {
-        roll.panels.noteDesignPanelOpen = false;
-        roll.noteDesignEdit.targetNoteId = -1;
-    };
+    const auto close = [&roll] { cancel (roll); };
 
     const auto pickerTakes = [&roll] (juce::uint32 argb)
     {

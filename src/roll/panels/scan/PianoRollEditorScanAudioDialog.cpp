@@ -82,9 +82,9 @@ void PianoRollEditor::openScanAudioDialog (const juce::File& file)
     field->setColour (juce::TextEditor::textColourId, juce::Colours::white);
     field->setInputRestrictions (kBpmMaxChars, "0123456789.");
     field->setTextToShowWhenEmpty ("project", kBpmEmptyText);
-    // The dialog closes only by its buttons or a press outside it.
+    // Return does not start the scan: only its button does. Escape closes the dialog, as over the roll.
     field->onReturnKey = [] {};
-    field->onEscapeKey = [] {};
+    closeCardOnEscape (*field);
     // The box's outline follows the field's focus.
     field->onFocusLost = [this] { repaintRoll(); };
 

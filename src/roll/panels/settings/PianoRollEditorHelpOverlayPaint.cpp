@@ -19,6 +19,24 @@ const juce::Colour kCardTop (0xF20E1220), kCardBottom (0xF2060A12), kCardOutline
 const juce::Colour kGrey (0xFF64748B), kLabel (0xFFCBD5E1), kBoxOff (0xFF475569), kStripLine (0x80334155);
 const juce::Colour kLinkIdle (0xFF7C8BA1);
 
+/** The card's own colours: the night card on a dark theme; on a light one the theme's surface,
+    border and text, so that the help does not stand dark in a light window. */
+struct CardPalette
+{
+    juce::Colour top, bottom, outline, title, hint, label, close;
+};
+
+CardPalette cardPalette (const ThemeStore& themes)
+{
+    if (! themes.isCurrentSkinLight())
+        return { kCardTop, kCardBottom, kCardOutline, juce::Colours::white, juce::Colours::white.withAlpha (0.9f), kLabel, kGrey };
+
+    const auto surface = themes.getSurfaceColour();
+    return { surface.brighter (0.04f).withAlpha (0.97f), surface.withAlpha (0.97f), themes.getBorderColour(),
+             themes.getTextColour(), themes.getTextColour().withAlpha (0.9f), themes.getSecondaryTextColour(),
+             themes.getDimTextColour() };
+}
+
 /** The startup and renderer check boxes. */
 void drawCheckBox (juce::Graphics& g, juce::Rectangle<float> box, bool on, juce::Colour accent)
 {
@@ -78,10 +96,11 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     const auto hints = HelpHints::forTab (tab, KeyBindings::get(), settings.getRightClickMode());
     const auto l = getHelpOverlayLayout();
     const auto& card = l.card;
+    const auto palette = cardPalette (ThemeStore::get());
 
-    g.setGradientFill (juce::ColourGradient (kCardTop, 0.0f, card.getY(), kCardBottom, 0.0f, card.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (palette.top, 0.0f, card.getY(), palette.bottom, 0.0f, card.getBottom(), false));
     g.fillRoundedRectangle (card, 6.0f);
-    g.setColour (kCardOutline);
+    g.setColour (palette.outline);
     g.drawRoundedRectangle (card.reduced (0.5f), 6.0f, 1.0f);
 
     // "Quick Start // Help", each run of text starting where the last one ends.
@@ -89,9 +108,9 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     g.setFont (titleFont);
     float x = l.title.getX();
 
-    for (const auto& [text, colour] : { std::pair<const char*, juce::Colour> { "Quick Start ", juce::Colours::white },
+    for (const auto& [text, colour] : { std::pair<const char*, juce::Colour> { "Quick Start ", palette.title },
                                          { "// ", accent },
-                                         { "Help", juce::Colours::white } })
+                                         { "Help", palette.title } })
     {
         const float width = titleFont.getStringWidthFloat (text);
         g.setColour (colour);
@@ -100,7 +119,7 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
         x += width;
     }
 
-    g.setColour (kGrey);
+    g.setColour (palette.close);
     g.setFont (VoiceStyle::juraSemiBold (15.0f));
     g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), juce::String::fromUTF8 ("\xe2\x9c\x95")));
     g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), l.close, juce::Justification::centred, false);
@@ -124,7 +143,7 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
         const auto& cell = l.hints[k];
         g.setColour (accent.withAlpha (0.65f));
         g.fillEllipse (cell.getX(), cell.getY() + 15.0f * s - 3.5f, 7.0f, 7.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.9f));
+        g.setColour (palette.hint);
         g.drawText (hints[(int) k], cell.withTrimmedLeft (14.0f * s).withWidth (cell.getWidth() - 18.0f * s),
                     juce::Justification::centredLeft, true);
     }
@@ -134,7 +153,7 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     g.fillRect (card.getX() + 16.0f * s, l.strip.getY(), card.getWidth() - 32.0f * s, 1.0f);
 
     drawCheckBox (g, l.startupBox, settings.isShowQuickStartOnOpen(), accent);
-    g.setColour (kLabel);
+    g.setColour (palette.label);
     g.setFont (VoiceStyle::juraMedium (11.0f));
     g.drawText ("Show on Startup", l.startupLabel, juce::Justification::centredLeft, false);
 
@@ -167,7 +186,7 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
         g.setColour (kStripLine);
         g.fillRect (l.rendererRow.getX(), l.rendererRow.getY(), l.rendererRow.getWidth(), 1.0f);
         drawCheckBox (g, l.rendererBox, settings.isUseSoftwareRenderer(), accent);
-        g.setColour (kLabel);
+        g.setColour (palette.label);
         g.setFont (VoiceStyle::juraMedium (11.0f));
         g.drawText ("Compatibility renderer - slower, fixes rare display glitches",
                     juce::Rectangle<float> (l.rendererBox.getRight() + 6.0f * s, l.rendererBox.getY() - 4.0f * s,

@@ -73,6 +73,8 @@ void PianoRollEditor::openPlaybackSettings()
     cards.playbackStartBarEditor->setText (juce::String (timeline.loopStartBar, 2), false);
     makeField (*this, cards.playbackLoopCountEditor, "loop");
     cards.playbackLoopCountEditor->setText (loopCountText (timeline.loopCount), false);
+    closeCardOnEscape (*cards.playbackStartBarEditor);
+    closeCardOnEscape (*cards.playbackLoopCountEditor);
 
     const auto layout = PlaybackSettingsLayout::make (getLocalBounds().toFloat());
     cards.playbackStartBarEditor->setBounds (layout.startBarField.toNearestInt());

@@ -72,9 +72,10 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
 
     if (patternNameEditor != nullptr)
     {
-        // The name is typed at once: an empty field without the keys takes them.
+        // The name is typed at once: an empty field without the keys takes them, but never from a
+        // window in front (the "+ Add" tag prompt), whose own field must keep the keys.
         if (! patternNameEditor->hasKeyboardFocus (false) && patternNameEditor->isEmpty()
-            && patternNameEditor->isShowing())
+            && patternNameEditor->isShowing() && juce::Component::getCurrentlyModalComponent() == nullptr)
             patternNameEditor->grabKeyboardFocus();
     }
     else

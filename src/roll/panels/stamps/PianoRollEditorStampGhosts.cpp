@@ -39,6 +39,22 @@ juce::Rectangle<float> labelBox (juce::Point<float> mouse, float width, float he
 
     return { x, y, width, height };
 }
+
+/** The chord ghost's label box: beside the mouse as any label, but never over the chord's rows,
+    which are the notes a click has just placed there: below the lowest tone, or above the highest
+    when the grid ends first. */
+juce::Rectangle<float> chordLabelBox (juce::Point<float> mouse, float width, float height, juce::Range<float> chordRows,
+                                      float rollWidth, juce::Range<float> grid)
+{
+    constexpr float kGap = 6.0f;
+    auto box = labelBox (mouse, width, height, 0.0f, rollWidth, grid.getStart());
+    float y = chordRows.getEnd() + kGap;
+
+    if (y + height > grid.getEnd())
+        y = std::max (grid.getStart(), chordRows.getStart() - kGap - height);
+
+    return box.withY (y);
+}
 } // namespace
 
 void PianoRollEditor::paintStampPreview (juce::Graphics& g)
@@ -54,7 +70,7 @@ void PianoRollEditor::paintStampPreview (juce::Graphics& g)
     const bool placing = st.stampPlacement;
     const int root = placing ? st.stampAnchorPitch : yToPitch (mouse.y);
     const double start = placing ? st.stampAnchorBeat : getStampBeatAt (*this, mouse.x);
-    double length = st.stampDefaultLength;
+    double length = getStampClickLength (*this);
 
     if (placing)
     {
@@ -67,6 +83,8 @@ void PianoRollEditor::paintStampPreview (juce::Graphics& g)
     const auto accent = ThemeStore::get().getAccent();
     const float rowH = getRowHeight();
     const float fillAlpha = placing ? 0.35f : 0.25f;
+
+    juce::Range<float> chordRows (mouse.y, mouse.y + rowH);
 
     {
         juce::Graphics::ScopedSaveState clip (g);
@@ -82,6 +100,7 @@ void PianoRollEditor::paintStampPreview (juce::Graphics& g)
             const float x1 = beatToX (n.start + n.length);
             const float shift = getStampGhostTuningShift (*this, n.pitch, lowest) * rowH;
             const juce::Rectangle<float> r (x0, pitchToY (n.pitch) - shift, std::max (1.0f, x1 - x0), rowH);
+            chordRows = chordRows.getUnionWith ({ r.getY(), r.getBottom() });
             const auto colour = n.bass ? kAmber : (n.arpeggiated ? kGreen : accent);
 
             g.setColour (colour.withAlpha (fillAlpha));
@@ -99,7 +118,7 @@ void PianoRollEditor::paintStampPreview (juce::Graphics& g)
     const float familyW = familyFont.getStringWidthFloat (label.family);
     const float chordW = chordFont.getStringWidthFloat (label.chord);
     const float width = std::max ({ hintFont.getStringWidthFloat (label.hint), familyW + chordW, chordW }) + 16.0f;
-    const auto box = labelBox (mouse, width, 42.0f, 46.0f, (float) getWidth(), grid.getY());
+    const auto box = chordLabelBox (mouse, width, 42.0f, chordRows, (float) getWidth(), { grid.getY(), grid.getBottom() });
 
     g.setColour (kLabelFill);
     g.fillRoundedRectangle (box, 5.0f);

@@ -64,6 +64,16 @@ std::vector<StampPlacedNote> getStampPlacementNotes (const PianoRollEditor& roll
     return out;
 }
 
+double getStampClickLength (const PianoRollEditor& roll)
+{
+    if (const int focus = roll.selection.focusNoteId; focus >= 0)
+        for (const auto& note : roll.noteCache)
+            if (note.id == focus)
+                return note.lengthBeats;
+
+    return roll.stamp.stampDefaultLength;
+}
+
 double getStampBeatAt (const PianoRollEditor& roll, float x)
 {
     return roll.snapTimeNonNegative (roll.xToBeat (x), false);

@@ -1,7 +1,7 @@
 #include "roll/panels/stamps/StampGhostLabel.h"
 
 #include "roll/panels/stamps/StampChordFamilies.h"
-#include "roll/panels/stamps/StampPlacement.h"
+#include "roll/view/RollScale.h"
 
 StampGhostLabel StampGhostLabel::make (bool placing, const juce::String& familyName, int root,
                                        const juce::String& chordName, int inversion, double lengthBeats)
@@ -10,7 +10,7 @@ StampGhostLabel StampGhostLabel::make (bool placing, const juce::String& familyN
     label.hint = placing ? "Release to place | drag to set length"
                          : "Scroll: Chord | Ctrl+Scroll: Family | Shift+Scroll: Inversion";
     label.family = familyName + juce::String (juce::CharPointer_UTF8 (" \xe2\x80\xba "));
-    label.chord = getNoteNameWithOctave (root) + " " + chordName;
+    label.chord = RollScale::getMidiNoteName (root) + " " + chordName;
 
     if (inversion > 0)
         label.chord << " (" << getInversionName (inversion) << ")";

@@ -20,12 +20,14 @@ struct StampPlacedNote
     bool arpeggiated = false;
 };
 
-/** "C", "C#" .. "B" for the pitch class, then the octave with pitch 60 as "C4" and 0 as "C-1". */
-juce::String getNoteNameWithOctave (int pitch);
-
 /** The notes the roll's current Stamp chord makes when placed at the root row and start over the
     length, in the order they are created: what the ghost shows and the release builds. */
 std::vector<StampPlacedNote> getStampPlacementNotes (const PianoRollEditor& roll, int root, double start, double length);
+
+/** The length a plain Stamp click places next: the focused note's, since a press remembers
+    the length of the note last focused, else the remembered length. The ghost, the audition and
+    the release all read it, so that the label says what lands. */
+double getStampClickLength (const PianoRollEditor& roll);
 
 /** The beat under an x as the Stamp tool places it: on the grid (through a groove) when snapping
     is on, never below 0. */

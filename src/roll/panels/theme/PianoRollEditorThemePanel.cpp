@@ -19,6 +19,8 @@ namespace
 constexpr float kMaxPointSize = 24.0f;
 /** The theme's dark note shade: each channel over 1.15, alpha kept. */
 constexpr float kDarkShade = 1.15f;
+/** The Custom skin's note colour among its eight roles. */
+constexpr int kNoteColourRole = 4;
 
 /** Skins the grid leaves out unless one is current. */
 bool isHiddenSkin (const juce::String& name)
@@ -380,19 +382,13 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressDesignPanel (const RollPress
     return ThemePanelInput::press (*this, press);
 }
 
-void PianoRollEditor::selectThemeSkin (int skinIndex)
+namespace
 {
-    auto& themes = ThemeStore::get();
-
-    if (! juce::isPositiveAndBelow (skinIndex, std::min (themes.getSkinCount(), ThemePanelLayout::kMaxSkins)))
-        return;
-
-    const auto oldNote = themes.getNoteColour().getARGB();
-    const auto oldLight = themes.getNoteColourLightened().getARGB();
-
-    themes.setSkinIndex (skinIndex);
-    applyThemeGridSettings();
-
+/** The notes and the pen's design that wear the theme's former note colours take the current
+    ones; one undo step when asked. */
+void followThemeNoteColour (PianoRollEditor& roll, juce::uint32 oldNote, juce::uint32 oldLight, bool asUndoStep)
+{
+    const auto& themes = ThemeStore::get();
     const auto note = themes.getNoteColour();
     const auto light = themes.getNoteColourLightened();
     const auto dark = [note]
@@ -405,39 +401,58 @@ void PianoRollEditor::selectThemeSkin (int skinIndex)
     std::vector<int> following;
     const auto wearsOldTheme = [oldNote, oldLight] (juce::uint32 c) { return c == oldNote || c == oldLight; };
 
-    for (const auto& n : noteStore->copyNotes())
+    for (const auto& n : roll.noteStore->copyNotes())
         if (! n.hasCustomColours || wearsOldTheme (n.colourA) || wearsOldTheme (n.colourB))
             following.push_back (n.id);
 
     // One step back puts the colours back, not the edit before them.
     if (! following.empty())
     {
-        noteStore->pushUndo();
-        noteStore->beginBatch();
+        if (asUndoStep)
+            roll.noteStore->pushUndo();
+
+        roll.noteStore->beginBatch();
 
         for (const int id : following)
         {
-            noteStore->setCustomColours (id, note.getARGB(), dark.getARGB());
-            noteStore->setDesignDefault (id, true);
+            roll.noteStore->setCustomColours (id, note.getARGB(), dark.getARGB());
+            roll.noteStore->setDesignDefault (id, true);
         }
 
-        noteStore->endBatch();
+        roll.noteStore->endBatch();
     }
 
-    if (design.noteDesignEnabled && wearsOldTheme (design.designColourA))
+    if (roll.design.noteDesignEnabled && wearsOldTheme (roll.design.designColourA))
     {
-        design.designColourA = note.getARGB();
-        design.designColourB = light.getARGB();
-        design.designGradient = design.designColourA != design.designColourB;
+        roll.design.designColourA = note.getARGB();
+        roll.design.designColourB = light.getARGB();
+        roll.design.designGradient = roll.design.designColourA != roll.design.designColourB;
     }
 
-    noteDesignEdit.colourA = note.getARGB();
-    noteDesignEdit.colourB = light.getARGB();
-    design.pickerHue = note.getHue();
-    design.pickerSaturation = note.getSaturation();
-    design.pickerBrightness = note.getBrightness();
+    roll.noteDesignEdit.colourA = note.getARGB();
+    roll.noteDesignEdit.colourB = light.getARGB();
+    roll.design.pickerHue = note.getHue();
+    roll.design.pickerSaturation = note.getSaturation();
+    roll.design.pickerBrightness = note.getBrightness();
 
-    syncNoteCache();
+    roll.syncNoteCache();
+}
+} // namespace
+
+void PianoRollEditor::selectThemeSkin (int skinIndex)
+{
+    auto& themes = ThemeStore::get();
+
+    if (! juce::isPositiveAndBelow (skinIndex, std::min (themes.getSkinCount(), ThemePanelLayout::kMaxSkins)))
+        return;
+
+    const auto oldNote = themes.getNoteColour().getARGB();
+    const auto oldLight = themes.getNoteColourLightened().getARGB();
+
+    themes.setSkinIndex (skinIndex);
+    applyThemeGridSettings();
+    followThemeNoteColour (*this, oldNote, oldLight, true);
+
     view.playheadColor = themes.getCurrentSkin().playheadColor.getARGB();
     repaintRoll();
     ThemePanelInput::repaintAbove (*this);
@@ -453,8 +468,16 @@ void PianoRollEditor::setCustomThemeColour (int slot, juce::uint32 colour)
         themes.setSkinIndex (themes.getCustomSkinIndex());
     }
 
+    const auto oldNote = themes.getNoteColour().getARGB();
+    const auto oldLight = themes.getNoteColourLightened().getARGB();
     themes.setCustomColour (slot, juce::Colour (colour));
 
     if (slot == 6)
         view.playheadColor = colour;
+
+    // The notes that wear the theme's note colour take the new one, as they do when the theme
+    // changes: a picked colour reaches the notes already drawn, not only the next ones. The
+    // picker moves in many small steps, so this is no undo step of its own.
+    if (slot == kNoteColourRole && themes.getNoteColour().getARGB() != oldNote)
+        followThemeNoteColour (*this, oldNote, oldLight, false);
 }

@@ -200,13 +200,15 @@ void PianoRollEditor::paintNavigatorStrip (juce::Graphics& g)
     if (! g.getClipBounds().toFloat().intersects (reach))
         return;
 
-    // 2. The bar.
-    g.setColour (kStripFill);
+    // 2. The bar: the night strip on a dark theme, the theme's own shade and border on a light one.
+    const auto& themes = ThemeStore::get();
+    const bool light = themes.isCurrentSkinLight();
+    g.setColour (light ? themes.getShadeColour() : kStripFill);
     g.fillRect (juce::Rectangle<float> (0.0f, y, width, h));
 
     if (width > 0.0f)
     {
-        g.setColour (kStripEdge);
+        g.setColour (light ? themes.getBorderColour() : kStripEdge);
         g.fillRect (juce::Rectangle<float> (0.0f, static_cast<float> (static_cast<int> (y + h - 1.0f)), width, 1.0f));
     }
 

@@ -11,11 +11,19 @@
 namespace
 {
 const juce::Colour kRulerText { 0xFF94A3B8 };
+
+/** The numbers and ticks: the slate that reads on a dark ruler, the theme's secondary text on a
+    light one, where the slate was too faint to read. */
+juce::Colour rulerTextColour (const ThemeStore& themes)
+{
+    return themes.isCurrentSkinLight() ? themes.getSecondaryTextColour() : kRulerText;
+}
 } // namespace
 
 void PianoRollEditor::paintTimeRuler (juce::Graphics& g)
 {
     const auto& themes = ThemeStore::get();
+    const auto rulerText = rulerTextColour (themes);
     const float s = Settings::get().getUiScale();
     const int width = getWidth();
     const int rulerTop = view.gridTop - view.rulerHeight;
@@ -25,7 +33,8 @@ void PianoRollEditor::paintTimeRuler (juce::Graphics& g)
 
     if (width > view.keyboardWidth)
     {
-        g.setColour (themes.getTonedGridLineDimmer());
+        // On a light theme the grid's dimmer line is the darkest of its lines, near black here.
+        g.setColour (themes.isCurrentSkinLight() ? themes.getBorderColour() : themes.getTonedGridLineDimmer());
         g.fillRect (view.keyboardWidth, view.gridTop - 1, width - view.keyboardWidth, 1);
     }
 
@@ -41,7 +50,7 @@ void PianoRollEditor::paintTimeRuler (juce::Graphics& g)
 
     for (const auto& mark : RollRuler::subdivisionTicks (in))
     {
-        g.setColour (kRulerText.withAlpha (mark.alpha));
+        g.setColour (rulerText.withAlpha (mark.alpha));
         g.fillRect (static_cast<int> (mark.x), view.gridTop - 1 - mark.height, 1, mark.height);
     }
 
@@ -54,14 +63,14 @@ void PianoRollEditor::paintTimeRuler (juce::Graphics& g)
     if (const float fade = RollRuler::beatNumberFade (in); fade > 0.0f)
     {
         g.setFont (VoiceStyle::juraMedium (9.0f));
-        g.setColour (kRulerText.withAlpha (0.55f * fade));
+        g.setColour (rulerText.withAlpha (0.55f * fade));
 
         for (const auto& label : RollRuler::beatNumbers (in))
             g.drawText (label.text, labelBox (label.x), juce::Justification::centred, true);
     }
 
     g.setFont (VoiceStyle::juraSemiBold (10.0f));
-    g.setColour (kRulerText);
+    g.setColour (rulerText);
 
     for (const auto& label : RollRuler::barNumbers (in))
         g.drawText (label.text, labelBox (label.x), juce::Justification::centred, true);

@@ -160,9 +160,9 @@ juce::String RollGrid::edoBandLabel (const EdoBand& band, int divisions)
 {
     auto text = juce::String (band.step) + "\\" + juce::String (divisions);
 
-    // The band names count octaves from C-1, so pitch 60 is "C4" here.
+    // Named as the keyboard names its rows: pitch 60 is "C5".
     if (band.step == 0)
-        text << "  C" << juce::String (static_cast<int> (std::floor (band.pitch / 12.0)) - 1);
+        text << "  " << RollScale::getMidiNoteName (static_cast<int> (std::floor (band.pitch / 12.0)) * 12);
 
     return text;
 }

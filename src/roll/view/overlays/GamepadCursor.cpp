@@ -1,5 +1,7 @@
 #include "roll/view/overlays/GamepadCursor.h"
 
+#include "roll/view/RollScale.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,9 +60,7 @@ float GamepadCursor::pulseAlpha (float phase) noexcept
 
 juce::String GamepadCursor::labelText (int row, double beat)
 {
-    static const char* const names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const int clamped = juce::jlimit (0, 127, row);
-    return juce::String (names[clamped % 12]) + juce::String (clamped / 12 - 1) + " | " + juce::String (beat, 1) + "b";
+    return RollScale::getMidiNoteName (juce::jlimit (0, 127, row)) + " | " + juce::String (beat, 1) + "b";
 }
 
 void GamepadCursor::paint (juce::Graphics& g, const std::function<float (double)>& beatToX,

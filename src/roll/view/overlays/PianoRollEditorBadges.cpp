@@ -8,6 +8,7 @@
 
 #include "processor/InstanceRegistry.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/view/frame/RollQuickBar.h"
 #include "roll/view/overlays/RollNotices.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
@@ -25,6 +26,8 @@ const juce::Colour kVoiceBar { 0x5522C55E };
 const juce::Colour kSecondPitchGrey { 0xAA94A3B8 };
 const juce::Colour kRecRed { 0xFFEF4444 };
 const juce::Colour kAmber { 0xFFFBBF24 };
+/** Room left between the quick bar's column and the corner buttons moved beside it. */
+constexpr float kCornerButtonGap = 6.0f;
 
 /** Text in its rectangle taken to whole pixels, with an ellipsis when it does not fit. */
 void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
@@ -208,7 +211,24 @@ void PianoRollEditor::paintPitchMarkers (juce::Graphics& g)
 void PianoRollEditor::paintLinkAndHelpButtons (juce::Graphics& g)
 {
     const float s = Settings::get().getUiScale();
-    const auto buttons = RollNotices::cornerButtons (getGridArea(), getGridBottom(), s);
+    auto buttons = RollNotices::cornerButtons (getGridArea(), getGridBottom(), s);
+
+    // A short grid (a small window with the EXPRESSION panel open) squeezes the quick bar's column
+    // down to the buttons' rows: they then stand left of the column instead of on its last icons.
+    if (! tools.quickBarCollapsed)
+    {
+        const auto bar = RollQuickBar::computeMeasures (getGridArea(), getGridBottom(),
+                                                        panels.helpOverlayOpen ? quickBar.helpOverlayTop : 1.0e9f,
+                                                        getWidth(), s);
+        const auto column = bar.button (0).getUnion (RollQuickBar::tabBounds (bar, getWidth(), false));
+
+        if (column.getBottom() > buttons.link.getY() && column.getX() < buttons.link.getRight())
+        {
+            const float shift = buttons.link.getRight() - column.getX() + kCornerButtonGap * s;
+            buttons.link.translate (-shift, 0.0f);
+            buttons.help.translate (-shift, 0.0f);
+        }
+    }
 
     // Stored also while hidden: the mouse code may still take a click there.
     notices.linkButtonRect = buttons.link;

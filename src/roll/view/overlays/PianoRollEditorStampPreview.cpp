@@ -9,6 +9,7 @@
 
 #include "platform/PhysicalKeyState.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/panels/stamps/StampPlacement.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/RollSubsystems.h"
 
@@ -411,7 +412,7 @@ private:
 
         const double beat = pluginPlaying ? transport.transportBeat.load() : roll.timeline.playheadBeat;
         const double start = std::max (0.0, roll.snapTime (roll.xToBeat (st.stampMouseX), false));
-        const double end = start + st.stampDefaultLength;
+        const double end = start + getStampClickLength (roll);
         const bool inside = start <= beat && beat < end;
         if (st.stampArp && toneCount() > 1)
         {
@@ -470,7 +471,7 @@ private:
                 note.noteNumber = pitch;
                 note.velocity = kPreviewVelocity;
                 note.startBeat = start;
-                note.lengthBeats = st.stampDefaultLength;
+                note.lengthBeats = end - start;
                 held.push_back (note);
             };
 

@@ -105,8 +105,8 @@ const std::vector<RowSpec>& rowTable()
         { expression, lit, -1, "Alt+2", "Pan (X) - CC10" },
         { expression, lit, -1, "Alt+3", "Slide (Y) - CC74" },
         { expression, lit, -1, "Alt+4", "Pressure (Z) - Aftertouch" },
-        { expression, lit, -1, "LClick+Drag", "Add / paint expression point" },
-        { expression, lit, -1, "RClick+Drag", "Erase expression points" },
+        { expression, lit, -1, "LClick+Drag", "Add a point and drag it" },
+        { expression, lit, -1, "RClick point", "Delete expression point" },
         { expression, lit, -1, "W (Perform)", "Cycle MPE scroll wheel axis" },
         { expression, lit, -1, "Space (Stamp)", "Preview stamp chord at cursor" },
 

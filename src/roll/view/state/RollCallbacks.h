@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <functional>
+#include <optional>
 
 /** What the roll asks of its owner, the editor window, which sets these after construction. Each
     is called only when set. */
@@ -26,4 +27,7 @@ struct RollCallbacks
     std::function<bool()> isFullscreen;
     /** After a new UI scale: true when the window shell resized its window itself. */
     std::function<bool()> onUiScaleResize;
+    /** The screen area the window may take (the work area of its display, in screen
+        coordinates); unset, the display the window is on is asked. */
+    std::function<std::optional<juce::Rectangle<int>>()> windowWorkArea;
 };

@@ -191,6 +191,23 @@ TEST_F (PianoRollEditorHover, ANotesHandleOverAnAddLfoHandleWins)
     EXPECT_EQ (hoverHint(), "LFO  |  Drag up: add modulation (sine)  -  release tiny to cancel");
 }
 
+TEST_F (PianoRollEditorHover, ThePointerLeavingForADialogTakesItsHintAlong)
+{
+    // The add-LFO handle's hint, then the pointer goes to a file dialog and the import replaces
+    // the notes: the hint must not stay naming a handle that went with them.
+    addNote (60, 1.0, 1.0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.0) });
+    roll.curveOverlays.lfoOfferHitAreas.push_back ({ 1, 0, 1, xAt (1.3), yAt (60) - 4.0f, 80, 8 });
+    mouse.move (241, yAt (60));
+    ASSERT_TRUE (hoverHint().startsWith ("LFO  |  Drag up"));
+
+    roll.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 241.0f, yAt (60) }, {},
+                                      1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, juce::Time(), {}, juce::Time(),
+                                      1, false));
+    EXPECT_TRUE (hoverHint().isEmpty());
+    EXPECT_EQ (roll.lfoEdit.lfoOfferHoverIndex, -1);
+    EXPECT_FALSE (line().contains ("Drag up"));
+}
+
 TEST_F (PianoRollEditorHover, ALaneButtonWritesItsTextAndLeavesTheCursorToTheZoneBelow)
 {
     const auto button = RollHoverLayout::laneButton (846, roll.view.gridTop, 1.0f, 2);

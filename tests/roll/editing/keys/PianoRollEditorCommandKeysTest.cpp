@@ -134,6 +134,33 @@ TEST_F (PianoRollEditorCommandKeys, ToolKeysFollowRebindingAndThePencilRemembers
     EXPECT_TRUE (roll.hints.toolHoverHintText.isEmpty());
 }
 
+TEST_F (PianoRollEditorCommandKeys, ALetterReboundFromAFixedCommandDoesWhatTheBindingSays)
+{
+    // Q quantizes and N aligns the note to its curve until a tool takes their letter.
+    const int id = addNote (60, 0.3, 1.0, { { 0.0, 2.0 }, { 1.0, 3.0 } });
+    roll.selection.selectedNoteIds = { id };
+    roll.selection.focusNoteId = id;
+
+    const struct
+    {
+        char letter;
+        int action;
+        int tool;
+    } cases[] { { 'q', KeyBindings::toolPoint, RollToolState::pointTool }, { 'n', KeyBindings::toolCut, RollToolState::cutTool } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.letter);
+        KeyBindings::get().setKey (c.action, c.letter);
+        roll.tools.currentTool = RollToolState::pencilTool;
+
+        EXPECT_TRUE (type (c.letter));
+        EXPECT_EQ (roll.tools.currentTool, c.tool);
+        EXPECT_DOUBLE_EQ (notes().front().startBeat, 0.3) << "not quantized";
+        EXPECT_EQ (notes().front().noteNumber, 60) << "not moved to its curve's start";
+    }
+}
+
 TEST_F (PianoRollEditorCommandKeys, NMovesANoteByItsCurvesStartAndTheCurveBackKeepingTheSound)
 {
     const int id = addNote (60, 0.0, 1.0, { { 0.0, 2.0 }, { 1.0, 3.0 } });

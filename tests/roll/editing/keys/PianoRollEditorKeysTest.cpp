@@ -1,9 +1,16 @@
 #include "roll/editing/keys/RollKeysFixture.h"
+#include "support/MessageQueue.h"
+#include "transforms/ArpDialog.h"
 #include "transforms/ChopDialog.h"
+#include "transforms/JoinSettingsDialog.h"
+#include "transforms/QuantizeDialog.h"
+#include "transforms/ScaleHighlightDialog.h"
+#include "transforms/SimplifyDialog.h"
 #include "transforms/RampDialog.h"
 #include "transforms/StrumDialog.h"
 #include "transforms/TuneDialog.h"
 #include "transforms/UnisonDialog.h"
+#include "transforms/lfo_groove_tuning/GrooveDialog.h"
 #include "transforms/lfo_groove_tuning/LFODialog.h"
 #include "ui/foundation/UserThemes.h"
 
@@ -166,6 +173,47 @@ TEST_F (PianoRollEditorKeys, EscapeClosesPanelsFirstThenCancelsADialogThenStopsA
     EXPECT_EQ (rampCancels, 1);
 }
 
+TEST_F (PianoRollEditorKeys, EscapeClosesEverySmallCardAsItsCancelDoesTopmostFirst)
+{
+    const int id = addNote (60, 0.0, 1.0);
+    roll.selection.selectedNoteIds = { id };
+    roll.saveSelectionAsPattern();
+    roll.panels.noteDesignPanelOpen = true;
+    roll.toggleTuningSnapPanel();
+    roll.panels.stretchPanelOpen = true;
+    roll.openPlaybackSettings();
+    roll.cards.playbackStartBarEditor->setText ("9", false);
+    roll.panels.mpeDefaultsPanelOpen = true;
+    roll.panels.scanAudioPanelOpen = true;
+    const double startBar = roll.timeline.loopStartBar;
+
+    for (auto* open : { &roll.panels.saveAsPatternOpen, &roll.panels.noteDesignPanelOpen, &roll.panels.tuningSnapPanelOpen,
+                        &roll.panels.stretchPanelOpen, &roll.panels.playbackPanelOpen, &roll.panels.mpeDefaultsPanelOpen,
+                        &roll.panels.scanAudioPanelOpen })
+    {
+        ASSERT_TRUE (*open);
+        EXPECT_TRUE (escape());
+        EXPECT_FALSE (*open);
+    }
+
+    EXPECT_EQ (roll.timeline.loopStartBar, startBar) << "Escape applies nothing the card held";
+    EXPECT_FALSE (processor.panicRequested.load()) << "each Escape closed a card, none stopped the notes";
+}
+
+TEST_F (PianoRollEditorKeys, EscapeInACardsTextFieldClosesTheCard)
+{
+    roll.openPlaybackSettings();
+    auto* field = roll.cards.playbackStartBarEditor.get();
+    ASSERT_NE (field, nullptr);
+    ASSERT_TRUE (field->onEscapeKey);
+
+    // The field keeps Escape to itself; its answer closes the card on a later turn.
+    field->onEscapeKey();
+    EXPECT_TRUE (roll.panels.playbackPanelOpen);
+    dispatchPendingMessages();
+    EXPECT_FALSE (roll.panels.playbackPanelOpen);
+}
+
 TEST_F (PianoRollEditorKeys, EscapeLeavesFullscreenOnceNothingOfTheRollsOwnIsOpen)
 {
     bool fullscreen = true;
@@ -200,11 +248,26 @@ TEST_F (PianoRollEditorKeys, EscapeCancelsTheOpenDialogsOneByOneInTheirOrder)
     openCancelling<UnisonDialog> (roll.dialogs.unisonDialog, "Unison", cancelled);
     openCancelling<StrumDialog> (roll.dialogs.strumDialog, "Strum", cancelled);
     openCancelling<RampDialog> (roll.dialogs.rampDialog, "Ramp", cancelled);
+    openCancelling<GrooveDialog> (roll.dialogs.grooveDialog, "Groove", cancelled);
+    openCancelling<ArpDialog> (roll.dialogs.arpDialog, "Arp", cancelled);
+    openCancelling<QuantizeDialog> (roll.dialogs.quantizeDialog, "Quantize", cancelled);
+    openCancelling<SimplifyDialog> (roll.dialogs.simplifyDialog, "Simplify", cancelled);
 
-    for (int i = 0; i < 6; ++i)
+    // The settings dialogs close by their one button.
+    auto join = std::make_unique<JoinSettingsDialog>();
+    join->onDone = [&cancelled, dialog = join.get()] { cancelled.push_back ("Join"); dialog->setVisible (false); };
+    roll.addAndMakeVisible (*join);
+    roll.dialogs.joinSettingsDialog = std::move (join);
+    auto scale = std::make_unique<ScaleHighlightDialog>();
+    scale->onClose = [&cancelled, dialog = scale.get()] { cancelled.push_back ("Scale"); dialog->setVisible (false); };
+    roll.addAndMakeVisible (*scale);
+    roll.dialogs.scaleHighlightDialog = std::move (scale);
+
+    for (int i = 0; i < 12; ++i)
         EXPECT_TRUE (escape());
 
-    EXPECT_EQ (cancelled, (std::vector<juce::String> { "LFO", "Ramp", "Strum", "Chop", "Unison", "Tune" }));
+    EXPECT_EQ (cancelled, (std::vector<juce::String> { "LFO", "Ramp", "Strum", "Chop", "Unison", "Tune", "Groove", "Arp",
+                                                       "Quantize", "Simplify", "Join", "Scale" }));
     EXPECT_FALSE (processor.panicRequested.load());
     EXPECT_TRUE (escape());
     EXPECT_TRUE (processor.panicRequested.load());

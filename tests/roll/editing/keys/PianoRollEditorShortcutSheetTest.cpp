@@ -73,7 +73,8 @@ TEST_F (PianoRollEditorShortcutSheet, RebindingKeysAndModifiersStepByStep)
               EXPECT_EQ (savedKey ("quickRamp"), "");
           } },
 
-        { "Quick Ramp's second key, q", [&] { click (kAltCellX, rowY (KeyBindings::quickRamp)); type ('q'); }, {},
+        { "Quick Ramp's second key, q, taken from the fixed Quick Quantize",
+          [&] { click (kAltCellX, rowY (KeyBindings::quickRamp)); type ('q'); }, "Unbound \"Quick Quantize\" (was Q)",
           [&] { EXPECT_EQ (keys.getBinding (KeyBindings::quickRamp).altKey, 'q'); EXPECT_FALSE (keys.hasKey (KeyBindings::quickRamp)); } },
 
         { "a right press on the key cell of an action with only a second key moves it to the first",

@@ -213,6 +213,20 @@ TEST_F (HelpOverlay, EachTabIsDrawnOnTheCard)
     }
 }
 
+TEST_F (HelpOverlay, OnALightThemeTheCardIsLightAndItsTextDark)
+{
+    ThemeStore::get().setSkinIndex (1);
+    ASSERT_TRUE (ThemeStore::get().isCurrentSkinLight());
+    roll.panels.helpFadeStarted = true;
+    roll.panels.helpFadeStartMs = clocks.getMillisecondCounter() - 1000;
+    const auto image = saveComponentSnapshot (roll, "help-light-theme");
+    const auto l = layout();
+
+    // Below the last hint, inside the card: the card's own fill.
+    const auto fill = image.getPixelAt ((int) l.card.getCentreX(), (int) l.strip.getY() - 4);
+    EXPECT_GT (fill.getBrightness(), 0.6f) << fill.toString();
+}
+
 TEST_F (HelpOverlay, DoublingTheScaleGrowsTheWindowWithinItsLimits)
 {
     Window shell (roll);
@@ -235,6 +249,31 @@ TEST_F (HelpOverlay, DoublingTheScaleGrowsTheWindowWithinItsLimits)
     roll.applyUiScalePercent (200);
     EXPECT_EQ (shell.editor.getWidth(), 2000);
     EXPECT_EQ (repaintCount, repaints + 1);
+}
+
+TEST_F (HelpOverlay, AScaleChangeKeepsTheWindowOnTheScreenAndGoesBackToItsSize)
+{
+    // A 1400 x 850 window on a 1920 x 1080 screen: 150 % would make it 2000 x 1200, past the
+    // screen and its 100 % button; it takes the screen's size and goes back to 1400 x 850.
+    Window shell (roll);
+    shell.window.setBounds (0, 0, 1400, 850);
+    shell.editor.setBounds (0, 0, 1400, 850);
+    roll.callbacks.windowWorkArea = [] { return std::optional<juce::Rectangle<int>> ({ 0, 0, 1920, 1080 }); };
+
+    roll.applyUiScalePercent (150);
+    EXPECT_EQ (shell.editor.getWidth(), 1920);
+    EXPECT_EQ (shell.editor.getHeight(), 1080);
+
+    roll.applyUiScalePercent (100);
+    EXPECT_EQ (shell.editor.getWidth(), 1400);
+    EXPECT_EQ (shell.editor.getHeight(), 850);
+
+    // A size the musician chose meanwhile is the one the next change starts from.
+    shell.window.setSize (1000, 700);
+    shell.editor.setSize (1000, 700);
+    roll.applyUiScalePercent (150);
+    EXPECT_EQ (shell.editor.getWidth(), 1500);
+    EXPECT_EQ (shell.editor.getHeight(), 1050);
 }
 
 TEST_F (HelpOverlay, TheShellMayResizeItselfAndFullScreenKeepsTheSize)

@@ -53,15 +53,14 @@ TEST (StampGhostLabel, TextsWhileHoveringPlacingAndForPatterns)
 {
     const auto hover = StampGhostLabel::make (false, "Triads", 60, "Major", 0, 4.0);
     EXPECT_EQ (hover.hint, "Scroll: Chord | Ctrl+Scroll: Family | Shift+Scroll: Inversion");
-    EXPECT_EQ (hover.family + hover.chord, juce::String (juce::CharPointer_UTF8 ("Triads \xe2\x80\xba C4 Major | 4.00b")));
+    EXPECT_EQ (hover.family + hover.chord, juce::String (juce::CharPointer_UTF8 ("Triads \xe2\x80\xba C5 Major | 4.00b")));
 
     const auto placing = StampGhostLabel::make (true, "7ths", 61, "Maj7", 1, 2.5);
     EXPECT_EQ (placing.hint, "Release to place | drag to set length");
-    EXPECT_EQ (placing.chord, "C#4 Maj7 (1st Inv) | 2.50b");
+    EXPECT_EQ (placing.chord, "C#5 Maj7 (1st Inv) | 2.50b");
+    EXPECT_EQ (StampGhostLabel::make (false, "Triads", 69, "Minor", 0, 1.0).chord, "A5 Minor | 1.00b");
 
     EXPECT_EQ (makePatternGhostLabel ("Riff", 3), "Riff | 3 notes");
-    EXPECT_EQ (getNoteNameWithOctave (0), "C-1");
-    EXPECT_EQ (getNoteNameWithOctave (127), "G9");
 }
 
 TEST_F (StampGhosts, FillsAtAQuarterHoveringAndMoreWhilePlacing)
@@ -87,6 +86,40 @@ TEST_F (StampGhosts, FillsAtAQuarterHoveringAndMoreWhilePlacing)
     EXPECT_EQ (image.getPixelAt ((int) xAt (3.2), fifth).getARGB(), 0xff000000u);
     saveImageSnapshot (image, "stamp-ghost-placing");
     mouse.release (xAt (3.0), yAt (60.0));
+}
+
+TEST_F (StampGhosts, TheLabelLeavesTheChordsRowsClear)
+{
+    // Right of the mouse, over the third and the fifth: what a click has just placed there shows.
+    mouse.move (xAt (1.0), yAt (60.0));
+    const auto image = paintGhost();
+    const int px = (int) xAt (1.0) + 40;
+
+    for (const int row : { 60, 64, 67 })
+        EXPECT_TRUE (near (image.getPixelAt (px, (int) yAt ((double) row) + 5), fillAt (0.25f))) << row;
+
+    EXPECT_FALSE (near (image.getPixelAt (px, (int) yAt (58.0)), juce::Colours::black)) << "the label sits below the root";
+    saveImageSnapshot (image, "stamp-ghost-label-below");
+}
+
+TEST_F (StampGhosts, TheHoverShowsTheLengthTheClickPlaces)
+{
+    // A note drawn elsewhere (a Brush stroke's) is focused: the next press takes its length.
+    const int stroke = addNote (72, 0.0, 2.0);
+    roll.selection.focusNoteId = stroke;
+    roll.stamp.stampDefaultLength = 0.875;
+
+    mouse.move (xAt (4.0), yAt (60.0));
+    const auto image = paintGhost();
+    const int fifth = (int) yAt (67.0) + 5;
+    EXPECT_TRUE (near (image.getPixelAt ((int) xAt (5.9), fifth), fillAt (0.25f)));
+    EXPECT_EQ (image.getPixelAt ((int) xAt (6.1), fifth).getARGB(), 0xff000000u);
+
+    mouse.click (xAt (4.0), yAt (60.0));
+    ASSERT_EQ (notes().size(), 4u);
+
+    for (const auto& note : notes())
+        EXPECT_DOUBLE_EQ (note.lengthBeats, 2.0) << note.noteNumber;
 }
 
 TEST_F (StampGhosts, ATuningMovesTheRowsByItsCents)

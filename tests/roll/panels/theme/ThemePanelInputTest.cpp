@@ -262,6 +262,27 @@ TEST_F (ThemePanelInputTest, AThemeFollowsTheOldLightShadeButNeverAnUnrelatedCol
     EXPECT_EQ (store().findNote (own)->colourB, 0xFF040506u);
 }
 
+TEST_F (ThemePanelInputTest, ACustomNoteColourReachesTheNotesAlreadyDrawnThatWearTheTheme)
+{
+    auto& themes = ThemeStore::get();
+    const int drawn = addNote (60, 0.0, 1.0);
+    const int own = addNote (62, 1.0, 1.0);
+    store().setCustomColours (drawn, themes.getNoteColour().getARGB(), 0xFF101010);
+    store().setCustomColours (own, 0xFF010203, 0xFF040506);
+    roll.syncNoteCache();
+    const bool undoable = store().canUndo();
+
+    roll.setCustomThemeColour (4, 0xFFE11D48);
+    EXPECT_EQ (themes.getNoteColour().getARGB(), 0xFFE11D48u);
+    EXPECT_EQ (store().findNote (drawn)->colourA, 0xFFE11D48u) << "not only the next notes";
+    EXPECT_EQ (store().findNote (own)->colourA, 0xFF010203u);
+    EXPECT_EQ (store().canUndo(), undoable) << "the picker's many small steps are no undo steps";
+
+    // Another role leaves the notes alone.
+    roll.setCustomThemeColour (0, 0xFF202020);
+    EXPECT_EQ (store().findNote (drawn)->colourA, 0xFFE11D48u);
+}
+
 TEST_F (ThemePanelInputTest, SavedThemesTakeMyThemeThenItsSecondFileAndRenameTheCustomTile)
 {
     TempUserFolder home;

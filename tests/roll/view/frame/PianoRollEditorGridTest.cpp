@@ -197,3 +197,35 @@ TEST (PianoRollEditorGrid, ZoomedFarOutOnlyEveryFourthBarKeepsItsLine)
     EXPECT_FALSE (barLineShows (image, 4.0)) << "no thin bar line";
     EXPECT_TRUE (barLineShows (image, 16.0)) << "every fourth bar";
 }
+
+TEST (PianoRollEditorGrid, ALightThemeGivesTheNavigatorStripAndTheRulersRuleItsOwnShades)
+{
+    struct ScopedSkin
+    {
+        explicit ScopedSkin (int index) : previous (ThemeStore::get().getSkinIndex()) { ThemeStore::get().setSkinIndex (index); }
+        ~ScopedSkin() { ThemeStore::get().setSkinIndex (previous); }
+        int previous;
+    };
+
+    nvtest::ScopedFrameSettings restore;
+    const ScopedSkin light (1);
+    ASSERT_TRUE (ThemeStore::get().isCurrentSkinLight());
+
+    CountingRoll c;
+    const auto frame = nvtest::saveImageSnapshot (c.frame(), "roll-light-theme-navigator");
+    const auto arrow = c.roll.timeMarks.navigatorLeftButton;
+    ASSERT_FALSE (arrow.isEmpty());
+
+    // Between the arrows: no night-black bar across a light window.
+    const auto strip = frame.getPixelAt (c.roll.getWidth() / 2, (int) arrow.getCentreY());
+    EXPECT_GT (strip.getBrightness(), 0.5f) << strip.toString();
+
+    // The line under the ruler: a border of the theme, not a black rule (the ruler's ticks may
+    // cross it here and there).
+    int light = 0;
+
+    for (int x = c.roll.getWidth() / 2; x < c.roll.getWidth() / 2 + 20; ++x)
+        light += frame.getPixelAt (x, c.roll.view.gridTop - 1).getBrightness() > 0.5f ? 1 : 0;
+
+    EXPECT_GE (light, 15);
+}

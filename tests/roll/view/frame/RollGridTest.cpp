@@ -139,10 +139,10 @@ TEST (RollGrid, NineteenDivisionBandsAreLabelledFromC4WithStrongOctaveLines)
     // Pitch 60's row is the 13th from the top: its centre lies at 100 + 12.5 x 20.
     EXPECT_NEAR (middleC->centre, 350.0, 1e-3);
 
-    EXPECT_EQ (RollGrid::edoBandLabel (*middleC, 19), "0\\19  C4");
+    EXPECT_EQ (RollGrid::edoBandLabel (*middleC, 19), "0\\19  C5");
     EXPECT_EQ (RollGrid::edoBandLabel ({ 60.0 + 3 * step, 0, 0, 0, 3 }, 19), "3\\19");
-    EXPECT_EQ (RollGrid::edoBandLabel ({ 72.0, 0, 0, 0, 0 }, 19), "0\\19  C5");
-    EXPECT_EQ (RollGrid::edoBandLabel ({ 60.0 - 19 * step, 0, 0, 0, 0 }, 19), "0\\19  C3");
+    EXPECT_EQ (RollGrid::edoBandLabel ({ 72.0, 0, 0, 0, 0 }, 19), "0\\19  C6");
+    EXPECT_EQ (RollGrid::edoBandLabel ({ 60.0 - 19 * step, 0, 0, 0, 0 }, 19), "0\\19  C4");
 
     EXPECT_FLOAT_EQ (RollGrid::edoLineStrength (18, 19), 2.2f) << "the octave boundary";
     EXPECT_FLOAT_EQ (RollGrid::edoLineStrength (5, 19), 1.0f);

@@ -162,3 +162,32 @@ TEST (RollQuickBar, OpenFlyoutsAreDrawnAndKeepTheBarRepainting)
     nvtest::snapshotOf (rig.roll);
     EXPECT_GT (rig.wholeRepaints(), 0) << "a running slide asks for the next frame";
 }
+
+TEST (RollQuickBar, InASmallWindowWithTheExpressionPanelTheCornerButtonsStandBesideTheColumn)
+{
+    // 900 x 600 with the EXPRESSION panel open: the grid is too short for the column, which keeps
+    // its full size and reaches down past the link and "?" buttons' rows.
+    nvtest::ScopedFrameSettings restore;
+    nvtest::StandaloneRollRig rigs;
+    auto& roll = rigs.rig.roll;
+    roll.setSize (900, 480);
+    roll.view.expressionPanelOpen = true;
+    roll.view.expressionPanelAnim = 1.0f;
+    nvtest::saveComponentSnapshot (roll, "quick_bar_small_window_expression_panel");
+
+    const auto& link = roll.notices.linkButtonRect;
+    const auto& help = roll.notices.helpButtonRect;
+    ASSERT_FALSE (link.isEmpty());
+
+    for (const auto& button : roll.quickBar.quickBarButtonBounds)
+    {
+        EXPECT_FALSE (link.intersects (button)) << link.toString() << " over " << button.toString();
+        EXPECT_FALSE (help.intersects (button)) << help.toString() << " over " << button.toString();
+    }
+
+    for (const auto& lowest : { roll.quickBar.quickBarTabBounds, roll.quickBar.flipButtonBounds[0] })
+    {
+        EXPECT_FALSE (link.intersects (lowest));
+        EXPECT_FALSE (help.intersects (lowest));
+    }
+}

@@ -50,9 +50,9 @@ TEST (GamepadCursorPaint, PulsesBetweenFullAndThreeTenths)
 
 TEST (GamepadCursorPaint, TheLabelNamesTheRowAndTheBeat)
 {
-    EXPECT_EQ (GamepadCursor::labelText (61, 12.5), "C#4 | 12.5b");
-    EXPECT_EQ (GamepadCursor::labelText (60, 0.0), "C4 | 0.0b");
-    EXPECT_EQ (GamepadCursor::labelText (0, 3.5), "C-1 | 3.5b");
+    EXPECT_EQ (GamepadCursor::labelText (61, 12.5), "C#5 | 12.5b");
+    EXPECT_EQ (GamepadCursor::labelText (60, 0.0), "C5 | 0.0b");
+    EXPECT_EQ (GamepadCursor::labelText (0, 3.5), "C0 | 3.5b");
 
     GamepadCursor cursor;
     cursor.active = true;

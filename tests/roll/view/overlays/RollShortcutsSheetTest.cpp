@@ -51,6 +51,13 @@ TEST (RollShortcutsSheet, RowsByCategoryAndSearch)
     EXPECT_EQ (countShown (0, "nothing like this"), 0);
     EXPECT_EQ (countShown (RollShortcutRows::playback, "space"), 1) << "the search is within the category";
 
+    // The lanes' rows say what a press there does: a drag moves the point it adds, one point at a
+    // time, and the right button deletes the point under it.
+    const auto lanes = RollShortcutRows::filterRows (rows, RollShortcutRows::expression, "point");
+    ASSERT_EQ (lanes.size(), 2u);
+    EXPECT_EQ (lanes[0].key + ": " + lanes[0].description, "LClick+Drag: Add a point and drag it");
+    EXPECT_EQ (lanes[1].key + ": " + lanes[1].description, "RClick point: Delete expression point");
+
     // Key texts follow the bindings.
     EXPECT_EQ (rows[0].key, "V/M");
     EXPECT_EQ (rows[1].key, "P");
