@@ -5,6 +5,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -42,13 +43,14 @@ struct Notes
     bool fromMidi = false;
     int expressiveCount = 0;
     double bendRange = 0.0;
-    /** MIDI files only: why the file could not be read, as the user reads it; empty when it was. */
+    /** Why the file could not be read, as the user reads it; empty when it was. */
     juce::String failure;
 };
 
 Notes parseDroppedNotes (const void* data, std::size_t size, const juce::String& extension);
 
-/** Reads a dropped or chosen file's notes; empty when it is not a regular, readable file. */
+/** Reads a dropped or chosen file's notes; none, with the reason, when it is not a regular,
+    readable file, is empty or larger than kMaxFileBytes. */
 Notes readDroppedNotes (const juce::File& file);
 std::vector<Note> readPreviewNotes (const juce::File& file);
 
@@ -58,6 +60,11 @@ struct Picture
 {
     juce::Image image;
     std::vector<GifFrame> frames;
+    /** The size the picture is shown at: its size in the file, also when a large one was decoded
+        smaller. */
+    juce::Point<int> size;
+    /** Why the file gave no picture, as the user reads it; empty when it did. */
+    juce::String failure;
 
     bool isValid() const noexcept { return image.isValid(); }
 };
@@ -65,9 +72,12 @@ struct Picture
 /** The width and height a picture's header gives (PNG, JPEG, GIF, BMP), or an empty point. */
 juce::Point<int> headerSize (const void* data, std::size_t size);
 
-/** Decodes a picture from bytes: a GIF with two or more frames keeps them all; anything else goes
-    to the framework's loader. A picture whose header names a side above GifLimits::kMaxSide is
-    refused before it is decoded, as is a GIF whose screen alone passes the memory cap. */
-Picture decodePicture (const void* data, std::size_t size, const juce::String& extension);
-Picture loadPicture (const juce::File& file);
+/** Decodes a picture from bytes: PNG and JPEG by the system's libraries (a large one decoded
+    smaller, see PictureDecoding), a GIF with two or more frames keeps them all, a BMP goes to the
+    framework's loader. A picture whose header names a side above GifLimits::kMaxSide is refused
+    before it is decoded, as is a GIF whose screen alone passes the memory cap. A raised cancel
+    flag (may be null) ends a PNG or JPEG decode early with a failure. */
+Picture decodePicture (const void* data, std::size_t size, const juce::String& extension,
+                       const std::atomic<bool>* cancel = nullptr);
+Picture loadPicture (const juce::File& file, const std::atomic<bool>* cancel = nullptr);
 } // namespace DroppedFiles

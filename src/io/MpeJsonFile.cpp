@@ -434,9 +434,9 @@ NotesFileRead readNotesFile (const juce::File& file, const std::atomic<bool>* ca
     return read;
 }
 
-std::vector<Note> readMpeJsonText (const juce::String& text)
+std::vector<Note> readMpeJsonText (const juce::String& text, juce::String* failure)
 {
-    return readJsonNotes (text);
+    return readJsonNotes (text, failure);
 }
 
 void readMpeExpressionPoints (const juce::var& noteObject, const juce::Identifier& key, CurvePointList& points)

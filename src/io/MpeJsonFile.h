@@ -68,8 +68,9 @@ struct NotesFileRead
     notes, or once the JSON text is parsed) and gives what it has, which the caller drops. */
 NotesFileRead readNotesFile (const juce::File& file, const std::atomic<bool>* cancel = nullptr);
 
-/** The notes of an MPE JSON text, read as readMpeJson reads a ".mpe" file. */
-std::vector<Note> readMpeJsonText (const juce::String& text);
+/** The notes of an MPE JSON text, read as readMpeJson reads a ".mpe" file; when failure is given,
+    the reason a text gave no notes list goes there (as readNotesFile gives it). */
+std::vector<Note> readMpeJsonText (const juce::String& text, juce::String* failure = nullptr);
 
 /** The notes of a file made fit for the sketch, in file order, before Import or Merge adds them:
     note numbers 0..127, velocities 1..127, release velocities 0..127, starts at 0 or later and

@@ -139,6 +139,7 @@
 #include "roll/view/frame/RollKeyboard.h"
 #include "roll/commands/LfoSessions.h"
 #include "roll/editing/RollLfoGeometry.h"
+#include "roll/editing/OverlayPictureLoad.h"
 #include "roll/view/overlays/RollShortcutRows.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/frame/ToolArtwork.h"
@@ -283,6 +284,7 @@ public:
     RollPerformState perform;
     RollBrushState brush;
     RollImageOverlayState image;
+    OverlayPictureLoad overlayPictureLoad;
     RollNoticeState notices;
     RollVoiceTrailState voice;
     RollDesignState design;
@@ -362,6 +364,15 @@ public:
     /** Makes a decoded picture the overlay: at the view's left edge and note 60, half opaque, at
         scale 1 for the current zoom, an animation from its first frame. */
     void placeOverlayPicture (DroppedFiles::Picture picture);
+    /** Reads the first of the files that gives a picture, away from the message thread, and makes
+        it the overlay. When none does, tryTheRest (may be empty) runs, and unless it took over, a
+        banner says why the last one failed. */
+    void loadOverlayPicture (const juce::StringArray& paths, std::function<bool()> tryTheRest = {});
+    /** Reads the stamp library again away from the message thread; the panel repaints when the
+        new list is in. */
+    void reloadStampLibrary();
+    /** Waits for the picture being read (tests). */
+    void waitForOverlayPicture() { overlayPictureLoad.join(); }
     /** Adds a dropped file's notes as one undo step: the earliest at targetBeat, every note moved
         by pitchShift semitones (kept on the keyboard). They become the selection; returns how
         many were added. */
