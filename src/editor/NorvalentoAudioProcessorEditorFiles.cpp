@@ -11,6 +11,7 @@
 #include "io/PreparedState.h"
 #include "io/SafeFileWrite.h"
 #include "model/ChunkedNoteLoad.h"
+#include "platform/RegularFile.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
@@ -100,10 +101,17 @@ void NorvalentoAudioProcessorEditor::exportMpeJson()
 
 void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
 {
-    if (! chosen.existsAsFile())
+    if (refuseUnreadable (chosen, "Open Sketch"))
         return;
 
     rememberFolderOf (chosen);
+
+    if (chosen.getSize() > kMaxSketchBytes)
+    {
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch",
+                        couldNotReadText (chosen, RegularFile::tooLargeText (kMaxSketchBytes)));
+        return;
+    }
 
     // A large sketch is read and parsed on a thread of its own; the open sketch stays as it is
     // until the read has ended whole and the user has chosen what to take.
@@ -139,9 +147,9 @@ void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
 
     juce::MemoryBlock bytes;
 
-    if (! chosen.loadFileAsData (bytes))
+    if (const auto loaded = RegularFile::load (chosen, bytes, kBackgroundReadBytes); loaded.failed())
     {
-        showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch", "Failed to read file:\n" + chosen.getFullPathName());
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch", couldNotReadText (chosen, loaded.getErrorMessage()));
         return;
     }
 
@@ -154,6 +162,20 @@ void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
     }
 
     askWhatToTakeFromSketch (chosen, bytes, std::move (prepared));
+}
+
+bool NorvalentoAudioProcessorEditor::refuseUnreadable (const juce::File& chosen, const juce::String& title)
+{
+    // Nothing chosen: the chooser was dismissed.
+    if (chosen == juce::File())
+        return true;
+
+    const auto checked = RegularFile::check (chosen);
+
+    if (checked.failed())
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, title, couldNotReadText (chosen, checked.getErrorMessage()));
+
+    return checked.failed();
 }
 
 void NorvalentoAudioProcessorEditor::askWhatToTakeFromSketch (const juce::File& chosen, const juce::MemoryBlock& bytes,
@@ -283,7 +305,7 @@ void NorvalentoAudioProcessorEditor::mergeNotesFromFile (const juce::File& chose
 
 void NorvalentoAudioProcessorEditor::addNotesFromFile (const juce::File& chosen, bool replaceNotes)
 {
-    if (! chosen.existsAsFile())
+    if (refuseUnreadable (chosen, replaceNotes ? "Import" : "Merge"))
         return;
 
     rememberFolderOf (chosen);
