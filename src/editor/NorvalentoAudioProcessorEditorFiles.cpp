@@ -400,9 +400,23 @@ void NorvalentoAudioProcessorEditor::writeMpeJsonFile (const juce::File& chosen)
 
     rememberFolderOf (chosen);
 
+    // A sketch of long curves takes seconds to write out as text: that happens on a thread of its
+    // own, behind the notice, from a copy of the notes taken now.
     const MpeJsonLoop loop { processor.loopEndBeat, processor.loopEndManual, processor.loopCount.load() };
-    const auto result = writeMpeJson (chosen, processor.noteStore, loop);
+    auto notes = std::make_shared<const std::vector<Note>> (processor.noteStore.copyNotes());
 
-    if (result.failed())
-        showMessageBox (juce::MessageBoxIconType::WarningIcon, result.warningTitle, result.warningText);
+    startBackgroundRead (chosen, [notes, loop] (BackgroundFileRead& job) -> std::function<void (Editor&)>
+    {
+        const auto result = writeMpeJsonNotes (job.getFile(), *notes, loop, &job.cancelFlag());
+        job.progress() = 1.0f;
+
+        if (! result.failed())
+            return {};
+
+        return [result] (Editor& editor)
+        {
+            editor.showMessageBox (juce::MessageBoxIconType::WarningIcon, result.warningTitle, result.warningText);
+        };
+    });
+    backgroundRead->setVerb ("Writing");
 }

@@ -43,6 +43,11 @@ struct MpeJsonWriteResult
     was. The caller remembers the chosen folder, as for every file chooser. */
 MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& store, const MpeJsonLoop& loop);
 
+/** writeMpeJson of notes copied from the store, for a thread of its own: a raised cancel flag (may
+    be null) before the text is written leaves the target as it was and gives no warning. */
+MpeJsonWriteResult writeMpeJsonNotes (const juce::File& chosen, const std::vector<Note>& notes, const MpeJsonLoop& loop,
+                                      const std::atomic<bool>* cancel = nullptr);
+
 /** The notes of an MPE JSON or Standard MIDI file: a file whose extension is ".mpe" (in any case)
     is read as JSON, any other through importMidiFile. Values are returned as the file has them,
     unclamped and unsorted (a note number of 200 or a negative start included); the import
