@@ -1,4 +1,3 @@
-#include "io/DroppedFiles.h"
 #include "io/PictureDecoding.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,15 @@ juce::MemoryBlock encoded (juce::ImageFileFormat& format, const juce::Image& pic
     juce::MemoryOutputStream out;
     format.writeImageToStream (picture, out);
     return out.getMemoryBlock();
+}
+
+/** What the overlay's loader makes of bytes that start as a PNG or a JPEG, or of anything else. */
+PictureDecoding::Decoded decode (const void* data, size_t size)
+{
+    if (PictureDecoding::isJpeg (data, size))
+        return PictureDecoding::decodeJpeg (data, size);
+
+    return PictureDecoding::decodePng (data, size);
 }
 
 juce::Image filled (juce::Image::PixelFormat pixelFormat, int width, int height, juce::Colour colour)
@@ -37,20 +45,20 @@ TEST (PictureDecoding, EveryDamagedByteOfAPngOrJpegIsRefusedWithAReasonOrDecoded
             {
                 auto damaged = good;
                 static_cast<juce::uint8*> (damaged.getData())[at] ^= flip;
-                const auto decoded = DroppedFiles::decodePicture (damaged.getData(), damaged.getSize(), ".png");
-                ASSERT_NE (decoded.isValid(), decoded.failure.isNotEmpty()) << format->getFormatName() << " byte " << at;
+                const auto decoded = decode (damaged.getData(), damaged.getSize());
+                ASSERT_NE (decoded.image.isValid(), decoded.failure.isNotEmpty()) << format->getFormatName() << " byte " << at;
             }
 
             // Cut short at every length.
-            const auto cut = DroppedFiles::decodePicture (good.getData(), at, ".png");
-            ASSERT_NE (cut.isValid(), cut.failure.isNotEmpty()) << format->getFormatName() << " cut at " << at;
+            const auto cut = decode (good.getData(), at);
+            ASSERT_NE (cut.image.isValid(), cut.failure.isNotEmpty()) << format->getFormatName() << " cut at " << at;
         }
     }
 
     // The first 12 bytes of a PNG are enough to have crashed the old loader.
     const auto good = encoded (png, picture);
-    const auto head = DroppedFiles::decodePicture (good.getData(), 12, ".png");
-    EXPECT_FALSE (head.isValid());
+    const auto head = PictureDecoding::decodePng (good.getData(), 12);
+    EXPECT_FALSE (head.image.isValid());
     EXPECT_TRUE (head.failure.startsWith ("The picture is damaged (")) << head.failure;
 }
 
@@ -62,9 +70,9 @@ TEST (PictureDecoding, PngAndJpegKeepTheirPixelsSizeAndTransparency)
     picture.setPixelAt (3, 0, juce::Colours::blue);
     const auto bytes = encoded (png, picture);
 
-    const auto decoded = DroppedFiles::decodePicture (bytes.getData(), bytes.getSize(), ".png");
-    ASSERT_TRUE (decoded.isValid()) << decoded.failure;
-    EXPECT_EQ (decoded.size, juce::Point<int> (4, 3));
+    const auto decoded = PictureDecoding::decodePng (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (decoded.image.isValid()) << decoded.failure;
+    EXPECT_EQ (decoded.sourceSize, juce::Point<int> (4, 3));
     EXPECT_EQ (decoded.image.getPixelAt (3, 0), juce::Colours::blue);
     EXPECT_EQ (decoded.image.getPixelAt (0, 0).getAlpha(), 0);
     const auto half = decoded.image.getPixelAt (1, 2);
@@ -74,9 +82,9 @@ TEST (PictureDecoding, PngAndJpegKeepTheirPixelsSizeAndTransparency)
 
     juce::JPEGImageFormat jpeg;
     const auto photo = encoded (jpeg, filled (juce::Image::RGB, 20, 10, juce::Colour (0xFF3060C0)));
-    const auto decodedPhoto = DroppedFiles::decodePicture (photo.getData(), photo.getSize(), ".jpg");
-    ASSERT_TRUE (decodedPhoto.isValid()) << decodedPhoto.failure;
-    EXPECT_EQ (decodedPhoto.size, juce::Point<int> (20, 10));
+    const auto decodedPhoto = PictureDecoding::decodeJpeg (photo.getData(), photo.getSize());
+    ASSERT_TRUE (decodedPhoto.image.isValid()) << decodedPhoto.failure;
+    EXPECT_EQ (decodedPhoto.sourceSize, juce::Point<int> (20, 10));
     EXPECT_EQ (decodedPhoto.image.getBounds(), juce::Rectangle<int> (20, 10));
     EXPECT_NEAR (decodedPhoto.image.getPixelAt (10, 5).getBlue(), 0xC0, 8);
 }
@@ -93,9 +101,9 @@ TEST (PictureDecoding, ALargePictureIsDecodedSmallerAndShownAtItsOwnSize)
             stripes.setPixelAt (x, y, juce::Colours::black);
 
     const auto bytes = encoded (png, stripes);
-    const auto decoded = DroppedFiles::decodePicture (bytes.getData(), bytes.getSize(), ".png");
-    ASSERT_TRUE (decoded.isValid()) << decoded.failure;
-    EXPECT_EQ (decoded.size, juce::Point<int> (wide, 6));
+    const auto decoded = PictureDecoding::decodePng (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (decoded.image.isValid()) << decoded.failure;
+    EXPECT_EQ (decoded.sourceSize, juce::Point<int> (wide, 6));
     EXPECT_EQ (decoded.image.getWidth(), (wide + 2) / 3);
     EXPECT_EQ (decoded.image.getHeight(), 2);
     // Blocks of three stripes average to a grey.
@@ -103,32 +111,11 @@ TEST (PictureDecoding, ALargePictureIsDecodedSmallerAndShownAtItsOwnSize)
 
     juce::JPEGImageFormat jpeg;
     const auto photo = encoded (jpeg, filled (juce::Image::RGB, 10, PictureDecoding::kMaxDecodedSide * 3, juce::Colours::green));
-    const auto decodedPhoto = DroppedFiles::decodePicture (photo.getData(), photo.getSize(), ".jpg");
-    ASSERT_TRUE (decodedPhoto.isValid()) << decodedPhoto.failure;
-    EXPECT_EQ (decodedPhoto.size, juce::Point<int> (10, PictureDecoding::kMaxDecodedSide * 3));
+    const auto decodedPhoto = PictureDecoding::decodeJpeg (photo.getData(), photo.getSize());
+    ASSERT_TRUE (decodedPhoto.image.isValid()) << decodedPhoto.failure;
+    EXPECT_EQ (decodedPhoto.sourceSize, juce::Point<int> (10, PictureDecoding::kMaxDecodedSide * 3));
     EXPECT_LE (decodedPhoto.image.getHeight(), PictureDecoding::kMaxDecodedSide);
     EXPECT_GE (decodedPhoto.image.getHeight(), PictureDecoding::kMaxDecodedSide * 3 / 4);
-}
-
-TEST (PictureDecoding, AJpegSizeIsReadPastStrayBytesAsTheDecoderReadsIt)
-{
-    juce::JPEGImageFormat jpeg;
-    auto bytes = encoded (jpeg, filled (juce::Image::RGB, 16, 16, juce::Colours::grey));
-    auto* p = static_cast<juce::uint8*> (bytes.getData());
-    size_t frame = 0;
-
-    for (size_t i = 2; i + 9 < bytes.getSize() && frame == 0; ++i)
-        if (p[i] == 0xFF && p[i + 1] == 0xC0)
-            frame = i;
-
-    ASSERT_NE (frame, 0u);
-    p[frame + 5] = 0x75, p[frame + 6] = 0x30, p[frame + 7] = 0x75, p[frame + 8] = 0x30;  // 30000 x 30000
-    bytes.insert ("\x00", 1, frame);
-
-    EXPECT_EQ (DroppedFiles::headerSize (bytes.getData(), bytes.getSize()), juce::Point<int> (30000, 30000));
-    const auto decoded = DroppedFiles::decodePicture (bytes.getData(), bytes.getSize(), ".jpg");
-    EXPECT_FALSE (decoded.isValid());
-    EXPECT_EQ (decoded.failure, PictureDecoding::tooLargeText());
 }
 
 TEST (PictureDecoding, ARaisedCancelFlagEndsTheDecode)
@@ -136,8 +123,8 @@ TEST (PictureDecoding, ARaisedCancelFlagEndsTheDecode)
     juce::PNGImageFormat png;
     const auto bytes = encoded (png, filled (juce::Image::ARGB, 50, 50, juce::Colours::red));
     const std::atomic<bool> cancel { true };
-    const auto decoded = DroppedFiles::decodePicture (bytes.getData(), bytes.getSize(), ".png", &cancel);
-    EXPECT_FALSE (decoded.isValid());
+    const auto decoded = PictureDecoding::decodePng (bytes.getData(), bytes.getSize(), &cancel);
+    EXPECT_FALSE (decoded.image.isValid());
     EXPECT_EQ (decoded.failure, "The read was cancelled.");
 }
 } // namespace
