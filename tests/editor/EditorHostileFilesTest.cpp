@@ -8,8 +8,6 @@
 #include "support/HostileFiles.h"
 #include "support/TempFolder.h"
 
-#include <map>
-
 namespace
 {
 using nvtest::EditorTestRig;
@@ -23,18 +21,24 @@ constexpr juce::int64 kExtraAddressSpace = juce::int64 (512) << 20;
 const char* const kNotASketch = "It is not a Norvalento sketch.";
 
 /** The message each kind gives after "Could not read <name>"; "*" takes any refusal. */
-const std::map<Hostile, juce::String> kSketchReasons {
-    { Hostile::damaged, kNotASketch },
-    { Hostile::truncated, kNotASketch },
-    { Hostile::deepNesting, "*" },
-    { Hostile::device, "It is a device or a pipe, not a file." },
-    { Hostile::fifo, "It is a device or a pipe, not a file." },
-    { Hostile::symlinkLoop, "It is a link that leads back to itself." },
-    { Hostile::danglingLink, "It is a link to a file that does not exist." },
-    { Hostile::folder, "It is a folder, not a file." },
-    { Hostile::noPermission, "Permission to read it was denied." },
-    { Hostile::huge, "It is larger than 1.0 GB." },
-};
+juce::String sketchReasonOf (Hostile kind)
+{
+    switch (kind)
+    {
+        case Hostile::damaged:
+        case Hostile::truncated:   return kNotASketch;
+        case Hostile::deepNesting: return "*";
+        case Hostile::huge:        return "It is larger than 1.0 GB.";
+        case Hostile::device:
+        case Hostile::fifo:
+        case Hostile::symlinkLoop:
+        case Hostile::danglingLink:
+        case Hostile::folder:
+        case Hostile::noPermission: return nvtest::gateReasonOf (kind);
+    }
+
+    return {};
+}
 
 nvtest::HostileContent sketchContent (const juce::MemoryBlock& saved)
 {
@@ -87,7 +91,7 @@ TEST_P (EditorHostileSketch, IsRefusedWithItsReasonAndLeavesTheSketch)
             rig.runScheduled();
         }
 
-        const auto expected = kSketchReasons.at (kind);
+        const auto expected = sketchReasonOf (kind);
 
         if (rig.messageBoxes.size() != 1)
             return "message boxes: " + std::to_string (rig.messageBoxes.size());
@@ -122,26 +126,16 @@ TEST (EditorHostileFiles, ImportOfALinkLoopADanglingLinkOrAFolderSaysWhy)
     const auto before = stateOf (rig.processor);
     nvtest::TempFolder temp;
 
-    const struct
+    for (const auto kind : { Hostile::symlinkLoop, Hostile::danglingLink, Hostile::folder })
     {
-        Hostile kind;
-        const char* reason;
-    } rows[] {
-        { Hostile::symlinkLoop, "It is a link that leads back to itself." },
-        { Hostile::danglingLink, "It is a link to a file that does not exist." },
-        { Hostile::folder, "It is a folder, not a file." },
-    };
-
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (nvtest::nameOf (row.kind));
+        SCOPED_TRACE (nvtest::nameOf (kind));
         rig.messageBoxes.clear();
-        const auto file = nvtest::makeHostile (temp, row.kind, juce::String (nvtest::nameOf (row.kind)) + ".mid", {});
+        const auto file = nvtest::makeHostile (temp, kind, juce::String (nvtest::nameOf (kind)) + ".mid", {});
         editor.importNotesFromFile (file);
 
         ASSERT_EQ (rig.messageBoxes.size(), 1u);
         EXPECT_EQ (rig.messageBoxes[0].title, "Import");
-        EXPECT_EQ (rig.messageBoxes[0].text, "Could not read " + file.getFileName() + "\n" + row.reason);
+        EXPECT_EQ (rig.messageBoxes[0].text, "Could not read " + file.getFileName() + "\n" + nvtest::gateReasonOf (kind));
         EXPECT_EQ (stateOf (rig.processor), before);
     }
 }

@@ -47,14 +47,13 @@ std::string text (const juce::String& s) { return s.toStdString(); }
 /** The regular-file gate's reasons, which every reader that tells why passes on. */
 std::map<Hostile, Outcome> gateReasons()
 {
-    return {
-        { Hostile::device, "It is a device or a pipe, not a file." },
-        { Hostile::fifo, "It is a device or a pipe, not a file." },
-        { Hostile::symlinkLoop, "It is a link that leads back to itself." },
-        { Hostile::danglingLink, "It is a link to a file that does not exist." },
-        { Hostile::folder, "It is a folder, not a file." },
-        { Hostile::noPermission, "Permission to read it was denied." },
-    };
+    std::map<Hostile, Outcome> rows;
+
+    for (const auto kind : nvtest::kAllHostileKinds)
+        if (const auto reason = nvtest::gateReasonOf (kind); reason.isNotEmpty())
+            rows[kind] = reason.toStdString();
+
+    return rows;
 }
 
 /** The same rows, each refused silently. */

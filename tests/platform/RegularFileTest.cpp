@@ -8,35 +8,23 @@ namespace
 {
 using nvtest::Hostile;
 
-struct Row
+/** Content rows are all read here: the gate knows nothing of what a file holds, only what it is;
+    the rest give the gate's reason, and the huge one its size. */
+juce::String expectedReason (Hostile kind)
 {
-    Hostile kind;
-    const char* reason;  // empty: read
-};
+    return kind == Hostile::huge ? juce::String ("It is larger than 1.0 KB.") : nvtest::gateReasonOf (kind);
+}
 
-// Content rows are all read here: the gate knows nothing of what a file holds, only what it is.
-const Row kRows[] = {
-    { Hostile::damaged, "" },
-    { Hostile::truncated, "" },
-    { Hostile::deepNesting, "" },
-    { Hostile::device, "It is a device or a pipe, not a file." },
-    { Hostile::fifo, "It is a device or a pipe, not a file." },
-    { Hostile::symlinkLoop, "It is a link that leads back to itself." },
-    { Hostile::danglingLink, "It is a link to a file that does not exist." },
-    { Hostile::folder, "It is a folder, not a file." },
-    { Hostile::noPermission, "Permission to read it was denied." },
-    { Hostile::huge, "It is larger than 1.0 KB." },
-};
-
-class RegularFileHostile : public testing::TestWithParam<Row>
+class RegularFileHostile : public testing::TestWithParam<Hostile>
 {
 };
 
 TEST_P (RegularFileHostile, RefusesWhatIsNoRegularFileWithItsReasonWithoutWaiting)
 {
-    const auto row = GetParam();
+    const auto kind = GetParam();
+    const auto reason = expectedReason (kind);
 
-    if (row.kind == Hostile::noPermission && nvtest::readsEverything())
+    if (kind == Hostile::noPermission && nvtest::readsEverything())
         GTEST_SKIP() << "this process reads every file (root): a refused permission cannot be shown";
 
     nvtest::TempFolder temp;
@@ -46,7 +34,7 @@ TEST_P (RegularFileHostile, RefusesWhatIsNoRegularFileWithItsReasonWithoutWaitin
     content.truncated = nvtest::bytesOf ("fi");
     content.deepNesting = nvtest::nestedBrackets (1000);
     content.huge.setSize (1025, true);
-    const auto file = nvtest::makeHostile (temp, row.kind, "any.txt", content);
+    const auto file = nvtest::makeHostile (temp, kind, "any.txt", content);
 
     const auto failures = nvtest::runBounded ([&]() -> std::string
     {
@@ -54,11 +42,11 @@ TEST_P (RegularFileHostile, RefusesWhatIsNoRegularFileWithItsReasonWithoutWaitin
         const auto loaded = RegularFile::load (file, bytes, 1024);
         const auto checked = RegularFile::check (file);
 
-        if (loaded.getErrorMessage() != juce::String (row.reason))
+        if (loaded.getErrorMessage() != reason)
             return "load said \"" + loaded.getErrorMessage().toStdString() + "\"";
 
         // The check alone gives the same reason, except for the size it does not look at.
-        if (row.kind != Hostile::huge && checked.getErrorMessage() != juce::String (row.reason))
+        if (kind != Hostile::huge && checked.getErrorMessage() != reason)
             return "check said \"" + checked.getErrorMessage().toStdString() + "\"";
 
         if (loaded.failed() && bytes.getSize() != 0)
@@ -67,11 +55,11 @@ TEST_P (RegularFileHostile, RefusesWhatIsNoRegularFileWithItsReasonWithoutWaitin
         return {};
     }, 5, juce::int64 (64) << 20);
 
-    EXPECT_EQ (failures, "") << nvtest::nameOf (row.kind);
+    EXPECT_EQ (failures, "") << nvtest::nameOf (kind);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, RegularFileHostile, testing::ValuesIn (kRows),
-                          [] (const testing::TestParamInfo<Row>& row) { return std::string (nvtest::nameOf (row.param.kind)); });
+INSTANTIATE_TEST_SUITE_P (Table, RegularFileHostile, testing::ValuesIn (nvtest::kAllHostileKinds),
+                          [] (const testing::TestParamInfo<Hostile>& row) { return std::string (nvtest::nameOf (row.param)); });
 
 TEST (RegularFile, ReadsAWholeFileUpToTheCapAndNothingPastIt)
 {

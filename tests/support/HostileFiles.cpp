@@ -32,6 +32,25 @@ const char* nameOf (Hostile kind)
     return "?";
 }
 
+juce::String gateReasonOf (Hostile kind)
+{
+    switch (kind)
+    {
+        case Hostile::device:
+        case Hostile::fifo:         return "It is a device or a pipe, not a file.";
+        case Hostile::symlinkLoop:  return "It is a link that leads back to itself.";
+        case Hostile::danglingLink: return "It is a link to a file that does not exist.";
+        case Hostile::folder:       return "It is a folder, not a file.";
+        case Hostile::noPermission: return "Permission to read it was denied.";
+        case Hostile::damaged:
+        case Hostile::truncated:
+        case Hostile::deepNesting:
+        case Hostile::huge:         return {};
+    }
+
+    return {};
+}
+
 namespace
 {
 void write (const juce::File& file, const juce::MemoryBlock& bytes)

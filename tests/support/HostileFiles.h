@@ -27,6 +27,11 @@ enum class Hostile
 
 const char* nameOf (Hostile kind);
 
+/** What the regular-file gate says of a kind that is no regular file (a device, a pipe, a link
+    loop or one to nothing, a folder, a file without permission); empty for the kinds whose content
+    is hostile, which only a reader can judge. */
+juce::String gateReasonOf (Hostile kind);
+
 /** Every kind, in order, for a parameterized table. */
 extern const Hostile kAllHostileKinds[10];
 
