@@ -243,9 +243,15 @@ bool startJpeg (jpeg_decompress_struct& info, JpegErrors& errors, int reduction)
         return false;
 
     info.out_color_space = JCS_EXT_BGRA;
-    // The decoder scales by eighths; what is left of the reduction is averaged afterwards.
+    // The decoder halves exactly, up to an eighth: the largest such step within the reduction is
+    // taken there, and what is left of it is averaged afterwards.
+    unsigned denominator = 1;
+
+    while (denominator * 2 <= (unsigned) std::min (reduction, 8))
+        denominator *= 2;
+
     info.scale_num = 1;
-    info.scale_denom = (unsigned) std::min (reduction, 8);
+    info.scale_denom = denominator;
     jpeg_start_decompress (&info);
     return true;
 }

@@ -106,8 +106,9 @@ TEST (PictureDecoding, ALargePictureIsDecodedSmallerAndShownAtItsOwnSize)
     EXPECT_EQ (decoded.sourceSize, juce::Point<int> (wide, 6));
     EXPECT_EQ (decoded.image.getWidth(), (wide + 2) / 3);
     EXPECT_EQ (decoded.image.getHeight(), 2);
-    // Blocks of three stripes average to a grey.
-    EXPECT_NEAR (decoded.image.getPixelAt (1, 0).getRed(), 85, 2);
+    // Blocks of three stripes average to greys: two black and one white, then one black and two white.
+    EXPECT_NEAR (decoded.image.getPixelAt (0, 0).getRed(), 85, 2);
+    EXPECT_NEAR (decoded.image.getPixelAt (1, 0).getRed(), 170, 2);
 
     juce::JPEGImageFormat jpeg;
     const auto photo = encoded (jpeg, filled (juce::Image::RGB, 10, PictureDecoding::kMaxDecodedSide * 3, juce::Colours::green));

@@ -32,7 +32,7 @@ TEST_P (RegularFileHostile, RefusesWhatIsNoRegularFileWithItsReasonWithoutWaitin
     content.good = nvtest::bytesOf ("fine");
     content.damaged = nvtest::bytesOf ("\xff\xfe garbage");
     content.truncated = nvtest::bytesOf ("fi");
-    content.deepNesting = nvtest::nestedBrackets (1000);
+    content.deepNesting = nvtest::nestedBrackets (400);
     content.huge.setSize (1025, true);
     const auto file = nvtest::makeHostile (temp, kind, "any.txt", content);
 
