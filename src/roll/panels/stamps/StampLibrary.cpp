@@ -63,6 +63,8 @@ void StampLibrary::install (std::vector<PatternStamp> read)
 
 void StampLibrary::reload()
 {
+    // A background reload still on its way would bring back an older list.
+    ++reloadGeneration;
     const auto folder = getUserFolder();
     folder.createDirectory();
     install (readFolders (folder));
