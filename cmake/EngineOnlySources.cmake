@@ -64,8 +64,7 @@ list(APPEND NV_ENGINE_ONLY_SOURCES
     "${NV_SRC}/editor/OnlineServices.cpp"
     "${NV_SRC}/editor/ServiceAddress.cpp"
     "${NV_SRC}/editor/ServiceRequest.cpp"
-    "${NV_SRC}/editor/SessionPing.cpp"
-    "${NV_SRC}/editor/UntrustedJson.cpp")
+    "${NV_SRC}/editor/SessionPing.cpp")
 
 # The audio export's render thread runs against the live processor; its job reports to the
 # export's panels, which come along with the file chooser, the typefaces and the desktop opener

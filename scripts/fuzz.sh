@@ -2,9 +2,10 @@
 # Builds the fuzzers with clang (their own project in tests/fuzz, folder build-fuzz or
 # $NV_FUZZ_BUILD_DIR), writes their seed corpora and runs short sessions: the plug-in state fuzzer
 # for $NV_FUZZ_SECONDS seconds (30 by default), the MIDI and MPE file importer for
-# $NV_FUZZ_IMPORT_SECONDS (20 by default), the GIF decoder, the dropped-file parsers and the scan
-# child's answer reader for $NV_FUZZ_DROP_SECONDS each (10 by default). Exits non-zero when a fuzzer finds a crash, a sanitizer
-# report or a broken result; the input that did it is kept in the build folder's "findings".
+# $NV_FUZZ_IMPORT_SECONDS (20 by default), the GIF decoder, the dropped-file parsers, the picture
+# decoder and the scan child's answer reader for $NV_FUZZ_DROP_SECONDS each (10 by default). Exits
+# non-zero when a fuzzer finds a crash, a sanitizer report or a broken result; the input that did it
+# is kept in the build folder's "findings".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,7 +57,7 @@ run_fuzzer import import- -max_total_time="$import_seconds" -max_len=8192 -timeo
     -dict=tests/fuzz/midi_mpe_import.dict
 
 # Overlay pictures and dropped notes: small inputs reach every block and key.
-for target in gif drop; do
+for target in gif drop picture; do
     run_fuzzer "$target" "$target-" -max_total_time="$drop_seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2048
 done
 

@@ -2,7 +2,9 @@
 # sanitizer: the note model, the note body builders (curves without span) and the expression
 # panel's lane maps and curve sampling (deep zooms and lanes far from the view), and the play-head
 # runner (before beat 0, on a zero-length note), the typed pitch reader (texts of any length) and
-# the dismissal of a transform dialog from its own callback (its deletion waits for the loop).
+# the dismissal of a transform dialog from its own callback (its deletion waits for the loop), and
+# the readers of files from outside: the regular-file gate over every hostile kind of path, the
+# depth-limited JSON reader and the overlay's PNG and JPEG decoder over every damaged byte.
 # The sanitizers need no instrumented dependencies, so these link the project's JUCE library as
 # built and compile only the listed sources again; scripts/test.sh builds them and ctest runs them.
 
@@ -20,7 +22,10 @@ set(NV_SANITIZED_SOURCES
     "${NV_SRC}/roll/view/panel/ExpressionLaneCurves.cpp"
     "${NV_SRC}/roll/view/overlays/RollRunner.cpp"
     "${NV_SRC}/roll/view/PitchText.cpp"
-    "${NV_SRC}/roll/view/RollScale.cpp")
+    "${NV_SRC}/roll/view/RollScale.cpp"
+    "${NV_SRC}/platform/RegularFile.cpp"
+    "${NV_SRC}/io/UntrustedJson.cpp"
+    "${NV_SRC}/io/PictureDecoding.cpp")
 
 set(NV_SANITIZED_TESTS
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/notes/CurveNoteBodyTest.cpp"
@@ -31,7 +36,11 @@ set(NV_SANITIZED_TESTS
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/panel/ExpressionLaneCurvesTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/overlays/RollRunnerTest.cpp"
     "${CMAKE_CURRENT_LIST_DIR}/roll/view/PitchTextTest.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/transforms/DismissTransformDialogTest.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/transforms/DismissTransformDialogTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/support/HostileFiles.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/platform/RegularFileTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/io/PictureDecodingTest.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/io/UntrustedJsonTest.cpp")
 
 # One sanitized test binary: its target, the -fsanitize checks, its ctest name and environment.
 function(nv_sanitized_tests target checks test_name environment)

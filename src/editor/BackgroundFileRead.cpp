@@ -63,7 +63,7 @@ bool BackgroundFileRead::readWholeFile (juce::MemoryBlock& into, float share)
 juce::String BackgroundFileRead::getNoticeText() const
 {
     const int percent = juce::jlimit (0, 100, (int) (fraction.load() * 100.0f));
-    return "Reading " + file.getFileName() + " ... " + juce::String (percent) + "%";
+    return verb + " " + file.getFileName() + " ... " + juce::String (percent) + "%";
 }
 
 void BackgroundFileRead::refresh()

@@ -45,8 +45,11 @@ public:
         file cannot be read or the read was cancelled. Worker thread. */
     bool readWholeFile (juce::MemoryBlock& into, float share);
 
-    /** The notice's text: "Reading" and the file's name, with the percentage read. */
+    /** The notice's text: "Reading" (or the verb set) and the file's name, with the percentage
+        done. */
     juce::String getNoticeText() const;
+    /** The word the notice starts with, for work that writes a file rather than reading one. */
+    void setVerb (const juce::String& newVerb) { verb = newVerb; repaint(); }
     /** Repaints the notice when the percentage moved (the editor's tick). */
     void refresh();
 
@@ -62,6 +65,7 @@ public:
 
 private:
     const juce::File file;
+    juce::String verb { "Reading" };
     std::atomic<bool> cancelled { false }, done { false };
     std::atomic<float> fraction { 0.0f };
     int shownPercent = -1;

@@ -1,6 +1,7 @@
 #include "editor/NewsStore.h"
 
 #include "editor/ServiceAddress.h"
+#include "platform/RegularFile.h"
 #include "ui/foundation/Settings.h"
 
 NewsStore::NewsStore (Settings& settingsToUse, juce::File cache, std::function<juce::String()> base,
@@ -50,8 +51,8 @@ void NewsStore::fetchOnce()
 
     // Read on the calling thread so that the first dialog already has the notes; a file larger
     // than any document the service could have sent was not written by us and is left alone.
-    if (cacheFile.existsAsFile() && cacheFile.getSize() <= maxCacheFileBytes)
-        parseReleaseNotes (cacheFile.loadFileAsString());
+    if (juce::String cached; RegularFile::loadText (cacheFile, cached, maxCacheFileBytes).wasOk())
+        parseReleaseNotes (cached);
 
     enqueueJob ([this] { fetchNews(); });
     enqueueJob ([this] { fetchReleaseNotes(); });

@@ -1,6 +1,6 @@
 #include "editor/MakerWebsite.h"
 #include "editor/NewsStore.h"
-#include "editor/UntrustedJson.h"
+#include "io/UntrustedJson.h"
 
 namespace
 {

@@ -407,6 +407,8 @@ public:
         thread, behind a notice with their progress and a Cancel button; smaller ones are read at
         once. Import and Merge read every file that way. */
     static constexpr juce::int64 kBackgroundReadBytes = 4 * 1024 * 1024;
+    /** Far above any sketch: a larger file is refused before it is read into memory whole. */
+    static constexpr juce::int64 kMaxSketchBytes = juce::int64 (1) << 30;
     /** The read running away from the message thread (a sketch, a template or a notes file), with
         its notice over the editor; null when none runs. Starting another cancels it. */
     std::unique_ptr<BackgroundFileRead> backgroundRead;
@@ -416,6 +418,10 @@ public:
                               std::function<std::function<void (NorvalentoAudioProcessorEditor&)> (BackgroundFileRead&)> work);
     /** The text for a file that cannot be read: "Could not read", its name and the reason. */
     static juce::String couldNotReadText (const juce::File& file, const juce::String& reason);
+    /** True, after a message box with the reason, when the chosen path is no regular file (a
+        folder, a device or pipe, a link that leads nowhere or in a loop); true without a word
+        when nothing was chosen. */
+    bool refuseUnreadable (const juce::File& chosen, const juce::String& title);
 
     /** Puts the chooser into its slot (deleting the one there) and launches it; the completion
         runs only while the editor exists. */

@@ -301,15 +301,9 @@ void NorvalentoAudioProcessorEditor::applyOverlayImage (const juce::File& chosen
 
     Settings::get().setLastBrowseDirectory (chosen);
 
-    // A file that does not decode changes nothing: a picture shown before stays. The drop's loader
-    // refuses pictures too large to hold and keeps an animated GIF's frames.
-    auto picture = DroppedFiles::loadPicture (chosen);
-
-    if (! picture.isValid())
-        return;
-
-    roll.placeOverlayPicture (std::move (picture));
-    roll.repaint();
+    // Read as a dropped picture is, away from the window: a file that does not decode changes
+    // nothing but says why, and a picture shown before stays.
+    roll.loadOverlayPicture (juce::StringArray (chosen.getFullPathName()));
 }
 
 //==================================================================================================

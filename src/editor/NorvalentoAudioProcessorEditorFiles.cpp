@@ -102,10 +102,17 @@ void NorvalentoAudioProcessorEditor::exportMpeJson()
 
 void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
 {
-    if (! chosen.existsAsFile())
+    if (refuseUnreadable (chosen, "Open Sketch"))
         return;
 
     rememberFolderOf (chosen);
+
+    if (chosen.getSize() > kMaxSketchBytes)
+    {
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch",
+                        couldNotReadText (chosen, RegularFile::tooLargeText (kMaxSketchBytes)));
+        return;
+    }
 
     // A large sketch is read and parsed on a thread of its own; the open sketch stays as it is
     // until the read has ended whole and the user has chosen what to take.
@@ -141,9 +148,9 @@ void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
 
     juce::MemoryBlock bytes;
 
-    if (! chosen.loadFileAsData (bytes))
+    if (const auto loaded = RegularFile::load (chosen, bytes, kBackgroundReadBytes); loaded.failed())
     {
-        showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch", "Failed to read file:\n" + chosen.getFullPathName());
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, "Open Sketch", couldNotReadText (chosen, loaded.getErrorMessage()));
         return;
     }
 
@@ -156,6 +163,20 @@ void NorvalentoAudioProcessorEditor::readSketchFile (const juce::File& chosen)
     }
 
     askWhatToTakeFromSketch (chosen, bytes, std::move (prepared));
+}
+
+bool NorvalentoAudioProcessorEditor::refuseUnreadable (const juce::File& chosen, const juce::String& title)
+{
+    // Nothing chosen: the chooser was dismissed.
+    if (chosen == juce::File())
+        return true;
+
+    const auto checked = RegularFile::check (chosen);
+
+    if (checked.failed())
+        showMessageBox (juce::MessageBoxIconType::WarningIcon, title, couldNotReadText (chosen, checked.getErrorMessage()));
+
+    return checked.failed();
 }
 
 void NorvalentoAudioProcessorEditor::askWhatToTakeFromSketch (const juce::File& chosen, const juce::MemoryBlock& bytes,
@@ -285,16 +306,15 @@ void NorvalentoAudioProcessorEditor::mergeNotesFromFile (const juce::File& chose
 
 void NorvalentoAudioProcessorEditor::addNotesFromFile (const juce::File& chosen, bool replaceNotes)
 {
-    if (chosen == juce::File())
+    if (refuseUnreadable (chosen, replaceNotes ? "Import" : "Merge"))
         return;
 
-    if (RegularFile::isRegular (chosen))
-        rememberFolderOf (chosen);
+    rememberFolderOf (chosen);
 
     // Every file is read, converted and made ready on a thread of its own, whatever its size: a
     // small file can hold many notes, and what it holds, not its bytes, decides how long that
-    // takes. The sketch stays as it is until the file was read whole; what cannot be read (a
-    // folder, a device, a broken link) says why.
+    // takes. The sketch stays as it is until the file was read whole; a file that cannot be read
+    // there (too large, damaged, or no longer a regular file) says why too.
     startBackgroundRead (chosen, [replaceNotes, &store = processor.noteStore] (BackgroundFileRead& read)
                                      -> std::function<void (Editor&)>
     {
@@ -409,9 +429,23 @@ void NorvalentoAudioProcessorEditor::writeMpeJsonFile (const juce::File& chosen)
 
     rememberFolderOf (chosen);
 
+    // A sketch of long curves takes seconds to write out as text: that happens on a thread of its
+    // own, behind the notice, from a copy of the notes taken now.
     const MpeJsonLoop loop { processor.loopEndBeat, processor.loopEndManual, processor.loopCount.load() };
-    const auto result = writeMpeJson (chosen, processor.noteStore, loop);
+    auto notes = std::make_shared<const std::vector<Note>> (processor.noteStore.copyNotes());
 
-    if (result.failed())
-        showMessageBox (juce::MessageBoxIconType::WarningIcon, result.warningTitle, result.warningText);
+    startBackgroundRead (chosen, [notes, loop] (BackgroundFileRead& job) -> std::function<void (Editor&)>
+    {
+        const auto result = writeMpeJsonNotes (job.getFile(), *notes, loop, &job.cancelFlag());
+        job.progress() = 1.0f;
+
+        if (! result.failed())
+            return {};
+
+        return [result] (Editor& editor)
+        {
+            editor.showMessageBox (juce::MessageBoxIconType::WarningIcon, result.warningTitle, result.warningText);
+        };
+    });
+    backgroundRead->setVerb ("Writing");
 }

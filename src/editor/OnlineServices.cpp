@@ -4,7 +4,7 @@
 #include "editor/NewsStore.h"
 #include "editor/ServiceAddress.h"
 #include "editor/ServiceRequest.h"
-#include "editor/UntrustedJson.h"
+#include "io/UntrustedJson.h"
 #include "platform/PlatformName.h"
 #include "ui/foundation/Settings.h"
 

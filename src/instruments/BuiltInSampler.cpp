@@ -2,28 +2,18 @@
 
 #include "instruments/BuiltInSynth.h"
 #include "instruments/SynthFilter.h"
+#include "platform/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
-#include <system_error>
 
 namespace
 {
 constexpr auto kRelaxed = std::memory_order_relaxed;
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
-
-/** Only a regular file is read: opening a pipe waits for a writer and a device may never end,
-    either of which would hang the message thread. */
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file (std::filesystem::path (file.getFullPathName().toStdString()), error)
-        && ! error;
-}
 
 /** Start kept in 0..length - 1, end in start + 1..length. */
 void clampRegion (int length, int& start, int& end) noexcept
@@ -109,7 +99,7 @@ double BuiltInSampler::getFilterMix() const noexcept         { return stored.fil
 //==================================================================================================
 bool BuiltInSampler::loadSampleFile (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! isRegularFile (file))
+    if (file.getFullPathName().isEmpty() || ! RegularFile::isRegular (file))
         return false;
 
     juce::AudioFormatManager formats;

@@ -1,5 +1,7 @@
 #include "io/CancellableFileRead.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 
 namespace
@@ -11,6 +13,10 @@ bool readFileCancellably (const juce::File& file, juce::MemoryBlock& into, const
                           std::atomic<float>* progress, float share)
 {
     const auto isCancelled = [cancel] { return cancel != nullptr && cancel->load (std::memory_order_relaxed); };
+
+    // Opening a pipe would wait for a writer and a device may never end.
+    if (! RegularFile::isRegular (file))
+        return false;
 
     juce::FileInputStream in (file);
 

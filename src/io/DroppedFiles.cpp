@@ -2,6 +2,7 @@
 
 #include "io/MidiFileImport.h"
 #include "io/MpeJsonFile.h"
+#include "io/PictureDecoding.h"
 #include "platform/RegularFile.h"
 
 #include <algorithm>
@@ -14,18 +15,16 @@ namespace DroppedFiles
 namespace
 {
 constexpr int kMaxSide = GifLimits::kMaxSide;
+constexpr const char* kNotAPictureText = "It is not a PNG, JPEG, GIF or BMP picture, or it is damaged.";
 
-/** What `parse` makes of a regular file's bytes and its extension; nothing from a file that is not
-    a regular one, is too large or cannot be read. */
-template <typename Parse>
-auto parseFile (const juce::File& file, Parse&& parse) -> decltype (parse (nullptr, std::size_t {}, juce::String()))
+/** A dropped file's bytes, or why there are none: it is not a regular file, is too large, cannot
+    be read or is empty. */
+juce::Result loadDropped (const juce::File& file, juce::MemoryBlock& bytes)
 {
-    juce::MemoryBlock bytes;
+    if (auto loaded = RegularFile::load (file, bytes, kMaxFileBytes); loaded.failed())
+        return loaded;
 
-    if (! RegularFile::load (file, bytes, kMaxFileBytes))
-        return {};
-
-    return parse (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()));
+    return bytes.isEmpty() ? juce::Result::fail (kEmptyFileText) : juce::Result::ok();
 }
 
 bool isMpe (const juce::String& extension)
@@ -93,8 +92,12 @@ juce::Point<int> jpegSize (const juce::uint8* p, std::size_t size) noexcept
 
     while (at + 9 <= size)
     {
+        // As the decoder does: bytes between markers are skipped, and so are fill bytes.
         if (p[at] != 0xFF)
-            return {};
+        {
+            ++at;
+            continue;
+        }
 
         const int marker = p[at + 1];
 
@@ -234,13 +237,38 @@ juce::Point<int> headerSize (const void* data, std::size_t size)
     return {};
 }
 
-Picture decodePicture (const void* data, std::size_t size, const juce::String& extension)
+Picture decodePicture (const void* data, std::size_t size, const juce::String& extension, const std::atomic<bool>* cancel)
 {
     Picture picture;
+
+    const auto refuse = [&picture] (const juce::String& why)
+    {
+        picture = {};
+        picture.failure = why;
+        return picture;
+    };
+
+    if (data == nullptr || size == 0)
+        return refuse (kEmptyFileText);
+
+    // Read as the decoders read the header: a side past the limit is refused before decoding.
     const auto side = headerSize (data, size);
 
     if (side.x > kMaxSide || side.y > kMaxSide)
+        return refuse (PictureDecoding::tooLargeText());
+
+    if (PictureDecoding::isPng (data, size) || PictureDecoding::isJpeg (data, size))
+    {
+        auto decoded = PictureDecoding::isPng (data, size) ? PictureDecoding::decodePng (data, size, cancel)
+                                                          : PictureDecoding::decodeJpeg (data, size, cancel);
+
+        if (decoded.failure.isNotEmpty())
+            return refuse (decoded.failure);
+
+        picture.image = std::move (decoded.image);
+        picture.size = decoded.sourceSize;
         return picture;
+    }
 
     try
     {
@@ -249,7 +277,7 @@ Picture decodePicture (const void* data, std::size_t size, const juce::String& e
             // The framework's loader would build the whole screen too: one that alone passes
             // the cap is refused here.
             if (std::size_t (side.x) * std::size_t (side.y) * 4u > GifLimits::kMaxDecodedBytes)
-                return picture;
+                return refuse (PictureDecoding::tooLargeText());
 
             std::vector<GifFrame> frames;
 
@@ -257,22 +285,40 @@ Picture decodePicture (const void* data, std::size_t size, const juce::String& e
             {
                 picture.image = frames.front().image;
                 picture.frames = std::move (frames);
+                picture.size = picture.image.getBounds().getBottomRight();
                 return picture;
             }
         }
+
+        // Only formats whose header was read and sized above reach the framework's loader.
+        if (side.isOrigin())
+            return refuse (kNotAPictureText);
 
         picture.image = juce::ImageFileFormat::loadFrom (data, size);
     }
     catch (const std::bad_alloc&)
     {
-        picture = {};
+        return refuse ("There is not enough memory to read it.");
     }
 
+    if (! picture.image.isValid())
+        return refuse (kNotAPictureText);
+
+    picture.size = picture.image.getBounds().getBottomRight();
     return picture;
 }
 
-Picture loadPicture (const juce::File& file)
+Picture loadPicture (const juce::File& file, const std::atomic<bool>* cancel)
 {
-    return parseFile (file, decodePicture);
+    juce::MemoryBlock bytes;
+
+    if (auto loaded = loadDropped (file, bytes); loaded.failed())
+    {
+        Picture refused;
+        refused.failure = loaded.getErrorMessage();
+        return refused;
+    }
+
+    return decodePicture (bytes.getData(), bytes.getSize(), extensionOf (file.getFullPathName()), cancel);
 }
 } // namespace DroppedFiles

@@ -23,7 +23,7 @@ enum class Kind
 };
 
 /** The reason a dropped file of no bytes gives. */
-constexpr const char* kEmptyFileText = "It is empty.";
+constexpr const char* kEmptyFileText = "The file is empty.";
 
 /** A dropped file is read only up to this size; larger ones are refused unread. */
 constexpr juce::int64 kMaxFileBytes = juce::int64 (256) << 20;
@@ -67,6 +67,11 @@ struct Picture
 {
     juce::Image image;
     std::vector<GifFrame> frames;
+    /** The size the picture is shown at: its size in the file, also when a large one was decoded
+        smaller. */
+    juce::Point<int> size;
+    /** Why the file gave no picture, as the user reads it; empty when it did. */
+    juce::String failure;
 
     bool isValid() const noexcept { return image.isValid(); }
 };
@@ -74,9 +79,12 @@ struct Picture
 /** The width and height a picture's header gives (PNG, JPEG, GIF, BMP), or an empty point. */
 juce::Point<int> headerSize (const void* data, std::size_t size);
 
-/** Decodes a picture from bytes: a GIF with two or more frames keeps them all; anything else goes
-    to the framework's loader. A picture whose header names a side above GifLimits::kMaxSide is
-    refused before it is decoded, as is a GIF whose screen alone passes the memory cap. */
-Picture decodePicture (const void* data, std::size_t size, const juce::String& extension);
-Picture loadPicture (const juce::File& file);
+/** Decodes a picture from bytes: PNG and JPEG by the system's libraries (a large one decoded
+    smaller, see PictureDecoding), a GIF with two or more frames keeps them all, a BMP goes to the
+    framework's loader. A picture whose header names a side above GifLimits::kMaxSide is refused
+    before it is decoded, as is a GIF whose screen alone passes the memory cap. A raised cancel
+    flag (may be null) ends a PNG or JPEG decode early with a failure. */
+Picture decodePicture (const void* data, std::size_t size, const juce::String& extension,
+                       const std::atomic<bool>* cancel = nullptr);
+Picture loadPicture (const juce::File& file, const std::atomic<bool>* cancel = nullptr);
 } // namespace DroppedFiles

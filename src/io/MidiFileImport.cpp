@@ -511,8 +511,8 @@ MidiImportResult importMidiFileData (const void* data, size_t size, const std::a
 
 juce::String readNotesFileBytes (const juce::File& file, juce::MemoryBlock& bytes, const std::atomic<bool>* cancel)
 {
-    if (const auto refusal = RegularFile::refusalReason (file); refusal.isNotEmpty())
-        return refusal;
+    if (const auto checked = RegularFile::check (file); checked.failed())
+        return checked.getErrorMessage();
 
     if (file.getSize() > kMaxNotesFileBytes)
         return kNotesFileTooLargeText;

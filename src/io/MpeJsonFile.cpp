@@ -388,13 +388,23 @@ std::vector<Note> readJsonNotes (const juce::String& text, juce::String* failure
 //==================================================================================================
 MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& store, const MpeJsonLoop& loop)
 {
+    return writeMpeJsonNotes (chosen, store.copyNotes(), loop);
+}
+
+MpeJsonWriteResult writeMpeJsonNotes (const juce::File& chosen, const std::vector<Note>& notes, const MpeJsonLoop& loop,
+                                      const std::atomic<bool>* cancel)
+{
     MpeJsonWriteResult result;
 
     if (chosen == juce::File())
         return result;
 
     result.file = withForcedExtension (chosen, kExtension);
-    const auto text = sketchToJsonText (store.copyNotes(), loop);
+    const auto text = sketchToJsonText (notes, loop);
+
+    if (raised (cancel))
+        return result;
+
     result.written = saveFileSafely (result.file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 
     if (! result.written)

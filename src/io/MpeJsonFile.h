@@ -43,6 +43,11 @@ struct MpeJsonWriteResult
     was. The caller remembers the chosen folder, as for every file chooser. */
 MpeJsonWriteResult writeMpeJson (const juce::File& chosen, const NoteStore& store, const MpeJsonLoop& loop);
 
+/** writeMpeJson of notes copied from the store, for a thread of its own: a raised cancel flag (may
+    be null) before the text is written leaves the target as it was and gives no warning. */
+MpeJsonWriteResult writeMpeJsonNotes (const juce::File& chosen, const std::vector<Note>& notes, const MpeJsonLoop& loop,
+                                      const std::atomic<bool>* cancel = nullptr);
+
 /** The notes of an MPE JSON or Standard MIDI file: a file whose extension is ".mpe" (in any case)
     is read as JSON, any other through importMidiFile. Values are returned as the file has them,
     unclamped and unsorted (a note number of 200 or a negative start included); the import
@@ -68,8 +73,8 @@ struct NotesFileRead
     notes, or once the JSON text is parsed) and gives what it has, which the caller drops. */
 NotesFileRead readNotesFile (const juce::File& file, const std::atomic<bool>* cancel = nullptr);
 
-/** The notes of an MPE JSON text, read as readMpeJson reads a ".mpe" file; when failure is given
-    it receives the reason a text holds no list of notes (empty when it holds one). */
+/** The notes of an MPE JSON text, read as readMpeJson reads a ".mpe" file; when failure is given,
+    the reason a text gave no notes list goes there (as readNotesFile gives it). */
 std::vector<Note> readMpeJsonText (const juce::String& text, juce::String* failure = nullptr);
 
 /** The notes of a file made fit for the sketch, in file order, before Import or Merge adds them:

@@ -2,6 +2,7 @@
 
 #include "io/PluginStateCodec.h"
 #include "platform/KnownFolders.h"
+#include "platform/RegularFile.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,12 +12,14 @@ namespace
     them and never replaces them. */
 constexpr const char* kSketchParts[] = { "Notes", "TriggerCues", "CCLanes" };
 constexpr const char* kNotesTag = "Notes";
+/** A template holds a set-up, no notes: a larger file is none of ours and is not read. */
+constexpr juce::int64 kMaxTemplateBytes = 64 * 1024 * 1024;
 
 std::unique_ptr<juce::XmlElement> readTemplateDocument (const juce::File& file)
 {
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
+    if (RegularFile::load (file, bytes, kMaxTemplateBytes).failed())
         return nullptr;
 
     // A template is a file anyone can hand over: it goes through the state reader's own checks and

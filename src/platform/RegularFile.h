@@ -2,17 +2,26 @@
 
 #include <juce_core/juce_core.h>
 
-/** Reads a file only when it is a regular file: a named pipe or a device handed over as a file
-    (by a drop, or typed into a chooser) would block the message thread on its first read. */
+/** The one gate for files that come from outside the program (chosen, dropped, or left in the
+    user's folders by anyone): only a regular file is read. A named pipe waits for a writer, a
+    device such as /dev/zero never ends, a folder or a link that leads nowhere has nothing to read;
+    each is refused before anything is opened, with a reason the user can read. */
 namespace RegularFile
 {
+/** Ok when the path names a regular file (links followed); otherwise why not, as one sentence
+    ("It is a folder, not a file." and the like). Looks at the path only: nothing is opened. */
+juce::Result check (const juce::File& file);
+
 bool isRegular (const juce::File& file);
 
-/** Why the file cannot be read as a regular file, as the user reads it: it does not exist, is a
-    link that leads nowhere or in a circle, a folder, or a device or pipe. Empty when it is a
-    regular file (a link to one counts). Looks without opening anything. */
-juce::String refusalReason (const juce::File& file);
+/** The whole file, when it is regular and at most maxBytes long; otherwise why not. The file is
+    opened without waiting and looked at again once open, so a path changed into a pipe after the
+    check is still not waited on. */
+juce::Result load (const juce::File& file, juce::MemoryBlock& out, juce::int64 maxBytes);
 
-/** The whole file, when it is regular and at most maxBytes long; false otherwise. */
-bool load (const juce::File& file, juce::MemoryBlock& out, juce::int64 maxBytes);
+/** The whole file as UTF-8 text, under the same rules as load. */
+juce::Result loadText (const juce::File& file, juce::String& out, juce::int64 maxBytes);
+
+/** The sentence for a file above maxBytes. */
+juce::String tooLargeText (juce::int64 maxBytes);
 } // namespace RegularFile

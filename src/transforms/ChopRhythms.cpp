@@ -1,6 +1,7 @@
 #include "transforms/ChopRhythms.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <array>
@@ -201,6 +202,10 @@ std::vector<NamedRhythm> loadUserRhythms (const juce::File& folder)
 
     for (const auto& file : files)
     {
+        // A pipe or a device given a MIDI name would block the reader.
+        if (! RegularFile::isRegular (file))
+            continue;
+
         juce::FileInputStream stream (file);
         juce::MidiFile midi;
 

@@ -1,5 +1,7 @@
 #include "voice/AudioScan.h"
 
+#include "platform/RegularFile.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -17,6 +19,8 @@ namespace
 constexpr int kStopWaits = 100, kStopWaitMs = 5;
 /** Samples decoded per read: small enough for a stop request to be seen quickly. */
 constexpr int kDecodeChunk = 1 << 16;
+/** Above any real audio's rate: a header naming more is read as this for the hop. */
+constexpr double kHighestRate = 1.0e7;
 /** The spectra are zero-padded to at least this size, so that the short windows that follow
     quick motion still put their peak on the right quarter-semitone. */
 constexpr int kMinPaddedSize = 8192;
@@ -186,6 +190,7 @@ void AudioScan::clear()
         startBeat = 0.0;
         image = {};
         fileName.clear();
+        importFailure.clear();
         ++imageGeneration;
     }
     importRequest = {};
@@ -193,6 +198,12 @@ void AudioScan::clear()
     centrePitch.store (0.0);
     importProgress.store (0.0f);
     importFailed.store (false);
+}
+
+juce::String AudioScan::getImportFailure() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return importFailure;
 }
 
 juce::String AudioScan::getFileName() const
@@ -227,6 +238,10 @@ void AudioScan::startImport (const juce::String& path, double tempoBpm, double s
     stopRequested.store (false);
     importFailed.store (false);
     importProgress.store (kImportStartProgress);
+    {
+        const std::lock_guard<std::mutex> lock (scanMutex);
+        importFailure.clear();
+    }
 
     AnalysisSettings settings;
     settings.sizeCode = resolution;
@@ -272,9 +287,19 @@ void AudioScan::runImport (juce::String path, AnalysisSettings settings, Display
 
     try
     {
-        auto decoded = decodeFile (juce::File (path), &stopRequested);
+        juce::String failure;
+        auto decoded = decodeFile (juce::File (path), &stopRequested, &failure);
         if (! decoded.has_value() || stopRequested.load())
+        {
+            if (failure.isNotEmpty() && ! stopRequested.load())
+            {
+                const std::lock_guard<std::mutex> lock (scanMutex);
+                importFailure = "Could not read " + juce::File (path).getFileName() + ": " + failure;
+                importProgress.store (0.0f);
+            }
+
             return finish();
+        }
 
         importProgress.store (kDecodeShare);
         auto analysis = analyse (decoded->audio, decoded->sampleRate, settings, &stopRequested);
@@ -313,31 +338,64 @@ void AudioScan::runImport (juce::String path, AnalysisSettings settings, Display
     finish();
 }
 
-std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file, const std::atomic<bool>* stop)
+std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file, const std::atomic<bool>* stop,
+                                                         juce::String* failure)
 {
-    if (! file.existsAsFile())
+    const auto refuse = [failure] (const juce::String& why) -> std::optional<Decoded>
+    {
+        if (failure != nullptr)
+            *failure = why;
+
         return std::nullopt;
+    };
+
+    // Opening a pipe would wait for a writer on the scan thread, which Clear then waits for.
+    if (const auto checked = RegularFile::check (file); checked.failed())
+        return refuse (checked.getErrorMessage());
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->sampleRate <= 0.0)
-        return std::nullopt;
+    if (reader == nullptr)
+        return refuse ("It is not a WAV, AIFF, FLAC or Ogg file, or it is damaged.");
 
-    const int channels = (int) std::min<unsigned int> (2, std::max<unsigned int> (1, reader->numChannels));
-    const auto length = (int) std::min<juce::int64> (reader->lengthInSamples, std::numeric_limits<int>::max());
+    if (reader->lengthInSamples <= 0 || ! (reader->sampleRate > 0.0) || reader->numChannels == 0)
+        return refuse ("It holds no audio.");
+
+    const int channels = (int) std::min<unsigned int> (2, reader->numChannels);
+    auto length = std::min (reader->lengthInSamples, kMaxScanSamples);
+
+    // An uncompressed file's header may claim more samples than its bytes hold: the reader would
+    // give silence for the rest.
+    const auto format = reader->getFormatName();
+    const bool uncompressed = format.startsWithIgnoreCase ("WAV") || format.startsWithIgnoreCase ("AIFF");
+
+    if (uncompressed && reader->bitsPerSample > 0)
+    {
+        const auto bitsPerFrame = (juce::int64) reader->bitsPerSample * reader->numChannels;
+        length = std::min (length, file.getSize() * 8 / bitsPerFrame);
+    }
+
+    if (length <= 0)
+        return refuse ("It holds no audio.");
 
     Decoded decoded;
     decoded.sampleRate = reader->sampleRate;
-    decoded.audio.setSize (channels, length);
+    const auto total = (int) length;
+    decoded.audio.setSize (channels, std::min (total, kDecodeChunk));
 
-    for (int at = 0; at < length; at += kDecodeChunk)
+    for (int at = 0; at < total; at += kDecodeChunk)
     {
         if (stop != nullptr && stop->load())
             return std::nullopt;
 
-        const int count = std::min (kDecodeChunk, length - at);
+        const int count = std::min (kDecodeChunk, total - at);
+
+        // The buffer doubles as samples arrive, so it never holds more than twice what was read.
+        if (at + count > decoded.audio.getNumSamples())
+            decoded.audio.setSize (channels, std::min (total, std::max (at + count, decoded.audio.getNumSamples() * 2)), true);
+
         reader->read (&decoded.audio, at, count, at, true, channels > 1);
     }
 
@@ -364,7 +422,9 @@ AudioScan::Analysis AudioScan::analyse (const juce::AudioBuffer<float>& audio, d
             signal[(size_t) i] = audio.getSample (std::min (chosen - 1, channels - 1), i);
     }
 
-    const int hop = std::max (1, juce::roundToInt (sampleRate / kFramesPerSecond));
+    // A long or very slow file takes a longer hop: the frames stay within kMaxFrames, whatever
+    // the rate a header names.
+    const int hop = std::max ({ 1, juce::roundToInt (std::min (sampleRate, kHighestRate) / kFramesPerSecond), (length + kMaxFrames - 1) / kMaxFrames });
     const int frameCount = (length + hop - 1) / hop;
     const double tempo = settings.tempoBpm > 0.0 ? settings.tempoBpm : 120.0;
 

@@ -98,6 +98,9 @@ public:
 
     /** The last import ran out of memory. */
     bool hasImportFailed() const noexcept          { return importFailed.load(); }
+    /** Why the last import read no audio (not a regular file, no reader takes it, no samples), as
+        the user reads it; empty when it read the file, was stopped or is still running. */
+    juce::String getImportFailure() const;
 
     /** The mean pitch of the scanned audio's strongest bins (MIDI, fractional); 0 when none. */
     double getCentrePitch() const noexcept         { return centrePitch.load(); }
@@ -220,9 +223,19 @@ public:
         double sampleRate = 44100.0;
     };
 
-    /** The file's first two channels through JUCE's readers (WAV, AIFF, FLAC, Ogg); nothing for a
-        file no reader takes or once the stop flag is raised. */
-    static std::optional<Decoded> decodeFile (const juce::File& file, const std::atomic<bool>* stop);
+    /** The most samples a scan reads (ten minutes at 48 kHz); a longer file is scanned from its
+        start to there. */
+    static constexpr juce::int64 kMaxScanSamples = 28'800'000;
+    /** The most spectrogram frames: a longer or slower file takes a longer hop. */
+    static constexpr int kMaxFrames = 65536;
+
+    /** The file's first two channels through JUCE's readers (WAV, AIFF, FLAC, Ogg), at most
+        kMaxScanSamples of them, and for an uncompressed file no more than its bytes hold: the
+        buffer grows with what is decoded, never to what a header claims. Nothing, with the reason
+        in failure (may be null), for a path that is no regular file or a file no reader takes;
+        nothing once the stop flag is raised. */
+    static std::optional<Decoded> decodeFile (const juce::File& file, const std::atomic<bool>* stop,
+                                              juce::String* failure = nullptr);
 
 private:
     void runImport (juce::String path, AnalysisSettings settings, DisplaySettings display);
@@ -236,6 +249,7 @@ private:
     double storedTime = 120.0;
     juce::Image image;
     juce::String fileName;
+    juce::String importFailure;
     std::atomic<int> imageGeneration { 0 };
 
     ImportRequest importRequest;

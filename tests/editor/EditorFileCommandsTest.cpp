@@ -1,5 +1,6 @@
 #include "editor/EditorTestRig.h"
 
+#include "editor/BackgroundFileRead.h"
 #include "editor/TemplateCommands.h"
 #include "io/MpeJsonFile.h"
 #include "io/Templates.h"
@@ -465,7 +466,13 @@ TEST (EditorFileCommands, MidiExports)
     editor.writeMidiExport (tmp.file ("mpe"), true);
     EXPECT_TRUE (isMidiFile (tmp.file ("mpe.mid")));
 
+    // Written on a thread of its own, behind the notice.
     editor.writeMpeJsonFile (tmp.file ("notes.json"));
+    ASSERT_NE (editor.backgroundRead, nullptr);
+    EXPECT_TRUE (editor.backgroundRead->getNoticeText().startsWith ("Writing notes.json"));
+    editor.backgroundRead->waitUntilDone();
+    rig.runScheduled();
+    EXPECT_EQ (editor.backgroundRead, nullptr);
     const auto written = readMpeJson (tmp.file ("notes.mpe"));
     ASSERT_EQ (written.size(), 1u);
     EXPECT_EQ (written[0].noteNumber, 60);

@@ -12,6 +12,7 @@
 #include "io/MidiFileImport.h"
 #include "io/MpeJsonFile.h"
 #include "io/StandardMidiFileReader.h"
+#include "platform/RegularFile.h"
 #include "support/ComponentSnapshot.h"
 #include "editor/SketchNotes.h"
 #include "roll/view/RollNoteIndex.h"
@@ -146,9 +147,11 @@ TEST (EditorFileReads, ImportAndMergeOfAHostileFileSayWhyAndLeaveTheSketch)
             SCOPED_TRACE (juce::String (row.name) + (import ? ", import" : ", merge"));
             rig.messageBoxes.clear();
 
-            // Read away from the message thread like every import: a pipe or a device blocks nothing.
+            // A path that is no regular file is refused before anything is opened; every other
+            // file is read away from the message thread like every import. Neither waits on a pipe
+            // or a device.
             import ? editor.importNotesFromFile (row.file) : editor.mergeNotesFromFile (row.file);
-            ASSERT_NE (editor.backgroundRead, nullptr);
+            EXPECT_EQ (editor.backgroundRead != nullptr, RegularFile::check (row.file).wasOk());
             rig.finishBackgroundRead();
 
             ASSERT_EQ (rig.messageBoxes.size(), 1u);

@@ -263,18 +263,28 @@ TEST (EditorFileMenu, AnImportedPictureLiesAtTheViewsLeftEdgeAndClearImageRemove
 
     const auto notAPicture = temp.file ("notes.png");
     notAPicture.replaceWithText ("no picture");
-    editor.applyOverlayImage (notAPicture);
-    editor.applyOverlayImage (temp.folder());
+    // Each picture is decoded away from the window; its end comes on a later turn.
+    const auto apply = [&rig, &editor] (const juce::File& file)
+    {
+        editor.applyOverlayImage (file);
+        editor.roll.waitForOverlayPicture();
+        rig.runScheduled();
+    };
+
+    apply (notAPicture);
+    EXPECT_EQ (editor.roll.notices.bannerLine1, "Could not read notes.png");
+    apply (temp.folder());
 
     // A header naming a side above 16384 is refused before anything is decoded.
     const unsigned char hugeHeader[] { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                        0, 0, 0x4E, 0x20, 0, 0, 0, 1 };
     const auto huge = temp.file ("huge.png");
     huge.replaceWithData (hugeHeader, sizeof (hugeHeader));
-    editor.applyOverlayImage (huge);
+    apply (huge);
+    EXPECT_EQ (editor.roll.notices.bannerLine2, "The picture is larger than 16384 pixels on a side.");
     EXPECT_FALSE (editor.roll.image.hasBackgroundImage);
 
-    editor.applyOverlayImage (writePng (temp.file ("sketch.png"), 1, 1));
+    apply (writePng (temp.file ("sketch.png"), 1, 1));
     const auto& image = editor.roll.image;
     ASSERT_TRUE (image.hasBackgroundImage);
     EXPECT_EQ (image.backgroundImage.getWidth(), 1);
@@ -287,7 +297,7 @@ TEST (EditorFileMenu, AnImportedPictureLiesAtTheViewsLeftEdgeAndClearImageRemove
     EXPECT_TRUE (entryWithId (editor.buildFileMenu(), 11).enabled);
 
     // A file that does not decode leaves the picture shown.
-    editor.applyOverlayImage (notAPicture);
+    apply (notAPicture);
     EXPECT_TRUE (image.hasBackgroundImage);
 
     editor.handleFileMenuResult (11);

@@ -1,7 +1,7 @@
 #include "editor/MakerWebsite.h"
 #include "editor/NewsStore.h"
 #include "editor/ServiceAddress.h"
-#include "editor/UntrustedJson.h"
+#include "io/UntrustedJson.h"
 #include "platform/PlatformName.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 
 #include "io/DroppedFiles.h"
 #include "io/MidiFileBytes.h"
+#include "fuzz/SeedsFlag.h"
 #include "model/NoteStore.h"
 
 #include <cmath>
@@ -83,15 +84,7 @@ void writeSeeds (const juce::File& folder)
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    for (int i = 1; i < *argc; ++i)
-    {
-        if (std::strncmp ((*argv)[i], "--write-seeds=", 14) == 0)
-        {
-            writeSeeds (juce::File ((*argv)[i] + 14));
-            std::exit (0);
-        }
-    }
-
+    nvfuzz::writeSeedsWhenAsked (*argc, *argv, writeSeeds);
     return 0;
 }
 

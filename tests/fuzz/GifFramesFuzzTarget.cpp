@@ -3,6 +3,7 @@
 //
 // With --write-seeds=<folder> it writes the seed corpus instead and exits.
 
+#include "fuzz/SeedsFlag.h"
 #include "io/GifDecoder.h"
 #include "io/GifTestFiles.h"
 
@@ -41,25 +42,11 @@ void writeSeeds (const juce::File& folder)
     moving.images = { interlaced, restoring, outside };
     writeSeed (folder, "moving.gif", nvtest::encodeGif (moving));
 }
-
-bool writeSeedsAndExit (int* argc, char*** argv)
-{
-    for (int i = 1; i < *argc; ++i)
-    {
-        if (std::strncmp ((*argv)[i], "--write-seeds=", 14) == 0)
-        {
-            writeSeeds (juce::File ((*argv)[i] + 14));
-            std::exit (0);
-        }
-    }
-
-    return false;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    writeSeedsAndExit (argc, argv);
+    nvfuzz::writeSeedsWhenAsked (*argc, *argv, writeSeeds);
     return 0;
 }
 

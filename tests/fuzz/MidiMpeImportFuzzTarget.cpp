@@ -10,6 +10,7 @@
 #include "io/MidiFileBytes.h"
 #include "io/MpeJsonFile.h"
 #include "io/PluginStateTestSupport.h"
+#include "fuzz/SeedsFlag.h"
 #include "model/NoteStore.h"
 
 #include <cmath>
@@ -169,17 +170,7 @@ void writeSeeds (const juce::File& folder)
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    static constexpr const char* kSeedsFlag = "--write-seeds=";
-
-    for (int i = 1; i < *argc; ++i)
-    {
-        if (std::strncmp ((*argv)[i], kSeedsFlag, std::strlen (kSeedsFlag)) == 0)
-        {
-            writeSeeds (juce::File::getCurrentWorkingDirectory().getChildFile ((*argv)[i] + std::strlen (kSeedsFlag)));
-            std::exit (0);
-        }
-    }
-
+    nvfuzz::writeSeedsWhenAsked (*argc, *argv, writeSeeds);
     makeScratchFiles();
     return 0;
 }

@@ -2,6 +2,7 @@
 // preview, and how far the values a file brings are limited before they reach the sketch.
 
 #include "io/DroppedFiles.h"
+#include "io/PictureDecoding.h"
 
 #include "io/MidiFileBytes.h"
 #include "model/NoteStore.h"
@@ -206,5 +207,29 @@ TEST (DroppedFiles, PicturesWhoseHeaderNamesAHugeSideAreRefused)
     juce::PNGImageFormat().writeImageToStream (small, out);
     EXPECT_EQ (DroppedFiles::headerSize (out.getData(), out.getDataSize()), juce::Point<int> (3, 2));
     EXPECT_TRUE (DroppedFiles::decodePicture (out.getData(), out.getDataSize(), ".png").isValid());
+}
+
+TEST (DroppedFiles, AJpegSizeIsReadPastStrayBytesAsTheDecoderReadsIt)
+{
+    juce::Image grey (juce::Image::RGB, 16, 16, false);
+    grey.clear (grey.getBounds(), juce::Colours::grey);
+    juce::MemoryOutputStream out;
+    juce::JPEGImageFormat().writeImageToStream (grey, out);
+    auto bytes = out.getMemoryBlock();
+    auto* p = static_cast<juce::uint8*> (bytes.getData());
+    size_t frame = 0;
+
+    for (size_t i = 2; i + 9 < bytes.getSize() && frame == 0; ++i)
+        if (p[i] == 0xFF && p[i + 1] == 0xC0)
+            frame = i;
+
+    ASSERT_NE (frame, 0u);
+    p[frame + 5] = 0x75, p[frame + 6] = 0x30, p[frame + 7] = 0x75, p[frame + 8] = 0x30;  // 30000 x 30000
+    bytes.insert ("\x00", 1, frame);
+
+    EXPECT_EQ (DroppedFiles::headerSize (bytes.getData(), bytes.getSize()), juce::Point<int> (30000, 30000));
+    const auto decoded = DroppedFiles::decodePicture (bytes.getData(), bytes.getSize(), ".jpg");
+    EXPECT_FALSE (decoded.isValid());
+    EXPECT_EQ (decoded.failure, PictureDecoding::tooLargeText());
 }
 } // namespace

@@ -89,7 +89,7 @@ inline std::vector<HostileNotesFile> hostileNotesFiles (const TempFolder& temp)
         { "device", device, "It is a device or a pipe, not a file." },
         { "pipe", pipe, "It is a device or a pipe, not a file." },
         { "link in a circle", loop, "It is a link that leads back to itself." },
-        { "link to nothing", dangling, "It is a link to something that does not exist." },
+        { "link to nothing", dangling, "It is a link to a file that does not exist." },
         { "folder", folder, "It is a folder, not a file." },
         { "too many notes", manyNotes, StandardMidiFileReader::kTooManyNotesText },
         { "too many events", manyEvents, StandardMidiFileReader::kTooManyEventsText },

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include <sys/stat.h>
 
 // The scanned audio: files decoded through JUCE's readers on the import thread, each frame's
 // energy on the bin of its pitch and each frame on its beat, the image's colour map, octave shift
@@ -187,15 +190,75 @@ TEST (AudioScan, ImportsWavFlacAndOggOnItsThreadAndScansNothingFromAFolderOrAGon
         EXPECT_NEAR (scan.getEndBeat(), 1.0, 0.05) << name;
     }
 
+    // What is no audio file scans nothing and says why; a pipe is never opened, so the scan
+    // thread ends and Clear does not wait on it.
+    const auto pipe = temp.file ("pipe.wav");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto noise = temp.file ("noise.wav");
+    noise.replaceWithText ("RIFF and then nothing a reader takes");
+
+    const struct
+    {
+        juce::File file;
+        juce::String failure;
+    } refused[] {
+        { temp.folder(), "Could not read " + temp.folder().getFileName() + ": It is a folder, not a file." },
+        { temp.file ("gone.wav"), "Could not read gone.wav: The file does not exist." },
+        { pipe, "Could not read pipe.wav: It is a device or a pipe, not a file." },
+        { noise, "Could not read noise.wav: It is not a WAV, AIFF, FLAC or Ogg file, or it is damaged." },
+    };
+
     AudioScan scan;
-    scan.startImport (temp.folder().getFullPathName(), 120.0, 0.0);
-    scan.waitForImport();
-    EXPECT_FALSE (scan.hasData());
+
+    for (const auto& [file, failure] : refused)
+    {
+        scan.startImport (file.getFullPathName(), 120.0, 0.0);
+        scan.waitForImport();
+        EXPECT_FALSE (scan.hasData());
+        EXPECT_FALSE (scan.hasImportFailed()) << "that flag is for memory";
+        EXPECT_EQ (scan.getImportFailure(), failure);
+    }
+
+    scan.clear();
+    EXPECT_TRUE (scan.getImportFailure().isEmpty());
 
     scan.startImport (temp.file ("gone.wav").getFullPathName(), 120.0, 0.0);
     scan.waitForImport();
-    EXPECT_FALSE (scan.hasData());
     EXPECT_FALSE (scan.reimport()) << "a gone file is not imported again";
+}
+
+TEST (AudioScan, AHeaderClaimingMoreThanTheFileHoldsIsReadAsTheFileHoldsIt)
+{
+    // A WAV of 1000 samples whose data chunk claims a gigabyte, and one at 8 Hz: the buffers are
+    // sized from the bytes, and the frames stay within their cap.
+    nvtest::TempFolder temp;
+    juce::WavAudioFormat wav;
+    const auto claiming = temp.file ("claims.wav");
+    ASSERT_TRUE (writeAudio (wav, claiming, sines ({ 440.0 }, 0.02)));
+    juce::MemoryBlock bytes;
+    claiming.loadFileAsData (bytes);
+    auto* p = static_cast<char*> (bytes.getData());
+
+    for (size_t i = 12; i + 8 <= bytes.getSize(); ++i)
+    {
+        if (std::memcmp (p + i, "data", 4) == 0)
+        {
+            const juce::uint32 gigabyte = 1u << 30;
+            std::memcpy (p + i + 4, &gigabyte, 4);
+            break;
+        }
+    }
+
+    claiming.replaceWithData (bytes.getData(), bytes.getSize());
+    const auto decoded = AudioScan::decodeFile (claiming, nullptr);
+    ASSERT_TRUE (decoded.has_value());
+    EXPECT_LE ((juce::int64) decoded->audio.getNumSamples() * 2, claiming.getSize());
+
+    juce::AudioBuffer<float> slow (1, 200000);
+    slow.clear();
+    AudioScan::AnalysisSettings settings;
+    const auto analysis = AudioScan::analyse (slow, 8.0, settings, nullptr);
+    EXPECT_LE (analysis.frameCount, AudioScan::kMaxFrames);
 }
 
 TEST (AudioScan, ClearStopsARunningImportAndRemovesEverything)

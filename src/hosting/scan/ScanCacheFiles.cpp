@@ -1,6 +1,7 @@
 #include "hosting/scan/ScanCacheFiles.h"
 
 #include "hosting/CrlfTextFile.h"
+#include "platform/RegularFile.h"
 #include "ui/foundation/Settings.h"
 
 #include <sys/stat.h>
@@ -11,6 +12,18 @@ namespace ScanCacheFiles
 {
 namespace
 {
+/** A cache lists the plug-ins of one machine, a line each: a larger file is no cache of ours. */
+constexpr juce::int64 kMaxCacheFileBytes = 8 * 1024 * 1024;
+
+/** The cache's text; empty when it is no regular file (a device there would never end, a pipe
+    never begin), is too large or cannot be read. */
+juce::String readCacheText (const juce::File& file)
+{
+    juce::String text;
+    RegularFile::loadText (file, text, kMaxCacheFileBytes);
+    return text;
+}
+
 juce::String toBase64 (const juce::String& text)
 {
     return juce::Base64::toBase64 (text);
@@ -147,10 +160,7 @@ void writeQuickScanCache (const juce::File& file, const juce::String& signature,
 
 bool readQuickScanCache (const juce::File& file, const juce::String& signature, juce::Array<ScanResult>& out, bool strict)
 {
-    if (! file.existsAsFile())
-        return false;
-
-    const auto lines = splitLines (file.loadFileAsString());
+    const auto lines = splitLines (readCacheText (file));
 
     if (lines.size() < 2 || lines[0] != kQuickCacheHeader)
         return false;
@@ -232,10 +242,7 @@ juce::Array<ScanResult> readScanResultsCacheEntries (const juce::File& file)
 {
     juce::Array<ScanResult> entries;
 
-    if (! file.existsAsFile())
-        return entries;
-
-    for (const auto& line : splitLines (file.loadFileAsString()))
+    for (const auto& line : splitLines (readCacheText (file)))
     {
         if (line.isEmpty())
             continue;
@@ -261,8 +268,7 @@ juce::Array<ScanResult> readScanResultsCacheEntries (const juce::File& file)
 
 FxCache::FxCache (const juce::File& file)
 {
-    if (file.existsAsFile())
-        lines = splitLines (file.loadFileAsString());
+    lines = splitLines (readCacheText (file));
 }
 
 FxCache::Kind FxCache::lookup (const juce::String& bundlePath) const

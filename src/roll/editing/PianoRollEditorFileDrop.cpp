@@ -11,6 +11,7 @@
 
 #include "io/DroppedFiles.h"
 #include "model/NoteStore.h"
+#include "platform/RegularFile.h"
 #include "roll/editing/DroppedNotesRead.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void PianoRollEditor::placeOverlayPicture (DroppedFiles::Picture picture)
 {
     clearImageOverlay();
     image.backgroundImage = picture.image;
+    image.backgroundImageSize = picture.size;
     image.hasBackgroundImage = true;
     image.imageOpacity = 0.5f;
     image.imageBeat = static_cast<float> (view.scrollX);
@@ -127,6 +129,26 @@ void PianoRollEditor::placeOverlayPicture (DroppedFiles::Picture picture)
     repaintRoll();
 }
 
+void PianoRollEditor::loadOverlayPicture (const juce::StringArray& paths, std::function<bool()> tryTheRest)
+{
+    overlayPictureLoad.start (paths, postAsync,
+                              [safe = juce::Component::SafePointer<PianoRollEditor> (this),
+                               tryTheRest = std::move (tryTheRest)] (DroppedFiles::Picture picture, const juce::String& fileName)
+    {
+        auto* roll = safe.getComponent();
+
+        if (roll == nullptr)
+            return;
+
+        if (picture.isValid())
+            roll->placeOverlayPicture (std::move (picture));
+        else if (! (tryTheRest && tryTheRest()))
+            roll->showBanner ("Could not read " + fileName, picture.failure);
+
+        roll->repaintRoll();
+    });
+}
+
 void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y)
 {
     auto& drop = fileDrop;
@@ -136,17 +158,44 @@ void PianoRollEditor::filesDropped (const juce::StringArray& files, int x, int y
     auto read = std::move (droppedNotesRead);
     fileDragExit (files);
 
-    // A picture beats every other file of the drop; one that does not decode lets the next try.
+    // A picture beats every other file of the drop. Pictures are decoded away from the window;
+    // when none decodes, the rest of the drop is tried, and a drop of nothing else says why.
+    juce::StringArray pictures, others;
+    juce::String refusedName, refusal;
+
     for (const auto& path : files)
     {
         if (DroppedFiles::kindOf (path) != Kind::picture)
-            continue;
-
-        if (auto picture = DroppedFiles::loadPicture (juce::File (path)); picture.isValid())
+            others.add (path);
+        else if (const auto checked = RegularFile::check (juce::File (path)); checked.wasOk())
+            pictures.add (path);
+        else if (refusal.isEmpty())
         {
-            placeOverlayPicture (std::move (picture));
-            return;
+            refusedName = juce::File (path).getFileName();
+            refusal = checked.getErrorMessage();
         }
+    }
+
+    if (! pictures.isEmpty())
+    {
+        loadOverlayPicture (pictures, [safe = juce::Component::SafePointer<PianoRollEditor> (this), others, x, y]
+        {
+            auto* roll = safe.getComponent();
+
+            if (roll == nullptr || ! roll->isInterestedInFileDrag (others))
+                return false;
+
+            roll->filesDropped (others, x, y);
+            return true;
+        });
+        return;
+    }
+
+    if (refusal.isNotEmpty() && ! isInterestedInFileDrag (others))
+    {
+        showBanner ("Could not read " + refusedName, refusal);
+        repaintRoll();
+        return;
     }
 
     // An audio file is scanned into notes once the dialog has its tempo and channel.

@@ -114,7 +114,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampTool (const RollPress& 
         else if (press.x >= L + tab + 4.0f * s && press.x < L + 2.0f * tab + 4.0f * s)
         {
             stamp.stampPatternsTab = true;
-            StampLibrary::getInstance().reload();
+            reloadStampLibrary();
         }
         return PressOutcome::handled;
     }
@@ -351,13 +351,23 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressStampPatterns (const RollPre
 
     if (layout.rescan.contains (p))
     {
-        library.reload();
+        reloadStampLibrary();
         stamp.stampPatternIndex = -1;
         stamp.stampBrowserScroll = 0.0f;
         return PressOutcome::handled;
     }
 
     return PressOutcome::handledQuietly;
+}
+
+void PianoRollEditor::reloadStampLibrary()
+{
+    // Away from the window: a folder of large stamp files takes seconds to read.
+    StampLibrary::getInstance().reloadInBackground (postAsync, [safe = juce::Component::SafePointer<PianoRollEditor> (this)]
+    {
+        if (auto* roll = safe.getComponent())
+            roll->repaintRoll();
+    });
 }
 
 void PianoRollEditor::promptForText (const TextPrompt& prompt, std::function<void (bool ok, juce::String text)> onDone)

@@ -139,6 +139,7 @@
 #include "roll/view/frame/RollKeyboard.h"
 #include "roll/commands/LfoSessions.h"
 #include "roll/editing/RollLfoGeometry.h"
+#include "roll/editing/OverlayPictureLoad.h"
 #include "roll/view/overlays/RollShortcutRows.h"
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/frame/ToolArtwork.h"
@@ -289,6 +290,7 @@ public:
     RollPerformState perform;
     RollBrushState brush;
     RollImageOverlayState image;
+    OverlayPictureLoad overlayPictureLoad;
     RollNoticeState notices;
     RollVoiceTrailState voice;
     RollDesignState design;
@@ -380,6 +382,15 @@ public:
     /** Swaps prepared notes into the store as one undo step (added one by one in a batch when the
         sketch changed since they were prepared) and selects them. */
     void addPreparedDrop (PreparedNotes&& prepared, std::unique_ptr<RollNoteIndex> index);
+    /** Reads the first of the files that gives a picture, away from the message thread, and makes
+        it the overlay. When none does, tryTheRest (may be empty) runs, and unless it took over, a
+        banner says why the last one failed. */
+    void loadOverlayPicture (const juce::StringArray& paths, std::function<bool()> tryTheRest = {});
+    /** Reads the stamp library again away from the message thread; the panel repaints when the
+        new list is in. */
+    void reloadStampLibrary();
+    /** Waits for the picture being read (tests). */
+    void waitForOverlayPicture() { overlayPictureLoad.join(); }
     /** Where a drop at x starts (snapped, never before beat 0), and the whole-octave shift that
         brings anchorPitch towards the row at y. */
     double dropBeatAt (int x) const noexcept;

@@ -32,6 +32,7 @@ void PianoRollEditor::clearImageOverlay()
 {
     image.hasBackgroundImage = false;
     image.backgroundImage = {};
+    image.backgroundImageSize = {};
     image.backgroundImageFrames.clear();
     image.backgroundFrameIndex = 0;
     image.backgroundFrameElapsedMs = 0.0;

@@ -390,9 +390,10 @@ void PianoRollEditor::paintBackgroundImage (juce::Graphics& g)
 
     const auto x = static_cast<int> (beatToX (image.imageBeat));
     const auto y = static_cast<int> (pitchToY (static_cast<int> (image.imagePitch)));
-    const auto w = static_cast<int> (static_cast<float> (picture.getWidth()) * image.imageScaleW
+    const auto shownSize = image.backgroundImageSize.isOrigin() ? picture.getBounds().getBottomRight() : image.backgroundImageSize;
+    const auto w = static_cast<int> (static_cast<float> (shownSize.x) * image.imageScaleW
                                      * geometry.getPixelsPerBeat() / placedPixelsPerBeat);
-    const auto h = static_cast<int> (static_cast<float> (picture.getHeight()) * image.imageScaleH
+    const auto h = static_cast<int> (static_cast<float> (shownSize.y) * image.imageScaleH
                                      * geometry.getRowHeight() / placedRowHeight);
 
     juce::Graphics::ScopedSaveState saved (g);

@@ -1,15 +1,16 @@
 #include "transforms/lfo_groove_tuning/LfoPresetFiles.h"
 
 #include "platform/KnownFolders.h"
-#include "platform/RegularFile.h"
+#include "io/UntrustedJson.h"
 #include "transforms/lfo_groove_tuning/LfoShapes.h"
 
 namespace
 {
 constexpr int kPresetVersion = 2;
 constexpr int kMaxDecimals = 15;
-/** Far above any preset, shape or wave file: a bigger file is not one of ours. */
-constexpr juce::int64 kMaxFileBytes = 16 * 1024 * 1024;
+/** Far above any preset, shape or wave file: a bigger file is not one of ours. Parsed, every
+    byte may become a value of its own, so this bounds the memory a hostile file takes too. */
+constexpr juce::int64 kMaxFileBytes = 2 * 1024 * 1024;
 constexpr const char* kPresetExtension = ".nvlfop";
 
 juce::File createdFolder (const juce::File& folder)
@@ -93,12 +94,9 @@ std::optional<LfoPreset> readLfoPresetFile (const juce::File& file)
 
 juce::var readLfoJsonFile (const juce::File& file)
 {
-    juce::MemoryBlock data;
-
-    if (! RegularFile::load (file, data, kMaxFileBytes))
-        return {};
-
-    return juce::JSON::fromString (juce::String::createStringFromData (data.getData(), static_cast<int> (data.getSize())));
+    juce::var json;
+    UntrustedJson::readFile (file, kMaxFileBytes, json);
+    return json;
 }
 
 bool writeLfoJsonFile (const juce::File& file, const juce::var& value)

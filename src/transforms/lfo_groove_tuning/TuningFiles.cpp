@@ -1,6 +1,8 @@
 #include "transforms/lfo_groove_tuning/TuningFiles.h"
 
+#include "io/UntrustedJson.h"
 #include "platform/KnownFolders.h"
+#include "platform/RegularFile.h"
 #include "transforms/lfo_groove_tuning/TuningLists.h"
 
 #include <algorithm>
@@ -10,6 +12,8 @@ namespace
 {
 const juce::String kExtension = ".nvtune";
 constexpr int kMaxDecimals = 15;
+/** A tuning names at most a few thousand intervals: a larger file is none, and is not read. */
+constexpr juce::int64 kMaxTuningFileBytes = 1024 * 1024;
 
 /** The characters a tuning's name may hold that no file name may. */
 const juce::String kUnsafeCharacters = " /\\:*?\"<>|";
@@ -130,6 +134,10 @@ juce::String tuningFileText (const Tuning& tuning)
 
 std::optional<Tuning> tuningFromFileText (const juce::String& text)
 {
+    // Nesting is bounded before the framework's parser recurses into it.
+    if (UntrustedJson::isNestedTooDeep (text))
+        return std::nullopt;
+
     // Any JSON value, not only an object: a file holding a bare number still names a tuning.
     const auto parsed = juce::JSON::fromString (text);
 
@@ -189,7 +197,12 @@ std::vector<Tuning> loadCustomTunings (std::vector<juce::File>* files)
 
     for (const auto& file : found)
     {
-        if (auto tuning = tuningFromFileText (file.loadFileAsString()))
+        juce::String text;
+
+        if (RegularFile::loadText (file, text, kMaxTuningFileBytes).failed())
+            continue;
+
+        if (auto tuning = tuningFromFileText (text))
         {
             tunings.push_back (std::move (*tuning));
 
@@ -208,7 +221,16 @@ std::optional<Tuning> Tuning::fromScalaFile (const juce::File& file, juce::Strin
     t.builtIn = false;
     t.sourcePath = file.getFullPathName();
 
-    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    juce::String text;
+
+    if (const auto loaded = RegularFile::loadText (file, text, kMaxTuningFileBytes); loaded.failed())
+    {
+        if (refusal != nullptr)
+            *refusal = loaded.getErrorMessage();
+
+        return std::nullopt;
+    }
+
     juce::StringArray lines;
     lines.addLines (text);
 

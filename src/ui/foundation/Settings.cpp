@@ -1,6 +1,7 @@
 #include "ui/foundation/Settings.h"
 
 #include "io/SafeFileWrite.h"
+#include "io/UntrustedJson.h"
 #include "platform/KnownFolders.h"
 #include "ui/foundation/KeyBindings.h"
 
@@ -12,6 +13,8 @@ namespace
 {
 constexpr int headerHeightAt100Percent = 26;
 constexpr int currentSchemaVersion = 1;
+/** Far above any settings file this program writes: a larger one is not read. */
+constexpr juce::int64 kMaxSettingsFileBytes = 4 * 1024 * 1024;
 constexpr const char* unreadableFileKeptAs = "settings.json.bad";
 
 // The framework's own var-to-int conversion of a huge or non-finite JSON number is undefined
@@ -162,9 +165,9 @@ void Settings::load()
         return;
     }
 
-    const auto json = juce::JSON::parse (file.loadFileAsString());
+    juce::var json;
 
-    if (json.isVoid())
+    if (UntrustedJson::readFile (file, kMaxSettingsFileBytes, json).failed())
     {
         fileState = FileState::unreadable;
         settingsSchemaVersion = currentSchemaVersion;

@@ -1,6 +1,8 @@
 #include "ui/foundation/UserThemes.h"
 
 #include "io/SafeFileWrite.h"
+#include "io/UntrustedJson.h"
+#include "platform/RegularFile.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 
@@ -12,6 +14,8 @@ const juce::Identifier colourKeys[ThemeSkin::numColourRoles] = {
 };
 
 constexpr int themeFileVersion = 1;
+/** A theme file holds a few colours: anything much larger is no theme and is not read. */
+constexpr juce::int64 kMaxThemeFileBytes = 1 << 20;
 
 // Lower-case hexadecimal without prefix or leading zeros, as theme files hold colours.
 juce::String colourToThemeText (juce::Colour colour)
@@ -26,7 +30,7 @@ bool parseJsonValue (const juce::String& text, juce::var& result)
 {
     juce::var wrapped;
 
-    if (juce::JSON::parse ("[" + text + "\n]", wrapped).failed())
+    if (UntrustedJson::parseText ("[" + text + "\n]", wrapped).failed())
         return false;
 
     const auto* values = wrapped.getArray();
@@ -98,7 +102,9 @@ UserThemeEntry readUserThemeFile (const juce::File& file)
 
     juce::var json;
 
-    if (! file.existsAsFile() || ! parseJsonValue (file.loadFileAsString(), json))
+    juce::String text;
+
+    if (RegularFile::loadText (file, text, kMaxThemeFileBytes).failed() || ! parseJsonValue (text, json))
         return entry;
 
     auto* object = json.getDynamicObject();

@@ -5,6 +5,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
 #include "io/PluginStateCodec.h"
+#include "platform/RegularFile.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "voice/calibration/VoicePresetFolder.h"
 
@@ -111,13 +112,19 @@ void NorvalentoAudioProcessorEditor::rebuildVoiceRouteSlots()
             voicePanel.routeSlots.push_back (route);
 }
 
+namespace
+{
+/** A voice preset is a few dozen values: a larger file is none and is not read. */
+constexpr juce::int64 kMaxVoicePresetBytes = 4 * 1024 * 1024;
+} // namespace
+
 bool NorvalentoAudioProcessorEditor::loadVoicePreset (const juce::File& file, bool apply)
 {
     juce::MemoryBlock bytes;
 
     // A preset is a file anyone can hand over: it goes through the state reader's own checks and
     // parser, never through one that a crafted file could hang.
-    if (! file.loadFileAsData (bytes))
+    if (RegularFile::load (file, bytes, kMaxVoicePresetBytes).failed())
         return false;
 
     const auto parsed = PluginStateCodec::parseText (static_cast<const char*> (bytes.getData()), bytes.getSize());

@@ -2,6 +2,7 @@
 #include "roll/view/overlays/RollOverlayFixtures.h"
 
 #include "io/HostileNotesFiles.h"
+#include "io/PictureDecoding.h"
 #include "io/StandardMidiFileReader.h"
 #include "roll/editing/FileDropReads.h"
 #include "support/MessageQueue.h"
@@ -10,6 +11,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -206,4 +209,47 @@ TEST (PianoRollEditorFileDrop, AnAudioFileOpensTheScanDialogOnlyWithAScanner)
     EXPECT_EQ (roll.cards.scanAudioPath, "/tmp/take.WAV");
     roll.closeScanAudioDialog (false);
     roll.audioScan = nullptr;
+}
+
+TEST (PianoRollEditorFileDrop, PicturesAreDecodedAwayFromTheWindowAndARefusedOneSaysWhy)
+{
+    nvtest::TempFolder temp;
+    nvtest::OverlayRig rig;
+    auto& roll = rig.roll;
+    const auto finish = [&rig, &roll]
+    {
+        roll.waitForOverlayPicture();
+        rig.base.rig.runPosted();
+    };
+
+    // A picture wider than the overlay keeps is shown at its own size, decoded smaller.
+    const int wide = PictureDecoding::kMaxDecodedSide * 2 + 1;
+    juce::Image picture (juce::Image::ARGB, wide, 4, true);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (picture, png);
+    const auto large = temp.file ("large.png");
+    large.replaceWithData (png.getData(), png.getDataSize());
+
+    roll.filesDropped ({ large.getFullPathName() }, 300, 300);
+    EXPECT_FALSE (roll.image.hasBackgroundImage) << "placed only once the decode has ended";
+    finish();
+    ASSERT_TRUE (roll.image.hasBackgroundImage);
+    EXPECT_EQ (roll.image.backgroundImageSize, juce::Point<int> (wide, 4));
+    EXPECT_LE (roll.image.backgroundImage.getWidth(), PictureDecoding::kMaxDecodedSide);
+
+    // A damaged one says why and leaves the picture shown.
+    const auto damaged = temp.file ("damaged.png");
+    damaged.replaceWithData (png.getData(), 12);
+    roll.filesDropped ({ damaged.getFullPathName() }, 300, 300);
+    finish();
+    EXPECT_EQ (roll.notices.bannerLine1, "Could not read damaged.png");
+    EXPECT_TRUE (roll.notices.bannerLine2.startsWith ("The picture is damaged (")) << roll.notices.bannerLine2;
+    EXPECT_EQ (roll.image.backgroundImageSize, juce::Point<int> (wide, 4));
+
+    // A pipe named like a picture is refused at once, never opened.
+    const auto pipe = temp.file ("pipe.png");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    roll.filesDropped ({ pipe.getFullPathName() }, 300, 300);
+    EXPECT_EQ (roll.notices.bannerLine1, "Could not read pipe.png");
+    EXPECT_EQ (roll.notices.bannerLine2, "It is a device or a pipe, not a file.");
 }

@@ -1,6 +1,7 @@
 #include "roll/panels/stamps/CustomChordFile.h"
 
 #include "io/SafeFileWrite.h"
+#include "io/UntrustedJson.h"
 #include "platform/RegularFile.h"
 
 #include <cmath>
@@ -39,21 +40,28 @@ CustomChord readChord (const juce::var& element)
 
     return chord;
 }
+
+std::vector<CustomChord> chordsOf (const juce::Array<juce::var>& elements)
+{
+    std::vector<CustomChord> chords;
+
+    // Past the cap the rest of the list is left unread: a small file of empty chords would
+    // otherwise fill the memory.
+    for (int i = 0; i < std::min (elements.size(), kMaxChords); ++i)
+        chords.push_back (readChord (elements.getReference (i)));
+
+    return chords;
+}
 } // namespace
 
 std::optional<std::vector<CustomChord>> parse (const juce::String& text)
 {
     juce::var root;
 
-    if (juce::JSON::parse (text, root).failed() || ! root.isArray())
+    if (UntrustedJson::parseText (text, root).failed() || ! root.isArray())
         return std::nullopt;
 
-    std::vector<CustomChord> chords;
-
-    for (const auto& element : *root.getArray())
-        chords.push_back (readChord (element));
-
-    return chords;
+    return chordsOf (*root.getArray());
 }
 
 juce::String format (const std::vector<CustomChord>& chords)
@@ -78,14 +86,23 @@ juce::String format (const std::vector<CustomChord>& chords)
     return juce::JSON::toString (list, true);
 }
 
-std::optional<juce::String> loadText (const juce::File& file)
+juce::Result read (const juce::File& file, std::vector<CustomChord>& out)
 {
-    juce::MemoryBlock bytes;
+    juce::String text;
 
-    if (! RegularFile::load (file, bytes, kMaxFileBytes))
-        return std::nullopt;
+    if (auto loaded = RegularFile::loadText (file, text, kMaxFileBytes); loaded.failed())
+        return loaded;
 
-    return bytes.toString();
+    juce::var root;
+
+    if (auto parsed = UntrustedJson::parseText (text, root); parsed.failed())
+        return parsed;
+
+    if (! root.isArray())
+        return juce::Result::fail ("It holds no list of chords.");
+
+    out = chordsOf (*root.getArray());
+    return juce::Result::ok();
 }
 
 bool write (const juce::File& file, const std::vector<CustomChord>& chords)

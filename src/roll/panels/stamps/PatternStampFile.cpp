@@ -559,16 +559,28 @@ struct PointKeys
     }
 };
 
-CurvePointList pitchPointsFromDocument (const rapidjson::Value* list)
+/** The points a list gives, at most as many as are left of the file's budget (which they use up). */
+size_t budgeted (const rapidjson::Value& list, size_t& budget)
+{
+    const auto taken = std::min<size_t> (list.Size(), budget);
+    budget -= taken;
+    return taken;
+}
+
+CurvePointList pitchPointsFromDocument (const rapidjson::Value* list, size_t& budget)
 {
     CurvePointList points;
 
     if (list != nullptr && list->IsArray())
     {
-        points.reserve (list->Size());
+        const auto count = budgeted (*list, budget);
+        points.reserve (count);
 
         for (const auto& element : list->GetArray())
         {
+            if (points.size() == count)
+                break;
+
             const auto keys = fieldsOf<PointKeys> (element);
             CurvePoint point;
             keys.readInto (point);
@@ -582,16 +594,20 @@ CurvePointList pitchPointsFromDocument (const rapidjson::Value* list)
     return points;
 }
 
-CurvePointList expressionPointsFromDocument (const rapidjson::Value* list)
+CurvePointList expressionPointsFromDocument (const rapidjson::Value* list, size_t& budget)
 {
     CurvePointList points;
 
     if (list != nullptr && list->IsArray())
     {
-        points.reserve (list->Size());
+        const auto count = budgeted (*list, budget);
+        points.reserve (count);
 
         for (const auto& element : list->GetArray())
         {
+            if (points.size() == count)
+                break;
+
             const auto keys = fieldsOf<PointKeys> (element);
             CurvePoint point;
             keys.readInto (point);
@@ -603,7 +619,7 @@ CurvePointList expressionPointsFromDocument (const rapidjson::Value* list)
     return points;
 }
 
-StampNote noteFromDocument (const rapidjson::Value& element)
+StampNote noteFromDocument (const rapidjson::Value& element, size_t& pointBudget)
 {
     const auto keys = fieldsOf<NoteKeys> (element);
     StampNote note;
@@ -612,10 +628,10 @@ StampNote noteFromDocument (const rapidjson::Value& element)
     note.microPitch = readNumber (keys.microPitch, 0.0);
     note.lengthBeats = juce::jlimit (kShortestNoteBeats, kLongestNoteBeats, readNumber (keys.lengthBeats, 1.0));
     note.velocity = readInteger (keys.velocity, 100, 1, 127);
-    note.pitchPoints = pitchPointsFromDocument (keys.pitchPoints);
-    note.pressure = expressionPointsFromDocument (keys.pressure);
-    note.slide = expressionPointsFromDocument (keys.slide);
-    note.pan = expressionPointsFromDocument (keys.pan);
+    note.pitchPoints = pitchPointsFromDocument (keys.pitchPoints, pointBudget);
+    note.pressure = expressionPointsFromDocument (keys.pressure, pointBudget);
+    note.slide = expressionPointsFromDocument (keys.slide, pointBudget);
+    note.pan = expressionPointsFromDocument (keys.pan, pointBudget);
     return note;
 }
 } // namespace
@@ -651,11 +667,20 @@ PatternStamp readPatternStampFile (const juce::File& file, bool isFactory)
 
     if (root.notes != nullptr && root.notes->IsArray())
     {
+        // A small file of empty notes or points would otherwise fill the memory: past the caps
+        // the rest of the file is left unread.
         const auto notes = root.notes->GetArray();
-        stamp.notes.reserve (static_cast<size_t> (notes.Size()));
+        const auto count = std::min<size_t> (notes.Size(), kMaxStampNotes);
+        stamp.notes.reserve (count);
+        size_t pointBudget = kMaxStampPoints;
 
         for (const auto& element : notes)
-            stamp.notes.push_back (noteFromDocument (element));
+        {
+            if (stamp.notes.size() == count)
+                break;
+
+            stamp.notes.push_back (noteFromDocument (element, pointBudget));
+        }
     }
 
     stamp.updateBounds();

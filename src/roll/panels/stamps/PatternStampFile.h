@@ -26,6 +26,10 @@ PatternStamp readPatternStampFile (const juce::File& file, bool isFactory);
 
 /** A stamp file larger than this is no stamp this program wrote: it is not read. */
 constexpr juce::int64 kMaxStampFileBytes = 16 * 1024 * 1024;
+/** The most notes one stamp file gives, and the most curve points of all its notes together;
+    the rest of a longer file is left unread. */
+constexpr size_t kMaxStampNotes = 10000;
+constexpr size_t kMaxStampPoints = 200000;
 
 /** The pressure, slide or pan points as the file's array and back. */
 juce::var expressionPointsToJson (const CurvePointList& points);

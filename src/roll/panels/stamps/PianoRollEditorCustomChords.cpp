@@ -22,10 +22,9 @@ void PianoRollEditor::loadCustomChords()
     if (! file.existsAsFile())
         return;
 
-    const auto text = CustomChordFile::loadText (file);
-    auto chords = text.has_value() ? CustomChordFile::parse (*text) : std::nullopt;
+    std::vector<CustomChord> chords;
 
-    if (! chords.has_value())
+    if (const auto read = CustomChordFile::read (file, chords); read.failed())
     {
         // The list stays as it is, and the next save would write over the user's file: a copy
         // of it is kept first, so the chords in it can still be mended by hand.
@@ -33,14 +32,14 @@ void PianoRollEditor::loadCustomChords()
         const auto backup = file.getSiblingFile (file.getFileName() + ".bak");
 
         if (RegularFile::isRegular (file) && file.copyFileTo (backup))
-            showBanner ("Custom chords could not be read", "A copy is kept as: " + backup.getFullPathName());
+            showBanner ("Custom chords could not be read", read.getErrorMessage() + " A copy is kept as: " + backup.getFullPathName());
         else
-            showBanner ("Custom chords could not be read", file.getFullPathName());
+            showBanner ("Custom chords could not be read", read.getErrorMessage() + " " + file.getFullPathName());
 
         return;
     }
 
-    customChords = std::move (*chords);
+    customChords = std::move (chords);
     rebuildCustomChordTable();
 }
 

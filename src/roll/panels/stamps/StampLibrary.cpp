@@ -3,7 +3,10 @@
 #include "roll/panels/stamps/PatternStampFile.h"
 #include "ui/foundation/Settings.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace
 {
@@ -44,26 +47,118 @@ int StampLibrary::indexOfFile (const juce::File& file) const
     return -1;
 }
 
-void StampLibrary::reload()
+StampLibrary::~StampLibrary()
 {
-    stamps.clear();
-    allTags.clear();
+    if (reloadCancel != nullptr)
+        reloadCancel->store (true);
 
-    const auto folder = getUserFolder();
-    folder.createDirectory();
-    scanFolder (folder, false);
+    waitForReload();
+}
 
-    if (const auto factory = folder.getChildFile (kFactoryFolderName); factory.isDirectory())
-        scanFolder (factory, true);
-
+void StampLibrary::install (std::vector<PatternStamp> read)
+{
+    stamps = std::move (read);
     rebuildTags();
 }
 
-void StampLibrary::scanFolder (const juce::File& folder, bool isFactory)
+void StampLibrary::reload()
+{
+    // A background reload still on its way would bring back an older list.
+    ++reloadGeneration;
+    const auto folder = getUserFolder();
+    folder.createDirectory();
+    install (readFolders (folder));
+}
+
+void StampLibrary::reloadInBackground (std::function<void (std::function<void()>)> post, std::function<void()> onDone)
+{
+    if (reloadCancel != nullptr)
+        reloadCancel->store (true);
+
+    waitForReload();
+
+    const auto folder = getUserFolder();
+    folder.createDirectory();
+    reloadCancel = std::make_shared<std::atomic<bool>> (false);
+    const int ticket = ++reloadGeneration;
+
+    reloadThread = std::thread ([this, folder, cancel = reloadCancel, ticket, post = std::move (post), onDone = std::move (onDone)]
+    {
+        auto read = std::make_shared<std::vector<PatternStamp>> (readFolders (folder, cancel.get()));
+
+        if (cancel->load())
+            return;
+
+        post ([this, read, ticket, onDone]
+        {
+            // A later reload owns the list now.
+            if (ticket != reloadGeneration)
+                return;
+
+            install (std::move (*read));
+
+            if (onDone)
+                onDone();
+        });
+    });
+}
+
+void StampLibrary::waitForReload()
+{
+    if (reloadThread.joinable())
+        reloadThread.join();
+}
+
+namespace
+{
+/** The path with every link resolved; empty when it cannot be (a loop, a link to nothing). */
+std::filesystem::path realPathOf (const juce::File& file)
+{
+    std::error_code error;
+    auto path = std::filesystem::canonical (file.getFullPathName().toStdString(), error);
+    return error ? std::filesystem::path() : path;
+}
+
+/** True when a lies inside b or is b. */
+bool isWithin (const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const auto [end, unused] = std::mismatch (b.begin(), b.end(), a.begin(), a.end());
+    return end == b.end();
+}
+
+void readFolder (const juce::File& folder, bool isFactory, std::vector<PatternStamp>& out,
+                 std::set<std::filesystem::path>& seen, const std::atomic<bool>* cancel)
 {
     for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + kStampExtension))
+    {
+        if (cancel != nullptr && cancel->load())
+            return;
+
+        // One file reached by two names is one stamp.
+        if (const auto real = realPathOf (file); real.empty() || ! seen.insert (real).second)
+            continue;
+
         if (auto stamp = readPatternStampFile (file, isFactory); ! stamp.notes.empty())
-            stamps.push_back (std::move (stamp));
+            out.push_back (std::move (stamp));
+    }
+}
+} // namespace
+
+std::vector<PatternStamp> StampLibrary::readFolders (const juce::File& userFolder, const std::atomic<bool>* cancel)
+{
+    std::vector<PatternStamp> read;
+    std::set<std::filesystem::path> seen;
+    readFolder (userFolder, false, read, seen, cancel);
+
+    // A factory folder that leads back to the user folder, or to a folder holding it, would list
+    // the user's own stamps again as factory ones.
+    const auto factory = userFolder.getChildFile (kFactoryFolderName);
+    const auto realFactory = realPathOf (factory);
+
+    if (factory.isDirectory() && ! realFactory.empty() && ! isWithin (realPathOf (userFolder), realFactory))
+        readFolder (factory, true, read, seen, cancel);
+
+    return read;
 }
 
 void StampLibrary::rebuildTags()

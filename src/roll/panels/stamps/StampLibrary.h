@@ -2,6 +2,10 @@
 
 #include "roll/panels/stamps/PatternStamp.h"
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
 /** The pattern stamps of the user's stamps folder, then those of its "Factory" subfolder (read
@@ -17,9 +21,18 @@ public:
     /** Forgets every stamp and tag, then reads the user folder (created when missing) and the
         factory folder when there is one. */
     void reload();
-    /** Appends every stamp of one folder's ".nvkstamp" files that has notes, in listing order;
-        other files are passed over. */
-    void scanFolder (const juce::File& folder, bool isFactory);
+    /** reload with the folders read on a thread of its own: a folder of large files takes
+        seconds. The stamps and tags are replaced on the message thread, through post, after which
+        onDone runs. A reload started meanwhile replaces this one, whose result is dropped. */
+    void reloadInBackground (std::function<void (std::function<void()>)> post, std::function<void()> onDone);
+    /** Waits for a background reload's thread (tests; it still posts its result). */
+    void waitForReload();
+
+    /** The stamps reload reads: every ".nvkstamp" file with notes of the user folder, then of
+        its factory folder, each in listing order. A file reached twice
+        (through a link, or a factory folder that leads back to the user folder or above it) is
+        read once. Any thread; stops early when cancel (may be null) is raised. */
+    static std::vector<PatternStamp> readFolders (const juce::File& userFolder, const std::atomic<bool>* cancel = nullptr);
 
     int size() const noexcept { return static_cast<int> (stamps.size()); }
     const std::vector<PatternStamp>& getStamps() const noexcept { return stamps; }
@@ -57,6 +70,13 @@ public:
 
 private:
     StampLibrary() = default;
+    ~StampLibrary();
+
+    void install (std::vector<PatternStamp> read);
+
+    std::thread reloadThread;
+    std::shared_ptr<std::atomic<bool>> reloadCancel;
+    int reloadGeneration = 0;
 
     juce::File userFolder;
     std::vector<PatternStamp> stamps;

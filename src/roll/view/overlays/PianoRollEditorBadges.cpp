@@ -139,7 +139,10 @@ void PianoRollEditor::paintScanStatus (juce::Graphics& g)
         return;
     }
 
-    if (! audioScan->hasImportFailed())
+    const bool outOfMemory = audioScan->hasImportFailed();
+    const auto failure = outOfMemory ? juce::String() : audioScan->getImportFailure();
+
+    if (! outOfMemory && failure.isEmpty())
         return;
 
     const float left = centre.x - 150.0f;
@@ -153,10 +156,13 @@ void PianoRollEditor::paintScanStatus (juce::Graphics& g)
 
     g.setFont (VoiceStyle::juraSemiBold (9.0f));
     g.setColour (juce::Colour (0xFFFCA5A5));
-    drawText (g, juce::String::fromUTF8 ("Scan failed \xe2\x80\x94 not enough memory"), { left, top, 300.0f, 22.0f });
+    drawText (g, juce::String::fromUTF8 (outOfMemory ? "Scan failed \xe2\x80\x94 not enough memory"
+                                                     : "Scan failed \xe2\x80\x94 the file could not be read"),
+              { left, top, 300.0f, 22.0f });
     g.setFont (VoiceStyle::juraMedium (7.5f));
     g.setColour (juce::Colour (0xAAEF4444));
-    drawText (g, "Try a larger FFT size or shorter audio file", { left, top + 18.0f, 300.0f, 22.0f });
+    drawText (g, outOfMemory ? juce::String ("Try a larger FFT size or shorter audio file") : failure,
+              { left, top + 18.0f, 300.0f, 22.0f });
 }
 
 void PianoRollEditor::paintPitchMarkers (juce::Graphics& g)

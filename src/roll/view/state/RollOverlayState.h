@@ -10,6 +10,9 @@
 struct RollImageOverlayState
 {
     juce::Image backgroundImage;
+    /** The picture's size in its file, which it is drawn at: a large picture is decoded smaller
+        than that. Empty: the image's own size. */
+    juce::Point<int> backgroundImageSize;
     bool hasBackgroundImage = false;
     float imageOpacity = 0.5f;
     float imageBeat = 0.0f;

@@ -366,4 +366,17 @@ print(json.dumps(d["name"]), n["lengthBeats"])
                       "t,v,hix,hiy,hox,hoy\n"
                       "\"Riff \\\"\\u00e9\\\"\" 0.375");
 }
+
+TEST_F (PatternStampFile, MillionsOfEmptyNotesOrPointsAreReadUpToTheCaps)
+{
+    // A few megabytes of "{}" would otherwise become hundreds of megabytes of notes and points.
+    const auto notes = R"({"notes":[)" + juce::String::repeatedString ("{},", 300000) + "{}]}";
+    EXPECT_EQ (readPatternStampFile (write ("notes.nvkstamp", notes), false).notes.size(), kMaxStampNotes);
+
+    const auto points = R"({"notes":[{"pressure":[)" + juce::String::repeatedString ("{},", 150000) + "{}],"
+                      + R"("slide":[)" + juce::String::repeatedString ("{},", 150000) + "{}]}]}";
+    const auto stamp = readPatternStampFile (write ("points.nvkstamp", points), false);
+    ASSERT_EQ (stamp.notes.size(), 1u);
+    EXPECT_EQ (stamp.notes[0].pressure.size() + stamp.notes[0].slide.size(), kMaxStampPoints);
+}
 } // namespace nvtest

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+
+#include <unistd.h>
 
 // The library keeps every stamp the user saved under a file of its own, lists the user's stamps
 // before the factory ones, finds them by name and tag, and never touches a factory file.
@@ -254,5 +257,53 @@ TEST_F (StampLibraryTest, AStampThatCannotBeWrittenSaysSoAndLastsUntilTheNextRel
 
     library().reload();
     EXPECT_EQ (library().size(), 0);
+}
+
+TEST_F (StampLibraryTest, LinksThatLeadBackListNoStampTwice)
+{
+    writeFile (userFolder().getChildFile ("one.nvkstamp"), "One");
+    writeFile (factoryFolder().getChildFile ("f1.nvkstamp"), "Factory One");
+    const auto link = [] (const juce::File& target, const juce::File& at)
+    { ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), at.getFullPathName().toRawUTF8()), 0); };
+
+    // A second name for a user stamp, and one for a factory stamp in the user folder.
+    link (userFolder().getChildFile ("one.nvkstamp"), userFolder().getChildFile ("again.nvkstamp"));
+    library().reload();
+    EXPECT_EQ (library().size(), 2);
+
+    // A factory folder that is the user folder itself, or the folder above it.
+    for (const auto& target : { userFolder(), userFolder().getParentDirectory() })
+    {
+        ASSERT_TRUE (factoryFolder().deleteRecursively());
+        link (target, factoryFolder());
+        library().reload();
+        ASSERT_EQ (library().size(), 1) << target.getFullPathName();
+        EXPECT_EQ (library().getStamps()[0].name, "One");
+        ASSERT_TRUE (factoryFolder().deleteFile());
+    }
+}
+
+TEST_F (StampLibraryTest, TheLibraryIsReadAwayFromTheMessageThreadAndALaterReloadWins)
+{
+    writeFile (userFolder().getChildFile ("one.nvkstamp"), "One");
+    std::vector<std::function<void()>> posted;
+    const auto post = [&posted] (std::function<void()> call) { posted.push_back (std::move (call)); };
+    int done = 0;
+
+    library().reloadInBackground (post, [&done] { ++done; });
+    library().waitForReload();
+    writeFile (userFolder().getChildFile ("two.nvkstamp"), "Two");
+    library().reloadInBackground (post, [&done] { ++done; });
+    library().waitForReload();
+
+    // Nothing changed before the posted calls ran on this thread; the first read's result is dropped.
+    EXPECT_EQ (library().size(), 0);
+    ASSERT_EQ (posted.size(), 2u);
+
+    for (auto& call : posted)
+        call();
+
+    EXPECT_EQ (done, 1);
+    EXPECT_EQ (library().size(), 2);
 }
 } // namespace nvtest

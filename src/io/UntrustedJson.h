@@ -4,9 +4,10 @@
 
 #include <optional>
 
-/** Reading JSON that came from outside the program (the maker's service or a cache file it
-    wrote): anything may arrive, so nothing here may crash, recurse without bound or read an
-    object's type where text was expected.
+/** Reading JSON that came from outside the program (the maker's service, or any file of the
+    user's: settings, themes, presets, tunings, chords, stamps, sketches): anything may arrive, so
+    nothing here may crash, recurse without bound or read an object's type where text was
+    expected. Every JSON file is read through readFile.
 */
 struct UntrustedJson
 {
@@ -20,6 +21,14 @@ struct UntrustedJson
 
     /** The parsed value, or a void var when the text is nested too deep or is not JSON. */
     static juce::var parse (const juce::String& text);
+
+    /** The parsed value, or why the text is refused ("It is nested more than 64 levels deep.",
+        "It is not valid JSON: ..."). */
+    static juce::Result parseText (const juce::String& text, juce::var& out);
+
+    /** A JSON file: read through the regular-file gate (nothing that is not a regular file is
+        opened, nothing above maxBytes is read), then parsed as parseText does. */
+    static juce::Result readFile (const juce::File& file, juce::int64 maxBytes, juce::var& out);
 
     /** The array under the key of a document that must be an object; nothing when the text is
         not such a document (not JSON, too deep, not an object, or the member not an array). */

@@ -1,4 +1,6 @@
-#include "editor/UntrustedJson.h"
+#include "io/UntrustedJson.h"
+
+#include "platform/RegularFile.h"
 
 bool UntrustedJson::isNestedTooDeep (const juce::String& text, int maxDepth)
 {
@@ -41,16 +43,37 @@ bool UntrustedJson::isNestedTooDeep (const juce::String& text, int maxDepth)
     return false;
 }
 
+juce::Result UntrustedJson::parseText (const juce::String& text, juce::var& out)
+{
+    out = juce::var();
+
+    if (isNestedTooDeep (text))
+        return juce::Result::fail ("It is nested more than " + juce::String (maxNestingDepth) + " levels deep.");
+
+    if (const auto parsed = juce::JSON::parse (text, out); parsed.failed())
+    {
+        out = juce::var();
+        return juce::Result::fail ("It is not valid JSON: " + parsed.getErrorMessage());
+    }
+
+    return juce::Result::ok();
+}
+
+juce::Result UntrustedJson::readFile (const juce::File& file, juce::int64 maxBytes, juce::var& out)
+{
+    out = juce::var();
+    juce::String text;
+
+    if (auto loaded = RegularFile::loadText (file, text, maxBytes); loaded.failed())
+        return loaded;
+
+    return parseText (text, out);
+}
+
 juce::var UntrustedJson::parse (const juce::String& text)
 {
-    if (isNestedTooDeep (text))
-        return {};
-
     juce::var result;
-
-    if (juce::JSON::parse (text, result).failed())
-        return {};
-
+    parseText (text, result);
     return result;
 }
 
