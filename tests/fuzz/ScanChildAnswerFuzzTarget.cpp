@@ -4,12 +4,11 @@
 //
 // With --write-seeds=<folder> it writes the seed corpus instead and exits.
 
+#include "fuzz/SeedsFlag.h"
 #include "hosting/scan/ScanChildAnswer.h"
 #include "platform/ScanChild.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 namespace
 {
@@ -54,25 +53,11 @@ void writeSeeds (const juce::File& folder)
     writeSeed (folder, "deep", frame (0, std::string (2000, '<') ));
     writeSeed (folder, "cut", frame (0, synth).substr (0, 40));
 }
-
-bool writeSeedsAndExit (int* argc, char*** argv)
-{
-    for (int i = 1; i < *argc; ++i)
-    {
-        if (std::strncmp ((*argv)[i], "--write-seeds=", 14) == 0)
-        {
-            writeSeeds (juce::File ((*argv)[i] + 14));
-            std::exit (0);
-        }
-    }
-
-    return false;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv)
 {
-    writeSeedsAndExit (argc, argv);
+    nvfuzz::writeSeedsWhenAsked (*argc, *argv, writeSeeds);
     return 0;
 }
 
