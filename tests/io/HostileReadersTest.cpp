@@ -307,7 +307,7 @@ std::vector<Reader> readers()
               return dropped.failure.isEmpty() ? "notes " + std::to_string (dropped.notes.size()) : text (dropped.failure);
           },
           with (dropGate, { { Hostile::damaged, notJson }, { Hostile::truncated, notJson }, { Hostile::deepNesting, notJson },
-                            { Hostile::huge, "It is larger than 256.0 MB." } }) },
+                            { Hostile::huge, kNotesFileTooLargeText } }) },
 
         { "Chords", "custom_chords.json", [] (const juce::File&) { return chordContent(); }, tempItself,
           [] (const juce::File& file) -> Outcome
