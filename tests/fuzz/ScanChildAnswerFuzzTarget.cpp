@@ -9,6 +9,7 @@
 #include "platform/ScanChild.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace
 {
