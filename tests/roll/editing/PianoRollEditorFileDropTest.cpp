@@ -5,7 +5,6 @@
 #include "io/PictureDecoding.h"
 #include "io/StandardMidiFileReader.h"
 #include "roll/editing/FileDropReads.h"
-#include "support/MessageQueue.h"
 #include "support/TempFolder.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -39,6 +38,13 @@ juce::File writeTwelveNotes (const juce::File& file)
     out.truncate();
     midi.writeTo (out);
     return file;
+}
+
+/** Lets the roll's file reads end on their own threads, then runs what they posted. */
+void finishFileDropReads (nvtest::OverlayRig& rig)
+{
+    nvtest::waitForFileDropReads (rig.roll);
+    rig.base.rig.runPosted();
 }
 } // namespace
 
@@ -84,8 +90,7 @@ TEST (PianoRollEditorFileDrop, AMidiFilesNotesFollowTheMouseByBeatAndOctave)
     const int x = juce::roundToInt (nvtest::beatX (8.0));
     const int y = juce::roundToInt (nvtest::rowCentre (50.0));
     roll.fileDragEnter ({ "/tmp/notes.txt", file.getFullPathName() }, x, y);
-    nvtest::waitForFileDropReads (roll);
-    nvtest::dispatchPendingMessages();
+    finishFileDropReads (rig);
 
     EXPECT_TRUE (drop.dragHoverActive);
     ASSERT_TRUE (drop.dropPreviewValid);
@@ -115,11 +120,9 @@ TEST (PianoRollEditorFileDrop, AMidiFilesNotesFollowTheMouseByBeatAndOctave)
 
     // A drop ends the drag too, and adds the notes where the preview showed them.
     roll.fileDragEnter ({ file.getFullPathName() }, x, y);
-    nvtest::waitForFileDropReads (roll);
-    nvtest::dispatchPendingMessages();
+    finishFileDropReads (rig);
     roll.filesDropped ({ file.getFullPathName() }, x, y);
-    nvtest::waitForFileDropReads (roll);
-    nvtest::dispatchPendingMessages();
+    finishFileDropReads (rig);
     EXPECT_FALSE (drop.dragHoverActive);
     EXPECT_TRUE (drop.dropPreviewNotes.empty());
     const auto added = rig.base.ownStore.copyNotes();
@@ -140,8 +143,7 @@ TEST (PianoRollEditorFileDrop, OtherFilesAndUnreadableOnesShowTheHint)
                               temp.file ("missing.mid").getFullPathName() })
     {
         roll.fileDragEnter ({ path }, 300, 300);
-        nvtest::waitForFileDropReads (roll);
-        nvtest::dispatchPendingMessages();
+        finishFileDropReads (rig);
         EXPECT_TRUE (roll.fileDrop.dragHoverActive) << path;
         EXPECT_FALSE (roll.fileDrop.dropPreviewValid) << path;
         EXPECT_EQ (roll.fileDrop.dropMouseX, 300);
@@ -158,8 +160,7 @@ TEST (PianoRollEditorFileDrop, ADroppedDamagedMidiFileSaysWhyAndAddsNothing)
     auto& roll = rig.roll;
 
     roll.filesDropped ({ broken.getFullPathName() }, 300, 300);
-    nvtest::waitForFileDropReads (roll);
-    nvtest::dispatchPendingMessages();
+    finishFileDropReads (rig);
     EXPECT_EQ (roll.notices.bannerLine1, "Could not read broken.mid");
     EXPECT_EQ (roll.notices.bannerLine2, juce::String (StandardMidiFileReader::kNotMidiText));
     EXPECT_TRUE (rig.base.ownStore.copyNotes().empty());
@@ -180,13 +181,11 @@ TEST (PianoRollEditorFileDrop, AHostileDroppedFileSaysWhyAndLeavesTheSketch)
 
         // The drag reads the file on its own thread: a pipe or a device blocks nothing.
         roll.fileDragEnter (files, 300, 300);
-        nvtest::waitForFileDropReads (roll);
-        nvtest::dispatchPendingMessages();
+        finishFileDropReads (rig);
         EXPECT_FALSE (roll.fileDrop.dropPreviewValid);
 
         roll.filesDropped (files, 300, 300);
-        nvtest::waitForFileDropReads (roll);
-        nvtest::dispatchPendingMessages();
+        finishFileDropReads (rig);
         EXPECT_EQ (roll.notices.bannerLine1, "Could not read " + row.file.getFileName());
         EXPECT_EQ (roll.notices.bannerLine2, row.reason);
         EXPECT_EQ (rig.base.ownStore.copyNotes().size(), before.size());
@@ -216,11 +215,6 @@ TEST (PianoRollEditorFileDrop, PicturesAreDecodedAwayFromTheWindowAndARefusedOne
     nvtest::TempFolder temp;
     nvtest::OverlayRig rig;
     auto& roll = rig.roll;
-    const auto finish = [&rig, &roll]
-    {
-        roll.waitForOverlayPicture();
-        rig.base.rig.runPosted();
-    };
 
     // A picture wider than the overlay keeps is shown at its own size, decoded smaller.
     const int wide = PictureDecoding::kMaxDecodedSide * 2 + 1;
@@ -232,7 +226,7 @@ TEST (PianoRollEditorFileDrop, PicturesAreDecodedAwayFromTheWindowAndARefusedOne
 
     roll.filesDropped ({ large.getFullPathName() }, 300, 300);
     EXPECT_FALSE (roll.image.hasBackgroundImage) << "placed only once the decode has ended";
-    finish();
+    finishFileDropReads (rig);
     ASSERT_TRUE (roll.image.hasBackgroundImage);
     EXPECT_EQ (roll.image.backgroundImageSize, juce::Point<int> (wide, 4));
     EXPECT_LE (roll.image.backgroundImage.getWidth(), PictureDecoding::kMaxDecodedSide);
@@ -241,7 +235,7 @@ TEST (PianoRollEditorFileDrop, PicturesAreDecodedAwayFromTheWindowAndARefusedOne
     const auto damaged = temp.file ("damaged.png");
     damaged.replaceWithData (png.getData(), 12);
     roll.filesDropped ({ damaged.getFullPathName() }, 300, 300);
-    finish();
+    finishFileDropReads (rig);
     EXPECT_EQ (roll.notices.bannerLine1, "Could not read damaged.png");
     EXPECT_TRUE (roll.notices.bannerLine2.startsWith ("The picture is damaged (")) << roll.notices.bannerLine2;
     EXPECT_EQ (roll.image.backgroundImageSize, juce::Point<int> (wide, 4));
