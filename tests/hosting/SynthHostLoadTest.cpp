@@ -202,11 +202,12 @@ TEST_F (SynthHostLoad, AFileThatGivesNoPluginSaysWhy)
     ASSERT_EQ (::truncate (library.getFullPathName().toRawUTF8(), library.getSize() / 3), 0);
 
     const auto noPlugin = temp.folder().getChildFile ("Plain.vst3");
+    noPlugin.getChildFile ("Contents/x86_64-linux").createDirectory();
     ASSERT_TRUE (juce::File ("/lib/x86_64-linux-gnu/libm.so.6").copyFileTo (noPlugin.getChildFile ("Contents/x86_64-linux/Plain.so")));
 
     struct Case { juce::String path; juce::String messageStart; const char* reasonPart; };
     const Case cases[] = {
-        { truncated.getFullPathName(), "The plugin's library could not be loaded: it may be damaged or incomplete.\n\nFile: ", "Reason: " },
+        { truncated.getFullPathName(), "The plugin's library could not be loaded: it may be damaged or incomplete.\n\nFile: ", "the library is cut short" },
         { nvtest::notAPluginBundle(), "The plugin's library could not be loaded: it may be damaged or incomplete.\n\nFile: ", "NotAPlugin.so: " },
         { temp.folder().getChildFile ("Gone.vst3").getFullPathName(), "The plugin file is missing.\n\nFile: ", "moved, renamed or uninstalled" },
         { noPlugin.getFullPathName(), "No plugins found in the selected file.\n\nFile: ", "supports VST3 on Linux" },
