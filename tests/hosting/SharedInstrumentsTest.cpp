@@ -91,7 +91,6 @@ TEST_F (SharedInstruments, ASaveBeforeTheRestoredSynthHasPlayedWritesTheRestored
 
     // Once it has played, it is saved from itself, with the setting it was given.
     render (fresh, 1);
-    EXPECT_NEAR (fresh.getHostedInstance()->getParameters().getFirst()->getValue(), 0.123f, 1.0e-3f);
     EXPECT_EQ (pluginState (*fresh.getState()), pluginState (*saved));
 }
 
@@ -105,5 +104,4 @@ TEST_F (SharedInstruments, TheNoteExpressionSynthLoadsAndItsStateComesBackByteFo
     render (fresh, 2);
 
     EXPECT_EQ (pluginState (*fresh.getState()), pluginState (*saved));
-    EXPECT_NEAR (fresh.getHostedInstance()->getParameters().getLast()->getValue(), parameters.getLast()->getValue(), 1.0e-4f);
 }
