@@ -222,10 +222,10 @@ TEST (PianoRollEditorGrid, ALightThemeGivesTheNavigatorStripAndTheRulersRuleItsO
 
     // The line under the ruler: a border of the theme, not a black rule (the ruler's ticks may
     // cross it here and there).
-    int light = 0;
+    int lightPixels = 0;
 
     for (int x = c.roll.getWidth() / 2; x < c.roll.getWidth() / 2 + 20; ++x)
-        light += frame.getPixelAt (x, c.roll.view.gridTop - 1).getBrightness() > 0.5f ? 1 : 0;
+        lightPixels += frame.getPixelAt (x, c.roll.view.gridTop - 1).getBrightness() > 0.5f ? 1 : 0;
 
-    EXPECT_GE (light, 15);
+    EXPECT_GE (lightPixels, 15);
 }
