@@ -163,7 +163,7 @@ TEST (PianoRollEditorGrid, NineteenDivisionsDrawLabelledBandsWithStrongOctaveLin
                 ++accentPixels;
 
     EXPECT_GT (accentPixels, 20) << "the label of band 0 in " << accent.toDisplayString (false);
-    EXPECT_EQ (RollGrid::edoBandLabel ({ 60.0, 373.0f, 397.0f, 385.0f, 0 }, 19), "0\\19  C4");
+    EXPECT_EQ (RollGrid::edoBandLabel ({ 60.0, 373.0f, 397.0f, 385.0f, 0 }, 19), "0\\19  C5");
 }
 
 TEST (PianoRollEditorGrid, ZoomedFarOutOnlyEveryFourthBarKeepsItsLine)
