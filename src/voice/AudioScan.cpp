@@ -29,6 +29,8 @@ constexpr float kCentreLevel = 0.5f;
 /** A reassigned line reaches this many bins on each side, under a bell 0.45 bin wide. */
 constexpr int kReassignReach = 2;
 constexpr double kReassignBell = 2.469136;
+/** Half the Hann window's main lobe, in bins of the unpadded window. */
+constexpr double kHannMainLobeBins = 2.0;
 
 double binPitch (int bin) noexcept
 {
@@ -56,6 +58,7 @@ std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampl
 
     const double hzPerLine = sampleRate / fftSize;
     const double linesPerRadian = fftSize / juce::MathConstants<double>::twoPi;
+    const double mainLobeLines = kHannMainLobeBins * fftSize / (double) windowSize;
     const float fullScale = (float) windowSize / 4.0f;  // a full-scale sine's peak under the Hann window
     std::vector<float> spectrum ((size_t) fftSize * 2), slopeSpectrum ((size_t) fftSize * 2);
     std::vector<float> out ((size_t) frameCount * AudioScan::kBins);
@@ -99,8 +102,10 @@ std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampl
                 continue;
 
             const double slopeRe = slopeSpectrum[(size_t) (2 * k)], slopeIm = slopeSpectrum[(size_t) (2 * k + 1)];
+            // A line farther from its frequency than the window's main lobe reaches is leakage (the
+            // tone's other half and the window's edges bend it): it would paint a wrong pitch.
             const double line = k - (re * slopeIm - im * slopeRe) / power * linesPerRadian;
-            if (line < 1.0 || line >= half)
+            if (line < 1.0 || line >= half || std::abs (line - k) > mainLobeLines)
                 continue;
 
             const double pitch = 12.0 * std::log2 (line * hzPerLine / tuneHz) + 69.0;
