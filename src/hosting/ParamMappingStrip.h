@@ -30,6 +30,7 @@ public:
                            int buttonW, int buttonH, juce::ComboBox&) override;
         juce::Font getComboBoxFont (juce::ComboBox&) override;
         void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+        int getPopupMenuBorderSize() override;
     };
 
     /** Hooks the strip up to a processor (its names are refreshed at once); null detaches it and

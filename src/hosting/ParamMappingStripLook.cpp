@@ -107,3 +107,8 @@ void ParamMappingStrip::GlassComboLF::positionComboBoxText (juce::ComboBox& box,
     label.setFont (getComboBoxFont (box));
     label.setColour (juce::Label::textColourId, kComboText);
 }
+
+int ParamMappingStrip::GlassComboLF::getPopupMenuBorderSize()
+{
+    return rnd (4.0f * VoiceStyle::uiScale());
+}

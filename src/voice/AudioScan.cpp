@@ -33,6 +33,10 @@ constexpr float kCentreLevel = 0.5f;
 /** A reassigned line reaches this many bins on each side, under a bell 0.45 bin wide. */
 constexpr int kReassignReach = 2;
 constexpr double kReassignBell = 2.469136;
+/** Half the Hann window's main lobe, in bins of the unpadded window. */
+constexpr double kHannMainLobeBins = 2.0;
+/** How far below a frame's strongest line the window's leakage still shows, in dB. */
+constexpr double kLeakageRangeDb = 40.0;
 
 double binPitch (int bin) noexcept
 {
@@ -60,10 +64,14 @@ std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampl
 
     const double hzPerLine = sampleRate / fftSize;
     const double linesPerRadian = fftSize / juce::MathConstants<double>::twoPi;
+    const double mainLobeLines = kHannMainLobeBins * fftSize / (double) windowSize;
     const float fullScale = (float) windowSize / 4.0f;  // a full-scale sine's peak under the Hann window
     std::vector<float> spectrum ((size_t) fftSize * 2), slopeSpectrum ((size_t) fftSize * 2);
     std::vector<float> out ((size_t) frameCount * AudioScan::kBins);
     const int half = fftSize / 2;
+    /** The lines of one frame that passed, as (level, reassigned line). */
+    std::vector<std::pair<float, double>> lines;
+    lines.reserve ((size_t) half);
     const auto total = (int) signal.size();
 
     for (int c = 0; c < frameCount; ++c)
@@ -89,6 +97,8 @@ std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampl
         fft.performRealOnlyForwardTransform (spectrum.data(), true);
         fft.performRealOnlyForwardTransform (slopeSpectrum.data(), true);
         float* column = out.data() + (size_t) c * AudioScan::kBins;
+        lines.clear();
+        float strongest = 0.0f;
 
         for (int k = 1; k < half; ++k)
         {
@@ -102,9 +112,24 @@ std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampl
             if (level <= 0.0f)
                 continue;
 
+            // A line farther from its frequency than the window's main lobe reaches is leakage (the
+            // tone's other half and the window's edges bend it): it would paint a wrong pitch.
             const double slopeRe = slopeSpectrum[(size_t) (2 * k)], slopeIm = slopeSpectrum[(size_t) (2 * k + 1)];
             const double line = k - (re * slopeIm - im * slopeRe) / power * linesPerRadian;
-            if (line < 1.0 || line >= half)
+            if (line < 1.0 || line >= half || std::abs (line - k) > mainLobeLines)
+                continue;
+
+            lines.push_back ({ level, line });
+            strongest = std::max (strongest, level);
+        }
+
+        // The window's skirts reach this far below the frame's strongest tone: what lies deeper is
+        // the tone's own leakage, not a sound of its own.
+        const float floorLevel = strongest - (float) (kLeakageRangeDb / -AudioScan::kFloorDb);
+
+        for (const auto& [level, line] : lines)
+        {
+            if (level < floorLevel)
                 continue;
 
             const double pitch = 12.0 * std::log2 (line * hzPerLine / tuneHz) + 69.0;

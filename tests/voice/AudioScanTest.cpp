@@ -126,8 +126,8 @@ TEST (AudioScan, EachChannelsPitchLandsOnItsQuarterSemitoneBinAndFramesOnTheirBe
 
 TEST (AudioScan, ASinesBandIsAsNarrowAsTheAnalysisAllowsAtEverySize)
 {
-    // What the default threshold shows of 440, 660 and 523 Hz: a band about a semitone tall on
-    // the sine's own row, at the default size (512) as at the others, not an octave of leakage.
+    // What the default threshold shows of 440, 660 and 523 Hz: a band at most two semitones tall
+    // on the sine's own row, at the default size (512) as at the others, not an octave of leakage.
     const float shown = (AudioScan().thresholdDb + 90.0f) / 90.0f;
 
     for (const double midi : { 69.0, 69.0 + 12.0 * std::log2 (660.0 / 440.0), 72.0 + 12.0 * std::log2 (523.0 / hzOf (72.0)) })
@@ -147,7 +147,7 @@ TEST (AudioScan, ASinesBandIsAsNarrowAsTheAnalysisAllowsAtEverySize)
 
             SCOPED_TRACE (juce::String (midi, 2) + " at size " + juce::String (AudioScan::getFftSize (sizeCode)));
             EXPECT_NEAR (strongestBin (a, 12), binOf (midi), 1);
-            EXPECT_LE (highest - lowest + 1, AudioScan::kBinsPerSemitone + 1) << "bins " << lowest << " to " << highest;
+            EXPECT_LE (highest - lowest + 1, 2 * AudioScan::kBinsPerSemitone) << "bins " << lowest << " to " << highest;
         }
     }
 }

@@ -393,6 +393,15 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaintRoll();
     }
 
+    // The Stamp's ghost follows the pointer: it goes with it, rather than stay where a menu or a
+    // dialog took the pointer away.
+    if (stamp.stampMouseX >= 0.0f || stamp.stampMouseY >= 0.0f)
+    {
+        stamp.stampMouseX = -1.0f;
+        stamp.stampMouseY = -1.0f;
+        repaintRoll();
+    }
+
     // A hint names what lies under the pointer: one that left for a dialog or a menu (a file chosen
     // for import) must not stay behind, naming a handle that may not even be there any more.
     if (hints.hoverHintText.isNotEmpty() || lfoEdit.lfoOfferHoverIndex >= 0)

@@ -95,11 +95,6 @@ void VoiceStyleLnF::MenuLnF::drawPopupMenuItem (juce::Graphics& g, const juce::R
     g.drawText (text, textArea, juce::Justification::centredLeft, true);
 }
 
-int VoiceStyleLnF::MenuLnF::getPopupMenuBorderSize()
-{
-    return rnd (4.0f * VoiceStyle::uiScale());
-}
-
 //==================================================================================================
 VoiceStyleLnF::MenuLnF::ScopedDefault::ScopedDefault()
 {

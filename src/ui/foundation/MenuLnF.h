@@ -5,7 +5,7 @@
 namespace VoiceStyleLnF
 {
 /** The program's popup menus: a dark glass list with the theme's accent on the highlighted row,
-    drawn with the style kit's font. Only the menu's methods are restyled; everything else keeps
+    drawn with the style kit's font, in the framework's own sizes (a menu opens where it did). Only the menu's methods are restyled; everything else keeps
     the framework's V4 look, so the class can stand as the default look-and-feel and every menu
     without a look of its own (the window's File, Settings and record menus, the mixer's slot
     menus, the roll's menus) takes it. */
@@ -23,7 +23,6 @@ public:
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                             const juce::String& shortcutKeyText, const juce::Drawable* icon,
                             const juce::Colour* textColour) override;
-    int getPopupMenuBorderSize() override;
 
     /** While one lives, the shared menu look is the default look-and-feel; the last one to go
         gives the framework its own default back. Each editor window holds one. */

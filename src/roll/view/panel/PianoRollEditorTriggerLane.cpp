@@ -47,8 +47,10 @@ void PianoRollEditor::paintTriggerLane (juce::Graphics& g)
     const auto ruler = static_cast<float> (view.rulerHeight);
     const float rulerTop = top - ruler;
 
-    // 1. The lane.
-    g.setColour (ThemeStore::get().getCurrentSkin().headerBg);
+    // 1. The lane: the skin's header colour, except on a light theme, whose header colour is near
+    // black and drew a black band under the ruler of a light window.
+    const auto& themes = ThemeStore::get();
+    g.setColour (themes.isCurrentSkinLight() ? themes.getBorderColour() : themes.getCurrentSkin().headerBg);
     g.fillRect (juce::Rectangle<float> (left, top - kLaneHeight, width - left, kLaneHeight));
 
     if (width > left)

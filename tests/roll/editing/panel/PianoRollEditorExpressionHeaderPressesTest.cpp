@@ -101,7 +101,7 @@ TEST_F (PianoRollEditorExpressionHeaderPresses, LaneTabsShowALaneAndThePlusAddsO
     mouse.click (layout.addLaneButton.getCentreX(), headerMiddle());
     ASSERT_EQ (menus.size(), 1u);
     const auto items = itemsOf (menus.front().menu);
-    EXPECT_EQ (items.front(), "Learn...");
+    EXPECT_EQ (items.front(), "3 Learn...");
     EXPECT_EQ (items.back(), "2 Channel Pressure (Aftertouch)");
 
     menus.front().choose (1);

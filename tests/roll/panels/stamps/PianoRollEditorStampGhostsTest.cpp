@@ -102,6 +102,19 @@ TEST_F (StampGhosts, TheLabelLeavesTheChordsRowsClear)
     saveImageSnapshot (image, "stamp-ghost-label-below");
 }
 
+TEST_F (StampGhosts, TheGhostGoesWithThePointer)
+{
+    // A menu or a dialog takes the pointer away: no ghost stays at the place it left.
+    mouse.move (xAt (1.0), yAt (60.0));
+    const int px = (int) xAt (1.0) + 5, py = (int) yAt (60.0) + 5;
+    ASSERT_TRUE (near (paintGhost().getPixelAt (px, py), fillAt (0.25f)));
+
+    roll.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { xAt (1.0), yAt (60.0) }, {},
+                                      1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, juce::Time(), {}, juce::Time(),
+                                      1, false));
+    EXPECT_EQ (paintGhost().getPixelAt (px, py).getARGB(), 0xff000000u);
+}
+
 TEST_F (StampGhosts, TheHoverShowsTheLengthTheClickPlaces)
 {
     // A note drawn elsewhere (a Brush stroke's) is focused: the next press takes its length.

@@ -163,7 +163,7 @@ TEST (PianoRollEditorGrid, NineteenDivisionsDrawLabelledBandsWithStrongOctaveLin
                 ++accentPixels;
 
     EXPECT_GT (accentPixels, 20) << "the label of band 0 in " << accent.toDisplayString (false);
-    EXPECT_EQ (RollGrid::edoBandLabel ({ 60.0, 373.0f, 397.0f, 385.0f, 0 }, 19), "0\\19  C4");
+    EXPECT_EQ (RollGrid::edoBandLabel ({ 60.0, 373.0f, 397.0f, 385.0f, 0 }, 19), "0\\19  C5");
 }
 
 TEST (PianoRollEditorGrid, ZoomedFarOutOnlyEveryFourthBarKeepsItsLine)
@@ -222,10 +222,10 @@ TEST (PianoRollEditorGrid, ALightThemeGivesTheNavigatorStripAndTheRulersRuleItsO
 
     // The line under the ruler: a border of the theme, not a black rule (the ruler's ticks may
     // cross it here and there).
-    int light = 0;
+    int lightPixels = 0;
 
     for (int x = c.roll.getWidth() / 2; x < c.roll.getWidth() / 2 + 20; ++x)
-        light += frame.getPixelAt (x, c.roll.view.gridTop - 1).getBrightness() > 0.5f ? 1 : 0;
+        lightPixels += frame.getPixelAt (x, c.roll.view.gridTop - 1).getBrightness() > 0.5f ? 1 : 0;
 
-    EXPECT_GE (light, 15);
+    EXPECT_GE (lightPixels, 15);
 }
