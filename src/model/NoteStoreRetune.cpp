@@ -56,28 +56,6 @@ double safeReferenceHz (double refHz) noexcept
     return (refHz > 0.0 && std::isfinite (refHz)) ? refHz : kStandardPitchHz;
 }
 
-/** The nearest degree of an equal division of the octave into n steps to the pitch o, both as
-    absolute pitches in semitones; the lower degree wins a tie. A pitch just below an octave line
-    is nearest to degree 0 of the octave above and goes there, not down to degree 0 of its own
-    octave. */
-double nearestEqualDivisionPitch (double o, int n) noexcept
-{
-    const double c = o * kCentsPerSemitone;
-    const double octaveStart = kCentsPerOctave * std::floor (c / kCentsPerOctave);
-    const double w = c - octaveStart;
-    const double step = kCentsPerOctave / (double) n;
-
-    const int below = std::clamp ((int) std::floor (w / step), 0, n - 1);
-    const bool aboveIsNextOctave = below + 1 == n;
-    const double belowCents = below * step;
-    const double aboveCents = aboveIsNextOctave ? kCentsPerOctave : (below + 1) * step;
-    const double toBelow = w - belowCents;
-    const double toAbove = aboveCents - w;
-
-    // Degree 0 of the next octave is the lowest degree, so it also wins a tie at the top.
-    const bool goUp = toAbove < toBelow || (aboveIsNextOctave && toAbove == toBelow);
-    return (octaveStart + (goUp ? aboveCents : belowCents)) / kCentsPerSemitone;
-}
 } // namespace
 
 bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vector<Note>& context, double refHz, int root,
@@ -219,7 +197,7 @@ bool NoteStore::applyTuningToNote (int id, const Tuning& tuning, const std::vect
         else if (n == 12 || rootDependent)
             target = (double) (nearest - note.noteNumber) + tuning.centsOffsetForNote ((int) nearest, r, hz) / kCentsPerSemitone;
         else
-            target = nearestEqualDivisionPitch (o, n) - note.noteNumber + refOffset / kCentsPerSemitone;
+            target = tuning.nearestScalePitch (o) - note.noteNumber + refOffset / kCentsPerSemitone;
 
         if (std::abs (target - v) > kUnchanged)
             retuned.emplace_back ((size_t) i, target);

@@ -27,18 +27,30 @@ struct Tuning
     juce::String sourcePath;
 
     /** The cents to add to a note of this tuning, with a reference pitch other than 440 Hz
-        shifting every note alike. */
+        shifting every note alike. A key of a scale that does not have twelve degrees sounds the
+        degree nearest to it (the one the grid shows on it), wherever that degree lies. */
     double centsOffsetForNote (int note, int root, double refHz) const noexcept;
+
+    /** Where a degree sounds, in cents above degree 0: its offset from the semitone nearest its
+        equal step (the semitone the offsets of a scale of any size are measured from). */
+    double degreeCents (int degree) const noexcept;
+
+    /** The pitch of the scale nearest to a pitch, both absolute in semitones (without the
+        reference shift); the lower degree wins a tie. For the tunings whose degrees come from the
+        pitch class alone; the pitch itself when the tuning has no degrees. */
+    double nearestScalePitch (double semitones) const noexcept;
 
     /** The most degrees a Scala file may declare: more is no scale a musician plays, and would
         only make the reader allocate without bound. */
     static constexpr int kMaxScalaDegrees = 1024;
 
     /** Reads a Scala scale file (".scl"): its description names the tuning (the file's name
-        without extension when it is empty), its values become each degree's deviation from the
-        nearest semitone. Never fails for an odd file, except that a degree count that is missing,
-        below 1 or above kMaxScalaDegrees is refused: nothing comes back and, when asked for, the
-        reason is written into refusal. */
+        without extension when it is empty), its values (cents when they hold a period, else
+        ratios: "2" is 2/1) become each degree's offset as degreeCents reads it. A degree count
+        that is missing, below 1 or above kMaxScalaDegrees, or a value line that is not a number,
+        is refused: nothing comes back and, when asked for, the reason (with the line number
+        where there is one) is written into refusal. Comments, blank lines and missing values are
+        taken as the format allows. */
     static std::optional<Tuning> fromScalaFile (const juce::File& file, juce::String* refusal = nullptr);
 };
 

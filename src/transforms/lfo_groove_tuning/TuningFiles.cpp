@@ -48,20 +48,38 @@ double leadingNumber (const juce::String& text)
     return text.trim().getDoubleValue();
 }
 
-/** A Scala value line in cents: a ratio "a/b" or cents as written ("2" is two cents). */
-double scalaValueCents (const juce::String& t)
+bool isDigits (const juce::String& text)
 {
-    if (! t.containsChar ('/'))
-        return leadingNumber (t);
+    return text.isNotEmpty() && text.containsOnly ("0123456789");
+}
 
-    juce::StringArray pieces;
-    pieces.addTokens (t, "/", {});
+/** A Scala value in cents, from the first word of its line (what follows is a comment): cents
+    when it holds a period ("-5.0", "701.955"), else a ratio, "a/b" or a bare "a" meaning a/1.
+    Nothing when the word is no such value: the line is not part of a scale. */
+std::optional<double> scalaValueCents (const juce::String& line)
+{
+    const auto word = line.upToFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf ("\t", false, false);
 
-    if (pieces.size() < 2)
-        return 0.0;
+    if (word.containsChar ('.'))
+    {
+        const auto unsignedPart = word.startsWithChar ('-') || word.startsWithChar ('+') ? word.substring (1) : word;
 
-    const double a = leadingNumber (pieces[0]);
-    const double b = leadingNumber (pieces[1]);
+        if (! unsignedPart.containsOnly ("0123456789.") || unsignedPart.indexOfChar ('.') != unsignedPart.lastIndexOfChar ('.')
+            || ! unsignedPart.containsAnyOf ("0123456789"))
+            return std::nullopt;
+
+        return word.getDoubleValue();
+    }
+
+    const auto numerator = word.upToFirstOccurrenceOf ("/", false, false);
+    const auto denominator = word.containsChar ('/') ? word.fromFirstOccurrenceOf ("/", false, false) : juce::String ("1");
+
+    if (! isDigits (numerator) || ! isDigits (denominator))
+        return std::nullopt;
+
+    // A zero on either side is no pitch, but the format's own readers pass it as unison.
+    const double a = leadingNumber (numerator);
+    const double b = leadingNumber (denominator);
     return a > 0.0 && b > 0.0 ? 1200.0 * std::log2 (a / b) : 0.0;
 }
 
@@ -199,9 +217,9 @@ std::optional<Tuning> Tuning::fromScalaFile (const juce::File& file, juce::Strin
     std::optional<long long> count;
     std::vector<double> values;
 
-    for (const auto& line : lines)
+    for (int lineIndex = 0; lineIndex < lines.size(); ++lineIndex)
     {
-        const auto trimmed = line.trim();
+        const auto trimmed = lines[lineIndex].trim();
 
         if (trimmed.startsWithChar ('!'))
             continue;
@@ -222,7 +240,18 @@ std::optional<Tuning> Tuning::fromScalaFile (const juce::File& file, juce::Strin
         }
         else if ((long long) values.size() < *count && trimmed.isNotEmpty())
         {
-            values.push_back (scalaValueCents (trimmed));
+            // A line that is no pitch would shift every later degree: the file is refused.
+            const auto value = scalaValueCents (trimmed);
+
+            if (! value.has_value())
+            {
+                if (refusal != nullptr)
+                    *refusal = "Line " + juce::String (lineIndex + 1) + " is not a pitch: \"" + trimmed.substring (0, 40) + "\"";
+
+                return std::nullopt;
+            }
+
+            values.push_back (*value);
         }
     }
 
@@ -239,11 +268,10 @@ std::optional<Tuning> Tuning::fromScalaFile (const juce::File& file, juce::Strin
     t.centOffsets.assign ((size_t) t.numIntervals, 0.0);
 
     // The last listed value is the period (normally the octave), which degree 0 already stands for.
+    // Each degree's offset is measured from the semitone its equal step lies nearest (the key it
+    // is played on in a twelve-degree scale), so that every degree sounds where the file puts it.
     for (int k = 1; k < t.numIntervals && (size_t) (k - 1) < values.size(); ++k)
-    {
-        const double v = values[(size_t) (k - 1)];
-        t.centOffsets[(size_t) k] = v - std::round (v / 100.0) * 100.0;
-    }
+        t.centOffsets[(size_t) k] = values[(size_t) (k - 1)] - t.degreeCents (k);
 
     t.rootDependent = t.numIntervals == 12;
     return t;

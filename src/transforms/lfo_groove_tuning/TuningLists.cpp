@@ -90,7 +90,8 @@ std::vector<Tuning> buildPresetTunings()
 {
     return {
         literal ("5-Limit Major", "Just Intonation", true, { 0, 11.7, 3.9, 15.6, -13.7, -2.0, -10.3, 2.0, 13.7, -15.6, 18.2, -11.7 }),
-        literal ("5-Limit Minor", "Just Intonation", true, { 0, 11.7, 3.9, 15.6, -13.7, -2.0, -10.3, 2.0, 13.7, -15.6, -17.6, -11.7 }),
+        // The minor seventh is 9/5 (1017.6 cents).
+        literal ("5-Limit Minor", "Just Intonation", true, { 0, 11.7, 3.9, 15.6, -13.7, -2.0, -10.3, 2.0, 13.7, -15.6, 17.6, -11.7 }),
         literal ("7-Limit", "Just Intonation", true, { 0, 11.7, 3.9, 15.6, -13.7, -2.0, -17.5, 2.0, 13.7, -15.6, -31.2, -11.7 }),
         literal ("11-Limit", "Just Intonation", true, { 0, 11.7, 3.9, 15.6, -13.7, -2.0, -48.7, 2.0, 13.7, -15.6, -31.2, -11.7 }),
         literal ("13-Limit", "Just Intonation", true, { 0, 11.7, 3.9, 15.6, -13.7, -2.0, -48.7, 2.0, 40.5, -15.6, -31.2, -11.7 }),
@@ -102,12 +103,15 @@ std::vector<Tuning> buildPresetTunings()
         buildEdoTuning (31),
         buildEdoTuning (53),
         literal ("Pythagorean", "Historical", true, { 0, -9.8, 3.9, -5.9, 7.8, -2.0, 11.7, 2.0, -7.8, 5.9, -3.9, 9.8 }),
-        literal ("Meantone (1/4 comma)", "Historical", true, { 0, 17.1, 3.4, -10.3, -13.7, 6.8, 20.5, -3.4, 13.7, -6.8, 10.3, -17.1 }),
+        // Every degree a whole number of quarter-comma fifths (696.578 cents) from C, G-flat to B.
+        literal ("Meantone (1/4 comma)", "Historical", true, { 0, 17.1, -6.8, 10.3, -13.7, 3.4, 20.5, -3.4, 13.7, -10.3, 6.8, -17.1 }),
         literal ("Werckmeister III", "Historical", true, { 0, -10.1, -7.8, -5.9, -9.8, -2.0, -11.7, -3.9, -7.8, -11.7, -3.9, -7.8 }),
-        literal ("Kirnberger III", "Historical", true, { 0, -10.1, -6.8, -5.9, -13.7, -2.0, -10.1, -3.4, -7.8, -15.6, -3.9, -11.7 }),
+        // A lies a quarter-comma fifth above D (889.7 cents), not at a pure 5/3.
+        literal ("Kirnberger III", "Historical", true, { 0, -10.1, -6.8, -5.9, -13.7, -2.0, -10.1, -3.4, -7.8, -10.3, -3.9, -11.7 }),
         literal ("Slendro (Gamelan)", "World", false, { 0, 40, -20, 20, -40 }),
         literal ("Pelog (Gamelan)", "World", false, { 0, -30, 14.3, -14.3, 42.9, -42.9, 28.6 }),
-        literal ("Maqam Rast", "World", true, { 0, 0, 4, -49, 0, -2, 0, 2, 0, 6, -50, 0 }),
+        // The E-flat and B-flat keys carry the neutral third (349) and seventh (1050).
+        literal ("Maqam Rast", "World", true, { 0, 0, 4, 49, 0, -2, 0, 2, 0, 6, 50, 0 }),
         buildEdoTuning (7),
         harmonicSeries(),
         carlosHarmonic(),

@@ -16,6 +16,11 @@ juce::File writeScala (const nvtest::TempFolder& folder, const juce::String& nam
     return file;
 }
 
+double cents (double ratio)
+{
+    return 1200.0 * std::log2 (ratio);
+}
+
 void expectOffsets (const Tuning& t, const std::vector<double>& expected)
 {
     ASSERT_EQ (t.centOffsets.size(), expected.size()) << t.name;
@@ -40,17 +45,24 @@ TEST (ScalaImport, ReadsRatiosCentsCommentsAndTheFileName)
     EXPECT_EQ (example->sourcePath, folder.file ("ji.scl").getFullPathName());
     expectOffsets (*example, { 0, 0, 3.91, 0, -13.686, 0, 0, 1.955, 0, -15.641, 0, -11.731 });
 
+    // A degree sounds where its line puts it: 3/2, 2 (that is 2/1), 50 cents, and 0 for a ratio
+    // with a zero side.
     const auto values = Tuning::fromScalaFile (writeScala (folder, "v.scl", "values\n6\n3/2\n2\n50.0\n3/0\n0/1\n2/1\n99\n"));
     ASSERT_TRUE (values.has_value());
     EXPECT_FALSE (values->rootDependent);
-    expectOffsets (*values, { 0, 1.955, 2, -50, 0, 0 });
+    const double sounding[] = { 0, 701.955, 1200, 50, 0, 0 };
 
-    const auto short7 = Tuning::fromScalaFile (writeScala (folder, "s.scl", "short\n7\n100\n200\n300\n400\n"));
+    for (int k = 0; k < 6; ++k)
+        EXPECT_NEAR (values->degreeCents (k), sounding[k], 1e-3) << k;
+
+    const auto short7 = Tuning::fromScalaFile (writeScala (folder, "s.scl", "short\n7\n100.0\n200.0\n300.0\n400.0\n"));
     ASSERT_TRUE (short7.has_value());
-    expectOffsets (*short7, { 0, 0, 0, 0, 0, 0, 0 });
     EXPECT_EQ (short7->numIntervals, 7);
+    EXPECT_NEAR (short7->degreeCents (4), 400.0, 1e-9);
+    EXPECT_EQ (short7->centOffsets[5], 0.0) << "degrees the file leaves out";
+    EXPECT_EQ (short7->centOffsets[6], 0.0);
 
-    const auto five = Tuning::fromScalaFile (writeScala (folder, "five.scl", "five\n5\n240\n480\n720\n960\n2/1\n"));
+    const auto five = Tuning::fromScalaFile (writeScala (folder, "five.scl", "five\n5\n240.0\n480.0\n720.0\n960.0\n2/1\n"));
     ASSERT_TRUE (five.has_value());
     EXPECT_FALSE (five->rootDependent);
     EXPECT_EQ (five->centOffsets.size(), 5u);
@@ -81,6 +93,54 @@ TEST (ScalaImport, CountsNoTableCanHoldAreRefused)
     const auto most = Tuning::fromScalaFile (writeScala (folder, "big.scl", "big\n1024\n"));
     ASSERT_TRUE (most.has_value());
     EXPECT_EQ (most->centOffsets.size(), 1024u);
+}
+
+TEST (ScalaImport, ValueLinesAsTheFormatReadsThem)
+{
+    nvtest::TempFolder folder;
+
+    // Each file: a scale of four degrees; what degrees 1..3 sound, or no tuning and the line
+    // number the refusal names.
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        std::vector<double> degrees;
+        int refusedLine = 0;
+    };
+
+    const Case cases[] = {
+        { "a bare integer is a ratio", "whole\n4\n9/8\n5/4\n3\n2\n", { cents (9. / 8), cents (1.25), cents (3.0) } },
+        { "cents need a period", "cents\n4\n100.\n-5.5\n701.955\n2/1\n", { 100.0, -5.5, 701.955 } },
+        { "words after a value are a comment", "tail\n4\n9/8 major whole tone\n400.0\tthird\n3/2 ! fifth\n2/1\n",
+          { cents (9. / 8), 400.0, cents (1.5) } },
+        { "a line that is no pitch is refused", "garbage\n4\n9/8\nhello there\n3/2\n2/1\n", {}, 4 },
+        { "a ratio of words is refused", "ratio\n4\n9/x\n", {}, 3 },
+        { "comments anywhere", "! head\ncomments\n! count next\n4\n! first\n9/8\n!\n5/4\n3/2\n! period\n2/1\n",
+          { cents (9. / 8), cents (1.25), cents (1.5) } },
+        { "CR LF lines", "crlf\r\n4\r\n9/8\r\n5/4\r\n3/2\r\n2/1\r\n", { cents (9. / 8), cents (1.25), cents (1.5) } },
+        { "no period line", "short\n4\n9/8\n5/4\n3/2\n", { cents (9. / 8), cents (1.25), cents (1.5) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::String why;
+        const auto read = Tuning::fromScalaFile (writeScala (folder, "case.scl", c.text), &why);
+
+        if (c.refusedLine > 0)
+        {
+            EXPECT_FALSE (read.has_value());
+            EXPECT_TRUE (why.startsWith ("Line " + juce::String (c.refusedLine) + " ")) << why;
+            continue;
+        }
+
+        ASSERT_TRUE (read.has_value()) << why;
+        ASSERT_EQ (read->numIntervals, 4);
+
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_NEAR (read->degreeCents (k), c.degrees[(size_t) k - 1], 1e-6) << "degree " << k;
+    }
 }
 
 TEST (TuningFiles, WrittenReadAndListedInNameOrder)

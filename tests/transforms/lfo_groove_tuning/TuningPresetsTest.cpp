@@ -84,12 +84,14 @@ TEST (TuningPresets, DegreeLookupWithRootAndReference)
 {
     const auto presets = buildPresetTunings();
 
-    // Slendro: pitch classes C..B land on degrees 0,0,1,1,2,2,3,3,3,4,4,0.
+    // Slendro: pitch classes C..B land on degrees 0,0,1,1,2,2,3,3,3,4,4,0 (B on the C above), and
+    // each key sounds its degree.
     const auto& slendro = named (presets, "Slendro (Gamelan)");
     const int degrees[] = { 0, 0, 1, 1, 2, 2, 3, 3, 3, 4, 4, 0 };
 
     for (int pc = 0; pc < 12; ++pc)
-        EXPECT_EQ (slendro.centsOffsetForNote (60 + pc, 5, 440.0), slendro.centOffsets[(size_t) degrees[pc]]) << pc;
+        EXPECT_NEAR (6000 + pc * 100 + slendro.centsOffsetForNote (60 + pc, 5, 440.0),
+                     6000 + slendro.degreeCents (degrees[pc]) + (pc == 11 ? 1200 : 0), 1e-9) << pc;
 
     const auto& shruti = named (presets, "22 Shruti (Indian)");
     EXPECT_EQ (shruti.centsOffsetForNote (63, 0, 440.0), shruti.centOffsets[6]) << "5.5 rounds to degree 6";

@@ -22,8 +22,10 @@ TEST (Tuning, CentsOffsetForNote)
     slendro.centOffsets = { 0, 40, -20, 20, -40 };
     // Pitch class 7 (G): round(7 x 100 / 240) = 3.
     EXPECT_DOUBLE_EQ (slendro.centsOffsetForNote (67, 0, 440.0), 20.0);
-    // Pitch class 11: round(4.58) = 5, which wraps to degree 0.
-    EXPECT_DOUBLE_EQ (slendro.centsOffsetForNote (-1, 0, 440.0), 0.0);
+    // Pitch class 11: round(4.58) = 5, which wraps to degree 0 of the octave above.
+    EXPECT_DOUBLE_EQ (slendro.centsOffsetForNote (-1, 0, 440.0), 100.0);
+    // Pitch class 4 (E): degree 2, which sounds 480 cents, not 400 - 20.
+    EXPECT_DOUBLE_EQ (slendro.centsOffsetForNote (64, 0, 440.0), 80.0);
 
     Tuning shortTable;
     shortTable.numIntervals = 12;
