@@ -27,6 +27,11 @@ double MidiExportEvents::streamTime (double beat) noexcept
     return ticks > 0.0 ? ticks : 0.0;
 }
 
+double MidiExportEvents::streamTick (double beat) noexcept
+{
+    return std::round (streamTime (beat));
+}
+
 int MidiExportEvents::truncClamped (double x, int lo, int hi) noexcept
 {
     if (! (x >= lo))
@@ -40,7 +45,9 @@ int MidiExportEvents::truncClamped (double x, int lo, int hi) noexcept
 
 int MidiExportEvents::bendValue (double semitones, int bendRange) noexcept
 {
-    const double steps = std::trunc (semitones / (double) juce::jmax (1, bendRange) * kBendCentre);
+    // Rounded, not truncated: at the widest ranges one wheel step is over a cent, and truncating
+    // would leave every bend up to a step flat of its pitch.
+    const double steps = std::round (semitones / (double) juce::jmax (1, bendRange) * kBendCentre);
 
     if (std::isnan (steps))
         return kBendCentre;

@@ -27,8 +27,11 @@ struct MidiExportEvents
     /** The time of a sampled stream event at a beat: beat x 480 as it is, never before tick 0. */
     static double streamTime (double beat) noexcept;
 
+    /** The nearest whole tick of a sampled stream event at a beat, never before tick 0. */
+    static double streamTick (double beat) noexcept;
+
     /** Pitch-wheel value of an offset in semitones at a bend range: 8192 plus the offset's share
-        of 8192 truncated, clamped to 0..16383 (centred for a value that is not a number). */
+        of 8192 rounded to nearest, clamped to 0..16383 (centred for a value that is not a number). */
     static int bendValue (double semitones, int bendRange) noexcept;
 
     /** 0..1 scaled to 0..127, truncated. */
@@ -69,8 +72,9 @@ struct MidiExportEvents
     /** The sequence as the only track of a file at 480 ticks per quarter note. */
     static juce::MidiFile toMidiFile (const juce::MidiMessageSequence& seq);
 
-    /** Calls visit (t) for t = from, then adding step each time, while t is below end. Stops when
-        adding the step no longer moves t, and after as many steps as the whole bounded note range
+    /** Calls visit (t) for t = from + k x step, k = 0, 1, ..., while t is below end: each time is
+        computed afresh, so no rounding error builds up over a long note (adding 0.05 sixty times
+        gives a hair under 3). Stops when a step no longer moves t, and after as many steps as the whole bounded note range
         holds (NoteTimeBounds), so that a note at an absurd beat or of an absurd length cannot hold
         the export in an endless or hours-long loop. */
     template <typename Visit>
@@ -79,11 +83,12 @@ struct MidiExportEvents
         const auto maxSteps = NoteTimeBounds::maxSteps (step);
         long long steps = 0;
 
-        for (double t = from; t < end && steps < maxSteps; ++steps)
+        for (double t = from; t < end && steps < maxSteps;)
         {
             visit (t);
+            ++steps;
 
-            const double next = t + step;
+            const double next = from + (double) steps * step;
 
             if (! (next > t))
                 break;

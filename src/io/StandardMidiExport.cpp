@@ -15,6 +15,19 @@ using Events = MidiExportEvents;
 constexpr int kChannel = 1;
 constexpr int kPitchWheelMode = NoteMidiEngine::kMonoBendMode;
 
+void appendNoteOn (juce::MidiMessageSequence& seq, const Note& note)
+{
+    seq.addEvent (juce::MidiMessage::noteOn (kChannel, Events::clampedNoteNumber (note.noteNumber),
+                                             (juce::uint8) Events::clampedVelocity (note.velocity)),
+                  Events::noteTick (note.startBeat));
+}
+
+void appendNoteOff (juce::MidiMessageSequence& seq, const Note& note)
+{
+    seq.addEvent (juce::MidiMessage::noteOff (kChannel, Events::clampedNoteNumber (note.noteNumber), (juce::uint8) 0),
+                  Events::noteTick (note.getEndBeat()));
+}
+
 void appendNote (juce::MidiMessageSequence& seq, int noteNumber, int velocity, double startBeat, double endBeat)
 {
     seq.addEvent (juce::MidiMessage::noteOn (kChannel, noteNumber, (juce::uint8) velocity), Events::noteTick (startBeat));
@@ -42,20 +55,11 @@ void appendPitchWheelRendering (juce::MidiMessageSequence& seq, const std::vecto
     Events::appendBendRangeRpn (seq, kChannel, range, 0.0);
     Events::appendBend (seq, kChannel, Events::kBendCentre, 0.0);
 
-    // Micro-pitch goes into the bend stream, not into the note number.
     std::vector<size_t> byStart;
 
     for (size_t i = 0; i < notes.size(); ++i)
-    {
-        const auto& note = notes[i];
-
-        if (note.ghosted)
-            continue;
-
-        appendNote (seq, Events::clampedNoteNumber (note.noteNumber), Events::clampedVelocity (note.velocity),
-                    note.startBeat, note.getEndBeat());
-        byStart.push_back (i);
-    }
+        if (! notes[i].ghosted)
+            byStart.push_back (i);
 
     // A sketch of ghosted notes only has nothing to bend: the centred wheel of the set-up stays.
     if (byStart.empty())
@@ -70,13 +74,25 @@ void appendPitchWheelRendering (juce::MidiMessageSequence& seq, const std::vecto
     for (auto i : byStart)
         lastEnd = std::max (lastEnd, notes[i].getEndBeat());
 
+    // Events of one tick stay in the order they are appended: the note-offs, then the wheel, then
+    // the note-ons, so that a note ends before the wheel moves away and starts after it arrived.
+    // A note shorter than a tick keeps its note-off after its note-on.
+    const auto withinOneTick = [&notes] (size_t i)
+    { return Events::noteTick (notes[i].startBeat) >= Events::noteTick (notes[i].getEndBeat()); };
+
+    for (auto i : byStart)
+        if (! withinOneTick (i))
+            appendNoteOff (seq, notes[i]);
+
     // The notes sounding at t are kept as t advances, so that a long sketch costs one pass over
     // its notes rather than one per step.
     std::vector<size_t> sounding;
     size_t nextToStart = 0;
     int lastSent = Events::kBendCentre;
 
-    Events::forEachStep (firstStart, lastEnd, StandardMidiExport::kStepBeats, [&] (double t)
+    // Bends sit on whole ticks, on the tick a note event at the same beat would take, so that a
+    // bend never lands after the note-on it belongs to.
+    const auto sample = [&] (double t)
     {
         while (nextToStart < byStart.size() && notes[byStart[nextToStart]].startBeat <= t)
             sounding.push_back (byStart[nextToStart++]);
@@ -96,12 +112,34 @@ void appendPitchWheelRendering (juce::MidiMessageSequence& seq, const std::vecto
 
         if (value != lastSent)
         {
-            Events::appendBend (seq, kChannel, value, Events::streamTime (t));
+            Events::appendBend (seq, kChannel, value, Events::noteTick (t));
             lastSent = value;
         }
+    };
+
+    // Every note start is sampled too, whether or not a step falls on it: the wheel is in place
+    // when the note sounds, not up to a step later.
+    Events::forEachStep (firstStart, lastEnd, StandardMidiExport::kStepBeats, [&] (double t)
+    {
+        while (nextToStart < byStart.size() && notes[byStart[nextToStart]].startBeat < t)
+            sample (notes[byStart[nextToStart]].startBeat);
+
+        sample (t);
     });
 
+    while (nextToStart < byStart.size())
+        sample (notes[byStart[nextToStart]].startBeat);
+
     Events::appendBend (seq, kChannel, Events::kBendCentre, Events::noteTick (lastEnd));
+
+    // Micro-pitch went into the bend stream, not into the note number.
+    for (auto i : byStart)
+    {
+        appendNoteOn (seq, notes[i]);
+
+        if (withinOneTick (i))
+            appendNoteOff (seq, notes[i]);
+    }
 }
 
 /** A curved note as chromatic notes: its pitch sampled every step, rounded to the nearest

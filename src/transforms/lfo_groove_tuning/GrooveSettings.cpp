@@ -52,15 +52,26 @@ double GrooveSettings::unmapBeat (double beat) const noexcept
         return beat;
 
     // Offsets stay within a couple of steps, so the straight step holding the beat is one of the
-    // five around it; the first whose grooved interval holds the beat wins, so at a boundary the
-    // lower step does. 24 halvings put the answer within 2^-24 of a step.
+    // five around it; the first whose grooved interval holds the beat wins. A beat on a step's
+    // grooved start goes back to that step exactly: a note played on the grid stays on it, to the
+    // tick, when the groove is taken out. Elsewhere the halvings go on to the last bit a double
+    // holds, so that a removed groove leaves no drift for the export to round into a tick.
     constexpr int kCandidatesAround = 2;
-    constexpr int kHalvings = 24;
+    constexpr int kMaxHalvings = 64;
     constexpr double kEdgeTolerance = 1e-9;
 
     const double step = 1.0 / std::max (stepsPerBeat, 1);
     const double u = beat / step;
     const auto first = static_cast<std::int64_t> (std::floor (u)) - kCandidatesAround;
+
+    for (auto i = first; i <= first + 2 * kCandidatesAround; ++i)
+    {
+        const double a = stepOffset (i);
+        const double start = static_cast<double> (i) + a;
+
+        if (std::abs (u - start) <= kEdgeTolerance)
+            return static_cast<double> (i) * step;
+    }
 
     for (auto i = first; i <= first + 2 * kCandidatesAround; ++i)
     {
@@ -74,9 +85,12 @@ double GrooveSettings::unmapBeat (double beat) const noexcept
 
         double lo = 0.0, hi = 1.0;
 
-        for (int halving = 0; halving < kHalvings; ++halving)
+        for (int halving = 0; halving < kMaxHalvings; ++halving)
         {
             const double mid = (lo + hi) * 0.5;
+
+            if (! (mid > lo && mid < hi))
+                break;
 
             if (u > static_cast<double> (i) + mid + a + (b - a) * grooveTightenCurve (mid, tighten))
                 lo = mid;

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -109,19 +110,46 @@ TEST (GrooveSettings, UnmapBeatReturnsEveryMappedBeatWithinAFractionOfAStep)
     }
 }
 
-TEST (GrooveSettings, UnmapBeatAtAStepBoundaryTakesTheLowerStepAndGivesUpOutsideEveryStep)
+TEST (GrooveSettings, UnmapBeatAtAStepBoundaryGivesThatStepExactlyAndGivesUpOutsideEveryStep)
 {
-    // Swing 1.0 on 8ths: step 1 starts at 2/3. Beat 2/3 ends step 0 and starts step 1; the lower
-    // candidate (step 0) answers, from just below the boundary.
+    // Swing 1.0 on 8ths: step 1 starts at 2/3. Beat 2/3 ends step 0 and starts step 1: it is the
+    // grooved place of step 1, which comes back exactly.
     const auto groove = swingOf (1.0f);
-    const double atBoundary = groove.unmapBeat (2.0 / 3.0);
-    EXPECT_NEAR (atBoundary, 0.5, std::ldexp (0.5, -24));
-    EXPECT_LT (atBoundary, 0.5);
+    EXPECT_EQ (groove.unmapBeat (2.0 / 3.0), 0.5);
 
     // Offsets far beyond the five candidate steps: no interval holds the beat, which comes back.
     auto farOff = swingOf (0.0f);
     farOff.stepTable = { 10.0f };
     EXPECT_EQ (farOff.unmapBeat (0.3), 0.3);
+}
+
+TEST (GrooveSettings, EveryStepMappedAndUnmappedIsThatStepToTheBit)
+{
+    // A note played on the grid must be on it again, to the tick, when the groove comes out.
+    struct Case { const char* name; GrooveSettings groove; };
+    auto tightened = swingOf (0.6f, 4);
+    tightened.tighten = 1.0f;
+    auto table = swingOf (0.0f, 4);
+    table.stepTable = { 0.0f, 0.31f, -0.12f, 0.2f };
+    table.amount = 0.7f;
+    auto oddCycle = swingOf (0.45f, 3);
+    oddCycle.cycleBeats = 2.5;
+
+    const Case cases[] = { { "8ths swing", swingOf (0.4f) }, { "16ths full swing", swingOf (1.5f, 4) },
+                           { "16ths back swing", swingOf (-0.8f, 4) }, { "tightened", tightened },
+                           { "step table", table }, { "triplets, odd cycle", oddCycle } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const int steps = std::max (c.groove.stepsPerBeat, 1);
+
+        for (int k = 0; k <= 64 * steps; ++k)
+        {
+            const double beat = k * (1.0 / steps);
+            ASSERT_EQ (c.groove.unmapBeat (c.groove.mapBeat (beat)), beat) << "step " << k;
+        }
+    }
 }
 
 TEST (GrooveSettings, StepTableWrapsWithTheCycleOnlyWhenTheCycleHoldsWholeSteps)
