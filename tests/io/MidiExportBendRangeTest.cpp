@@ -48,8 +48,8 @@ TEST (MidiExportBendRange, ThePitchWheelRangeIsClampedTo1To96AndTheBendsUseTheRa
         { 0, 1, 8192 + 4096 },      // a range of 0 would divide by zero
         { -7, 1, 8192 + 4096 },
         { 12, 12, 8192 + 341 },
-        { 96, 96, 8192 + 42 },
-        { 200, 96, 8192 + 42 },     // 200 would be written as 200 & 0x7F = 72
+        { 96, 96, 8192 + 43 },      // 42.67 steps, rounded
+        { 200, 96, 8192 + 43 },     // 200 would be written as 200 & 0x7F = 72
     };
 
     for (const auto& c : cases)
@@ -71,7 +71,7 @@ TEST (MidiExportBendRange, TheMpeMemberRangeFallsBackTo48BelowOneAndIsClampedTo9
         { 0, 48, 8192 + 85 },
         { 2, 2, 8192 + 2048 },
         { 48, 48, 8192 + 85 },
-        { 200, 96, 8192 + 42 },     // the document keeps 200; written as 72 it would play every bend wrong
+        { 200, 96, 8192 + 43 },     // the document keeps 200; written as 72 it would play every bend wrong
     };
 
     for (const auto& c : cases)

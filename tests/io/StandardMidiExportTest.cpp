@@ -78,8 +78,9 @@ TEST (StandardMidiExportPitchWheel, ARampFollowsTheCurveInChangingStepsAndEndsCe
 TEST (StandardMidiExportPitchWheel, TheWheelFollowsACurvedNoteOverAPlainOneThenTheLatestStart)
 {
     // A plain note with micro-pitch from 0 to 4; a curved one (+1) from 0.98 to 1.98; a later
-    // plain one (-1 micro) from 3.02 overlapping the first. Range 2: 1 semitone = 4096 steps. The
-    // wheel changes at the first 0.05-beat sample after each change of leader.
+    // plain one (-1 micro) from 3.02 overlapping the first. Range 2: 1 semitone = 4096 steps. A
+    // note that takes the lead moves the wheel at its own start tick; when a leader ends, the wheel
+    // goes back at the first 0.05-beat sample after.
     auto first = plainNote (1, 60, 0.0, 4.0);
     first.microPitch = 0.5;
     auto curved = withPitchPoints (plainNote (2, 64, 0.98, 1.0), { { 0.0, 1.0 }, { 1.0, 1.0 } });
@@ -98,9 +99,9 @@ TEST (StandardMidiExportPitchWheel, TheWheelFollowsACurvedNoteOverAPlainOneThenT
     EXPECT_EQ (bends, (std::vector<std::pair<int, int>> {
                           { 0, 8192 },          // set-up
                           { 0, 8192 + 2048 },   // the first note's micro-pitch
-                          { 480, 8192 + 4096 }, // the curved note leads while it sounds
+                          { 470, 8192 + 4096 }, // the curved note leads while it sounds
                           { 960, 8192 + 2048 },
-                          { 1464, 8192 - 4096 },// the latest start leads
+                          { 1449, 8192 - 4096 },// the latest start leads
                           { 1920, 8192 } }));   // closing centre
 }
 

@@ -26,7 +26,13 @@ Tuning equalDivision (int steps)
     Tuning t;
     t.rootDependent = false;
     t.numIntervals = steps;
-    t.centOffsets.assign ((size_t) steps, 25.0);   // ignored by the equal division
+    // Each step's offset from the semitone nearest it, as the equal divisions are built.
+    for (int k = 0; k < steps; ++k)
+    {
+        const double c = k * 1200.0 / steps;
+        t.centOffsets.push_back (c - std::round (c / 100.0) * 100.0);
+    }
+
     return t;
 }
 
@@ -134,6 +140,19 @@ TEST (NoteStoreRetune, EqualDivisionSnapsEachPointToTheNearestStep)
     const auto version = store.getVersion();
     EXPECT_FALSE (store.applyTuningToNote (id, equalDivision (0), store.copyNotes(), 440.0, -1));
     EXPECT_EQ (store.getVersion(), version);
+}
+
+TEST (NoteStoreRetune, AScaleOfOtherThanTwelveDegreesSnapsToItsOwnDegreesNotToEqualSteps)
+{
+    NoteStore store;
+    // Five degrees; degree 1 lies 10 cents above the semitone its equal step (240) is nearest:
+    // 210 cents, where an equal division would put 240.
+    auto scale = equalDivision (5);
+    scale.centOffsets = { 0.0, 10.0, 0.0, 0.0, 0.0 };
+    const int id = noteWithPoints (store, 60, 0.0, 1.0, { CurvePoint (0.0, 2.2), CurvePoint (1.0, 2.2) });
+
+    EXPECT_TRUE (store.applyTuningToNote (id, scale, store.copyNotes(), 440.0, -1));
+    expectValues (pitchValues (store, id), { 2.1, 2.1 });
 }
 
 TEST (NoteStoreRetune, ReferencePitchShiftsTableAndEqualDivisionButNotRootSnaps)
