@@ -21,6 +21,7 @@ list(FILTER NV_ENGINE_ONLY_SOURCES EXCLUDE REGEX
 list(APPEND NV_ENGINE_ONLY_SOURCES
     "${NV_SRC}/transforms/lfo_groove_tuning/Tuning.cpp"
     "${NV_SRC}/transforms/lfo_groove_tuning/GrooveSettings.cpp"
+    "${NV_SRC}/transforms/lfo_groove_tuning/ApplyGroove.cpp"
     "${NV_SRC}/hosting/FxChain.cpp"
     "${NV_SRC}/hosting/FxChainLoad.cpp"
     "${NV_SRC}/hosting/FxChainState.cpp"

@@ -27,6 +27,11 @@ double MidiExportEvents::streamTime (double beat) noexcept
     return ticks > 0.0 ? ticks : 0.0;
 }
 
+double MidiExportEvents::streamTick (double beat) noexcept
+{
+    return std::round (streamTime (beat));
+}
+
 int MidiExportEvents::truncClamped (double x, int lo, int hi) noexcept
 {
     if (! (x >= lo))

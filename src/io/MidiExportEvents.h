@@ -27,6 +27,9 @@ struct MidiExportEvents
     /** The time of a sampled stream event at a beat: beat x 480 as it is, never before tick 0. */
     static double streamTime (double beat) noexcept;
 
+    /** The nearest whole tick of a sampled stream event at a beat, never before tick 0. */
+    static double streamTick (double beat) noexcept;
+
     /** Pitch-wheel value of an offset in semitones at a bend range: 8192 plus the offset's share
         of 8192 rounded to nearest, clamped to 0..16383 (centred for a value that is not a number). */
     static int bendValue (double semitones, int bendRange) noexcept;
