@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Installs dependencies, builds everything and runs every test. Extra arguments go to ctest
-# (for example: scripts/test.sh -R NoteStore).
+# (for example: scripts/test.sh -R NoteStore). Each stage ends with a line
+# "[stage] NAME SECONDS s" giving its wall time (scripts/ci-time.sh reads them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
-scripts/build.sh norvalento_tests norvalento_sanitized norvalento_bench Norvalento_All
+# Runs one stage (the remaining arguments) and prints its wall time, also when it fails.
+stage() {
+    local name="$1" start="$SECONDS" status=0
+    shift
+    "$@" || status=$?
+    echo "[stage] $name $((SECONDS - start)) s"
+    return "$status"
+}
+
+stage deps scripts/deps.sh
+stage build scripts/build.sh norvalento_tests norvalento_sanitized norvalento_bench Norvalento_All
 
 # The engine and its threads under ThreadSanitizer and a short run of the fuzzers build on their
 # own (only when no filter is given).
 if [ $# -eq 0 ]; then
-    scripts/tsan.sh
-    scripts/fuzz.sh
+    stage tsan scripts/tsan.sh
+    stage fuzz scripts/fuzz.sh
 fi
 
 build_dir="${NV_BUILD_DIR:-build}"
 cd "$build_dir"
-ctest --output-on-failure --parallel "${NV_JOBS:-$(nproc)}" --timeout 300 "$@"
+stage ctest ctest --output-on-failure --parallel "${NV_JOBS:-$(nproc)}" --timeout 300 "$@"
