@@ -24,6 +24,13 @@ if [ $# -eq 0 ]; then
     stage fuzz scripts/fuzz.sh
 fi
 
+# A "cpu" slot per job for the tests that compute, and as many "display" slots for the runs that
+# drive the real window, which mostly wait on it (tests/CMakeLists.txt says which take which).
+jobs="${NV_JOBS:-$(nproc)}"
+displays="${NV_DISPLAY_SLOTS:-$jobs}"
 build_dir="${NV_BUILD_DIR:-build}"
 cd "$build_dir"
-stage ctest ctest --output-on-failure --parallel "${NV_JOBS:-$(nproc)}" --timeout 300 "$@"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}], "display": [{"id": "0", "slots": %d}]}]}\n' \
+    "$jobs" "$displays" >ctest-resources.json
+stage ctest ctest --output-on-failure --parallel "$((jobs + displays))" --resource-spec-file ctest-resources.json \
+    --timeout 300 "$@"

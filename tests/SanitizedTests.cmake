@@ -46,5 +46,5 @@ function(nv_sanitized_tests target checks test_name environment)
     nv_warnings(${target})
 
     add_test(NAME ${test_name} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${environment}")
+    set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${environment}" RESOURCE_GROUPS cpu:1)
 endfunction()
