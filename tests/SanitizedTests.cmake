@@ -44,6 +44,7 @@ function(nv_sanitized_tests target checks test_name environment)
         -fsanitize=${checks} -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1)
     target_link_options(${target} PRIVATE -fsanitize=${checks})
     nv_warnings(${target})
+    nv_unity_batches(${target} "${CMAKE_SOURCE_DIR}" ${NV_ENGINE_SOURCES} ${NV_SANITIZED_SOURCES} ${NV_SANITIZED_TESTS})
 
     add_test(NAME ${test_name} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${test_name} PROPERTIES ENVIRONMENT "${environment}" RESOURCE_GROUPS cpu:1)
