@@ -52,7 +52,7 @@ done
 printf '%-8s %8s %8s\n' total "$total" "$(minutes "$total")"
 
 # ctest's closing count: "100% tests passed, 0 tests failed out of 512".
-counts="$(awk '/tests passed, .* tests failed out of/ { total = $NF; failed = $(NF - 4) }
+counts="$(awk '/tests passed, .* tests failed out of/ { total = $NF; failed = $(NF - 5) }
                END { if (total == "") print "- -"; else print total - failed, total }' "$log")"
 read -r passed tests <<<"$counts"
 echo "tests passed: $passed of $tests; exit status $status"
