@@ -165,8 +165,10 @@ e2e_click() {
 
 # A digest of the screen's pixels, to see that a press has been answered: the window and the menus
 # it opens, which are windows of their own.
+# xwd reads the screen in a fraction of the time ImageMagick's import takes, which a walk asks for
+# several times a row.
 e2e_window_digest() {
-    import -display "$display" -window root rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+    xwd -display "$display" -root -silent 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
 # e2e_click_answered X Y: a click in roll pixels that waits, up to five seconds, until the window

@@ -136,7 +136,8 @@ act() {
     esac
 }
 
-shot() { import -display "$display" -window root "$out/$1.png" 2>/dev/null; }
+# The screenshots are compressed lightly: a walk takes some two hundred of them.
+shot() { xwd -display "$display" -root -silent | convert xwd:- -quality 10 "$out/$1.png" 2>/dev/null; }
 
 # region_differs A B REGION: whether the region of two screenshots differs by more than the
 # antialiasing a closing menu's shadow or a fading hover leaves behind (10 % of a channel).
@@ -144,11 +145,9 @@ region_differs() {
     local crop=""
     if [ "$3" != "screen" ]; then
         local x y w h; read -r x y w h <<< "${box[$3]}"
-        crop="-crop ${w}x${h}+$(content_x "$x")+$(content_y "$y")"
+        crop="[${w}x${h}+$(content_x "$x")+$(content_y "$y")]"
     fi
-    # shellcheck disable=SC2086
-    convert "$1" $crop +repage "$home/a.png" && convert "$2" $crop +repage "$home/b.png" || return 0
-    local differing; differing=$(compare -metric AE -fuzz 10% "$home/a.png" "$home/b.png" null: 2>&1)
+    local differing; differing=$(compare -metric AE -fuzz 10% "$1$crop" "$2$crop" null: 2>&1)
     [ "${differing%% *}" != 0 ]
 }
 

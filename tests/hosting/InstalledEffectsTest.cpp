@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+constexpr double kSampleRate = 48000.0;
+constexpr int kBlockSize = 512;
 constexpr int kBlocks = 16;
 
 /** The effects Debian's zam-plugins installs, and whether each works in mono only. */
@@ -47,7 +47,7 @@ void fillChord (juce::AudioBuffer<float>& block, int blockIndex)
 {
     for (int i = 0; i < block.getNumSamples(); ++i)
     {
-        const double t = (double) (blockIndex * block.getNumSamples() + i) / kRate;
+        const double t = (double) (blockIndex * block.getNumSamples() + i) / kSampleRate;
         block.setSample (0, i, (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * t)));
         block.setSample (1, i, (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 330.0 * t)));
     }
@@ -70,7 +70,7 @@ TEST (InstalledEffects, EveryZamEffectLoadsRendersFiniteAudioAndRoundTripsItsSta
         ASSERT_TRUE (bundle.isNotEmpty());
 
         FxChain chain;
-        chain.prepareToPlay (kRate, kBlock);
+        chain.prepareToPlay (kSampleRate, kBlockSize);
         juce::String why;
         ASSERT_TRUE (loadInto (chain, 0, bundle, formats, why)) << why;
 
@@ -84,7 +84,7 @@ TEST (InstalledEffects, EveryZamEffectLoadsRendersFiniteAudioAndRoundTripsItsSta
         if (first != nullptr)
             first->setValue (0.37f);
 
-        juce::AudioBuffer<float> block (2, kBlock);
+        juce::AudioBuffer<float> block (2, kBlockSize);
 
         for (int b = 0; b < kBlocks; ++b)
         {
@@ -92,14 +92,14 @@ TEST (InstalledEffects, EveryZamEffectLoadsRendersFiniteAudioAndRoundTripsItsSta
             chain.processBlock (block, nullptr, nullptr);
 
             for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < kBlock; ++i)
+                for (int i = 0; i < kBlockSize; ++i)
                     ASSERT_TRUE (std::isfinite (block.getSample (ch, i))) << "block " << b << " channel " << ch << " sample " << i;
         }
 
         // A mono effect's output reaches both sides alike.
         if (effect.monoOnly)
         {
-            for (int i = 0; i < kBlock; ++i)
+            for (int i = 0; i < kBlockSize; ++i)
                 ASSERT_EQ (block.getSample (0, i), block.getSample (1, i)) << i;
         }
 
@@ -107,7 +107,7 @@ TEST (InstalledEffects, EveryZamEffectLoadsRendersFiniteAudioAndRoundTripsItsSta
         ASSERT_EQ (saved->getNumChildElements(), 1);
 
         FxChain restored;
-        restored.prepareToPlay (kRate, kBlock);
+        restored.prepareToPlay (kSampleRate, kBlockSize);
         int landed = 0;
         restored.restoreState (*saved, formats, [&landed] { ++landed; });
         ASSERT_TRUE (nvtest::settleUntil ([&] { return landed > 0; }));

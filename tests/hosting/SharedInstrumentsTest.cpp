@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 512;
+constexpr double kSampleRate = 48000.0;
+constexpr int kBlockSize = 512;
 
 /** The shared third-party instruments, built from their SDK's samples and read in place. */
 class SharedInstruments : public ::testing::Test
@@ -19,8 +19,8 @@ protected:
         if (nvtest::sharedBundle ("mda-vst3.vst3").isEmpty())
             GTEST_SKIP() << "the shared test plug-ins are not beside the source tree";
 
-        host.prepareToPlay (kRate, kBlock);
-        fresh.prepareToPlay (kRate, kBlock);
+        host.prepareToPlay (kSampleRate, kBlockSize);
+        fresh.prepareToPlay (kSampleRate, kBlockSize);
     }
 
     /** The class inserted into the host as a finished load inserts it. */
@@ -39,7 +39,7 @@ protected:
     /** Blocks the instance hears, as an offline render plays them (no mute after insertion). */
     static void render (SynthHost& synth, int blocks)
     {
-        juce::AudioBuffer<float> audio (2, kBlock);
+        juce::AudioBuffer<float> audio (2, kBlockSize);
         juce::MidiBuffer midi;
 
         for (int b = 0; b < blocks; ++b)
@@ -81,7 +81,7 @@ TEST_F (SharedInstruments, ASaveBeforeTheRestoredSynthHasPlayedWritesTheRestored
 
     // Four live blocks inside the mute after loading: the instance is not called, and a save
     // meanwhile writes what was restored.
-    juce::AudioBuffer<float> audio (2, kBlock);
+    juce::AudioBuffer<float> audio (2, kBlockSize);
     juce::MidiBuffer midi;
 
     for (int b = 0; b < 4; ++b)

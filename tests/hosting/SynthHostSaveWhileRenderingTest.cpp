@@ -79,7 +79,9 @@ TEST (SynthHostSaveWhileRendering, SavesNeitherSilenceNorStallTheAudioThread)
         ASSERT_NE (state->getChildByName ("PluginState"), nullptr);
 
         if (round % 20 == 0)
+        {
             EXPECT_TRUE (host.writePluginStateToFile (dump));
+        }
 
         for (const int start = blocks.load(); blocks.load() < start + 1;)
             std::this_thread::yield();

@@ -5,6 +5,7 @@
 
 #include "hosting/scan/ScanCacheFiles.h"
 #include "io/DroppedFiles.h"
+#include "io/MidiFileImport.h"
 #include "io/MpeJsonFile.h"
 #include "platform/RegularFile.h"
 #include "roll/panels/stamps/CustomChordFile.h"
