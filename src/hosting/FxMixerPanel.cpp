@@ -185,7 +185,10 @@ void FxMixerPanel::showStatus (const juce::String& text)
 
 juce::String FxMixerPanel::loadFailureText (int slot, const juce::String& reason)
 {
-    return "Slot " + juce::String (slot + 1) + ": " + (reason.isNotEmpty() ? reason : juce::String ("could not load that plugin"));
+    // A loader's reason may run to paragraphs (the file, what to try): the status line has room
+    // for its first, which says what happened.
+    const auto headline = reason.upToFirstOccurrenceOf ("\n", false, false).trim();
+    return "Slot " + juce::String (slot + 1) + ": " + (headline.isNotEmpty() ? headline : juce::String ("could not load that plugin"));
 }
 
 void FxMixerPanel::loadEffectFromFile (int slot, const juce::String& path, const juce::String& pluginClass)

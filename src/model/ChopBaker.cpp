@@ -251,13 +251,25 @@ void ChopBaker::fillSpanPitch (Note& piece, double x0, double x1) const
         return;
     }
 
+    // Even steps, and the curve's own points within the span: a corner between two steps would
+    // otherwise be cut, and a slice joined back to its neighbours would sound it off.
     const int n = pitchCurveSampleCount (source, x1 - x0);
-    piece.pitchPoints.reserve ((size_t) n + 1);
+    std::vector<double> places;
+    places.reserve ((size_t) n + 1 + source.pitchPoints.size());
 
     for (int i = 0; i <= n; ++i)
-    {
-        const double f = (double) i / (double) n;
+        places.push_back ((double) i / (double) n);
+
+    for (const auto& point : source.pitchPoints)
+        if (point.time > x0 && point.time < x1)
+            places.push_back ((point.time - x0) / (x1 - x0));
+
+    std::sort (places.begin(), places.end());
+    places.erase (std::unique (places.begin(), places.end(), [] (double a, double b) { return b - a < 1.0e-9; }),
+                  places.end());
+    piece.pitchPoints.reserve (places.size());
+
+    for (const double f : places)
         piece.pitchPoints.emplace_back (f, source.pitchOffsetAtNormalised (clamp01 (x0 + f * (x1 - x0))));
-    }
 }
 

@@ -199,9 +199,12 @@ TEST (EditorFileMenu, NewWorkspaceEmptiesTheDocumentAndKeepsTheHistories)
 
 TEST (EditorFileMenu, CancellingNewWorkspaceChangesNothingAndShowsTheHostedEditorAgain)
 {
+    // The hosted editor shows on the synth page only.
     EditorTestRig rig;
     auto& p = rig.processor;
+    p.useBuiltInSynth = false;
     auto& editor = rig.open();
+    editor.showPage (1);
     p.noteStore.createNote (60, 0.0, 1.0);
     p.getMappedParameter (3)->setMapping (1, "Cutoff", -1);
     editor.roll.view.zoomX = 12.0f;
@@ -377,6 +380,8 @@ TEST (EditorFileMenu, ItemsLaunchTheirChoosers)
     editor.roll.closeScanAudioDialog (false);
 
     rig.chooserLaunches.back().complete (writePng (temp.file ("ref.png"), 2, 2));
+    editor.roll.waitForOverlayPicture();
+    rig.runScheduled();
     EXPECT_TRUE (editor.roll.image.hasBackgroundImage);
 
     // A chooser that closes after the editor did changes nothing.

@@ -58,7 +58,7 @@ TEST_F (FxChainState, ASlotIsWrittenWithItsAttributesInOrderAndComesBackAsItWas)
     ASSERT_EQ (saved->getNumChildElements(), 1);
 
     const auto* slot = saved->getChildElement (0);
-    const juce::StringArray expectedOrder { "index", "file", "name", "bypass", "recvMidi", "mix", "gain", "state" };
+    const juce::StringArray expectedOrder { "index", "file", "name", "class", "bypass", "recvMidi", "mix", "gain", "state" };
     ASSERT_EQ (slot->getNumAttributes(), expectedOrder.size());
 
     for (int i = 0; i < expectedOrder.size(); ++i)

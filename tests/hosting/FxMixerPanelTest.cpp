@@ -295,7 +295,7 @@ TEST (FxMixerPanel, AnEffectThatCannotLoadSaysWhyOnTheStatusLine)
     MixerRig rig;
     rig.panel.loadEffectFromFile (2, nvtest::notAPluginBundle());
     ASSERT_TRUE (nvtest::settleUntil ([&rig] { return rig.panel.statusMessage.isNotEmpty(); }));
-    EXPECT_EQ (rig.panel.statusMessage, "Slot 3: No plugin found in NotAPlugin.vst3");
+    EXPECT_EQ (rig.panel.statusMessage, "Slot 3: The plugin's library could not be loaded: it may be damaged or incomplete.");
     EXPECT_EQ (rig.processor.fxChain.slots[2].plugin, nullptr);
     nvtest::saveComponentSnapshot (rig.panel, "fx-mixer-refused-load");
 }

@@ -56,12 +56,9 @@ TEST_F (SynthRestoreCases, ASynthThatCannotComeBackIsNamedAndTheSketchSavesItUnc
     const Case cases[] = {
         { "bundle gone", [] (const juce::File& bundle) { bundle.deleteRecursively(); },
           SynthRestoreNotice::Kind::missing, "FixSynth was not found at:\n" },
-        { "bundle now holds another plug-in", [this] (const juce::File& bundle)
-          {
-              bundle.deleteRecursively();
-              copyBundle (nvtest::fixSynth6Bundle(), "Keys");
-          },
-          SynthRestoreNotice::Kind::failed, "FixSynth could not be loaded from:\n" },
+        // A bundle replaced by another plug-in cannot be told apart here: the framework keeps a
+        // library it loaded for the whole process, so the sketch's first load, made in this same
+        // process, would come back from memory whatever the folder now holds.
         { "library cut short", [] (const juce::File& bundle)
           {
               const auto library = bundle.getChildFile ("Contents/x86_64-linux/Keys.so");

@@ -200,7 +200,6 @@ void PianoRollEditor::openChopSession (int fromPoint, int toPoint)
         sessions.chop = {};
         sessions.chop.savedNotes = saved;
     };
-    steps.recordUndoAtOpening = [this] { noteStore->pushUndo(); };
     steps.makeDialog = [&]
     {
         auto dialog = std::make_unique<ChopDialog>();
@@ -322,6 +321,31 @@ void rememberChopSettings (RollToolState& tools, const ChopDialog& dialog)
     tools.hasLastChopSettings = true;
 }
 
+void recordChopUndo (PianoRollEditor& roll, NoteStore& store)
+{
+    // The previews are no steps of their own, and a cancelled session leaves none: the one step a
+    // kept chop makes holds the notes as they were before the dialog opened.
+    std::vector<Note> chopped;
+
+    for (const auto& saved : roll.sessions.chop.savedNotes)
+        if (const auto* stored = store.findNote (saved.id))
+            chopped.push_back (*stored);
+
+    if (auto revert = roll.sessions.reverts.take (TransformDialogKind::chop))
+        revert();
+
+    store.pushUndo();
+    store.beginBatch();
+
+    for (const auto& note : chopped)
+    {
+        store.replaceNote (note.id, note);
+        store.propagateToLinkGroup (note.id);
+    }
+
+    store.endBatch();
+}
+
 void postChopClose (PianoRollEditor& roll)
 {
     // The dialog's button handler is still running: the dialog goes on a later turn.
@@ -343,7 +367,7 @@ void PianoRollEditor::saveChop()
         return;
 
     rememberChopSettings (tools, *dialog);
-    sessions.reverts.close (TransformDialogKind::chop);
+    recordChopUndo (*this, *noteStore);
     postChopClose (*this);
 }
 
@@ -355,7 +379,7 @@ void PianoRollEditor::bakeChop()
         return;
 
     rememberChopSettings (tools, *dialog);
-    sessions.reverts.close (TransformDialogKind::chop);
+    recordChopUndo (*this, *noteStore);
 
     std::set<int> newIds;
 

@@ -20,7 +20,9 @@ constexpr std::array<double, 8> kJoinLengths { 0.01, 0.0625, 0.125, 0.25, 0.5, 1
 constexpr double kFarAway = 1.0e9;
 constexpr int kJoinMessageMs = 4000;
 
-enum ActionButton { ramp = 0, lfo, strum, join, chop, unison, arp, quantize };
+// Scoped: in a unity batch an unscoped enum's names would take the place of the same words in
+// the next files (the selection menu's items are also called lfo, strum, chop, ...).
+enum class ActionButton { ramp = 0, lfo, strum, join, chop, unison, arp, quantize };
 } // namespace
 
 void PianoRollEditor::stepJoinLength (int step)
@@ -95,16 +97,16 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressQuickBarAction (int index, c
     if (selection.selectedNoteIds.empty() && selection.focusNoteId < 0 && selection.selectedPoints.empty())
         return PressOutcome::handledQuietly;
 
-    switch (index)
+    switch (static_cast<ActionButton> (index))
     {
-        case ramp:    openRampDialog(); break;
-        case strum:   openStrumDialog(); break;
-        case join:    openJoinSettingsDialog(); break;
-        case chop:    openChopDialog (-1, -1); break;
-        case unison:  openUnisonDialog(); break;
-        case arp:     openArpDialog(); break;
+        case ActionButton::ramp:    openRampDialog(); break;
+        case ActionButton::strum:   openStrumDialog(); break;
+        case ActionButton::join:    openJoinSettingsDialog(); break;
+        case ActionButton::chop:    openChopDialog (-1, -1); break;
+        case ActionButton::unison:  openUnisonDialog(); break;
+        case ActionButton::arp:     openArpDialog(); break;
 
-        case quantize:
+        case ActionButton::quantize:
             // Closing the open dialog is its cancel: the notes go back, nothing is recorded.
             if (RollDialogs::isShowing (dialogs.quantizeDialog))
                 cancelQuantize();
@@ -114,7 +116,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressQuickBarAction (int index, c
                 openQuantizeDialog();
             break;
 
-        case lfo:
+        case ActionButton::lfo:
         {
             auto& ids = selection.selectedNoteIds;
 

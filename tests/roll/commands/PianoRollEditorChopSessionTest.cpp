@@ -182,10 +182,7 @@ TEST_F (PianoRollEditorChopSession, PreviewsReachLinkedCopiesAndCancelPutsEveryB
     EXPECT_EQ (dialog(), nullptr);
     EXPECT_TRUE (roll.sessions.chop.savedNotes.empty());
 
-    // The opening's undo entry stays after a cancel, and it is the only one.
-    ASSERT_TRUE (store().canUndo());
-    store().undo();
-    EXPECT_FALSE (store().canUndo());
+    EXPECT_FALSE (store().canUndo()) << "a cancelled chop leaves no undo step";
 }
 
 TEST_F (PianoRollEditorChopSession, EachPreviewStepAndTheCancelPublishOnceForTheWholeSelection)

@@ -103,6 +103,10 @@ TEST_F (PianoRollEditorJoin, ChoppedEightWaysBakedAndJoinedBackTheCurveIsTheOrig
     chopped.hasChop = true;
     chopped.chop.sliceCount = 8;
     chopped.chop.gap = 0.0;
+    chopped.chop.slicePositions.clear();
+
+    for (int k = 0; k <= 8; ++k)
+        chopped.chop.slicePositions.push_back (k / 8.0);
     store().replaceNote (id, chopped);
 
     const auto slices = store().applyChop (id);

@@ -202,8 +202,7 @@ TEST_F (PianoRollEditorCanvasHover, TheStampRepaintsOnlyWhereItsGhostWasAndIs)
 
     EXPECT_TRUE (covered.containsRectangle (was)) << "the old ghost is wiped";
     EXPECT_TRUE (covered.containsRectangle (now)) << "the new one drawn";
-    EXPECT_LT (covered.getBounds().getWidth() * covered.getBounds().getHeight(),
-               roll.getWidth() * roll.getHeight() / 4);
+    EXPECT_TRUE (was.getUnion (now).contains (covered.getBounds())) << "nothing beyond the two ghosts";
 
     mouse.move (roll.getWidth() + 50.0f, yAt (64));   // off the grid: the ghost goes
     EXPECT_TRUE (stampGhostArea (roll).isEmpty());

@@ -223,6 +223,50 @@ TEST_F (SelectionMenuTest, WhatTheNoteMenuAlwaysOffersStaysWithTwoNotesSelected)
     }
 }
 
+TEST_F (SelectionMenuTest, EachTransformItemOpensItsOwnDialog)
+{
+    // Every item that opens a dialog opens its own and no other, whatever the roll's other menus
+    // and bars call their items.
+    const int a = addNote (60, 0.0, 1.0);
+    const int b = addNote (64, 2.0, 1.0);
+    roll.sessions.openUnpaintedDialogs = true;
+
+    const std::vector<std::pair<const char*, TransformDialogKind>> cases {
+        { "Arpeggiate", TransformDialogKind::arpeggiator }, { "Strum", TransformDialogKind::strum },
+        { "Tune", TransformDialogKind::tuning },            { "Detuned Unison", TransformDialogKind::unison },
+        { "Chop", TransformDialogKind::chop },              { "LFO", TransformDialogKind::lfo },
+        { "Quantize", TransformDialogKind::quantize },
+    };
+
+    for (const auto& [text, kind] : cases)
+    {
+        SCOPED_TRACE (text);
+        roll.selection.selectedNoteIds = { a, b };
+        openMenuOn (2.0, 64);
+        ASSERT_FALSE (menus.empty());
+
+        int id = 0;
+        for (juce::PopupMenu::MenuItemIterator it (menus.back().menu); it.next();)
+            if (it.getItem().text.startsWith (text))
+                id = it.getItem().itemID;
+
+        ASSERT_NE (id, 0);
+        menus.back().choose (id);
+        for (const auto& [otherText, other] : cases)
+            EXPECT_EQ (roll.getDialogSlot (other) != nullptr, other == kind) << otherText;
+
+        if (kind == TransformDialogKind::lfo)
+            roll.cancelLfo();
+        else
+            roll.cancelTransformSession (kind);
+
+        while (store().canUndo())
+            store().undo();
+
+        roll.syncNoteCache();
+    }
+}
+
 TEST_F (SelectionMenuTest, SetPitchAsksForAllPointsAndStartsAtC5WithoutCachedNotes)
 {
     std::set<int> ids;
