@@ -341,13 +341,17 @@ e2e_wait_for_growth() {
 }
 
 # e2e_check_growth NUM DEN: whether the content grew from content_w x content_h by NUM/DEN, held
-# within the 2000 x 1200 a scale change grows it to. The limits hold the window, whose frame and
-# title bar then take their share: the content may come out that much smaller. Sets status to 1
-# and says so when not.
+# within the 2000 x 1200 a scale change grows it to and within the screen, frame and title bar
+# included. The limits hold the window, whose frame and title bar then take their share: the
+# content may come out that much smaller. Sets status to 1 and says so when not.
 e2e_check_growth() {
-    local want_w=$(( content_w * $1 / $2 )) want_h=$(( content_h * $1 / $2 ))
-    [ "$want_w" -gt 2000 ] && want_w=2000
-    [ "$want_h" -gt 1200 ] && want_h=1200
+    local want_w=$(( content_w * $1 / $2 )) want_h=$(( content_h * $1 / $2 )) screen_w screen_h
+    read -r screen_w screen_h <<< "$(xdotool getdisplaygeometry)"
+    local most_w=$(( screen_w - 2 * e2e_frame )) most_h=$(( screen_h - 2 * e2e_frame - e2e_title_bar ))
+    [ "$most_w" -gt 2000 ] && most_w=2000
+    [ "$most_h" -gt 1200 ] && most_h=1200
+    [ "$want_w" -gt "$most_w" ] && want_w=$most_w
+    [ "$want_h" -gt "$most_h" ] && want_h=$most_h
     local slack_w=$(( 2 * e2e_frame + 2 )) slack_h=$(( 2 * e2e_frame + e2e_title_bar + 2 ))
     if [ "$grown_w" -gt $(( want_w + 2 )) ] || [ "$grown_w" -lt $(( want_w - slack_w )) ] \
        || [ "$grown_h" -gt $(( want_h + 2 )) ] || [ "$grown_h" -lt $(( want_h - slack_h )) ]; then
