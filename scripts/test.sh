@@ -25,7 +25,14 @@ if [ $# -eq 0 ]; then
     stage fuzz scripts/fuzz.sh
 fi
 
+# A "cpu" slot per job for the tests that compute and as many "display" slots for the window
+# walks, which mostly wait on the display (tests/CMakeLists.txt says which test takes which).
+jobs="${NV_JOBS:-$(nproc)}"
+displays="${NV_DISPLAY_SLOTS:-$jobs}"
 build_dir="${NV_BUILD_DIR:-build}"
 cd "$build_dir"
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}], "display": [{"id": "0", "slots": %d}]}]}\n' \
+    "$jobs" "$displays" >ctest-resources.json
 # ctest runs last and unwrapped, so that its own count closes the output.
-ctest --output-on-failure --parallel "${NV_JOBS:-$(nproc)}" --timeout 300 "$@"
+ctest --output-on-failure --parallel "$((jobs + displays))" --resource-spec-file ctest-resources.json \
+    --timeout 300 "$@"
