@@ -27,6 +27,7 @@ target_precompile_headers(norvalento_engine PRIVATE "${NV_SRC}/pch/EnginePch.h")
 nv_warnings(norvalento_engine)
 
 include("${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake")
+nv_unity_batches(norvalento_engine "${NV_SRC}" ${NV_ENGINE_SOURCES})
 
 # --- application: processor, editor, roll, io, platform, ... -----------------------------
 file(GLOB_RECURSE NV_APP_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/*.cpp")
