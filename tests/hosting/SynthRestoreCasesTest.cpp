@@ -51,14 +51,16 @@ TEST_F (SynthRestoreCases, ASynthThatCannotComeBackIsNamedAndTheSketchSavesItUnc
         std::function<void (const juce::File& bundle)> spoil;
         SynthRestoreNotice::Kind kind;
         const char* says;
+        const char* sketchNames = nullptr;
     };
 
     const Case cases[] = {
         { "bundle gone", [] (const juce::File& bundle) { bundle.deleteRecursively(); },
           SynthRestoreNotice::Kind::missing, "FixSynth was not found at:\n" },
-        // A bundle replaced by another plug-in cannot be told apart here: the framework keeps a
-        // library it loaded for the whole process, so the sketch's first load, made in this same
-        // process, would come back from memory whatever the folder now holds.
+        // The framework keeps a library it loaded for the whole process: the sketch names another
+        // folder, never loaded here, where another plug-in sits under the bundle's name.
+        { "bundle now holds another plug-in", [this] (const juce::File&) { copyBundle (nvtest::fixSynth6Bundle(), "Swapped"); },
+          SynthRestoreNotice::Kind::failed, "FixSynth could not be loaded from:\n", "Swapped" },
         { "library cut short", [] (const juce::File& bundle)
           {
               const auto library = bundle.getChildFile ("Contents/x86_64-linux/Keys.so");
@@ -82,9 +84,21 @@ TEST_F (SynthRestoreCases, ASynthThatCannotComeBackIsNamedAndTheSketchSavesItUnc
         original.reset();
 
         c.spoil (bundle);
+        auto opens = sketch;
+        auto named = bundle;
+        auto hostedBefore = child (*before, "HostedPlugin")->toString();
+
+        if (c.sketchNames != nullptr)
+        {
+            named = temp.file (juce::String (c.sketchNames) + ".vst3");
+            const auto text = nvtest::stateText (sketch);
+            ASSERT_TRUE (text.contains (bundle.getFullPathName()));
+            opens = nvtest::wrapStateText (text.replace (bundle.getFullPathName(), named.getFullPathName()));
+            hostedBefore = hostedBefore.replace (bundle.getFullPathName(), named.getFullPathName());
+        }
 
         auto opened = makeProcessor();
-        load (*opened, sketch);
+        load (*opened, opens);
         nvtest::settleLoads (opened->synthHost);
 
         EXPECT_FALSE (opened->synthHost.isPluginLoaded());
@@ -92,8 +106,8 @@ TEST_F (SynthRestoreCases, ASynthThatCannotComeBackIsNamedAndTheSketchSavesItUnc
         const auto notice = opened->synthHost.getRestoreNotice();
         EXPECT_EQ (notice.kind, c.kind);
         EXPECT_EQ (notice.name, "FixSynth");
-        EXPECT_EQ (notice.path, bundle.getFullPathName());
-        EXPECT_TRUE (notice.message().startsWith (juce::String (c.says) + bundle.getFullPathName())) << notice.message();
+        EXPECT_EQ (notice.path, named.getFullPathName());
+        EXPECT_TRUE (notice.message().startsWith (juce::String (c.says) + named.getFullPathName())) << notice.message();
         EXPECT_TRUE (notice.message().contains ("The sketch keeps it and saves it back unchanged.")) << notice.message();
 
         if (c.kind == SynthRestoreNotice::Kind::failed)
@@ -103,8 +117,9 @@ TEST_F (SynthRestoreCases, ASynthThatCannotComeBackIsNamedAndTheSketchSavesItUnc
 
         const auto after = savedDocument (*opened);
         ASSERT_NE (after, nullptr);
-        EXPECT_EQ (child (*after, "HostedPlugin")->toString(), child (*before, "HostedPlugin")->toString());
+        EXPECT_EQ (child (*after, "HostedPlugin")->toString(), hostedBefore);
         EXPECT_EQ (child (*after, "Notes")->toString(), child (*before, "Notes")->toString());
         bundle.deleteRecursively();
+        named.deleteRecursively();
     }
 }

@@ -101,10 +101,10 @@ void DroppedNotesRead::run()
     done = true;
 }
 
-void DroppedNotesRead::prepare (DroppedFiles::Notes&& read, const Placement& where)
+void DroppedNotesRead::prepare (DroppedFiles::Notes&& fileNotes, const Placement& where)
 {
-    auto notes = std::move (read.notes);
-    prepared.read = std::move (read);
+    auto notes = std::move (fileNotes.notes);
+    prepared.read = std::move (fileNotes);
 
     if (notes.empty())
         return;

@@ -77,7 +77,7 @@ public:
 
 private:
     void run();
-    void prepare (DroppedFiles::Notes&& read, const Placement& placement);
+    void prepare (DroppedFiles::Notes&& fileNotes, const Placement& placement);
 
     const juce::File file;
     NoteStore& store;

@@ -83,8 +83,8 @@ HelpOverlayLayout PianoRollEditor::getHelpOverlayLayout() const
 {
     const float s = Settings::get().getUiScale();
     const auto button = RollNotices::cornerButtons (getGridArea(), getGridBottom(), s).help;
-    const auto hints = HelpHints::forTab (sharedHelpTab(), KeyBindings::get(), Settings::get().getRightClickMode());
-    return HelpOverlayLayout::make (button, (float) getWidth(), s, hints.size(), cards.helpRendererRowOpen);
+    const auto tabHints = HelpHints::forTab (sharedHelpTab(), KeyBindings::get(), Settings::get().getRightClickMode());
+    return HelpOverlayLayout::make (button, (float) getWidth(), s, tabHints.size(), cards.helpRendererRowOpen);
 }
 
 void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
@@ -93,7 +93,7 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     const float s = settings.getUiScale();
     const auto accent = ThemeStore::get().getAccent();
     const int tab = std::clamp (sharedHelpTab(), 0, HelpHints::kTabCount - 1);
-    const auto hints = HelpHints::forTab (tab, KeyBindings::get(), settings.getRightClickMode());
+    const auto tabHints = HelpHints::forTab (tab, KeyBindings::get(), settings.getRightClickMode());
     const auto l = getHelpOverlayLayout();
     const auto& card = l.card;
     const auto palette = cardPalette (ThemeStore::get());
@@ -138,13 +138,13 @@ void PianoRollEditor::paintHelpOverlay (juce::Graphics& g)
     // The hints, a dot before each.
     g.setFont (VoiceStyle::juraMedium (15.0f));
 
-    for (size_t k = 0; k < l.hints.size() && (int) k < hints.size(); ++k)
+    for (size_t k = 0; k < l.hints.size() && (int) k < tabHints.size(); ++k)
     {
         const auto& cell = l.hints[k];
         g.setColour (accent.withAlpha (0.65f));
         g.fillEllipse (cell.getX(), cell.getY() + 15.0f * s - 3.5f, 7.0f, 7.0f);
         g.setColour (palette.hint);
-        g.drawText (hints[(int) k], cell.withTrimmedLeft (14.0f * s).withWidth (cell.getWidth() - 18.0f * s),
+        g.drawText (tabHints[(int) k], cell.withTrimmedLeft (14.0f * s).withWidth (cell.getWidth() - 18.0f * s),
                     juce::Justification::centredLeft, true);
     }
 

@@ -329,10 +329,10 @@ void PianoRollEditor::paintRecordingPanel (juce::Graphics& g)
     {
         const int mode = juce::jlimit (0, 2, settings.getRecordSimplifyMode());
         paint.choice<3> (l.simplifyModes, { "Musical", "Geometric", "Off" }, mode);
-        const std::array<const char*, 3> hints { "Keeps holds flat, vibrato peaks and on-beat landmarks",
+        const std::array<const char*, 3> modeHints { "Keeps holds flat, vibrato peaks and on-beat landmarks",
                                                  "Plain shape-preserving reduction (Douglas-Peucker)",
                                                  "Ships every raw sample - heavy, for forensic capture" };
-        paint.hint (hints[(size_t) mode], l.simplifyHint);
+        paint.hint (modeHints[(size_t) mode], l.simplifyHint);
 
         if (! l.pitchSimplify.track.isEmpty())
         {

@@ -189,8 +189,8 @@ void PianoRollEditor::paintStampPanel (juce::Graphics& g)
     stamp.stampCustomChordButtonRect = {};
     stamp.stampGateRect = {};
 
-    const auto browser = patternBrowserArea (panel, s);
-    paintPatternBrowser (g, browser.getX(), browser.getY(), browser.getWidth(), browser.getHeight());
+    const auto browserArea = patternBrowserArea (panel, s);
+    paintPatternBrowser (g, browserArea.getX(), browserArea.getY(), browserArea.getWidth(), browserArea.getHeight());
 }
 
 namespace
