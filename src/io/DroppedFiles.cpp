@@ -270,6 +270,12 @@ Picture decodePicture (const void* data, std::size_t size, const juce::String& e
         return picture;
     }
 
+    // The framework's loaders take any file starting like a PNG or a JPEG for one, and its PNG
+    // loader crashes on a damaged one: what the own decoders did not recognise never reaches them.
+    if (const auto* p = static_cast<const juce::uint8*> (data);
+        (size >= 4 && std::memcmp (p, "\x89PNG", 4) == 0) || (size >= 2 && p[0] == 0xFF && p[1] == 0xD8))
+        return refuse (kNotAPictureText);
+
     try
     {
         if (extension == ".gif" || isGif (data, size))

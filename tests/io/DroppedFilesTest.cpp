@@ -233,3 +233,21 @@ TEST (DroppedFiles, AJpegSizeIsReadPastStrayBytesAsTheDecoderReadsIt)
     EXPECT_EQ (decoded.failure, PictureDecoding::tooLargeText());
 }
 } // namespace
+
+TEST (DroppedFiles, APictureWithADamagedSignatureIsRefusedNotHandedOn)
+{
+    // A PNG whose signature a line-end conversion changed still starts like one: the framework's
+    // own loader, which takes any such file for a PNG, crashed on it.
+    juce::Image picture (juce::Image::ARGB, 6, 5, true);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (picture, png);
+
+    for (size_t at = 4; at < 8; ++at)
+    {
+        juce::MemoryBlock damaged (png.getData(), png.getDataSize());
+        static_cast<juce::uint8*> (damaged.getData())[at] ^= 0x20;
+        const auto decoded = DroppedFiles::decodePicture (damaged.getData(), damaged.getSize(), ".png");
+        EXPECT_FALSE (decoded.isValid()) << at;
+        EXPECT_EQ (decoded.failure, "It is not a PNG, JPEG, GIF or BMP picture, or it is damaged.") << at;
+    }
+}
