@@ -56,9 +56,11 @@ bool isMidiFile (const juce::File& file)
     return contentOf (file).toString().startsWith ("MThd");
 }
 
-/** A hosted plug-in editor on the synth page, visible: what the sketch dialogs hide. */
+/** A hosted plug-in editor on the synth page, visible: what the sketch dialogs hide. It shows only
+    while the synth page does, and the rig's processor must not be on the built-in synth. */
 juce::Component& showHostedView (Editor& editor)
 {
+    editor.showPage (1);
     editor.hostedPage.setHostedEditor (std::make_unique<juce::Component>(), "Hosted");
     auto& view = *editor.hostedPage.getHostedEditorView();
     view.setVisible (true);
@@ -174,6 +176,7 @@ TEST (EditorFileCommands, AnAdjustedNameThatExistsIsReplacedOnlyOnYes)
 {
     EditorTestRig rig;
     TempFolder tmp;
+    rig.processor.useBuiltInSynth = false;
     auto& editor = rig.open();
     auto& view = showHostedView (editor);
 
@@ -242,6 +245,7 @@ TEST (EditorFileCommands, OpenSketchAsksAndCancelChangesNothing)
 {
     EditorTestRig rig;
     TempFolder tmp;
+    rig.processor.useBuiltInSynth = false;
     auto& editor = rig.open();
     auto& view = showHostedView (editor);
     rig.processor.noteStore.addNoteWithData (noteAt (60, 0.0));

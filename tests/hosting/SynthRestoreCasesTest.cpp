@@ -57,18 +57,18 @@ TEST_F (SynthRestoreCases, ASynthThatCannotComeBackIsNamedAndTheSketchSavesItUnc
     const Case cases[] = {
         { "bundle gone", [] (const juce::File& bundle) { bundle.deleteRecursively(); },
           SynthRestoreNotice::Kind::missing, "FixSynth was not found at:\n" },
-        // The framework keeps a library it loaded for the whole process: the sketch names another
-        // folder, never loaded here, where another plug-in sits under the bundle's name.
+        // The framework keeps a library it loaded for the whole process: in the next two the
+        // sketch names another folder, never loaded here, where the spoiled bundle sits.
         { "bundle now holds another plug-in", [this] (const juce::File&) { copyBundle (nvtest::fixSynth6Bundle(), "Swapped"); },
           SynthRestoreNotice::Kind::failed, "FixSynth could not be loaded from:\n", "Swapped" },
-        { "library cut short", [] (const juce::File& bundle)
+        { "library cut short", [this] (const juce::File&)
           {
-              const auto library = bundle.getChildFile ("Contents/x86_64-linux/Keys.so");
+              const auto library = copyBundle (nvtest::fixSynthBundle(), "Cut").getChildFile ("Contents/x86_64-linux/Cut.so");
               juce::MemoryBlock bytes;
               library.loadFileAsData (bytes);
               library.replaceWithData (bytes.getData(), bytes.getSize() / 3);
           },
-          SynthRestoreNotice::Kind::failed, "FixSynth could not be loaded from:\n" },
+          SynthRestoreNotice::Kind::failed, "FixSynth could not be loaded from:\n", "Cut" },
     };
 
     for (const auto& c : cases)

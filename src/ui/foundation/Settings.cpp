@@ -167,7 +167,8 @@ void Settings::load()
 
     juce::var json;
 
-    if (UntrustedJson::readFile (file, kMaxSettingsFileBytes, json).failed())
+    // An empty file parses to nothing at all: as unreadable as a damaged one.
+    if (UntrustedJson::readFile (file, kMaxSettingsFileBytes, json).failed() || json.isVoid())
     {
         fileState = FileState::unreadable;
         settingsSchemaVersion = currentSchemaVersion;

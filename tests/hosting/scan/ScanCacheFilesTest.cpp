@@ -126,7 +126,8 @@ TEST (ScanCacheFiles, ScanResultsCacheIsPlainTextAndReadsShortLines)
     ASSERT_EQ (3, entries.size());
     EXPECT_EQ (entry ("Three", "/gone/Three.vst3", 2, {}, 0), entries[0]);
     EXPECT_EQ (entry ("Cut", "/a/Cut.vst3", 7, "a", 1), entries[1]);
-    EXPECT_EQ (entry ("Cut2", "/a/Cut2.vst3", 0, "a", 0), entries[2]) << "a bar in the notes cuts them; the rest is no format";
+    EXPECT_EQ ((ScanResult { "Cut2", "/a/Cut2.vst3", 0, "a", 0, "c", 0 }), entries[2])
+        << "a bar in the notes cuts them: the next field is no format, the one after it the class";
 
     file.replaceWithText ("\r\n\n");
     EXPECT_TRUE (ScanCacheFiles::readScanResultsCacheEntries (file).isEmpty());

@@ -251,11 +251,11 @@ TEST_F (RollNoteMenuActions, EachEditingItemIsOneUndoStepAndEachOpenerNone)
         { convertToStandardMidi, 1 }, { opacity50, 1 }, { resetOpacity, 1 }, { ghost, 1 }, { bakeLfo, 1 },
         { deleteLfo, 1 }, { deleteChop, 1 }, { joinPoints, 1 },
         { copy, 0 }, { copyPitch, 0 }, { lfo, 0 }, { resetColour, 0 }, { editLfo, 0 }, { quantize, 0 },
-        // The Chop dialog chops the notes live from the moment it opens, under the one entry it
-        // records then; the arpeggiator and the unison take their sources out of the store as
-        // they open, under the one entry that brings them back; the simplify records the entry its
+        // The Chop dialog's previews record nothing: a kept chop records its one entry as it
+        // closes. The arpeggiator and the unison take their sources out of the store as they
+        // open, under the one entry that brings them back; the simplify records the entry its
         // preview undoes to.
-        { editChop, 1 }, { chop, 1 },
+        { editChop, 0 }, { chop, 0 },
         { arpeggiate, 1 }, { tune, 0 }, { unison, 1 }, { setPitch, 0 }, { simplifyPitch, 1 }, { changeDesign, 0 },
         { follow, 0 }, { saveAsPattern, 0 }, { 0, 0 }, { 999, 0 },
     };
