@@ -2,6 +2,7 @@
 
 #include "hosting/PluginScanJob.h"
 #include "io/SafeFileWrite.h"
+#include "platform/CutShortLibrary.h"
 #include "platform/ProcessIds.h"
 #include "platform/RegularFile.h"
 
@@ -151,6 +152,14 @@ void SynthHost::restoreState (const juce::XmlElement& hostedPlugin)
         if (! isLoadablePath (pluginFile))
         {
             noteRestoreProblem (SynthRestoreNotice::Kind::failed, description, "It is not a plug-in file.");
+            return;
+        }
+
+        // A restore loads in this process without a describing child first: a library cut short
+        // would take the whole host down as soon as the loader touched its missing pages.
+        if (const auto cut = cutShortLibraryError (pluginLibraryOf (pluginFile)); cut.isNotEmpty())
+        {
+            noteRestoreProblem (SynthRestoreNotice::Kind::failed, description, cut);
             return;
         }
     }

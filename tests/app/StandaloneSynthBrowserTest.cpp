@@ -58,7 +58,7 @@ TEST (StandaloneSynthBrowserRun, PrintsWhereItPresses)
                               run.inEditor (page, page.gearButton.getBounds().getCentre()) });
 }
 
-TEST (StandaloneSynthBrowserRun, TheUnknownListNarrowsToFixSynth)
+TEST (StandaloneSynthBrowserRun, TheUnknownListHoldsFixSynthAlone)
 {
     const auto scanned = juce::File (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SCANNED_SHOT", {}));
     const auto searched = juce::File (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SEARCHED_SHOT", {}));
@@ -73,8 +73,9 @@ TEST (StandaloneSynthBrowserRun, TheUnknownListNarrowsToFixSynth)
     ASSERT_TRUE (before.isValid() && after.isValid());
 
     RunPage run;
+    // The system's effects are no synths: FixSynth is the one instrument the scan found.
     EXPECT_GT (namePixels (before, run.unknownRow (0) + offset), 20);
-    EXPECT_GT (namePixels (before, run.unknownRow (1) + offset), 20);
+    EXPECT_EQ (0, namePixels (before, run.unknownRow (1) + offset));
     EXPECT_GT (namePixels (after, run.unknownRow (0) + offset), 20);
     EXPECT_EQ (0, namePixels (after, run.unknownRow (1) + offset));
 }

@@ -2,9 +2,9 @@
 # As a musician meeting the synth page, in the standalone app under a virtual display, with a fresh
 # user folder and FixSynth in ~/.vst3 beside the system's own VST3 effects: the synth tab, "Got it"
 # on the quick-start card, "Deep Scan" and "Scan" on its question; once the scan has written its
-# list, a screenshot, whose UNKNOWN list must hold more than one plug-in, FixSynth and the effects of
-# /usr/lib/vst3 among them; then
-# "fix" typed into the search box, after which it holds only FixSynth; last, the gear's "Add scan
+# list, a screenshot, whose UNKNOWN list must hold FixSynth alone (the effects of /usr/lib/vst3 are
+# listed as effects, for the mixer, not as synths); then
+# "fix" typed into the search box, after which it still holds FixSynth; last, the gear's "Add scan
 # path..." with a folder chosen, which the settings file then holds. Screenshots go to the test
 # output.
 #
@@ -89,10 +89,10 @@ cp "$cache" "$out/scan_results.cache"
 
 status=0
 grep -q '^3|FixSynth|' "$cache" || { echo "the scan did not list FixSynth as unknown"; status=1; }
-grep -q '^3|ZamComp|/usr/lib/vst3/' "$cache" || { echo "the scan did not list the system's effects as unknown"; status=1; }
+grep -q '^[0-9]|ZamComp|/usr/lib/vst3/.*|effect$' "$cache" || { echo "the scan did not list the system's effects as effects"; status=1; }
 NV_E2E_SCANNED_SHOT="$out/scanned.png" NV_E2E_SEARCHED_SHOT="$out/searched.png" \
 NV_E2E_CONTENT_SCREEN="$(content_x 0),$(content_y 0)" \
-    "$tests" --gtest_filter='StandaloneSynthBrowserRun.TheUnknownListNarrowsToFixSynth' || status=1
+    "$tests" --gtest_filter='StandaloneSynthBrowserRun.TheUnknownListHoldsFixSynthAlone' || status=1
 grep -q "More Plugins" "$home/.config/Norvalento/settings.json" \
     || { echo "the settings file does not hold the folder added through the gear"; status=1; }
 cp "$home/.config/Norvalento/settings.json" "$out/settings.json" 2>/dev/null

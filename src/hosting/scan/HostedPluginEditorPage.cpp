@@ -261,6 +261,7 @@ void HostedPluginEditor::hideFloatingEditor()
 
     hostedEditor->setVisible (false);
     hiddenByOwner = true;
+    followPageVisibility();
 }
 
 void HostedPluginEditor::restoreFloatingEditor()
@@ -283,7 +284,24 @@ void HostedPluginEditor::followPageVisibility()
     if (hostedEditor == nullptr || detached)
         return;
 
-    hostedEditor->setVisible (! hiddenByOwner && (nativeWindowMode ? isShowing() : isVisible()));
+    const bool show = ! hiddenByOwner && (nativeWindowMode ? isShowing() : isVisible());
+    hostedEditor->setVisible (show);
+
+    // The framework unmaps a plug-in's embedded X window only when its editor leaves the window's
+    // component tree, not when the editor or the page is hidden: a docked editor leaves the page
+    // while it is hidden, and comes back where it was.
+    if (nativeWindowMode)
+        return;
+
+    if (! show && hostedEditor->getParentComponent() == this)
+    {
+        removeChildComponent (hostedEditor.get());
+    }
+    else if (show && hostedEditor->getParentComponent() == nullptr)
+    {
+        addChildComponent (*hostedEditor);
+        positionEmbeddedEditor();
+    }
 }
 
 //==================================================================================================
