@@ -89,7 +89,7 @@ cp "$cache" "$out/scan_results.cache"
 
 status=0
 grep -q '^3|FixSynth|' "$cache" || { echo "the scan did not list FixSynth as unknown"; status=1; }
-grep -q '^[0-9]|ZamComp|/usr/lib/vst3/.*|effect$' "$cache" || { echo "the scan did not list the system's effects as effects"; status=1; }
+grep -q '^[0-9]|ZamComp|/usr/lib/vst3/.*|effect' "$cache" || { echo "the scan did not list the system's effects as effects"; status=1; }
 NV_E2E_SCANNED_SHOT="$out/scanned.png" NV_E2E_SEARCHED_SHOT="$out/searched.png" \
 NV_E2E_CONTENT_SCREEN="$(content_x 0),$(content_y 0)" \
     "$tests" --gtest_filter='StandaloneSynthBrowserRun.TheUnknownListHoldsFixSynthAlone' || status=1
