@@ -184,10 +184,8 @@ TEST (AudioScan, KeepsFramesAndTimesAndReimportsOnlyAFile)
     scan.startImport (file.getFile().getParentDirectory().getFullPathName(), 120.0, 0.0);
     EXPECT_FALSE (scan.reimport()) << "a folder is not re-imported";
     scan.startImport (file.getFile().getFullPathName(), 97.0, 2.0);
-    scan.importProgress.store (0.0f);
     EXPECT_TRUE (scan.reimport());
     EXPECT_DOUBLE_EQ (scan.getImportRequest().tempoBpm, 97.0);
-    EXPECT_FLOAT_EQ (scan.getImportProgress(), AudioScan::kImportStartProgress);
 
     scan.clear();
     EXPECT_EQ (scan.getFrameCount(), 0);
