@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -27,12 +28,14 @@ public:
     /** The coefficients never place the cutoff above this share of the sample rate, where tan()
         runs away. */
     static constexpr double kMaxCutoffShareOfRate = 0.49;
+    /** Where the saturation curve reaches 1 and stays. */
+    static constexpr double kSaturationEdge = 4.9718;
 
     /** Keeps the value in 20..20000 Hz; a change marks the coefficients stale. */
     void setCutoff (double hz) noexcept;
     /** Keeps the value in 0..1; a change marks the coefficients stale. */
     void setResonance (double amount) noexcept;
-    /** 0..1: how much of the input goes through the tanh shaper before the filter. */
+    /** 0..1: how much of the input goes through the saturation curve before the filter. */
     void setDrive (double amount) noexcept;
     void setSampleRate (double rate) noexcept;
     /** Zeroes the integrators of both stages and channels. */
@@ -53,7 +56,7 @@ public:
         double x = input;
 
         if (drive > 0.0)
-            x = (double) (float) (std::tanh (x * driveShape) * driveNormaliser * drive + (1.0 - drive) * x);
+            x = (double) (float) (saturate (x * driveShape) * driveNormaliser * drive + (1.0 - drive) * x);
 
         const int side = channel & 1;
         double bandPass = 0.0;
@@ -72,6 +75,26 @@ public:
             case notch:      return (float) (x - k * bandPass);
             default:         return (float) x;
         }
+    }
+
+    /** The drive's saturation curve: tanh within 0.001 dB, as a rational function (a 7/6
+        continued-fraction approximant) held at +-1 from where it reaches 1, at |x| = 4.9718, with
+        a slope under 0.0002 there, so the join adds no corner to fold back. A library tanh per
+        sample and channel cost more than the rest of a driven voice's filter.
+        audio thread: no allocation, no waiting */
+    static double saturate (double x) noexcept
+    {
+        // Also keeps x^6 finite for any input.
+        if (x >= kSaturationEdge)
+            return 1.0;
+
+        if (x <= -kSaturationEdge)
+            return -1.0;
+
+        const double x2 = x * x;
+        const double shaped = x * (135135.0 + x2 * (17325.0 + x2 * (378.0 + x2)))
+                              / (135135.0 + x2 * (62370.0 + x2 * (3150.0 + 28.0 * x2)));
+        return std::clamp (shaped, -1.0, 1.0);
     }
 
     double getCutoff() const noexcept { return cutoff; }

@@ -1,8 +1,10 @@
 // The synth's oscillators must not alias: a sawtooth read from the band-limited banks keeps
 // everything that is not one of its harmonics far under the fundamental, where a naive sawtooth
-// folds its upper harmonics back into the audible band.
+// folds its upper harmonics back into the audible band. The filter's drive is a curve computed
+// cheaply in place of tanh: it must fold back no more than tanh itself does.
 
 #include "BuiltInSynthTestRig.h"
+#include "instruments/SynthFilter.h"
 #include "support/Spectrum.h"
 
 #include <gtest/gtest.h>
@@ -94,5 +96,27 @@ TEST (BuiltInSynthAliasing, NaiveSawtoothFailsTheSameCheck)
     {
         const auto spectrum = nvtest::amplitudeSpectrum (naiveSaw (p).data(), kFftOrder);
         EXPECT_GT (nvtest::nonHarmonicEnergyDb (spectrum, p.bin), kRequiredDb) << frequencyOf (p) << " Hz";
+    }
+}
+
+TEST (BuiltInSynthAliasing, TheDrivesCurveFoldsBackNoMoreThanTanh)
+{
+    // A sine driven hard at the synth's full drive (5 x): its odd harmonics above half the rate
+    // fold back between the harmonics, for the cheap curve and for tanh alike. A curve with a
+    // corner, or one that strays from tanh, would fold back more.
+    for (const auto& p : kPitches)
+    {
+        std::vector<float> cheap ((size_t) kFftSize), exact ((size_t) kFftSize);
+
+        for (int n = 0; n < kFftSize; ++n)
+        {
+            const double x = 5.0 * 0.8 * std::sin (2.0 * juce::MathConstants<double>::pi * p.bin * n / kFftSize);
+            cheap[(size_t) n] = (float) SynthFilter::saturate (x);
+            exact[(size_t) n] = (float) std::tanh (x);
+        }
+
+        const double cheapDb = nvtest::nonHarmonicEnergyDb (nvtest::amplitudeSpectrum (cheap.data(), kFftOrder), p.bin);
+        const double exactDb = nvtest::nonHarmonicEnergyDb (nvtest::amplitudeSpectrum (exact.data(), kFftOrder), p.bin);
+        EXPECT_LT (cheapDb, exactDb + 0.1) << frequencyOf (p) << " Hz";
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -111,6 +112,23 @@ TEST (SynthFilter, DriveShapesOnlyAnEnabledFilter)
     pass.enabled = false;
     pass.setDrive (1.0);
     EXPECT_EQ (pass.processSample (0.5f, 0), 0.5f);
+}
+
+TEST (SynthFilter, TheSaturationFollowsTanhWithinAThousandthOfADecibel)
+{
+    // The drive shapes at up to 5 x the input, and oscillators with unison can go past 1.
+    for (double x = 1.0e-4; x < 60.0; x *= 1.002)
+    {
+        for (const double signedX : { x, -x })
+        {
+            const double offDb = 20.0 * std::log10 (SynthFilter::saturate (signedX) / std::tanh (signedX));
+            ASSERT_LT (std::abs (offDb), 0.001) << signedX;
+        }
+    }
+
+    EXPECT_EQ (SynthFilter::saturate (0.0), 0.0);
+    EXPECT_EQ (SynthFilter::saturate (1.0e300), 1.0);
+    EXPECT_EQ (SynthFilter::saturate (-std::numeric_limits<double>::infinity()), -1.0);
 }
 
 TEST (SynthFilter, ChannelsKeepSeparateStates)
