@@ -1,6 +1,7 @@
 #include "hosting/SynthHostFiles.h"
 
 #include "hosting/CrlfTextFile.h"
+#include "platform/CutShortLibrary.h"
 #include "platform/ProcessIds.h"
 
 #include <cinttypes>
@@ -39,13 +40,7 @@ juce::File binaryOf (const juce::String& pluginPath)
     if (pluginPath.isEmpty() || ! juce::File::isAbsolutePath (pluginPath))
         return {};
 
-    const juce::File plugin (pluginPath);
-
-    if (plugin.isDirectory())
-        return plugin.getChildFile ("Contents").getChildFile ("x86_64-linux")
-                     .getChildFile (plugin.getFileNameWithoutExtension() + ".so");
-
-    return plugin;
+    return pluginLibraryOf (juce::File (pluginPath));
 }
 } // namespace
 

@@ -122,6 +122,18 @@ bool isGif (const void* data, std::size_t size)
 {
     return size >= 3 && std::memcmp (data, "GIF", 3) == 0;
 }
+
+/** Whether the bytes start as the framework's loaders take a PNG or a JPEG to start: enough for
+    them to decode the file as one, whatever follows. */
+bool startsLikePng (const juce::uint8* p, std::size_t size) noexcept
+{
+    return size >= 4 && std::memcmp (p, "\x89PNG", 4) == 0;
+}
+
+bool startsLikeJpeg (const juce::uint8* p, std::size_t size) noexcept
+{
+    return size >= 2 && p[0] == 0xFF && p[1] == 0xD8;
+}
 } // namespace
 
 juce::String extensionOf (const juce::String& path)
@@ -222,7 +234,7 @@ juce::Point<int> headerSize (const void* data, std::size_t size)
     if (p == nullptr)
         return {};
 
-    if (size >= 24 && std::memcmp (p, "\x89PNG", 4) == 0)
+    if (size >= 24 && startsLikePng (p, size))
         return clampedSize (bigEndian32 (p + 16), bigEndian32 (p + 20));
 
     if (size >= 10 && isGif (p, size))
@@ -231,7 +243,7 @@ juce::Point<int> headerSize (const void* data, std::size_t size)
     if (size >= 26 && p[0] == 'B' && p[1] == 'M')
         return clampedSize (littleEndian32Magnitude (p + 18), littleEndian32Magnitude (p + 22));
 
-    if (size >= 4 && p[0] == 0xFF && p[1] == 0xD8)
+    if (size >= 4 && startsLikeJpeg (p, size))
         return jpegSize (p, size);
 
     return {};
@@ -272,8 +284,7 @@ Picture decodePicture (const void* data, std::size_t size, const juce::String& e
 
     // The framework's loaders take any file starting like a PNG or a JPEG for one, and its PNG
     // loader crashes on a damaged one: what the own decoders did not recognise never reaches them.
-    if (const auto* p = static_cast<const juce::uint8*> (data);
-        (size >= 4 && std::memcmp (p, "\x89PNG", 4) == 0) || (size >= 2 && p[0] == 0xFF && p[1] == 0xD8))
+    if (const auto* p = static_cast<const juce::uint8*> (data); startsLikePng (p, size) || startsLikeJpeg (p, size))
         return refuse (kNotAPictureText);
 
     try
