@@ -296,15 +296,20 @@ Picture decodePicture (const void* data, std::size_t size, const juce::String& e
             if (std::size_t (side.x) * std::size_t (side.y) * 4u > GifLimits::kMaxDecodedBytes)
                 return refuse (PictureDecoding::tooLargeText());
 
+            // A still GIF too: the framework's GIF loader shifts past an int's width on a damaged
+            // file, so no GIF reaches it.
             std::vector<GifFrame> frames;
 
-            if (decodeGifFrames (frames, static_cast<const std::uint8_t*> (data), size) && frames.size() >= 2)
-            {
-                picture.image = frames.front().image;
+            if (! decodeGifFrames (frames, static_cast<const std::uint8_t*> (data), size))
+                return refuse (kNotAPictureText);
+
+            picture.image = frames.front().image;
+            picture.size = picture.image.getBounds().getBottomRight();
+
+            if (frames.size() >= 2)
                 picture.frames = std::move (frames);
-                picture.size = picture.image.getBounds().getBottomRight();
-                return picture;
-            }
+
+            return picture;
         }
 
         // Only formats whose header was read and sized above reach the framework's loader.
