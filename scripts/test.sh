@@ -25,9 +25,11 @@ if [ $# -eq 0 ]; then
     stage fuzz scripts/fuzz.sh
 fi
 
-# A "cpu" slot per job for the tests that compute and as many "display" slots for the window
-# walks, which mostly wait on the display (tests/CMakeLists.txt says which test takes which).
+# A "cpu" slot per job (two at least: the window runs other than the walks take two) for the
+# tests that compute and as many "display" slots for the window walks, which mostly wait on the
+# display (tests/CMakeLists.txt says which test takes which).
 jobs="${NV_JOBS:-$(nproc)}"
+[ "$jobs" -ge 2 ] || jobs=2
 displays="${NV_DISPLAY_SLOTS:-$jobs}"
 build_dir="${NV_BUILD_DIR:-build}"
 cd "$build_dir"
