@@ -123,8 +123,6 @@ void NorvalentoAudioProcessorEditor::showFileMenu()
 
 void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
 {
-    auto& store = processor.noteStore;
-
     switch (result)
     {
         case importItem:       importMidiFile(); break;
@@ -136,18 +134,8 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
 
         case undoItem:
         case redoItem:
-        {
-            // A stale menu may offer a step that no longer exists.
-            const bool undo = result == undoItem;
-
-            if (undo ? ! store.canUndo() : ! store.canRedo())
-                break;
-
-            undo ? store.undo() : store.redo();
-            roll.pullGrooveFromStore();
-            roll.repaint();
+            roll.stepHistory (result == redoItem);
             break;
-        }
 
         case scanAudioItem:
             launchOwnedChooser (makeFileChooser ("SCAN AUDIO (Spectrogram)", knownFolderOrNothing (juce::File::userMusicDirectory),

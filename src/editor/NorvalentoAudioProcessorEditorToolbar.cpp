@@ -154,18 +154,7 @@ void NorvalentoAudioProcessorEditor::toggleMetronome()
 
 void NorvalentoAudioProcessorEditor::undoOrRedo (bool redo)
 {
-    auto& store = processor.noteStore;
-
-    if (! (redo ? store.canRedo() : store.canUndo()))
-        return;
-
-    if (redo)
-        store.redo();
-    else
-        store.undo();
-
-    roll.pullGrooveFromStore();
-    roll.repaintRoll();
+    roll.stepHistory (redo);
 }
 
 void NorvalentoAudioProcessorEditor::togglePlayFromRoll (double startBeat)

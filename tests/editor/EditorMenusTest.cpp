@@ -85,6 +85,7 @@ TEST (EditorFileMenu, ItemsInTheirOrderWithUndoAndRedoFollowingTheHistory)
     EXPECT_EQ (rig.processor.noteStore.getNoteCount(), 0);
     editor.handleFileMenuResult (5);
     EXPECT_EQ (rig.processor.noteStore.getNoteCount(), 1);
+    EXPECT_EQ (editor.roll.noteCache.size(), 1u) << "the roll shows the redone note before the next tick";
 }
 
 TEST (EditorFileMenu, CountsOpenVisualizersAndMarksUnseenNews)

@@ -122,6 +122,7 @@ TEST (EditorToolbarActions, UndoAndRedoActOnlyWithHistoryAndTheTickShowsWhichThe
 
     press (editor.redoButton);
     EXPECT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_EQ (editor.roll.noteCache.size(), 1u) << "a press before the next tick finds the note the redo brought back";
 }
 
 TEST (EditorToolbarActions, TheSynthTabSwitchesPagesAndTempoChangesReachTheProcessor)

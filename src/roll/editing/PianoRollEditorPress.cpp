@@ -24,7 +24,9 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     if (panels.exportPanelOpen)
         return finishPress (pressExportStrip (press));
 
-    // 2. The note under the press; nothing above the grid, where panels cover the notes.
+    // 2. The note under the press; nothing above the grid, where panels cover the notes. Edits
+    // made outside the roll reach its copy of the notes at the tick: one may not have come yet.
+    syncNoteCache();
     noteGestures.pressNoteIndex = -1;
 
     if (press.y >= static_cast<float> (view.gridTop))

@@ -367,6 +367,9 @@ public:
     void showShortcutEditor();
     /** The store's groove values into the roll's groove, after an undo or redo. */
     void pullGrooveFromStore();
+    /** Undoes (or redoes) the sketch's last step, when there is one, and shows the notes it
+        leaves at once: a press right after it finds them, whenever the next tick comes. */
+    void stepHistory (bool redo);
     /** Removes the overlay picture and its animation. */
     void clearImageOverlay();
     /** Makes a decoded picture the overlay: at the view's left edge and note 60, half opaque, at

@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-// What the editor window's menus ask of the roll: its shortcut editor, the store's groove after an
-// undo or redo, and the removal of the overlay picture.
+// What the editor window's menus ask of the roll: its shortcut editor, undo and redo with the groove
+// they bring back, and the removal of the overlay picture.
 
 void PianoRollEditor::showShortcutEditor()
 {
@@ -26,6 +26,19 @@ void PianoRollEditor::pullGrooveFromStore()
     groove.stepsPerBeat = noteStore->grooveStepsPerBeat;
     groove.swing = noteStore->grooveSwing;
     groove.tighten = noteStore->grooveTighten;
+}
+
+void PianoRollEditor::stepHistory (bool redo)
+{
+    // A stale menu or a disabled button may ask for a step that no longer exists.
+    if (! (redo ? noteStore->canRedo() : noteStore->canUndo()))
+        return;
+
+    redo ? noteStore->redo() : noteStore->undo();
+    pullGrooveFromStore();
+    syncNoteCache();
+    selection.focusNoteId = -1;
+    repaintRoll();
 }
 
 void PianoRollEditor::clearImageOverlay()

@@ -46,6 +46,22 @@ TEST_F (PianoRollEditorPencil, WhereANoteSoundsNothingIsDrawnButFocusAndPointsDr
     EXPECT_TRUE (preview.drain().empty());
 }
 
+TEST_F (PianoRollEditorPencil, APressBeforeTheTickFindsTheNoteAnUndoBroughtBack)
+{
+    // The roll's copy of the notes follows the sketch at the tick; an undo from the window's
+    // toolbar lands between two ticks, and a press on the note it brings back selects it.
+    const int id = addNote (60, 2.0, 1.0);
+    store().pushUndo();
+    store().removeNote (id);
+    roll.syncNoteCache();
+    store().undo();
+
+    mouse.click (xAt (2.5), yAt (60));
+
+    ASSERT_EQ (notes().size(), 1u);
+    EXPECT_TRUE (roll.selection.selectedNoteIds.count (id) > 0);
+}
+
 TEST_F (PianoRollEditorPencil, ShiftDragBackPastTheStartLeavesAQuarterBeatAndTheReleaseKeepsIt)
 {
     mouse.press (xAt (2.0), yAt (60));

@@ -43,15 +43,7 @@ bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
     else if (isCtrl (key, 'Z') || isCtrlShift (key, 'Z') || isCtrl (key, 'Y'))
     {
         // An empty history still takes the key: the host must not undo its own track instead.
-        const bool redo = ! isCtrl (key, 'Z');
-
-        if (redo ? noteStore->canRedo() : noteStore->canUndo())
-        {
-            redo ? noteStore->redo() : noteStore->undo();
-            pullGrooveFromStore();
-            syncNoteCache();
-            selection.focusNoteId = -1;
-        }
+        stepHistory (! isCtrl (key, 'Z'));
     }
     else if (isCtrl (key, 'A'))
     {
