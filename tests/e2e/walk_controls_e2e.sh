@@ -123,6 +123,10 @@ act() {
         menu:*) local m="${1#menu:}" b; b=$(e2e_window_digest)
                 [[ "$m" =~ ^[0-9]+$ ]] && m="click:$(printf 'Down %.0s' $(seq "$m"))Return"
                 act "${m%%:*}" "$2"; e2e_wait_for_change "$b"
+                # A menu the right button opens comes up under the pointer, which may rest on one
+                # of its items. The pointer leaves it for the screen's corner: a menu the pointer
+                # has left highlights nothing, so the first Down reaches its first item.
+                if [ "${m%%:*}" = rclick ]; then xdotool mousemove 1 1; sleep 0.3; fi
                 # shellcheck disable=SC2086
                 xdotool key --delay 60 ${m#*:} ;;
         click) press "$2" ;;
