@@ -54,7 +54,17 @@ target_include_directories(norvalento_gamepad_sdl PRIVATE "${NV_SRC}")
 target_link_libraries(norvalento_gamepad_sdl PRIVATE juce_modules PkgConfig::NV_SDL2)
 nv_warnings(norvalento_gamepad_sdl)
 
-add_library(norvalento_app STATIC ${NV_APP_SOURCES} $<TARGET_OBJECTS:norvalento_gamepad_sdl>)
+# The one source that reaches the framework's X11 connection needs the X headers before the
+# framework's own header, so it stays out of the precompiled header and the unity batches.
+set(NV_X11_QUEUE_SOURCE "${NV_SRC}/platform/QueuedWindowRequestsX11.cpp")
+list(REMOVE_ITEM NV_APP_SOURCES "${NV_X11_QUEUE_SOURCE}")
+add_library(norvalento_x11_queue OBJECT "${NV_X11_QUEUE_SOURCE}")
+target_include_directories(norvalento_x11_queue PRIVATE "${NV_SRC}")
+target_link_libraries(norvalento_x11_queue PRIVATE juce_modules)
+nv_warnings(norvalento_x11_queue)
+
+add_library(norvalento_app STATIC ${NV_APP_SOURCES} $<TARGET_OBJECTS:norvalento_gamepad_sdl>
+            $<TARGET_OBJECTS:norvalento_x11_queue>)
 target_link_libraries(norvalento_app PUBLIC norvalento_engine pugixml::static ${NV_SDL2_LINK_LIBRARIES})
 target_include_directories(norvalento_app SYSTEM PRIVATE ${RAPIDJSON_INCLUDE_DIRS})
 target_precompile_headers(norvalento_app PRIVATE "${NV_SRC}/pch/AppPch.h")

@@ -6,6 +6,7 @@
 
 #include "editor/BackgroundFileRead.h"
 #include "editor/PerfTimer.h"
+#include "platform/QueuedWindowRequests.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
 
@@ -68,6 +69,9 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     onlineTick.tick (updateBanner, { [this] { return isOverlayOpen(); },
                                      [this] (bool preferNews) { showWhatsNew (preferNews); },
                                      [this] { resized(); } });
+
+    // A dialog or menu closed since the last tick leaves the screen now, not at the next event.
+    sendQueuedWindowRequests();
 }
 
 //==================================================================================================
