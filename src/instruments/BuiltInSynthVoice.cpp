@@ -396,62 +396,97 @@ void BuiltInSynthVoice::render (float* left, float* right, int numSamples) noexc
 
     const auto& bank = *waveBank;
 
-    for (int k = 0; k < numSamples; ++k)
+    // The block goes through in short runs, stage by stage (envelopes, oscillators, low-cut,
+    // filter, output), so the filter's integrators stay in registers over a run instead of
+    // travelling through memory every sample. Each sample sees the same arithmetic in the same
+    // order as one sample at a time would.
+    for (int runStart = 0; runStart < numSamples; runStart += kRunLength)
     {
-        const bool stillSounding = amp.advance (ampRates);
+        const int runLength = std::min (kRunLength, numSamples - runStart);
+        std::array<float, kRunLength> gains, l, r, filteredLeft, filteredRight;
 
-        if (filterEnvelopeRuns)
-            advanceFilterEnvelope (envAttackStep, envDecayFactor, envReleaseFactor);
+        // Envelopes first: they decide how many samples of the run still sound.
+        int sounding = 0;
+        bool ended = false;
 
-        if (! stillSounding)
+        for (; sounding < runLength; ++sounding)
         {
-            active = false;
-            return;
+            const bool stillSounding = amp.advance (ampRates);
+
+            if (filterEnvelopeRuns)
+                advanceFilterEnvelope (envAttackStep, envDecayFactor, envReleaseFactor);
+
+            if (! stillSounding)
+            {
+                ended = true;
+                break;
+            }
+
+            gains[(size_t) sounding] = (float) amp.level * levelFactor;
         }
 
-        float l = 0.0f, r = 0.0f;
-
-        for (int i = 0; i < numOscillators; ++i)
+        for (int k = 0; k < sounding; ++k)
         {
-            auto& phase = phases[(size_t) i];
-            phase += increments[(size_t) i];
+            float sumLeft = 0.0f, sumRight = 0.0f;
 
-            if (incrementsBelowOneCycle)
-                phase = phase >= 1.0 ? phase - 1.0 : phase;
-            else
-                phase -= std::floor (phase);
-            const float s = bank.read (tableLevels[(size_t) i], phase);
-            l += unisonSlots[(size_t) i].leftGain * s;
-            r += unisonSlots[(size_t) i].rightGain * s;
-        }
+            for (int i = 0; i < numOscillators; ++i)
+            {
+                auto& phase = phases[(size_t) i];
+                phase += increments[(size_t) i];
 
-        if (numOscillators >= 2)
-        {
-            lowCutStates[0] += (l - lowCutStates[0]) * lowCut;
-            l = (float) (l - lowCutStates[0]);
-            lowCutStates[1] += (r - lowCutStates[1]) * lowCut;
-            r = (float) (r - lowCutStates[1]);
+                if (incrementsBelowOneCycle)
+                    phase = phase >= 1.0 ? phase - 1.0 : phase;
+                else
+                    phase -= std::floor (phase);
+                const float s = bank.read (tableLevels[(size_t) i], phase);
+                sumLeft += unisonSlots[(size_t) i].leftGain * s;
+                sumRight += unisonSlots[(size_t) i].rightGain * s;
+            }
+
+            if (numOscillators >= 2)
+            {
+                lowCutStates[0] += (sumLeft - lowCutStates[0]) * lowCut;
+                sumLeft = (float) (sumLeft - lowCutStates[0]);
+                lowCutStates[1] += (sumRight - lowCutStates[1]) * lowCut;
+                sumRight = (float) (sumRight - lowCutStates[1]);
+            }
+
+            l[(size_t) k] = sumLeft;
+            r[(size_t) k] = sumRight;
         }
 
         if (filter.enabled)
         {
-            const float fl = filter.processSample (l, 0);
-            const float fr = filter.processSample (r, 1);
+            filter.processStereo (l.data(), r.data(), filteredLeft.data(), filteredRight.data(), sounding);
 
-            if (fullyFiltered)
+            for (int k = 0; k < sounding; ++k)
             {
-                l = fl;
-                r = fr;
-            }
-            else
-            {
-                l += (fl - l) * mix;
-                r += (fr - r) * mix;
+                if (fullyFiltered)
+                {
+                    l[(size_t) k] = filteredLeft[(size_t) k];
+                    r[(size_t) k] = filteredRight[(size_t) k];
+                }
+                else
+                {
+                    l[(size_t) k] += (filteredLeft[(size_t) k] - l[(size_t) k]) * mix;
+                    r[(size_t) k] += (filteredRight[(size_t) k] - r[(size_t) k]) * mix;
+                }
             }
         }
 
-        const float gain = (float) amp.level * levelFactor;
-        left[k] += gain * l * leftPan;
-        right[k] += gain * r * rightPan;
+        float* const outLeft = left + runStart;
+        float* const outRight = right + runStart;
+
+        for (int k = 0; k < sounding; ++k)
+        {
+            outLeft[k] += gains[(size_t) k] * l[(size_t) k] * leftPan;
+            outRight[k] += gains[(size_t) k] * r[(size_t) k] * rightPan;
+        }
+
+        if (ended)
+        {
+            active = false;
+            return;
+        }
     }
 }

@@ -29,6 +29,9 @@ public:
     static constexpr int kMaxRoutes = 16;
     static constexpr int kNumMacros = 4;
     static constexpr double kCutoffSmoothingSeconds = 0.015;
+    /** Samples that render() takes through each stage before the next; short enough for its
+        scratch arrays to live on the stack. */
+    static constexpr int kRunLength = 64;
 
     /** The parameter values the synth copies into every voice; the defaults are the synth's
         fresh parameters. */

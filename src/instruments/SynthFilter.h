@@ -77,6 +77,14 @@ public:
         }
     }
 
+    /** The same as processSample() for every sample of a stereo run, written to separate output
+        arrays (the caller still needs the dry input to mix). The type is decided once and the
+        integrators stay in registers for the whole run, and the two channels go through the same
+        steps side by side so the compiler pairs them in vector registers: the results equal
+        processSample()'s bit for bit. A disabled filter copies its input.
+        audio thread: no allocation, no waiting */
+    void processStereo (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
+
     /** The drive's saturation curve: tanh within 0.001 dB, as a rational function (a 7/6
         continued-fraction approximant) held at +-1 from where it reaches 1, at |x| = 4.9718, with
         a slope under 0.0002 there, so the join adds no corner to fold back. A library tanh per
@@ -84,13 +92,9 @@ public:
         audio thread: no allocation, no waiting */
     static double saturate (double x) noexcept
     {
-        // Also keeps x^6 finite for any input.
-        if (x >= kSaturationEdge)
-            return 1.0;
-
-        if (x <= -kSaturationEdge)
-            return -1.0;
-
+        // Clamping the input (which also keeps x^6 finite) gives the same +-1 beyond the edge
+        // without a branch: the curve passes 1 there and the clamp below holds it at 1.
+        x = std::clamp (x, -kSaturationEdge, kSaturationEdge);
         const double x2 = x * x;
         const double shaped = x * (135135.0 + x2 * (17325.0 + x2 * (378.0 + x2)))
                               / (135135.0 + x2 * (62370.0 + x2 * (3150.0 + 28.0 * x2)));
@@ -115,6 +119,9 @@ private:
     };
 
     void updateCoefficients() noexcept;
+
+    template <int filterType, bool driven>
+    void runStereo (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
 
     /** One trapezoidal state-variable stage; returns the low-pass and sets the band-pass. */
     double step (Integrators& s, double in, double& bandPass) const noexcept

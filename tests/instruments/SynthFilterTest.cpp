@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -146,4 +148,53 @@ TEST (SynthFilter, ChannelsKeepSeparateStates)
 
     filter.resetState();
     EXPECT_EQ (filter.processSample (0.0f, 0), 0.0f);
+}
+
+TEST (SynthFilter, AStereoRunEqualsSampleBySampleProcessingBitForBit)
+{
+    // A loud, moving input so the drive's clamp and every state path are reached; the run is
+    // split unevenly so the integrators carry over between runs.
+    constexpr int numSamples = 700;
+    std::vector<float> left ((size_t) numSamples), right ((size_t) numSamples);
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        left[(size_t) n] = (float) (3.0 * std::sin (0.05 * n) + 0.5 * std::sin (0.9 * n));
+        right[(size_t) n] = (float) (1.5 * std::cos (0.013 * n) - 2.0 * std::sin (0.31 * n));
+    }
+
+    for (const int type : { (int) SynthFilter::lowPass12, (int) SynthFilter::lowPass24, (int) SynthFilter::highPass12,
+                            (int) SynthFilter::bandPass12, (int) SynthFilter::notch, 9 })
+    {
+        for (const double drive : { 0.0, 0.5, 1.0 })
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << ", drive " << drive);
+            auto bySample = makeFilter (type, 900.0, 0.7);
+            bySample.setDrive (drive);
+            auto byRun = bySample;
+            std::vector<float> outLeft ((size_t) numSamples), outRight ((size_t) numSamples);
+
+            for (int start = 0; start < numSamples;)
+            {
+                const int length = std::min (start % 2 == 0 ? 64 : 37, numSamples - start);
+                byRun.processStereo (left.data() + start, right.data() + start, outLeft.data() + start,
+                                     outRight.data() + start, length);
+                start += length;
+            }
+
+            for (int n = 0; n < numSamples; ++n)
+            {
+                ASSERT_EQ (outLeft[(size_t) n], bySample.processSample (left[(size_t) n], 0)) << "sample " << n;
+                ASSERT_EQ (outRight[(size_t) n], bySample.processSample (right[(size_t) n], 1)) << "sample " << n;
+            }
+        }
+    }
+
+    auto disabled = makeFilter (SynthFilter::lowPass24, 300.0);
+    disabled.enabled = false;
+    disabled.setDrive (1.0);
+    std::vector<float> outLeft ((size_t) numSamples), outRight ((size_t) numSamples);
+    disabled.processStereo (left.data(), right.data(), outLeft.data(), outRight.data(), numSamples);
+    EXPECT_EQ (outLeft, left);
+    EXPECT_EQ (outRight, right);
 }
