@@ -211,9 +211,14 @@ while IFS=$'\t' read -r control how expect region close; do
                        done ;;
                 # The region must look as in the first screenshot with the pointer left where it
                 # is: a window closed by a key leaves the screen without waiting for a pointer move.
-                unmoved:*) shot "$name-2-unmoved"
-                           region_differs "$out/$name-1-before.png" "$out/$name-2-unmoved.png" "${step#unmoved:}" \
-                               && { echo "$control: the ${step#unmoved:} kept what closed until the pointer moved"; status=1; } ;;
+                # A busy machine may take a few seconds to get there; without a move it never does.
+                unmoved:*) for attempt in $(seq 10); do
+                               shot "$name-2-unmoved"
+                               region_differs "$out/$name-1-before.png" "$out/$name-2-unmoved.png" "${step#unmoved:}" \
+                                   || break
+                               [ "$attempt" = 10 ] && { echo "$control: the ${step#unmoved:} kept what closed until the pointer moved"; status=1; }
+                               sleep 0.5
+                           done ;;
                 # The region must differ from the first screenshot by now (what was loaded shows).
                 differs) park; shot "$name-2-shown"
                          region_differs "$out/$name-1-before.png" "$out/$name-2-shown.png" "$region" \
