@@ -7,6 +7,7 @@
 #include "hosting/scan/PluginScanner.h"
 #include "instruments/BuiltInSampler.h"
 #include "instruments/BuiltInSynth.h"
+#include "io/PluginStateDraft.h"
 #include "live/TriggerCue.h"
 #include "live/TriggerModRoute.h"
 #include "model/CustomNoteSetting.h"
@@ -218,6 +219,11 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The document as it is now, ready to be written on any thread: the state that
+        getStateInformation writes, with the notes and lanes shared rather than written (see
+        PluginStateDraft). Cheap at any sketch size; reads the fields as getStateInformation does. */
+    PluginStateDraft makeStateDraft();
 
     /** Loads a sketch file's document, taking from it only the parts asked for and the rest from
         the current document (io/PluginStatePartialLoad.cpp). The MIDI part is the notes, CC lanes,
