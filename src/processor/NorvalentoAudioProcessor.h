@@ -8,6 +8,7 @@
 #include "instruments/BuiltInSampler.h"
 #include "instruments/BuiltInSynth.h"
 #include "io/PluginStateDraft.h"
+#include "io/SketchSaveQueue.h"
 #include "live/TriggerCue.h"
 #include "live/TriggerModRoute.h"
 #include "model/CustomNoteSetting.h"
@@ -610,6 +611,9 @@ public:
     /** Keys held on the MIDI input (host and hardware): bit n of word 0 is key n (0..63), bit
         n - 64 of word 1 is key n (64..127). Written by the audio thread, read by the roll's keyboard. */
     std::array<std::atomic<std::uint64_t>, 2> heldInputNotes {};
+    /** Sketch files being written from drafts of the document. Kept here, not by the window:
+        closing the window never drops a save, and destroying the instance waits for them. */
+    SketchSaveQueue sketchSaves;
 
     //==============================================================================================
     const juce::AudioBuffer<float>& getVoiceBusScratch() const noexcept { return voiceBusScratch; }
