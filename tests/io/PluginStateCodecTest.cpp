@@ -70,8 +70,12 @@ TEST (PluginStateCodec, BinaryFractionsTakeTheSameShortestForm)
     }
 
     for (const double value : values)
+    {
         if (value != 0.0 && std::abs (value) < 1.0e6)
+        {
             ASSERT_EQ (Codec::formatReal (value).toStdString(), shortestFixed (value)) << value;
+        }
+    }
 }
 
 TEST (PluginStateCodec, EveryRealReadsBackExactly)

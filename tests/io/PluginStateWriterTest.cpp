@@ -129,9 +129,9 @@ TEST_F (PluginStateWriterCorpus, AStreamedDraftStopsOnCancelAndOnARefusedWrite)
     /** Takes the first bytes, then refuses every write, as a full disk does. */
     struct FillingStream : juce::MemoryOutputStream
     {
-        bool write (const void* data, size_t size) override
+        bool write (const void* bytes, size_t numBytes) override
         {
-            return getDataSize() + size <= room && juce::MemoryOutputStream::write (data, size);
+            return getDataSize() + numBytes <= room && juce::MemoryOutputStream::write (bytes, numBytes);
         }
 
         size_t room = PluginStateWriter::kStreamBlockBytes * 2;
