@@ -1,10 +1,13 @@
 // Saving and loading the plug-in state of a large sketch: 2,000 notes with dense curves (a pitch
 // curve of 64 points, expression curves of 32, an LFO of 128 generated points) and 16 CC lanes of
 // 512 points, through getStateInformation and setStateInformation as a host calls them, and as a
-// sketch file: written through the safe writer, and opened keeping the current synth or notes.
+// sketch file: written through the safe writer, through the save queue from a draft, and opened
+// keeping the current synth or notes.
 // Each reports its speed in bytes of document per second, next to a plain copy of the same bytes.
 // A sketch of 300,000 plain notes (what an import of repeated note-ons makes, about 65 MB) saved to
-// a file the way the window saves it: the state made, then written through the safe writer.
+// a file the way the window saves it, from the gesture until the file is in place: the draft of
+// the document taken, then written by the save queue's thread through a temporary file moved over
+// the target (SketchSaveWindowBench.cpp times what the window's own thread spends on it).
 // The built-in instruments' section is timed apart, written and read with every setting off its
 // default and three routes, to show its share of a whole save and load.
 
@@ -177,6 +180,27 @@ void BM_SaveLargeSketchFile (benchmark::State& state)
 }
 BENCHMARK (BM_SaveLargeSketchFile)->Unit (benchmark::kMillisecond);
 
+/** The dense sketch saved the way the window saves it, from the draft until the file is in place:
+    its curves' reals take the general way to their text, unlike the plain notes' below. */
+void BM_SaveLargeSketchThroughTheQueue (benchmark::State& state)
+{
+    NorvalentoAudioProcessor processor;
+    fillDenseSketchWithLanes (processor.noteStore);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nv-bench-" + juce::Uuid().toString());
+    const auto target = folder.getChildFile ("dense.nv");
+
+    for (auto _ : state)
+    {
+        processor.sketchSaves.save (processor.makeStateDraft(), target, {});
+        processor.sketchSaves.waitUntilIdle();
+    }
+
+    const auto bytes = target.getSize();
+    folder.deleteRecursively();
+    state.SetBytesProcessed ((int64_t) state.iterations() * bytes);
+}
+BENCHMARK (BM_SaveLargeSketchThroughTheQueue)->UseRealTime()->Unit (benchmark::kMillisecond);
+
 /** Opening the sketch file partly. arg 0: "MIDI only", the file's notes into a processor with no
     sketch; arg 1: "Synth only", the file's set-up while the processor's own dense notes stay. */
 void BM_OpenLargeSketchPartly (benchmark::State& state)
@@ -217,17 +241,17 @@ void BM_SaveSketchFileOf300000PlainNotes (benchmark::State& state)
     store.endBatch();
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nv-bench-" + juce::Uuid().toString());
     const auto target = folder.getChildFile ("many.nv");
-    juce::MemoryBlock block;
 
     for (auto _ : state)
     {
-        processor.getStateInformation (block);
-        benchmark::DoNotOptimize (saveFileSafely (target, block.getData(), block.getSize()));
+        processor.sketchSaves.save (processor.makeStateDraft(), target, {});
+        processor.sketchSaves.waitUntilIdle();
     }
 
+    const auto bytes = target.getSize();
     folder.deleteRecursively();
-    state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) block.getSize());
-    state.counters["bytes"] = (double) block.getSize();
+    state.SetBytesProcessed ((int64_t) state.iterations() * bytes);
+    state.counters["bytes"] = (double) bytes;
 }
-BENCHMARK (BM_SaveSketchFileOf300000PlainNotes)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SaveSketchFileOf300000PlainNotes)->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace

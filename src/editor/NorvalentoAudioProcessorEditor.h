@@ -93,6 +93,7 @@
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/BuiltInSynthShell.h"
+#include "io/SketchSaveQueue.h"
 #include "live/RoutingDialog.h"
 #include "model/CcLane.h"
 #include "model/PreparedNotes.h"
@@ -117,6 +118,7 @@
 #include <vector>
 
 class BackgroundFileRead;
+class FileJobNotice;
 struct PreparedState;
 class InputRecorder;
 class NorvalentoAudioProcessor;
@@ -418,6 +420,25 @@ public:
                               std::function<std::function<void (NorvalentoAudioProcessorEditor&)> (BackgroundFileRead&)> work);
     /** The text for a file that cannot be read: "Could not read", its name and the reason. */
     static juce::String couldNotReadText (const juce::File& file, const juce::String& reason);
+
+    //==============================================================================================
+    // Sketch saves (NorvalentoAudioProcessorEditorBackgroundRead.cpp)
+
+    /** Takes a draft of the document and hands it to the processor's save queue, which writes the
+        file on its own thread; returns at once. A failure is shown when the save ends, also
+        after this window has closed. */
+    void startSketchSave (const juce::File& target);
+    /** Shows the notice while the processor's saves run, with the file being written and how
+        far it got; removes it once they have ended (the editor's tick and each save's end). */
+    void refreshSaveNotice();
+    /** A save's end, on the message thread: its failure, unless cancelled, in a message box. */
+    void sketchSaveEnded (const SketchSaveQueue::Outcome& outcome);
+    /** "Failed to save sketch to:", the full path and the reason, one a line. */
+    static juce::String sketchSaveFailedText (const juce::File& target, const juce::String& reason);
+    /** The notice over the editor while sketch saves run; null when none runs. */
+    std::unique_ptr<FileJobNotice> saveNotice;
+    /** Places the read's and the save's notices, one above the other when both show. */
+    void layOutFileNotices();
     /** True, after a message box with the reason, when the chosen path is no regular file (a
         folder, a device or pipe, a link that leads nowhere or in a loop); true without a word
         when nothing was chosen. */

@@ -257,19 +257,12 @@ void NorvalentoAudioProcessorEditor::writeSketchFile (const juce::File& chosen)
     rememberFolderOf (chosen);
     const auto target = withForcedExtension (chosen, kSketchExtension);
 
+    // The document as it is at the gesture goes to the processor's save queue, which writes it
+    // on a thread of its own: a sketch of any size never holds the window still.
     writeUnlessReplaceRefused (chosen, target, [safe = juce::Component::SafePointer<Editor> (this), target]
     {
-        auto* editor = safe.getComponent();
-
-        if (editor == nullptr)
-            return;
-
-        juce::MemoryBlock bytes;
-        editor->processor.getStateInformation (bytes);
-
-        if (! ::saveFileSafely (target, bytes.getData(), bytes.getSize()))
-            editor->showMessageBox (juce::MessageBoxIconType::WarningIcon, "Save Sketch",
-                                    "Failed to save sketch to:\n" + target.getFullPathName());
+        if (auto* editor = safe.getComponent())
+            editor->startSketchSave (target);
     });
 }
 

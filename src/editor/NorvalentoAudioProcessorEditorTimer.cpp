@@ -53,9 +53,11 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepSynthSection();
     stepMixerBesideRollCards();
 
-    // How far a file read away from this thread got.
+    // How far a file read or saved away from this thread got.
     if (backgroundRead != nullptr)
         backgroundRead->refresh();
+
+    refreshSaveNotice();
 
     // What the audio thread recorded, and the controller a learning CC lane waits for.
     stepDrainRecordedNotes();

@@ -12,6 +12,9 @@ CheckedFileOutputStream::CheckedFileOutputStream (const juce::File& f, size_t bu
     }
 
     outcome.failed = ! outcome.opened;
+
+    if (! outcome.opened)
+        outcome.systemText = stream.getStatus().getErrorMessage();
 }
 
 CheckedFileOutputStream::~CheckedFileOutputStream()
@@ -31,10 +34,15 @@ CheckedFileOutputStream::~CheckedFileOutputStream()
     outcome.closed = true;
 }
 
-bool CheckedFileOutputStream::note (bool ok) noexcept
+bool CheckedFileOutputStream::note (bool ok)
 {
     if (! ok)
+    {
+        if (! outcome.failed)
+            outcome.systemText = stream.getStatus().getErrorMessage();
+
         outcome.failed = true;
+    }
 
     return ok;
 }

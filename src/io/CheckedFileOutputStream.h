@@ -19,6 +19,9 @@ public:
         bool failed = false;
         /** The stream was deleted: the other fields are final. */
         bool closed = false;
+        /** The system's words for the first failure, when it gave some ("Permission denied",
+            "No space left on device"). */
+        juce::String systemText;
 
         bool succeeded() const noexcept { return opened && closed && ! failed; }
     };
@@ -40,7 +43,7 @@ private:
     Outcome& outcome;
     juce::int64 furthestPosition = 0;
 
-    bool note (bool ok) noexcept;
+    bool note (bool ok);
 
     JUCE_DECLARE_NON_COPYABLE (CheckedFileOutputStream)
 };

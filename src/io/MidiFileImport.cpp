@@ -441,8 +441,15 @@ MidiImportResult midiFileToNotes (const juce::MidiFile& fileInSeconds, double bp
 {
     ImportPass pass;
     size_t steps = 0;
+    const auto events = gatherInTimeOrder (fileInSeconds);
 
-    for (const auto* message : gatherInTimeOrder (fileInSeconds))
+    // A closed note for every note-on at most, in one block: grown step by step, the list of a
+    // large file would be copied into fresh memory again and again, and fresh memory is what a
+    // large import waits for most.
+    pass.closedNotes.reserve ((size_t) std::count_if (events.begin(), events.end(),
+                                                      [] (const juce::MidiMessage* m) { return m->isNoteOn(); }));
+
+    for (const auto* message : events)
     {
         if (++steps % kStepsPerCancelCheck == 0 && raised (cancel))
             return cancelledResult();

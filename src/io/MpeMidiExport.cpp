@@ -13,7 +13,7 @@ namespace
 using Events = MidiExportEvents;
 
 constexpr int kManagerChannel = 1;
-constexpr int kSlideController = 74;
+constexpr int kExportedSlideController = 74;
 constexpr int kPanController = 10;
 
 // The MPE configuration message: RPN 6 on the manager channel, its value the member count, here
@@ -62,7 +62,7 @@ void appendExpression (juce::MidiMessageSequence& seq, int channel, const Expres
         Events::appendBend (seq, channel, now.bend, time);
 
     if (inputs.includeSlide && (last == nullptr || now.slide != last->slide))
-        seq.addEvent (juce::MidiMessage::controllerEvent (channel, kSlideController, now.slide), time);
+        seq.addEvent (juce::MidiMessage::controllerEvent (channel, kExportedSlideController, now.slide), time);
 
     if (inputs.includePressure && (last == nullptr || now.pressure != last->pressure))
         seq.addEvent (juce::MidiMessage::channelPressureChange (channel, now.pressure), time);

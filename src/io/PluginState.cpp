@@ -8,6 +8,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 
 #include "io/PluginStateCodec.h"
+#include "io/PluginStateDraft.h"
 #include "io/PluginStateInstruments.h"
 #include "io/PluginStateLanes.h"
 #include "io/PluginStateLists.h"
@@ -36,12 +37,18 @@ constexpr const char* kThemeTag = "Theme";
 
 void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    makeStateDraft().writeTo (destData);
+}
+
+PluginStateDraft NorvalentoAudioProcessor::makeStateDraft()
+{
     // The editor writes nothing back while the fields are read.
     const std::lock_guard<std::recursive_mutex> documentLock (documentMutex);
 
-    // The document streams straight into the block. The root's attributes all come first in the
-    // text, so they are written before any section, in the order the document has them.
-    PluginStateWriter writer (destData);
+    // The document's text streams straight into the draft. The root's attributes all come first
+    // in the text, so they are written before any section, in the order the document has them.
+    PluginStateDraft draft;
+    PluginStateWriter writer (draft.text, PluginStateWriter::Container::none);
     writer.startElement (kStateRootTag);
 
     writer.setText ("version", kBuildVersion); // written on every save, never read
@@ -73,9 +80,10 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         writer.writeElement (*routes);
 
     // The notes as they are now, shared with the store under its lock for a moment: the records
-    // never change, so the document is written from them without the lock and without a copy. A
-    // save while a large load is going in writes the sketch it replaces.
-    PluginStateNotes::write (writer, noteStore.shareWholeNotes());
+    // never change, so the document is written from them later, without the lock and without a
+    // copy. A save while a large load is going in writes the sketch it replaces.
+    draft.notesAt = writer.markSection();
+    draft.notes = noteStore.shareWholeNotes();
 
     PluginStateSettings::writeTriggerModRouteCurves (writer, *this);
     PluginStateLists::writeTriggerCues (writer, triggerCues);
@@ -86,11 +94,15 @@ void NorvalentoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
     PluginStateInstruments::writeModRoutes (writer, builtInSynth);
     PluginStateLists::writeSavedDesigns (writer, savedDesigns);
     PluginStateLists::writeSavedExprGrads (writer, savedExprGradients);
-    PluginStateLanes::write (writer, noteStore.shareCcLanes());
+
+    draft.lanesAt = writer.markSection();
+    draft.lanes = noteStore.shareCcLanes();
+
     PluginStateLists::writeCustomNoteSettings (writer, customNoteSettings);
 
     writer.endElement();
     writer.finish();
+    return draft;
 }
 
 void NorvalentoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)

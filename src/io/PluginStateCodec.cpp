@@ -340,6 +340,59 @@ juce::String PluginStateCodec::formatReal (double value)
     return juce::String (text, (size_t) formatReal (value, text));
 }
 
+namespace
+{
+/** Most of a sketch's reals are whole numbers of small binary fractions (beats in quarters and
+    eighths, curve ends at 0, 0.5 and 1): in the fixed range such a value's exact decimal
+    expansion has at most 6 + kFractionBits significant digits, fewer than the 15 that always
+    read back to one double alone, so it is the shortest text there is. It is written here
+    without the general search; 0 when the value is not of that kind. */
+int formatBinaryFraction (double value, char* out) noexcept
+{
+    constexpr int kFractionBits = 8;
+    constexpr double kScale = 1 << kFractionBits;
+    constexpr juce::uint64 kFractionMask = (1u << kFractionBits) - 1;
+    constexpr juce::uint64 kDecimalsPerUnit = 390625; // 10^8 / 2^8: one 256th in eighth-decimals
+
+    const double magnitude = std::abs (value);
+    const double scaled = magnitude * kScale;
+
+    if (! (magnitude > kExponentBelowMagnitude && magnitude < kExponentFromMagnitude) || scaled != std::floor (scaled))
+        return 0;
+
+    const auto units = (juce::uint64) scaled;
+    int n = 0;
+
+    if (value < 0.0)
+        out[n++] = '-';
+
+    n = (int) (std::to_chars (out + n, out + PluginStateCodec::kMaxRealChars, units >> kFractionBits).ptr - out);
+    out[n++] = '.';
+
+    auto decimals = (units & kFractionMask) * kDecimalsPerUnit;
+
+    if (decimals == 0)
+    {
+        out[n++] = '0';
+        return n;
+    }
+
+    // Eight decimal places, without the zeros at the end.
+    char places[kFractionBits];
+
+    for (int i = kFractionBits - 1; i >= 0; --i, decimals /= 10)
+        places[i] = (char) ('0' + decimals % 10);
+
+    int used = kFractionBits;
+
+    while (places[used - 1] == '0')
+        --used;
+
+    std::memcpy (out + n, places, (size_t) used);
+    return n + used;
+}
+} // namespace
+
 int PluginStateCodec::formatReal (double value, char* out) noexcept
 {
     const auto copy = [out] (const char* text) {
@@ -356,6 +409,9 @@ int PluginStateCodec::formatReal (double value, char* out) noexcept
 
     if (value == 0.0)
         return copy (std::signbit (value) ? "-0.0" : "0.0");
+
+    if (const int n = formatBinaryFraction (value, out); n > 0)
+        return n;
 
     // The shortest digits that read back to the same double, laid out again in the document's form.
     char buffer[48];

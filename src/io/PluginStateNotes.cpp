@@ -420,6 +420,29 @@ void repairOrigin (CurvePointList& points) noexcept
     if (last.time == 1.0 && last.value == 0.0 && ! last.hasHandles() && beforeLast.value != 0.0)
         last.isOrigin = true;
 }
+
+/** Asks for the memory of the notes a few places ahead: the records and their curves lie apart
+    on the heap, and a large sketch's save would otherwise wait on memory for each of them. */
+void prefetchAhead (NoteListView notes, std::size_t index) noexcept
+{
+#if defined(__GNUC__)
+    constexpr std::size_t kRecordsAhead = 8;
+    constexpr std::size_t kCurvesAhead = 2;
+
+    if (index + kRecordsAhead < notes.size())
+        __builtin_prefetch (&notes[index + kRecordsAhead]);
+
+    if (index + kCurvesAhead < notes.size())
+    {
+        const auto& soon = notes[index + kCurvesAhead];
+
+        for (const auto* curve : { &soon.pitchPoints, &soon.pressurePoints, &soon.slidePoints, &soon.panPoints })
+            __builtin_prefetch (curve->data());
+    }
+#else
+    juce::ignoreUnused (notes, index);
+#endif
+}
 } // namespace
 
 //==================================================================================================
@@ -488,14 +511,31 @@ void PluginStateNotes::readCurvePointXml (pugi::xml_node element, CurvePoint& po
 }
 
 //==================================================================================================
-void PluginStateNotes::write (PluginStateWriter& writer, NoteListView notes)
+bool PluginStateNotes::write (PluginStateWriter& writer, NoteListView notes, const std::atomic<bool>* cancel,
+                              std::atomic<float>* progress)
 {
+    // Well under a millisecond of writing between looks at the flag, however dense the notes.
+    constexpr std::size_t kNotesPerCheck = 64;
+
     writer.startElement (kElementTag);
 
-    for (const auto& note : notes)
-        writeNote (writer, note);
+    for (std::size_t i = 0; i < notes.size(); ++i)
+    {
+        if (i % kNotesPerCheck == 0)
+        {
+            if (cancel != nullptr && cancel->load (std::memory_order_relaxed))
+                return false;
+
+            if (progress != nullptr)
+                progress->store ((float) i / (float) notes.size(), std::memory_order_relaxed);
+        }
+
+        prefetchAhead (notes, i);
+        writeNote (writer, notes[i]);
+    }
 
     writer.endElement();
+    return true;
 }
 
 void PluginStateNotes::writeNote (PluginStateWriter& writer, const Note& note)

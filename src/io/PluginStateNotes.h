@@ -65,8 +65,11 @@ public:
     static void readCurvePointXml (pugi::xml_node element, CurvePoint& point);
 
     //==============================================================================================
-    /** Writes "Notes" with one "Note" per note, in the given order. */
-    static void write (PluginStateWriter& writer, NoteListView notes);
+    /** Writes "Notes" with one "Note" per note, in the given order. A raised cancel flag (may be
+        null) stops the writing between notes, with false; progress, when given, receives the
+        fraction written. */
+    static bool write (PluginStateWriter& writer, NoteListView notes, const std::atomic<bool>* cancel = nullptr,
+                       std::atomic<float>* progress = nullptr);
     static void writeNote (PluginStateWriter& writer, const Note& note);
 
     /** A note from its element, starting from a default note: attributes and children applied,

@@ -32,12 +32,26 @@ struct LegalCharacters
 constexpr LegalCharacters kLegal;
 } // namespace
 
-PluginStateWriter::PluginStateWriter (juce::MemoryBlock& destination)
-    : block (destination)
+PluginStateWriter::PluginStateWriter (juce::MemoryBlock& destination, Container containerToWrite)
+    : block (destination), container (containerToWrite)
 {
     block.reset();
     grow (kInitialCapacity);
 
+    if (container == Container::wrapped)
+        startContainer();
+}
+
+PluginStateWriter::PluginStateWriter (juce::OutputStream& destination)
+    : block (streamBlock), stream (&destination), container (Container::wrapped)
+{
+    streamStart = destination.getPosition();
+    grow (kStreamBlockBytes);
+    startContainer();
+}
+
+void PluginStateWriter::startContainer()
+{
     // The magic, then room for the length that finish() fills in.
     const auto magic = juce::ByteOrder::swapIfBigEndian (PluginStateCodec::kMagic);
     append (reinterpret_cast<const char*> (&magic), sizeof (magic));
@@ -45,22 +59,72 @@ PluginStateWriter::PluginStateWriter (juce::MemoryBlock& destination)
     append (kDeclaration, std::strlen (kDeclaration));
 }
 
-void PluginStateWriter::finish()
+bool PluginStateWriter::finish()
 {
     if (finished)
-        return;
+        return streamOk;
 
     while (! openTagStarts.empty())
         endElement();
 
-    append ('\0');
     finished = true;
 
-    const auto textLength = (juce::uint32) (used - (std::size_t) PluginStateCodec::kHeaderBytes - 1);
-    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (textLength);
-    std::memcpy (data + kLengthOffset, &littleEndian, sizeof (littleEndian));
+    if (container == Container::none)
+    {
+        block.setSize (used, false);
+        return true;
+    }
 
-    block.setSize (used, false);
+    append ('\0');
+
+    if (stream == nullptr)
+    {
+        fillInLength();
+        block.setSize (used, false);
+        return true;
+    }
+
+    // A document that fit in one block still has its header here; a larger one is mended in the
+    // stream.
+    if (streamed == 0)
+        fillInLength();
+
+    const bool mendInStream = streamed > 0;
+    flushToStream();
+
+    if (mendInStream && streamOk)
+    {
+        const auto end = streamStart + streamed;
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian ((juce::uint32) textLength());
+        streamOk = stream->setPosition (streamStart + (juce::int64) kLengthOffset)
+                   && stream->write (&littleEndian, sizeof (littleEndian)) && stream->setPosition (end);
+    }
+
+    return streamOk;
+}
+
+std::size_t PluginStateWriter::textLength() const noexcept
+{
+    return (std::size_t) streamed + used - (std::size_t) PluginStateCodec::kHeaderBytes - 1;
+}
+
+void PluginStateWriter::fillInLength()
+{
+    const auto littleEndian = juce::ByteOrder::swapIfBigEndian ((juce::uint32) textLength());
+    std::memcpy (data + kLengthOffset, &littleEndian, sizeof (littleEndian));
+}
+
+void PluginStateWriter::makeRoom (std::size_t n)
+{
+    if (stream != nullptr)
+    {
+        flushToStream();
+
+        if (n <= capacity)
+            return;
+    }
+
+    grow (used + n);
 }
 
 void PluginStateWriter::grow (std::size_t needed)
@@ -75,6 +139,17 @@ void PluginStateWriter::grow (std::size_t needed)
     block.setSize (newCapacity, false);
     data = static_cast<char*> (block.getData());
     capacity = newCapacity;
+}
+
+void PluginStateWriter::flushToStream()
+{
+    // After a refused write the rest is dropped: the document is lost either way, and the caller
+    // hears it from finish().
+    if (used > 0 && streamOk)
+        streamOk = stream->write (data, used);
+
+    streamed += (juce::int64) used;
+    used = 0;
 }
 
 //==================================================================================================
@@ -93,8 +168,10 @@ void PluginStateWriter::startElement (const char* tag)
     closeStartTag();
 
     const auto length = std::strlen (tag);
-    append ('<');
-    append (tag, length);
+    char* const at = reserve (length + 1);
+    at[0] = '<';
+    std::memcpy (at + 1, tag, length);
+    used += length + 1;
 
     openTagStarts.push_back (openTags.size());
     openTags.insert (openTags.end(), tag, tag + length);
@@ -134,26 +211,32 @@ void PluginStateWriter::startAttribute (const char* name)
     // Attributes after a child would belong to no tag in the text.
     jassert (startTagOpen);
 
-    append (' ');
-    append (name, std::strlen (name));
-    append ("=\"", 2);
+    const auto length = std::strlen (name);
+    char* const at = reserve (length + 3);
+    at[0] = ' ';
+    std::memcpy (at + 1, name, length);
+    at[length + 1] = '=';
+    at[length + 2] = '"';
+    used += length + 3;
 }
 
 void PluginStateWriter::setInt (const char* name, int value)
 {
     startAttribute (name);
     char* const at = reserve (16);
-    used += (std::size_t) (std::to_chars (at, at + 16, value).ptr - at);
-    append ('"');
+    char* const end = std::to_chars (at, at + 15, value).ptr;
+    *end = '"';
+    used += (std::size_t) (end + 1 - at);
 }
 
 void PluginStateWriter::setReal (const char* name, double value)
 {
     // Reals hold only digits, signs, points and letters: nothing to escape.
     startAttribute (name);
-    char* const at = reserve (PluginStateCodec::kMaxRealChars);
-    used += (std::size_t) PluginStateCodec::formatReal (value, at);
-    append ('"');
+    char* const at = reserve (PluginStateCodec::kMaxRealChars + 1);
+    const auto length = (std::size_t) PluginStateCodec::formatReal (value, at);
+    at[length] = '"';
+    used += length + 1;
 }
 
 void PluginStateWriter::setFlag (const char* name, bool value)
@@ -251,4 +334,32 @@ void PluginStateWriter::writeElement (const juce::XmlElement& element)
         writeElement (*child);
 
     endElement();
+}
+
+//==================================================================================================
+std::size_t PluginStateWriter::markSection()
+{
+    // A section written later cannot decide between "/>" and an end tag any more.
+    jassert (! startTagOpen && ! openTagStarts.empty());
+    jassert (stream == nullptr);
+    return used;
+}
+
+void PluginStateWriter::appendText (const char* text, std::size_t length)
+{
+    jassert (! startTagOpen && openTagStarts.empty());
+
+    // Long text goes to the stream as it is rather than through the block.
+    if (stream != nullptr && length > capacity)
+    {
+        flushToStream();
+
+        if (streamOk)
+            streamOk = stream->write (text, length);
+
+        streamed += (juce::int64) length;
+        return;
+    }
+
+    append (text, length);
 }

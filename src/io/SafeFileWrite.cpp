@@ -29,23 +29,28 @@ bool replaceTarget (const juce::File& temporary, const juce::File& target, const
     return false;
 }
 
-/** Writes the content through a checked stream into a temporary sibling and moves it over the
-    target; write returns false when it could not hand over everything. */
-bool writeThenReplace (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
-                       const SafeWriteOptions& options = {})
+/** The reason with the system's words after it, when it gave some. */
+juce::Result failure (const char* reason, const juce::String& systemText = {})
+{
+    return juce::Result::fail (systemText.isEmpty() ? juce::String (reason) : juce::String (reason) + " (" + systemText + ")");
+}
+} // namespace
+
+juce::Result writeFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
+                              const SafeWriteOptions& options)
 {
     // A folder is never replaced by a file: the move would delete an empty one.
     if (target.getFullPathName().isEmpty() || target.isDirectory())
-        return false;
+        return failure (SafeWriteReason::kTargetIsFolder);
 
     const auto folder = target.getParentDirectory();
 
     if (folder.getFullPathName().isEmpty() || ! folder.exists())
-        if (folder.createDirectory().failed())
-            return false;
+        if (const auto made = folder.createDirectory(); made.failed())
+            return failure (SafeWriteReason::kNoFolder, made.getErrorMessage());
 
     if (! folder.isDirectory())
-        return false;
+        return failure (SafeWriteReason::kNoFolder);
 
     const auto temporary = temporarySiblingOf (target, options.hiddenTemporary);
     temporary.deleteFile();
@@ -59,13 +64,20 @@ bool writeThenReplace (const juce::File& target, const std::function<bool (juce:
     }
 
     // The outcome is final once the stream is gone: the last flush and the file's size included.
-    if (handedOver && outcome.succeeded() && replaceTarget (temporary, target, options))
-        return true;
+    auto result = juce::Result::ok();
 
-    temporary.deleteFile();
-    return false;
+    if (! outcome.opened)
+        result = failure (SafeWriteReason::kFolderNotWritable, outcome.systemText);
+    else if (! handedOver || ! outcome.succeeded())
+        result = failure (SafeWriteReason::kIncomplete, outcome.systemText);
+    else if (! replaceTarget (temporary, target, options))
+        result = failure (SafeWriteReason::kNotReplaced);
+
+    if (result.failed())
+        temporary.deleteFile();
+
+    return result;
 }
-} // namespace
 
 bool saveFileSafely (const juce::File& source, const juce::File& target)
 {
@@ -79,10 +91,10 @@ bool saveFileSafely (const juce::File& source, const juce::File& target)
 
     const auto size = in.getTotalLength();
 
-    return writeThenReplace (target, [&] (juce::OutputStream& out)
+    return writeFileSafely (target, [&] (juce::OutputStream& out)
     {
         return out.writeFromInputStream (in, -1) == size;
-    });
+    }).wasOk();
 }
 
 bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes)
@@ -92,10 +104,10 @@ bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes
 
 bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes, const SafeWriteOptions& options)
 {
-    return writeThenReplace (target, [&] (juce::OutputStream& out)
+    return writeFileSafely (target, [&] (juce::OutputStream& out)
     {
         return numBytes == 0 || out.write (data, numBytes);
-    }, options);
+    }, options).wasOk();
 }
 
 juce::File withForcedExtension (const juce::File& chosen, const juce::String& extension)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <functional>
 
 /** Puts a finished file at the place the user chose so that the chosen file ends up either the
     complete new file or exactly as it was.
@@ -34,6 +35,23 @@ struct SafeWriteOptions
 
 /** saveFileSafely for content in memory, with those options. */
 bool saveFileSafely (const juce::File& target, const void* data, size_t numBytes, const SafeWriteOptions& options);
+
+/** Why a safe write failed, in words for the user. */
+struct SafeWriteReason
+{
+    static constexpr const char* kTargetIsFolder = "There is a folder of that name.";
+    static constexpr const char* kNoFolder = "Its folder cannot be made.";
+    static constexpr const char* kFolderNotWritable = "Its folder cannot be written to.";
+    static constexpr const char* kIncomplete = "Not all of it could be written: the disk may be full.";
+    static constexpr const char* kNotReplaced = "The new file could not take the old one's place.";
+};
+
+/** The same safe replacement for content that write produces straight into the stream (a
+    document too large to hold twice). write returns false when it could not hand over
+    everything, or gave up; the failure then carries SafeWriteReason::kIncomplete. Any failure
+    carries a reason, the system's own words added where it gave some. */
+juce::Result writeFileSafely (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
+                              const SafeWriteOptions& options = {});
 
 /** The name a save-type command writes to: the chosen file when its extension (the text from the
     last dot of its name) equals the command's, compared without regard to case; otherwise the

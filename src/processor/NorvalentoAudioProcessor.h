@@ -7,6 +7,8 @@
 #include "hosting/scan/PluginScanner.h"
 #include "instruments/BuiltInSampler.h"
 #include "instruments/BuiltInSynth.h"
+#include "io/PluginStateDraft.h"
+#include "io/SketchSaveQueue.h"
 #include "live/TriggerCue.h"
 #include "live/TriggerModRoute.h"
 #include "model/CustomNoteSetting.h"
@@ -218,6 +220,11 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The document as it is now, ready to be written on any thread: the state that
+        getStateInformation writes, with the notes and lanes shared rather than written (see
+        PluginStateDraft). Cheap at any sketch size; reads the fields as getStateInformation does. */
+    PluginStateDraft makeStateDraft();
 
     /** Loads a sketch file's document, taking from it only the parts asked for and the rest from
         the current document (io/PluginStatePartialLoad.cpp). The MIDI part is the notes, CC lanes,
@@ -604,6 +611,9 @@ public:
     /** Keys held on the MIDI input (host and hardware): bit n of word 0 is key n (0..63), bit
         n - 64 of word 1 is key n (64..127). Written by the audio thread, read by the roll's keyboard. */
     std::array<std::atomic<std::uint64_t>, 2> heldInputNotes {};
+    /** Sketch files being written from drafts of the document. Kept here, not by the window:
+        closing the window never drops a save, and destroying the instance waits for them. */
+    SketchSaveQueue sketchSaves;
 
     //==============================================================================================
     const juce::AudioBuffer<float>& getVoiceBusScratch() const noexcept { return voiceBusScratch; }

@@ -3,6 +3,7 @@
 #include "editor/BackgroundFileRead.h"
 #include "editor/TemplateCommands.h"
 #include "io/MpeJsonFile.h"
+#include "io/SafeFileWrite.h"
 #include "io/Templates.h"
 #include "support/MessageQueue.h"
 #include "support/ScopedFileSizeLimit.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
 
 namespace
@@ -164,6 +166,7 @@ TEST (EditorFileCommands, SaveSketchWritesTheStateUnderItsExtension)
     {
         SCOPED_TRACE (c.chosen);
         editor.writeSketchFile (tmp.file (c.chosen));
+        rig.finishSketchSaves();
         EXPECT_EQ (contentOf (tmp.file (c.written)), stateOf (rig.processor));
     }
 
@@ -203,6 +206,7 @@ TEST (EditorFileCommands, AnAdjustedNameThatExistsIsReplacedOnlyOnYes)
 
             editor.confirmDialog->onResult (replace);
             rig.runScheduled();
+            rig.finishSketchSaves();
             EXPECT_EQ (editor.confirmDialog, nullptr);
             EXPECT_TRUE (view.isVisible());
             EXPECT_EQ (target.loadFileAsString() == "keep me", ! replace);
@@ -215,7 +219,7 @@ TEST (EditorFileCommands, AnAdjustedNameThatExistsIsReplacedOnlyOnYes)
     }
 }
 
-TEST (EditorFileCommands, AFailedSaveKeepsTheOldFile)
+TEST (EditorFileCommands, AFailedSaveSaysWhyAndKeepsTheOldFile)
 {
     EditorTestRig rig;
     TempFolder tmp;
@@ -224,21 +228,55 @@ TEST (EditorFileCommands, AFailedSaveKeepsTheOldFile)
     for (int i = 0; i < 40; ++i)
         rig.processor.noteStore.addNoteWithData (noteAt (60 + i % 12, i));
 
-    const auto target = tmp.file ("song.nv");
-    ASSERT_TRUE (target.replaceWithText ("the old sketch"));
+    const auto blocker = tmp.file ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("a file, not a folder"));
+    const auto folderInTheWay = tmp.file ("taken.nv");
+    ASSERT_TRUE (folderInTheWay.getChildFile ("inside.txt").create().wasOk());
 
+    struct Case
     {
+        const char* name;
+        juce::File target;
+        rlim_t fileSizeLimit; // 0: none
+        const char* reason;
+    };
+
+    const Case cases[] = {
         // Larger than the old file, smaller than the sketch: the disk fills up half way.
-        const nvtest::ScopedFileSizeLimit diskAlmostFull (1024);
-        editor.writeSketchFile (target);
+        { "disk full", tmp.file ("song.nv"), 1024, SafeWriteReason::kIncomplete },
+        { "a folder of that name", folderInTheWay, 0, SafeWriteReason::kTargetIsFolder },
+        { "a file where the folder goes", blocker.getChildFile ("song.nv"), 0, SafeWriteReason::kNoFolder },
+    };
+
+    ASSERT_TRUE (cases[0].target.replaceWithText ("the old sketch"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        rig.messageBoxes.clear();
+
+        {
+            std::optional<nvtest::ScopedFileSizeLimit> diskAlmostFull;
+
+            if (c.fileSizeLimit > 0)
+                diskAlmostFull.emplace (c.fileSizeLimit);
+
+            editor.writeSketchFile (c.target);
+            rig.finishSketchSaves();
+        }
+
+        ASSERT_EQ (rig.messageBoxes.size(), 1u);
+        EXPECT_EQ (rig.messageBoxes[0].icon, juce::MessageBoxIconType::WarningIcon);
+        EXPECT_EQ (rig.messageBoxes[0].title, "Save Sketch");
+        EXPECT_TRUE (rig.messageBoxes[0].text.startsWith ("Failed to save sketch to:\n" + c.target.getFullPathName()
+                                                          + "\n" + c.reason))
+            << rig.messageBoxes[0].text;
     }
 
-    EXPECT_EQ (target.loadFileAsString(), "the old sketch");
-    ASSERT_EQ (rig.messageBoxes.size(), 1u);
-    EXPECT_EQ (rig.messageBoxes[0].icon, juce::MessageBoxIconType::WarningIcon);
-    EXPECT_EQ (rig.messageBoxes[0].title, "Save Sketch");
-    EXPECT_EQ (rig.messageBoxes[0].text, "Failed to save sketch to:\n" + target.getFullPathName());
-    EXPECT_EQ (tmp.folder().findChildFiles (juce::File::findFiles, false, "*.tmp-*").size(), 0);
+    EXPECT_EQ (cases[0].target.loadFileAsString(), "the old sketch");
+    EXPECT_EQ (folderInTheWay.getChildFile ("inside.txt").existsAsFile(), true);
+    EXPECT_EQ (blocker.loadFileAsString(), "a file, not a folder");
+    EXPECT_EQ (tmp.folder().findChildFiles (juce::File::findFiles, true, "*.tmp-*").size(), 0);
 }
 
 TEST (EditorFileCommands, OpenSketchAsksAndCancelChangesNothing)

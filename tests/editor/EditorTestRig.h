@@ -168,6 +168,13 @@ struct EditorTestRig
             runScheduled();
     }
 
+    /** Lets the processor's sketch saves end, then runs what they posted. */
+    void finishSketchSaves()
+    {
+        processor.sketchSaves.waitUntilIdle();
+        runScheduled();
+    }
+
     static bool chooseWrapper (Wrapper wrapper)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper == Wrapper::standalone

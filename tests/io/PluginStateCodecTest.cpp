@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 using Codec = PluginStateCodec;
 
@@ -44,6 +47,35 @@ TEST (PluginStateCodec, RealsTakeTheDocumentsShortestForm)
 
     for (const auto& c : cases)
         EXPECT_EQ (Codec::formatReal (c.value), c.text) << c.value;
+}
+
+// Whole numbers of small binary fractions take a quicker way to their text: it must be the text
+// the general way gives, the shortest fixed form.
+TEST (PluginStateCodec, BinaryFractionsTakeTheSameShortestForm)
+{
+    const auto shortestFixed = [] (double value) {
+        char text[64];
+        const auto end = std::to_chars (text, text + sizeof (text), value, std::chars_format::fixed).ptr;
+        const std::string fixed (text, end);
+        return fixed.find ('.') == std::string::npos ? fixed + ".0" : fixed;
+    };
+
+    std::vector<double> values { 0.25, -0.5, 1.0, 0.00390625, 999999.99609375, -999999.0, 75000.75, 3.0 / 128.0 };
+    juce::Random random (7);
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        const int denominator = 1 << random.nextInt (10); // up to 512ths, past the quick way's 256ths
+        values.push_back ((random.nextInt64() % (juce::int64) (2.0e6 * denominator)) / (double) denominator);
+    }
+
+    for (const double value : values)
+    {
+        if (value != 0.0 && std::abs (value) < 1.0e6)
+        {
+            ASSERT_EQ (Codec::formatReal (value).toStdString(), shortestFixed (value)) << value;
+        }
+    }
 }
 
 TEST (PluginStateCodec, EveryRealReadsBackExactly)

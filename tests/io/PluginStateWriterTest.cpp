@@ -2,6 +2,7 @@
 // every document of the state corpus, and element by element the framework's own XML text.
 
 #include "io/PluginStateCorpus.h"
+#include "io/PluginStateDraft.h"
 #include "io/PluginStateProcessorFixture.h"
 #include "io/PluginStateWriter.h"
 
@@ -95,6 +96,59 @@ TEST_F (PluginStateWriterCorpus, TheDenseSketchWritesTheTreeWritersRecordedBytes
     ASSERT_EQ (recorded.size(), 2);
     EXPECT_EQ ((juce::int64) block.getSize(), recorded[0].getLargeIntValue());
     EXPECT_EQ (juce::String::toHexString ((juce::int64) nvtest::stateDigest (block)), recorded[1]);
+}
+
+// A sketch file is written from a draft into its stream, block by block, the length filled in at
+// the end: the bytes must be the memory writer's, from wherever in the stream the document starts.
+TEST_F (PluginStateWriterCorpus, ADraftStreamedInBlocksWritesTheBytesOfAWholeSave)
+{
+    const nvtest::ProcessWideStateAtDefaults defaults;
+    auto corpus = nvtest::stateCorpus();
+    corpus.push_back ({ "dense", nvtest::fillDenseState });
+
+    for (const auto& entry : corpus)
+    {
+        nvtest::ProcessWideStateAtDefaults::reset();
+        auto processor = makeProcessor();
+        entry.fill (*processor);
+        const auto saved = save (*processor);
+
+        juce::MemoryOutputStream stream;
+        stream.writeString ("ahead");
+        const auto start = stream.getPosition();
+        ASSERT_TRUE (processor->makeStateDraft().writeTo (stream)) << entry.name;
+
+        const juce::MemoryBlock streamed (static_cast<const char*> (stream.getData()) + start, stream.getDataSize() - (size_t) start);
+        EXPECT_TRUE (sameBytes (streamed, saved)) << entry.name;
+        EXPECT_EQ (stream.getPosition(), (juce::int64) stream.getDataSize()) << entry.name;
+    }
+}
+
+TEST_F (PluginStateWriterCorpus, AStreamedDraftStopsOnCancelAndOnARefusedWrite)
+{
+    /** Takes the first bytes, then refuses every write, as a full disk does. */
+    struct FillingStream : juce::MemoryOutputStream
+    {
+        bool write (const void* bytes, size_t numBytes) override
+        {
+            return getDataSize() + numBytes <= room && juce::MemoryOutputStream::write (bytes, numBytes);
+        }
+
+        size_t room = PluginStateWriter::kStreamBlockBytes * 2;
+    };
+
+    auto processor = makeProcessor();
+    nvtest::fillDenseState (*processor);
+    const auto draft = processor->makeStateDraft();
+
+    FillingStream full;
+    EXPECT_FALSE (draft.writeTo (full));
+
+    juce::MemoryOutputStream stream;
+    const std::atomic<bool> cancel { true };
+    std::atomic<float> progress { 0.0f };
+    EXPECT_FALSE (draft.writeTo (stream, &cancel, &progress));
+    EXPECT_LT (progress.load(), 1.0f);
 }
 
 TEST (PluginStateWriter, AttributeValuesAreEscapedAsTheFrameworkDoes)

@@ -9,7 +9,7 @@ using namespace nvtest;
 
 namespace
 {
-constexpr int kPitchWheelMode = 1;
+constexpr int kPitchWheelOutputMode = 1;
 
 Note withPitchPoints (Note note, CurvePointList points)
 {
@@ -32,7 +32,7 @@ std::vector<std::string> noteEventsAt (const std::vector<SmfEvent>& track, int t
 TEST (StandardMidiExportPitchWheel, SetsTheBendRangeAndCentresTheWheelBeforeTheFirstNote)
 {
     auto inputs = inputsWith ({ plainNote (1, 60, 0.0, 1.0) });
-    inputs.midiOutputMode = kPitchWheelMode;
+    inputs.midiOutputMode = kPitchWheelOutputMode;
     inputs.monoBendRange = 12;
 
     std::vector<std::string> atZero;
@@ -49,7 +49,7 @@ TEST (StandardMidiExportPitchWheel, ARampFollowsTheCurveInChangingStepsAndEndsCe
 {
     // 0 -> +2 semitones over four beats at range 12: 2 / 12 x 8192 = 1365 steps at most.
     auto inputs = inputsWith ({ withPitchPoints (plainNote (1, 60, 0.0, 4.0), { { 0.0, 0.0 }, { 1.0, 2.0 } }) });
-    inputs.midiOutputMode = kPitchWheelMode;
+    inputs.midiOutputMode = kPitchWheelOutputMode;
     inputs.monoBendRange = 12;
 
     const auto bends = eventsOfKind (standardTrack (inputs), { 0xE0 });
@@ -88,7 +88,7 @@ TEST (StandardMidiExportPitchWheel, TheWheelFollowsACurvedNoteOverAPlainOneThenT
     later.microPitch = -1.0;
 
     auto inputs = inputsWith ({ first, curved, later });
-    inputs.midiOutputMode = kPitchWheelMode;
+    inputs.midiOutputMode = kPitchWheelOutputMode;
     inputs.monoBendRange = 2;
 
     std::vector<std::pair<int, int>> bends;
@@ -153,7 +153,7 @@ TEST (StandardMidiExport, TouchingSamePitchNotesStoredLateFirstGetANoteOffInsert
     // The later note (2..3) comes first in the store: at tick 960 its note-on is appended before
     // the earlier note's note-off, and pairing closes the earlier note just before it. That note's
     // own note-off would then close nothing and is dropped.
-    for (int mode : { 0, kPitchWheelMode })
+    for (int mode : { 0, kPitchWheelOutputMode })
     {
         SCOPED_TRACE (mode);
         auto inputs = inputsWith ({ plainNote (1, 60, 2.0, 1.0), plainNote (2, 60, 0.0, 2.0) });
@@ -201,7 +201,7 @@ TEST (StandardMidiExport, GhostedNotesAreLeftOutAndAGhostOnlySketchHoldsTheSetUp
     auto ghost = plainNote (1, 60, 0.0, 1.0);
     ghost.ghosted = true;
 
-    for (int mode : { 0, kPitchWheelMode })
+    for (int mode : { 0, kPitchWheelOutputMode })
     {
         SCOPED_TRACE (mode);
         auto inputs = inputsWith ({ ghost, plainNote (2, 64, 1.0, 1.0) });
