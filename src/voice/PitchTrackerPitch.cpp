@@ -21,23 +21,21 @@ constexpr float kAnchorPeakShare = 0.8f;
 /** Lags past the frame's range are measured directly while at least 32 samples still overlap. */
 constexpr int kDirectLagEnd = PitchTracker::kWindowSize - 32;
 
-/** Sum of a[j] b[j] over n samples, in four running sums so that the adds need not wait on each
+/** Sum of a[j] b[j] over n samples, in eight running sums so that the adds need not wait on each
     other: this loop is most of the tracker's time. */
 double dotProduct (const double* a, const double* b, int n) noexcept
 {
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    double s[8] {};
     int j = 0;
-    for (; j + 4 <= n; j += 4)
-    {
-        s0 += a[j] * b[j];
-        s1 += a[j + 1] * b[j + 1];
-        s2 += a[j + 2] * b[j + 2];
-        s3 += a[j + 3] * b[j + 3];
-    }
-    for (; j < n; ++j)
-        s0 += a[j] * b[j];
+    for (; j + 8 <= n; j += 8)
+        for (int k = 0; k < 8; ++k)
+            s[k] += a[j + k] * b[j + k];
 
-    return (s0 + s1) + (s2 + s3);
+    double tail = 0.0;
+    for (; j < n; ++j)
+        tail += a[j] * b[j];
+
+    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7])) + tail;
 }
 } // namespace
 
