@@ -32,7 +32,8 @@ for hz in 110 220 440 880 82.4; do
     sox -n -r 48000 -b 24 -c 1 "$out/sine-$hz.wav" synth 3 sine "$hz" vol 0.5
 done
 
-python3 - "$dump" "$out" <<'PY'
+# Debian's own interpreter: the packages above are installed for it.
+/usr/bin/python3 - "$dump" "$out" <<'PY'
 import csv, subprocess, sys, wave
 import numpy as np
 import aubio, mir_eval
@@ -87,6 +88,8 @@ def yin(path):
         if n < hop:
             break
         f = float(detect(block)[0])
+        if read < window:
+            continue   # its window is not full yet; ours gives no frame there either
         times.append((read - window // 2) / rate)   # the middle of the newest 1024 samples
         hz.append(f if f > 0 else 0.0)
     return np.array(times), np.array(hz)
