@@ -10,8 +10,8 @@
 // The message thread is played by this thread: it runs the window's posted calls and ticks as a
 // message loop would, while the reading threads work. Each counter is per run: total_ms is what
 // the musician waits for, longest_step_ms the longest single stretch the message thread was held
-// (the window frozen), us_per_note the total over the notes (flat from 10 k to 300 k when the path
-// is linear).
+// (the window frozen), paint_ms the frame that shows the notes alone, us_per_note the total over
+// the notes (flat from 10 k to 300 k when the path is linear).
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "model/NoteStore.h"
@@ -92,11 +92,23 @@ void step (double& longestMs, Fn&& fn)
     longestMs = std::max (longestMs, nowMs() - start);
 }
 
-void report (benchmark::State& state, double totalMs, double longestMs)
+/** The frame that shows the notes, one stretch of the message thread; how long it took. */
+double paintStep (double& longestMs, juce::Component& component, juce::Image& frame)
+{
+    const auto start = nowMs();
+    step (longestMs, [&] {
+        juce::Graphics g (frame);
+        component.paintEntireComponent (g, true);
+    });
+    return nowMs() - start;
+}
+
+void report (benchmark::State& state, double totalMs, double longestMs, double paintMs)
 {
     const auto notes = (double) state.range (0);
     state.counters["total_ms"] = totalMs;
     state.counters["longest_step_ms"] = longestMs;
+    state.counters["paint_ms"] = paintMs;
     state.counters["us_per_note"] = 1000.0 * totalMs / notes;
 }
 
@@ -105,7 +117,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
     nvbench::ensureGuiEnvironment();
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
-    double totalMs = 0.0, longestMs = 0.0;
+    double totalMs = 0.0, longestMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
     {
@@ -133,10 +145,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
             std::this_thread::yield();
         }
 
-        step (longestMs, [&] {
-            juce::Graphics g (frame);
-            editor->roll.paintEntireComponent (g, true);
-        });
+        paintMs = paintStep (longestMs, editor->roll, frame);
 
         totalMs = nowMs() - start;
 
@@ -145,7 +154,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    report (state, totalMs, longestMs);
+    report (state, totalMs, longestMs, paintMs);
 }
 BENCHMARK (BM_ImportRepeatedNoteOnsThroughTheWindow)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
@@ -156,7 +165,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
     const juce::StringArray files { file.getFullPathName() };
-    double totalMs = 0.0, longestMs = 0.0;
+    double totalMs = 0.0, longestMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
     {
@@ -194,10 +203,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
             std::this_thread::yield();
         }
 
-        step (longestMs, [&] {
-            juce::Graphics g (frame);
-            roll->paintEntireComponent (g, true);
-        });
+        paintMs = paintStep (longestMs, *roll, frame);
 
         totalMs = nowMs() - start;
 
@@ -206,7 +212,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    report (state, totalMs, longestMs);
+    report (state, totalMs, longestMs, paintMs);
 }
 BENCHMARK (BM_DropRepeatedNoteOnsOnTheRoll)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
