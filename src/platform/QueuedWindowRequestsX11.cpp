@@ -2,27 +2,35 @@
 // only to a source that asks for the X headers before its first include of the module.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include "platform/QueuedWindowRequests.h"
 
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
-::Display* juceDisplay()
+/** Asks each window of ours to paint what the exposures waiting in the connection's queue
+    uncovered, taking those exposures out of the queue. */
+void repaintQueuedExposures (::Display* display)
 {
-    // Without a window system (a headless run) there is nothing to send and nothing is created.
-    if (auto* windows = juce::XWindowSystem::getInstanceWithoutCreating())
-        return windows->getDisplay();
-
-    return nullptr;
-}
-
-/** Events already read from the connection but not yet handed to the windows. */
-bool hasUndispatchedEvents (::Display* display)
-{
+    auto& x11 = *juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0;
+
+    // Only when something sits read but undelivered: a look into an empty queue would read the
+    // connection, and whatever it read would then wait in the queue in turn.
+    if (x11.xEventsQueued (display, QueuedAlready) == 0)
+        return;
+
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+    {
+        auto* peer = juce::ComponentPeer::getPeer (i);
+        const auto window = (::Window) peer->getNativeHandle();
+        const auto scale = peer->getPlatformScaleFactor();
+        XEvent event;
+
+        while (x11.xCheckTypedWindowEvent (display, window, Expose, &event))
+            peer->repaint (juce::Rectangle<int> (event.xexpose.x, event.xexpose.y,
+                                                 event.xexpose.width, event.xexpose.height) / scale);
+    }
 }
 } // namespace
 #endif
@@ -30,7 +38,9 @@ bool hasUndispatchedEvents (::Display* display)
 void sendQueuedWindowRequests()
 {
    #if JUCE_LINUX || JUCE_BSD
-    auto* display = juceDisplay();
+    // Without a window system (a headless run) there is nothing to send and nothing is created.
+    auto* windows = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windows != nullptr ? windows->getDisplay() : nullptr;
 
     if (display == nullptr)
         return;
@@ -41,14 +51,8 @@ void sendQueuedWindowRequests()
     // call of its own that searches the connection for one kind of event (the completion of a
     // painted frame) reads every other waiting event into the connection's queue on the way, so
     // the connection goes quiet with them still queued: the exposure a closed dialog leaves on the
-    // window is then painted only at the next pointer move. Hand them over as a message of their
-    // own, never from inside the caller's work.
-    if (hasUndispatchedEvents (display))
-        juce::MessageManager::callAsync ([]
-        {
-            if (auto* current = juceDisplay())
-                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (
-                    juce::X11Symbols::getInstance()->xConnectionNumber (current));
-        });
+    // window would be painted only at the next pointer move. The exposures alone are taken here;
+    // other events keep their order and wait for the framework.
+    repaintQueuedExposures (display);
    #endif
 }
