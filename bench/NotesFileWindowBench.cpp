@@ -18,14 +18,13 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/PianoRollEditor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/PostedCalls.h"
 #include "support/RepeatedNoteOnsFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -51,37 +50,6 @@ juce::File repeatedNoteOnsFile (int notes)
 
     return file;
 }
-
-/** The calls the window posts to its message loop, run by the bench's thread. */
-struct PostedCalls
-{
-    void post (std::function<void()> call)
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        calls.push_back (std::move (call));
-    }
-
-    /** Runs the calls posted so far, each timed as one stretch of the message thread. */
-    void runAll (double& longestMs)
-    {
-        std::deque<std::function<void()>> due;
-
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            due.swap (calls);
-        }
-
-        for (auto& call : due)
-        {
-            const auto start = nowMs();
-            call();
-            longestMs = std::max (longestMs, nowMs() - start);
-        }
-    }
-
-    std::mutex lock;
-    std::deque<std::function<void()>> calls;
-};
 
 /** Times one stretch of the message thread. */
 template <typename Fn>
@@ -122,7 +90,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        PostedCalls posted;
+        nvbench::PostedCalls posted;
         NorvalentoAudioProcessor processor;
         processor.noteStore.createNote (40, 0.0, 1.0);
         auto services = EditorServices::system();
@@ -170,7 +138,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        PostedCalls posted;
+        nvbench::PostedCalls posted;
         NoteStore store;
         auto roll = std::make_unique<PianoRollEditor> (store);
         roll->setSize (1400, 900);

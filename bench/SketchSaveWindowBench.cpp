@@ -15,14 +15,13 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/PostedCalls.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -31,42 +30,6 @@ double nowMs()
 {
     return juce::Time::getMillisecondCounterHiRes();
 }
-
-/** The calls the window posts to its message loop, run by the bench's thread. */
-struct PostedCalls
-{
-    void post (std::function<void()> call)
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        calls.push_back (std::move (call));
-    }
-
-    bool empty()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return calls.empty();
-    }
-
-    void runAll (double& longestMs)
-    {
-        std::deque<std::function<void()>> due;
-
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            due.swap (calls);
-        }
-
-        for (auto& call : due)
-        {
-            const auto start = nowMs();
-            call();
-            longestMs = std::max (longestMs, nowMs() - start);
-        }
-    }
-
-    std::mutex lock;
-    std::deque<std::function<void()>> calls;
-};
 
 template <typename Fn>
 double timed (Fn&& fn)
@@ -96,7 +59,7 @@ void fillPlainNotes (NoteStore& store, int count)
 void BM_SaveSketchOf300000NotesThroughTheWindow (benchmark::State& state)
 {
     nvbench::ensureGuiEnvironment();
-    PostedCalls posted;
+    nvbench::PostedCalls posted;
     NorvalentoAudioProcessor processor;
     fillPlainNotes (processor.noteStore, 300000);
 
