@@ -15,6 +15,7 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/PlainNotes.h"
 #include "support/PostedCalls.h"
 
 #include <benchmark/benchmark.h>
@@ -39,29 +40,12 @@ double timed (Fn&& fn)
     return nowMs() - start;
 }
 
-void fillPlainNotes (NoteStore& store, int count)
-{
-    store.beginBatch();
-
-    for (int i = 0; i < count; ++i)
-    {
-        Note note;
-        note.noteNumber = 36 + i % 48;
-        note.startBeat = i * 0.25;
-        note.lengthBeats = 0.25;
-        note.velocity = 1 + i % 127;
-        store.addNoteWithData (note);
-    }
-
-    store.endBatch();
-}
-
 void BM_SaveSketchOf300000NotesThroughTheWindow (benchmark::State& state)
 {
     nvbench::ensureGuiEnvironment();
     nvbench::PostedCalls posted;
     NorvalentoAudioProcessor processor;
-    fillPlainNotes (processor.noteStore, 300000);
+    nvbench::fillPlainNotes (processor.noteStore, 300000);
 
     auto services = EditorServices::system();
     services.schedule = [&posted] (int, std::function<void()> call) { posted.post (std::move (call)); };
