@@ -69,12 +69,15 @@ void InputRecorder::Biquad::process (float* samples, int count) noexcept
 
 float InputRecorder::CurveShaper::gainFor (const GainCurve& table, float envelope) noexcept
 {
+    // Decibels through log2 and exp2, the cheapest of the maths library's logarithms: this runs
+    // for every sample of the block.
+    constexpr float kDbPerOctave = 6.0205999f; // 20 log10 (2)
     const float level = juce::jmax (envelope, 0.001f);
-    const float inDb = juce::jmax (20.0f * std::log10 (level), -60.0f);
+    const float inDb = juce::jmax (kDbPerOctave * std::log2 (level), -60.0f);
     const float p = juce::jlimit (0.0f, 1.0f, (inDb + 60.0f) / 60.0f) * 64.0f;
     const int i = juce::jmin ((int) p, 63);
     const float outDb = (table[(size_t) i] + (table[(size_t) i + 1] - table[(size_t) i]) * (p - (float) i)) * 60.0f - 60.0f;
-    const float outGain = outDb <= kMuteDb ? 0.0f : std::pow (10.0f, outDb / 20.0f);
+    const float outGain = outDb <= kMuteDb ? 0.0f : std::exp2 (outDb / kDbPerOctave);
     return juce::jlimit (0.0f, 8.0f, outGain / level);
 }
 
