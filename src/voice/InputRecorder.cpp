@@ -275,23 +275,31 @@ void InputRecorder::setFrameCallback (FrameCallback callback)
 
 void InputRecorder::beginTakeCapture (double startPosition)
 {
-    if (analysisThread == nullptr)
-    {
-        // No thread to hand the list to: nothing else touches it.
-        takeFrames.reserve ((size_t) kMaxTakeFrames);
-        takeFrames.clear();
-        takeFrameCount.store (0);
-    }
-
     takeStartPosition.store (startPosition);
     takeStartSample.store (hostSampleCount.load());
     hasTakeStartSource.store (false);
     takeStartStamped.store (false);
 
     // The analysis thread empties the list when it sees the new generation, before it appends the
-    // new take's first frame: the list is only ever written on that thread.
-    takeGeneration.fetch_add (1, std::memory_order_release);
+    // new take's first frame: while it runs, the list is only ever written on that thread.
+    const auto generation = takeGeneration.fetch_add (1, std::memory_order_acq_rel) + 1;
+
+    if (analysisThread == nullptr)
+    {
+        // No thread to hand the list to: nothing else touches it.
+        takeFrames.reserve ((size_t) kMaxTakeFrames);
+        takeFrames.clear();
+        takeFrameState.store ((std::uint64_t) generation << 32, std::memory_order_release);
+    }
+
     takeCapturing.store (true, std::memory_order_release);
+}
+
+juce::int64 InputRecorder::getTakeFrameCount() const noexcept
+{
+    const auto state = takeFrameState.load (std::memory_order_acquire);
+    const auto generation = (std::uint32_t) (state >> 32);
+    return generation == takeGeneration.load (std::memory_order_acquire) ? (juce::int64) (state & 0xffffffffu) : 0;
 }
 
 void InputRecorder::endTakeCapture()

@@ -110,7 +110,9 @@ public:
     /** The frames of the current take: the first getTakeFrameCount() are complete. Read on the
         message thread between endTakeCapture and the next beginTakeCapture. */
     const PitchTracker::Frame* getTakeFrames() const noexcept { return takeFrames.data(); }
-    juce::int64 getTakeFrameCount() const noexcept { return takeFrameCount.load (std::memory_order_acquire); }
+    /** The frames the analysis thread has kept for the take begun last: 0 until it has emptied
+        the list for that take, so a count left from an earlier take is never taken for it. */
+    juce::int64 getTakeFrameCount() const noexcept;
     double getTakeStartPosition() const noexcept { return takeStartPosition.load(); }
     juce::int64 getTakeStartSample() const noexcept { return takeStartSample.load(); }
 
@@ -308,7 +310,9 @@ private:
     // Take capture: the message thread moves takeGeneration before it raises takeCapturing; the
     // analysis thread, seeing a new generation, empties the list it alone writes.
     std::vector<PitchTracker::Frame> takeFrames;
-    std::atomic<juce::int64> takeFrameCount { 0 };
+    /** The take generation the list holds (high 32 bits) and its frame count (low 32 bits),
+        published together by whoever empties or fills the list. */
+    std::atomic<std::uint64_t> takeFrameState { 0 };
     std::atomic<std::uint32_t> takeGeneration { 0 };
     std::uint32_t seenTakeGeneration = 0;
     std::atomic<bool> takeCapturing { false };

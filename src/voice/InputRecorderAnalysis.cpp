@@ -65,14 +65,14 @@ void InputRecorder::handleFrame (PitchTracker::Frame frame, juce::int64 consumed
     {
         seenTakeGeneration = generation;
         takeFrames.clear();
-        takeFrameCount.store (0, std::memory_order_release);
+        takeFrameState.store ((std::uint64_t) generation << 32, std::memory_order_release);
     }
 
     if (capturing && takeFrames.size() < (size_t) kMaxTakeFrames && takeFrames.size() < takeFrames.capacity())
     {
         auto& kept = takeFrames.emplace_back (frame);
         kept.startSample += droppedSamples.load();
-        takeFrameCount.store ((juce::int64) takeFrames.size(), std::memory_order_release);
+        takeFrameState.store (((std::uint64_t) generation << 32) | (std::uint64_t) takeFrames.size(), std::memory_order_release);
     }
 
     lastPitch.store (frame.pitch);

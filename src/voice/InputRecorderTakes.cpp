@@ -106,7 +106,6 @@ bool InputRecorder::startWavTake (juce::AudioDeviceManager& manager, const juce:
     {
         // The new generation below has the analysis thread empty the take list itself.
         startAnalysis();
-        takeFrameCount.store (0);
         takeStartSample.store (0);
     }
 
