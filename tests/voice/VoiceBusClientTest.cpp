@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr size_t kWriteCount = 4, kReadCount = 8, kRate = 16, kHeartbeat = 24, kRing = 120;
+constexpr size_t kWriteCountAt = 4, kReadCountAt = 8, kRateAt = 16, kHeartbeatAt = 24, kRingAt = 120;
 
 /** Every test's blocks under a name of its own (ctest runs tests side by side), unlinked at the
     end. */
@@ -116,10 +116,10 @@ void runSender (const juce::String& path, std::uint32_t firstSample, int count)
         }
 
         const double rate = 48000.0;
-        std::memcpy (block + kRate, &rate, sizeof rate);
-        auto& written = *reinterpret_cast<std::atomic<std::uint32_t>*> (block + kWriteCount);
-        auto* ring = reinterpret_cast<float*> (block + kRing);
-        auto& heartbeat = *reinterpret_cast<std::atomic<std::uint64_t>*> (block + kHeartbeat);
+        std::memcpy (block + kRateAt, &rate, sizeof rate);
+        auto& written = *reinterpret_cast<std::atomic<std::uint32_t>*> (block + kWriteCountAt);
+        auto* ring = reinterpret_cast<float*> (block + kRingAt);
+        auto& heartbeat = *reinterpret_cast<std::atomic<std::uint64_t>*> (block + kHeartbeatAt);
 
         for (int i = 0; i < count; ++i)
         {
@@ -207,11 +207,11 @@ TEST (VoiceBusClient, ReadsTheSendersSamplesAndCatchesUpWhenBehind)
     for (int k = 0; k < 100; ++k)
         ASSERT_EQ (out[k], (float) (w - 32768 + (std::uint32_t) k)) << k;
     RawBlock block (names.path (1), VoiceBusClient::kBlockBytes);
-    EXPECT_EQ (block.at<std::uint32_t> (kWriteCount) - block.at<std::uint32_t> (kReadCount), 32668u);
+    EXPECT_EQ (block.at<std::uint32_t> (kWriteCountAt) - block.at<std::uint32_t> (kReadCountAt), 32668u);
 
     // A sender that started again from 0 is behind the read count: the ring reads as full and the
     // next read jumps to the newest samples.
-    std::memset (block.view + kWriteCount, 0, 4);
+    std::memset (block.view + kWriteCountAt, 0, 4);
     runSender (names.path (1), 0, 50);
     EXPECT_EQ (client.available(), 32768);
     std::vector<float> ring (32768);
@@ -239,7 +239,7 @@ TEST (VoiceBusClient, AForeignBlockIsLeftAloneUntilIdleFor2000Ms)
     EXPECT_FALSE (client.reclaimIfIdle()); // starts watching
     clock.advance (1500);
     std::uint64_t beat = 1;
-    std::memcpy (block.view + kHeartbeat, &beat, 8); // its owner is alive: the watch starts again
+    std::memcpy (block.view + kHeartbeatAt, &beat, 8); // its owner is alive: the watch starts again
     EXPECT_FALSE (client.reclaimIfIdle());
     const auto alive = block.bytes();
     clock.advance (1999);
@@ -251,7 +251,7 @@ TEST (VoiceBusClient, AForeignBlockIsLeftAloneUntilIdleFor2000Ms)
     EXPECT_TRUE (client.reclaimIfIdle());
     EXPECT_FALSE (client.isDisabled());
     EXPECT_EQ (block.at<std::uint32_t> (0), VoiceBusClient::kMagic);
-    EXPECT_EQ (block.at<std::uint64_t> (kHeartbeat), 0u);
+    EXPECT_EQ (block.at<std::uint64_t> (kHeartbeatAt), 0u);
 
     runSender (names.path (2), 0, 10);
     EXPECT_EQ (client.read (out, 10), 10);
