@@ -38,6 +38,17 @@ target_compile_definitions(juce_modules
         JUCE_ALSA=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
+# MP3 reading and the JACK device type live wholly inside two of the modules' own sources (the
+# format manager's basic formats, the device manager's types), and no header of ours needs them:
+# only those two sources turn the project-wide off switches on, so every other object compiles
+# exactly as before.
+foreach(nv_module juce_audio_formats juce_audio_devices)
+    get_target_property(nv_module_sources juce::${nv_module} INTERFACE_SOURCES)
+    list(FILTER nv_module_sources INCLUDE REGEX "/${nv_module}\\.cpp$")
+    set_source_files_properties(${nv_module_sources} PROPERTIES COMPILE_OPTIONS
+        "-UJUCE_USE_MP3AUDIOFORMAT;-DJUCE_USE_MP3AUDIOFORMAT=1;-UJUCE_JACK;-DJUCE_JACK=1")
+endforeach()
+
 # Re-export the modules' include folders and definitions without re-exporting their sources.
 target_include_directories(juce_modules
     INTERFACE $<TARGET_PROPERTY:juce_modules,INCLUDE_DIRECTORIES>)

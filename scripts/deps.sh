@@ -11,6 +11,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libbenchmark-dev libpugixml-dev rapidjson-dev
     libgif-dev libsdl2-dev
+    libjack-jackd2-dev jackd2 python3-jack-client
     xvfb xauth x11-utils x11-apps xdotool imagemagick sox espeak-ng flac zam-plugins valgrind python3-mido python3-xlib
     clang-14 libclang-rt-14-dev
     fonts-jura

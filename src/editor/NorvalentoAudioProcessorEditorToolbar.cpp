@@ -4,6 +4,7 @@
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
+#include "editor/StandaloneAudioSettings.h"
 #include "processor/NorvalentoAudioProcessor.h"
 
 #include <atomic>
@@ -189,7 +190,41 @@ void NorvalentoAudioProcessorEditor::refreshMicButton()
 
 void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool openSettings)
 {
-    // Live voice-to-MIDI itself starts and stops with the voice panel; here the switch is kept.
+    // The capture starts in the order the recorder relies on: no frame callback while the
+    // analysis is rebuilt at the live hop, then the callback, then (standalone) the device. Live
+    // voice-to-MIDI itself hangs on the frame callback with the voice panel.
+    auto& recorder = processor.recorder;
+    constexpr int kLiveHop = 128;
+
+    if (on && ! voiceInputEnabled)
+    {
+        if (isStandalone())
+        {
+            recorder.stop();
+            recorder.setFrameCallback ({});
+            recorder.analysisHop = kLiveHop;
+            recorder.setFrameCallback ([] (const PitchTracker::Frame&) {});
+
+            if (const auto holder = findStandalonePluginHolder(); holder && holder->deviceManager != nullptr)
+                recorder.startOnDevice (*holder->deviceManager, true);
+        }
+        else
+        {
+            recorder.setFrameCallback ({});
+            recorder.analysisHop = kLiveHop;
+            recorder.restartHostInput (processor.getSampleRate());
+            recorder.setFrameCallback ([] (const PitchTracker::Frame&) {});
+        }
+    }
+    else if (! on && voiceInputEnabled)
+    {
+        // In a plug-in the host capture keeps running for takes; the standalone lets its device go.
+        recorder.setFrameCallback ({});
+
+        if (isStandalone())
+            recorder.stop();
+    }
+
     voiceInputEnabled = on;
 
     if (! on)

@@ -167,22 +167,23 @@ void NorvalentoAudioProcessor::prepareVoiceInput (double sampleRate, int hostBlo
     const int scratchSamples = juce::jmax (kMinVoiceBusScratch, kVoiceBusScratchBlocks * hostBlockSize);
     voiceBusScratch.setSize (1, scratchSamples);
 
-    if (recorder.usesOwnAudioDevice)
+    // The standalone's own device feeds the recorder itself.
+    if (recorder.getDeviceManager() != nullptr)
         return;
 
     recorder.prepareForHostInput (sampleRate, true);
 
     if (sampleRate > 0.0 && recorder.isHostInputMode()
-        && std::abs (recorder.storedSampleRate - sampleRate) >= kSampleRateRestartHz)
+        && std::abs (recorder.getSampleRate() - sampleRate) >= kSampleRateRestartHz)
     {
-        if (recorder.analysisThread != nullptr && recorder.analysisThread->isThreadRunning())
+        if (recorder.isAnalysisRunning())
         {
             recorder.stopAnalysisThread (kAnalysisStopTimeoutMs);
-            recorder.prepareForHostInput (sampleRate, recorder.lastStartRestart);
+            recorder.prepareForHostInput (sampleRate, recorder.analysisEnabled.load());
         }
         else
         {
-            recorder.storedSampleRate = sampleRate;
+            recorder.storeSampleRate (sampleRate);
         }
     }
 }

@@ -439,8 +439,8 @@ void NorvalentoAudioProcessor::readVoiceInput (juce::AudioBuffer<float>& buffer)
         if (dropped <= 0)
             break;
 
-        recorder.capturePosition.fetch_add (dropped);
-        recorder.sampleClock.fetch_add (dropped);
+        recorder.droppedSamples.fetch_add (dropped);
+        recorder.hostSampleCount.fetch_add (dropped);
     }
 
     const int got = voiceBus.read (scratch, juce::jmin (voiceBus.available(), numSamples));

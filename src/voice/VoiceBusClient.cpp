@@ -1,5 +1,6 @@
 #include "voice/VoiceBusClient.h"
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -10,6 +11,7 @@ namespace
 {
 constexpr size_t kWriteCountOffset = 4;
 constexpr size_t kReadCountOffset = 8;
+constexpr size_t kHeartbeatOffset = 24;
 constexpr size_t kReaderCallsOffset = 32;
 constexpr size_t kReaderIdOffset = 48;
 constexpr size_t kRingOffset = 120;
@@ -28,8 +30,8 @@ juce::String makeVoiceBusLetter (int index)
     return juce::String::charToString ((juce::juce_wchar) ('A' + juce::jlimit (0, VoiceBusClient::kNumBuses - 1, index)));
 }
 
-VoiceBusClient::VoiceBusClient (std::uint64_t id)
-    : readerId (id | 1u)
+VoiceBusClient::VoiceBusClient (std::uint64_t id, juce::String namePrefix, MillisecondClock& millisecondClock)
+    : prefix (std::move (namePrefix)), clock (millisecondClock), readerId (id | 1u)
 {
 }
 
@@ -40,7 +42,12 @@ VoiceBusClient::~VoiceBusClient()
 
 juce::String VoiceBusClient::busName (int index)
 {
-    return "NorvalentoVoiceBus_" + makeVoiceBusLetter (index);
+    return kDefaultPrefix + makeVoiceBusLetter (index);
+}
+
+juce::String VoiceBusClient::blockName (int index) const
+{
+    return prefix + makeVoiceBusLetter (index);
 }
 
 bool VoiceBusClient::open (int index)
@@ -48,21 +55,31 @@ bool VoiceBusClient::open (int index)
     close();
     disabled = false;
 
-    const auto name = "/" + busName (index);
-    const int handle = ::shm_open (name.toRawUTF8(), O_RDWR | O_CREAT, 0600);
+    // Only the process that creates the block sizes it: an existing block is never grown, so a
+    // stranger's smaller block under our name is neither written nor mapped past its end.
+    const auto name = "/" + blockName (index);
+    bool created = true;
+    int handle = ::shm_open (name.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL, 0600);
+
+    if (handle < 0 && errno == EEXIST)
+    {
+        created = false;
+        handle = ::shm_open (name.toRawUTF8(), O_RDWR, 0600);
+    }
 
     if (handle < 0)
         return false;
 
     struct stat info {};
-    const bool sized = ::fstat (handle, &info) == 0
-                       && (static_cast<size_t> (info.st_size) >= kBlockBytes
-                           || ::ftruncate (handle, static_cast<off_t> (kBlockBytes)) == 0);
+    const bool sized = created ? ::ftruncate (handle, static_cast<off_t> (kBlockBytes)) == 0
+                               : ::fstat (handle, &info) == 0 && static_cast<size_t> (info.st_size) >= kBlockBytes;
     void* mapped = sized ? ::mmap (nullptr, kBlockBytes, PROT_READ | PROT_WRITE, MAP_SHARED, handle, 0) : MAP_FAILED;
 
     if (mapped == MAP_FAILED)
     {
         ::close (handle);
+        if (created)
+            ::shm_unlink (name.toRawUTF8());
         return false;
     }
 
@@ -71,20 +88,55 @@ bool VoiceBusClient::open (int index)
 
     const auto magic = wordAt<std::uint32_t> (view, 0).load();
 
-    if (magic != 0 && magic != kMagic)
+    if (! created && magic == kMagic)
+    {
+        // Attach: the sender's and the other readers' data stay as they are.
+    }
+    else if (! created && magic != 0)
     {
         // Someone else's block under our name: leave it untouched and read nothing.
         disabled = true;
         lastActivity = -1;
-        lastActivityMs = 0.0;
+        lastActivityMs = 0;
     }
-    else if (magic == 0)
+    else
     {
-        std::memset (view + 4, 0, kBlockBytes - 4);
-        wordAt<std::uint32_t> (view, 0).exchange (kMagic);
+        resetBlock();
     }
 
     busIndex = index;
+    return true;
+}
+
+void VoiceBusClient::resetBlock() noexcept
+{
+    // The magic goes last, so a sender that finds it set finds the rest zeroed.
+    wordAt<std::uint32_t> (view, 0).store (0);
+    std::memset (view + 4, 0, kBlockBytes - 4);
+    wordAt<std::uint32_t> (view, 0).exchange (kMagic);
+}
+
+bool VoiceBusClient::reclaimIfIdle()
+{
+    if (view == nullptr || ! disabled)
+        return false;
+
+    const auto activity = static_cast<juce::int64> (wordAt<std::uint64_t> (view, kHeartbeatOffset).load()
+                                                    + wordAt<std::uint64_t> (view, kReaderCallsOffset).load());
+    const auto now = clock.getMillisecondCounter();
+
+    if (activity != lastActivity)
+    {
+        lastActivity = activity;
+        lastActivityMs = now;
+        return false;
+    }
+
+    if (now - lastActivityMs < kReclaimIdleMs)
+        return false;
+
+    resetBlock();
+    disabled = false;
     return true;
 }
 

@@ -89,6 +89,7 @@ TEST (WalkedControls, SayWhereTheyAre)
         { "metronome", inEditor (editor.metronomeButton) },
         { "play", inEditor (editor.playButton) },
         { "record", inEditor (editor.recordButton) },
+        { "mic", inEditor (editor.micButton) },
         { "sound", inEditor (editor.soundButton) },
         { "follow", inEditor (editor.followButton) },
         { "reveal", inEditor (editor.revealButton) },

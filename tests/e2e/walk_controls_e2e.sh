@@ -40,6 +40,48 @@ rm -rf "$out"
 mkdir -p "$out"
 . "$here/../app/standalone_e2e_lib.sh"
 
+# JACK mode, for the voice tables (controls-voice*.tsv): the app runs on the JACK device of a
+# server of the walk's own, whose dummy backend needs neither a sound card nor real-time
+# scheduling. The singer client (voice_jack_client.py) is the device the app connects to: it plays
+# a WAV into the app's input on a row's cue (press cue:WAV:PRESS) and keeps the app's output when
+# asked. Both are stopped by their pids at the end.
+jack_mode=no
+case "$(basename "$table")" in controls-voice*) jack_mode=yes ;; esac
+if [ "$jack_mode" = yes ]; then
+    jack_server="nv-walk-$$"
+    jack_control="$out/jack"
+    mkdir -p "$jack_control"
+    jackd --no-realtime -n "$jack_server" -d dummy -r 48000 -p 256 >"$out/jackd.log" 2>&1 &
+    jackd_pid=$!
+    export JACK_DEFAULT_SERVER="$jack_server"
+    for _ in $(seq 50); do
+        /usr/bin/python3 "$here/voice_jack_client.py" --server "$jack_server" --control "$jack_control" \
+            >"$out/singer.log" 2>&1 &
+        singer_pid=$!
+        for _ in $(seq 30); do grep -q ready "$out/singer.log" 2>/dev/null && break 2; sleep 0.1; done
+        kill "$singer_pid" 2>/dev/null
+    done
+    grep -q ready "$out/singer.log" \
+        || { echo "the JACK server or its singer did not start"; cat "$out/jackd.log" "$out/singer.log"; kill "$jackd_pid"; exit 1; }
+    espeak-ng -s 120 -w "$out/sung-voice.wav" "la la la, la la la la, la la la la la" \
+        && sox "$out/sung-voice.wav" -r 48000 -c 1 -b 16 "$out/sung.wav"
+
+    # The standalone's device set-up in its fresh home: the singer's ports, at the server's rate.
+    e2e_seed_home() {
+        mkdir -p "$home/.config"
+        cat >"$home/.config/Norvalento.settings" <<'SETUP'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="nvsinger" audioInputDeviceName="nvsinger"
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="256" audioDeviceInChans="1"
+                 audioDeviceOutChans="11"/>
+  </VALUE>
+</PROPERTIES>
+SETUP
+    }
+fi
+
 # The controls' boxes, "x y w h" in the window's content, by name: one JSON line from each of the
 # test binary's WalkedControls.SayWhere* tests.
 NV_E2E_PRINT_POINTS=1 "$tests" --gtest_filter='WalkedControls.SayWhere*' \
@@ -61,6 +103,9 @@ NV_E2E_MIXER_CLOSE=$(centre_of mixer_close)
 export NV_E2E_MODE_CARD NV_E2E_MIXER_CLOSE
 
 e2e_start "$app"
+if [ "$jack_mode" = yes ]; then
+    trap 'kill $singer_pid $jackd_pid $xvfb_pid 2>/dev/null; rm -rf "$home"' EXIT
+fi
 e2e_answer_output_mode_question "$out"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 home_geometry="$X $Y $WIDTH $HEIGHT"
@@ -121,6 +166,7 @@ drag() {
 #   via:OTHER: the pointer rests on OTHER first (whose hover slides CONTROL out), then clicks CONTROL
 act() {
     case "$1" in
+        cue:*) local rest="${1#cue:}"; echo "$out/${rest%%:*}" >"$jack_control/play"; act "${rest#*:}" "$2" ;;
         menu:*) local m="${1#menu:}" b; b=$(e2e_window_digest)
                 [[ "$m" =~ ^[0-9]+$ ]] && m="click:$(printf 'Down %.0s' $(seq "$m"))Return"
                 act "${m%%:*}" "$2"; e2e_wait_for_change "$b"
@@ -265,7 +311,24 @@ done < "$table"
     echo '</body></html>'
 } > "$out/index.html"
 
-e2e_quit
+if [ "$jack_mode" = yes ]; then
+    # Quit while the voice is captured: the app must be gone within 3 s, with status 0.
+    echo "$out/heard.wav" >"$jack_control/record"
+    sleep 0.5
+    echo stop >"$jack_control/stop"
+    xdotool mousemove $(( X + WIDTH - 13 )) $(( Y + 13 )) click 1
+    for _ in $(seq 30); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        echo "the app did not quit within 3 s while capturing"; kill -9 "$app_pid"; status=1
+    fi
+    wait "$app_pid"; quit_status=$?
+    [ "$quit_status" = 0 ] || { echo "the app quit with status $quit_status"; status=1; }
+    if grep -qi "assert" "$home/app.log"; then echo "the app asserted:"; cat "$home/app.log"; status=1; fi
+    kill "$singer_pid" "$jackd_pid" 2>/dev/null
+    settings="$home/.config/Norvalento.settings"
+else
+    e2e_quit
+fi
 cp "$settings" "$out/Norvalento.settings"
 [ -f "$expected_notes" ] && export NV_E2E_EXPECTED_NOTES="$expected_notes"
 NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='WalkedControls.LeftTheSketchWithTheWalksNotes' || status=1

@@ -370,12 +370,26 @@ TEST (ProcessBlock, HostFedRecorderIsStampedWithTheBlockEndOrTheOwnTransport)
     driver.playHead.playing = true;
     driver.playHead.ppq = 8.0;
     driver.run (1);
-    EXPECT_NEAR (processor.recorder.getLatestStamp().beat, 8.0 + blockBeats, 1e-9);
+    EXPECT_NEAR (processor.recorder.getLastStampPosition(), 8.0 + blockBeats, 1e-9);
 
     driver.playHead.playing = false;
     processor.transportBeat = 3.25;
     driver.run (1);
-    EXPECT_DOUBLE_EQ (processor.recorder.getLatestStamp().beat, 3.25);
+    EXPECT_DOUBLE_EQ (processor.recorder.getLastStampPosition(), 3.25);
+}
+
+TEST (ProcessBlock, TheSidechainFeedsTheRecorderEveryBlock)
+{
+    NorvalentoAudioProcessor processor;
+    processor.enableAllBuses(); // the "Voice Sidechain" input, off by default
+    nvtest::ProcessorDriver driver (processor, kRate, kBlock);
+    ASSERT_TRUE (processor.recorder.isHostInputMode());
+    ASSERT_TRUE (processor.recorder.isAnalysisRunning());
+
+    driver.run (4); // silent, but bus 0 is handed over all the same
+    EXPECT_EQ (processor.recorder.hostSampleCount.load(), 4 * kBlock);
+    EXPECT_EQ (processor.recorder.capturedTotal.load(), 4 * kBlock);
+    EXPECT_EQ (processor.recorder.droppedSamples.load(), 0);
 }
 
 TEST (ProcessBlock, ScanSoloSilencesTheSketchWhileTheScanPlays)
