@@ -6,12 +6,15 @@
 
 namespace
 {
-// Reads start small so that a trickling server is noticed within a fraction of a second (a
-// read returns only when its whole chunk has arrived), and grow while bytes arrive quickly so
-// that a large reply is not copied in tiny chunks.
+// A read returns only when its whole chunk has arrived. Reads start small, so that a trickling
+// server is noticed within a fraction of a second, double while each read comes back within
+// kSlowRead and halve when one does not. Every read also has a fixed cost (the framework moves its
+// buffered reply down by each read): a limit near that cost, or a fall back to the smallest size
+// after one slow read, would pin a loaded machine at 32-byte reads and make a large reply
+// quadratic.
 constexpr size_t kSmallestChunk = 32;
 constexpr size_t kLargestChunk = 64 * 1024;
-constexpr auto kQuickRead = std::chrono::milliseconds (5);
+constexpr auto kSlowRead = std::chrono::milliseconds (100);
 
 ServiceRequest::Reply decode (const juce::MemoryBlock& body)
 {
@@ -147,7 +150,7 @@ ServiceRequest::Reply fetch (const juce::String& address, const ServiceRequest::
         if (static_cast<size_t> (got) < wanted)
             break;  // the stream ended inside this read
 
-        chunk = readTook < kQuickRead ? std::min (chunk * 2, kLargestChunk) : kSmallestChunk;
+        chunk = readTook < kSlowRead ? std::min (chunk * 2, kLargestChunk) : std::max (chunk / 2, kSmallestChunk);
     }
 
     if (breakable && stop.load())
