@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 
@@ -22,6 +23,7 @@ void* counted (void* p) noexcept
 thread_local bool armed = false;
 thread_local std::size_t allocationsOnThisThread = 0;
 thread_local std::size_t freesOnThisThread = 0;
+thread_local std::size_t heapBlocksOnThisThread = 0;
 
 void release (void* p) noexcept
 {
@@ -83,10 +85,72 @@ void operator delete[] (void* p, std::align_val_t) noexcept { release (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { release (p); }
 
+#if NV_COUNTS_HEAP_BLOCKS
+// glibc's own allocator, under the names it keeps for exactly this: defining malloc and friends
+// here replaces them for every library the binary loads (the framework's paths, images and
+// edge tables take their memory this way, not through operator new), and they forward here.
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    if (armed)
+        ++heapBlocksOnThisThread;
+
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    if (armed)
+        ++heapBlocksOnThisThread;
+
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    if (armed)
+        ++heapBlocksOnThisThread;
+
+    return __libc_realloc (p, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    if (armed)
+        ++heapBlocksOnThisThread;
+
+    return __libc_memalign (alignment, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    return memalign (alignment, size);
+}
+
+int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+{
+    void* p = memalign (alignment, size);
+
+    if (p == nullptr)
+        return ENOMEM;
+
+    *out = p;
+    return 0;
+}
+}
+#endif
+
 namespace nvtest
 {
 AllocationCounter::AllocationCounter()
-    : startCount (allocationsOnThisThread), startFrees (freesOnThisThread), wasArmed (armed)
+    : startCount (allocationsOnThisThread), startFrees (freesOnThisThread), startBlocks (heapBlocksOnThisThread),
+      wasArmed (armed)
 {
     armed = true;
 }
@@ -99,6 +163,11 @@ AllocationCounter::~AllocationCounter()
 std::size_t AllocationCounter::count() const
 {
     return allocationsOnThisThread - startCount;
+}
+
+std::size_t AllocationCounter::heapBlocks() const
+{
+    return heapBlocksOnThisThread - startBlocks;
 }
 
 std::size_t AllocationCounter::frees() const
