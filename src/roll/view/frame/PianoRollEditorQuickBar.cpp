@@ -7,6 +7,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/view/frame/RollQuickBar.h"
+#include "ui/foundation/KeptGradient.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -46,8 +47,8 @@ void paintButtonFace (juce::Graphics& g, juce::Rectangle<float> b, float r, floa
         outline = juce::Colour (p.light ? 0xFF94A3B8 : 0xFF475569);
     }
 
-    g.setGradientFill ({ top.withMultipliedAlpha (alpha), 0.0f, b.getY(), bottom.withMultipliedAlpha (alpha), 0.0f,
-                         b.getBottom(), false });
+    g.setGradientFill (keptLinearGradient (top.withMultipliedAlpha (alpha), { 0.0f, b.getY() },
+                                           bottom.withMultipliedAlpha (alpha), { 0.0f, b.getBottom() }));
     g.fillRoundedRectangle (b, r);
 
     if (accent)

@@ -9,6 +9,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "hosting/scan/SvgArcPath.h"
 #include "roll/view/frame/RollTopStrip.h"
+#include "ui/foundation/KeptGradient.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -30,7 +31,7 @@ constexpr float kCorner = 2.5f;
 
 void verticalGradient (juce::Graphics& g, juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area)
 {
-    g.setGradientFill ({ top, 0.0f, area.getY(), bottom, 0.0f, area.getBottom(), false });
+    g.setGradientFill (keptLinearGradient (top, { 0.0f, area.getY() }, bottom, { 0.0f, area.getBottom() }));
 }
 
 void dropShadow (juce::Graphics& g, juce::Rectangle<float> area, int radius, int offsetY)
