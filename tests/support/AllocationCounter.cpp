@@ -285,6 +285,9 @@ struct OwnSite
 thread_local std::array<OwnSite, 64> ownSites {};
 
 thread_local bool walking = false;
+/** Blocks are told apart only on the threads that asked for it: a walk of the stack for every
+    block is slow, and other tests count on other threads. */
+thread_local bool attributingHere = false;
 
 /** Counts a block taken on this thread while a counter is armed. */
 void noteHeapBlock() noexcept
@@ -294,7 +297,7 @@ void noteHeapBlock() noexcept
 
     ++heapBlocksOnThisThread;
 
-    if (walking || ! codeRangesReady.load (std::memory_order_acquire))
+    if (walking || ! attributingHere || ! codeRangesReady.load (std::memory_order_acquire))
         return;
 
     walking = true;
@@ -450,6 +453,7 @@ bool AllocationCounter::attributeFrameworkDrawing()
         codeRangesReady.store (! codeRanges.empty(), std::memory_order_release);
         return ! codeRanges.empty();
     }();
+    attributingHere = ready;
     return ready;
 #else
     return false;

@@ -59,8 +59,8 @@ public:
     std::size_t ownBlocks() const;
 
     /** Reads the test binary's symbol table once, so that frameworkBlocks() can tell whose each
-        block is (every counted block then costs a walk of the stack). False where that cannot be
-        told: no symbol table, or the blocks are not counted. */
+        block taken on the calling thread is (every counted block there then costs a walk of the
+        stack). False where that cannot be told: no symbol table, or the blocks are not counted. */
     static bool attributeFrameworkDrawing();
 
     /** The program's functions that took the blocks counted as its own on this thread since the
