@@ -10,22 +10,21 @@
 // The message thread is played by this thread: it runs the window's posted calls and ticks as a
 // message loop would, while the reading threads work. Each counter is per run: total_ms is what
 // the musician waits for, longest_step_ms the longest single stretch the message thread was held
-// (the window frozen), us_per_note the total over the notes (flat from 10 k to 300 k when the path
-// is linear).
+// (the window frozen), paint_ms the frame that shows the notes alone, us_per_note the total over
+// the notes (flat from 10 k to 300 k when the path is linear).
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/PianoRollEditor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/PostedCalls.h"
 #include "support/RepeatedNoteOnsFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -52,37 +51,6 @@ juce::File repeatedNoteOnsFile (int notes)
     return file;
 }
 
-/** The calls the window posts to its message loop, run by the bench's thread. */
-struct PostedCalls
-{
-    void post (std::function<void()> call)
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        calls.push_back (std::move (call));
-    }
-
-    /** Runs the calls posted so far, each timed as one stretch of the message thread. */
-    void runAll (double& longestMs)
-    {
-        std::deque<std::function<void()>> due;
-
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            due.swap (calls);
-        }
-
-        for (auto& call : due)
-        {
-            const auto start = nowMs();
-            call();
-            longestMs = std::max (longestMs, nowMs() - start);
-        }
-    }
-
-    std::mutex lock;
-    std::deque<std::function<void()>> calls;
-};
-
 /** Times one stretch of the message thread. */
 template <typename Fn>
 void step (double& longestMs, Fn&& fn)
@@ -92,11 +60,23 @@ void step (double& longestMs, Fn&& fn)
     longestMs = std::max (longestMs, nowMs() - start);
 }
 
-void report (benchmark::State& state, double totalMs, double longestMs)
+/** The frame that shows the notes, one stretch of the message thread; how long it took. */
+double paintStep (double& longestMs, juce::Component& component, juce::Image& frame)
+{
+    const auto start = nowMs();
+    step (longestMs, [&] {
+        juce::Graphics g (frame);
+        component.paintEntireComponent (g, true);
+    });
+    return nowMs() - start;
+}
+
+void report (benchmark::State& state, double totalMs, double longestMs, double paintMs)
 {
     const auto notes = (double) state.range (0);
     state.counters["total_ms"] = totalMs;
     state.counters["longest_step_ms"] = longestMs;
+    state.counters["paint_ms"] = paintMs;
     state.counters["us_per_note"] = 1000.0 * totalMs / notes;
 }
 
@@ -105,12 +85,12 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
     nvbench::ensureGuiEnvironment();
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
-    double totalMs = 0.0, longestMs = 0.0;
+    double totalMs = 0.0, longestMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        PostedCalls posted;
+        nvbench::PostedCalls posted;
         NorvalentoAudioProcessor processor;
         processor.noteStore.createNote (40, 0.0, 1.0);
         auto services = EditorServices::system();
@@ -133,10 +113,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
             std::this_thread::yield();
         }
 
-        step (longestMs, [&] {
-            juce::Graphics g (frame);
-            editor->roll.paintEntireComponent (g, true);
-        });
+        paintMs = paintStep (longestMs, editor->roll, frame);
 
         totalMs = nowMs() - start;
 
@@ -145,7 +122,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    report (state, totalMs, longestMs);
+    report (state, totalMs, longestMs, paintMs);
 }
 BENCHMARK (BM_ImportRepeatedNoteOnsThroughTheWindow)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
@@ -156,12 +133,12 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
     const juce::StringArray files { file.getFullPathName() };
-    double totalMs = 0.0, longestMs = 0.0;
+    double totalMs = 0.0, longestMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        PostedCalls posted;
+        nvbench::PostedCalls posted;
         NoteStore store;
         auto roll = std::make_unique<PianoRollEditor> (store);
         roll->setSize (1400, 900);
@@ -194,10 +171,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
             std::this_thread::yield();
         }
 
-        step (longestMs, [&] {
-            juce::Graphics g (frame);
-            roll->paintEntireComponent (g, true);
-        });
+        paintMs = paintStep (longestMs, *roll, frame);
 
         totalMs = nowMs() - start;
 
@@ -206,7 +180,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    report (state, totalMs, longestMs);
+    report (state, totalMs, longestMs, paintMs);
 }
 BENCHMARK (BM_DropRepeatedNoteOnsOnTheRoll)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -20,6 +20,7 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/DenseSketch.h"
+#include "support/PlainNotes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -180,14 +181,12 @@ void BM_SaveLargeSketchFile (benchmark::State& state)
 }
 BENCHMARK (BM_SaveLargeSketchFile)->Unit (benchmark::kMillisecond);
 
-/** The dense sketch saved the way the window saves it, from the draft until the file is in place:
-    its curves' reals take the general way to their text, unlike the plain notes' below. */
-void BM_SaveLargeSketchThroughTheQueue (benchmark::State& state)
+/** Saves the processor's sketch the way the window does, from a draft through the save queue
+    until the file is in place, once an iteration; the file's size. */
+juce::int64 saveThroughTheQueue (benchmark::State& state, NorvalentoAudioProcessor& processor)
 {
-    NorvalentoAudioProcessor processor;
-    fillDenseSketchWithLanes (processor.noteStore);
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nv-bench-" + juce::Uuid().toString());
-    const auto target = folder.getChildFile ("dense.nv");
+    const auto target = folder.getChildFile ("sketch.nv");
 
     for (auto _ : state)
     {
@@ -198,6 +197,16 @@ void BM_SaveLargeSketchThroughTheQueue (benchmark::State& state)
     const auto bytes = target.getSize();
     folder.deleteRecursively();
     state.SetBytesProcessed ((int64_t) state.iterations() * bytes);
+    return bytes;
+}
+
+/** The dense sketch saved the way the window saves it, from the draft until the file is in place:
+    its curves' reals take the general way to their text, unlike the plain notes' below. */
+void BM_SaveLargeSketchThroughTheQueue (benchmark::State& state)
+{
+    NorvalentoAudioProcessor processor;
+    fillDenseSketchWithLanes (processor.noteStore);
+    saveThroughTheQueue (state, processor);
 }
 BENCHMARK (BM_SaveLargeSketchThroughTheQueue)->UseRealTime()->Unit (benchmark::kMillisecond);
 
@@ -225,33 +234,8 @@ BENCHMARK (BM_OpenLargeSketchPartly)->Arg (0)->Arg (1)->Unit (benchmark::kMillis
 void BM_SaveSketchFileOf300000PlainNotes (benchmark::State& state)
 {
     NorvalentoAudioProcessor processor;
-    auto& store = processor.noteStore;
-    store.beginBatch();
-
-    for (int i = 0; i < 300000; ++i)
-    {
-        Note note;
-        note.noteNumber = 36 + i % 48;
-        note.startBeat = i * 0.25;
-        note.lengthBeats = 0.25;
-        note.velocity = 1 + i % 127;
-        store.addNoteWithData (note);
-    }
-
-    store.endBatch();
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("nv-bench-" + juce::Uuid().toString());
-    const auto target = folder.getChildFile ("many.nv");
-
-    for (auto _ : state)
-    {
-        processor.sketchSaves.save (processor.makeStateDraft(), target, {});
-        processor.sketchSaves.waitUntilIdle();
-    }
-
-    const auto bytes = target.getSize();
-    folder.deleteRecursively();
-    state.SetBytesProcessed ((int64_t) state.iterations() * bytes);
-    state.counters["bytes"] = (double) bytes;
+    nvbench::fillPlainNotes (processor.noteStore, 300000);
+    state.counters["bytes"] = (double) saveThroughTheQueue (state, processor);
 }
 BENCHMARK (BM_SaveSketchFileOf300000PlainNotes)->UseRealTime()->Unit (benchmark::kMillisecond);
 } // namespace

@@ -15,14 +15,14 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/PlainNotes.h"
+#include "support/PostedCalls.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -32,42 +32,6 @@ double nowMs()
     return juce::Time::getMillisecondCounterHiRes();
 }
 
-/** The calls the window posts to its message loop, run by the bench's thread. */
-struct PostedCalls
-{
-    void post (std::function<void()> call)
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        calls.push_back (std::move (call));
-    }
-
-    bool empty()
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-        return calls.empty();
-    }
-
-    void runAll (double& longestMs)
-    {
-        std::deque<std::function<void()>> due;
-
-        {
-            const std::lock_guard<std::mutex> guard (lock);
-            due.swap (calls);
-        }
-
-        for (auto& call : due)
-        {
-            const auto start = nowMs();
-            call();
-            longestMs = std::max (longestMs, nowMs() - start);
-        }
-    }
-
-    std::mutex lock;
-    std::deque<std::function<void()>> calls;
-};
-
 template <typename Fn>
 double timed (Fn&& fn)
 {
@@ -76,29 +40,12 @@ double timed (Fn&& fn)
     return nowMs() - start;
 }
 
-void fillPlainNotes (NoteStore& store, int count)
-{
-    store.beginBatch();
-
-    for (int i = 0; i < count; ++i)
-    {
-        Note note;
-        note.noteNumber = 36 + i % 48;
-        note.startBeat = i * 0.25;
-        note.lengthBeats = 0.25;
-        note.velocity = 1 + i % 127;
-        store.addNoteWithData (note);
-    }
-
-    store.endBatch();
-}
-
 void BM_SaveSketchOf300000NotesThroughTheWindow (benchmark::State& state)
 {
     nvbench::ensureGuiEnvironment();
-    PostedCalls posted;
+    nvbench::PostedCalls posted;
     NorvalentoAudioProcessor processor;
-    fillPlainNotes (processor.noteStore, 300000);
+    nvbench::fillPlainNotes (processor.noteStore, 300000);
 
     auto services = EditorServices::system();
     services.schedule = [&posted] (int, std::function<void()> call) { posted.post (std::move (call)); };

@@ -11,6 +11,10 @@
 #
 #   bench/idle_cost.sh <app> <test binary> [seconds per stretch, 20] [output folder] [--check]
 #
+# With NV_EMPTY_WINDOW naming the framework's empty window (the norvalento_empty_window target),
+# that window is measured for as long on the same display once the app has quit, and each
+# stretch's share is also given as a multiple of the empty window's: the framework's own floor.
+#
 # With --check the run fails when a region painted during a stretch (the count check that ctest
 # runs as StandaloneIdlePaintsEndToEnd); the CPU share is only printed, never judged: how busy a
 # shared machine is is no test's business.
@@ -78,6 +82,23 @@ cp "$NV_PAINT_LOG" "$out/paints.log"
 NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='StandaloneIdleRun.HeldTheDenseSketch' >"$out/held-sketch.log" 2>&1 \
     || { cat "$out/held-sketch.log"; exit 1; }
 
+# The framework's floor: its empty window alone on the same display, measured the same way.
+floor_ticks=""
+if [ -n "${NV_EMPTY_WINDOW:-}" ]; then
+    HOME="$home" "$NV_EMPTY_WINDOW" >"$home/empty-window.log" 2>&1 &
+    app_pid=$!
+    for _ in $(seq 100); do
+        xdotool search --name '^Empty Window$' >/dev/null 2>&1 && break
+        sleep 0.2
+    done
+    idle_stretch empty-window
+    read -r _ floor_start floor_end floor_ticks _ <<< "${stretches[-1]}"
+    unset 'stretches[-1]'
+    kill "$app_pid"
+    awk -v ticks="$floor_ticks" -v hz="$ticks_per_second" -v ms=$(( floor_end - floor_start )) \
+        'BEGIN { printf "idle empty framework window: %.2f %% of a core over %.1f s\n", 100 * ticks / hz / (ms / 1000), ms / 1000 }'
+fi
+
 status=0
 regions="window toolbar roll status mixer synth"
 for stretch in "${stretches[@]}"; do
@@ -85,6 +106,9 @@ for stretch in "${stretches[@]}"; do
     awk -v ticks="$ticks" -v hz="$ticks_per_second" -v ms=$(( end - start )) -v w="$wakes" -v name="$name" \
         'BEGIN { printf "idle %s: %.2f %% of a core over %.1f s (target under 2 %%), %.0f thread wake-ups a second\n",
                  name, 100 * ticks / hz / (ms / 1000), ms / 1000, w / (ms / 1000) }'
+    [ -n "$floor_ticks" ] && awk -v ticks="$ticks" -v floor="$floor_ticks" -v ms=$(( end - start )) \
+        -v fms=$(( floor_end - floor_start )) \
+        'BEGIN { if (floor > 0) printf "  %.2fx the empty framework window\n", (ticks / ms) / (floor / fms) }'
     counts=$(awk -v a="$start" -v b="$end" -v regions="$regions" '
         $1 >= a && $1 <= b { for (i = 2; i <= NF; i++) n[$i]++ }
         END { split (regions, r, " "); line = "  paints:"; for (i = 1; i in r; i++) line = line " " r[i] " " (n[r[i]] + 0); print line }' \

@@ -25,9 +25,10 @@
 #            box chooser_name in the dialog's own pixels, then Return; @fixtures stands for the
 #            tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
 #            (a wait until the window stops changing), "differs" (the region must differ from the
-#            first screenshot by then), another control's name (a click), a press of act on
-#            another control written PRESS@CONTROL, or "none", or several of these joined by "+";
-#            the region must then look as it did before the press
+#            first screenshot by then), unmoved:REGION (REGION must look as in the first
+#            screenshot with the pointer not moved since), another control's name (a click), a
+#            press of act on another control written PRESS@CONTROL, or "none", or several of these
+#            joined by "+"; the region must then look as it did before the press
 set -u
 app="$1"
 tests="$2"
@@ -208,6 +209,17 @@ while IFS=$'\t' read -r control how expect region close; do
                 still) for _ in $(seq 40); do
                            still=$(e2e_window_digest); sleep 0.3; [ "$still" = "$(e2e_window_digest)" ] && break
                        done ;;
+                # The region must look as in the first screenshot with the pointer left where it
+                # is: a window closed by a key leaves the screen without waiting for the pointer to
+                # move. A busy machine may take a few seconds to get there; without a move it never
+                # does.
+                unmoved:*) for attempt in $(seq 10); do
+                               shot "$name-2-unmoved"
+                               region_differs "$out/$name-1-before.png" "$out/$name-2-unmoved.png" "${step#unmoved:}" \
+                                   || break
+                               [ "$attempt" = 10 ] && { echo "$control: the ${step#unmoved:} kept what closed until the pointer moved"; status=1; }
+                               sleep 0.5
+                           done ;;
                 # The region must differ from the first screenshot by now (what was loaded shows).
                 differs) park; shot "$name-2-shown"
                          region_differs "$out/$name-1-before.png" "$out/$name-2-shown.png" "$region" \

@@ -37,16 +37,28 @@ int temporariesIn (const TempFolder& tmp)
 {
     return tmp.folder().findChildFiles (juce::File::findFiles, true, "*.tmp-*").size();
 }
-} // namespace
 
-TEST (EditorSketchSave, TheGestureReturnsAtOnceAndTheFileArrivesWholeFromThatMoment)
+/** An open window over a large sketch, its saves written by a thread the test holds. */
+class EditorSketchSave : public ::testing::Test
 {
+protected:
+    EditorSketchSave() { fillLargeSketch (rig.processor); }
+
+    NorvalentoAudioProcessorEditor& openWithHeldSaves()
+    {
+        rig.processor.sketchSaves.setThreadStarter (held.starter());
+        return rig.open();
+    }
+
     EditorTestRig rig;
     TempFolder tmp;
     nvtest::HeldSaveThread held;
-    rig.processor.sketchSaves.setThreadStarter (held.starter());
-    auto& editor = rig.open();
-    fillLargeSketch (rig.processor);
+    NorvalentoAudioProcessorEditor& editor = openWithHeldSaves();
+};
+} // namespace
+
+TEST_F (EditorSketchSave, TheGestureReturnsAtOnceAndTheFileArrivesWholeFromThatMoment)
+{
 
     const auto target = tmp.file ("song.nv");
     ASSERT_TRUE (target.replaceWithText ("the old sketch"));
@@ -80,14 +92,8 @@ TEST (EditorSketchSave, TheGestureReturnsAtOnceAndTheFileArrivesWholeFromThatMom
     EXPECT_EQ (temporariesIn (tmp), 0);
 }
 
-TEST (EditorSketchSave, SavesWaitTheirTurnAndCancelStopsThem)
+TEST_F (EditorSketchSave, SavesWaitTheirTurnAndCancelStopsThem)
 {
-    EditorTestRig rig;
-    TempFolder tmp;
-    nvtest::HeldSaveThread held;
-    rig.processor.sketchSaves.setThreadStarter (held.starter());
-    auto& editor = rig.open();
-    fillLargeSketch (rig.processor);
 
     // Two saves of one file with an edit between: the second lands last, whole.
     const auto target = tmp.file ("song.nv");
@@ -120,14 +126,8 @@ TEST (EditorSketchSave, SavesWaitTheirTurnAndCancelStopsThem)
     EXPECT_EQ (temporariesIn (tmp), 0);
 }
 
-TEST (EditorSketchSave, ClosingTheWindowWhileSavingKeepsTheFileAndStillReportsAFailure)
+TEST_F (EditorSketchSave, ClosingTheWindowWhileSavingKeepsTheFileAndStillReportsAFailure)
 {
-    EditorTestRig rig;
-    TempFolder tmp;
-    nvtest::HeldSaveThread held;
-    rig.processor.sketchSaves.setThreadStarter (held.starter());
-    auto& editor = rig.open();
-    fillLargeSketch (rig.processor);
     const auto atGesture = stateOf (rig.processor);
 
     const auto target = tmp.file ("song.nv");
