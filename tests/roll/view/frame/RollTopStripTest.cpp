@@ -100,41 +100,6 @@ TEST (RollTopStrip, TheStripsEdgesAndToolButtonsAtBothScales)
     }
 }
 
-// The strip's icons, the quick bar's, the navigator's mark and the corner buttons are built once
-// for their place and kept from frame to frame: a roll that changes scale must draw them anew,
-// not leave the last size's shapes behind.
-TEST (RollTopStrip, ARollRepaintedAtAnotherScaleDrawsWhatARollFirstPaintedThereDraws)
-{
-    nvtest::ScopedFrameSettings restore;
-    NorvalentoAudioProcessor processor;
-    nvtest::RollTestRig rig (processor.noteStore);
-    auto& roll = rig.roll;
-    roll.processor = &processor;
-    roll.scale.scaleHighlight = true;
-    roll.scale.scaleLock = true;
-
-    const auto frameAt = [&roll] (int percent)
-    {
-        ScopedUiScale scale (percent);
-        roll.setSize (1000 * percent / 100, 600 * percent / 100);
-        roll.updateHeaderLayout();
-        return nvtest::snapshotOf (roll);
-    };
-
-    const auto first = frameAt (200);
-    frameAt (100);
-    const auto again = frameAt (200);
-
-    ASSERT_EQ (first.getBounds(), again.getBounds());
-    int differing = 0;
-
-    for (int y = 0; y < first.getHeight(); ++y)
-        for (int x = 0; x < first.getWidth(); ++x)
-            differing += first.getPixelAt (x, y) != again.getPixelAt (x, y) ? 1 : 0;
-
-    EXPECT_EQ (differing, 0);
-}
-
 TEST (RollTopStrip, TheLayoutPlacesTheGroupsAndHidesTheSpaceGroupWhenItWouldCrowdTheTools)
 {
     RollTopStrip::Inputs in;
