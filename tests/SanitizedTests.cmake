@@ -11,6 +11,7 @@
 set(NV_SANITIZED_SOURCES
     "${NV_SRC}/roll/view/notes/CurveNoteBody.cpp"
     "${NV_SRC}/roll/view/notes/ExpressionGradient.cpp"
+    "${NV_SRC}/roll/view/notes/ExpressionGradientFill.cpp"
     "${NV_SRC}/roll/view/notes/ExpressionGradientMap.cpp"
     "${NV_SRC}/transforms/GradientPresets.cpp"
     "${NV_SRC}/roll/view/notes/NoteBodyGeometry.cpp"

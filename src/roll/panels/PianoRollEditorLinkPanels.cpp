@@ -176,12 +176,19 @@ void PianoRollEditor::paintLinkGhostLayers (juce::Graphics& g)
 
     // The other instances' notes are drawn where the registry keeps them, never copied; the
     // registry visits one instance's notes after another's, so a change of colour ends a layer.
-    InstanceRegistry::get().visitInstanceNotes (processor, hidden, [&] (const Note& note, juce::uint32 colour) {
+    const auto visit = [&] (const Note& note, juce::uint32 colour) {
         if (layerColour.has_value() && *layerColour != colour)
             layer.paint (g, juce::Colour (*layerColour));
 
         layerColour = colour;
         layer.add (note);
+    };
+
+    // The registry takes the visit as a std::function, which keeps a callable as small as one
+    // reference in place: handed the visit itself, with its three captures, it would take memory
+    // on every frame.
+    InstanceRegistry::get().visitInstanceNotes (processor, hidden, [&visit] (const Note& note, juce::uint32 colour) {
+        visit (note, colour);
     });
 
     if (layerColour.has_value())

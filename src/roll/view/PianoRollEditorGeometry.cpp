@@ -7,7 +7,9 @@
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 RollGeometry PianoRollEditor::getGeometry() const noexcept
 {
@@ -220,9 +222,49 @@ juce::String PianoRollEditor::getMidiNoteName (int note)
 
 juce::String PianoRollEditor::getPitchLabel (int midiNote) const
 {
-    const auto found = scale.keyLabels.find (midiNote);
-    const auto custom = found != scale.keyLabels.end() ? found->second.name : juce::String();
-    return RollScale::getPitchLabel (midiNote, custom, scale.nameRowsByDegree, scale.scaleRoot, getScaleMask());
+    const auto spell = [this] (int note) {
+        const auto found = scale.keyLabels.find (note);
+        const auto custom = found != scale.keyLabels.end() ? found->second.name : juce::String();
+        return RollScale::getPitchLabel (note, custom, scale.nameRowsByDegree, scale.scaleRoot, getScaleMask());
+    };
+
+    // Painters ask for the label of every row and every note drawn, each frame: the labels of the
+    // 128 rows are spelt once for each naming of the rows and handed out as shared copies. The key
+    // takes in all the names follow: naming by degree, the root, the scale and the custom names.
+    struct RowNames
+    {
+        std::array<juce::String, 128> names;
+        std::uint64_t key = 0;
+        bool spelt = false;
+    };
+
+    thread_local RowNames rows;
+
+    if (! juce::isPositiveAndBelow (midiNote, (int) rows.names.size()))
+        return spell (midiNote);
+
+    auto key = (std::uint64_t) 0xCBF29CE484222325ull;
+    const auto add = [&key] (std::uint64_t v) { key = (key ^ v) * 0x100000001B3ull; };
+    add (scale.nameRowsByDegree ? 1u : 0u);
+    add ((std::uint64_t) (std::int64_t) scale.scaleRoot);
+    add ((std::uint64_t) (std::int64_t) getScaleMask());
+
+    for (const auto& [note, label] : scale.keyLabels)
+    {
+        add ((std::uint64_t) (std::int64_t) note);
+        add ((std::uint64_t) label.name.hashCode64());
+    }
+
+    if (! rows.spelt || rows.key != key)
+    {
+        for (int note = 0; note < (int) rows.names.size(); ++note)
+            rows.names[(size_t) note] = spell (note);
+
+        rows.key = key;
+        rows.spelt = true;
+    }
+
+    return rows.names[(size_t) midiNote];
 }
 
 void PianoRollEditor::updateKeyboardWidth()

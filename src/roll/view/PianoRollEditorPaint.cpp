@@ -100,6 +100,7 @@
 #include "processor/InstanceRegistry.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/PaintTimer.h"
+#include "ui/foundation/KeptGradient.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 
@@ -408,8 +409,8 @@ void PianoRollEditor::paintKeyboardEdgeShadow (juce::Graphics& g)
     const auto grid = getGridArea();
     const auto left = static_cast<float> (view.keyboardWidth);
 
-    g.setGradientFill (juce::ColourGradient (kKeyboardShadow, left, 0.0f, kKeyboardShadow.withAlpha ((juce::uint8) 0),
-                                             left + kKeyboardShadowWidth, 0.0f, false));
+    g.setGradientFill (keptLinearGradient (kKeyboardShadow, { left, 0.0f }, kKeyboardShadow.withAlpha ((juce::uint8) 0),
+                                           { left + kKeyboardShadowWidth, 0.0f }));
     g.fillRect (juce::Rectangle<float> (left, grid.getY(), kKeyboardShadowWidth, grid.getHeight()));
 }
 
@@ -418,8 +419,8 @@ void PianoRollEditor::paintBottomShadow (juce::Graphics& g)
     const float bottom = getGridArea().getBottom();
     const float top = bottom - kBottomShadowHeight;
 
-    g.setGradientFill (juce::ColourGradient (kBottomShadow.withAlpha ((juce::uint8) 0), 0.0f, top, kBottomShadow,
-                                             0.0f, bottom, false));
+    g.setGradientFill (keptLinearGradient (kBottomShadow.withAlpha ((juce::uint8) 0), { 0.0f, top }, kBottomShadow,
+                                           { 0.0f, bottom }));
     g.fillRect (juce::Rectangle<float> (0.0f, top, static_cast<float> (getWidth()), kBottomShadowHeight));
 }
 

@@ -4,6 +4,7 @@
 
 #include <NorvalentoFonts.h>
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -35,11 +36,40 @@ juce::Typeface::Ptr loadTypeface (const char* data, int size)
     return juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
 }
 
+/** The fonts made last, by face and height. Painters ask for their fonts every frame, and a font
+    made anew takes memory for its shared state each time; a copy of one made before only counts a
+    reference. Each thread keeps its own. */
+struct RecentFonts
+{
+    struct Entry
+    {
+        const juce::Typeface* face = nullptr;
+        float height = 0.0f;
+        juce::Font font;
+        bool used = false;
+    };
+
+    static constexpr int kKept = 96;
+    std::array<Entry, kKept> entries;
+    int next = 0;
+};
+
 juce::Font makeScaledFont (const juce::Typeface::Ptr& typeface, float size, float sizeFactor)
 {
+    thread_local RecentFonts recent;
+    const float height = size * sizeFactor * VoiceStyle::uiScale();
+
+    for (const auto& entry : recent.entries)
+        if (entry.used && entry.face == typeface.get() && entry.height == height)
+            return entry.font;
+
     juce::Font font = typeface != nullptr ? juce::Font (typeface) : juce::Font();
-    font.setHeight (size * sizeFactor * VoiceStyle::uiScale());
+    font.setHeight (height);
     font.setExtraKerningFactor (extraKerning);
+
+    auto& entry = recent.entries[(size_t) recent.next];
+    recent.next = (recent.next + 1) % RecentFonts::kKept;
+    entry = { typeface.get(), height, font, true };
     return font;
 }
 } // namespace

@@ -427,8 +427,11 @@ void PianoRollEditor::paintGrid (juce::Graphics& g)
 
         // 6. Subdivision lines, bent by the groove.
         const auto mid = themes.getTonedGridLineMid();
+        // Kept from frame to frame, so a grid drawn while the view scrolls reuses its storage.
+        thread_local std::vector<RollGrid::SubdivisionLine> subdivisions;
+        RollGrid::subdivisionLines (view.tripletGrid, divisions, ppb, view.gridDivisionChoice >= 0, subdivisions);
 
-        for (const auto& line : RollGrid::subdivisionLines (view.tripletGrid, divisions, ppb, view.gridDivisionChoice >= 0))
+        for (const auto& line : subdivisions)
             for (int beat = firstBeat; beat < lastBeat; ++beat)
                 paintGrooveGridLine (g, beat + line.offset, mid.withAlpha (juce::jlimit (0.0f, 1.0f, line.level * opacity)), area);
 

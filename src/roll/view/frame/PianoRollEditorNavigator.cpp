@@ -13,6 +13,7 @@
 #include "roll/view/frame/RollNavigator.h"
 #include "roll/view/frame/RollPlayheads.h"
 #include "roll/view/panel/RollTriggerLane.h"
+#include "ui/foundation/KeptPath.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -31,6 +32,20 @@ const juce::Colour kGripDots { 0x40FFFFFF };
 const juce::Colour kDimOutside { 0x40000000 };
 
 const juce::String kStar = juce::String::fromUTF8 ("\xe2\x98\x85");
+const juce::String kNavigatorTitle ("Navigation"), kNavigatorDockText ("DOCK");
+
+/** The strip's target mark under the keyboard (its four strokes and its square), built for where
+    it stands and turned as it is drawn: it stands still while the view scrolls. */
+struct NavigatorMarkShapes
+{
+    KeptPath strokes, square;
+};
+
+NavigatorMarkShapes& navigatorMarkShapes()
+{
+    thread_local NavigatorMarkShapes shapes;
+    return shapes;
+}
 } // namespace
 
 void PianoRollEditor::updateNavigatorPitchRange()
@@ -217,17 +232,21 @@ void PianoRollEditor::paintNavigatorStrip (juce::Graphics& g)
         const auto centre = timeMarks.navigatorGripArea.getCentre();
         const auto turn = juce::AffineTransform::rotation (RollNavigator::markAngle (timeline.isPlaying, timeline.playheadBeat),
                                                            centre.x, centre.y);
-        juce::Path strokes;
+        auto& shapes = navigatorMarkShapes();
+        const auto& strokes = shapes.strokes.get ({ centre.x, centre.y }, [centre] (juce::Path& p)
+        {
+            for (const float sx : { -1.0f, 1.0f })
+                for (const float sy : { -1.0f, 1.0f })
+                {
+                    p.startNewSubPath (centre.x + 1.5f * sx, centre.y + 1.5f * sy);
+                    p.lineTo (centre.x + 5.5f * sx, centre.y + 5.5f * sy);
+                }
+        });
 
-        for (const float sx : { -1.0f, 1.0f })
-            for (const float sy : { -1.0f, 1.0f })
-            {
-                strokes.startNewSubPath (centre.x + 1.5f * sx, centre.y + 1.5f * sy);
-                strokes.lineTo (centre.x + 5.5f * sx, centre.y + 5.5f * sy);
-            }
-
-        juce::Path square;
-        square.addRectangle (centre.x - 2.5f, centre.y - 2.5f, 5.0f, 5.0f);
+        const auto& square = shapes.square.get ({ centre.x, centre.y }, [centre] (juce::Path& p)
+        {
+            p.addRectangle (centre.x - 2.5f, centre.y - 2.5f, 5.0f, 5.0f);
+        });
 
         g.setColour (accent.withAlpha ((juce::uint8) 0xB2));
         g.strokePath (strokes, juce::PathStrokeType (1.2f), turn);
@@ -359,7 +378,7 @@ void PianoRollEditor::paintNavigator (juce::Graphics& g)
 
     // 3. The title.
     const auto titleFont = VoiceStyle::juraSemiBold (11.0f);
-    const juce::String title ("Navigation");
+    const auto& title = kNavigatorTitle;
     g.setFont (titleFont);
     g.setColour (juce::Colours::white);
     g.drawText (title,
@@ -386,7 +405,7 @@ void PianoRollEditor::paintNavigator (juce::Graphics& g)
     g.setColour (accent);
     g.drawRoundedRectangle (timeMarks.navigatorDockButton, 3.0f * s, 0.8f);
     g.setFont (VoiceStyle::juraSemiBold (9.0f));
-    g.drawText ("DOCK", timeMarks.navigatorDockButton, juce::Justification::centred, false);
+    g.drawText (kNavigatorDockText, timeMarks.navigatorDockButton, juce::Justification::centred, false);
 
     // 6. The map area.
     const juce::Rectangle<float> map (x + 6.0f * s, y + 24.0f * s, w - 12.0f * s, h - 26.0f * s);

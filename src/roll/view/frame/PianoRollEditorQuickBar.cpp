@@ -7,9 +7,13 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "roll/view/frame/RollQuickBar.h"
+#include "ui/foundation/KeptGradient.h"
+#include "ui/foundation/KeptPath.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
+
+#include <array>
 
 namespace
 {
@@ -19,6 +23,22 @@ struct Palette
     bool light = false;
     juce::Colour accent;
 };
+
+/** The bar's icons as the painter last built them, each for its square: a bar repainted while the
+    view scrolls draws them without building them again. */
+struct QuickBarShapes
+{
+    std::array<KeptPath, RollQuickBarState::numActionButtons> actionIcons;
+    /** The Flip button's icon and its twin's. */
+    std::array<KeptPath, 2> flipIcons;
+    KeptPath tabChevron;
+};
+
+QuickBarShapes& quickBarShapes()
+{
+    thread_local QuickBarShapes shapes;
+    return shapes;
+}
 
 juce::Colour scaledRgb (juce::Colour c, float factor)
 {
@@ -46,8 +66,8 @@ void paintButtonFace (juce::Graphics& g, juce::Rectangle<float> b, float r, floa
         outline = juce::Colour (p.light ? 0xFF94A3B8 : 0xFF475569);
     }
 
-    g.setGradientFill ({ top.withMultipliedAlpha (alpha), 0.0f, b.getY(), bottom.withMultipliedAlpha (alpha), 0.0f,
-                         b.getBottom(), false });
+    g.setGradientFill (keptLinearGradient (top.withMultipliedAlpha (alpha), { 0.0f, b.getY() },
+                                           bottom.withMultipliedAlpha (alpha), { 0.0f, b.getBottom() }));
     g.fillRoundedRectangle (b, r);
 
     if (accent)
@@ -78,50 +98,59 @@ juce::Colour iconColour (bool active, bool noteSelected, const Palette& p)
     return base.withAlpha (active ? 1.0f : (noteSelected ? 0.72f : 0.28f));
 }
 
-/** The icon of action button k in the square q (side Q). */
-void paintActionIcon (juce::Graphics& g, int k, juce::Rectangle<float> q)
+/** The icon of action button k in the square q (side Q); its shape is kept for the next frame. */
+void paintActionIcon (juce::Graphics& g, KeptPath& kept, int k, juce::Rectangle<float> q)
 {
     const float Q = q.getWidth();
     const float v = Q / 24.0f;
     const auto at = [&q, Q] (float fx, float fy) { return juce::Point<float> (q.getX() + fx * Q, q.getY() + fy * Q); };
-    const auto strokes = [&] (std::initializer_list<std::pair<float, float>> spans, std::initializer_list<float> heights,
-                              float width)
+    const auto shape = [&kept, &q] (auto&& build) -> const juce::Path&
+    { return kept.get ({ q.getX(), q.getY(), q.getWidth(), q.getHeight() }, build); };
+    const auto roundStroke = [] (float width)
+    { return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
+    const auto strokes = [&] (std::initializer_list<std::pair<float, float>> spans,
+                              std::initializer_list<float> heights) -> const juce::Path&
     {
-        juce::Path p;
-        auto span = spans.begin();
-        for (const float y : heights)
+        return shape ([&] (juce::Path& p)
         {
-            p.startNewSubPath (at (span->first, y));
-            p.lineTo (at (span->second, y));
-            if (spans.size() > 1)
-                ++span;
-        }
-        g.strokePath (p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            auto span = spans.begin();
+            for (const float y : heights)
+            {
+                p.startNewSubPath (at (span->first, y));
+                p.lineTo (at (span->second, y));
+                if (spans.size() > 1)
+                    ++span;
+            }
+        });
     };
 
     switch (k)
     {
         case 0: // Ramp
-        {
-            juce::Path p;
-            p.addTriangle (q.getX() + 3 * v, q.getY() + 20 * v, q.getX() + 20 * v, q.getY() + 20 * v, q.getX() + 20 * v,
-                           q.getY() + 5 * v);
-            g.fillPath (p);
+            g.fillPath (shape ([&] (juce::Path& p)
+            {
+                p.addTriangle (q.getX() + 3 * v, q.getY() + 20 * v, q.getX() + 20 * v, q.getY() + 20 * v,
+                               q.getX() + 20 * v, q.getY() + 5 * v);
+            }));
             break;
-        }
         case 1: // LFO: one period, up then down.
         {
             const float bulge = 0.34f * 1.2734f;
             const float half = 0.48f;
-            juce::Path p;
-            p.startNewSubPath (at (0.02f, 0.5f));
-            p.cubicTo (at (0.02f + 0.3642f * half, 0.5f - bulge), at (0.02f + 0.6358f * half, 0.5f - bulge), at (0.5f, 0.5f));
-            p.cubicTo (at (0.5f + 0.3642f * half, 0.5f + bulge), at (0.5f + 0.6358f * half, 0.5f + bulge), at (0.98f, 0.5f));
-            g.strokePath (p, juce::PathStrokeType (2.3f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.strokePath (shape ([&] (juce::Path& p)
+            {
+                p.startNewSubPath (at (0.02f, 0.5f));
+                p.cubicTo (at (0.02f + 0.3642f * half, 0.5f - bulge), at (0.02f + 0.6358f * half, 0.5f - bulge),
+                           at (0.5f, 0.5f));
+                p.cubicTo (at (0.5f + 0.3642f * half, 0.5f + bulge), at (0.5f + 0.6358f * half, 0.5f + bulge),
+                           at (0.98f, 0.5f));
+            }), roundStroke (2.3f));
             break;
         }
         case 2: // Strum
-            strokes ({ { 0.625f, 0.875f }, { 0.375f, 0.875f }, { 0.125f, 0.875f } }, { 0.208f, 0.5f, 0.792f }, 3.0f);
+            g.strokePath (strokes ({ { 0.625f, 0.875f }, { 0.375f, 0.875f }, { 0.125f, 0.875f } },
+                                   { 0.208f, 0.5f, 0.792f }),
+                          roundStroke (3.0f));
             break;
         case 3: // Join: two overlapping rounded squares.
         {
@@ -136,20 +165,21 @@ void paintActionIcon (juce::Graphics& g, int k, juce::Rectangle<float> q)
             const float ring = 0.24f * Q;
             g.drawEllipse (juce::Rectangle<float> (ring, ring).withCentre (at (0.2f, 0.3f)), 1.8f);
             g.drawEllipse (juce::Rectangle<float> (ring, ring).withCentre (at (0.2f, 0.7f)), 1.8f);
-            juce::Path p;
-            p.startNewSubPath (at (0.3f, 0.37f));
-            p.lineTo (at (0.52f, 0.6f));
-            p.startNewSubPath (at (0.3f, 0.63f));
-            p.lineTo (at (0.52f, 0.4f));
-            p.startNewSubPath (at (0.583f, 0.5f));
-            p.lineTo (at (0.667f, 0.5f));
-            p.startNewSubPath (at (0.833f, 0.5f));
-            p.lineTo (at (0.917f, 0.5f));
-            g.strokePath (p, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.strokePath (shape ([&] (juce::Path& p)
+            {
+                p.startNewSubPath (at (0.3f, 0.37f));
+                p.lineTo (at (0.52f, 0.6f));
+                p.startNewSubPath (at (0.3f, 0.63f));
+                p.lineTo (at (0.52f, 0.4f));
+                p.startNewSubPath (at (0.583f, 0.5f));
+                p.lineTo (at (0.667f, 0.5f));
+                p.startNewSubPath (at (0.833f, 0.5f));
+                p.lineTo (at (0.917f, 0.5f));
+            }), roundStroke (2.0f));
             break;
         }
         case 5: // Unison
-            strokes ({ { 0.125f, 0.875f } }, { 0.208f, 0.5f, 0.792f }, 2.6f);
+            g.strokePath (strokes ({ { 0.125f, 0.875f } }, { 0.208f, 0.5f, 0.792f }), roundStroke (2.6f));
             break;
         case 6: // Arp: three steps rising to the right.
             for (const auto& corner : { juce::Point<float> (2, 15), juce::Point<float> (9.5f, 9.5f), juce::Point<float> (17, 4) })
@@ -157,10 +187,11 @@ void paintActionIcon (juce::Graphics& g, int k, juce::Rectangle<float> q)
             break;
         case 7: // Quantize: a line and two bars snapped to it.
         {
-            juce::Path p;
-            p.startNewSubPath (at (0.12f, 0.04f));
-            p.lineTo (at (0.12f, 0.96f));
-            g.strokePath (p, juce::PathStrokeType (2.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            g.strokePath (shape ([&] (juce::Path& p)
+            {
+                p.startNewSubPath (at (0.12f, 0.04f));
+                p.lineTo (at (0.12f, 0.96f));
+            }), roundStroke (2.6f));
             g.fillRoundedRectangle (juce::Rectangle<float> (at (0.26f, 0.12f), at (0.94f, 0.4f)), 2.0f);
             g.fillRoundedRectangle (juce::Rectangle<float> (at (0.26f, 0.58f), at (0.7f, 0.86f)), 2.0f);
             break;
@@ -170,30 +201,33 @@ void paintActionIcon (juce::Graphics& g, int k, juce::Rectangle<float> q)
     }
 }
 
-void paintFlipIcon (juce::Graphics& g, juce::Rectangle<float> q, bool vertical)
+void paintFlipIcon (juce::Graphics& g, KeptPath& kept, juce::Rectangle<float> q, bool vertical)
 {
     const float u = q.getWidth() / 256.0f;
     const auto pt = [&] (float x, float y) { return juce::Point<float> (q.getX() + x * u, q.getY() + y * u); };
-    juce::Path p;
 
-    if (vertical)
-    {
-        p.addTriangle (pt (56, 104), pt (216, 104), pt (56, 40));
-        p.addTriangle (pt (56, 152), pt (216, 152), pt (56, 216));
-    }
-    else
-    {
-        p.addTriangle (pt (40, 200), pt (104, 200), pt (104, 40));
-        p.addTriangle (pt (152, 200), pt (216, 200), pt (152, 40));
-    }
+    const auto place = { q.getX(), q.getY(), q.getWidth(), q.getHeight(), vertical ? 1.0f : 0.0f };
 
-    g.fillPath (p);
+    g.fillPath (kept.get (place, [&] (juce::Path& p)
+    {
+        if (vertical)
+        {
+            p.addTriangle (pt (56, 104), pt (216, 104), pt (56, 40));
+            p.addTriangle (pt (56, 152), pt (216, 152), pt (56, 216));
+        }
+        else
+        {
+            p.addTriangle (pt (40, 200), pt (104, 200), pt (104, 40));
+            p.addTriangle (pt (152, 200), pt (216, 200), pt (152, 40));
+        }
+    }));
 }
 } // namespace
 
 void PianoRollEditor::paintQuickBar (juce::Graphics& g)
 {
     auto& bar = quickBar;
+    auto& shapes = quickBarShapes();
     const int width = getWidth();
     const float u = Settings::get().getUiScale();
     const auto m = RollQuickBar::computeMeasures (getGridArea(), getGridBottom(),
@@ -225,7 +259,7 @@ void PianoRollEditor::paintQuickBar (juce::Graphics& g)
             const auto look = RollQuickBar::actionButtonLook (k, bar, selected);
             paintButtonFace (g, b, r, look.alpha, look.accent, p);
             g.setColour (iconColour (look.active, selected, p));
-            paintActionIcon (g, k, iconSquare (b));
+            paintActionIcon (g, shapes.actionIcons[(size_t) k], k, iconSquare (b));
         }
 
         // The clock is read only while a flyout moves, so an idle bar costs no clock read.
@@ -243,7 +277,7 @@ void PianoRollEditor::paintQuickBar (juce::Graphics& g)
             const float alpha = (selected ? 1.0f : 0.35f) * (flip.open ? bar.quickBarOpacity : bar.quickBarOpacity * 0.75f);
             paintButtonFace (g, b, r, alpha, flip.open && selected, p);
             g.setColour (iconColour (flip.open, selected, p));
-            paintFlipIcon (g, iconSquare (b), bar.flipVertical);
+            paintFlipIcon (g, shapes.flipIcons[0], iconSquare (b), bar.flipVertical);
 
             if (flip.anim > 0.01f)
             {
@@ -251,7 +285,7 @@ void PianoRollEditor::paintQuickBar (juce::Graphics& g)
                 bar.flipButtonBounds[1] = twin;
                 paintButtonFace (g, twin, r, flip.anim * alpha, false, p);
                 g.setColour (iconColour (false, true, p).withMultipliedAlpha (flip.anim));
-                paintFlipIcon (g, iconSquare (twin), ! bar.flipVertical);
+                paintFlipIcon (g, shapes.flipIcons[1], iconSquare (twin), ! bar.flipVertical);
             }
             else
             {
@@ -308,10 +342,12 @@ void PianoRollEditor::paintQuickBar (juce::Graphics& g)
 
     const float cx = tab.getCentreX(), cy = tab.getCentreY();
     const float tip = tools.quickBarCollapsed ? 3.6f : -3.6f;
-    juce::Path chevron;
-    chevron.startNewSubPath (cx - 9.0f, cy - tip * 2.4f / 3.6f);
-    chevron.lineTo (cx, cy + tip);
-    chevron.lineTo (cx + 9.0f, cy - tip * 2.4f / 3.6f);
+    const auto& chevron = shapes.tabChevron.get ({ cx, cy, tip }, [cx, cy, tip] (juce::Path& path)
+    {
+        path.startNewSubPath (cx - 9.0f, cy - tip * 2.4f / 3.6f);
+        path.lineTo (cx, cy + tip);
+        path.lineTo (cx + 9.0f, cy - tip * 2.4f / 3.6f);
+    });
     g.setColour (juce::Colour (0xFFCBD5E1).withAlpha (bar.quickBarTabHover ? 0.85f : 0.22f));
     g.strokePath (chevron, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }

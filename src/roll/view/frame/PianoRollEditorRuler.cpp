@@ -48,7 +48,12 @@ void PianoRollEditor::paintTimeRuler (juce::Graphics& g)
     in.divisions = getGridDivisionsPerBeat();
     in.uiScale = s;
 
-    for (const auto& mark : RollRuler::subdivisionTicks (in))
+    // Kept from frame to frame, so a ruler redrawn while the view scrolls reuses their storage.
+    thread_local std::vector<RollRuler::Tick> ticks;
+    thread_local std::vector<RollRuler::Label> labels;
+    RollRuler::subdivisionTicks (in, ticks);
+
+    for (const auto& mark : ticks)
     {
         g.setColour (rulerText.withAlpha (mark.alpha));
         g.fillRect (static_cast<int> (mark.x), view.gridTop - 1 - mark.height, 1, mark.height);
@@ -65,13 +70,17 @@ void PianoRollEditor::paintTimeRuler (juce::Graphics& g)
         g.setFont (VoiceStyle::juraMedium (9.0f));
         g.setColour (rulerText.withAlpha (0.55f * fade));
 
-        for (const auto& label : RollRuler::beatNumbers (in))
+        RollRuler::beatNumbers (in, labels);
+
+        for (const auto& label : labels)
             g.drawText (label.text, labelBox (label.x), juce::Justification::centred, true);
     }
 
     g.setFont (VoiceStyle::juraSemiBold (10.0f));
     g.setColour (rulerText);
 
-    for (const auto& label : RollRuler::barNumbers (in))
+    RollRuler::barNumbers (in, labels);
+
+    for (const auto& label : labels)
         g.drawText (label.text, labelBox (label.x), juce::Justification::centred, true);
 }

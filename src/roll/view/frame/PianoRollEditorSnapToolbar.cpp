@@ -39,18 +39,21 @@ void PianoRollEditor::paintSnapToolbar (juce::Graphics& g)
     in.modifiers = juce::ModifierKeys::currentModifiers;
     in.accent = ThemeStore::get().getAccent();
 
-    const auto items = SnapToolbar::items (in);
+    // Kept from frame to frame, so a toolbar redrawn while the view scrolls reuses their storage.
+    thread_local std::vector<SnapToolbar::Item> items;
+    thread_local std::vector<float> widths, xs;
+    SnapToolbar::items (in, items);
     const float s = Settings::get().getUiScale();
     const auto font = VoiceStyle::juraSemiBold (11.0f);
 
-    std::vector<float> widths;
+    widths.clear();
 
     for (const auto& item : items)
         widths.push_back (font.getStringWidthFloat (item.text));
 
     const float ty = getGridArea().getBottom() + (static_cast<float> (view.laneStripHeight) - 16.0f * s) / 2.0f;
-    const auto xs = SnapToolbar::itemPositions (widths, static_cast<float> (getWidth()),
-                                                ex.expressionHeaderContentEnd + 8.0f * s, s);
+    SnapToolbar::itemPositions (widths, static_cast<float> (getWidth()), ex.expressionHeaderContentEnd + 8.0f * s, s,
+                                xs);
     const float gap = SnapToolbar::kGap * s;
     const float dot = SnapToolbar::kDot * s;
 

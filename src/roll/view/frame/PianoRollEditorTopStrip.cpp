@@ -9,9 +9,13 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "hosting/scan/SvgArcPath.h"
 #include "roll/view/frame/RollTopStrip.h"
+#include "ui/foundation/KeptGradient.h"
+#include "ui/foundation/KeptPath.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
+
+#include <array>
 
 namespace
 {
@@ -28,9 +32,28 @@ const juce::Colour kShadowColour { 0x60000000 };
 const juce::Colour kGlyphShadow = juce::Colours::black.withAlpha (0.35f);
 constexpr float kCorner = 2.5f;
 
+// The strip's words, made once: a text made from a literal takes memory each time, and the strip
+// draws these every frame.
+const juce::String kAutoSegmentText ("AUTO"), kTriggerSegmentText ("TRIGGER"), kOffSegmentText ("OFF");
+const juce::String kSpaceLabelText ("Space:"), kSpaceDawText ("DAW"), kSpacePluginText ("PLUGIN");
+
+/** The strip's icons and key shapes as the painter last built them, each for its place and the UI
+    scale: a strip repainted while the view scrolls draws them without building them again. */
+struct TopStripShapes
+{
+    KeptPath gridTriangle, magnet, lockBody, lockShackle, keyBow, keyBlade, keySlot, groove, gear, spacePill;
+    std::array<KeptPath, 3> playbackSegments;
+};
+
+TopStripShapes& topStripShapes()
+{
+    thread_local TopStripShapes shapes;
+    return shapes;
+}
+
 void verticalGradient (juce::Graphics& g, juce::Colour top, juce::Colour bottom, juce::Rectangle<float> area)
 {
-    g.setGradientFill ({ top, 0.0f, area.getY(), bottom, 0.0f, area.getBottom(), false });
+    g.setGradientFill (keptLinearGradient (top, { 0.0f, area.getY() }, bottom, { 0.0f, area.getBottom() }));
 }
 
 void dropShadow (juce::Graphics& g, juce::Rectangle<float> area, int radius, int offsetY)
@@ -80,31 +103,35 @@ juce::AffineTransform unitSquare (juce::Rectangle<float> button, float units, fl
                                                         button.getCentreY() - units * k / 2.0f);
 }
 
-void paintMagnet (juce::Graphics& g, juce::Rectangle<float> button, float s, bool on, juce::Colour accent)
+void paintMagnet (juce::Graphics& g, KeptPath& kept, juce::Rectangle<float> button, float s, bool on,
+                  juce::Colour accent)
 {
     const juce::Colour c = on ? accent : kIdleGlyph;
     const float k = std::min (25.0f * s, 24.0f * s) * 0.82f / 256.0f;
     const auto toButton = unitSquare (button, 256.0f, k);
 
-    juce::Path magnet;
-    magnet.startNewSubPath (48, 48);
-    magnet.lineTo (104, 48);
-    magnet.lineTo (104, 144);
-    magnet.cubicTo (104, 157.25f, 125.35f, 168, 128, 168);
-    magnet.cubicTo (130.65f, 168, 152, 157.25f, 152, 144);
-    magnet.lineTo (152, 48);
-    magnet.lineTo (208, 48);
-    magnet.lineTo (208, 144);
-    magnet.cubicTo (208, 188.18f, 172.18f, 224, 128, 224);
-    magnet.cubicTo (83.82f, 224, 48, 188.18f, 48, 144);
-    magnet.closeSubPath();
-    magnet.applyTransform (toButton);
+    const auto& magnet = kept.get ({ button.getX(), button.getY(), button.getWidth(), button.getHeight(), s },
+                                   [&toButton] (juce::Path& p)
+    {
+        p.startNewSubPath (48, 48);
+        p.lineTo (104, 48);
+        p.lineTo (104, 144);
+        p.cubicTo (104, 157.25f, 125.35f, 168, 128, 168);
+        p.cubicTo (130.65f, 168, 152, 157.25f, 152, 144);
+        p.lineTo (152, 48);
+        p.lineTo (208, 48);
+        p.lineTo (208, 144);
+        p.cubicTo (208, 188.18f, 172.18f, 224, 128, 224);
+        p.cubicTo (83.82f, 224, 48, 188.18f, 48, 144);
+        p.closeSubPath();
+        p.applyTransform (toButton);
+    });
 
     g.setColour (kGlyphShadow);
     g.fillPath (magnet, juce::AffineTransform::translation (0.8f, 1.5f));
     const auto top = juce::Point<float> (128, 0).transformedBy (toButton);
     const auto bottom = juce::Point<float> (128, 224).transformedBy (toButton);
-    g.setGradientFill ({ c.brighter (0.3f), top, c.darker (0.3f), bottom, false });
+    g.setGradientFill (keptLinearGradient (c.brighter (0.3f), top, c.darker (0.3f), bottom));
     g.fillPath (magnet);
 
     g.setColour (on ? c.darker (0.6f) : juce::Colour (0xFF1E293B));
@@ -114,24 +141,29 @@ void paintMagnet (juce::Graphics& g, juce::Rectangle<float> button, float s, boo
         g.drawLine ({ a.transformedBy (toButton), b.transformedBy (toButton) }, band);
 }
 
-void paintLock (juce::Graphics& g, juce::Rectangle<float> button, float s)
+void paintLock (juce::Graphics& g, TopStripShapes& shapes, juce::Rectangle<float> button, float s)
 {
     const juce::Colour c = kAmber;
     const float k = std::min (25.0f * s, 24.0f * s) * 0.72f / 24.0f;
     const auto t = unitSquare (button, 24.0f, k);
     constexpr float h = 5.0f * 0.552284777f;
+    const auto place = { button.getX(), button.getY(), button.getWidth(), button.getHeight(), s };
 
-    juce::Path body;
-    body.addRoundedRectangle (3.0f, 10.0f, 18.0f, 12.0f, 2.0f);
-    body.applyTransform (t);
+    const auto& body = shapes.lockBody.get (place, [&t] (juce::Path& p)
+    {
+        p.addRoundedRectangle (3.0f, 10.0f, 18.0f, 12.0f, 2.0f);
+        p.applyTransform (t);
+    });
 
-    juce::Path shackle;
-    shackle.startNewSubPath (7, 10);
-    shackle.lineTo (7, 7);
-    shackle.cubicTo (7, 7 - h, 12 - h, 2, 12, 2);
-    shackle.cubicTo (12 + h, 2, 17, 7 - h, 17, 7);
-    shackle.lineTo (17, 10);
-    shackle.applyTransform (t);
+    const auto& shackle = shapes.lockShackle.get (place, [&t] (juce::Path& p)
+    {
+        p.startNewSubPath (7, 10);
+        p.lineTo (7, 7);
+        p.cubicTo (7, 7 - h, 12 - h, 2, 12, 2);
+        p.cubicTo (12 + h, 2, 17, 7 - h, 17, 7);
+        p.lineTo (17, 10);
+        p.applyTransform (t);
+    });
 
     const float width = std::max (2.0f * k, 1.2f);
     const auto shadowShift = juce::AffineTransform::translation (0.8f, 1.5f);
@@ -140,8 +172,8 @@ void paintLock (juce::Graphics& g, juce::Rectangle<float> button, float s)
     g.strokePath (shackle, juce::PathStrokeType (width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
                   shadowShift);
 
-    g.setGradientFill ({ c.brighter (0.3f), juce::Point<float> (12, 10).transformedBy (t), c.darker (0.2f),
-                         juce::Point<float> (12, 22).transformedBy (t), false });
+    g.setGradientFill (keptLinearGradient (c.brighter (0.3f), juce::Point<float> (12, 10).transformedBy (t),
+                                           c.darker (0.2f), juce::Point<float> (12, 22).transformedBy (t)));
     g.fillPath (body);
     g.setColour (c);
     g.strokePath (shackle, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -153,35 +185,47 @@ void paintLock (juce::Graphics& g, juce::Rectangle<float> button, float s)
     g.fillEllipse (juce::Rectangle<float> (2.4f * k, 2.4f * k).withCentre (keyhole));
 }
 
-void paintKey (juce::Graphics& g, juce::Rectangle<float> button, float s, bool on, juce::Colour accent)
+/** The points joined by straight lines (closed back to the first when asked), moved by t. */
+void addPolyline (juce::Path& p, std::initializer_list<juce::Point<float>> points, bool closed,
+                  const juce::AffineTransform& t)
+{
+    bool first = true;
+    for (auto point : points)
+    {
+        if (first)
+            p.startNewSubPath (point);
+        else
+            p.lineTo (point);
+        first = false;
+    }
+    if (closed)
+        p.closeSubPath();
+    p.applyTransform (t);
+}
+
+void paintKey (juce::Graphics& g, TopStripShapes& shapes, juce::Rectangle<float> button, float s, bool on,
+               juce::Colour accent)
 {
     const juce::Colour c = on ? accent : kIdleGlyph;
     const float k = std::min (25.0f * s, 24.0f * s) * 0.72f / 24.0f;
     const auto t = unitSquare (button, 24.0f, k);
-    const auto polyline = [&t] (std::initializer_list<juce::Point<float>> points, bool closed)
-    {
-        juce::Path p;
-        bool first = true;
-        for (auto point : points)
-        {
-            if (first)
-                p.startNewSubPath (point);
-            else
-                p.lineTo (point);
-            first = false;
-        }
-        if (closed)
-            p.closeSubPath();
-        p.applyTransform (t);
-        return p;
-    };
+    const auto place = { button.getX(), button.getY(), button.getWidth(), button.getHeight(), s };
 
-    const auto bow = polyline ({ { 12.4f, 2.7f }, { 15.8f, 2.7f }, { 21.3f, 8.2f }, { 21.3f, 11.6f }, { 17.6f, 15.3f },
-                                 { 14.2f, 15.3f }, { 8.7f, 9.8f }, { 8.7f, 6.4f } }, true);
-    const auto blade = polyline ({ { 9.4f, 10.6f }, { 2.586f, 17.414f }, { 2, 18.828f }, { 2, 21 }, { 3, 22 }, { 6, 22 },
-                                   { 7, 21 }, { 7, 20 }, { 8, 19 }, { 9, 19 }, { 10, 18 }, { 10, 17 }, { 11, 16 },
-                                   { 11.586f, 16 }, { 12.4f, 15.186f } }, false);
-    const auto slot = polyline ({ { 14, 7 }, { 17, 10 } }, false);
+    const auto& bow = shapes.keyBow.get (place, [&t] (juce::Path& p)
+    {
+        addPolyline (p, { { 12.4f, 2.7f }, { 15.8f, 2.7f }, { 21.3f, 8.2f }, { 21.3f, 11.6f }, { 17.6f, 15.3f },
+                          { 14.2f, 15.3f }, { 8.7f, 9.8f }, { 8.7f, 6.4f } }, true, t);
+    });
+    const auto& blade = shapes.keyBlade.get (place, [&t] (juce::Path& p)
+    {
+        addPolyline (p, { { 9.4f, 10.6f }, { 2.586f, 17.414f }, { 2, 18.828f }, { 2, 21 }, { 3, 22 }, { 6, 22 },
+                          { 7, 21 }, { 7, 20 }, { 8, 19 }, { 9, 19 }, { 10, 18 }, { 10, 17 }, { 11, 16 },
+                          { 11.586f, 16 }, { 12.4f, 15.186f } }, false, t);
+    });
+    const auto& slot = shapes.keySlot.get (place, [&t] (juce::Path& p)
+    {
+        addPolyline (p, { { 14, 7 }, { 17, 10 } }, false, t);
+    });
     const float w = std::max (1.8f * k, 1.2f);
     const juce::PathStrokeType round (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
@@ -190,16 +234,16 @@ void paintKey (juce::Graphics& g, juce::Rectangle<float> button, float s, bool o
                   juce::AffineTransform::translation (0.8f, 1.5f));
     g.setColour (c.withAlpha (0.15f));
     g.fillPath (bow);
-    g.setGradientFill ({ c.brighter (0.3f), juce::Point<float> (12, 0).transformedBy (t), c.darker (0.3f),
-                         juce::Point<float> (12, 24).transformedBy (t), false });
+    g.setGradientFill (keptLinearGradient (c.brighter (0.3f), juce::Point<float> (12, 0).transformedBy (t),
+                                           c.darker (0.3f), juce::Point<float> (12, 24).transformedBy (t)));
     g.strokePath (bow, round);
     g.setColour (c);
     g.strokePath (blade, round);
     g.strokePath (slot, round);
 }
 
-void paintGrooveGlyph (juce::Graphics& g, juce::Rectangle<float> button, float s, bool active, float swing,
-                       juce::Colour accent)
+void paintGrooveGlyph (juce::Graphics& g, KeptPath& kept, juce::Rectangle<float> button, float s, bool active,
+                       float swing, juce::Colour accent)
 {
     const juce::Colour c = active ? accent : kIdleGlyph;
     const float cx = button.getCentreX(), cy = button.getCentreY();
@@ -208,25 +252,28 @@ void paintGrooveGlyph (juce::Graphics& g, juce::Rectangle<float> button, float s
     const float a = hh * (0.4f + 0.6f * std::min (1.0f, std::abs (swing)));
     const float mx = cx - hw + 2.0f * hw * p;
 
-    juce::Path glyph;
-    glyph.startNewSubPath (cx - hw, cy);
-    glyph.lineTo (cx + hw, cy);
-    glyph.startNewSubPath (cx - hw, cy - hh);
-    glyph.lineTo (cx - hw, cy + hh);
-    glyph.startNewSubPath (cx + hw, cy - hh);
-    glyph.lineTo (cx + hw, cy + hh);
-    glyph.startNewSubPath (mx, cy - a);
-    glyph.lineTo (mx, cy + a);
+    const auto& glyph = kept.get ({ button.getX(), button.getY(), button.getWidth(), button.getHeight(), s, swing },
+                                  [cx, cy, hw, hh, mx, a] (juce::Path& path)
+    {
+        path.startNewSubPath (cx - hw, cy);
+        path.lineTo (cx + hw, cy);
+        path.startNewSubPath (cx - hw, cy - hh);
+        path.lineTo (cx - hw, cy + hh);
+        path.startNewSubPath (cx + hw, cy - hh);
+        path.lineTo (cx + hw, cy + hh);
+        path.startNewSubPath (mx, cy - a);
+        path.lineTo (mx, cy + a);
+    });
 
     const juce::PathStrokeType stroke (std::max (2.0f * s, 1.4f), juce::PathStrokeType::curved,
                                        juce::PathStrokeType::rounded);
     g.setColour (kGlyphShadow);
     g.strokePath (glyph, stroke, juce::AffineTransform::translation (0.8f, 1.5f));
-    g.setGradientFill ({ c.brighter (0.3f), cx, cy - hh, c.darker (0.3f), cx, cy + hh, false });
+    g.setGradientFill (keptLinearGradient (c.brighter (0.3f), { cx, cy - hh }, c.darker (0.3f), { cx, cy + hh }));
     g.strokePath (glyph, stroke);
 }
 
-void paintGear (juce::Graphics& g, juce::Rectangle<float> button, float s)
+void paintGear (juce::Graphics& g, KeptPath& kept, juce::Rectangle<float> button, float s)
 {
     verticalGradient (g, kUnlitTop, kUnlitBottom, button);
     g.fillRoundedRectangle (button, kCorner);
@@ -235,10 +282,14 @@ void paintGear (juce::Graphics& g, juce::Rectangle<float> button, float s)
     g.setColour (kButtonOutline);
     g.drawRoundedRectangle (button, kCorner, 0.8f);
 
-    auto gear = makeGearIconPath();
-
     const float k = 22.0f * s * 0.7f / 24.0f;
-    gear.applyTransform (unitSquare (button, 24.0f, k));
+    const auto& gear = kept.get ({ button.getX(), button.getY(), button.getWidth(), button.getHeight(), s },
+                                 [&] (juce::Path& p)
+    {
+        p = makeGearIconPath();
+        p.applyTransform (unitSquare (button, 24.0f, k));
+    });
+
     g.setColour (juce::Colour (0xFFCBD5E1));
     g.strokePath (gear, juce::PathStrokeType (1.5f * k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
@@ -252,6 +303,7 @@ void PianoRollEditor::paintTopStrip (juce::Graphics& g)
     const auto& theme = ThemeStore::get();
     const auto background = theme.getBackground();
     const auto accent = theme.getAccent();
+    auto& shapes = topStripShapes();
 
     RollTopStrip::Inputs in;
     in.width = W;
@@ -288,21 +340,23 @@ void PianoRollEditor::paintTopStrip (juce::Graphics& g)
         g.fillRect (8.0f, b.getY(), 27.0f * s - 4.0f, 1.0f);
         g.setColour (kButtonOutline);
         g.drawRoundedRectangle (b, 2.0f, 0.8f);
-        juce::Path triangle;
         const float cx = b.getCentreX(), cy = b.getCentreY();
-        triangle.addTriangle (cx - 3.8f, cy - 2.2f, cx + 3.8f, cy - 2.2f, cx, cy + 3.0f);
+        const auto& triangle = shapes.gridTriangle.get ({ cx, cy }, [cx, cy] (juce::Path& p)
+        {
+            p.addTriangle (cx - 3.8f, cy - 2.2f, cx + 3.8f, cy - 2.2f, cx, cy + 3.0f);
+        });
         g.setColour (juce::Colour (0xFFD0D8E0));
         g.fillPath (triangle);
     }
 
     // 3, 4. Snapping and scale.
-    paintMagnet (g, layout.snapButton, s,
+    paintMagnet (g, shapes.magnet, layout.snapButton, s,
                  timeline.timeSnapEnabled || timeline.pitchSnapEnabled || scale.tuningSnapEnabled, accent);
 
     if (scale.scaleHighlight && scale.scaleLock)
-        paintLock (g, layout.scaleButton, s);
+        paintLock (g, shapes, layout.scaleButton, s);
     else
-        paintKey (g, layout.scaleButton, s, scale.scaleHighlight, accent);
+        paintKey (g, shapes, layout.scaleButton, s, scale.scaleHighlight, accent);
 
     // 5. Scale label.
     if (scale.scaleHighlight)
@@ -313,13 +367,15 @@ void PianoRollEditor::paintTopStrip (juce::Graphics& g)
     }
 
     // 6. Groove.
-    paintGrooveGlyph (g, layout.grooveButton, s, tools.grooveSettings.isActive(), tools.grooveSettings.swing, accent);
+    paintGrooveGlyph (g, shapes.groove, layout.grooveButton, s, tools.grooveSettings.isActive(),
+                      tools.grooveSettings.swing, accent);
 
     // 7 .. 9. Playback label and segments.
     g.setFont (VoiceStyle::juraSemiBold (15.0f));
     g.setColour (theme.getSecondaryTextColour());
-    g.drawText ("Playback:", juce::Rectangle<float> ((float) (int) layout.playbackLabel.getX(), 0.0f,
-                                                     (float) (int) layout.playbackLabel.getWidth(), (float) H).toNearestInt(),
+    g.drawText (RollTopStrip::playbackLabelText(),
+                juce::Rectangle<float> ((float) (int) layout.playbackLabel.getX(), 0.0f,
+                                        (float) (int) layout.playbackLabel.getWidth(), (float) H).toNearestInt(),
                 juce::Justification::centredLeft, true);
 
     dropShadow (g, layout.autoSegment.withWidth (154.0f * s), 4, 3);
@@ -327,21 +383,29 @@ void PianoRollEditor::paintTopStrip (juce::Graphics& g)
     struct Segment
     {
         juce::Rectangle<float> area;
-        const char* text;
+        const juce::String& text;
         bool lit;
         juce::Colour colour;
         bool roundLeft, roundRight;
+        KeptPath& shape;
     };
-    const Segment segments[] { { layout.autoSegment, "AUTO", lit.autoLit, accent, true, false },
-                               { layout.triggerSegment, "TRIGGER", lit.triggerLit, theme.getAccent2(), false, false },
-                               { layout.offSegment, "OFF", lit.offLit, juce::Colour (0xFF64748B), false, true } };
+    const Segment segments[] {
+        { layout.autoSegment, kAutoSegmentText, lit.autoLit, accent, true, false, shapes.playbackSegments[0] },
+        { layout.triggerSegment, kTriggerSegmentText, lit.triggerLit, theme.getAccent2(), false, false,
+          shapes.playbackSegments[1] },
+        { layout.offSegment, kOffSegmentText, lit.offLit, juce::Colour (0xFF64748B), false, true,
+          shapes.playbackSegments[2] }
+    };
 
     for (const auto& seg : segments)
     {
         const auto a = seg.area;
-        juce::Path shape;
-        shape.addRoundedRectangle (a.getX(), a.getY(), a.getWidth(), a.getHeight(), kCorner, kCorner, seg.roundLeft,
+        const auto& shape = seg.shape.get ({ a.getX(), a.getY(), a.getWidth(), a.getHeight() },
+                                           [&seg, a] (juce::Path& p)
+        {
+            p.addRoundedRectangle (a.getX(), a.getY(), a.getWidth(), a.getHeight(), kCorner, kCorner, seg.roundLeft,
                                    seg.roundRight, seg.roundLeft, seg.roundRight);
+        });
         const float lineX = seg.roundLeft ? a.getX() + 2.5f : a.getX();
         const float lineWidth = a.getWidth() - 2.5f;
 
@@ -373,7 +437,7 @@ void PianoRollEditor::paintTopStrip (juce::Graphics& g)
 
     // 10. Gear.
     dropShadow (g, layout.gearButton, 4, 3);
-    paintGear (g, layout.gearButton, s);
+    paintGear (g, shapes.gear, layout.gearButton, s);
 
     // 11. Space group.
     if (layout.spaceShown)
@@ -382,17 +446,17 @@ void PianoRollEditor::paintTopStrip (juce::Graphics& g)
         g.fillRect (layout.separatorX, 12.0f, 1.0f, (float) H - 24.0f);
         g.setFont (VoiceStyle::juraSemiBold (15.0f));
         g.setColour (theme.getSecondaryTextColour());
-        g.drawText ("Space:", layout.spaceLabel.toNearestInt(), juce::Justification::centredLeft, true);
+        g.drawText (kSpaceLabelText, layout.spaceLabel.toNearestInt(), juce::Justification::centredLeft, true);
 
         const auto pill = layout.spacePill;
         const auto colour = tools.spaceBarDAW ? theme.getAccent2() : accent;
         dropShadow (g, pill, 4, 3);
-        juce::Path shape;
-        shape.addRoundedRectangle (pill, kCorner);
+        const auto& shape = shapes.spacePill.get ({ pill.getX(), pill.getY(), pill.getWidth(), pill.getHeight() },
+                                                  [pill] (juce::Path& p) { p.addRoundedRectangle (pill, kCorner); });
         fillKey (g, shape, pill, true, colour, pill.getX() + 2.5f, 62.0f * s - 5.0f);
         g.setFont (VoiceStyle::sairaSemiBold (14.0f));
-        drawShadowedText (g, tools.spaceBarDAW ? "DAW" : "PLUGIN", pill.toNearestInt(), juce::Justification::centred,
-                          juce::Colours::white);
+        drawShadowedText (g, tools.spaceBarDAW ? kSpaceDawText : kSpacePluginText, pill.toNearestInt(),
+                          juce::Justification::centred, juce::Colours::white);
     }
 
     // 12. Hit rectangles of this frame.

@@ -7,7 +7,10 @@ void RollGlyphs::draw (juce::Graphics& g, Symbol symbol, juce::Rectangle<float> 
     // A symbol is about as tall as a capital letter of the font.
     const float size = fontHeight * 0.62f;
     const auto c = box.getCentre();
-    juce::Path path;
+    // Symbols are drawn in every frame of the strips that show them: the path keeps its storage
+    // from one symbol to the next.
+    thread_local juce::Path path;
+    path.clear();
 
     switch (symbol)
     {
@@ -68,10 +71,11 @@ void RollGlyphs::draw (juce::Graphics& g, Symbol symbol, juce::Rectangle<float> 
             path.lineTo (c.x - half * 0.6f, c.y + half * 0.3f);
             g.strokePath (path, juce::PathStrokeType (stroke));
 
-            juce::Path head;
-            head.addTriangle (c.x - half, c.y + half * 0.3f, c.x - half * 0.35f, c.y - half * 0.2f, c.x - half * 0.35f,
+            // The arrowhead, in the same path once the hook is drawn.
+            path.clear();
+            path.addTriangle (c.x - half, c.y + half * 0.3f, c.x - half * 0.35f, c.y - half * 0.2f, c.x - half * 0.35f,
                               c.y + half * 0.8f);
-            g.fillPath (head);
+            g.fillPath (path);
             return;
         }
     }

@@ -54,6 +54,14 @@ std::vector<RollGrid::SubdivisionLine> RollGrid::subdivisionLines (bool triplet,
                                                                    bool fixedDivision)
 {
     std::vector<SubdivisionLine> lines;
+    subdivisionLines (triplet, divisions, pixelsPerBeat, fixedDivision, lines);
+    return lines;
+}
+
+void RollGrid::subdivisionLines (bool triplet, int divisions, float pixelsPerBeat, bool fixedDivision,
+                                 std::vector<SubdivisionLine>& lines)
+{
+    lines.clear();
 
     for (const auto& row : kSubdivisionRows)
     {
@@ -69,8 +77,6 @@ std::vector<RollGrid::SubdivisionLine> RollGrid::subdivisionLines (bool triplet,
             if (! row.oddOnly || n % 2 == 1)
                 lines.push_back ({ static_cast<double> (n) / row.denominator, level });
     }
-
-    return lines;
 }
 
 float RollGrid::barLineFade (float pixelsPerBeat) noexcept

@@ -52,6 +52,11 @@ struct SubdivisionLine
     strength. */
 std::vector<SubdivisionLine> subdivisionLines (bool triplet, int divisions, float pixelsPerBeat, bool fixedDivision);
 
+/** The same lines written into a list the caller keeps (emptied first): a grid drawn every frame
+    while the view scrolls then reuses its storage. */
+void subdivisionLines (bool triplet, int divisions, float pixelsPerBeat, bool fixedDivision,
+                       std::vector<SubdivisionLine>& lines);
+
 /** Thin bar lines vanish below 5 px per beat and fade in up to 10 px. */
 float barLineFade (float pixelsPerBeat) noexcept;
 /** Beat lines vanish below 14 px per beat and fade in up to 24 px. */

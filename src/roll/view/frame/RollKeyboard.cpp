@@ -187,12 +187,12 @@ RollKeyboard::Row RollKeyboard::planRow (const Inputs& in, int rowIndex, const j
     if (in.realisticKeys)
     {
         keyColour = black ? kBlackKey : kWhiteKey;
-        fills.push_back ({ { 0.0f, y0, K, h }, kWhiteKey });
+        fills.add ({ { 0.0f, y0, K, h }, kWhiteKey });
 
         if (black)
         {
-            fills.push_back ({ { 0.0f, y0, kWhole, h }, kBlackKey });
-            fills.push_back ({ { kWhole - 1.0f, y0, 1.0f, h }, kBlackKeyEdge });
+            fills.add ({ { 0.0f, y0, kWhole, h }, kBlackKey });
+            fills.add ({ { kWhole - 1.0f, y0, 1.0f, h }, kBlackKeyEdge });
         }
 
         if (rowH >= 4.0f)
@@ -201,34 +201,34 @@ RollKeyboard::Row RollKeyboard::planRow (const Inputs& in, int rowIndex, const j
 
             if (black)
             {
-                fills.push_back ({ { 0.0f, bottom, k, 1.0f }, kKeyEdge });
-                fills.push_back ({ { k, y0 + std::floor (h / 2.0f), K - k, 1.0f }, kKeyEdge });
+                fills.add ({ { 0.0f, bottom, k, 1.0f }, kKeyEdge });
+                fills.add ({ { k, y0 + std::floor (h / 2.0f), K - k, 1.0f }, kKeyEdge });
             }
             else
             {
-                fills.push_back ({ { 0.0f, bottom, RollScale::isBlackKey (pitch - 1) ? k : K, 1.0f }, kKeyEdge });
+                fills.add ({ { 0.0f, bottom, RollScale::isBlackKey (pitch - 1) ? k : K, 1.0f }, kKeyEdge });
             }
 
             const bool besideBlack = black || RollScale::isBlackKey (pitch + 1);
-            fills.push_back ({ { 0.0f, yT + 1.0f, besideBlack ? k : K, 1.0f }, black ? kBlackKeyShine : kWhiteKeyShine });
+            fills.add ({ { 0.0f, yT + 1.0f, besideBlack ? k : K, 1.0f }, black ? kBlackKeyShine : kWhiteKeyShine });
         }
     }
     else
     {
         keyColour = black ? in.backgroundDarkened : in.backgroundLightened;
-        fills.push_back ({ { 0.0f, y0, K, h }, keyColour });
+        fills.add ({ { 0.0f, y0, K, h }, keyColour });
     }
 
     const juce::Rectangle<float> wholeRow { 0.0f, yT, K, rowH };
     const juce::Rectangle<float> strip { K - 3.0f, yT, 3.0f, rowH };
 
     const auto light = [&] (juce::Colour rowColour, juce::Colour stripColour) {
-        fills.push_back ({ wholeRow, rowColour });
-        fills.push_back ({ strip, stripColour });
+        fills.add ({ wholeRow, rowColour });
+        fills.add ({ strip, stripColour });
     };
 
     if (in.scaleHighlight && RollScale::isPitchInScale (pitch, in.scaleRoot, in.scaleMode))
-        fills.push_back ({ wholeRow, pitchClass == in.scaleRoot ? in.accent.brighter (0.35f).withAlpha (0.16f)
+        fills.add ({ wholeRow, pitchClass == in.scaleRoot ? in.accent.brighter (0.35f).withAlpha (0.16f)
                                                                 : in.accent.withAlpha (0.06f) });
 
     const auto index = (size_t) pitch;

@@ -7,6 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <bitset>
 #include <optional>
 #include <set>
@@ -88,6 +89,34 @@ struct Fill
     juce::Colour colour;
 };
 
+/** A row's fills in drawing order, held in the row itself: the column plans every row in view
+    each frame, and a list that grew on the heap would take memory for each of them. */
+class RowFills
+{
+public:
+    /** The most a row can need: the six fills of a realistic black key, the scale highlight and
+        the five highlights of what sounds or is marked, two fills each. */
+    static constexpr size_t kCapacity = 17;
+
+    void add (const Fill& fill) noexcept
+    {
+        jassert (count < kCapacity);
+
+        if (count < kCapacity)
+            fills[count++] = fill;
+    }
+
+    size_t size() const noexcept { return count; }
+    bool empty() const noexcept { return count == 0; }
+    const Fill& operator[] (size_t i) const noexcept { return fills[i]; }
+    const Fill* begin() const noexcept { return fills.data(); }
+    const Fill* end() const noexcept { return fills.data() + count; }
+
+private:
+    std::array<Fill, kCapacity> fills {};
+    size_t count = 0;
+};
+
 struct RowLabel
 {
     juce::String text;
@@ -103,7 +132,7 @@ struct Row
     /** Empty when the row lies outside the grid's height. */
     bool visible = false;
     /** The key and then each highlight, in drawing order. */
-    std::vector<Fill> fills;
+    RowFills fills;
     std::optional<RowLabel> label;
     /** The user's marker dot of a labelled key. */
     std::optional<Fill> marker;

@@ -58,12 +58,59 @@ constexpr std::array<TickRow, 4> kTickRows { {
     { false, 4, 16.0f, 4, false, 4, 96.0f, 0.3f, 124.0f, 0.15f, 0.45f },
     { false, 8, 32.0f, 8, true, 3, 220.0f, 0.25f, 260.0f, 0.1f, 0.35f },
 } };
+
+/** "a", or "a.b" with a beat: spelt once and then handed out as shared copies, since the ruler
+    writes the same numbers frame after frame. A thousand texts are kept, by number. */
+juce::String rulerNumberText (int a, bool withBeat, int b)
+{
+    struct Slot
+    {
+        bool spelt = false, withBeat = false;
+        int a = 0, b = 0;
+        juce::String text;
+    };
+
+    thread_local std::array<Slot, 1024> slots;
+    auto& slot = slots[(size_t) (((unsigned) a * 16u + (unsigned) b) & 1023u)];
+
+    if (! slot.spelt || slot.a != a || slot.withBeat != withBeat || slot.b != b)
+    {
+        slot.text = withBeat ? juce::String (a) + "." + juce::String (b) : juce::String (a);
+        slot.spelt = true;
+        slot.a = a;
+        slot.b = b;
+        slot.withBeat = withBeat;
+    }
+
+    return slot.text;
+}
 } // namespace
 
 std::vector<RollRuler::Tick> RollRuler::subdivisionTicks (const Inputs& in)
 {
-    const Frame f (in);
     std::vector<Tick> ticks;
+    subdivisionTicks (in, ticks);
+    return ticks;
+}
+
+std::vector<RollRuler::Label> RollRuler::beatNumbers (const Inputs& in)
+{
+    std::vector<Label> labels;
+    beatNumbers (in, labels);
+    return labels;
+}
+
+std::vector<RollRuler::Label> RollRuler::barNumbers (const Inputs& in)
+{
+    std::vector<Label> labels;
+    barNumbers (in, labels);
+    return labels;
+}
+
+void RollRuler::subdivisionTicks (const Inputs& in, std::vector<Tick>& ticks)
+{
+    const Frame f (in);
+    ticks.clear();
 
     for (const auto& row : kTickRows)
     {
@@ -78,8 +125,6 @@ std::vector<RollRuler::Tick> RollRuler::subdivisionTicks (const Inputs& in)
                     if (const float x = f.x (c + static_cast<double> (n) / row.denominator); f.isOnRuler (x))
                         ticks.push_back ({ x, row.height, alpha });
     }
-
-    return ticks;
 }
 
 float RollRuler::beatNumberFade (const Inputs& in)
@@ -93,12 +138,12 @@ float RollRuler::beatNumberFade (const Inputs& in)
     return ppb < 24.0f * s ? (ppb - 14.0f * s) / (10.0f * s) : 1.0f;
 }
 
-std::vector<RollRuler::Label> RollRuler::beatNumbers (const Inputs& in)
+void RollRuler::beatNumbers (const Inputs& in, std::vector<Label>& labels)
 {
-    std::vector<Label> labels;
+    labels.clear();
 
     if (beatNumberFade (in) <= 0.0f)
-        return labels;
+        return;
 
     const Frame f (in);
     const auto firstBar = static_cast<int> (std::floor (f.start / f.barBeats));
@@ -117,11 +162,9 @@ std::vector<RollRuler::Label> RollRuler::beatNumbers (const Inputs& in)
             const double hostBeat = b + f.startBarOffset;
             const auto bar = static_cast<int> (std::floor (hostBeat / f.barBeats));
             const int beat = f.beatInBar (hostBeat, bar * f.barBeats, in.timeSigNumerator);
-            labels.push_back ({ x, juce::String (bar + 1) + "." + juce::String (beat) });
+            labels.push_back ({ x, rulerNumberText (bar + 1, true, beat) });
         }
     }
-
-    return labels;
 }
 
 int RollRuler::barNumberStride (float pixelsPerBar, float uiScale) noexcept
@@ -139,10 +182,10 @@ int RollRuler::barNumberStride (float pixelsPerBar, float uiScale) noexcept
     return stride;
 }
 
-std::vector<RollRuler::Label> RollRuler::barNumbers (const Inputs& in)
+void RollRuler::barNumbers (const Inputs& in, std::vector<Label>& labels)
 {
     const Frame f (in);
-    std::vector<Label> labels;
+    labels.clear();
 
     const int stride = barNumberStride (static_cast<float> (f.ppb * f.barBeats), in.uiScale);
     const bool fractionalStart = in.loopStartBar - std::floor (in.loopStartBar) > 0.01;
@@ -161,14 +204,8 @@ std::vector<RollRuler::Label> RollRuler::barNumbers (const Inputs& in)
 
         const double hostBeat = i * f.barBeats + f.startBarOffset;
         const auto hostBar = static_cast<int> (std::floor (hostBeat / f.barBeats));
-        auto text = juce::String (hostBar + 1);
-
         // A start bar in the middle of a bar puts every bar line of the sketch on a beat of the host's bar.
-        if (fractionalStart)
-            text << "." << juce::String (f.beatInBar (hostBeat, hostBar * f.barBeats, in.timeSigNumerator));
-
-        labels.push_back ({ x, text });
+        const int beat = fractionalStart ? f.beatInBar (hostBeat, hostBar * f.barBeats, in.timeSigNumerator) : 0;
+        labels.push_back ({ x, rulerNumberText (hostBar + 1, fractionalStart, beat) });
     }
-
-    return labels;
 }

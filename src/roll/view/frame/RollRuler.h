@@ -59,4 +59,11 @@ int barNumberStride (float pixelsPerBar, float uiScale) noexcept;
 /** The numbers of the bars in view at their bar lines: the host bar ("5"), or "bar.beat" when the
     start bar is fractional ("2.3"). */
 std::vector<Label> barNumbers (const Inputs& in);
+
+/** The same three lists written into lists the caller keeps (each emptied first): a ruler drawn
+    every frame then reuses their storage, and the numbers' texts are shared copies of texts spelt
+    before. */
+void subdivisionTicks (const Inputs& in, std::vector<Tick>& ticks);
+void beatNumbers (const Inputs& in, std::vector<Label>& labels);
+void barNumbers (const Inputs& in, std::vector<Label>& labels);
 } // namespace RollRuler

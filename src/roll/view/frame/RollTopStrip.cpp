@@ -86,12 +86,37 @@ juce::String scaleModeShortName (int mode)
 juce::String scaleLabelText (int root, int mode)
 {
     static const std::array<const char*, 12> roots { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    return juce::String (roots[(size_t) (((root % 12) + 12) % 12)]) + " " + scaleModeShortName (mode);
+    const auto rootIndex = (size_t) (((root % 12) + 12) % 12);
+    const auto spell = [] (size_t r, int m) { return juce::String (roots[r]) + " " + scaleModeShortName (m); };
+
+    if (! juce::isPositiveAndBelow (mode, 12))
+        return spell (rootIndex, mode);
+
+    // The strip measures and draws its label every frame: the labels of the twelve roots in the
+    // twelve modes are spelt once and handed out as shared copies.
+    static const auto labels = [&spell]
+    {
+        std::array<juce::String, 144> all;
+
+        for (size_t r = 0; r < 12; ++r)
+            for (int m = 0; m < 12; ++m)
+                all[r * 12 + (size_t) m] = spell (r, m);
+
+        return all;
+    }();
+
+    return labels[rootIndex * 12 + (size_t) mode];
+}
+
+const juce::String& playbackLabelText()
+{
+    static const juce::String text ("Playback:");
+    return text;
 }
 
 float measurePlaybackLabelWidth()
 {
-    return VoiceStyle::juraSemiBold (15.0f).getStringWidthFloat ("Playback:") + 8.0f;
+    return VoiceStyle::juraSemiBold (15.0f).getStringWidthFloat (playbackLabelText()) + 8.0f;
 }
 
 float measureScaleLabelWidth (const juce::String& text)

@@ -54,6 +54,9 @@ juce::String scaleModeShortName (int mode);
 /** Root name and short mode name: "F# Dor" for root 6, mode 2. */
 juce::String scaleLabelText (int root, int mode);
 
+/** "Playback:", the playback group's label. */
+const juce::String& playbackLabelText();
+
 /** The "Playback:" label's width in the strip's font, plus its 8 px of air. */
 float measurePlaybackLabelWidth();
 

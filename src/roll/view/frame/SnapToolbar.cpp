@@ -12,30 +12,71 @@ const juce::Colour kAmber { 0xFFFBBF24 };
 constexpr int kLongTuningName = 20;
 constexpr int kShortenedTuningName = 18;
 constexpr float kRightMargin = 10.0f;
+
+// The toolbar's words, made once: it shows them every frame.
+const juce::String kTwelveTetText ("12-TET");
+const juce::String kTimeSnapText ("Time Snap"), kTimeSnapOffText ("Time Snap OFF");
+const juce::String kPitchSnapText ("Pitch Snap"), kPitchSnapOffText ("Pitch Snap OFF");
+const juce::String kScaleLockText ("Scale Lock");
+
+/** "12-TET", or "19-EDO" for other divisions: spelt again only when the divisions change. */
+juce::String divisionsText (int pitchDivisions)
+{
+    if (pitchDivisions == 12)
+        return kTwelveTetText;
+
+    thread_local int spelt = 0;
+    thread_local juce::String text;
+
+    if (text.isEmpty() || spelt != pitchDivisions)
+    {
+        text = juce::String (pitchDivisions) + "-EDO";
+        spelt = pitchDivisions;
+    }
+
+    return text;
+}
+
+/** tuningText of the name, spelt again only when the name changes. */
+juce::String keptTuningText (const juce::String& tuningName)
+{
+    thread_local juce::String name, text;
+
+    if (text.isEmpty() || name != tuningName)
+    {
+        text = tuningText (tuningName);
+        name = tuningName;
+    }
+
+    return text;
+}
 } // namespace
 
 std::vector<Item> items (const Inputs& in)
 {
     std::vector<Item> out;
+    items (in, out);
+    return out;
+}
 
-    out.push_back ({ in.pitchDivisions == 12 ? juce::String ("12-TET") : juce::String (in.pitchDivisions) + "-EDO",
-                     in.accent, false, ItemKind::label });
+void items (const Inputs& in, std::vector<Item>& out)
+{
+    out.clear();
+    out.push_back ({ divisionsText (in.pitchDivisions), in.accent, false, ItemKind::label });
 
     const bool timeSnap = in.timeSnapEnabled && ! in.modifiers.isAltDown();
-    out.push_back ({ timeSnap ? "Time Snap" : "Time Snap OFF", timeSnap ? in.accent : kOffColour, ! timeSnap,
+    out.push_back ({ timeSnap ? kTimeSnapText : kTimeSnapOffText, timeSnap ? in.accent : kOffColour, ! timeSnap,
                      ItemKind::timeSnap });
 
     const bool pitchSnap = in.pitchSnapEnabled && ! in.modifiers.isCtrlDown();
-    out.push_back ({ pitchSnap ? "Pitch Snap" : "Pitch Snap OFF", pitchSnap ? in.accent : kOffColour, ! pitchSnap,
+    out.push_back ({ pitchSnap ? kPitchSnapText : kPitchSnapOffText, pitchSnap ? in.accent : kOffColour, ! pitchSnap,
                      ItemKind::pitchSnap });
 
     if (in.tuningSnapEnabled && in.hasActiveTuning)
-        out.push_back ({ tuningText (in.tuningName), kAmber, false, ItemKind::label });
+        out.push_back ({ keptTuningText (in.tuningName), kAmber, false, ItemKind::label });
 
     if (in.scaleHighlight && in.scaleLock)
-        out.push_back ({ "Scale Lock", kAmber, false, ItemKind::scaleLock });
-
-    return out;
+        out.push_back ({ kScaleLockText, kAmber, false, ItemKind::scaleLock });
 }
 
 juce::String tuningText (const juce::String& tuningName)
@@ -51,9 +92,17 @@ std::vector<float> itemPositions (const std::vector<float>& textWidths, float ro
                                   float uiScale)
 {
     std::vector<float> positions;
+    itemPositions (textWidths, rollWidth, minStartX, uiScale, positions);
+    return positions;
+}
+
+void itemPositions (const std::vector<float>& textWidths, float rollWidth, float minStartX, float uiScale,
+                    std::vector<float>& positions)
+{
+    positions.clear();
 
     if (textWidths.empty())
-        return positions;
+        return;
 
     const float separator = (2.0f * kGap + kDot) * uiScale;
     const float total = std::accumulate (textWidths.begin(), textWidths.end(), 0.0f)
@@ -67,7 +116,5 @@ std::vector<float> itemPositions (const std::vector<float>& textWidths, float ro
         positions.push_back (x);
         x += width + separator;
     }
-
-    return positions;
 }
 } // namespace SnapToolbar

@@ -55,6 +55,13 @@ juce::String tuningText (const juce::String& tuningName);
 std::vector<float> itemPositions (const std::vector<float>& textWidths, float rollWidth, float minStartX,
                                   float uiScale);
 
+/** The same two lists written into lists the caller keeps (each emptied first): a toolbar drawn
+    every frame then reuses their storage, and the items' texts are shared copies of texts made
+    before. */
+void items (const Inputs& in, std::vector<Item>& out);
+void itemPositions (const std::vector<float>& textWidths, float rollWidth, float minStartX, float uiScale,
+                    std::vector<float>& positions);
+
 /** Space on each side of a separating dot, and the dot's size (times the UI scale). */
 constexpr float kGap = 6.0f;
 constexpr float kDot = 4.0f;

@@ -474,10 +474,25 @@ CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, c
                                   NoteBodyScratch& scratch)
 {
     CurveNoteBody body;
+    buildCurveNoteBody (note, g, source, scratch, body);
+    return body;
+}
+
+void buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, const WidthSource& source,
+                         NoteBodyScratch& scratch, CurveNoteBody& body)
+{
+    // Everything starts afresh but the paths' storage, which the last note grew.
+    auto path = std::move (body.path);
+    auto centreLine = std::move (body.centreLine);
+    body = {};
+    body.path = std::move (path);
+    body.centreLine = std::move (centreLine);
+    body.path.clear();
+    body.centreLine.clear();
     scratch.tube.outlinePoints = 0;
 
     if (note.pitchPoints.empty())
-        return body;
+        return;
 
     const CurveContext c { note, g, source };
 
@@ -516,8 +531,6 @@ CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& g, c
         buildTube (c, body, whole, window, maySmooth, totalPts, scratch.tube);
     else
         buildRibbon (c, body, whole, window, scratch.ribbon);
-
-    return body;
 }
 
 CurveNoteBody::Window CurveNoteBody::sampledWindow (float noteX, float noteW, double firstTime,
@@ -551,12 +564,19 @@ std::array<EdgeBand, 4> tubeEdgeBands (float baseT) noexcept
 
 juce::Path buildEdgeBandPath (const NoteBodyScratch& scratch, bool upper, float fraction, float cap)
 {
+    juce::Path band;
+    buildEdgeBandPath (scratch, upper, fraction, cap, band);
+    return band;
+}
+
+void buildEdgeBandPath (const NoteBodyScratch& scratch, bool upper, float fraction, float cap, juce::Path& band)
+{
     const auto& s = scratch.tube;
     const int P = s.outlinePoints;
-    juce::Path band;
+    band.clear();
 
     if (P < 2)
-        return band;
+        return;
 
     const auto& edge = upper ? s.outlineTop : s.outlineBottom;
     band.preallocateSpace (3 * 2 * P + 4);
@@ -573,5 +593,4 @@ juce::Path buildEdgeBandPath (const NoteBodyScratch& scratch, bool upper, float 
     }
 
     band.closeSubPath();
-    return band;
 }

@@ -108,6 +108,11 @@ struct CurveNoteBody
 CurveNoteBody buildCurveNoteBody (const Note& note, const NoteBodyGeometry& geometry,
                                   const WidthSource& widthSource, NoteBodyScratch& scratch);
 
+/** The same, built into `body`, whose paths keep their storage from the note built in it before:
+    a paint of thousands of notes then grows them once instead of making two paths a note. */
+void buildCurveNoteBody (const Note& note, const NoteBodyGeometry& geometry, const WidthSource& widthSource,
+                         NoteBodyScratch& scratch, CurveNoteBody& body);
+
 /** One light or dark band along the tube's top or bottom edge. */
 struct EdgeBand
 {
@@ -126,3 +131,6 @@ std::array<EdgeBand, 4> tubeEdgeBands (float baseT) noexcept;
     (upper) or bottom edge, back along the same edge moved inwards by
     min (local thickness x fraction, cap). Empty when there is no tube outline. */
 juce::Path buildEdgeBandPath (const NoteBodyScratch& scratch, bool upper, float fraction, float cap);
+
+/** The same, built into `band` (emptied first), which keeps its storage from band to band. */
+void buildEdgeBandPath (const NoteBodyScratch& scratch, bool upper, float fraction, float cap, juce::Path& band);

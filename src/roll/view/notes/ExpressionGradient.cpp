@@ -1,22 +1,18 @@
 #include "roll/view/notes/ExpressionGradient.h"
 
 #include "model/CcLane.h"
-#include "model/ClampToInt.h"
 #include "model/CurveEval.h"
 #include "model/Note.h"
+#include "roll/view/notes/ExpressionGradientFill.h"
 
 #include <algorithm>
 
 namespace
 {
 constexpr double kMaxMidiNote = 127.0;
-constexpr double kMaxVelocity = 127.0;
 constexpr double kMiddle = 0.5;
 constexpr double kMinPitchRange = 0.5;
 constexpr double kFallbackPitchRange = 12.0;
-constexpr float kPixelsPerStop = 6.0f;
-constexpr int kMinIntervals = 8;
-constexpr int kMaxIntervals = 128;
 
 
 double ccLaneValueAt (const Note& note, double beat, const std::vector<CcLane>* lanes) noexcept
@@ -96,26 +92,7 @@ juce::ColourGradient makeExpressionGradient (const Note& note, juce::Rectangle<f
                                              const std::vector<GradientPreset>& presets,
                                              const ExpressionSources& sources)
 {
-    const ExpressionGradientMap map (note, presets);
-    const float cy = area.getCentreY();
-    const int mode = note.exprColourMode;
-
-    if (mode == ExpressionColourMode::kVelocity || mode == ExpressionColourMode::kReleaseVelocity)
-    {
-        const int velocity = mode == ExpressionColourMode::kVelocity ? note.velocity : note.releaseVelocity;
-        const auto colour = map.colourAt (juce::jlimit (0.0, 1.0, velocity / kMaxVelocity));
-        const float mid = area.getCentreX();
-        return juce::ColourGradient (colour, mid, cy, colour, mid + 1.0f, cy, false);
-    }
-
-    const int n = std::clamp (clampToInt (area.getWidth() / kPixelsPerStop, 0, kMaxIntervals), kMinIntervals, kMaxIntervals);
-    const auto colourAtBeat = [&] (double beat) { return map.colourAt (expressionSourceValueAt (mode, note, beat, sources)); };
-
-    juce::ColourGradient gradient (colourAtBeat (note.startBeat), area.getX(), cy,
-                                   colourAtBeat (note.startBeat + note.lengthBeats), area.getRight(), cy, false);
-
-    for (int i = 1; i < n; ++i)
-        gradient.addColour ((double) i / n, colourAtBeat (note.startBeat + note.lengthBeats * i / n));
-
+    juce::ColourGradient gradient;
+    ExpressionGradientFill::write (note, area, presets, sources, gradient);
     return gradient;
 }

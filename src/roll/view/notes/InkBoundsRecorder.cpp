@@ -15,9 +15,35 @@ juce::Rectangle<int> devicePixels (juce::Rectangle<float> bounds)
 } // namespace
 
 InkBoundsRecorder::InkBoundsRecorder (juce::Rectangle<int> clipArea, juce::LowLevelGraphicsContext* targetToDrawOn)
-    : target (targetToDrawOn)
+    : target (targetToDrawOn), state (blankState())
 {
     state.clip = clipArea;
+    auto& spares = spareStacks();
+
+    if (! spares.empty())
+    {
+        saved = std::move (spares.back());
+        spares.pop_back();
+        saved.clear();
+    }
+}
+
+InkBoundsRecorder::~InkBoundsRecorder()
+{
+    if (saved.capacity() > 0)
+        spareStacks().push_back (std::move (saved));
+}
+
+const InkBoundsRecorder::State& InkBoundsRecorder::blankState()
+{
+    thread_local const State blank;
+    return blank;
+}
+
+std::vector<std::vector<InkBoundsRecorder::State>>& InkBoundsRecorder::spareStacks()
+{
+    thread_local std::vector<std::vector<State>> spares;
+    return spares;
 }
 
 juce::Rectangle<int> InkBoundsRecorder::takeInk() noexcept

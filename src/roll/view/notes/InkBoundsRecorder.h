@@ -19,6 +19,10 @@ public:
     /** target may be null (measure only). Its origin and clip are its own; the recorder starts at
         the identity transform and with clipArea as its clip, which should match the target's. */
     explicit InkBoundsRecorder (juce::Rectangle<int> clipArea, juce::LowLevelGraphicsContext* target = nullptr);
+    ~InkBoundsRecorder() override;
+
+    InkBoundsRecorder (const InkBoundsRecorder&) = delete;
+    InkBoundsRecorder& operator= (const InkBoundsRecorder&) = delete;
 
     /** The ink since the last call, and starts the next measure empty. */
     juce::Rectangle<int> takeInk() noexcept;
@@ -68,6 +72,12 @@ private:
         juce::Rectangle<int> clip;
         juce::Font font;
     };
+
+    /** A recorder is made for every redraw of a picture: its first state and its stack of saved
+        states come from those of recorders gone (one set per thread), so making one takes no
+        memory once a few have been. */
+    static const State& blankState();
+    static std::vector<std::vector<State>>& spareStacks();
 
     /** Adds a shape's user-space bounds, under the given extra transform. */
     void addInk (juce::Rectangle<float> userBounds, const juce::AffineTransform& extra = {});

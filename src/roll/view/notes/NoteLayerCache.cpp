@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 LookHash& LookHash::add (double v) noexcept
 {
@@ -40,6 +39,23 @@ void addLfoShape (LookHash& h, const Lfo& lfo) noexcept
     addPoints (h, lfo.depthPoints);
     addPoints (h, lfo.speedPoints);
     addPoints (h, lfo.generatedPoints);
+}
+
+/** Makes the pixels of `r` (in the image's own coordinates) transparent. Written straight into the
+    pixels: a graphics context made to clear a strip would cost a renderer and its clip every frame
+    of a scroll. */
+void clearPixels (juce::Image& image, juce::Rectangle<int> r)
+{
+    r = r.getIntersection (image.getBounds());
+
+    if (r.isEmpty())
+        return;
+
+    const juce::Image::BitmapData pixels (image, r.getX(), r.getY(), r.getWidth(), r.getHeight(),
+                                          juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < r.getHeight(); ++y)
+        std::memset (pixels.getLinePointer (y), 0, (size_t) r.getWidth() * (size_t) pixels.pixelStride);
 }
 
 void addRect (std::vector<juce::Rectangle<int>>& damage, juce::Rectangle<int> r, juce::Rectangle<int> area)
@@ -269,7 +285,10 @@ struct NoteLayerCache::Impl
     bool sourceValid = false;
 
     std::vector<NoteLayerItem> items, previous;
-    std::unordered_map<std::uint64_t, int> previousIndex;
+    /** previous's items by id, in open addressing: each slot holds an index into previous or -1.
+        Only ever grown, so a frame whose items differ from the last frame's finds them without
+        taking memory. */
+    std::vector<int> previousSlots;
     std::vector<int> matched;
     std::vector<int> dirty;
     std::vector<juce::Rectangle<int>> damaged;
@@ -277,6 +296,8 @@ struct NoteLayerCache::Impl
     std::vector<juce::Rectangle<int>> exposed;
     juce::RectangleList<int> exposedRegion;
     std::vector<std::uint8_t> damagedTiles;
+    /** The damage of one frame and the clip it is redrawn under, kept so they reuse their storage. */
+    juce::RectangleList<int> damageRegion, damageClip;
     UpdateStats stats;
 
     static constexpr size_t kExactDamageRects = 16;
@@ -367,7 +388,7 @@ struct NoteLayerCache::Impl
         if (! sameSize)
         {
             ensurePicture (area, target);
-            target.clear (target.getBounds());
+            clearPixels (target, target.getBounds());
         }
 
         // A picture whose columns hold still on the sketch moves with its area: nothing to copy.
@@ -391,13 +412,25 @@ struct NoteLayerCache::Impl
         if (! sameSize)
             std::swap (picture, scratch);
 
-        juce::RectangleList<int> uncovered (area);
-        uncovered.subtract (kept);
+        // What the kept pixels leave of the area: the rows above and below them, and beside them.
+        const auto expose = [this, area] (juce::Rectangle<int> r) {
+            if (r.isEmpty())
+                return;
 
-        for (const auto& r : uncovered)
-        {
-            picture.clear (r - area.getPosition());
+            clearPixels (picture, r - area.getPosition());
             exposed.push_back (r);
+        };
+
+        if (kept.isEmpty())
+        {
+            expose (area);
+        }
+        else
+        {
+            expose (area.withBottom (kept.getY()));
+            expose (area.withTop (kept.getBottom()));
+            expose (kept.withLeft (area.getX()).withRight (kept.getX()));
+            expose (kept.withLeft (kept.getRight()).withRight (area.getRight()));
         }
 
         pictureArea = area;
@@ -551,17 +584,13 @@ struct NoteLayerCache::Impl
             {
                 if (! indexed)
                 {
-                    previousIndex.clear();
-
-                    for (int j = 0; j < previousCount; ++j)
-                        if (! previousIndex.emplace (previous[(size_t) j].id, j).second)
-                            return false;     // two items by one name: no telling which is which
+                    if (! indexPrevious())
+                        return false;     // two items by one name: no telling which is which
 
                     indexed = true;
                 }
 
-                if (const auto found = previousIndex.find (item.id); found != previousIndex.end())
-                    p = found->second;
+                p = findPrevious (item.id);
             }
 
             if (p >= 0)
@@ -616,6 +645,52 @@ struct NoteLayerCache::Impl
         return true;
     }
 
+    static std::size_t slotOf (std::uint64_t id, std::size_t mask) noexcept
+    {
+        return (std::size_t) ((id * 0x9E3779B97F4A7C15ull) >> 17) & mask;
+    }
+
+    /** Fills previousSlots from previous; false when two items share an id. */
+    bool indexPrevious()
+    {
+        std::size_t size = 16;
+
+        while (size < 2 * previous.size())
+            size *= 2;
+
+        if (previousSlots.size() < size)
+            previousSlots.resize (size);
+
+        std::fill (previousSlots.begin(), previousSlots.end(), -1);
+        const auto mask = previousSlots.size() - 1;
+
+        for (int j = 0; j < (int) previous.size(); ++j)
+        {
+            const auto id = previous[(size_t) j].id;
+            auto slot = slotOf (id, mask);
+
+            for (; previousSlots[slot] >= 0; slot = (slot + 1) & mask)
+                if (previous[(size_t) previousSlots[slot]].id == id)
+                    return false;
+
+            previousSlots[slot] = j;
+        }
+
+        return true;
+    }
+
+    /** The index in previous of the item with this id, or -1. */
+    int findPrevious (std::uint64_t id) const noexcept
+    {
+        const auto mask = previousSlots.size() - 1;
+
+        for (auto slot = slotOf (id, mask); previousSlots[slot] >= 0; slot = (slot + 1) & mask)
+            if (previous[(size_t) previousSlots[slot]].id == id)
+                return previousSlots[slot];
+
+        return -1;
+    }
+
     /** Returns false when the damage is large enough to redraw everything instead. */
     bool redrawDamaged (juce::Rectangle<int> area, NoteLayerItemPainter& painter)
     {
@@ -641,7 +716,10 @@ struct NoteLayerCache::Impl
         if (damaged.empty())
             return true;
 
-        juce::RectangleList<int> region, clip;
+        auto& region = damageRegion;
+        auto& clip = damageClip;
+        region.clear();
+        clip.clear();
         gatherDamage (area, region, clip);
         const auto redrawn = pixelsOf (region);
         const auto areaPixels = (std::int64_t) area.getWidth() * area.getHeight();
@@ -655,7 +733,7 @@ struct NoteLayerCache::Impl
         ensurePicture (area, scratch);
 
         for (const auto& r : clip)
-            scratch.clear (r - area.getPosition());
+            clearPixels (scratch, r - area.getPosition());
 
         {
             juce::LowLevelGraphicsSoftwareRenderer renderer (scratch);

@@ -6,6 +6,7 @@
 
 #include "model/CurveEval.h"
 #include "roll/view/notes/CurveNoteBody.h"
+#include "roll/view/notes/ExpressionGradientFill.h"
 #include "roll/view/notes/PlainNoteBody.h"
 #include "roll/view/notes/RollNotePainting.h"
 #include "roll/view/notes/ScopedInkClip.h"
@@ -31,6 +32,25 @@ constexpr float kHaloGrowth = 2.0f;
 constexpr float kLfoMarkMargin = 50.0f;
 constexpr float kLfoMarkThickness = 1.5f;
 constexpr float kCentreLineThickness = 0.8f;
+
+/** The painter's working shapes, kept from note to note and frame to frame, so a frame of
+    thousands of bodies takes no memory for each: the curve body built last and the edge band filled
+    last (their paths keep the storage they grew), a two-stop vertical gradient that is only
+    recoloured, and the expression gradients by their number of stops. The painter runs on the
+    message thread only; one set serves every roll on it. */
+struct PainterScratch
+{
+    CurveNoteBody curveBody;
+    juce::Path edgeBand;
+    juce::ColourGradient verticalFill { kBlack, 0.0f, 0.0f, kBlack, 0.0f, 1.0f, false };
+    ExpressionGradientFill expressionFill;
+};
+
+PainterScratch& painterScratch()
+{
+    thread_local PainterScratch scratch;
+    return scratch;
+}
 
 /** How a body is filled: the selected underlay and the colour fill, over a path or a rounded
     rectangle. */
@@ -108,7 +128,10 @@ void paintLfoMarks (PianoRollEditor& roll, juce::Graphics& g, const Note& note, 
 //==================================================================================================
 NotePaintFrame PianoRollEditor::makeNotePaintFrame()
 {
-    NotePaintFrame f;
+    // Copied from a frame made once: a default font, made anew, takes memory for its state on
+    // every frame, a copy only counts a reference.
+    thread_local const NotePaintFrame blank;
+    NotePaintFrame f = blank;
     const auto& settings = Settings::get();
     const auto& theme = ThemeStore::get();
 
@@ -194,13 +217,14 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
     const auto kind = chooseNoteBodyKind (note, w, source);
     auto& scratch = notePaint.bodyScratch;
 
-    CurveNoteBody curve;
+    auto& shapes = painterScratch();
+    auto& curve = shapes.curveBody;
     FlatWidthRibbon ribbon;
     BodyShape shape;
 
     if (kind == NoteBodyKind::curve)
     {
-        curve = buildCurveNoteBody (note, body, source, scratch);
+        buildCurveNoteBody (note, body, source, scratch, curve);
         shape.path = &curve.path;
         shape.gradientTop = { x, body.rowTop };
         shape.gradientBottom = { x, body.rowTop + body.rowH };
@@ -251,7 +275,7 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
     // 7. The fill.
     const bool coloursByExpression = note.exprColourMode != 0;
     const auto fillExpression = [&] {
-        g.setGradientFill (makeExpressionGradient (note, shape.expressionArea, design.gradientPresets, frame.exprSources));
+        g.setGradientFill (shapes.expressionFill.of (note, shape.expressionArea, design.gradientPresets, frame.exprSources));
         shape.fill (g);
     };
 
@@ -291,8 +315,12 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient (atAlpha (top, d), shape.gradientTop, atAlpha (bottom, d),
-                                                     shape.gradientBottom, false));
+            auto& gradient = shapes.verticalFill;
+            gradient.setColour (0, atAlpha (top, d));
+            gradient.setColour (1, atAlpha (bottom, d));
+            gradient.point1 = shape.gradientTop;
+            gradient.point2 = shape.gradientBottom;
+            g.setGradientFill (gradient);
             shape.fill (g);
         }
     }
@@ -315,8 +343,9 @@ void PianoRollEditor::paintNote (juce::Graphics& g, const Note& note, bool selec
 
                 for (size_t i = 0; i < bands.size(); ++i)
                 {
+                    buildEdgeBandPath (scratch, bands[i].upper, bands[i].fraction, bands[i].cap, shapes.edgeBand);
                     g.setColour (bandColours[i]);
-                    fillPathInk (g, buildEdgeBandPath (scratch, bands[i].upper, bands[i].fraction, bands[i].cap));
+                    fillPathInk (g, shapes.edgeBand);
                 }
             }
         }

@@ -436,10 +436,43 @@ void paintRecordingNotes (juce::Graphics& g, PianoRollEditor& roll, const NotePa
 
 //==================================================================================================
 // 9. The chop range of each chopped curve, dashed along the note's own curve.
+/** A chop range's dashes as last drawn, with everything they were dashed from. Dashing a curve
+    costs many times what filling the dashes does, and a frame in which the note lies where it lay
+    (the view held still, or only other notes changed) fills them again as they were. */
+struct ChopRangeDashes
+{
+    std::uint64_t look = 0;
+    float x0 = 0.0f, w = 0.0f, centreY = 0.0f, rowH = 0.0f;
+    int steps = 0, first = 0, last = -1;
+    bool made = false;
+    juce::Path dashes;
+
+    bool isFor (std::uint64_t noteLook, const NotePlace& place, float rowHeight, int stepCount,
+                const StepWindow& window) const noexcept
+    {
+        return made && look == noteLook && x0 == place.x0 && w == place.w && centreY == place.centreY
+            && rowH == rowHeight && steps == stepCount && first == window.first && last == window.last;
+    }
+};
+
+/** The dashes by the note's place in the list; one list serves the rolls of the message thread. */
+std::vector<ChopRangeDashes>& keptChopRangeDashes()
+{
+    thread_local std::vector<ChopRangeDashes> kept;
+    return kept;
+}
+
 void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame& f)
 {
     auto& path = roll.notePaint.strokeScratch;
-    juce::Path dashed;
+    auto& kept = keptChopRangeDashes();
+
+    if (kept.size() != roll.noteCache.size())
+    {
+        kept.clear();
+        kept.resize (roll.noteCache.size());
+    }
+
     // A playing roll repaints a strip under the playhead: a range that lies wholly beside what is
     // repainted would only be drawn to be clipped away.
     const auto repainted = g.getClipBounds().toDouble().expanded (kChopRangeInk, 0.0);
@@ -465,26 +498,42 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
         if (window.count() < 2)
             continue;
 
-        path.clear();
+        auto& entry = kept[(size_t) index];
+        const auto look = roll.getNoteIndex().getLookFingerprint ((size_t) index);
 
-        for (int i = window.first; i <= window.last; ++i)
+        if (! entry.isFor (look, place, f.rowH, steps, window))
         {
-            const double fraction = (double) i / steps;
-            const juce::Point<float> point ((float) (x0 + span * fraction),
-                                            place.centreY - f.rowH * (float) evalPitchCurve (note.pitchPoints, rs + k * fraction));
+            path.clear();
 
-            if (i == window.first)
-                path.startNewSubPath (point);
-            else
-                path.lineTo (point);
+            for (int i = window.first; i <= window.last; ++i)
+            {
+                const double fraction = (double) i / steps;
+                const juce::Point<float> point ((float) (x0 + span * fraction),
+                                                place.centreY - f.rowH * (float) evalPitchCurve (note.pitchPoints, rs + k * fraction));
+
+                if (i == window.first)
+                    path.startNewSubPath (point);
+                else
+                    path.lineTo (point);
+            }
+
+            juce::PathStrokeType (1.0f).createDashedStroke (entry.dashes, path, kChopDashes, 2);
+            entry.look = look;
+            entry.x0 = place.x0;
+            entry.w = place.w;
+            entry.centreY = place.centreY;
+            entry.rowH = f.rowH;
+            entry.steps = steps;
+            entry.first = window.first;
+            entry.last = window.last;
+            entry.made = true;
         }
 
-        dashed.clear();
-        juce::PathStrokeType (1.0f).createDashedStroke (dashed, path, kChopDashes, 2);
         g.setColour (kChopRangeFill);
-        fillPathInk (g, dashed);
+        fillPathInk (g, entry.dashes);
     }
 }
+
 //==================================================================================================
 // The passes 2 to 7 drawn straight onto the frame.
 void paintNoteLayerDirectly (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame& f)

@@ -10,6 +10,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/frame/RollQuickBar.h"
 #include "roll/view/overlays/RollNotices.h"
+#include "ui/foundation/KeptPath.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -50,10 +51,9 @@ void drawPitchMarker (juce::Graphics& g, float edge, float y, juce::Colour bar, 
 }
 
 /** The chain-link icon: a bar and two open links, on a 24-unit grid of unit u from (ox, oy). */
-juce::Path chainLinkPath (float ox, float oy, float u)
+void addChainLink (juce::Path& path, float ox, float oy, float u)
 {
     const auto p = [ox, oy, u] (float x, float y) { return juce::Point<float> (ox + x * u, oy + y * u); };
-    juce::Path path;
 
     path.startNewSubPath (p (8.0f, 12.0f));
     path.lineTo (p (16.0f, 12.0f));
@@ -69,7 +69,25 @@ juce::Path chainLinkPath (float ox, float oy, float u)
     path.cubicTo (p (19.7615f, 7.0f), p (22.0f, 9.2385f), p (22.0f, 12.0f));
     path.cubicTo (p (22.0f, 14.7615f), p (19.7615f, 17.0f), p (17.0f, 17.0f));
     path.lineTo (p (15.0f, 17.0f));
-    return path;
+}
+
+/** The text of the help buttons, made once: they are drawn every frame. */
+const juce::String kQuestionMark ("?");
+
+/** The help button's face: the framework's plain font at the button's size, made again only when
+    the UI scale changes. */
+const juce::Font& helpMarkFont (float height)
+{
+    thread_local float madeHeight = -1.0f;
+    thread_local juce::Font font;
+
+    if (madeHeight != height)
+    {
+        font = juce::Font (height);
+        madeHeight = height;
+    }
+
+    return font;
 }
 } // namespace
 
@@ -257,7 +275,10 @@ void PianoRollEditor::paintLinkAndHelpButtons (juce::Graphics& g)
     const float u = 14.0f * s / 24.0f;
     const auto centre = buttons.link.getCentre();
     g.setColour (active ? accent : (theme.isCurrentSkinLight() ? kIconOnLight : kIconOnDark));
-    g.strokePath (chainLinkPath (centre.x - 12.0f * u, centre.y - 12.0f * u, u),
+    // The icon stands still while the roll scrolls: built once for its place and kept.
+    thread_local KeptPath chainLink;
+    const float ox = centre.x - 12.0f * u, oy = centre.y - 12.0f * u;
+    g.strokePath (chainLink.get ({ ox, oy, u }, [ox, oy, u] (juce::Path& path) { addChainLink (path, ox, oy, u); }),
                   juce::PathStrokeType (2.0f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     if (others > 0)
@@ -275,8 +296,8 @@ void PianoRollEditor::paintLinkAndHelpButtons (juce::Graphics& g)
     g.setColour (accent.withAlpha (0.5f));
     g.drawRoundedRectangle (buttons.help, 6.0f * s, s);
     g.setColour (accent);
-    g.setFont (juce::Font (14.0f * s));
-    drawText (g, "?", buttons.help);
+    g.setFont (helpMarkFont (14.0f * s));
+    drawText (g, kQuestionMark, buttons.help);
 }
 
 void PianoRollEditor::paintShortcutsButton (juce::Graphics& g)
@@ -288,7 +309,7 @@ void PianoRollEditor::paintShortcutsButton (juce::Graphics& g)
     g.fillRoundedRectangle (button, 4.0f * s);
     g.setColour (juce::Colours::white.withAlpha (0.9f));
     g.setFont (VoiceStyle::juraSemiBold (9.5f));
-    drawText (g, "?", button);
+    drawText (g, kQuestionMark, button);
 }
 
 void PianoRollEditor::paintDisabledOverlay (juce::Graphics& g)

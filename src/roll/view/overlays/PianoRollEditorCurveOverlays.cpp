@@ -118,7 +118,8 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
 
     // Link glyphs: level with the start of a linked note's curve, just before the note. Only notes
     // starting over the grid can show one: found by a search over sorted starts, kept in list order.
-    std::vector<int> inView;
+    // Kept from frame to frame: a scroll through a dense sketch lists thousands every frame.
+    thread_local std::vector<int> inView;
     const double glyphBeats = (kLinkGlyphSize + kLinkGlyphGap) / geometry.getPixelsPerBeat();
     getNoteIndex().collectInSpan (geometry.xToBeat (geometry.keyboardWidth) - glyphBeats,
                                   geometry.xToBeat (geometry.width) + glyphBeats, inView);

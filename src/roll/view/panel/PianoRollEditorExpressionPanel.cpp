@@ -9,6 +9,7 @@
 #include "model/NoteStore.h"
 #include "roll/view/panel/ExpressionPanelPainting.h"
 #include "roll/view/notes/NoteLayerCache.h"
+#include "ui/foundation/KeptPath.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -281,10 +282,14 @@ void PianoRollEditor::paintExpressionHeader (juce::Graphics& g, const Expression
     g.drawText (kTitle, layout.titleBox, juce::Justification::centredLeft, false);
 
     // The chevron points the way the panel will move: down while open, up while closed.
+    // It stands still while the roll scrolls: built once for its place and kept.
     const auto c = layout.chevronCentre;
     const float d = (view.expressionPanelOpen ? 2.0f : -2.0f) * s;
-    juce::Path chevron;
-    chevron.addTriangle (c.x - 3.5f * s, c.y - d, c.x + 3.5f * s, c.y - d, c.x, c.y + d);
+    thread_local KeptPath keptChevron;
+    const auto& chevron = keptChevron.get ({ c.x, c.y, d, s }, [c, d, s] (juce::Path& path)
+    {
+        path.addTriangle (c.x - 3.5f * s, c.y - d, c.x + 3.5f * s, c.y - d, c.x, c.y + d);
+    });
     g.setColour (juce::Colours::white.withAlpha (0.6f));
     g.fillPath (chevron);
 
