@@ -3,8 +3,6 @@
 #include "model/ClampToInt.h"
 #include "voice/PitchTrackerMaths.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +10,6 @@ using namespace pitch_tracker_maths;
 
 namespace
 {
-constexpr int kFftOrder = 10;
 constexpr float kSilenceRms = 0.0001f;
 constexpr float kRmsHoldDecay = 0.999f;
 constexpr float kGrowlSilenceDecay = 0.9f;
@@ -32,10 +29,7 @@ float sanitisedSample (float x) noexcept
 }
 } // namespace
 
-PitchTracker::PitchTracker()
-    : fft (std::make_unique<juce::dsp::FFT> (kFftOrder))
-{
-}
+PitchTracker::PitchTracker() = default;
 
 PitchTracker::~PitchTracker() = default;
 
