@@ -119,9 +119,11 @@ void PitchTracker::pushSamples (const float* samples, int count, std::vector<Fra
 void PitchTracker::copyNewest (const std::array<float, kRingSize>& ring, int writeIndex,
                                std::array<float, kWindowSize>& out) const noexcept
 {
+    // The window may wrap around the ring's end: at most two stretches.
     const int start = (writeIndex - kWindowSize + kRingSize) % kRingSize;
-    for (int i = 0; i < kWindowSize; ++i)
-        out[(size_t) i] = ring[(size_t) ((start + i) % kRingSize)];
+    const int first = std::min (kWindowSize, kRingSize - start);
+    std::copy (ring.begin() + start, ring.begin() + start + first, out.begin());
+    std::copy (ring.begin(), ring.begin() + (kWindowSize - first), out.begin() + first);
 }
 
 void PitchTracker::measureLevels (Frame& frame) const noexcept

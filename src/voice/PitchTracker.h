@@ -258,9 +258,9 @@ private:
     int tongueFallbackIndex = 0, tongueFallbackCount = 0;
     int lastVowelIndex = -1, sameVowelRun = 0;
 
-    // The frame's envelope on the 150 Hz..3 kHz axis, and cos(k w) / sin(k w) of every axis point
-    // at the rate of the decimated-by-4 stream, built by prepare.
-    std::array<double, kEnvelopePoints> envelope {};
+    // The frame's envelope on the 150 Hz..3 kHz axis and its decibels, and cos(k w) / sin(k w) of
+    // every axis point at the rate of the decimated-by-4 stream, built by prepare.
+    std::array<double, kEnvelopePoints> envelope {}, envelopeDb {};
     double envelopeMean = 0.0;
     std::array<std::array<double, kLpcOrder>, kEnvelopePoints> envelopeCos {}, envelopeSin {};
 
