@@ -3,8 +3,6 @@
 #include "model/ClampToInt.h"
 #include "voice/PitchTrackerMaths.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +10,6 @@ using namespace pitch_tracker_maths;
 
 namespace
 {
-constexpr int kFftOrder = 10;
 constexpr float kSilenceRms = 0.0001f;
 constexpr float kRmsHoldDecay = 0.999f;
 constexpr float kGrowlSilenceDecay = 0.9f;
@@ -32,10 +29,7 @@ float sanitisedSample (float x) noexcept
 }
 } // namespace
 
-PitchTracker::PitchTracker()
-    : fft (std::make_unique<juce::dsp::FFT> (kFftOrder))
-{
-}
+PitchTracker::PitchTracker() = default;
 
 PitchTracker::~PitchTracker() = default;
 
@@ -125,9 +119,11 @@ void PitchTracker::pushSamples (const float* samples, int count, std::vector<Fra
 void PitchTracker::copyNewest (const std::array<float, kRingSize>& ring, int writeIndex,
                                std::array<float, kWindowSize>& out) const noexcept
 {
+    // The window may wrap around the ring's end: at most two stretches.
     const int start = (writeIndex - kWindowSize + kRingSize) % kRingSize;
-    for (int i = 0; i < kWindowSize; ++i)
-        out[(size_t) i] = ring[(size_t) ((start + i) % kRingSize)];
+    const int first = std::min (kWindowSize, kRingSize - start);
+    std::copy (ring.begin() + start, ring.begin() + start + first, out.begin());
+    std::copy (ring.begin(), ring.begin() + (kWindowSize - first), out.begin() + first);
 }
 
 void PitchTracker::measureLevels (Frame& frame) const noexcept

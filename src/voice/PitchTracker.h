@@ -1,18 +1,13 @@
 #pragma once
 
 #include "model/DoubleBufferedTable.h"
+#include "voice/RealFft.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
-#include <memory>
 #include <vector>
-
-namespace juce::dsp
-{
-class FFT;
-}
 
 /** A vowel template set: up to 16 unit-length envelope shapes with the vowel each belongs to and
     its coordinates. The tracker reads the published one; the voice-profile code fills it. */
@@ -35,7 +30,7 @@ struct VowelTemplateSet
 
     One thread pushes samples and analyses (the recorder's analysis thread, or a file analysis);
     other threads only store the settings below and publish vowel templates. Nothing allocates
-    after the constructor: every buffer is a fixed-size member. */
+    after the constructor: every buffer is a fixed-size member or an FFT's table made by it. */
 class PitchTracker
 {
 public:
@@ -194,6 +189,7 @@ private:
     int choosePeak (int lo, int hi, float globalMax, bool continuing) noexcept;
     void measureGrowl (Frame& frame, int lag) noexcept;
     double directNsdf (int lag) const noexcept;
+    void autocorrelateSource (double energy) noexcept;
 
     bool prepared = false;
     double sampleRate = 44100.0;
@@ -211,6 +207,8 @@ private:
 
     // The pitch stage's source for this frame, its rate and lag range, and its nsdf.
     std::array<double, kWindowSize> source {};
+    // The energy of the source's first j samples at j: the energy of any stretch of it at once.
+    std::array<double, kWindowSize + 1> sourceEnergyBefore {};
     int frameLagLow = 2, frameLagHigh = 0;
     std::array<float, kMaxLagLimit + 2> nsdf {};
 
@@ -219,8 +217,17 @@ private:
     std::array<float, kMaxPeaks> peakValues {};
     int peakCount = 0;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
-    std::array<float, 2 * kWindowSize> fftBuffer {};
+    // The source's self-similarity at every lag, through an FFT of twice the window: the product
+    // of a window with itself shifted by up to 1023 samples does not wrap around at that length.
+    static constexpr int kCorrelationFftOrder = 11;
+    RealFft correlationFft { kCorrelationFftOrder };
+    std::array<double, 2 * kWindowSize> sourceCorrelation {};
+
+    // The spectral stage's transform of the Hann-windowed window, and its magnitudes.
+    static constexpr int kSpectrumFftOrder = 10;
+    RealFft spectrumFft { kSpectrumFftOrder };
+    std::array<double, kWindowSize> spectrumWork {};
+    std::array<float, kSpectrumBins> magnitudes {};
 
     // Pitch continuity.
     int lastLag = 0, framesSincePitch = 999, anchorLag = 0, anchorFrames = 0;
@@ -251,9 +258,9 @@ private:
     int tongueFallbackIndex = 0, tongueFallbackCount = 0;
     int lastVowelIndex = -1, sameVowelRun = 0;
 
-    // The frame's envelope on the 150 Hz..3 kHz axis, and cos(k w) / sin(k w) of every axis point
-    // at the rate of the decimated-by-4 stream, built by prepare.
-    std::array<double, kEnvelopePoints> envelope {};
+    // The frame's envelope on the 150 Hz..3 kHz axis and its decibels, and cos(k w) / sin(k w) of
+    // every axis point at the rate of the decimated-by-4 stream, built by prepare.
+    std::array<double, kEnvelopePoints> envelope {}, envelopeDb {};
     double envelopeMean = 0.0;
     std::array<std::array<double, kLpcOrder>, kEnvelopePoints> envelopeCos {}, envelopeSin {};
 

@@ -17,7 +17,18 @@ constexpr int kMinF1ToF2Points = 6;
 constexpr double kJawStep = 0.18, kTongueStep = 0.18, kFallbackStep = 0.027;
 constexpr int kSmoothingFromVoicedFrame = 4;
 
-double axisHz (int i) noexcept { return envelopeAxisHz (i); }
+/** The frequency of envelope point i, from a table made once per process: the peak search reads
+    the axis several times over every voiced frame. */
+double axisHz (int i) noexcept
+{
+    static const auto table = [] {
+        std::array<double, PitchTracker::kEnvelopePoints> hz {};
+        for (int p = 0; p < PitchTracker::kEnvelopePoints; ++p)
+            hz[(size_t) p] = envelopeAxisHz (p);
+        return hz;
+    }();
+    return table[(size_t) i];
+}
 
 /** The element at position count / 2 of the first count ring values in rising order. */
 float ringMedian (const std::array<float, 5>& ring, int count) noexcept
@@ -45,9 +56,8 @@ void PitchTracker::formantPeaks (Frame& frame) noexcept
         return 0.45 + 0.55 * std::exp (-2.0 * d * d);
     };
 
-    std::array<double, n> dB {}, resid {};
-    for (int i = 0; i < n; ++i)
-        dB[(size_t) i] = 10.0 * std::log10 (std::max (env[(size_t) i], 1e-12));
+    const auto& dB = envelopeDb;
+    std::array<double, n> resid {};
     for (int i = 0; i < n; ++i)
     {
         const int from = std::max (0, i - kLocalMeanRadius), to = std::min (n - 1, i + kLocalMeanRadius);

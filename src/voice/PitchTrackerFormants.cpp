@@ -59,9 +59,20 @@ void formantInput (const std::array<float, PitchTracker::kWindowSize>& window, i
     double previous = 0.0;
     for (std::size_t k = 0; k < points; ++k)
     {
+        // The taps reach 7 samples to each side; only near the window's ends do they need its
+        // edge samples repeated.
+        const int first = firstSample + 4 * (int) k - 7;
         double y = 0.0;
-        for (int i = 0; i < kLowPassTaps; ++i)
-            y += h[(size_t) i] * window[(size_t) std::clamp (firstSample + 4 * (int) k - 7 + i, 0, PitchTracker::kWindowSize - 1)];
+        if (first >= 0 && first + kLowPassTaps <= PitchTracker::kWindowSize)
+        {
+            for (int i = 0; i < kLowPassTaps; ++i)
+                y += h[(size_t) i] * window[(size_t) (first + i)];
+        }
+        else
+        {
+            for (int i = 0; i < kLowPassTaps; ++i)
+                y += h[(size_t) i] * window[(size_t) std::clamp (first + i, 0, PitchTracker::kWindowSize - 1)];
+        }
 
         e[k] = (y - kPreEmphasis * previous) * hamming[k];
         previous = y;
@@ -80,16 +91,22 @@ void autocorrelate (const std::array<double, points>& e, int maxLag, double* r) 
     }
 }
 
-/** The 16-band shape of an envelope: its dB values less their least-squares line, averaged over
-    eight points per band, at unit length. False (and the bands unnormalised) when all but flat. */
-bool shapeOf (const std::array<double, PitchTracker::kEnvelopePoints>& env, std::array<float, PitchTracker::kBands>& shape) noexcept
+/** An envelope in decibels, floored at -120 dB. */
+void decibelsOf (const std::array<double, PitchTracker::kEnvelopePoints>& env, std::array<double, PitchTracker::kEnvelopePoints>& dB) noexcept
+{
+    for (size_t i = 0; i < env.size(); ++i)
+        dB[i] = 10.0 * std::log10 (std::max (env[i], 1e-12));
+}
+
+/** The 16-band shape of an envelope from its dB values: those less their least-squares line,
+    averaged over eight points per band, at unit length. False (and the bands unnormalised) when
+    all but flat. */
+bool shapeOf (const std::array<double, PitchTracker::kEnvelopePoints>& dB, std::array<float, PitchTracker::kBands>& shape) noexcept
 {
     constexpr int n = PitchTracker::kEnvelopePoints;
-    std::array<double, n> dB {};
     double sumI = 0.0, sumII = 0.0, sumDb = 0.0, sumIDb = 0.0;
     for (int i = 0; i < n; ++i)
     {
-        dB[(size_t) i] = 10.0 * std::log10 (std::max (env[(size_t) i], 1e-12));
         sumI += i;
         sumII += (double) i * i;
         sumDb += dB[(size_t) i];
@@ -220,7 +237,8 @@ void PitchTracker::formantStage (Frame& frame) noexcept
         sum += v;
     envelopeMean = sum / kEnvelopePoints;
 
-    frame.hasShape = shapeOf (envelope, frame.shape);
+    decibelsOf (envelope, envelopeDb);
+    frame.hasShape = shapeOf (envelopeDb, frame.shape);
 
     if (analyseRecentHalf.load (std::memory_order_relaxed))
         recentHalf (frame);
@@ -252,7 +270,10 @@ void PitchTracker::recentHalf (Frame& frame) noexcept
         moment += i * env[(size_t) i];
     }
     frame.recentCentroid = (float) (moment / std::max (sum, 1e-9) / (kEnvelopePoints - 1));
-    frame.hasRecentShape = shapeOf (env, frame.recentShape);
+
+    std::array<double, kEnvelopePoints> dB {};
+    decibelsOf (env, dB);
+    frame.hasRecentShape = shapeOf (dB, frame.recentShape);
 }
 
 void PitchTracker::matchVowel (Frame& frame) noexcept

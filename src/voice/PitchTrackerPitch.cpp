@@ -21,22 +21,11 @@ constexpr float kAnchorPeakShare = 0.8f;
 /** Lags past the frame's range are measured directly while at least 32 samples still overlap. */
 constexpr int kDirectLagEnd = PitchTracker::kWindowSize - 32;
 
-/** Sum of a[j] b[j] over n samples, in eight running sums so that the adds need not wait on each
-    other: this loop is most of the tracker's time. */
-double dotProduct (const double* a, const double* b, int n) noexcept
-{
-    double s[8] {};
-    int j = 0;
-    for (; j + 8 <= n; j += 8)
-        for (int k = 0; k < 8; ++k)
-            s[k] += a[j + k] * b[j + k];
-
-    double tail = 0.0;
-    for (; j < n; ++j)
-        tail += a[j] * b[j];
-
-    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7])) + tail;
-}
+/** A lag's sum of products through the FFT carries rounding of about 1e-15 of the window's energy
+    where the plain sum is exactly 0: at lags where no two non-zero samples meet, as in a sparse
+    click train. Below this share of the energy it counts as 0, so that the runs of positive
+    likeness either side of such lags stay apart. */
+constexpr double kCorrelationFloor = 1e-12;
 } // namespace
 
 // analysis thread: no allocation, no waiting
@@ -73,7 +62,12 @@ bool PitchTracker::pitchStage (Frame& frame) noexcept
     const double* s = source.data();
     double total = 0.0;
     for (int j = 0; j < kWindowSize; ++j)
+    {
+        sourceEnergyBefore[(size_t) j] = total;
         total += s[j] * s[j];
+    }
+    sourceEnergyBefore[kWindowSize] = total;
+    autocorrelateSource (total);
 
     double m1 = total, m2 = total;
     std::fill (nsdf.begin(), nsdf.begin() + lo, 0.0f);
@@ -85,7 +79,7 @@ bool PitchTracker::pitchStage (Frame& frame) noexcept
         if (tau < lo)
             continue;
 
-        const double r = dotProduct (s, s + tau, kWindowSize - tau);
+        const double r = sourceCorrelation[(size_t) tau];
         nsdf[(size_t) tau] = m1 + m2 > 1e-12 ? (float) (2.0 * r / (m1 + m2)) : 0.0f;
     }
     nsdf[(size_t) hi + 1] = 0.0f;
@@ -224,11 +218,34 @@ float PitchTracker::maxNsdfAround (int centre, int radius) const noexcept
 
 double PitchTracker::directNsdf (int lag) const noexcept
 {
-    const double* s = source.data();
-    const int n = kWindowSize - lag;
-    double energy = 0.0;
-    for (int j = 0; j < n; ++j)
-        energy += s[j] * s[j] + s[j + lag] * s[j + lag];
+    // The squares of s[j] and s[j + lag] over j = 0 .. 1023 - lag: the first 1024 - lag samples
+    // and the last.
+    const double energy = sourceEnergyBefore[(size_t) (kWindowSize - lag)]
+                        + (sourceEnergyBefore[kWindowSize] - sourceEnergyBefore[(size_t) lag]);
+    return energy > 1e-12 ? 2.0 * sourceCorrelation[(size_t) lag] / energy : 0.0;
+}
 
-    return energy > 1e-12 ? 2.0 * dotProduct (s, s + lag, n) / energy : 0.0;
+// analysis thread: no allocation, no waiting
+void PitchTracker::autocorrelateSource (double energy) noexcept
+{
+    // The sum of s[j] s[j + lag] at every lag at once: the inverse transform of the power spectrum
+    // of the source, padded with zeros to twice its length so no lag wraps around.
+    auto* r = sourceCorrelation.data();
+    std::copy (source.begin(), source.end(), r);
+    std::fill (r + kWindowSize, r + 2 * kWindowSize, 0.0);
+    correlationFft.forward (r);
+
+    r[0] *= r[0];
+    r[1] *= r[1];
+    for (int k = 1; k < kWindowSize; ++k)
+    {
+        r[2 * k] = r[2 * k] * r[2 * k] + r[2 * k + 1] * r[2 * k + 1];
+        r[2 * k + 1] = 0.0;
+    }
+    correlationFft.inverse (r);
+
+    const double roundingLevel = kCorrelationFloor * energy;
+    for (int lag = 0; lag < kWindowSize; ++lag)
+        if (std::abs (r[lag]) <= roundingLevel)
+            r[lag] = 0.0;
 }

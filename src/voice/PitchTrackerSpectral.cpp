@@ -3,8 +3,6 @@
 #include "model/ClampToInt.h"
 #include "voice/PitchTrackerMaths.h"
 
-#include <juce_dsp/juce_dsp.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -40,10 +38,19 @@ void PitchTracker::spectralStage (Frame& frame) noexcept
 {
     const auto& hann = hannWindow();
     for (int i = 0; i < kWindowSize; ++i)
-        fftBuffer[(size_t) i] = window[(size_t) i] * hann[(size_t) i];
-    std::fill (fftBuffer.begin() + kWindowSize, fftBuffer.end(), 0.0f);
-    fft->performFrequencyOnlyForwardTransform (fftBuffer.data(), true);
-    const float* mag = fftBuffer.data();
+        spectrumWork[(size_t) i] = window[(size_t) i] * hann[(size_t) i];
+    spectrumFft.forward (spectrumWork.data());
+
+    const double* spectrum = spectrumWork.data();
+    constexpr int nyquist = kWindowSize / 2;
+    magnitudes[0] = (float) std::abs (spectrum[0]);
+    magnitudes[(size_t) nyquist] = (float) std::abs (spectrum[1]);
+    for (int k = 1; k < nyquist; ++k)
+    {
+        const double re = spectrum[2 * k], im = spectrum[2 * k + 1];
+        magnitudes[(size_t) k] = (float) std::sqrt (re * re + im * im);
+    }
+    const float* mag = magnitudes.data();
 
     const double bin = sampleRate / kWindowSize;
 

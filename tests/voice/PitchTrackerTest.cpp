@@ -171,6 +171,25 @@ TEST (PitchTracker, FrameOfAWindow)
     }
 }
 
+// In a sparse click train most lags pair no two clicks: their self-similarity is exactly 0 and
+// parts the runs of positive likeness at the period and its multiples. Rounding must not lift
+// those lags above 0, or the runs join into one whose peak need not be the period.
+TEST (PitchTracker, ASparseClickTrainKeepsItsPeriod)
+{
+    // Clicks 400 samples apart (120 Hz): two or three to a window at the full rate.
+    constexpr int period = 400;
+    for (const int decimation : { 1, 4 })
+    {
+        SCOPED_TRACE (decimation);
+        PitchTracker tracker;
+        tracker.decimation = decimation;
+        ASSERT_TRUE (tracker.prepare (kTrackerRate, 256));
+        const auto frames = framesOf (tracker, sampled (16384, [] (int i) { return i % period == 0 ? 0.8f : 0.0f; }));
+        for (size_t i = 0; i < frames.size(); ++i)
+            EXPECT_NEAR (frames[i].pitch, midiOf (kTrackerRate / period), 0.01) << "frame " << i;
+    }
+}
+
 TEST (PitchTracker, FramesComeEveryHopOnceAWindowIsFull)
 {
     PitchTracker tracker;
