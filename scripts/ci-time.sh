@@ -34,10 +34,14 @@ status=0
 ) >"$log" 2>&1 || status=$?
 total=$((SECONDS - start))
 
-# The stage lines scripts/test.sh prints: "[stage] NAME SECONDS s". The ThreadSanitizer and fuzzer
-# stages run beside ctest, so the stages add up to more than the total.
+# The stage lines scripts/test.sh prints: "[stage] NAME SECONDS s".
+# ctest closes the output unwrapped, so its time is what the other stages leave of the total.
 stage_seconds() {
-    awk -v name="$1" '$1 == "[stage]" && $2 == name { s = $3 } END { print (s == "" ? "-" : s) }' "$log"
+    if [ "$1" = ctest ]; then
+        awk -v total="$total" '$1 == "[stage]" { used += $3 } END { print total - used }' "$log"
+    else
+        awk -v name="$1" '$1 == "[stage]" && $2 == name { s = $3 } END { print (s == "" ? "-" : s) }' "$log"
+    fi
 }
 minutes() {
     [ "$1" = "-" ] && { echo "-"; return; }
