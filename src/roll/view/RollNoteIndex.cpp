@@ -22,6 +22,9 @@ RollNoteIndex::PerNote RollNoteIndex::describe (const Note& note, int index, std
     p.isLong = note.lengthBeats > kLongNoteBeats;
     p.ghost = note.ghosted;
     p.curved = ! note.pitchPoints.empty() || ! note.pitchLfos.empty();
+    p.plain = ! p.curved && ! note.hasChop;
+    p.linked = note.linkGroup >= 1;
+    p.id = note.id;
     p.lowestPitch = p.highestPitch = note.noteNumber;
 
     const auto reachTo = [&p] (double v) {

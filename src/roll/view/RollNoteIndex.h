@@ -81,6 +81,17 @@ public:
     /** Whether the note at the list index is one of getCurvedNotes. */
     bool isCurved (std::size_t index) const noexcept { return perNote[index].curved; }
 
+    /** Whether the note at the list index is drawn as its body alone: no pitch curve, pitch LFOs
+        or chop. */
+    bool isPlain (std::size_t index) const noexcept { return perNote[index].plain; }
+
+    /** Whether the note at the list index belongs to a link group. */
+    bool isLinked (std::size_t index) const noexcept { return perNote[index].linked; }
+
+    /** The id of the note at the list index: a pass that looks at every note of a span asks here
+        rather than reading each note. */
+    int getId (std::size_t index) const noexcept { return perNote[index].id; }
+
     /** The curved notes whose span, start to start + length, meets [fromBeat, toBeat], in list
         order, into `out` (emptied first). */
     void collectCurvedInSpan (double fromBeat, double toBeat, std::vector<int>& out) const;
@@ -139,6 +150,9 @@ private:
         bool isLong = false;
         bool ghost = false;
         bool curved = false;
+        bool plain = false;
+        bool linked = false;
+        int id = 0;
         double lowestPitch = 0.0;
         double highestPitch = 0.0;
         CurveReach reach;

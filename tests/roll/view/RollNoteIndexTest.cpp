@@ -67,7 +67,12 @@ void expectAgrees (const RollNoteIndex& index, const NoteList& notes)
     EXPECT_DOUBLE_EQ (index.getPitchRange().hi, computeExpressionPitchRange (notes).hi);
 
     for (size_t i = 0; i < notes.size(); ++i)
+    {
         EXPECT_EQ (index.getLookFingerprint (i), noteLookFingerprint (notes[i]));
+        EXPECT_EQ (index.getId (i), notes[i].id);
+        EXPECT_EQ (index.isLinked (i), notes[i].linkGroup >= 1);
+        EXPECT_EQ (index.isPlain (i), notes[i].pitchPoints.empty() && notes[i].pitchLfos.empty() && ! notes[i].hasChop);
+    }
 
     // The curved notes, in list order, whole and by span.
     const auto isCurved = [&notes] (int i) {

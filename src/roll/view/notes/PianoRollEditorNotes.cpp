@@ -257,6 +257,8 @@ void stackBodies (PianoRollEditor& roll, const NotePaintFrame& f, juce::Rectangl
     std::optional<std::uint64_t> placedLook;
     bool inWindow = false;
 
+    // What a pile's notes share is read from the index: a note is read itself only when it is
+    // drawn, or when its look is new, or when it is more than a plain body.
     index.forEachInSpan (from, to, [&] (int i) {
         const auto& note = roll.noteCache[(size_t) i];
         const auto look = index.getLookFingerprint ((size_t) i);
@@ -271,9 +273,10 @@ void stackBodies (PianoRollEditor& roll, const NotePaintFrame& f, juce::Rectangl
         if (! inWindow)
             return;
 
-        const bool selected = selection.isSelected (note.id);
+        const bool selected = selection.isSelected (index.getId ((size_t) i));
+        const bool alike = index.isPlain ((size_t) i) || bodyDrawsFromLookAlone (roll, note, selected);
 
-        if (! (selected ? selectedRuns : unselectedRuns).changesPicture (look, bodyDrawsFromLookAlone (roll, note, selected)))
+        if (! (selected ? selectedRuns : unselectedRuns).changesPicture (look, alike))
             return;
 
         (selected ? np.selectedNotes : np.unselectedNotes).push_back (&note);

@@ -122,11 +122,12 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
     thread_local std::vector<int> inView;
     const double glyphBeats = (kLinkGlyphSize + kLinkGlyphGap) / geometry.getPixelsPerBeat();
     inView.clear();
-    getNoteIndex().forEachInSpan (geometry.xToBeat (geometry.keyboardWidth) - glyphBeats,
-                                  geometry.xToBeat (geometry.width) + glyphBeats, [this] (int index) {
-                                      if (noteCache[(size_t) index].linkGroup >= 1)
-                                          inView.push_back (index);
-                                  });
+    const auto& notes = getNoteIndex();
+    notes.forEachInSpan (geometry.xToBeat (geometry.keyboardWidth) - glyphBeats, geometry.xToBeat (geometry.width) + glyphBeats,
+                         [&notes] (int index) {
+                             if (notes.isLinked ((size_t) index))
+                                 inView.push_back (index);
+                         });
     std::sort (inView.begin(), inView.end());
 
     for (const int index : inView)
@@ -474,7 +475,8 @@ void PianoRollEditor::paintPointValueLabels (juce::Graphics& g)
     in.lfoEditNoteId = lfoEdit.lfoEditNoteId;
     in.pitchLabel = [this] (int midiNote) { return getPitchLabel (midiNote); };
 
-    if (in.pitchPointsHidden || selection.selectedPoints.size() >= 3)
+    // Only points get badges: a sketch without curves, however large, is not walked.
+    if (in.pitchPointsHidden || selection.selectedPoints.size() >= 3 || getNoteIndex().getCurvedNotes().empty())
         return;
 
     juce::Graphics::ScopedSaveState saved (g);
