@@ -12,10 +12,14 @@
 // the musician waits for, longest_step_ms the longest single stretch the message thread was held
 // (the window frozen), paint_ms the frame that shows the notes alone, us_per_note the total over
 // the notes (flat from 10 k to 300 k when the path is linear).
+//
+// - The frames after a drop: the pile of notes at one spot scrolled through time, all selected,
+//   and dragged, each timed as the musician waits for it, the event and the frame it shows.
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/editing/RollMouseDriver.h"
 #include "roll/view/PianoRollEditor.h"
 #include "support/GuiBenchEnvironment.h"
 #include "support/PostedCalls.h"
@@ -184,4 +188,81 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
 }
 BENCHMARK (BM_DropRepeatedNoteOnsOnTheRoll)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+void BM_FramesAfterDroppingRepeatedNoteOns (benchmark::State& state)
+{
+    constexpr int kScrollFrames = 8;
+    // Each step of a drag moves the whole pile: a few tell what one costs.
+    constexpr int kDragFrames = 3;
+    nvbench::ensureGuiEnvironment();
+    const auto notes = (int) state.range (0);
+    const auto file = repeatedNoteOnsFile (notes);
+    const juce::StringArray files { file.getFullPathName() };
+    double scrollMs = 0.0, selectAllMs = 0.0, dragMs = 0.0, releaseMs = 0.0, unused = 0.0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        nvbench::PostedCalls posted;
+        NoteStore store;
+        nvtest::FakeRollClocks clocks;
+        auto roll = std::make_unique<PianoRollEditor> (store, clocks);
+        roll->setSize (1400, 900);
+        roll->onRepaintRequest = [] (juce::Rectangle<int>) {};
+        roll->postAsync = [&posted] (std::function<void()> call) { posted.post (std::move (call)); };
+        juce::Image frame (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        roll->filesDropped (files, 400, 400);
+
+        while (store.getNoteCount() != notes || roll->noteCache.size() != (size_t) notes)
+        {
+            posted.runAll (unused);
+            std::this_thread::yield();
+        }
+
+        paintStep (unused, *roll, frame);
+        nvtest::RollMouseDriver mouse { *roll, clocks };
+        state.ResumeTiming();
+
+        // Each gesture's event, what it posted and the frame it asked for.
+        const auto frameAfter = [&] (auto&& gesture) {
+            const auto start = nowMs();
+            gesture();
+            posted.runAll (unused);
+            paintStep (unused, *roll, frame);
+            return nowMs() - start;
+        };
+
+        const auto centre = roll->getGridArea().getCentre();
+
+        for (int i = 0; i < kScrollFrames; ++i)
+            scrollMs = std::max (scrollMs, frameAfter ([&] {
+                mouse.wheel (centre.x, centre.y, i < kScrollFrames / 2 ? -0.25f : 0.25f, 0.0f);
+            }));
+
+        selectAllMs = frameAfter ([&] { roll->keyPressed (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 0)); });
+
+        // The pile's longest note, where the notes lie one over another.
+        const auto& note = roll->noteCache.back();
+        const juce::Point<float> pile (roll->beatToX (note.startBeat) + 1.0f,
+                                       roll->pitchToY (note.noteNumber) + roll->getRowHeight() / 2.0f);
+        dragMs = frameAfter ([&] { mouse.press (pile.x, pile.y); });
+
+        for (int i = 1; i <= kDragFrames; ++i)
+            dragMs = std::max (dragMs, frameAfter ([&] { mouse.drag (pile.x + 4.0f * (float) i, pile.y); }));
+
+        releaseMs = frameAfter ([&] { mouse.release (pile.x + 4.0f * kDragFrames, pile.y); });
+
+        state.PauseTiming();
+        roll.reset();
+        state.ResumeTiming();
+    }
+
+    // The slowest frame of each gesture.
+    state.counters["scroll_ms"] = scrollMs;
+    state.counters["select_all_ms"] = selectAllMs;
+    state.counters["drag_ms"] = dragMs;
+    state.counters["release_ms"] = releaseMs;
+}
+BENCHMARK (BM_FramesAfterDroppingRepeatedNoteOns)
+    ->Arg (30000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace

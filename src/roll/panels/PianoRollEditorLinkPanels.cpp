@@ -124,7 +124,9 @@ void PianoRollEditor::refreshLinkInstances()
     const int others = registry.countOtherInstances (processor);
     std::vector<InstanceRegistry::InstanceListing> listing;
 
-    if (link.linkKnownCount < 0 || others != link.linkKnownCount)
+    // Listing refreshes every instance's copy of its notes, this one's too: alone, there is no
+    // other instance to look for, and a frame over a large sketch does not copy it.
+    if ((link.linkKnownCount < 0 || others != link.linkKnownCount) && others > 0)
         listing = registry.listInstances (processor);
 
     const std::lock_guard<std::mutex> lock (registry.getMutex());

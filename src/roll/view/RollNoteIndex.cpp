@@ -21,6 +21,10 @@ RollNoteIndex::PerNote RollNoteIndex::describe (const Note& note, int index, std
     p.entry.index = index;
     p.isLong = note.lengthBeats > kLongNoteBeats;
     p.ghost = note.ghosted;
+    p.curved = ! note.pitchPoints.empty() || ! note.pitchLfos.empty();
+    p.plain = ! p.curved && ! note.hasChop;
+    p.linked = note.linkGroup >= 1;
+    p.id = note.id;
     p.lowestPitch = p.highestPitch = note.noteNumber;
 
     const auto reachTo = [&p] (double v) {
@@ -84,6 +88,7 @@ void RollNoteIndex::update (const NoteList& notes)
     while (perNote.size() > notes.size())
     {
         removeEntry (perNote.back());
+        setCurved (perNote.back(), false);
         stale = true;
         perNote.pop_back();
     }
@@ -99,6 +104,7 @@ void RollNoteIndex::update (const NoteList& notes)
     {
         perNote.push_back (describe (notes[i], (int) i, noteLookFingerprint (notes[i])));
         insertEntry (perNote.back());
+        setCurved (perNote.back(), perNote.back().curved);
         foldIn (nullptr, perNote.back());
     }
 
@@ -134,9 +140,15 @@ void RollNoteIndex::rebuild (const NoteList& notes)
     perNote.swap (next);
     shortNotes.clear();
     longNotes.clear();
+    curvedNotes.clear();
 
     for (const auto& p : perNote)
+    {
         (p.isLong ? longNotes : shortNotes).push_back (p.entry);
+
+        if (p.curved)
+            curvedNotes.push_back (p.entry.index);
+    }
 
     std::sort (shortNotes.begin(), shortNotes.end(), stacksBelow);
     std::sort (longNotes.begin(), longNotes.end(), stacksBelow);
@@ -150,6 +162,7 @@ void RollNoteIndex::refresh (std::size_t index, const Note& note)
 {
     auto& p = perNote[index];
     auto next = describe (note, (int) index, noteLookFingerprint (note));
+    setCurved (p, next.curved);
 
     // A note that keeps its list (short or long) moves its entry only as far as its start moved:
     // a note dragged a little shifts a few entries, not the list.
@@ -195,6 +208,17 @@ void RollNoteIndex::insertEntry (const PerNote& note)
 {
     auto& list = note.isLong ? longNotes : shortNotes;
     list.insert (std::upper_bound (list.begin(), list.end(), note.entry, stacksBelow), note.entry);
+}
+
+void RollNoteIndex::setCurved (const PerNote& note, bool curved)
+{
+    const auto at = std::lower_bound (curvedNotes.begin(), curvedNotes.end(), note.entry.index);
+    const bool listed = at != curvedNotes.end() && *at == note.entry.index;
+
+    if (curved && ! listed)
+        curvedNotes.insert (at, note.entry.index);
+    else if (! curved && listed)
+        curvedNotes.erase (at);
 }
 
 bool RollNoteIndex::foldIn (const PerNote* before, const PerNote& after) noexcept
@@ -244,4 +268,17 @@ void RollNoteIndex::collectInSpan (double fromBeat, double toBeat, std::vector<i
     out.clear();
     forEachInSpan (fromBeat, toBeat, [&out] (int index) { out.push_back (index); });
     std::sort (out.begin(), out.end());
+}
+
+void RollNoteIndex::collectCurvedInSpan (double fromBeat, double toBeat, std::vector<int>& out) const
+{
+    out.clear();
+
+    for (const int index : curvedNotes)
+    {
+        const auto& entry = perNote[(size_t) index].entry;
+
+        if (entry.start <= toBeat && entry.end >= fromBeat)
+            out.push_back (index);
+    }
 }

@@ -73,6 +73,29 @@ public:
     /** The notes of forEachInSpan, in list order, into `out` (emptied first). */
     void collectInSpan (double fromBeat, double toBeat, std::vector<int>& out) const;
 
+    /** The notes with a pitch curve or pitch LFOs, in list order: what the passes over curves,
+        their points, end handles and LFO overlays go through, so that plain notes, however many,
+        cost them nothing. */
+    const std::vector<int>& getCurvedNotes() const noexcept { return curvedNotes; }
+
+    /** Whether the note at the list index is one of getCurvedNotes. */
+    bool isCurved (std::size_t index) const noexcept { return perNote[index].curved; }
+
+    /** Whether the note at the list index is drawn as its body alone: no pitch curve, pitch LFOs
+        or chop. */
+    bool isPlain (std::size_t index) const noexcept { return perNote[index].plain; }
+
+    /** Whether the note at the list index belongs to a link group. */
+    bool isLinked (std::size_t index) const noexcept { return perNote[index].linked; }
+
+    /** The id of the note at the list index: a pass that looks at every note of a span asks here
+        rather than reading each note. */
+    int getId (std::size_t index) const noexcept { return perNote[index].id; }
+
+    /** The curved notes whose span, start to start + length, meets [fromBeat, toBeat], in list
+        order, into `out` (emptied first). */
+    void collectCurvedInSpan (double fromBeat, double toBeat, std::vector<int>& out) const;
+
     /** The latest note end (start + length) from 0, of every note and of the notes that are not
         ghosts; 0 without notes. */
     double getLatestEnd() const noexcept { return latestEnd; }
@@ -126,6 +149,10 @@ private:
         Entry entry;
         bool isLong = false;
         bool ghost = false;
+        bool curved = false;
+        bool plain = false;
+        bool linked = false;
+        int id = 0;
         double lowestPitch = 0.0;
         double highestPitch = 0.0;
         CurveReach reach;
@@ -150,6 +177,7 @@ private:
     void refresh (std::size_t index, const Note& note);
     void removeEntry (const PerNote& note);
     void insertEntry (const PerNote& note);
+    void setCurved (const PerNote& note, bool curved);
     void recomputeAggregates() noexcept;
     /** Folds a note's values into the aggregates; false when a value it had may have been the
         extreme that is now gone, so that they must be computed again. */
@@ -158,6 +186,8 @@ private:
     std::vector<Entry> shortNotes;
     std::vector<Entry> longNotes;
     std::vector<PerNote> perNote;
+    /** The list indices of the curved notes, ascending. */
+    std::vector<int> curvedNotes;
     /** The list the index was last brought up to. */
     NoteList seen;
     std::vector<std::size_t> changed;

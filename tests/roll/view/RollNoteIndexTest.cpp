@@ -10,8 +10,8 @@
 #include <functional>
 
 // The roll's note index against the plain walks it stands for: the notes of a span of beats in
-// stacking order, the latest ends and the pitch range, after every kind of edit; and an edit makes
-// it work on the notes it changed only.
+// stacking order, the latest ends, the pitch range and the curved notes, after every kind of edit;
+// and an edit makes it work on the notes it changed only.
 namespace
 {
 Note noteAt (int noteNumber, double start, double length)
@@ -67,7 +67,33 @@ void expectAgrees (const RollNoteIndex& index, const NoteList& notes)
     EXPECT_DOUBLE_EQ (index.getPitchRange().hi, computeExpressionPitchRange (notes).hi);
 
     for (size_t i = 0; i < notes.size(); ++i)
+    {
         EXPECT_EQ (index.getLookFingerprint (i), noteLookFingerprint (notes[i]));
+        EXPECT_EQ (index.getId (i), notes[i].id);
+        EXPECT_EQ (index.isLinked (i), notes[i].linkGroup >= 1);
+        EXPECT_EQ (index.isPlain (i), notes[i].pitchPoints.empty() && notes[i].pitchLfos.empty() && ! notes[i].hasChop);
+    }
+
+    // The curved notes, in list order, whole and by span.
+    const auto isCurved = [&notes] (int i) {
+        return ! notes[(size_t) i].pitchPoints.empty() || ! notes[(size_t) i].pitchLfos.empty();
+    };
+    std::vector<int> curved, inSpan;
+
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (isCurved ((int) i))
+            curved.push_back ((int) i);
+
+    EXPECT_EQ (index.getCurvedNotes(), curved);
+
+    for (const double from : { -5.0, 30.0, 90.0 })
+    {
+        auto walked = walkSpan (notes, from, from + 12.0);
+        walked.erase (std::remove_if (walked.begin(), walked.end(), [&] (int i) { return ! isCurved (i); }), walked.end());
+        std::sort (walked.begin(), walked.end());
+        index.collectCurvedInSpan (from, from + 12.0, inSpan);
+        EXPECT_EQ (inSpan, walked) << from;
+    }
 }
 } // namespace
 
@@ -83,7 +109,12 @@ TEST (RollNoteIndex, FindsWhatAWalkFindsAfterEveryKindOfEdit)
         const bool chord = i % 7 == 0 && i > 0;
         const double start = chord ? store.findNote (ids.back())->startBeat : random.nextDouble() * 120.0;
         const double length = i % 29 == 0 ? 20.0 + random.nextDouble() * 60.0 : 0.1 + random.nextDouble() * 3.0;
-        ids.push_back (store.addNoteWithData (noteAt (30 + random.nextInt (60), start, length)));
+        auto note = noteAt (30 + random.nextInt (60), start, length);
+
+        if (i % 5 == 0)
+            note.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+
+        ids.push_back (store.addNoteWithData (note));
     }
 
     RollNoteIndex index;
@@ -107,6 +138,8 @@ TEST (RollNoteIndex, FindsWhatAWalkFindsAfterEveryKindOfEdit)
           } },
         { "a note ghosted", [&] { store.setGhosted (ids[43], true); } },
         { "a pitch curve bent far up", [&] { store.setPitchPoints (ids[44], { CurvePoint (0.0, 0.0), CurvePoint (1.0, 30.0) }); } },
+        { "a pitch curve taken away", [&] { store.setPitchPoints (ids[44], {}); } },
+        { "a curved note removed", [&] { store.removeNote (ids[50]); } },
         { "a note added", [&] { ids.push_back (store.addNoteWithData (noteAt (100, 60.0, 1.0))); } },
         { "a note removed", [&] { store.removeNote (ids[45]); } },
         { "the last note removed", [&] { store.removeNote (ids.back()); ids.pop_back(); } },

@@ -8,7 +8,9 @@
 #include "model/CurveEval.h"
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "roll/view/notes/RepeatedDrawings.h"
 #include "roll/view/notes/RollDashes.h"
+#include "roll/view/RollNoteIndex.h"
 #include "roll/view/frame/RollGlyphs.h"
 #include "roll/view/frame/RollNavigator.h"
 #include "roll/view/frame/RollPlayheads.h"
@@ -76,8 +78,18 @@ void PianoRollEditor::paintNavigatorNotes (juce::Graphics& g, juce::Rectangle<fl
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area.getSmallestIntegerContainer());
 
-    for (const auto& note : noteCache)
+    // A miniature is drawn from the note's look alone: of a pile of alike notes, a few hundred
+    // draw all the pile would.
+    const auto& index = getNoteIndex();
+    RepeatedDrawings runs;
+
+    for (size_t i = 0; i < noteCache.size(); ++i)
     {
+        if (! runs.changesPicture (index.getLookFingerprint (i), true))
+            continue;
+
+        const auto& note = noteCache[i];
+
         if (note.ghosted)
             continue;
 

@@ -213,7 +213,7 @@ std::uint64_t noteLookFingerprint (const Note& n) noexcept
     LookHash h;
     h.add (n.noteNumber).add (n.microPitch).add (n.startBeat).add (n.lengthBeats).add (n.velocity)
         .add (n.pressureEdited).add (n.slideEdited).add (n.panEdited).add (n.releaseVelocity).add (n.playEndBeat)
-        .add (n.curveOriginBeat).add (n.id).add (n.ghosted).add (n.hasCustomColours).add (n.colourA).add (n.colourB)
+        .add (n.curveOriginBeat).add (n.ghosted).add (n.hasCustomColours).add (n.colourA).add (n.colourB)
         .add (n.designDefault).add (n.exprColourMode).add (n.exprGradient).add (n.exprCcLane).add (n.lineWidth)
         .add (n.linkGroup).add (n.opacity).add (n.hasPointColour).add (n.pointColour).add (n.hasChop)
         .add (n.recordedExpression);

@@ -15,6 +15,7 @@
 #include "roll/view/notes/NoteLayerItemIds.h"
 #include "roll/view/PaintTimer.h"
 #include "roll/view/notes/PitchPointSprites.h"
+#include "roll/view/notes/RepeatedDrawings.h"
 #include "roll/view/notes/RollNotePainting.h"
 #include "roll/view/notes/RollRevealClip.h"
 #include "roll/view/notes/ScopedInkClip.h"
@@ -23,7 +24,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 using namespace RollNotePainting;
@@ -81,12 +84,13 @@ std::pair<double, double> beatsBetween (const NotePaintFrame& f, float left, flo
     return { f.geometry.xToBeat (left) - pixel, f.geometry.xToBeat (right) + pixel };
 }
 
-/** The notes that reach into the grid's columns, in list order, into notePaint.spanNotes: what the
-    passes over every visible note go through. Found by a search over sorted starts. */
+/** The curved notes that reach into the grid's columns, in list order, into notePaint.spanNotes:
+    what the passes over curves (base lines, points, chop ranges) go through. Plain notes, however
+    many, are not looked at. */
 void collectSpanNotes (PianoRollEditor& roll, const NotePaintFrame& f)
 {
     const auto [from, to] = beatsBetween (f, f.grid.getX(), f.grid.getRight());
-    roll.getNoteIndex().collectInSpan (from, to, roll.notePaint.spanNotes);
+    roll.getNoteIndex().collectCurvedInSpan (from, to, roll.notePaint.spanNotes);
 }
 
 /** Calls fn (list index, note, place) for every note with a pitch curve that is not a ghost and
@@ -109,25 +113,39 @@ void forEachVisibleCurve (const PianoRollEditor& roll, const NotePaintFrame& f, 
     }
 }
 
-/** The selected notes' places in the list, in list order, into notePaint.selectedInOrder. */
+/** The selected notes that may carry an end handle (a pitch curve or pitch LFOs), their places in
+    the list in list order, into notePaint.selectedInOrder. Found by walking the selection or the
+    curved notes, whichever is fewer: a whole imported file selected is not looked up note by note. */
 void collectSelectedInOrder (PianoRollEditor& roll)
 {
     auto& out = roll.notePaint.selectedInOrder;
     out.clear();
+    const auto& index = roll.getNoteIndex();
+    const auto& curved = index.getCurvedNotes();
+    const auto& selection = roll.selection;
 
-    const auto add = [&roll, &out] (int id) {
-        if (const int i = roll.noteCache.indexOfId (id); i >= 0)
+    // Whichever is fewer is walked: the selection, each note found by its id, or the curves.
+    if (selection.selectedNoteIds.size() + 1 < curved.size())
+    {
+        const auto add = [&] (int id) {
+            if (const int i = roll.noteCache.indexOfId (id); i >= 0 && index.isCurved ((size_t) i))
+                out.push_back (i);
+        };
+
+        if (selection.focusNoteId >= 0)
+            add (selection.focusNoteId);
+
+        for (const int id : selection.selectedNoteIds)
+            add (id);
+
+        std::sort (out.begin(), out.end());
+        out.erase (std::unique (out.begin(), out.end()), out.end());
+        return;
+    }
+
+    for (const int i : curved)
+        if (roll.isNoteSelected (roll.noteCache[(size_t) i].id))
             out.push_back (i);
-    };
-
-    if (roll.selection.focusNoteId >= 0)
-        add (roll.selection.focusNoteId);
-
-    for (const int id : roll.selection.selectedNoteIds)
-        add (id);
-
-    std::sort (out.begin(), out.end());
-    out.erase (std::unique (out.begin(), out.end()), out.end());
 }
 
 //==================================================================================================
@@ -157,6 +175,63 @@ void paintBaseLine (juce::Graphics& g, const NotePaintFrame& f, const BaseLine& 
 //==================================================================================================
 // 4. The bodies, culled to the region `window` (already grown by 24 px), in their stacking order:
 //    notePaint.unselectedNotes below notePaint.selectedNotes.
+/** Tells which notes are selected, asked in stacking order. The notes of an imported file or a
+    paste are numbered as they stack, so their ids mostly come in ascending order: the cursor then
+    steps through the ordered selection from where it last stood instead of searching it afresh
+    for each note, which for a whole selected file of 300,000 notes is most of the layer's work. */
+class SelectionCursor
+{
+public:
+    explicit SelectionCursor (const RollSelectionState& s)
+        : selected (s.selectedNoteIds), focus (s.focusNoteId), at (selected.begin())
+    {
+    }
+
+    bool isSelected (int id)
+    {
+        if (id == focus)
+            return true;
+
+        // `at` stands on the first selected id not below the last id asked about.
+        if (id < lastId)
+        {
+            at = selected.lower_bound (id);
+        }
+        else
+        {
+            for (int step = 0; at != selected.end() && *at < id; ++step, ++at)
+            {
+                if (step == kSteps)
+                {
+                    at = selected.lower_bound (id);
+                    break;
+                }
+            }
+        }
+
+        lastId = id;
+        return at != selected.end() && *at == id;
+    }
+
+private:
+    /** Past this many steps forward a search is cheaper. */
+    static constexpr int kSteps = 8;
+
+    const std::set<int>& selected;
+    const int focus;
+    std::set<int>::const_iterator at;
+    int lastId = std::numeric_limits<int>::min();
+};
+
+/** Whether the note's body draws from its look alone, the same for any note that shares its look
+    fingerprint and its selection: its chop parts, its LFOs' marks and the Bezier handles of a
+    selected curve ask which note it is. */
+bool bodyDrawsFromLookAlone (const PianoRollEditor& roll, const Note& note, bool selected)
+{
+    return ! note.hasChop && note.pitchLfos.empty()
+        && (note.pitchPoints.empty() || (! selected && ! roll.selection.selectedPoints.containsNote (note.id)));
+}
+
 void stackBodies (PianoRollEditor& roll, const NotePaintFrame& f, juce::Rectangle<int> window)
 {
     auto& np = roll.notePaint;
@@ -173,16 +248,37 @@ void stackBodies (PianoRollEditor& roll, const NotePaintFrame& f, juce::Rectangl
 
     // The index hands the notes of the window's beats out in stacking order already.
     const auto [from, to] = beatsBetween (f, left, right);
+    const auto& index = roll.getNoteIndex();
+    // A pile of alike notes draws a few hundred of them: the rest would change no pixel. Each
+    // group is painted on its own, so each counts its runs on its own.
+    RepeatedDrawings unselectedRuns, selectedRuns;
+    SelectionCursor selection (roll.selection);
+    // Notes of one look lie in one place: the window's verdict on a note holds for the next of its look.
+    std::optional<std::uint64_t> placedLook;
+    bool inWindow = false;
 
-    roll.getNoteIndex().forEachInSpan (from, to, [&] (int i) {
+    // What a pile's notes share is read from the index: a note is read itself only when it is
+    // drawn, or when its look is new, or when it is more than a plain body.
+    index.forEachInSpan (from, to, [&] (int i) {
         const auto& note = roll.noteCache[(size_t) i];
-        const float x0 = f.geometry.beatToX (note.startBeat);
-        const float w = f.pixelsPerBeat * (float) note.lengthBeats;
+        const auto look = index.getLookFingerprint ((size_t) i);
 
-        if (! isInPaintWindow (x0, w, f.geometry.pitchToY (note.noteNumber), f.rowH, f.grid, window))
+        if (placedLook != look)
+        {
+            placedLook = look;
+            inWindow = isInPaintWindow (f.geometry.beatToX (note.startBeat), f.pixelsPerBeat * (float) note.lengthBeats,
+                                        f.geometry.pitchToY (note.noteNumber), f.rowH, f.grid, window);
+        }
+
+        if (! inWindow)
             return;
 
-        const bool selected = roll.isNoteSelected (note.id);
+        const bool selected = selection.isSelected (index.getId ((size_t) i));
+        const bool alike = index.isPlain ((size_t) i) || bodyDrawsFromLookAlone (roll, note, selected);
+
+        if (! (selected ? selectedRuns : unselectedRuns).changesPicture (look, alike))
+            return;
+
         (selected ? np.selectedNotes : np.unselectedNotes).push_back (&note);
         (selected ? np.selectedIndices : np.unselectedIndices).push_back (i);
     });
@@ -455,10 +551,12 @@ struct ChopRangeDashes
     }
 };
 
-/** The dashes by the note's place in the list; one list serves the rolls of the message thread. */
-std::vector<ChopRangeDashes>& keptChopRangeDashes()
+/** The dashes by the note's place in the list, made for the chopped notes only: a sketch of
+    300,000 plain notes keeps a pointer each, not a path each. One list serves the rolls of the
+    message thread. */
+std::vector<std::unique_ptr<ChopRangeDashes>>& keptChopRangeDashes()
 {
-    thread_local std::vector<ChopRangeDashes> kept;
+    thread_local std::vector<std::unique_ptr<ChopRangeDashes>> kept;
     return kept;
 }
 
@@ -498,7 +596,12 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
         if (window.count() < 2)
             continue;
 
-        auto& entry = kept[(size_t) index];
+        auto& slot = kept[(size_t) index];
+
+        if (slot == nullptr)
+            slot = std::make_unique<ChopRangeDashes>();
+
+        auto& entry = *slot;
         const auto look = roll.getNoteIndex().getLookFingerprint ((size_t) index);
 
         if (! entry.isFor (look, place, f.rowH, steps, window))
@@ -721,12 +824,13 @@ public:
 
         if (roll.processor != nullptr && roll.processor->midiOutputMode.load() == 1)
         {
-            // Each note's band follows whichever note drives the shared wheel: any edit redraws all.
+            // Each note's band follows whichever note drives the shared wheel, the one with the
+            // larger id among equals: any edit redraws all.
             LookHash h;
             h.add ((std::uint64_t) index.size());
 
             for (size_t i = 0; i < index.size(); ++i)
-                h.add (index.getLookFingerprint (i));
+                h.add (index.getLookFingerprint (i)).add (roll.noteCache[i].id);
 
             NoteLayerItem bends;
             bends.kind = Kind::sharedBends;

@@ -116,13 +116,19 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
 
     const float rowH = geometry.getRowHeight();
 
-    // Link glyphs: level with the start of a linked note's curve, just before the note. Only notes
-    // starting over the grid can show one: found by a search over sorted starts, kept in list order.
-    // Kept from frame to frame: a scroll through a dense sketch lists thousands every frame.
+    // Link glyphs: level with the start of a linked note's curve, just before the note. Only linked
+    // notes starting over the grid can show one: found by a search over sorted starts, kept in list
+    // order. Kept from frame to frame: a scroll through a dense sketch lists thousands every frame.
     thread_local std::vector<int> inView;
     const double glyphBeats = (kLinkGlyphSize + kLinkGlyphGap) / geometry.getPixelsPerBeat();
-    getNoteIndex().collectInSpan (geometry.xToBeat (geometry.keyboardWidth) - glyphBeats,
-                                  geometry.xToBeat (geometry.width) + glyphBeats, inView);
+    inView.clear();
+    const auto& notes = getNoteIndex();
+    notes.forEachInSpan (geometry.xToBeat (geometry.keyboardWidth) - glyphBeats, geometry.xToBeat (geometry.width) + glyphBeats,
+                         [&notes] (int index) {
+                             if (notes.isLinked ((size_t) index))
+                                 inView.push_back (index);
+                         });
+    std::sort (inView.begin(), inView.end());
 
     for (const int index : inView)
     {
@@ -186,25 +192,37 @@ void PianoRollEditor::paintCurveOverlays (juce::Graphics& g)
     const auto amber = amberColour();
     const auto accent2 = ThemeStore::get().getAccent2();
 
-    // The notes in focus (edited, focused or selected), in list order.
+    // The notes in focus (edited, focused or selected), in list order. Only curved notes can carry
+    // LFOs: when they are fewer than the selection (a whole imported file selected), they are
+    // walked instead of the selection.
     std::vector<int> inFocus;
+    const auto& curved = getNoteIndex().getCurvedNotes();
 
-    for (const int id : { lfoEdit.lfoEditNoteId, selection.focusNoteId })
-        if (const int index = noteCache.indexOfId (id); id >= 0 && index >= 0)
-            inFocus.push_back (index);
+    if (selection.selectedNoteIds.size() + 2 < curved.size())
+    {
+        for (const int id : { lfoEdit.lfoEditNoteId, selection.focusNoteId })
+            if (const int index = noteCache.indexOfId (id); id >= 0 && index >= 0)
+                inFocus.push_back (index);
 
-    for (const int id : selection.selectedNoteIds)
-        if (const int index = noteCache.indexOfId (id); index >= 0)
-            inFocus.push_back (index);
+        for (const int id : selection.selectedNoteIds)
+            if (const int index = noteCache.indexOfId (id); index >= 0)
+                inFocus.push_back (index);
 
-    std::sort (inFocus.begin(), inFocus.end());
-    inFocus.erase (std::unique (inFocus.begin(), inFocus.end()), inFocus.end());
+        std::sort (inFocus.begin(), inFocus.end());
+        inFocus.erase (std::unique (inFocus.begin(), inFocus.end()), inFocus.end());
+    }
+    else
+    {
+        for (const int index : curved)
+            if (const int id = noteCache[(size_t) index].id; id == lfoEdit.lfoEditNoteId || isNoteSelected (id))
+                inFocus.push_back (index);
+    }
 
     for (const int index : inFocus)
     {
         const auto& note = noteCache[(size_t) index];
 
-        if (note.ghosted)
+        if (note.ghosted || note.pitchLfos.empty())
             continue;
 
         const auto frame = RollLfoGeometry::NoteFrame::of (geometry, note);
@@ -457,7 +475,8 @@ void PianoRollEditor::paintPointValueLabels (juce::Graphics& g)
     in.lfoEditNoteId = lfoEdit.lfoEditNoteId;
     in.pitchLabel = [this] (int midiNote) { return getPitchLabel (midiNote); };
 
-    if (in.pitchPointsHidden || selection.selectedPoints.size() >= 3)
+    // Only points get badges: a sketch without curves, however large, is not walked.
+    if (in.pitchPointsHidden || selection.selectedPoints.size() >= 3 || getNoteIndex().getCurvedNotes().empty())
         return;
 
     juce::Graphics::ScopedSaveState saved (g);

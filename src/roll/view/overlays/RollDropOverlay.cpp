@@ -47,9 +47,17 @@ std::vector<juce::Rectangle<float>> visiblePreviewNoteBoxes (const RollGeometry&
 {
     std::vector<juce::Rectangle<float>> boxes;
     std::unordered_set<std::uint64_t> drawn;
+    const Note* previous = nullptr;
 
     for (const auto& note : drop.dropPreviewNotes)
     {
+        // A key struck again where the note before lay has that note's box, kept or left out
+        // already: a file of one key repeated at one tick is looked at once.
+        if (previous != nullptr && note.startBeat == previous->startBeat && note.lengthBeats == previous->lengthBeats
+            && note.noteNumber == previous->noteNumber)
+            continue;
+
+        previous = &note;
         const auto box = previewBox (geometry, drop, note);
 
         if (! box.intersects (visible))

@@ -1,4 +1,5 @@
 #include "roll/view/notes/NoteLayerTestSupport.h"
+#include "roll/view/notes/RepeatedDrawings.h"
 #include "roll/view/notes/RollNotePainting.h"
 
 // The note layer painted into transparent images: stacking, pitch points, Clean UI and hidden
@@ -75,6 +76,80 @@ TEST (NoteLayer, SelectedNotesLieOnTopAndEachGroupStacksByStartThenPitch)
         rig.add (nvtest::solidNote (60, 2.0, 4.0, kRed));
         rig.add (nvtest::solidNote (60, 2.0, 4.0, kGreen));
         EXPECT_EQ (rig.paintLayer().getPixelAt ((int) rig.xOf (4.0), (int) rig.yOf (60.0)), juce::Colour (kGreen));
+    }
+}
+
+TEST (NoteLayer, APileOfAlikeNotesLooksAsIfEveryOneWereDrawnThoughOnlyAFewHundredAre)
+{
+    // The faintest parts take the most repeats to settle: a ghost at a fifth of its opacity blends
+    // its shadows a few 255ths at a time.
+    auto faint = nvtest::solidNote (64, 2.0, 3.0, kBlue);
+    faint.ghosted = true;
+    faint.opacity = 0.2f;
+    auto themed = nvtest::solidNote (64, 2.0, 3.0);
+    themed.hasCustomColours = false;
+    const auto curved = nvtest::bentNote (64, 2.0, 3.0, { { 0.0, 0.0 }, { 0.5, 1.5 }, { 1.0, -1.0 } });
+
+    constexpr int kPile = 1000;
+    constexpr int kDrawn = RepeatedDrawings::kDrawingsThatCanChangeIt;
+
+    const struct
+    {
+        const char* name;
+        Note note;
+        int selectedEvery;    // 0: none
+        int itemsDrawn;
+    } piles[] = {
+        { "faint ghost", faint, 0, kDrawn },
+        { "theme gradient with its label", themed, 0, kDrawn },
+        { "all selected, with their halos", themed, 1, kDrawn },
+        { "every other one selected", themed, 2, 2 * kDrawn },
+        { "curve", curved, 0, kDrawn },
+    };
+
+    for (const auto& pile : piles)
+    {
+        SCOPED_TRACE (pile.name);
+        nvtest::NoteLayerRig rig;
+        // Only the bodies: a curve's base line and points are other passes.
+        rig.roll.view.pitchPointsHidden = true;
+        rig.roll.tools.cleanUi = ! pile.note.pitchPoints.empty();
+        rig.processor.noteStore.replaceAllNotes (std::vector<Note> (kPile, pile.note));
+        rig.roll.syncNoteCache();
+
+        for (size_t i = 0; pile.selectedEvery > 0 && i < rig.roll.noteCache.size(); i += (size_t) pile.selectedEvery)
+            rig.roll.selection.selectedNoteIds.insert (rig.roll.noteCache[i].id);
+
+        // Every note, the unselected ones below the selected ones, against the notes the layer
+        // keeps of the pile, drawn the same way.
+        const auto paint = [&rig] (auto&& notesOfGroup) {
+            auto image = rig.blank();
+            juce::Graphics g (image);
+
+            for (const bool selected : { false, true })
+                for (const auto* note : notesOfGroup (selected))
+                    rig.roll.paintNote (g, *note, selected);
+
+            return image;
+        };
+
+        const auto everyOne = paint ([&rig] (bool selected) {
+            std::vector<const Note*> group;
+
+            for (const auto& note : rig.roll.noteCache)
+                if (rig.roll.isNoteSelected (note.id) == selected)
+                    group.push_back (&note);
+
+            return group;
+        });
+
+        rig.paintLayer();
+        const auto& np = rig.roll.notePaint;
+        EXPECT_EQ ((int) (np.unselectedNotes.size() + np.selectedNotes.size()), pile.itemsDrawn);
+        EXPECT_EQ (rig.roll.notePaint.layerCache.lastUpdate().itemsDrawn, pile.itemsDrawn);
+
+        const auto kept = paint ([&np] (bool selected) { return selected ? np.selectedNotes : np.unselectedNotes; });
+        EXPECT_TRUE (same (kept, everyOne, kept.getBounds()));
     }
 }
 
