@@ -42,14 +42,8 @@ InputRecorder::~InputRecorder()
 //==================================================================================================
 // Host mode
 
-bool InputRecorder::prepareForHostInput (double rate, bool analyse)
+void InputRecorder::beginCapture (double rate, bool analyse)
 {
-    if (takeRecording.load() || running.load())
-        return true;
-
-    if (! (rate > 0.0))
-        return false;
-
     sampleRate.store (rate);
     prepareCaptureBuffers();
     peakHold.store (0.0f);
@@ -59,6 +53,17 @@ bool InputRecorder::prepareForHostInput (double rate, bool analyse)
 
     if (analyse)
         startAnalysis();
+}
+
+bool InputRecorder::prepareForHostInput (double rate, bool analyse)
+{
+    if (takeRecording.load() || running.load())
+        return true;
+
+    if (! (rate > 0.0))
+        return false;
+
+    beginCapture (rate, analyse);
 
     deviceManager = nullptr;
     hostMode.store (true, std::memory_order_release);
@@ -135,15 +140,7 @@ bool InputRecorder::startOnDevice (juce::AudioDeviceManager& manager, bool analy
     if (! (rate > 0.0))
         return false;
 
-    sampleRate.store (rate);
-    prepareCaptureBuffers();
-    peakHold.store (0.0f);
-    capturedTotal.store (0);
-    lastFrameEnd.store (0);
-    analysisEnabled.store (analyse);
-
-    if (analyse)
-        startAnalysis();
+    beginCapture (rate, analyse);
 
     hostMode.store (false);
     deviceManager = &manager;

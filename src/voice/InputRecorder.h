@@ -264,6 +264,9 @@ private:
 
     void startAnalysis();
     void prepareCaptureBuffers();
+    /** What starting on the host's input and on a device share: the rate, fresh buffers and
+        meters, and the analysis when it is asked for. */
+    void beginCapture (double rate, bool analyse);
     std::unique_ptr<AnalysisThread> createAnalysisThread();
     void runAnalysis (AnalysisThread& thread);
     void handleFrame (PitchTracker::Frame frame, juce::int64 consumed, juce::int64 captured, int remaining);
