@@ -180,6 +180,29 @@ e2e_click_answered() {
     e2e_wait_for_change "$before"
 }
 
+# e2e_click_for_window SCREEN_X SCREEN_Y NAME: a click that should open a window whose title
+# matches the regular expression NAME; sets e2e_new_window to its id, or to nothing after three
+# tries. A loaded machine may answer late, so each try waits fifteen seconds; a click is given
+# again only when the screen has not changed since it, so a late answer is never undone by a
+# second press on what replaced the control.
+e2e_click_for_window() {
+    local before try
+    e2e_new_window=""
+    xdotool mousemove "$1" "$2"
+    sleep 0.5
+    for try in 1 2 3; do
+        before=$(e2e_window_digest)
+        xdotool click 1
+        for _ in $(seq 75); do
+            e2e_new_window=$(xdotool search --name "$3" 2>/dev/null | head -1)
+            [ -n "$e2e_new_window" ] && return 0
+            sleep 0.2
+        done
+        [ "$(e2e_window_digest)" = "$before" ] || return 0
+        echo "no answer to the click at $1,$2 (try $try)"
+    done
+}
+
 # e2e_click_answered_in_content X Y: as e2e_click_answered, in the window's content pixels.
 e2e_click_answered_in_content() {
     local before; before=$(e2e_window_digest)

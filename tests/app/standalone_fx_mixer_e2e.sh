@@ -96,14 +96,8 @@ import -display "$display" -window root "$out/delay-added.png" 2>/dev/null
 # The frame wraps the editor: 5 px border, 30 px header; its buttons sit at its right end.
 frame_x=$(( ed_x - 5 )) frame_y=$(( ed_y - 30 ))
 frame_w=$(( (ed_w > 80 ? ed_w : 80) + 10 ))
-xdotool mousemove $(( frame_x + frame_w - 66 + 14 )) $(( frame_y + 15 )) click 1
-
-floating=""
-for _ in $(seq 50); do
-    floating=$(xdotool search --name '^ZaMaximX2$' 2>/dev/null | head -1)
-    [ -n "$floating" ] && break
-    sleep 0.2
-done
+e2e_click_for_window $(( frame_x + frame_w - 66 + 14 )) $(( frame_y + 15 )) '^ZaMaximX2$'
+floating="$e2e_new_window"
 [ -n "$floating" ] || fail "the pop-out button made no window"
 sleep 1
 import -display "$display" -window root "$out/floating.png" 2>/dev/null

@@ -64,13 +64,8 @@ open_synth_page
 import -display "$display" -window root "$out/synth-page-embedded.png" 2>/dev/null \
     || echo "no screenshot: ImageMagick's import is missing"
 
-e2e_content_click "$detach_x" "$detach_y"
-detached=""
-for _ in $(seq 50); do
-    detached=$(xdotool search --name '^FixSynth - Norvalento$' 2>/dev/null | head -1)
-    [ -n "$detached" ] && break
-    sleep 0.2
-done
+e2e_click_for_window "$(content_x "$detach_x")" "$(content_y "$detach_y")" '^FixSynth - Norvalento$'
+detached="$e2e_new_window"
 import -display "$display" -window root "$out/synth-detached.png" 2>/dev/null
 [ -n "$detached" ] || { echo "no window FixSynth - Norvalento appeared"; kill -9 "$app_pid"; exit 1; }
 xwininfo -root -tree | grep -q '"FixSynth - Norvalento"' \
