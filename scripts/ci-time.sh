@@ -35,13 +35,8 @@ status=0
 total=$((SECONDS - start))
 
 # The stage lines scripts/test.sh prints: "[stage] NAME SECONDS s".
-# ctest closes the output unwrapped, so its time is what the other stages leave of the total.
 stage_seconds() {
-    if [ "$1" = ctest ]; then
-        awk -v total="$total" '$1 == "[stage]" { used += $3 } END { print total - used }' "$log"
-    else
-        awk -v name="$1" '$1 == "[stage]" && $2 == name { s = $3 } END { print (s == "" ? "-" : s) }' "$log"
-    fi
+    awk -v name="$1" '$1 == "[stage]" && $2 == name { s = $3 } END { print (s == "" ? "-" : s) }' "$log"
 }
 minutes() {
     [ "$1" = "-" ] && { echo "-"; return; }

@@ -2,18 +2,40 @@
 # Installs dependencies, builds everything and runs every test. Extra arguments go to ctest
 # (for example: scripts/test.sh -R NoteStore). Each stage ends with a line
 # "[stage] NAME SECONDS s" giving its wall time (scripts/ci-time.sh reads them); ctest's own
-# count closes the output, followed after a failed run by the lines that say why.
+# count follows, after a failed run the lines that say why, and last one "[times]" line: every
+# stage's time, the cores and how much of the build came from the compiler cache. CI shows only
+# the end of the output, so each CI run says there what it cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # Runs one stage (the remaining arguments) and prints its wall time, also when it fails.
+declare -A took=()
 stage() {
     local name="$1" start="$SECONDS" status=0
     shift
     "$@" || status=$?
-    echo "[stage] $name $((SECONDS - start)) s"
+    took[$name]=$((SECONDS - start))
+    echo "[stage] $name ${took[$name]} s"
     return "$status"
 }
+
+# The closing "[times]" line. The cache's counters are zeroed at the start, so its figures are
+# this run's: a cold run has no hits.
+times_line() {
+    local line="[times] $(nproc) cores:" name
+    for name in deps build tsan fuzz ctest; do
+        [ -n "${took[$name]:-}" ] && line="$line $name ${took[$name]} s,"
+    done
+    line="$line total $SECONDS s"
+    if command -v ccache >/dev/null; then
+        line="$line; compiler cache: $(ccache --print-stats 2>/dev/null \
+            | awk '$1 == "direct_cache_hit" || $1 == "preprocessed_cache_hit" { hits += $2 }
+                   $1 == "cache_miss" { misses = $2 }
+                   END { printf "%d hits, %d misses", hits, misses }')"
+    fi
+    echo "$line"
+}
+command -v ccache >/dev/null && ccache --zero-stats >/dev/null 2>&1
 
 stage deps scripts/deps.sh
 stage build scripts/build.sh norvalento_tests norvalento_sanitized norvalento_bench Norvalento_All
@@ -36,7 +58,7 @@ cd "$build_dir"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}], "display": [{"id": "0", "slots": %d}]}]}\n' \
     "$jobs" "$displays" >ctest-resources.json
 status=0
-ctest --output-on-failure --parallel "$((jobs + displays))" --resource-spec-file ctest-resources.json \
+stage ctest ctest --output-on-failure --parallel "$((jobs + displays))" --resource-spec-file ctest-resources.json \
     --timeout 300 "$@" || status=$?
 
 # A failing test's output scrolled by long before ctest's count: its reasons again, briefly, so
@@ -51,4 +73,5 @@ if [ "$status" -ne 0 ] && [ -f Testing/Temporary/LastTestsFailed.log ]; then
                 print "  " name ": " substr($0, 1, 160); shown++ }' Testing/Temporary/LastTest.log
     done
 fi
+times_line
 exit "$status"
