@@ -337,6 +337,9 @@ public:
     /** The state dump request file the tick looks for: "DUMP_STATE" on the desktop, found on the
         first tick (so that idle ticks build no paths) unless a test set another. */
     juce::File stateDumpRequest;
+    /** When the tick next looks for the state dump request (the millisecond counter). */
+    juce::uint32 nextStateDumpLookMs = juce::Time::getMillisecondCounter();
+    static constexpr juce::uint32 kStateDumpLookIntervalMs = 1000;
 
     //==============================================================================================
     // Toolbar menus (...FileMenu.cpp, ...Menus.cpp). Each show function builds its menu and shows it

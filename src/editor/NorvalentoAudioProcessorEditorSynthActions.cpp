@@ -219,14 +219,22 @@ void NorvalentoAudioProcessorEditor::stepSynthSection()
     if (host.restoreNoticeSerial.load() != host.restoreNoticeShown && confirmDialog == nullptr)
         offerBrowserForUnrestoredSynth();
 
-    // A request file on the desktop asks for the hosted synth's own state, for support.
-    if (stateDumpRequest == juce::File())
-        stateDumpRequest = juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile ("DUMP_STATE");
+    // A request file on the desktop asks for the hosted synth's own state, for support. Looking
+    // once a second is soon enough for a person, and keeps the idle tick off the file system.
+    const auto now = juce::Time::getMillisecondCounter();
 
-    if (stateDumpRequest.existsAsFile())
+    if ((juce::int32) (now - nextStateDumpLookMs) >= 0)
     {
-        stateDumpRequest.deleteFile();
-        host.writePluginStateToFile (stateDumpRequest.getSiblingFile ("norvalento_plugin_state.bin"));
+        nextStateDumpLookMs = now + kStateDumpLookIntervalMs;
+
+        if (stateDumpRequest == juce::File())
+            stateDumpRequest = juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getChildFile ("DUMP_STATE");
+
+        if (stateDumpRequest.existsAsFile())
+        {
+            stateDumpRequest.deleteFile();
+            host.writePluginStateToFile (stateDumpRequest.getSiblingFile ("norvalento_plugin_state.bin"));
+        }
     }
 
     // The space key plays and stops even while the synth's own window has the keyboard, when

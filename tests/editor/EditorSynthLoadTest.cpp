@@ -285,6 +285,8 @@ TEST (EditorSynthLoad, TheTickGivesARestoredSynthItsEditorAndDumpsItsStateOnRequ
     folder.createDirectory();
     editor.stateDumpRequest = folder.getChildFile ("DUMP_STATE");
     ASSERT_TRUE (editor.stateDumpRequest.create().wasOk());
+    // The tick looks once a second: the next look is made due now.
+    editor.nextStateDumpLookMs = juce::Time::getMillisecondCounter();
     rig.tick();
     EXPECT_FALSE (editor.stateDumpRequest.exists());
     EXPECT_TRUE (folder.getChildFile ("norvalento_plugin_state.bin").existsAsFile());
