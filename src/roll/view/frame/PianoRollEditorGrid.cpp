@@ -18,6 +18,14 @@ namespace
 {
 const juce::Colour kStepLabelColour { 0xFF64748B };
 const juce::Colour kStartBarShade { 0x50000000 };
+
+/** A frame's list of what it shows that the grid's picture lacks, kept for its storage so that a
+    steady frame takes no memory. The roll paints on the message thread only. */
+juce::RectangleList<int>& missingGridScratch()
+{
+    thread_local juce::RectangleList<int> missing;
+    return missing;
+}
 } // namespace
 
 void PianoRollEditor::paintGridCached (juce::Graphics& g)
@@ -39,39 +47,61 @@ void PianoRollEditor::paintGridCached (juce::Graphics& g)
     auto& picture = cache.gridCacheImage;
     const bool pictureFits = picture.isValid() && picture.getWidth() == w && picture.getHeight() == h;
 
-    if (pictureFits && key == cache.gridCacheKey)
+    if (! pictureFits || key != cache.gridCacheKey)
     {
-        g.drawImageAt (picture, 0, 0);
-        return;
+        // While the view moves every frame (scrolling, zooming, following the play head) a picture
+        // would be thrown away at once: one is begun only when a second frame has the same inputs.
+        if (key != cache.gridCacheLastKey)
+        {
+            cache.gridCacheLastKey = key;
+            paintGrid (g);
+            return;
+        }
+
+        if (pictureFits)
+            picture.clear (picture.getBounds());
+        else
+            picture = juce::Image (juce::Image::ARGB, w, h, true);
+
+        cache.gridCacheDrawn.clear();
+
+        if (! picture.isValid())
+        {
+            cache.gridCacheKey = 0;
+            paintGrid (g);
+            return;
+        }
+
+        cache.gridCacheKey = key;
     }
 
-    // While the view moves every frame (scrolling, zooming, following the play head) a picture
-    // would be thrown away at once: one is built only when a second frame has the same inputs.
-    if (key != cache.gridCacheLastKey)
+    // The picture is drawn where frames show it, as they show it: a hover that repaints a few
+    // rows draws those rows once, not the whole component's grid in the frame that happens to
+    // begin the picture.
+    auto& drawn = cache.gridCacheDrawn;
+    auto& missing = missingGridScratch();
+    missing.clear();
+    missing.add (g.getClipBounds().getIntersection (picture.getBounds()));
+    missing.subtract (drawn);
+
+    if (! missing.isEmpty())
     {
-        cache.gridCacheLastKey = key;
-        paintGrid (g);
-        return;
+        {
+            juce::Graphics pictureGraphics (picture);
+            pictureGraphics.reduceClipRegion (missing);
+            paintGrid (pictureGraphics);
+        }
+
+        drawn.add (missing);
+        drawn.consolidate();
+
+        // Whole at last: one rectangle, which a steady frame's clip is checked against for free.
+        if (drawn.getNumRectangles() > 1 && drawn.containsRectangle (picture.getBounds()))
+        {
+            drawn.clear();
+            drawn.add (picture.getBounds());
+        }
     }
-
-    if (pictureFits)
-        picture.clear (picture.getBounds());
-    else
-        picture = juce::Image (juce::Image::ARGB, w, h, true);
-
-    if (! picture.isValid())
-    {
-        cache.gridCacheKey = 0;
-        paintGrid (g);
-        return;
-    }
-
-    {
-        juce::Graphics pictureGraphics (picture);
-        paintGrid (pictureGraphics);
-    }
-
-    cache.gridCacheKey = key;
 
     if (! g.isClipEmpty())
         g.drawImageAt (picture, 0, 0);

@@ -537,16 +537,25 @@ void paintRecordingNotes (juce::Graphics& g, PianoRollEditor& roll, const NotePa
     (the view held still, or only other notes changed) fills them again as they were. */
 struct ChopRangeDashes
 {
-    std::uint64_t look = 0;
+    std::uint64_t curve = 0;
     float x0 = 0.0f, w = 0.0f, centreY = 0.0f, rowH = 0.0f;
     int steps = 0, first = 0, last = -1;
     bool made = false;
     juce::Path dashes;
 
-    bool isFor (std::uint64_t noteLook, const NotePlace& place, float rowHeight, int stepCount,
+    /** What the dashes follow: the pitch curve and the range, and nothing else of the note, so
+        that a chop dialog's step that changes the slices, gaps or velocities keeps them. */
+    static std::uint64_t curveOf (const Note& note) noexcept
+    {
+        LookHash h;
+        hashCurvePoints (h, note.pitchPoints);
+        return h.add (note.chop.rangeStart).add (note.chop.rangeEnd).get();
+    }
+
+    bool isFor (std::uint64_t noteCurve, const NotePlace& place, float rowHeight, int stepCount,
                 const StepWindow& window) const noexcept
     {
-        return made && look == noteLook && x0 == place.x0 && w == place.w && centreY == place.centreY
+        return made && curve == noteCurve && x0 == place.x0 && w == place.w && centreY == place.centreY
             && rowH == rowHeight && steps == stepCount && first == window.first && last == window.last;
     }
 };
@@ -602,9 +611,9 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
             slot = std::make_unique<ChopRangeDashes>();
 
         auto& entry = *slot;
-        const auto look = roll.getNoteIndex().getLookFingerprint ((size_t) index);
+        const auto curve = ChopRangeDashes::curveOf (note);
 
-        if (! entry.isFor (look, place, f.rowH, steps, window))
+        if (! entry.isFor (curve, place, f.rowH, steps, window))
         {
             path.clear();
 
@@ -621,7 +630,7 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
             }
 
             juce::PathStrokeType (1.0f).createDashedStroke (entry.dashes, path, kChopDashes, 2);
-            entry.look = look;
+            entry.curve = curve;
             entry.x0 = place.x0;
             entry.w = place.w;
             entry.centreY = place.centreY;

@@ -38,8 +38,10 @@ struct RollPaintState
 
     /** The grid layer as a picture of the whole component, valid while gridCacheKey (never 0 for
         a picture) matches the key of the current inputs; gridCacheLastKey is the previous frame's
-        key, so a picture is only built once the inputs hold still. */
+        key, so a picture is only begun once the inputs hold still. gridCacheDrawn is the part of
+        the picture drawn so far: the rest is drawn as frames come to show it. */
     juce::Image gridCacheImage;
+    juce::RectangleList<int> gridCacheDrawn;
     std::uint64_t gridCacheKey = 0;
     std::uint64_t gridCacheLastKey = 0;
 

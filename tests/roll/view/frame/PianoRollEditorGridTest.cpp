@@ -61,6 +61,42 @@ TEST (PianoRollEditorGrid, ThePictureIsBuiltOnlyOnceTheInputsHoldStillAndReusedA
         EXPECT_TRUE (nvtest::pixelIs (direct, x, y, fromPicture.getPixelAt (x, y), 1)) << x << ", " << y;
 }
 
+TEST (PianoRollEditorGrid, ThePictureIsDrawnWhereFramesShowItAndLooksAsTheGridDrawnWhole)
+{
+    nvtest::ScopedFrameSettings restore;
+    Settings::get().useSoftwareRenderer = false;
+    CountingRoll c;
+    const auto whole = c.frame();
+    const auto bounds = c.roll.getLocalBounds();
+
+    const auto paintUnder = [&] (juce::Rectangle<int> area)
+    {
+        juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        c.roll.paint (g);
+    };
+
+    // A hover's small repaint begins the picture and draws only its own rows.
+    const juce::Rectangle<int> hover (400, 300, 60, 40);
+    paintUnder (hover);
+    EXPECT_EQ (c.gridDraws, 2);
+    ASSERT_TRUE (c.hasPicture());
+    EXPECT_TRUE (c.roll.paintState.gridCacheDrawn.containsRectangle (hover));
+    EXPECT_FALSE (c.roll.paintState.gridCacheDrawn.containsRectangle (bounds));
+
+    // Inside what is drawn, a frame costs the picture alone; beyond it, the rest is drawn once.
+    paintUnder (hover.reduced (10));
+    EXPECT_EQ (c.gridDraws, 2);
+    const auto fromPicture = c.frame();
+    EXPECT_EQ (c.gridDraws, 3);
+    c.frame();
+    EXPECT_EQ (c.gridDraws, 3);
+
+    for (const auto& [x, y] : { std::pair { 420, 310 }, { 300, 300 }, { 47, 101 }, { 900, 555 }, { 459, 339 } })
+        EXPECT_TRUE (nvtest::pixelIs (whole, x, y, fromPicture.getPixelAt (x, y), 1)) << x << ", " << y;
+}
+
 TEST (PianoRollEditorGrid, TheCompatibilityRendererNeverUsesThePicture)
 {
     nvtest::ScopedFrameSettings restore;
