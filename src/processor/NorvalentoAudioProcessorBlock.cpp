@@ -236,7 +236,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     {
         // Keys still counted as held when trigger mode was left are let go.
         outMidi.addEvent (juce::MidiMessage::controllerEvent (1, kAllNotesOff, 0), 0);
-        voiceEngine.heldNoteReleaseRequest.store (true);
+        voiceEngine.resetRequested.store (true);
     }
 
     BlockTransport::MonoCueRange monoCue;
@@ -269,8 +269,8 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
         recorder.stampHostPosition (block.recorderBeat);
 
     voiceEngine.tempoBpm.store (block.bpm);
-    voiceEngine.positionBeats.store (block.startBeat);
-    voiceEngine.playing.store (block.effectivePlaying);
+    voiceEngine.beatPosition.store (block.startBeat);
+    voiceEngine.transportPlaying.store (block.effectivePlaying);
 
     NoteListView notesToPlay = sketchNotes;
 
