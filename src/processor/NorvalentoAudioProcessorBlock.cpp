@@ -670,17 +670,21 @@ void NorvalentoAudioProcessor::drainLiveMidi()
 {
     juce::int64 oldest = 0;
 
-    if (! liveMidiRing.peekOldestStamp (oldest))
+    if (liveMidiRing.peekOldestStamp (oldest))
+    {
+        const auto ageMs = (float) juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - oldest) * 1000.0f;
+        const float latency = liveMidiLatencyMs.load();
+        liveMidiLatencyMs.store (latency + kLatencySmoothing * (ageMs - latency));
+    }
+    else if (interfaceLiveMidiRing.getNumWaiting() == 0)
+    {
         return;
-
-    const auto ageMs = (float) juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - oldest) * 1000.0f;
-    const float latency = liveMidiLatencyMs.load();
-    liveMidiLatencyMs.store (latency + kLatencySmoothing * (ageMs - latency));
+    }
 
     const bool hosted = synthHost.isPluginLoaded();
     const bool monoBend = isMonoBendOutput();
 
-    liveMidiRing.drain ([&] (const juce::MidiMessage& incoming, juce::int64) {
+    const auto play = [&] (const juce::MidiMessage& incoming, juce::int64) {
         auto message = incoming;
 
         if (message.getChannel() == kPreviewChannel)
@@ -702,7 +706,12 @@ void NorvalentoAudioProcessor::drainLiveMidi()
         }
 
         outMidi.addEvent (message, 0);
-    });
+    };
+
+    // The analysis thread's messages are older than a flush the message thread sends once the
+    // frames have stopped, so they go first.
+    liveMidiRing.drain (play);
+    interfaceLiveMidiRing.drain (play);
 }
 
 // audio thread: no allocation, no waiting
