@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -369,4 +370,45 @@ TEST (VoiceEngineFrames, TheEventLogDropsWhatTheWriterOverwroteWhileItWasRead)
     VoiceEngine::NoteEvent events[VoiceEngine::kEventLogSize];
     ASSERT_EQ (rig.engine.readNoteEvents (events), VoiceEngine::kEventLogSize - 1) << "the next entry's slot is left out";
     EXPECT_EQ (events[VoiceEngine::kEventLogSize - 2].type, VoiceEngine::NoteEvent::noteOff);
+}
+
+// The panel, presets and calibration store settings and publish curves while the analysis thread
+// plays frames; under ThreadSanitizer this is the race check of every setting a frame reads.
+TEST (VoiceEngineFrames, SettingsAndCurvesChangeWhileFramesPlay)
+{
+    VoiceEngineRig rig;
+    std::atomic<bool> done { false };
+    auto& engine = rig.engine;
+
+    std::thread panel ([&]
+    {
+        const float rising[] = { 0.0f, 0.3f, 1.0f };
+        const float falling[] = { 1.0f, 0.0f };
+
+        for (int i = 0; ! done.load(); ++i)
+        {
+            auto& route = engine.routes[(size_t) (i % VoiceEngine::kNumRoutes)];
+            route.on = i % 3 != 0;
+            route.target = i % 2 == 0 ? 74 : -1;
+            route.smoothing = (float) (i % 10) / 10.0f;
+            engine.noteEntryMode = i % 4;
+            engine.gateOn = 0.05f + 0.01f * (float) (i % 5);
+            engine.tuneRoot = i % 12;
+            engine.responseCurves[(size_t) (i % VoiceEngine::kNumRoutes)].publish (i % 2 == 0 ? rising : falling,
+                                                                                  i % 2 == 0 ? 3 : 2);
+            std::this_thread::yield();
+        }
+    });
+
+    for (int note = 0; note < 200; ++note)
+    {
+        rig.feed (sungFrame (50.0f + (float) (note % 17), 0.05f + 0.01f * (float) (note % 20)), 6);
+        rig.feed (nvtest::silentFrame(), 4);
+        rig.sent.clear();
+    }
+
+    done = true;
+    panel.join();
+    rig.releaseNote();
+    EXPECT_LT (engine.getHeldNote(), 0) << "the last note ended";
 }
