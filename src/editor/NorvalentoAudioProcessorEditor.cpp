@@ -131,6 +131,10 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     // 2.
     closeToolbarCallOuts();
 
+    // The live voice's frame callback and its held note go with the window that started them.
+    if (voiceInputEnabled)
+        stopLiveVoice();
+
     if (routingDialog != nullptr)
     {
         removeChildComponent (routingDialog.get());

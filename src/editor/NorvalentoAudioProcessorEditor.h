@@ -543,6 +543,13 @@ public:
     void refreshMicButton();
     /** Switches voice input; with openSettings also shows the voice settings. */
     void setMicEnabled (bool on, bool openSettings);
+    /** Points the voice engine's MIDI at the processor's live ring and has every analysis frame
+        played by it. Called while the recorder runs no frame callback. */
+    void startLiveVoice (double sampleRate, int hop);
+    /** Stops the frames reaching the voice engine and ends its held note. */
+    void stopLiveVoice();
+    /** How far before the capture position a note ended from outside is dated: one window. */
+    static constexpr juce::int64 kFlushSamplesBack = 1024;
     /** Opens, or brings to front, the voice settings. */
     void showVoiceSettings();
 

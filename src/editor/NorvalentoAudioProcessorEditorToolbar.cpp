@@ -190,9 +190,9 @@ void NorvalentoAudioProcessorEditor::refreshMicButton()
 
 void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool openSettings)
 {
-    // The capture starts in the order the recorder relies on: no frame callback while the
-    // analysis is rebuilt at the live hop, then the callback, then (standalone) the device. Live
-    // voice-to-MIDI itself hangs on the frame callback with the voice panel.
+    // The capture starts in the order the recorder and the voice engine rely on: no frame
+    // callback while the analysis is rebuilt at the live hop and the engine's sink is replaced,
+    // then the callback that plays the voice, then (standalone) the device.
     auto& recorder = processor.recorder;
     constexpr int kLiveHop = 128;
 
@@ -203,9 +203,12 @@ void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool openSettings)
             recorder.stop();
             recorder.setFrameCallback ({});
             recorder.analysisHop = kLiveHop;
-            recorder.setFrameCallback ([] (const PitchTracker::Frame&) {});
+            const auto holder = findStandalonePluginHolder();
+            auto* device = holder && holder->deviceManager != nullptr
+                               ? holder->deviceManager->getCurrentAudioDevice() : nullptr;
+            startLiveVoice (device != nullptr ? device->getCurrentSampleRate() : processor.getSampleRate(), kLiveHop);
 
-            if (const auto holder = findStandalonePluginHolder(); holder && holder->deviceManager != nullptr)
+            if (holder && holder->deviceManager != nullptr)
                 recorder.startOnDevice (*holder->deviceManager, true);
         }
         else
@@ -213,13 +216,13 @@ void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool openSettings)
             recorder.setFrameCallback ({});
             recorder.analysisHop = kLiveHop;
             recorder.restartHostInput (processor.getSampleRate());
-            recorder.setFrameCallback ([] (const PitchTracker::Frame&) {});
+            startLiveVoice (processor.getSampleRate(), kLiveHop);
         }
     }
     else if (! on && voiceInputEnabled)
     {
         // In a plug-in the host capture keeps running for takes; the standalone lets its device go.
-        recorder.setFrameCallback ({});
+        stopLiveVoice();
 
         if (isStandalone())
             recorder.stop();
@@ -234,6 +237,29 @@ void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool openSettings)
 
     if (on && openSettings)
         showVoiceSettings();
+}
+
+void NorvalentoAudioProcessorEditor::startLiveVoice (double sampleRate, int hop)
+{
+    auto& recorder = processor.recorder;
+    auto& engine = processor.voiceEngine;
+
+    engine.setMidiSink (sampleRate, hop, processor.engine.getPitchBendRange(),
+                        [&target = processor] (const juce::MidiMessage& message) { target.pushLiveMidi (message); });
+    recorder.setFrameCallback ([&engine, &recorder] (const PitchTracker::Frame& frame) {
+        engine.capturePosition = recorder.capturePosition.load();
+        engine.processFrame (frame);
+    });
+}
+
+void NorvalentoAudioProcessorEditor::stopLiveVoice()
+{
+    // Once the empty callback is in, no frame runs the engine: its held note ends here, through
+    // the message thread's own lane into the audio block.
+    processor.recorder.setFrameCallback ({});
+    processor.voiceEngine.flushHeldNote (kFlushSamplesBack, [&target = processor] (const juce::MidiMessage& message) {
+        target.pushInterfaceLiveMidi (message);
+    });
 }
 
 void NorvalentoAudioProcessorEditor::showVoiceSettings()

@@ -296,8 +296,16 @@ public:
         serviceAudioEvents hands them out after the block's own. */
     void pushRecordedNote (const Note& note);
 
-    /** Live MIDI from the voice engine, stamped now (voice analysis thread). */
+    /** Live MIDI from the voice engine, stamped now (voice analysis thread: the ring's one writer). */
     void pushLiveMidi (const juce::MidiMessage& message) { liveMidiRing.push (message, juce::Time::getHighResolutionTicks()); }
+
+    /** Live voice MIDI sent from the message thread (the end of a held voice note once the frames
+        have stopped): a ring of its own, drained in the same block right after the analysis
+        thread's, so each ring keeps a single writer. A full ring drops the message. */
+    void pushInterfaceLiveMidi (const juce::MidiMessage& message)
+    {
+        interfaceLiveMidiRing.push (message, juce::Time::getHighResolutionTicks());
+    }
 
     /** The bend range in semitones that member-channel bends are read and shown with: the
         recording panel's choice, else the output mode's range. */
@@ -579,6 +587,8 @@ public:
     PreviewMidiQueue<kPreviewRingSlots> previewQueue { previewMidiRing, kPreviewSlotsKeptForEnds };
     MidiMessageRing<32> keyboardMidiRing;
     MidiMessageRing<256> liveMidiRing;
+    /** A held note's end and its centred bend, and a few more. */
+    MidiMessageRing<16> interfaceLiveMidiRing;
     /** The notes pushRecordedNote keeps (message thread only). */
     std::deque<Note> interfaceRecordedNotes;
 

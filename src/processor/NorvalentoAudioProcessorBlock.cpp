@@ -236,7 +236,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     {
         // Keys still counted as held when trigger mode was left are let go.
         outMidi.addEvent (juce::MidiMessage::controllerEvent (1, kAllNotesOff, 0), 0);
-        voiceEngine.heldNoteReleaseRequest.store (true);
+        voiceEngine.resetRequested.store (true);
     }
 
     BlockTransport::MonoCueRange monoCue;
@@ -269,8 +269,8 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
         recorder.stampHostPosition (block.recorderBeat);
 
     voiceEngine.tempoBpm.store (block.bpm);
-    voiceEngine.positionBeats.store (block.startBeat);
-    voiceEngine.playing.store (block.effectivePlaying);
+    voiceEngine.beatPosition.store (block.startBeat);
+    voiceEngine.transportPlaying.store (block.effectivePlaying);
 
     NoteListView notesToPlay = sketchNotes;
 
@@ -670,17 +670,21 @@ void NorvalentoAudioProcessor::drainLiveMidi()
 {
     juce::int64 oldest = 0;
 
-    if (! liveMidiRing.peekOldestStamp (oldest))
+    if (liveMidiRing.peekOldestStamp (oldest))
+    {
+        const auto ageMs = (float) juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - oldest) * 1000.0f;
+        const float latency = liveMidiLatencyMs.load();
+        liveMidiLatencyMs.store (latency + kLatencySmoothing * (ageMs - latency));
+    }
+    else if (interfaceLiveMidiRing.getNumWaiting() == 0)
+    {
         return;
-
-    const auto ageMs = (float) juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - oldest) * 1000.0f;
-    const float latency = liveMidiLatencyMs.load();
-    liveMidiLatencyMs.store (latency + kLatencySmoothing * (ageMs - latency));
+    }
 
     const bool hosted = synthHost.isPluginLoaded();
     const bool monoBend = isMonoBendOutput();
 
-    liveMidiRing.drain ([&] (const juce::MidiMessage& incoming, juce::int64) {
+    const auto play = [&] (const juce::MidiMessage& incoming, juce::int64) {
         auto message = incoming;
 
         if (message.getChannel() == kPreviewChannel)
@@ -702,7 +706,12 @@ void NorvalentoAudioProcessor::drainLiveMidi()
         }
 
         outMidi.addEvent (message, 0);
-    });
+    };
+
+    // The analysis thread's messages are older than a flush the message thread sends once the
+    // frames have stopped, so they go first.
+    liveMidiRing.drain (play);
+    interfaceLiveMidiRing.drain (play);
 }
 
 // audio thread: no allocation, no waiting

@@ -12,7 +12,7 @@ std::unique_ptr<juce::XmlElement> VoiceRoutes::toXml (const VoiceEngine& engine,
         child->setAttribute ("n", kRouteNames[(size_t) i]);
         child->setAttribute ("on", route.on.load() ? 1 : 0);
         child->setAttribute ("t", route.target.load());
-        child->setAttribute ("s", juce::String (route.amount.load()));
+        child->setAttribute ("s", juce::String (route.smoothing.load()));
     }
 
     element->setAttribute ("slots", slots);
@@ -48,7 +48,7 @@ void VoiceRoutes::fromXml (const juce::XmlElement& element, VoiceEngine& engine,
             route.target = match->getStringAttribute ("t").getIntValue();
 
         if (match->hasAttribute ("s"))
-            route.amount = (float) match->getStringAttribute ("s").getDoubleValue();
+            route.smoothing = (float) match->getStringAttribute ("s").getDoubleValue();
     }
 
     if (element.hasAttribute ("slots"))

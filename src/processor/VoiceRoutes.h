@@ -8,11 +8,12 @@
 #include <memory>
 #include <optional>
 
-/** The voice engine's eleven routes (a switch, a target and an amount per voice feature) as the
+/** The voice engine's eleven routes (a switch, a target and a smoothing per voice feature) as the
     "VoiceRoutes" element of the plug-in state, and the processor's choice of voice bus.
 
-    What a target or amount does, and what the voice panel's "slots" and "spacing" texts encode,
-    is the voice engine's and its panel's business: here they are only stored and restored. */
+    The state calls a route's smoothing its amount ("s"). What a target or smoothing does, and
+    what the voice panel's "slots" and "spacing" texts encode, is the voice engine's and its
+    panel's business: here they are only stored and restored. */
 class VoiceRoutes
 {
 public:
@@ -27,7 +28,7 @@ public:
     };
 
     /** A new "VoiceRoutes" element: one "R" child per route in order, with the engine's current
-        values ("n" name, "on" 1 or 0, "t" target, "s" amount), then "slots" and "spacing". */
+        values ("n" name, "on" 1 or 0, "t" target, "s" smoothing), then "slots" and "spacing". */
     static std::unique_ptr<juce::XmlElement> toXml (const VoiceEngine& engine, const juce::String& slots,
                                                     const juce::String& spacing);
 

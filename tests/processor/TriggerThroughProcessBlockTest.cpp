@@ -228,7 +228,7 @@ TEST (TriggerThroughProcessBlock, LeavingTriggerModeWithAKeyHeldLetsItGo)
     EXPECT_TRUE (std::any_of (rig.driver.output().begin(), rig.driver.output().end(), [] (const nvtest::TimedMidi& m) {
         return m.message.isControllerOfType (123) && m.message.getChannel() == 1;
     }));
-    EXPECT_TRUE (rig.processor.voiceEngine.heldNoteReleaseRequest.load());
+    EXPECT_TRUE (rig.processor.voiceEngine.resetRequested.load());
     EXPECT_EQ (rig.processor.triggerPlayback.heldCount, 0);
     EXPECT_FALSE (rig.processor.triggerPlayback.triggerActive.load());
 }

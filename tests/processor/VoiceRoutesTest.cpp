@@ -28,7 +28,7 @@ void expectRoutes (const VoiceEngine& engine, const RouteValues (&expected)[Voic
         const auto& route = engine.routes[(size_t) i];
         EXPECT_EQ (route.on.load(), expected[i].on) << expected[i].name;
         EXPECT_EQ (route.target.load(), expected[i].target) << expected[i].name;
-        EXPECT_FLOAT_EQ (route.amount.load(), expected[i].amount) << expected[i].name;
+        EXPECT_FLOAT_EQ (route.smoothing.load(), expected[i].amount) << expected[i].name;
     }
 }
 
@@ -72,7 +72,7 @@ TEST (VoiceRoutes, DefaultRoutesRoundTripInOrderWithEmptyTexts)
     {
         route.on = ! route.on.load();
         route.target = 99;
-        route.amount = 0.9f;
+        route.smoothing = 0.9f;
     }
 
     juce::String slots = "x", spacing = "y";
@@ -90,8 +90,8 @@ TEST (VoiceRoutes, EditedRoutesAndPanelTextsSurviveTheDocument)
     VoiceEngine engine;
     engine.routes[4].on = true;
     engine.routes[4].target = -2;
-    engine.routes[4].amount = 0.123456f;
-    engine.routes[10].amount = 1.0f / 3.0f;
+    engine.routes[4].smoothing = 0.123456f;
+    engine.routes[10].smoothing = 1.0f / 3.0f;
 
     const auto saved = throughText (*VoiceRoutes::toXml (engine, "0,1,2|4", "0.25;0.5"));
     ASSERT_NE (saved, nullptr);
@@ -103,8 +103,8 @@ TEST (VoiceRoutes, EditedRoutesAndPanelTextsSurviveTheDocument)
 
     EXPECT_TRUE (restored.routes[4].on.load());
     EXPECT_EQ (restored.routes[4].target.load(), -2);
-    EXPECT_FLOAT_EQ (restored.routes[4].amount.load(), 0.123456f);
-    EXPECT_NEAR (restored.routes[10].amount.load(), 1.0f / 3.0f, 1e-6f) << "the framework's float text keeps 6 places";
+    EXPECT_FLOAT_EQ (restored.routes[4].smoothing.load(), 0.123456f);
+    EXPECT_NEAR (restored.routes[10].smoothing.load(), 1.0f / 3.0f, 1e-6f) << "the framework's float text keeps 6 places";
     EXPECT_EQ (slots, "0,1,2|4");
     EXPECT_EQ (spacing, "0.25;0.5");
 }
@@ -150,7 +150,7 @@ TEST (VoiceRoutes, AttributesParseAsCNumbersAndTheFirstOfTwoNamesakesWins)
 
         EXPECT_EQ (engine.routes[2].on.load(), c.on) << c.xml;
         EXPECT_EQ (engine.routes[2].target.load(), c.target) << c.xml;
-        EXPECT_FLOAT_EQ (engine.routes[2].amount.load(), c.amount) << c.xml;
+        EXPECT_FLOAT_EQ (engine.routes[2].smoothing.load(), c.amount) << c.xml;
         EXPECT_EQ (engine.routes[0].target.load(), -1) << "other routes untouched: " << c.xml;
     }
 }
