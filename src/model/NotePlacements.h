@@ -18,6 +18,39 @@ struct NotePlacement
     std::optional<double> lengthBeats;
 };
 
+namespace NotePlacementSearch
+{
+/** The first index at or after `from` whose id is not below `id`, in a list of rising ids: steps of
+    1, 2, 4, ... from `from`, then a binary search within the last step. Ids looked for in rising
+    order cost a step each when they lie together (a whole selection) and a search when they lie
+    far apart (one note of a large sketch). */
+inline std::size_t firstIndexFrom (const NoteList& notes, int id, std::size_t from) noexcept
+{
+    std::size_t low = from, high = from, step = 1;
+
+    while (high < notes.size() && notes.handle (high)->id < id)
+    {
+        low = high + 1;
+        high += step;
+        step *= 2;
+    }
+
+    high = std::min (high, notes.size());
+
+    while (low < high)
+    {
+        const auto mid = low + (high - low) / 2;
+
+        if (notes.handle (mid)->id < id)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+
+    return low;
+}
+} // namespace NotePlacementSearch
+
 /** Places many notes of the store, each as NoteStore::moveNote and then NoteStore::setLength (with
     a length) would, in one run under the store's lock and one publication: a drag of a large
     selection copies each note once and publishes once, however many notes move. A start or length
@@ -25,7 +58,7 @@ struct NotePlacement
     are skipped, and nothing is published when no note changed. Records no undo.
 
     Ids rise in the store's list order, and a selection walked in order hands them out rising too:
-    each is looked for from where the one before was found, so the whole run reads the list once. */
+    each is looked for from where the one before was found. */
 inline void placeNotes (NoteStore& store, const std::vector<NotePlacement>& placements)
 {
     constexpr int kMaxNoteNumber = 127;
@@ -43,8 +76,7 @@ inline void placeNotes (NoteStore& store, const std::vector<NotePlacement>& plac
         if (! moves && ! resizes)
             continue;
 
-        while (from < notes.size() && notes.handle (from)->id < placement.id)
-            ++from;
+        from = NotePlacementSearch::firstIndexFrom (notes, placement.id, from);
 
         const int index = from < notes.size() && notes.handle (from)->id == placement.id ? (int) from
                                                                                           : notes.indexOfId (placement.id);

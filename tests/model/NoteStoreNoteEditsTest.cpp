@@ -499,6 +499,29 @@ TEST (NoteStoreNoteEdits, PlacingManyNotesEqualsMovingAndSizingEachInOnePublicat
         EXPECT_EQ (placed[i].lengthBeats, expected[i].lengthBeats);
     }
 
+    // Rising ids with gaps of every size: each is found from where the one before was.
+    NoteStore many;
+
+    for (int i = 0; i < 100; ++i)
+        many.createNote (60, i, 1.0);
+
+    std::vector<NotePlacement> spread;
+
+    for (const int id : { 2, 3, 9, 40, 41, 99, 100 })
+        spread.push_back ({ id, 61, 0.5 * id, {} });
+
+    placeNotes (many, spread);
+    int moved = 0;
+
+    for (const auto& n : many.copyNotes())
+        if (n.noteNumber == 61)
+        {
+            ++moved;
+            EXPECT_EQ (n.startBeat, 0.5 * n.id);
+        }
+
+    EXPECT_EQ (moved, 7);
+
     // Nothing known to place, or every note where it is placed already: nothing published.
     placeNotes (batched, { { 99, 60, 1.0, 1.0 }, { 2, 60, nan, {} } });
     placeNotes (batched, placements);
