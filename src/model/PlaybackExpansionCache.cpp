@@ -8,6 +8,14 @@
 
 NoteList PlaybackExpansionCache::expand (const NoteList& notes)
 {
+    // A list without a chopped note plays as it stands: the expansion is the list itself, sharing
+    // its chunks, which costs a pointer per chunk rather than one per note.
+    if (std::none_of (notes.begin(), notes.end(), [] (const Note& note) { return note.hasChop; }))
+    {
+        piecesBySource.clear();
+        return notes;
+    }
+
     NoteList expanded;
     expanded.reserve (notes.size());
 

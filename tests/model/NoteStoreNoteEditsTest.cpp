@@ -1,3 +1,4 @@
+#include "model/NotePlacements.h"
 #include "model/NoteStore.h"
 #include "support/CurvePoints.h"
 
@@ -451,4 +452,78 @@ TEST (NoteStoreNoteEdits, ExactPitchAddsTheMicroPitch)
     n.noteNumber = 61;
     n.microPitch = -0.25;
     EXPECT_EQ (n.getExactPitch(), 60.75);
+}
+
+TEST (NoteStoreNoteEdits, PlacingManyNotesEqualsMovingAndSizingEachInOnePublication)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+    // Every clamp and skip of moveNote and setLength, with ids given out of order and one unknown.
+    const std::vector<NotePlacement> placements {
+        { 4, 64, 3.0, 0.5 },
+        { 1, -3, -1.5, {} },
+        { 2, 200, 2.0, 0.0 },
+        { 99, 60, 1.0, 1.0 },
+        { 3, 50, nan, 2.0 },
+        { 5, 70, 4.0, nan },
+    };
+
+    NoteStore onePerNote, batched;
+
+    for (auto* store : { &onePerNote, &batched })
+        for (int i = 0; i < 5; ++i)
+            store->createNote (60 + i, i, 1.0);
+
+    for (const auto& p : placements)
+    {
+        onePerNote.moveNote (p.id, p.noteNumber, p.startBeat);
+
+        if (p.lengthBeats)
+            onePerNote.setLength (p.id, *p.lengthBeats);
+    }
+
+    const auto versionBefore = batched.getVersion();
+    placeNotes (batched, placements);
+    EXPECT_EQ (batched.getVersion(), versionBefore + 1);
+
+    const auto expected = onePerNote.copyNotes();
+    const auto placed = batched.copyNotes();
+    ASSERT_EQ (placed.size(), expected.size());
+
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (placed[i].id, expected[i].id);
+        EXPECT_EQ (placed[i].noteNumber, expected[i].noteNumber);
+        EXPECT_EQ (placed[i].startBeat, expected[i].startBeat);
+        EXPECT_EQ (placed[i].lengthBeats, expected[i].lengthBeats);
+    }
+
+    // Rising ids with gaps of every size: each is found from where the one before was.
+    NoteStore many;
+
+    for (int i = 0; i < 100; ++i)
+        many.createNote (60, i, 1.0);
+
+    std::vector<NotePlacement> spread;
+
+    for (const int id : { 2, 3, 9, 40, 41, 99, 100 })
+        spread.push_back ({ id, 61, 0.5 * id, {} });
+
+    placeNotes (many, spread);
+    int moved = 0;
+
+    for (const auto& n : many.copyNotes())
+        if (n.noteNumber == 61)
+        {
+            ++moved;
+            EXPECT_EQ (n.startBeat, 0.5 * n.id);
+        }
+
+    EXPECT_EQ (moved, 7);
+
+    // Nothing known to place, or every note where it is placed already: nothing published.
+    placeNotes (batched, { { 99, 60, 1.0, 1.0 }, { 2, 60, nan, {} } });
+    placeNotes (batched, placements);
+    EXPECT_EQ (batched.getVersion(), versionBefore + 1);
 }

@@ -13,8 +13,10 @@
 #include "model/NoteStore.h"
 #include "platform/RegularFile.h"
 #include "roll/editing/DroppedNotesRead.h"
+#include "roll/view/state/SelectedIds.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -301,15 +303,20 @@ void PianoRollEditor::addPreparedDrop (PreparedNotes&& prepared, std::unique_ptr
         syncNoteCache();
     }
 
-    // The dropped notes come selected; they are the last notes of the sketch.
-    selection.selectedNoteIds.clear();
+    // The dropped notes come selected; they are the last notes of the sketch, with the largest ids.
     selection.selectedPoints.clear();
     selection.selectedSegments.clear();
-    selection.focusNoteId = -1;
+
+    const auto& indexNow = getNoteIndex();
+    std::vector<int> ids;
+    ids.reserve (std::min (added, noteCache.size()));
 
     for (auto i = noteCache.size() - std::min (added, noteCache.size()); i < noteCache.size(); ++i)
-        selection.selectedNoteIds.insert (selection.selectedNoteIds.end(), noteCache[i].id);
+        ids.push_back (indexNow.getId (i));
 
-    if (! selection.selectedNoteIds.empty())
-        selection.focusNoteId = *selection.selectedNoteIds.begin();
+    if (! std::is_sorted (ids.begin(), ids.end()))
+        std::sort (ids.begin(), ids.end());
+
+    selectExactly (selection.selectedNoteIds, ids);
+    selection.focusNoteId = ids.empty() ? -1 : ids.front();
 }

@@ -1,11 +1,13 @@
 #include "roll/view/PianoRollEditor.h"
 
+#include "model/NotePlacements.h"
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/RollPress.h"
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 // The selected notes moved together by whole grid steps and rows, each from where it lay at the
 // press; with Shift at the press the first 5 px of drag make copies, which then move while the
@@ -31,9 +33,11 @@ void PianoRollEditor::startGroupMove (const RollPress& press, int pressedNoteId,
     s.groupMovePressY = press.y;
     s.groupMoveSnapshot.clear();
 
+    // Ids rise in list order: each goes in at the end of the map.
     for (const auto& note : noteCache)
         if (isNoteSelected (note.id))
-            s.groupMoveSnapshot[note.id] = { note.noteNumber, note.startBeat };
+            s.groupMoveSnapshot.insert_or_assign (s.groupMoveSnapshot.end(), note.id,
+                                                  RollSelectionEditState::Placement { note.noteNumber, note.startBeat });
 
     const int selectedCount = selection.countSelectedNotes();
 
@@ -130,27 +134,38 @@ bool PianoRollEditor::dragGroupMove (const RollPress& press)
 
     const int deltaRows = yToPitch (press.y) - yToPitch (s.groupMovePressY);
 
-    noteStore->beginBatch();
+    // One edit of the store for the whole selection, in rising ids as the snapshot holds them.
+    std::vector<NotePlacement> placements;
+    placements.reserve (s.groupMoveSnapshot.size());
 
     for (const auto& [id, at] : s.groupMoveSnapshot)
-        noteStore->moveNote (id, juce::jlimit (0, 127, at.noteNumber + deltaRows), std::max (0.0, at.startBeat + deltaBeats));
+        placements.push_back ({ id, juce::jlimit (0, 127, at.noteNumber + deltaRows), std::max (0.0, at.startBeat + deltaBeats), {} });
 
-    noteStore->endBatch();
+    placeNotes (*noteStore, placements);
 
     // The moved notes retune together: one publication for the whole move.
-    std::set<int> movedIds;
+    if (scale.tuningSnapEnabled && ! isPitchDivisionActive())
+    {
+        std::set<int> movedIds;
 
-    for (const auto& entry : s.groupMoveSnapshot)
-        movedIds.insert (entry.first);
+        for (const auto& entry : s.groupMoveSnapshot)
+            movedIds.insert (movedIds.end(), entry.first);
 
-    snapNoteToTuning (movedIds);
+        snapNoteToTuning (movedIds);
+    }
 
-    std::vector<std::pair<int, double>> pressStarts;
+    // The lane's points travel only with a lane chosen to follow the notes.
+    if (view.ccPointsFollowNotes)
+    {
+        std::vector<std::pair<int, double>> pressStarts;
+        pressStarts.reserve (s.groupMoveSnapshot.size());
 
-    for (const auto& [id, at] : s.groupMoveSnapshot)
-        pressStarts.emplace_back (id, at.startBeat);
+        for (const auto& [id, at] : s.groupMoveSnapshot)
+            pressStarts.emplace_back (id, at.startBeat);
 
-    dragCcLaneLock (pressStarts, deltaBeats);
+        dragCcLaneLock (pressStarts, deltaBeats);
+    }
+
     syncNoteCache();
 
     // A single note's audition follows it, its first pitch point included.

@@ -1,6 +1,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include "model/CurveEval.h"
+#include "model/NotePlacements.h"
 #include "model/NoteStore.h"
 #include "roll/editing/RollPress.h"
 
@@ -83,9 +84,12 @@ void PianoRollEditor::startSelectionBoxTransform (const RollPress& press, int gr
     s.gripPressY = press.y;
     s.transformSnapshot.clear();
 
+    // Ids rise in list order: each goes in at the end of the map.
     for (const auto& note : noteCache)
         if (selection.selectedNoteIds.count (note.id) > 0)
-            s.transformSnapshot[note.id] = { note.startBeat, note.lengthBeats, note.noteNumber, note.pitchPoints };
+            s.transformSnapshot.insert_or_assign (s.transformSnapshot.end(), note.id,
+                                                  RollSelectionEditState::NoteAtPress { note.startBeat, note.lengthBeats,
+                                                                                        note.noteNumber, note.pitchPoints });
 }
 
 bool PianoRollEditor::dragSelectionBoxTransform (const RollPress& press)
@@ -116,7 +120,8 @@ bool PianoRollEditor::dragSelectionBoxTransform (const RollPress& press)
     const double width = box.endBeat - box.startBeat;
     const double newWidth = std::max (kNarrowestNoteBox, newEnd - newStart);
 
-    noteStore->beginBatch();
+    std::vector<NotePlacement> placements;
+    placements.reserve (s.transformSnapshot.size());
 
     for (const auto& [id, at] : s.transformSnapshot)
     {
@@ -126,10 +131,14 @@ bool PianoRollEditor::dragSelectionBoxTransform (const RollPress& press)
         const int noteNumber = keepPitches ? at.noteNumber
                                            : juce::jlimit (0, 127, static_cast<int> (std::round ((at.noteNumber - box.lowPitch) / span
                                                                                                    * newSpan + newBottom)));
+        placements.push_back ({ id, noteNumber, start, length });
+    }
 
-        noteStore->moveNote (id, noteNumber, start);
-        noteStore->setLength (id, length);
+    noteStore->beginBatch();
+    placeNotes (*noteStore, placements);
 
+    for (const auto& [id, at] : s.transformSnapshot)
+    {
         // A spread of pitches spreads each curve alike, handles included.
         if (std::abs (factor - 1.0) > 0.001 && ! at.pitchPoints.empty())
         {
@@ -356,12 +365,15 @@ void PianoRollEditor::releaseGroupMoveAndTransforms()
     if (s.groupMove)
     {
         // The moved notes retune together: one publication for the whole move.
-        std::set<int> movedIds;
+        if (scale.tuningSnapEnabled && ! isPitchDivisionActive())
+        {
+            std::set<int> movedIds;
 
-        for (const auto& entry : s.groupMoveSnapshot)
-            movedIds.insert (entry.first);
+            for (const auto& entry : s.groupMoveSnapshot)
+                movedIds.insert (movedIds.end(), entry.first);
 
-        snapNoteToTuning (movedIds);
+            snapNoteToTuning (movedIds);
+        }
 
         s.groupMove = false;
         s.groupMoveSnapshot.clear();

@@ -124,10 +124,13 @@ void RollNoteIndex::rebuild (const NoteList& notes)
     {
         const auto& record = notes.handle (i);
 
-        // A record the previous list held keeps its fingerprint, wherever it moved to.
-        int was = i < seen.size() && i < perNote.size() && seen.handle (i) == record ? (int) i : -1;
+        // A record the previous list held keeps its fingerprint, wherever it moved to. A place that
+        // held another record of the same id holds an edited note: its fingerprint is made anew
+        // without a search of the previous list.
+        const bool samePlace = i < seen.size() && i < perNote.size();
+        int was = samePlace && seen.handle (i) == record ? (int) i : -1;
 
-        if (was < 0)
+        if (was < 0 && ! (samePlace && seen.handle (i)->id == record->id))
             if (const int at = seen.indexOfId (record->id);
                 at >= 0 && (std::size_t) at < perNote.size() && seen.handle ((std::size_t) at) == record)
                 was = at;
@@ -150,8 +153,10 @@ void RollNoteIndex::rebuild (const NoteList& notes)
             curvedNotes.push_back (p.entry.index);
     }
 
-    std::sort (shortNotes.begin(), shortNotes.end(), stacksBelow);
-    std::sort (longNotes.begin(), longNotes.end(), stacksBelow);
+    // Notes moved together (a dragged selection) mostly keep their stacking order.
+    for (auto* list : { &shortNotes, &longNotes })
+        if (! std::is_sorted (list->begin(), list->end(), stacksBelow))
+            std::sort (list->begin(), list->end(), stacksBelow);
 
     recomputeAggregates();
     stats.rebuilt = true;

@@ -63,6 +63,30 @@ TEST_F (PianoRollEditorGroupMove, AShiftPressCopiesTheSelectionOnlyOnceThePointe
     EXPECT_EQ (notes().size(), 2u);
 }
 
+TEST_F (PianoRollEditorGroupMove, EveryFrameMovesTheWholeSelectionFromThePressAndOneUndoTakesTheDragBack)
+{
+    const int low = addNote (60, 0.0, 1.0);
+    const int unselected = addNote (62, 0.5, 1.0);
+    const int high = addNote (64, 1.0, 1.0);
+    roll.tools.currentTool = RollToolState::selectTool;
+    select ({ low, high });
+    const auto atPress = placements();
+
+    mouse.press (xAt (0.5), yAt (60));
+    mouse.drag (xAt (1.5), yAt (62));
+    mouse.drag (xAt (2.5), yAt (59));
+
+    const std::vector<std::pair<double, int>> moved { { 2.0, 59 }, { 0.5, 62 }, { 3.0, 63 } };
+    EXPECT_EQ (placements(), moved) << "two beats on and a row down from the press, the others left alone";
+    EXPECT_EQ (roll.noteCache.findById (high)->startBeat, 3.0) << "the roll's copy follows";
+
+    mouse.release (xAt (2.5), yAt (59));
+    store().undo();
+    EXPECT_EQ (placements(), atPress);
+    EXPECT_FALSE (store().canUndo()) << "the whole drag was one step";
+    EXPECT_EQ (noteWithId (notes(), unselected).noteNumber, 62);
+}
+
 TEST_F (PianoRollEditorGroupMove, TheLockedLanesPointsUnderTheNotesMoveAlikeNeverBeforeBeatZero)
 {
     const int first = addNote (60, 1.0, 1.0);

@@ -8,10 +8,12 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/keys/RollKeyMatch.h"
 #include "roll/panels/stamps/StampPlacement.h"
+#include "roll/view/state/SelectedIds.h"
 #include "transforms/QuantizeDialog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace RollKeyMatch;
 
@@ -64,11 +66,20 @@ bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
         else
         {
             keyCommands.pointSelectionActive = false;
-            selection.selectedNoteIds.clear();
+
+            std::vector<int> ids;
+            ids.reserve (noteCache.size());
 
             for (const auto& note : noteCache)
                 if (! note.ghosted)
-                    selection.selectedNoteIds.insert (note.id);
+                    ids.push_back (note.id);
+
+            // Ids rise in list order; sorted only should the list ever say otherwise.
+            if (! std::is_sorted (ids.begin(), ids.end()))
+                std::sort (ids.begin(), ids.end());
+
+            ids.erase (std::unique (ids.begin(), ids.end()), ids.end());
+            selectExactly (selection.selectedNoteIds, ids);
 
             if (! noteCache.empty())
                 selection.focusNoteId = noteCache.front().id;

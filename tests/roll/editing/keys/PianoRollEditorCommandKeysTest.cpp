@@ -57,6 +57,12 @@ TEST_F (PianoRollEditorCommandKeys, SelectAllInThePointToolSelectsTheSelectedNot
     EXPECT_TRUE (roll.keyCommands.pointSelectionActive);
     EXPECT_FALSE (roll.noteGestures.transformBoxShown);
 
+    // A ghost stays out, and ids no note has any more leave the selection.
+    const int ghost = addNote (70, 3.0, 1.0);
+    store().setGhosted (ghost, true);
+    roll.syncNoteCache();
+    roll.selection.selectedNoteIds.insert ({ 0, ghost + 100 });
+
     roll.tools.currentTool = RollToolState::pencilTool;
     EXPECT_TRUE (ctrlKey ('a'));
     EXPECT_EQ (roll.selection.selectedNoteIds, (std::set<int> { a, b, c }));
