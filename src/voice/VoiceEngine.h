@@ -331,6 +331,10 @@ private:
 
     void sendRoutes (const FrameView& f) noexcept;
     void publishRouteInputs (const FrameView& f) noexcept;
+    /** The inputs voiced and unvoiced frames measure alike, in route order: loudness, mouth
+        opening, jaw and tongue (held over frames that measure none, pulled toward the nearest
+        vowel), growl and reso (held likewise), each 0..1. */
+    void measureVoiceShape (const FrameView& f, std::array<float, kNumRoutes>& x) noexcept;
     float adaptiveSmooth (float previous, float target, float smoothing, int& run) const noexcept;
     void sendRouteValue (float value, int route, const MidiSink& out) noexcept;
     void publishRouteOut (int route, float value) noexcept;

@@ -151,40 +151,9 @@ void VoiceEngine::sendRouteValue (float value, int route, const MidiSink& out) n
 }
 
 //==================================================================================================
-void VoiceEngine::publishRouteInputs (const FrameView& f) noexcept
+void VoiceEngine::measureVoiceShape (const FrameView& f, std::array<float, kNumRoutes>& x) noexcept
 {
     const auto& frame = f.frame;
-    const float mix = loudPeakMix.load();
-    loudIn = normaliseLoudness ((1.0f - mix) * f.rms + mix * f.peak);
-    openIn = clamp01 (finiteOrZero (frame.brightness));
-
-    if (frame.jaw >= 0.0f)
-        measuredJaw = frame.jaw;
-
-    if (frame.tongue >= 0.0f)
-        measuredTongue = frame.tongue;
-
-    float jaw = measuredJaw.load(), tongue = measuredTongue.load();
-    matchVowel (jaw, tongue);
-    jawIn = clamp01 (jaw);
-    tongueIn = clamp01 (tongue);
-    growlIn = clamp01 (finiteOrZero (frame.growl));
-
-    if (frame.reso >= 0.0f)
-        resoHeld = frame.reso;
-
-    resoIn = clamp01 (resoHeld);
-    noiseIn = clamp01 (normaliseLoudness (f.rms) * f.noiseWeight);
-    pitchIn = (float) juce::jlimit (0.0, 1.0, (refPitch + f.transpose - kShownPitchLo) / (kShownPitchHi - kShownPitchLo));
-}
-
-void VoiceEngine::sendRoutes (const FrameView& f) noexcept
-{
-    const auto& frame = f.frame;
-    const double period = periodMs();
-    const int note = heldNote.load();
-    std::array<float, kNumRoutes> x {};
-
     const float mix = loudPeakMix.load();
     x[loudRoute] = normaliseLoudness ((1.0f - mix) * f.rms + mix * f.peak);
     x[openRoute] = clamp01 (finiteOrZero (frame.brightness));
@@ -199,17 +168,38 @@ void VoiceEngine::sendRoutes (const FrameView& f) noexcept
     matchVowel (jaw, tongue);
     x[jawRoute] = clamp01 (jaw);
     x[tongueRoute] = clamp01 (tongue);
-    x[noiseRoute] = clamp01 (noiseAboveFloor (f.rms) * f.noiseWeight);
-    const double rangeLo = pitchRangeLo.load();
-    x[pitchRoute] = (float) juce::jlimit (0.0, 1.0, (trackedPitch + f.transpose - rangeLo) / std::max (pitchRangeHi.load() - rangeLo, 1.0));
-    x[clipRoute] = clamp01 (finiteOrZero (frame.clip));
-    x[bendRoute] = (float) juce::jlimit (0.0, 1.0, (trackedPitch + f.transpose - note) / (2.0 * std::max (bendRouteRange.load(), 0.25f)) + 0.5);
     x[growlRoute] = clamp01 (finiteOrZero (frame.growl));
 
     if (frame.reso >= 0.0f)
         resoHeld = frame.reso;
 
     x[resoRoute] = clamp01 (resoHeld);
+}
+
+void VoiceEngine::publishRouteInputs (const FrameView& f) noexcept
+{
+    std::array<float, kNumRoutes> x {};
+    measureVoiceShape (f, x);
+
+    for (const int route : { loudRoute, openRoute, jawRoute, tongueRoute, growlRoute, resoRoute })
+        routeIn[(size_t) route] = x[(size_t) route];
+
+    noiseIn = clamp01 (normaliseLoudness (f.rms) * f.noiseWeight);
+    pitchIn = (float) juce::jlimit (0.0, 1.0, (refPitch + f.transpose - kShownPitchLo) / (kShownPitchHi - kShownPitchLo));
+}
+
+void VoiceEngine::sendRoutes (const FrameView& f) noexcept
+{
+    const auto& frame = f.frame;
+    const double period = periodMs();
+    const int note = heldNote.load();
+    std::array<float, kNumRoutes> x {};
+    measureVoiceShape (f, x);
+    x[noiseRoute] = clamp01 (noiseAboveFloor (f.rms) * f.noiseWeight);
+    const double rangeLo = pitchRangeLo.load();
+    x[pitchRoute] = (float) juce::jlimit (0.0, 1.0, (trackedPitch + f.transpose - rangeLo) / std::max (pitchRangeHi.load() - rangeLo, 1.0));
+    x[clipRoute] = clamp01 (finiteOrZero (frame.clip));
+    x[bendRoute] = (float) juce::jlimit (0.0, 1.0, (trackedPitch + f.transpose - note) / (2.0 * std::max (bendRouteRange.load(), 0.25f)) + 0.5);
 
     // PUNCH is an envelope that jumps to each onset and decays, not a smoothed level.
     punchEnvelope = std::max (punchEnvelope * (float) std::exp (-period / (20.0 + 380.0 * punchSmooth.load())),
