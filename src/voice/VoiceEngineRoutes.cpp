@@ -1,7 +1,7 @@
 // The voice engine's eleven routes: what each measures of a frame, its adaptive smoothing, and
 // the rule by which a value becomes channel pressure or controllers.
 
-#include "voice/VoiceEngine.h"
+#include "voice/VoiceEngineFrameView.h"
 #include "voice/VoiceEngineMaths.h"
 
 #include <cmath>
