@@ -26,15 +26,15 @@ void MonitoringFeeds::startRequestedPadVoices (const PadHitReport& latestHit) no
             startPadVoice (slot, kAuditionGain, true);
     }
 
-    if (latestHit.hitCount != lastPadHitCount)
+    if (latestHit.fireCount != lastFireCount)
     {
-        lastPadHitCount = latestHit.hitCount;
-        const int slot = juce::jlimit (0, kNumKitPadSlots - 1, latestHit.pad);
+        lastFireCount = latestHit.fireCount;
+        const int slot = juce::jlimit (0, kNumKitPadSlots - 1, latestHit.slot);
 
         if (padSampleLengths[(size_t) slot].load (std::memory_order_acquire) > 0)
         {
             const float gain = (float) latestHit.velocity * 0.75f / 127.0f + 0.25f;
-            startPadVoice (slot, gain, latestHit.cut);
+            startPadVoice (slot, gain, latestHit.cutSelf);
         }
     }
 }

@@ -29,14 +29,14 @@ struct VisualizerVoice
     float bend = 0.0f;
 };
 
-/** The latest trigger-kit pad hit as the voice engine reports it: it writes the pad, velocity and
-    cut flag and then raises its hit counter. */
+/** The latest fired trigger pad as the voice engine reports it: it writes the slot, velocity and
+    cut flag and then raises its fire counter. */
 struct PadHitReport
 {
-    int hitCount = 0;
-    int pad = 0;
+    int fireCount = 0;
+    int slot = 0;
     int velocity = 0;
-    bool cut = false;
+    bool cutSelf = false;
 };
 
 /** The tail of the audio block: what it leaves for the interface to read (sounding notes and
@@ -168,7 +168,7 @@ public:
     std::array<std::atomic<juce::int32>, kNumPadSlots> padSampleLengths {};
     SlotSpinLock padLock;
     std::atomic<juce::int32> padAuditionRequest { -1 };
-    juce::int32 lastPadHitCount = 0;
+    juce::int32 lastFireCount = 0;
     std::array<PadVoice, kNumPadVoices> padVoices;
 
     // Levels after the effect chain.

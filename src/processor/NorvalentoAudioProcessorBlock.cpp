@@ -363,9 +363,9 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     handOverMidi (midi, HostDelivery::whenHostOutputOn);
 
     monitoring.updateSoundingNotes (soundingKeys, channelBend.data(), (float) getMpeBendRange());
-    monitoring.startRequestedPadVoices ({ voiceEngine.padHitCount.load (std::memory_order_acquire),
-                                          voiceEngine.padHitIndex.load(), voiceEngine.padHitVelocity.load(),
-                                          voiceEngine.padHitCut.load() });
+    monitoring.startRequestedPadVoices ({ voiceEngine.fireCount.load (std::memory_order_acquire),
+                                          voiceEngine.lastFiredSlot.load(), voiceEngine.lastFiredVelocity.load(),
+                                          voiceEngine.lastFiredCutSelf.load() });
     monitoring.mixPadVoices (buffer);
 
     {

@@ -1,5 +1,6 @@
 #include "voice/VoiceEngine.h"
 #include "voice/VoiceEngineMaths.h"
+#include "voice/VoiceEngineTriggerState.h"
 
 #include <cmath>
 
@@ -49,7 +50,7 @@ float levelToDb (float level) noexcept
 }
 } // namespace
 
-VoiceEngine::VoiceEngine()
+VoiceEngine::VoiceEngine() : triggers (std::make_unique<TriggerState>())
 {
     for (int i = 0; i < kNumRoutes; ++i)
     {
@@ -81,6 +82,8 @@ VoiceEngine::VoiceEngine()
     }
 }
 
+VoiceEngine::~VoiceEngine() = default;
+
 //==================================================================================================
 void VoiceEngine::setMidiSink (double sampleRate, int hopSamples, double pitchBendRange, MidiSink newSink)
 {
@@ -94,7 +97,7 @@ void VoiceEngine::setMidiSink (double sampleRate, int hopSamples, double pitchBe
     unvoicedFrames = 0;
     routeState[loudRoute].value = 0.0f;
     steadyTone = false;
-    eventCount = 0;
+    noteEvents.clear();
     restartSteadyWindow();
 }
 
@@ -156,36 +159,12 @@ void VoiceEngine::emit (const juce::MidiMessage& message, const MidiSink& out) c
 //==================================================================================================
 void VoiceEngine::logEvent (juce::int64 time, int type) noexcept
 {
-    // The entry is whole before the counter that makes it readable moves past it.
-    const auto count = eventCount.load();
-    const auto slot = (size_t) (count % kEventLogSize);
-    eventTimes[slot] = time;
-    eventTypes[slot] = type;
-    eventCount = count + 1;
+    noteEvents.push ({ time, type });
 }
 
 int VoiceEngine::readNoteEvents (NoteEvent* out) const noexcept
 {
-    const auto before = eventCount.load();
-    const auto first = before > (std::uint32_t) kEventLogSize ? before - kEventLogSize : 0u;
-    std::array<NoteEvent, kEventLogSize> copies;
-
-    for (auto n = first; n < before; ++n)
-    {
-        const auto slot = (size_t) (n % kEventLogSize);
-        copies[(size_t) (n - first)] = { eventTimes[slot].load(), eventTypes[slot].load() };
-    }
-
-    // Entries the writer reached meanwhile are gone, and so is the one it may be writing now: the
-    // slot after the newest counted entry.
-    const auto after = eventCount.load();
-    const auto oldestIntact = after >= (std::uint32_t) kEventLogSize ? after - kEventLogSize + 1 : 0u;
-    int written = 0;
-
-    for (auto n = std::max (first, oldestIntact); n < before; ++n)
-        out[written++] = copies[(size_t) (n - first)];
-
-    return written;
+    return noteEvents.read (out);
 }
 
 void VoiceEngine::writeTrace (float tracked, float sounding, float held) noexcept
@@ -200,15 +179,7 @@ void VoiceEngine::writeTrace (float tracked, float sounding, float held) noexcep
 
 bool VoiceEngine::readShape (std::array<float, kShapeBands>& out) const noexcept
 {
-    const auto before = shapeSequence.load();
-
-    if ((before & 1u) != 0)
-        return false;
-
-    for (int i = 0; i < kShapeBands; ++i)
-        out[(size_t) i] = shapeCopy[(size_t) i].load();
-
-    return shapeSequence.load() == before;
+    return shapeCopy.read (out);
 }
 
 //==================================================================================================

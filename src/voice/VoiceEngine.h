@@ -1,7 +1,10 @@
 #pragma once
 
 #include "voice/PitchTracker.h"
+#include "voice/PublishedRecord.h"
+#include "voice/RecentEntriesLog.h"
 #include "voice/ResponseCurveLut.h"
+#include "voice/TriggerSlot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -11,11 +14,13 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 /** Live voice to MIDI: turns the analysis frames of the singer's voice into one monophonic voice
     on MIDI channel 16 (note-on and note-off, pitch bend that follows the sung and optionally
-    corrected pitch) and eleven routes that send voice features as channel pressure and
-    controllers.
+    corrected pitch), eleven routes that send voice features as channel pressure and controllers,
+    and percussive hits (a "b", a "k", a "ts") that fire the trigger pads' notes on the same
+    channel.
 
     The processor keeps one engine for its lifetime. The voice panel, the presets and the
     calibration store its settings while it runs: every setting is its own atomic, loaded when a
@@ -69,8 +74,53 @@ public:
     static constexpr int kTraceSize = 1024;
     static constexpr int kShapeBands = PitchTracker::kBands;
     static constexpr int kNumVowels = 5;
+    static constexpr int kMaxTriggerSlots = 8;
+    static constexpr int kHitLogSize = 256;
+
+    /** One fired trigger as the hit log keeps it, for a finished take to print as a note. */
+    struct TriggerHit
+    {
+        double beat = 0.0;
+        int note = 0;
+        int velocity = 0;
+    };
+
+    /** Why the last burst fired or did not (`TriggerDecision::code`). */
+    enum TriggerCode
+    {
+        noActiveSlot, triggerHit, belowThreshold, ambiguousMatch, tooQuiet, sungVoice,
+        brightnessOutside, coolingDown, tiltOutside, levelFell, rejectMatched
+    };
+
+    /** The last decided burst, for the pads' panel. Without a best slot the slot's fields are
+        its index -1, similarity, threshold and level 0 and the windows 0..1 and 0..0. */
+    struct TriggerDecision
+    {
+        float bestSimilarity = 0.0f, matchThreshold = 0.0f, slotLevelDb = 0.0f;
+        float burstLevelDb = 0.0f, maxConfidence = 0.0f;
+        int code = noActiveSlot;
+        float meanBrightness = 0.0f, tilt = 0.0f;
+        int slot = -1;
+        float brightLo = 0.0f, brightHi = 1.0f, tiltLo = 0.0f, tiltHi = 0.0f;
+    };
+
+    /** The last decided burst's features: 16 band means, 16 band deltas, its brightness and level. */
+    struct TriggerDecisionFeatures
+    {
+        std::array<float, 2 * TriggerSlot::kShapeBands> features {};
+        float meanBrightness = 0.0f, levelDb = 0.0f;
+    };
+
+    /** A burst captured while teaching: its 32 features, its peak, the peak when its summary was
+        made (or the peak) and its mean brightness. */
+    struct TeachingCapture
+    {
+        std::array<float, 2 * TriggerSlot::kShapeBands> features {};
+        float capturePeak = 0.0f, summaryPeak = 0.0f, meanBrightness = 0.0f;
+    };
 
     VoiceEngine();
+    ~VoiceEngine();
 
     //==============================================================================================
     // Routes, in route order: loud, open (mouth), jaw, tongue, noise, pitch, growl, reso, bend,
@@ -155,6 +205,9 @@ public:
     std::atomic<bool> cc14bit { false };
     std::atomic<bool> triggersActive { false };
     std::atomic<int> trigWait { 2 };
+    /** The detector reads the frame's recent shape and centroid (when it has them) rather than
+        its shape and brightness. */
+    std::atomic<bool> altTriggerFeatures { true };
     std::atomic<float> loudPeakMix { 0.0f };
     std::atomic<int> noiseMode { 0 };
     std::atomic<int> noteEntryMode { instantEntry };
@@ -178,8 +231,8 @@ public:
 
     // Control flags of the editor and the panel.
     std::atomic<bool> suspended { false };
-    /** Ends the held note at the next frame; the engine clears it. The audio block sets it when
-        trigger mode is left with keys still held. */
+    /** Ends the held note and a sounding trigger note at the next frame; the engine clears it.
+        The audio block sets it when trigger mode is left with keys still held. */
     std::atomic<bool> resetRequested { false };
     std::atomic<bool> muteNotes { false };
     std::atomic<bool> muteExpression { false };
@@ -190,11 +243,49 @@ public:
         frame callback stores it before each processFrame. */
     std::atomic<juce::int64> capturePosition { 0 };
 
-    // Report of the last trigger-kit pad hit; padHitCount rises after the other three are written.
-    std::atomic<int> padHitIndex { -1 };
-    std::atomic<int> padHitVelocity { 0 };
-    std::atomic<bool> padHitCut { false };
-    std::atomic<int> padHitCount { 0 };
+    //==============================================================================================
+    // The trigger bank: up to eight slots, the first `triggerSlotCount` in use. Written only
+    // through rewriteTriggerBank; the detector reads them on the analysis thread.
+    std::array<TriggerSlot, kMaxTriggerSlots> triggerSlots;
+    std::atomic<int> triggerSlotCount { 0 };
+    /** Odd while the bank is rewritten; a frame that sees it odd, or moved while it read the
+        slots, detects nothing rather than match a burst against a half-written slot. */
+    std::atomic<std::uint32_t> bankVersion { 0 };
+
+    /** Rewrites the bank (message thread): rewrite() stores the slots and `triggerSlotCount`
+        between the two increments of `bankVersion`. One writer at a time. */
+    template <typename Rewrite>
+    void rewriteTriggerBank (Rewrite&& rewrite)
+    {
+        bankVersion.fetch_add (1, std::memory_order_relaxed);
+        // A frame that reads any slot field of the rewrite also sees the odd version after it.
+        std::atomic_thread_fence (std::memory_order_release);
+        rewrite();
+        bankVersion.fetch_add (1, std::memory_order_release);
+    }
+
+    // Report of the last fired pad, for the audio block's pad samples: fireCount rises after the
+    // other three are written.
+    std::atomic<int> lastFiredSlot { -1 };
+    std::atomic<int> lastFiredVelocity { 0 };
+    std::atomic<bool> lastFiredCutSelf { false };
+    std::atomic<int> fireCount { 0 };
+
+    // Published for the pads' panel; each record is read whole or not at all.
+    std::atomic<int> lastMatchedSlot { -1 };
+    std::atomic<int> hitCount { 0 };
+    /** Frames a teaching capture waits after the last one before it listens again. */
+    std::atomic<int> teachHoldoff { 0 };
+    PublishedRecord<TriggerDecision> lastDecision;
+    PublishedRecord<TriggerDecisionFeatures> lastDecisionFeatures;
+    PublishedRecord<TeachingCapture> lastTeachingCapture;
+
+    /** The onset-interval probe: armed by the guard measurement, it counts the frames from one
+        onset to the next more than three frames later (`probeFrames`, -1 while it waits for the
+        first) and leaves the interval in `probeResultMs` (-2 when none came within 900 frames). */
+    std::atomic<bool> probeArmed { false };
+    std::atomic<int> probeFrames { -1 };
+    std::atomic<float> probeResultMs { -1.0f };
 
     //==============================================================================================
     // State published for the panel. Each field is whole; fields may be from different frames.
@@ -269,10 +360,28 @@ public:
     int readNoteEvents (NoteEvent* out) const noexcept;
 
     /** The note events logged since the last setMidiSink. */
-    std::uint32_t getNoteEventCount() const noexcept { return eventCount.load(); }
+    std::uint32_t getNoteEventCount() const noexcept { return noteEvents.count(); }
 
     /** The frame's envelope shape as last published; false while the engine was writing it. */
     bool readShape (std::array<float, kShapeBands>& out) const noexcept;
+
+    //==============================================================================================
+    /** The trigger step of one frame: follows a burst from its onset, compares its features with
+        the active slots, records the decision and fires the best slot on a hit; in teaching mode
+        it only captures bursts. processFrame runs it first while `triggersActive` or
+        `triggerTeaching` is on.
+        analysis thread: no allocation, no waiting */
+    void detectTrigger (const PitchTracker::Frame& frame) noexcept;
+
+    /** Fires a slot of the bank as the detector last read it: its note-on (unless
+        `muteTriggers`), the hit log, the slot's guard and the pitch path's block.
+        analysis thread: no allocation, no waiting */
+    void fireTrigger (int slot) noexcept;
+
+    /** Copies the logged hits at or after fromBeat, oldest first, into the three arrays (room
+        for kHitLogSize each); returns how many. Hits the engine overwrote while they were read
+        are left out. */
+    int collectTriggerHits (double fromBeat, double* beats, int* notes, int* velocities) const noexcept;
 
     //==============================================================================================
     /** The loudness position 0..1 of a linear level between `loudQuietDb` and `loudFullDb`. */
@@ -341,6 +450,8 @@ private:
     void resetRouteSends() noexcept;
 
     void emit (const juce::MidiMessage& message, const MidiSink& out) const;
+    void countDownTriggerTimers() noexcept;
+    void resetTriggers() noexcept;
     void logEvent (juce::int64 time, int type) noexcept;
     void writeTrace (float tracked, float sounding, float held) noexcept;
     double periodMs() const noexcept { return framePeriodMs.load(); }
@@ -405,12 +516,13 @@ private:
     float punchEnvelope = 0.0f, resoHeld = 0.3f, jawHeld = 0.5f, tongueHeld = 0.5f;
     std::atomic<float> periodCopy { 2.67f };
 
-    std::array<std::atomic<juce::int64>, kEventLogSize> eventTimes {};
-    std::array<std::atomic<int>, kEventLogSize> eventTypes {};
-    std::atomic<std::uint32_t> eventCount { 0 };
+    RecentEntriesLog<NoteEvent, kEventLogSize> noteEvents;
+    PublishedRecord<std::array<float, kShapeBands>> shapeCopy;
 
-    std::array<std::atomic<float>, kShapeBands> shapeCopy {};
-    std::atomic<std::uint32_t> shapeSequence { 0 };
+    /** The detector's burst, timers and its own copy of the bank (VoiceEngineTriggers.cpp). */
+    struct TriggerState;
+    std::unique_ptr<TriggerState> triggers;
+    RecentEntriesLog<TriggerHit, kHitLogSize> triggerHits;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceEngine)
 };

@@ -58,12 +58,18 @@ void VoiceEngine::processFrame (const PitchTracker::Frame& frame) noexcept
     f.peakOffset = frame.peakOffset;
     f.transpose = transpose();
 
-    // The percussive trigger detector runs here when it is switched on; without one, nothing.
+    // A percussive hit is told apart first, so that its block keeps the pitch path from taking
+    // the same burst for a sung note.
+    if (triggersActive.load() || triggerTeaching.load())
+        detectTrigger (frame);
+
+    countDownTriggerTimers();
     watchRange (f.pitch, f.confidence);
 
     if (resetRequested.exchange (false))
     {
         flushHeldNote (kWindowSamples);
+        resetTriggers();
         renoteFlag = false;
         renoteCount = 0;
         jumpCandidate = 0.0;
@@ -108,13 +114,7 @@ void VoiceEngine::processFrame (const PitchTracker::Frame& frame) noexcept
 
 void VoiceEngine::publishFrameCopies (const PitchTracker::Frame& frame) noexcept
 {
-    // Odd while the copy is written: the panel's reader retries.
-    shapeSequence.fetch_add (1);
-
-    for (int i = 0; i < kShapeBands; ++i)
-        shapeCopy[(size_t) i].store (frame.shape[(size_t) i], std::memory_order_relaxed);
-
-    shapeSequence.fetch_add (1);
+    shapeCopy.publish (frame.shape);
 
     frameVowelIndex = frame.vowelIndex;
     frameVowelMargin = frame.vowelMargin;

@@ -104,7 +104,7 @@ TEST_F (MonitoringFeedsTest, OnlyTheLatestHitSinceTheLastBlockPlaysAndAnUnchange
 
     feeds->startRequestedPadVoices ({ 6, 12, 127, false }); // pad index clamps to 7: empty, dropped
     EXPECT_EQ (voicePad (1), -1);
-    EXPECT_EQ (feeds->lastPadHitCount, 6);
+    EXPECT_EQ (feeds->lastFireCount, 6);
 }
 
 TEST_F (MonitoringFeedsTest, TheNinthVoiceStealsTheOneThatHasPlayedLongest)

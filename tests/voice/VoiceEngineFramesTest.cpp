@@ -305,8 +305,25 @@ TEST (VoiceEngineFrames, ProcessFrameAllocatesNothingAndNeverWaits)
     rig.engine.cc14bit = true;
     rig.engine.routeReleaseMs[VoiceEngine::openRoute] = 1;
 
+    // Eight pads of twelve templates each, the largest bank, rewritten between rounds: a kick and
+    // a hi-hat pad that the hits below match, and six others.
+    const auto fillBank = [&rig] (int round) {
+        nvtest::useTriggerBank (rig.engine, VoiceEngine::kMaxTriggerSlots, [round] (int s, TriggerSlot& slot) {
+            nvtest::teachSlot (slot, s == 0 ? nvtest::lowBands() : nvtest::highBands(), 36 + s);
+
+            for (int t = s < 2 ? 1 : 0; t < TriggerSlot::kMaxTemplates; ++t)
+                for (int k = 0; k < TriggerSlot::kFeatures; ++k)
+                    slot.templates[(size_t) t][(size_t) k] = (float) ((k * 7 + t * 3 + s + round) % 11) / 10.0f;
+
+            slot.templateCount = TriggerSlot::kMaxTemplates;
+        });
+    };
+
+    fillBank (0);
     const PitchTracker::Frame frames[] = { sungFrame (60.0f), sungFrame (60.4f, 0.05f), sungFrame (67.0f),
-                                           nvtest::silentFrame(), sungFrame (std::nanf ("")) };
+                                           nvtest::silentFrame(), sungFrame (std::nanf ("")), nvtest::silentFrame(),
+                                           nvtest::hitFrame (nvtest::lowBands(), 0.5f), nvtest::silentFrame(),
+                                           nvtest::hitFrame (nvtest::highBands(), 0.5f), nvtest::silentFrame() };
     rig.feed (frames[0], 20); // the rig's own list has its room already
 
     nvtest::AllocationCounter allocations;
@@ -315,16 +332,19 @@ TEST (VoiceEngineFrames, ProcessFrameAllocatesNothingAndNeverWaits)
     for (int round = 0; round < 4; ++round)
     {
         rig.engine.bendPolicy = round % 2;
+        rig.engine.triggerTeaching = round == 3;
 
         for (const auto& frame : frames)
             rig.feed (frame, 15);
 
         rig.engine.resetRequested = true;
+        fillBank (round + 1);
     }
 
     EXPECT_EQ (allocations.count(), 0u);
     EXPECT_EQ (waits.count(), 0u);
     EXPECT_GT (rig.find (0x9F, 67), 0);
+    EXPECT_GT (rig.engine.hitCount.load(), 0) << "the bank was matched";
 }
 
 TEST (VoiceEngineFrames, TheEventLogDropsWhatTheWriterOverwroteWhileItWasRead)
@@ -368,8 +388,8 @@ TEST (VoiceEngineFrames, TheEventLogDropsWhatTheWriterOverwroteWhileItWasRead)
     EXPECT_GE (rig.engine.getNoteEventCount(), 200u);
 
     VoiceEngine::NoteEvent events[VoiceEngine::kEventLogSize];
-    ASSERT_EQ (rig.engine.readNoteEvents (events), VoiceEngine::kEventLogSize - 1) << "the next entry's slot is left out";
-    EXPECT_EQ (events[VoiceEngine::kEventLogSize - 2].type, VoiceEngine::NoteEvent::noteOff);
+    ASSERT_EQ (rig.engine.readNoteEvents (events), VoiceEngine::kEventLogSize) << "an idle writer leaves the whole log";
+    EXPECT_EQ (events[VoiceEngine::kEventLogSize - 1].type, VoiceEngine::NoteEvent::noteOff);
 }
 
 // The panel, presets and calibration store settings and publish curves while the analysis thread

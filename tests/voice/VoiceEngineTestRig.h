@@ -2,6 +2,7 @@
 
 #include "voice/VoiceEngine.h"
 
+#include <cmath>
 #include <vector>
 
 namespace nvtest
@@ -33,6 +34,66 @@ inline PitchTracker::Frame sungFrame (float pitch, float rms = 0.2f, float confi
 }
 
 inline PitchTracker::Frame silentFrame() { return {}; }
+
+using BandShape = std::array<float, TriggerSlot::kShapeBands>;
+
+/** A kick-like band shape: the energy in the low bands. */
+inline BandShape lowBands()
+{
+    BandShape shape {};
+    for (size_t k = 0; k < shape.size(); ++k)
+        shape[k] = std::exp (-(float) k / 3.0f);
+    return shape;
+}
+
+/** A hi-hat-like band shape: the energy in the high bands. */
+inline BandShape highBands()
+{
+    BandShape shape {};
+    for (size_t k = 0; k < shape.size(); ++k)
+        shape[k] = std::exp (-(float) (shape.size() - 1 - k) / 3.0f);
+    return shape;
+}
+
+/** A frame of a percussive hit: no pitch, the given band shape and peak. */
+inline PitchTracker::Frame hitFrame (const BandShape& shape, float peak, float confidence = 0.1f)
+{
+    PitchTracker::Frame frame;
+    frame.peak = peak;
+    frame.rms = 0.5f * peak;
+    frame.confidence = confidence;
+    frame.brightness = 0.5f;
+    frame.shape = shape;
+    frame.hasShape = true;
+    return frame;
+}
+
+/** Fills a slot as the bank rebuild would from takes of a burst of this shape: its one template
+    is the burst's features (the shape as band means, no change, a quarter of 0.5 brightness). */
+inline void teachSlot (TriggerSlot& slot, const BandShape& shape, int note)
+{
+    slot.makeFresh();
+    for (size_t k = 0; k < shape.size(); ++k)
+        slot.templates[0][k] = shape[k];
+    slot.templates[0][TriggerSlot::kFeatures - 1] = 0.125f;
+    slot.templateCount = 1;
+    slot.note = note;
+    slot.velocityFromHit = false;
+    slot.active = true;
+}
+
+/** Rewrites the engine's bank with count slots, fill (index, slot) setting each, and switches the
+    triggers on. */
+template <typename Fill>
+void useTriggerBank (VoiceEngine& engine, int count, Fill&& fill)
+{
+    engine.rewriteTriggerBank ([&] {
+        for (int s = 0; s < count; ++s)
+            fill (s, engine.triggerSlots[(size_t) s]);
+        engine.triggerSlotCount = count;
+    });
+    engine.triggersActive = true;
+}
 
 /** One message the engine sent and the frame (counted from 0) that sent it. */
 struct SentMidi
