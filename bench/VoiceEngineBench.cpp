@@ -40,17 +40,74 @@ std::vector<PitchTracker::Frame> sungPhrase (int count)
 
     return frames;
 }
+
+/** A phrase sung and beatboxed in turns of 400 frames: sung frames as above, then a hit every
+    eight frames (three loud frames with a kick's or a hi-hat's band shape, then silence), so that
+    one frame in eight decides a burst against the whole bank. */
+std::vector<PitchTracker::Frame> sungAndBeatboxed (int count)
+{
+    auto frames = sungPhrase (count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if ((i / 400) % 2 == 0)
+            continue;
+
+        auto& f = frames[(size_t) i];
+        const bool hit = i % 8 < 3;
+        const bool kick = (i / 8) % 2 == 0;
+        f.pitch = 0.0f;
+        f.confidence = 0.1f;
+        f.peak = hit ? 0.6f : 0.0f;
+        f.rms = 0.5f * f.peak;
+        f.hasShape = hit;
+
+        for (size_t k = 0; k < f.shape.size(); ++k)
+            f.shape[k] = hit ? (float) std::exp (-(kick ? (double) k : 15.0 - (double) k) / 3.0) : 0.0f;
+    }
+
+    return frames;
+}
+
+/** The largest bank: eight active pads of twelve templates, the first two a kick and a hi-hat. */
+void fillLargestBank (VoiceEngine& engine)
+{
+    engine.rewriteTriggerBank ([&engine] {
+        for (int s = 0; s < VoiceEngine::kMaxTriggerSlots; ++s)
+        {
+            auto& slot = engine.triggerSlots[(size_t) s];
+            slot.makeFresh();
+
+            for (int t = 0; t < TriggerSlot::kMaxTemplates; ++t)
+                for (int k = 0; k < TriggerSlot::kFeatures; ++k)
+                    slot.templates[(size_t) t][(size_t) k] = (float) ((k * 7 + t * 3 + s) % 11) / 10.0f;
+
+            // The kick's and the hi-hat's first template is the hit the frames below make: its band
+            // shape, no change over the burst, and a quarter of a middle brightness.
+            if (s < 2)
+                for (int k = 0; k < TriggerSlot::kFeatures; ++k)
+                    slot.templates[0][(size_t) k] = k < TriggerSlot::kShapeBands
+                                                        ? (float) std::exp (-(s == 0 ? (double) k : 15.0 - (double) k) / 3.0)
+                                                        : (k == TriggerSlot::kFeatures - 1 ? 0.125f : 0.0f);
+
+            slot.templateCount = TriggerSlot::kMaxTemplates;
+            slot.note = 36 + s;
+            slot.active = true;
+        }
+
+        engine.triggerSlotCount = VoiceEngine::kMaxTriggerSlots;
+    });
+    engine.triggersActive = true;
+}
 } // namespace
 
-// The time one analysis frame spends in the voice engine with all eleven routes on (14-bit
-// controllers, a vowel pull, curves): the whole step between the tracker's frame and the live
-// ring, with the sink forwarding every message into a ring as the processor's does. Reported as
-// the 99th percentile of single frames, the figure that decides whether the analysis thread
-// keeps up at a 2.67 ms hop; target under 20 µs.
-static void BM_VoiceEngineFrameAllRoutes (benchmark::State& state)
+namespace
 {
-    VoiceEngine engine;
-
+/** Times single frames through an engine with all eleven routes on (14-bit controllers, a vowel
+    pull, curves), its sink forwarding every message into a ring as the processor's does; reports
+    the 50th and 99th percentiles and the slowest frame. */
+void timeFrames (benchmark::State& state, VoiceEngine& engine, const std::vector<PitchTracker::Frame>& frames)
+{
     for (auto& route : engine.routes)
         route.on = true;
 
@@ -68,7 +125,6 @@ static void BM_VoiceEngineFrameAllRoutes (benchmark::State& state)
         ring[(size_t) (written++ & 255)] = m;
     });
 
-    const auto frames = sungPhrase (20000);
     std::vector<double> micros;
     micros.reserve (1 << 20);
     size_t next = 0;
@@ -99,4 +155,27 @@ static void BM_VoiceEngineFrameAllRoutes (benchmark::State& state)
 
     state.counters["messages_per_frame"] = benchmark::Counter ((double) written / (double) state.iterations());
 }
+} // namespace
+
+// The time one analysis frame spends in the voice engine with all eleven routes on: the whole
+// step between the tracker's frame and the live ring. Reported as the 99th percentile of single
+// frames, the figure that decides whether the analysis thread keeps up at a 2.67 ms hop; target
+// under 20 µs.
+static void BM_VoiceEngineFrameAllRoutes (benchmark::State& state)
+{
+    VoiceEngine engine;
+    timeFrames (state, engine, sungPhrase (20000));
+}
 BENCHMARK (BM_VoiceEngineFrameAllRoutes)->Iterations (200000)->Unit (benchmark::kMicrosecond);
+
+// The same with the percussive triggers on against the largest bank (8 pads x 12 templates),
+// while the voice alternates between singing and hits: the frames that decide a burst compare it
+// with all 96 templates. Target: 99th percentile under 20 µs.
+static void BM_VoiceEngineFrameAllRoutesAndTriggers (benchmark::State& state)
+{
+    VoiceEngine engine;
+    fillLargestBank (engine);
+    timeFrames (state, engine, sungAndBeatboxed (20000));
+    state.counters["hits"] = (double) engine.hitCount.load();
+}
+BENCHMARK (BM_VoiceEngineFrameAllRoutesAndTriggers)->Iterations (200000)->Unit (benchmark::kMicrosecond);
