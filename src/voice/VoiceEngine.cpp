@@ -95,6 +95,7 @@ void VoiceEngine::setMidiSink (double sampleRate, int hopSamples, double pitchBe
     routeState[loudRoute].value = 0.0f;
     steadyTone = false;
     eventCount = 0;
+    eventWritesBegun = 0;
     restartSteadyWindow();
 }
 
@@ -156,9 +157,11 @@ void VoiceEngine::emit (const juce::MidiMessage& message, const MidiSink& out) c
 //==================================================================================================
 void VoiceEngine::logEvent (juce::int64 time, int type) noexcept
 {
-    // The entry is whole before the counter that makes it readable moves past it.
+    // A write is announced before its slot is touched, and the entry is whole before the counter
+    // that makes it readable moves past it.
     const auto count = eventCount.load();
     const auto slot = (size_t) (count % kEventLogSize);
+    eventWritesBegun = count + 1;
     eventTimes[slot] = time;
     eventTypes[slot] = type;
     eventCount = count + 1;
@@ -176,10 +179,10 @@ int VoiceEngine::readNoteEvents (NoteEvent* out) const noexcept
         copies[(size_t) (n - first)] = { eventTimes[slot].load(), eventTypes[slot].load() };
     }
 
-    // Entries the writer reached meanwhile are gone, and so is the one it may be writing now: the
-    // slot after the newest counted entry.
-    const auto after = eventCount.load();
-    const auto oldestIntact = after >= (std::uint32_t) kEventLogSize ? after - kEventLogSize + 1 : 0u;
+    // A write begun since reuses the slot of the entry kEventLogSize before it: those entries may
+    // be torn. With no write begun meanwhile, every copied entry is whole.
+    const auto begun = eventWritesBegun.load();
+    const auto oldestIntact = begun > (std::uint32_t) kEventLogSize ? begun - kEventLogSize : 0u;
     int written = 0;
 
     for (auto n = std::max (first, oldestIntact); n < before; ++n)

@@ -265,7 +265,8 @@ public:
     int getHeldNote() const noexcept { return heldNote.load(); }
 
     /** Copies the note events still in the log, oldest first, into out (room for kEventLogSize);
-        returns how many. Entries the engine overwrote while they were read are left out. */
+        returns how many: all of a full log, but for entries the engine overwrote while they were
+        read. */
     int readNoteEvents (NoteEvent* out) const noexcept;
 
     /** The note events logged since the last setMidiSink. */
@@ -408,6 +409,7 @@ private:
     std::array<std::atomic<juce::int64>, kEventLogSize> eventTimes {};
     std::array<std::atomic<int>, kEventLogSize> eventTypes {};
     std::atomic<std::uint32_t> eventCount { 0 };
+    std::atomic<std::uint32_t> eventWritesBegun { 0 };
 
     std::array<std::atomic<float>, kShapeBands> shapeCopy {};
     std::atomic<std::uint32_t> shapeSequence { 0 };
