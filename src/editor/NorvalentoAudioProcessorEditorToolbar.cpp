@@ -6,6 +6,7 @@
 
 #include "editor/StandaloneAudioSettings.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "voice/LiveVoiceFrames.h"
 
 #include <atomic>
 #include <cmath>
@@ -246,10 +247,7 @@ void NorvalentoAudioProcessorEditor::startLiveVoice (double sampleRate, int hop)
 
     engine.setMidiSink (sampleRate, hop, processor.engine.getPitchBendRange(),
                         [&target = processor] (const juce::MidiMessage& message) { target.pushLiveMidi (message); });
-    recorder.setFrameCallback ([&engine, &recorder] (const PitchTracker::Frame& frame) {
-        engine.capturePosition = recorder.capturePosition.load();
-        engine.processFrame (frame);
-    });
+    recorder.setFrameCallback (liveVoiceFrameCallback (engine, recorder));
 }
 
 void NorvalentoAudioProcessorEditor::stopLiveVoice()

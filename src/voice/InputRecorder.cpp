@@ -197,7 +197,8 @@ void InputRecorder::startAnalysis()
         analysisThread = nullptr;
     }
 
-    tracker.prepare (sampleRate.load(), analysisHop);
+    trackerHop = analysisHop.load();
+    tracker.prepare (sampleRate.load(), trackerHop);
     droppedSamples.store (0);
     hostSampleCount.store (0);
     lastStampSample.store (-1);

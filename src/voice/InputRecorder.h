@@ -214,8 +214,9 @@ public:
     AnalysisSettings analysisSettings;
     PitchTracker tracker;
 
-    /** Samples between frames; the editor sets 128 before it switches voice input on. */
-    int analysisHop = 256;
+    /** Samples between frames; the editor sets 128 before it switches voice input on. A running
+        analysis takes a new value between two reads of the capture ring. */
+    std::atomic<int> analysisHop { 256 };
     std::atomic<bool> analysisEnabled { false };
 
     // File mode (voice panel)
@@ -269,7 +270,9 @@ private:
     void beginCapture (double rate, bool analyse);
     std::unique_ptr<AnalysisThread> createAnalysisThread();
     void runAnalysis (AnalysisThread& thread);
-    void handleFrame (PitchTracker::Frame frame, juce::int64 consumed, juce::int64 captured, int remaining);
+    /** One frame of the tracker that was prepared when clockStart samples had been consumed. */
+    void handleFrame (PitchTracker::Frame frame, juce::int64 clockStart, juce::int64 consumed, juce::int64 captured,
+                      int remaining);
     void deliverFrame (const PitchTracker::Frame& frame);
 
     int levelWindowSamples (float ms) const noexcept;
@@ -299,6 +302,8 @@ private:
 
     // Analysis thread and its own state
     std::unique_ptr<AnalysisThread> analysisThread;
+    /** The hop the tracker was prepared with: the analysis thread's own while it runs. */
+    int trackerHop = 0;
     std::array<float, 3> pitchMedian {};
     int pitchMedianCount = 0;
 

@@ -14,9 +14,21 @@ void InputRecorder::runAnalysis (AnalysisThread& thread)
 {
     std::array<float, kAnalysisChunk> chunk {};
     juce::int64 consumed = 0;
+    // The tracker's clock counts from its last prepare; frames are dated on the consumed clock.
+    juce::int64 clockStart = 0;
 
     while (! thread.threadShouldExit())
     {
+        // Host capture runs from prepareToPlay on at the default hop; switching voice on asks for
+        // the live hop without stopping it (the audio thread keeps writing the ring meanwhile).
+        if (const int hop = analysisHop.load(); hop != trackerHop)
+        {
+            trackerHop = hop;
+            tracker.prepare (sampleRate.load(), hop);
+            clockStart = consumed;
+            pitchMedianCount = 0;
+        }
+
         int ready = captureFifo.getNumReady();
 
         if (ready == 0)
@@ -44,7 +56,7 @@ void InputRecorder::runAnalysis (AnalysisThread& thread)
             consumed += c;
 
             tracker.pushSamples (chunk.data(), c, [&] (const PitchTracker::Frame& frame) {
-                handleFrame (frame, consumed, captured, remaining);
+                handleFrame (frame, clockStart, consumed, captured, remaining);
             });
 
             ready -= c;
@@ -52,8 +64,10 @@ void InputRecorder::runAnalysis (AnalysisThread& thread)
     }
 }
 
-void InputRecorder::handleFrame (PitchTracker::Frame frame, juce::int64 consumed, juce::int64 captured, int remaining)
+void InputRecorder::handleFrame (PitchTracker::Frame frame, juce::int64 clockStart, juce::int64 consumed,
+                                 juce::int64 captured, int remaining)
 {
+    frame.startSample += clockStart;
     frame.pitch = medianPitch (pitchMedian, pitchMedianCount, frame.pitch, frame.confidence);
 
     // The capture flag is read before the generation, so a new take's first frame always finds

@@ -7,6 +7,9 @@ ports by itself. The walk steers it through files in a control folder:
   play    holds the path of a mono WAV (16-bit): it is played once into "voice"
   record  holds the path of a WAV to write: from now on the app's output is kept
   stop    the kept output is written to the record path
+  sing    holds "IN OUT": IN is played as by play, and the app's output is kept from the same
+          cycle on, for IN's length and half a second more, then written to OUT; a sample's place
+          in OUT is then its time after the start of IN
 Runs until it is terminated."""
 
 import argparse
@@ -55,7 +58,7 @@ def main():
     right = client.inports.register("right")
     lock = threading.Lock()
     state = {"playing": array.array("f"), "position": 0, "recording": False,
-             "left": array.array("f"), "right": array.array("f")}
+             "left": array.array("f"), "right": array.array("f"), "sung": None}
 
     @client.set_process_callback
     def process(frames):
@@ -69,11 +72,23 @@ def main():
         out = array.array("f", chunk) + array.array("f", [0.0] * (frames - len(chunk)))
         voice.get_buffer()[:] = out.tobytes()
 
+    def keep_heard():
+        with lock:
+            state["recording"] = False
+            return state["left"], state["right"]
+
     record_path = None
     with client:
         print("ready", flush=True)
         while True:
-            for name in ("play", "record", "stop"):
+            sung = state["sung"]
+            if sung and len(state["left"]) >= sung[1]:
+                kept_left, kept_right = keep_heard()
+                # Under a temporary name first: the walk waits for the file to appear whole.
+                write_wav(sung[0] + ".part", kept_left, kept_right, client.samplerate)
+                os.replace(sung[0] + ".part", sung[0])
+                state["sung"] = None
+            for name in ("play", "record", "stop", "sing"):
                 path = os.path.join(args.control, name)
                 if not os.path.exists(path):
                     continue
@@ -90,10 +105,15 @@ def main():
                         state["left"], state["right"] = array.array("f"), array.array("f")
                         state["recording"] = True
                 elif name == "stop" and record_path:
-                    with lock:
-                        state["recording"] = False
-                        kept_left, kept_right = state["left"], state["right"]
+                    kept_left, kept_right = keep_heard()
                     write_wav(record_path, kept_left, kept_right, client.samplerate)
+                elif name == "sing":
+                    sung_path, heard_path = value.split()
+                    samples = read_wav(sung_path)
+                    state["sung"] = (heard_path, len(samples) + client.samplerate // 2)
+                    with lock:
+                        state["left"], state["right"] = array.array("f"), array.array("f")
+                        state["playing"], state["position"], state["recording"] = samples, 0, True
             time.sleep(0.02)
 
 

@@ -44,7 +44,9 @@ mkdir -p "$out"
 # server of the walk's own, whose dummy backend needs neither a sound card nor real-time
 # scheduling. The singer client (voice_jack_client.py) is the device the app connects to: it plays
 # a WAV into the app's input on a row's cue (press cue:WAV:PRESS) and keeps the app's output when
-# asked. Both are stopped by their pids at the end.
+# asked. The press sing:sequence sings the four tones of tests/fixtures/voice/sung_sequence.sh
+# into the app, keeps what the app plays meanwhile and has heard_notes.py check it for the tones'
+# notes, in time and in tune. Both are stopped by their pids at the end.
 jack_mode=no
 case "$(basename "$table")" in controls-voice*) jack_mode=yes ;; esac
 if [ "$jack_mode" = yes ]; then
@@ -65,6 +67,7 @@ if [ "$jack_mode" = yes ]; then
         || { echo "the JACK server or its singer did not start"; cat "$out/jackd.log" "$out/singer.log"; kill "$jackd_pid"; exit 1; }
     espeak-ng -s 120 -w "$out/sung-voice.wav" "la la la, la la la la, la la la la la" \
         && sox "$out/sung-voice.wav" -r 48000 -c 1 -b 16 "$out/sung.wav"
+    "$here/../fixtures/voice/sung_sequence.sh" "$out/sequence.wav" >"$out/sequence-tones.txt"
 
     # The standalone's device set-up in its fresh home: the singer's ports, at the server's rate.
     e2e_seed_home() {
@@ -164,9 +167,19 @@ drag() {
 #   names, spaces between: Down... Right... Return)
 #   type:TEXT: a click in CONTROL (a text field), its text selected and TEXT typed over it
 #   via:OTHER: the pointer rests on OTHER first (whose hover slides CONTROL out), then clicks CONTROL
+#   sing:NAME (JACK mode): NAME.wav sung into the app while its output is kept as NAME-heard.wav,
+#   a screenshot halfway (NN-CONTROL-2-singing.png), then the heard notes checked against the
+#   tones of NAME-tones.txt; CONTROL is not pressed
 act() {
     case "$1" in
         cue:*) local rest="${1#cue:}"; echo "$out/${rest%%:*}" >"$jack_control/play"; act "${rest#*:}" "$2" ;;
+        sing:*) local sung="$out/${1#sing:}"
+                echo "$sung.wav $sung-heard.wav" >"$jack_control/sing.part" && mv "$jack_control/sing.part" "$jack_control/sing"
+                sleep 1.5; shot "$name-2-singing"
+                for _ in $(seq 100); do [ -f "$sung-heard.wav" ] && break; sleep 0.1; done
+                "$here/heard_notes.py" "$sung-heard.wav" "$sung-tones.txt" >"$sung-heard.txt" 2>&1 \
+                    || { echo "$2: the app did not play the sung tones back in time and in tune"; status=1; }
+                cat "$sung-heard.txt" ;;
         menu:*) local m="${1#menu:}" b; b=$(e2e_window_digest)
                 [[ "$m" =~ ^[0-9]+$ ]] && m="click:$(printf 'Down %.0s' $(seq "$m"))Return"
                 act "${m%%:*}" "$2"; e2e_wait_for_change "$b"
@@ -303,7 +316,7 @@ done < "$table"
     for before in "$out"/*-1-before.png; do
         stem=$(basename "$before" -1-before.png)
         echo "<h2>$stem</h2><div>"
-        for step in 1-before 2-after 2-shown 3-closed; do
+        for step in 1-before 2-singing 2-after 2-shown 3-closed; do
             [ -f "$out/$stem-$step.png" ] && echo "<img src=\"$stem-$step.png\" title=\"$step\">"
         done
         echo '</div>'

@@ -206,6 +206,41 @@ TEST (InputRecorderHostInput, ASecondAtHop128Gives368Frames)
     EXPECT_EQ (recorder.capturePosition.load(), 48000);
 }
 
+// A plug-in's host capture runs from prepareToPlay on at the default hop; the microphone then asks
+// for 128 without a restart, since a healthy capture is left alone.
+TEST (InputRecorderHostInput, AHopAskedWhileCaptureRunsTakesEffectOnTheSameClock)
+{
+    std::vector<juce::int64> starts;
+    starts.reserve (1024);
+    InputRecorder recorder;
+    ASSERT_TRUE (recorder.prepareForHostInput (kVoiceRate, true));
+    recorder.setFrameCallback ([&] (const PitchTracker::Frame& frame) { starts.push_back (frame.startSample); });
+
+    // 184 frames 256 apart, the last ending with the last sample fed: all of it has been read.
+    constexpr int kFirstPart = 1024 + 183 * 256;
+    const auto tone = nvtest::sineWave (330.0, kVoiceRate, 96000, 0.3f);
+    nvtest::feedHost (recorder, { tone.begin(), tone.begin() + kFirstPart });
+    ASSERT_TRUE (nvtest::eventually ([&] { return recorder.lastFrameEnd.load() == kFirstPart; }));
+
+    recorder.analysisHop = 128;
+    ASSERT_TRUE (recorder.restartHostInput (kVoiceRate));
+    nvtest::feedHost (recorder, { tone.begin() + kFirstPart, tone.end() });
+    ASSERT_TRUE (nvtest::eventually ([&] { return recorder.lastFrameEnd.load() == 96000; }));
+    recorder.setFrameCallback ({});
+
+    // The tracker then fills its window anew and goes on every 128 samples, dated on the clock it
+    // counted before.
+    const size_t before = 184;
+    ASSERT_EQ (starts.size(), before + 1 + (96000 - kFirstPart - 1024) / 128);
+    EXPECT_EQ (starts[before - 1], kFirstPart - 1024);
+    EXPECT_EQ (starts[before], kFirstPart);
+
+    for (size_t i = before + 1; i < starts.size(); ++i)
+        ASSERT_EQ (starts[i] - starts[i - 1], 128) << i;
+
+    EXPECT_EQ (recorder.capturePosition.load(), 96000);
+}
+
 TEST (InputRecorderHostInput, AFullRingCountsExactlyTheOverflowAndShiftsTheTakeFrames)
 {
     InputRecorder recorder;

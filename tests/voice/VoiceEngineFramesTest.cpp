@@ -388,8 +388,11 @@ TEST (VoiceEngineFrames, TheEventLogDropsWhatTheWriterOverwroteWhileItWasRead)
     EXPECT_GE (rig.engine.getNoteEventCount(), 200u);
 
     VoiceEngine::NoteEvent events[VoiceEngine::kEventLogSize];
-    ASSERT_EQ (rig.engine.readNoteEvents (events), VoiceEngine::kEventLogSize) << "an idle writer leaves the whole log";
+    ASSERT_EQ (rig.engine.readNoteEvents (events), VoiceEngine::kEventLogSize) << "a full log read at rest is whole";
     EXPECT_EQ (events[VoiceEngine::kEventLogSize - 1].type, VoiceEngine::NoteEvent::noteOff);
+
+    for (int i = 1; i < VoiceEngine::kEventLogSize; ++i)
+        EXPECT_GT (events[i].time, events[i - 1].time);
 }
 
 // The panel, presets and calibration store settings and publish curves while the analysis thread
