@@ -39,7 +39,7 @@
 #include "voice/InputRecorder.h"
 #include "voice/VoiceBusClient.h"
 #include "voice/VoiceEngine.h"
-#include "voice/VoiceProfile.h"
+#include "voice/calibration/VoiceProfile.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
