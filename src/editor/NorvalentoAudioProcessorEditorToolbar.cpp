@@ -246,9 +246,11 @@ void NorvalentoAudioProcessorEditor::startLiveVoice (double sampleRate, int hop)
 
     engine.setMidiSink (sampleRate, hop, processor.engine.getPitchBendRange(),
                         [&target = processor] (const juce::MidiMessage& message) { target.pushLiveMidi (message); });
-    recorder.setFrameCallback ([&engine, &recorder] (const PitchTracker::Frame& frame) {
+    recorder.setFrameCallback ([&engine, &recorder, &calibrator = processor.voiceCalibrator] (const PitchTracker::Frame& frame) {
         engine.capturePosition = recorder.capturePosition.load();
         engine.processFrame (frame);
+        // After the engine, so a calibration never delays the live note; idle, it returns at once.
+        calibrator.processFrame (frame, recorder.getSampleRate());
     });
 }
 
