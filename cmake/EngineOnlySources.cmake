@@ -10,6 +10,10 @@ file(GLOB_RECURSE NV_ENGINE_ONLY_SOURCES CONFIGURE_DEPENDS
     "${NV_SRC}/instruments/*.cpp")
 file(GLOB NV_ENGINE_ONLY_VOICE_SOURCES CONFIGURE_DEPENDS "${NV_SRC}/voice/*.cpp")
 list(APPEND NV_ENGINE_ONLY_SOURCES ${NV_ENGINE_ONLY_VOICE_SOURCES})
+# The voice profile and its calibrator, without the editor's voice presets beside them.
+list(APPEND NV_ENGINE_ONLY_SOURCES
+    "${NV_SRC}/voice/calibration/VoiceProfile.cpp"
+    "${NV_SRC}/voice/calibration/VoiceCalibrator.cpp")
 
 # ...less their windows: the instrument panels, templates (they set up an editor) and the real
 # editor's factory, for which tests/engine-only/GenericEditor.cpp stands in.

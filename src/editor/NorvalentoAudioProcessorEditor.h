@@ -107,7 +107,7 @@
 #include "ui/foundation/ModeOnboardingDialog.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/SketchOpenDialog.h"
-#include "voice/VoiceProfile.h"
+#include "voice/calibration/VoiceProfile.h"
 #include "voice/panel/VoicePanelState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

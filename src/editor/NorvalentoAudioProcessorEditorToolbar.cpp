@@ -247,7 +247,7 @@ void NorvalentoAudioProcessorEditor::startLiveVoice (double sampleRate, int hop)
 
     engine.setMidiSink (sampleRate, hop, processor.engine.getPitchBendRange(),
                         [&target = processor] (const juce::MidiMessage& message) { target.pushLiveMidi (message); });
-    recorder.setFrameCallback (liveVoiceFrameCallback (engine, recorder));
+    recorder.setFrameCallback (liveVoiceFrameCallback (engine, processor.voiceCalibrator, recorder));
 }
 
 void NorvalentoAudioProcessorEditor::stopLiveVoice()

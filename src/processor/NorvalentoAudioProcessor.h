@@ -39,7 +39,8 @@
 #include "voice/InputRecorder.h"
 #include "voice/VoiceBusClient.h"
 #include "voice/VoiceEngine.h"
-#include "voice/VoiceProfile.h"
+#include "voice/calibration/VoiceCalibrator.h"
+#include "voice/calibration/VoiceProfile.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -409,6 +410,9 @@ public:
     bool voiceRoutesLoaded = false;
     MonitoringFeeds monitoring;
     VoiceProfile voiceProfile;
+    /** Here rather than in a window: the frame callback may still be running it when the window
+        that started the calibration closes. */
+    VoiceCalibrator voiceCalibrator;
     VoiceBusClient voiceBus;
     std::atomic<bool> stateRestored { false };      // set by every accepted state load, never cleared
     std::atomic<bool> stateReloadPending { false }; // set at the end of every accepted state load

@@ -20,6 +20,7 @@
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/UserThemes.h"
 #include "voice/AudioScan.h"
+#include "voice/calibration/VoiceProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,17 @@ HostileContent audioContent()
     return content;
 }
 
+HostileContent voiceProfileContent()
+{
+    HostileContent content;
+    content.good = nvtest::bytesOf (VoiceProfile().toXml()->toString());
+    content.damaged = nvtest::bytesOf (R"(<VoiceProfile noiseFloorDb="-60"><Vowel f1="310" f2=></Vowel></VoiceProfile>)");
+    content.truncated = firstBytes (content.good, 60);
+    content.deepNesting = repeated ("<VoiceProfile>", "<Vowel>", 1 << 20, "</VoiceProfile>");
+    content.hugeSparseBytes = (juce::int64 (1) << 20) + 1;
+    return content;
+}
+
 //==================================================================================================
 // The readers
 
@@ -398,6 +410,11 @@ std::vector<Reader> readers()
           },
           with (silentGate(), { { Hostile::damaged, kRefused }, { Hostile::truncated, kRefused }, { Hostile::huge, kRefused } }),
           "a cache has no nesting" },
+
+        { "VoiceProfile", "VoiceProfile.xml", [] (const juce::File&) { return voiceProfileContent(); }, tempItself,
+          [] (const juce::File& file) -> Outcome { return VoiceProfile::load (file).has_value() ? kRead : kRefused; },
+          with (silentGate(), { { Hostile::damaged, kRefused }, { Hostile::truncated, kRefused }, { Hostile::deepNesting, kRefused },
+                                { Hostile::huge, kRefused } }) },
 
         { "ScanAudio", "loop.wav", [] (const juce::File&) { return audioContent(); }, tempItself,
           [] (const juce::File& file) -> Outcome

@@ -101,6 +101,7 @@ TEST (LiveVoiceChain, EverySungToneStartsOneNoteOnTheVoiceChannelSoonAfterItsOns
     noteOns.reserve (64);
     int offVoiceChannel = 0;
     VoiceEngine engine;
+    VoiceCalibrator calibrator;
     InputRecorder recorder;
 
     // prepareToPlay starts host capture at the default hop; the microphone then asks for the live
@@ -115,7 +116,7 @@ TEST (LiveVoiceChain, EverySungToneStartsOneNoteOnTheVoiceChannelSoonAfterItsOns
         else if (message.isNoteOn())
             noteOns.push_back ({ message.getNoteNumber(), engine.capturePosition.load() });
     });
-    recorder.setFrameCallback (liveVoiceFrameCallback (engine, recorder));
+    recorder.setFrameCallback (liveVoiceFrameCallback (engine, calibrator, recorder));
 
     juce::int64 fed = 0;
 
