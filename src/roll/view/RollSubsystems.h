@@ -15,13 +15,9 @@ class RollSubsystems
 public:
     virtual ~RollSubsystems() = default;
 
-    /** Turns wobble in the take's pitch curve into pitch LFOs; how many it made. */
-    virtual int detectLfos (Note& take, const LfoDetectSettings& settings, LfoDetectReport& report);
-    int detectLfos (Note& take, const LfoDetectSettings& settings)
-    {
-        LfoDetectReport report;
-        return detectLfos (take, settings, report);
-    }
+    /** Turns steady wobble in the take's pitch curve into pitch LFOs; how many it made. The
+        stats, when given, say where the search stopped. */
+    virtual int detectLfos (Note& take, const LfoDetectParams& params, LfoDetectStats* stats);
 
     /** Thins the take's pitch and expression points. */
     virtual void simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,

@@ -28,12 +28,13 @@ struct FakeRollSubsystems : RollSubsystems
         int pattern, seed;
     };
 
-    using RollSubsystems::detectLfos;
-
-    int detectLfos (Note&, const LfoDetectSettings& settings, LfoDetectReport& report) override
+    int detectLfos (Note&, const LfoDetectParams& params, LfoDetectStats* stats) override
     {
-        detections.push_back (settings);
-        report = reportToGive;
+        detections.push_back (params);
+
+        if (stats != nullptr)
+            *stats = statsToGive;
+
         return lfosToReport;
     }
 
@@ -63,8 +64,8 @@ struct FakeRollSubsystems : RollSubsystems
     }
 
     int lfosToReport = 0;
-    LfoDetectReport reportToGive;
-    std::vector<LfoDetectSettings> detections;
+    LfoDetectStats statsToGive;
+    std::vector<LfoDetectParams> detections;
     std::vector<Simplify> simplifies;
     std::vector<TakePolishSettings> polishes;
     std::vector<Tuning> tunings;

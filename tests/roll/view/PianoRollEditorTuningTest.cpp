@@ -208,12 +208,12 @@ TEST (PianoRollEditorTakeFinishing, VoiceAndDrawnTakesAskForTheirOwnDetection)
 
     ASSERT_EQ (r.fakes.detections.size(), 2u);
     const auto& voice = r.fakes.detections[0];
-    EXPECT_EQ (std::tuple (voice.minSwingDepth, voice.minCycles, voice.value3, voice.value4, voice.maxGapSwings,
-                           voice.value6, voice.value7),
+    EXPECT_EQ (std::tuple (voice.minSwing, voice.minCycles, voice.periodLow, voice.periodHigh, voice.maxGap,
+                           voice.fitFloor, voice.fitDepthRatio),
                std::tuple (0.2, 4, 0.3, 3.0, 3, 0.12, 0.55));
     const auto& drawn = r.fakes.detections[1];
-    EXPECT_EQ (std::tuple (drawn.minSwingDepth, drawn.minCycles, drawn.value3, drawn.value4, drawn.maxGapSwings,
-                           drawn.value6, drawn.value7),
+    EXPECT_EQ (std::tuple (drawn.minSwing, drawn.minCycles, drawn.periodLow, drawn.periodHigh, drawn.maxGap,
+                           drawn.fitFloor, drawn.fitDepthRatio),
                std::tuple (0.12, 3, 0.3, 3.0, 3, 0.08, 0.55));
 
     ASSERT_EQ (r.fakes.simplifies.size(), 2u);

@@ -9,10 +9,6 @@
 
 namespace
 {
-// A voice wobbles wider and slower than a drawn or performed line; its detection asks for more.
-const LfoDetectSettings kVoiceTakeDetection { 0.2, 4, 0.3, 3.0, 3, 0.12, 0.55 };
-const LfoDetectSettings kDrawnTakeDetection { 0.12, 3, 0.3, 3.0, 3, 0.08, 0.55 };
-
 constexpr double kTakeTolerance = 0.25;
 constexpr float kFullStrength = 0.999f;
 /** A drawn take's points within this share of a grid step of a level go onto it; a voice keeps
@@ -35,7 +31,8 @@ int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos
     int captured = 0;
 
     if (detectLfos && settings.isRecordCaptureLfos())
-        captured = services.detectLfos (take, voiceTake ? kVoiceTakeDetection : kDrawnTakeDetection);
+        captured = services.detectLfos (take, voiceTake ? LfoDetectParams::strict() : LfoDetectParams::lenient(),
+                                        nullptr);
 
     const int mode = settings.getRecordSimplifyMode();
     const float strength = settings.getRecordSimplifyStrength();
