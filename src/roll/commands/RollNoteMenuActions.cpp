@@ -23,7 +23,8 @@ constexpr int kMostSlicePoints = 12;
 constexpr int kThinnedSlicePoints = 10;
 /** An LFO's range end this close to a point's time is anchored on that point. */
 constexpr double kLfoAnchorReach = 0.005;
-constexpr double kTakePolishTolerance = 0.25;
+/** The beat grid a polished take's points move onto. */
+constexpr double kTakePolishGridBeats = 0.25;
 /** Up to this many turning points the message counts them rather than explaining the fit. */
 constexpr int kFewestUsefulSwings = 6;
 
@@ -388,14 +389,14 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
         {
             store.pushUndo();
             TakePolishSettings settings;
-            settings.levelStep = getPitchStepSemitones();
+            settings.pitchStep = getPitchStepSemitones();
             bool changed = false;
 
             if (const auto* cached = findCachedNote (noteId))
             {
                 Note take = *cached;
 
-                if (getSubsystems().polishTake (take, kTakePolishTolerance, settings))
+                if (getSubsystems().polishTake (take, kTakePolishGridBeats, settings))
                 {
                     changed = true;
                     store.setPitchPoints (noteId, take.pitchPoints);

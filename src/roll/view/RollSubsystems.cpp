@@ -15,9 +15,9 @@ void RollSubsystems::simplifyTake (Note& take, int mode, double tolerance, doubl
     RecordSimplify (take, 0, mode, tolerance, strength, expressionStrength, lfosCaptured);
 }
 
-bool RollSubsystems::polishTake (Note& take, double tolerance, const TakePolishSettings& settings)
+bool RollSubsystems::polishTake (Note& take, double gridBeats, const TakePolishSettings& settings)
 {
-    return TakePolish (take, tolerance, settings);
+    return TakePolish (take, gridBeats, settings);
 }
 
 std::vector<Tuning> RollSubsystems::listTunings()

@@ -23,8 +23,9 @@ public:
     virtual void simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,
                                bool lfosCaptured);
 
-    /** Levels the take's pitch curve onto the pitch grid; whether it changed the take. */
-    virtual bool polishTake (Note& take, double tolerance, const TakePolishSettings& settings);
+    /** Tidies the take's pitch curve onto the pitch grid and the beat grid; whether it changed
+        the take. */
+    virtual bool polishTake (Note& take, double gridBeats, const TakePolishSettings& settings);
 
     /** The built-in tunings followed by the custom ones; read again on every call, so a tuning
         file added meanwhile counts. */

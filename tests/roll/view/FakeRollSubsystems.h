@@ -44,10 +44,10 @@ struct FakeRollSubsystems : RollSubsystems
         simplifies.push_back ({ mode, tolerance, strength, expressionStrength, lfosCaptured });
     }
 
-    bool polishTake (Note& take, double tolerance, const TakePolishSettings& settings) override
+    bool polishTake (Note& take, double gridBeats, const TakePolishSettings& settings) override
     {
         polishes.push_back (settings);
-        return RollSubsystems::polishTake (take, tolerance, settings);
+        return RollSubsystems::polishTake (take, gridBeats, settings);
     }
 
     std::vector<Tuning> listTunings() override

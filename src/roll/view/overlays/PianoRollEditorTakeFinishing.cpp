@@ -10,10 +10,12 @@
 namespace
 {
 constexpr double kTakeTolerance = 0.25;
+/** The beat grid a polished take's points move onto. */
+constexpr double kPolishGridBeats = 0.25;
 constexpr float kFullStrength = 0.999f;
 /** A drawn take's points within this share of a grid step of a level go onto it; a voice keeps
     its intonation. */
-constexpr double kDrawnSnapWindow = 0.35;
+constexpr double kDrawnSnapFraction = 0.35;
 } // namespace
 
 int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos)
@@ -41,9 +43,9 @@ int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos
     if (mode == 0 && strength >= kFullStrength)
     {
         TakePolishSettings polish;
-        polish.snapWindow = voiceTake ? 0.0 : kDrawnSnapWindow;
-        polish.levelStep = getPitchStepSemitones();
-        services.polishTake (take, kTakeTolerance, polish);
+        polish.snapFraction = voiceTake ? 0.0 : kDrawnSnapFraction;
+        polish.pitchStep = getPitchStepSemitones();
+        services.polishTake (take, kPolishGridBeats, polish);
     }
 
     noteStore->replaceNote (id, take);
