@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -39,6 +40,23 @@ void expectUnchanged (const Note& before, const Note& after)
                      && a.isOrigin == b.isOrigin)
             << "point " << i;
     }
+}
+
+/** The cycles the rendered wave draws: a speed envelope averaging above 1 ends the cycles early. */
+double drawnCycles (const CurveLfo& lfo)
+{
+    double mean = 1.0;
+
+    if (! lfo.speedPoints.empty())
+    {
+        mean = 0.0;
+
+        for (size_t i = 0; i + 1 < lfo.speedPoints.size(); ++i)
+            mean += (lfo.speedPoints[i + 1].time - lfo.speedPoints[i].time) * 0.5
+                    * (lfo.speedPoints[i].value + lfo.speedPoints[i + 1].value);
+    }
+
+    return std::min (lfo.cycles * mean, lfo.cycles);
 }
 
 /** Eight cycles whose periods alternate between short and long. */
@@ -188,4 +206,55 @@ TEST (LFODetect, FindsSteadyVibratoAndLeavesEverythingElseAsItWas)
 
         c.check (note, stats);
     }
+}
+
+TEST (LFODetect, CapturesGeneratedVibratoAtItsRateAndDepthInBothSets)
+{
+    juce::Random random (20261216);
+    std::printf ("%-4s %-7s %5s %5s %5s | %6s %6s %6s | %6s %6s\n", "take", "set", "Hz", "depth", "secs", "cycles",
+                 "truth", "error", "depth", "error");
+
+    for (int i = 0; i < 20; ++i)
+    {
+        nvtest::VibratoSpec spec;
+        spec.rateHz = 4.0 + 3.0 * random.nextDouble();
+        spec.depth = 0.2 + 0.8 * random.nextDouble();
+        spec.seconds = 2.0 + random.nextDouble();
+        spec.onsetSeconds = 0.1 + 0.3 * random.nextDouble();
+        spec.jitter = 0.01;
+        const Note take = nvtest::vibratoTake (spec, 100 + i);
+
+        for (const bool strict : { false, true })
+        {
+            SCOPED_TRACE (juce::String (i) + (strict ? " strict" : " lenient"));
+            Note note = take;
+            const int captured = LFODetect::run (note, strict ? LfoDetectParams::strict() : LfoDetectParams::lenient());
+            ASSERT_EQ (captured, 1);
+
+            const auto& lfo = note.pitchLfos[0];
+            const double truth = spec.cyclesBetween (lfo.startT, lfo.endT);
+            const double cycles = drawnCycles (lfo);
+            std::printf ("%-4d %-7s %5.2f %5.2f %5.2f | %6.2f %6.2f %+6.2f | %6.3f %+5.1f%%\n", i,
+                         strict ? "strict" : "lenient", spec.rateHz, spec.depth, spec.seconds, cycles, truth,
+                         cycles - truth, lfo.depth, 100.0 * (lfo.depth - spec.depth) / spec.depth);
+            EXPECT_NEAR (cycles, truth, 0.5);
+            EXPECT_NEAR (lfo.depth, spec.depth, 0.15 * spec.depth);
+        }
+    }
+
+    // Lines without wobble: level, a slow glide, a scoop into the note and a slow wide drift.
+    juce::Random noise (7);
+    const std::function<double (double)> plain[] {
+        [] (double) { return 0.0; },
+        [] (double t) { return 2.0 * t; },
+        [] (double t) { return -1.0 * std::exp (-12.0 * t); },
+        [] (double t) { return 0.8 * std::sin (kTwoPi * 1.0 * t); },
+    };
+
+    for (const auto& line : plain)
+        for (const bool strict : { false, true })
+        {
+            Note note = takeOfPoints (250, [&] (double t) { return line (t) + 0.01 * (2.0 * noise.nextDouble() - 1.0); });
+            EXPECT_EQ (LFODetect::run (note, strict ? LfoDetectParams::strict() : LfoDetectParams::lenient()), 0);
+        }
 }
