@@ -2,47 +2,60 @@
 
 #include "model/Note.h"
 
-/** How LFODetect looks for wobble in a take, in the order its callers pass the values. The first
-    swing counted is minSwingDepth semitones deep; a run needs minCycles cycles (2 x minCycles + 1
-    turning points) and may be interrupted by at most maxGapSwings weak swings. The other values
-    are handed to the detection as they stand. */
-struct LfoDetectSettings
+/** How LFODetect tells steady vibrato from a wandering line. Pitch values are semitones of offset
+    from the note, as in its pitch curve. */
+struct LfoDetectParams
 {
-    double minSwingDepth = 0.12;
+    /** Smallest peak-to-trough change that counts as a swing; half of it is the hysteresis of the
+        turning-point search and the floor of an accepted depth. */
+    double minSwing = 0.12;
+    /** Fewest whole cycles a steady stretch must hold. */
     int minCycles = 3;
-    double value3 = 0.3;
-    double value4 = 3.0;
-    int maxGapSwings = 3;
-    double value6 = 0.08;
-    double value7 = 0.55;
+    /** Half periods accepted into a regular group, as fractions of the run's median half period. */
+    double periodLow = 0.3;
+    double periodHigh = 3.0;
+    /** Small swings in a row that a run may contain before it ends. */
+    int maxGap = 3;
+    /** A fit error (RMS, semitones) always tolerated, and the error tolerated per semitone of depth. */
+    double fitFloor = 0.08;
+    double fitDepthRatio = 0.55;
+
+    /** For lines drawn or performed by hand, and for the note menu. */
+    static LfoDetectParams lenient() noexcept { return {}; }
+
+    /** For notes printed from analysed voice frames: a voice wobbles wider and is rougher, so its
+        vibrato must be deeper and longer before it counts. */
+    static LfoDetectParams strict() noexcept { return { 0.2, 4, 0.3, 3.0, 3, 0.12, 0.55 }; }
 };
 
-/** What one detection found, for the message that explains a capture that did not happen. The
-    reserved values are kept in their places for the detection's own use. */
-struct LfoDetectReport
+/** Where one detection stopped, for a message that explains a capture that did not happen. */
+struct LfoDetectStats
 {
-    /** Turning points found. */
-    int swings = 0;
-    int runs = 0;
-    /** The longest steady run, in swings. */
+    int extremaCount = 0;
+    int runCount = 0;
+    /** The most turning points in one run of large swings. */
     int longestRun = 0;
-    int reserved4 = 0;
+    /** Runs rejected for holding too few swings. */
+    int shortRuns = 0;
+    /** Runs in which no group of regular half periods was long enough. */
     int irregularRuns = 0;
-    int fitTried = 0;
-    /** The fit's error and the error allowed, in semitones; -1 before a fit. */
-    double fitError = -1.0;
-    double fitAllowed = 0.0;
-    int reserved9 = 0;
+    /** Stretches that reached the shape fit. */
+    int candidateCount = 0;
+    /** The smallest best-shape RMS error of the fitted stretches (semitones), -1 when none was
+        fitted, and the tolerance of the stretch that set it. */
+    double bestRms = -1.0;
+    double bestTolerance = 0.0;
+    int captured = 0;
 };
 
-/** Finds steady wobble (vibrato) in a recorded take's pitch curve and turns it into pitch LFOs of
-    the note. */
+/** Finds steady wobble (vibrato) in a recorded note's pitch curve and turns every steady stretch
+    into a pitch LFO riding on a smooth centre line that takes the wobbling points' place. */
 class LFODetect
 {
 public:
-    /** Rewrites the take's pitch points and pitch LFOs in place; returns how many LFOs it made.
-        Until the detection itself is built the take is left as it is and 0 is returned. */
-    static int run (Note& take, const LfoDetectSettings& settings);
-    /** The same, filling the report. */
-    static int run (Note& take, const LfoDetectSettings& settings, LfoDetectReport& report);
+    /** Works on the caller's copy of a note; returns how many pitch LFOs it added. A note that
+        already has a pitch LFO, has fewer than 16 pitch points or holds a value that is not a
+        finite number is left alone; whenever the result is 0 the note is unchanged. The stats,
+        when given, are filled from a fresh start. */
+    static int run (Note& note, const LfoDetectParams& params, LfoDetectStats* stats = nullptr);
 };

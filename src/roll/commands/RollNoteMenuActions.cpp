@@ -23,7 +23,10 @@ constexpr int kMostSlicePoints = 12;
 constexpr int kThinnedSlicePoints = 10;
 /** An LFO's range end this close to a point's time is anchored on that point. */
 constexpr double kLfoAnchorReach = 0.005;
-constexpr double kTakePolishTolerance = 0.25;
+/** The beat grid a polished take's points move onto. */
+constexpr double kTakePolishGridBeats = 0.25;
+/** Up to this many turning points the message counts them rather than explaining the fit. */
+constexpr int kFewestUsefulSwings = 6;
 
 int roundHalfAway (double value)
 {
@@ -37,20 +40,20 @@ juce::String generalNumber (double value)
     return text;
 }
 
-juce::String noCaptureMessage (const LfoDetectReport& report)
+juce::String noCaptureMessage (const LfoDetectStats& stats)
 {
-    if (report.swings < 7)
-        return "No capture: only " + juce::String (report.swings) + " swings detected";
+    if (stats.extremaCount <= kFewestUsefulSwings)
+        return "No capture: only " + juce::String (stats.extremaCount) + " swings detected";
 
-    if (report.fitTried == 0 && report.irregularRuns > 0)
+    if (stats.candidateCount == 0 && stats.irregularRuns > 0)
         return "No capture: wobble too irregular (period spread)";
 
-    if (report.fitTried == 0)
-        return "No capture: longest steady run " + juce::String (report.longestRun / 2) + " cycles (need 3)";
+    if (stats.candidateCount == 0)
+        return "No capture: longest steady run " + juce::String (stats.longestRun / 2) + " cycles (need 3)";
 
-    if (report.fitError >= 0.0)
-        return "No capture: fit off by " + generalNumber (report.fitError * 100.0) + " cents (allowed "
-               + generalNumber (report.fitAllowed * 100.0) + ")";
+    if (stats.bestRms >= 0.0)
+        return "No capture: fit off by " + generalNumber (stats.bestRms * 100.0) + " cents (allowed "
+               + generalNumber (stats.bestTolerance * 100.0) + ")";
 
     return "No capture: no steady vibrato found";
 }
@@ -354,13 +357,13 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
         case Item::convertVibrato:
         {
             store.pushUndo();
-            LfoDetectReport report;
+            LfoDetectStats stats;
             int count = 0;
 
             if (const auto* cached = findCachedNote (noteId))
             {
                 Note take = *cached;
-                count = getSubsystems().detectLfos (take, LfoDetectSettings(), report);
+                count = getSubsystems().detectLfos (take, LfoDetectParams::lenient(), &stats);
 
                 if (count > 0)
                 {
@@ -376,7 +379,7 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
             if (count > 0)
                 showStatusMessage (juce::String (count) + (count == 1 ? " LFO captured" : " LFOs captured"), kStatusMs);
             else
-                showStatusMessage (noCaptureMessage (report), kNoCaptureStatusMs);
+                showStatusMessage (noCaptureMessage (stats), kNoCaptureStatusMs);
 
             repaintRoll();
             return;
@@ -386,14 +389,14 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
         {
             store.pushUndo();
             TakePolishSettings settings;
-            settings.levelStep = getPitchStepSemitones();
+            settings.pitchStep = getPitchStepSemitones();
             bool changed = false;
 
             if (const auto* cached = findCachedNote (noteId))
             {
                 Note take = *cached;
 
-                if (getSubsystems().polishTake (take, kTakePolishTolerance, settings))
+                if (getSubsystems().polishTake (take, kTakePolishGridBeats, settings))
                 {
                     changed = true;
                     store.setPitchPoints (noteId, take.pitchPoints);

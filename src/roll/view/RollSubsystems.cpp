@@ -4,9 +4,9 @@
 #include "transforms/lfo_groove_tuning/TuningLists.h"
 #include "voice/RecordSimplify.h"
 
-int RollSubsystems::detectLfos (Note& take, const LfoDetectSettings& settings, LfoDetectReport& report)
+int RollSubsystems::detectLfos (Note& take, const LfoDetectParams& params, LfoDetectStats* stats)
 {
-    return LFODetect::run (take, settings, report);
+    return LFODetect::run (take, params, stats);
 }
 
 void RollSubsystems::simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,
@@ -15,9 +15,9 @@ void RollSubsystems::simplifyTake (Note& take, int mode, double tolerance, doubl
     RecordSimplify (take, 0, mode, tolerance, strength, expressionStrength, lfosCaptured);
 }
 
-bool RollSubsystems::polishTake (Note& take, double tolerance, const TakePolishSettings& settings)
+bool RollSubsystems::polishTake (Note& take, double gridBeats, const TakePolishSettings& settings)
 {
-    return TakePolish (take, tolerance, settings);
+    return TakePolish (take, gridBeats, settings);
 }
 
 std::vector<Tuning> RollSubsystems::listTunings()

@@ -15,20 +15,17 @@ class RollSubsystems
 public:
     virtual ~RollSubsystems() = default;
 
-    /** Turns wobble in the take's pitch curve into pitch LFOs; how many it made. */
-    virtual int detectLfos (Note& take, const LfoDetectSettings& settings, LfoDetectReport& report);
-    int detectLfos (Note& take, const LfoDetectSettings& settings)
-    {
-        LfoDetectReport report;
-        return detectLfos (take, settings, report);
-    }
+    /** Turns steady wobble in the take's pitch curve into pitch LFOs; how many it made. The
+        stats, when given, say where the search stopped. */
+    virtual int detectLfos (Note& take, const LfoDetectParams& params, LfoDetectStats* stats);
 
     /** Thins the take's pitch and expression points. */
     virtual void simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,
                                bool lfosCaptured);
 
-    /** Levels the take's pitch curve onto the pitch grid; whether it changed the take. */
-    virtual bool polishTake (Note& take, double tolerance, const TakePolishSettings& settings);
+    /** Tidies the take's pitch curve onto the pitch grid and the beat grid; whether it changed
+        the take. */
+    virtual bool polishTake (Note& take, double gridBeats, const TakePolishSettings& settings);
 
     /** The built-in tunings followed by the custom ones; read again on every call, so a tuning
         file added meanwhile counts. */

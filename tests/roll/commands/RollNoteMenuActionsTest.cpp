@@ -195,32 +195,32 @@ TEST_F (RollNoteMenuActions, EditLfoAnchorsOnAPointWithinFiveThousandthsElseOnTh
 TEST_F (RollNoteMenuActions, VibratoThatIsNotCapturedSaysWhyForSixSeconds)
 {
     const int id = addNote (60, 0, 1, { { 0.0, 0.0 }, { 1.0, 0.0 } });
-    subsystems.reportToGive.swings = 2;
+    subsystems.statsToGive.extremaCount = 2;
     const auto now = clocks.getMillisecondCounter();
 
     EXPECT_EQ (undoStepsAfter ([&] { choose (id, NoteMenuItem::convertVibrato); }), 1);
     EXPECT_EQ (roll.notices.statusMessage, "No capture: only 2 swings detected");
     EXPECT_EQ (roll.notices.statusMessageUntilMs, now + 6000);
     ASSERT_EQ (subsystems.detections.size(), 1u);
-    EXPECT_EQ (subsystems.detections[0].minSwingDepth, 0.12);
+    EXPECT_EQ (subsystems.detections[0].minSwing, 0.12) << "the lenient set";
 
-    struct Case { LfoDetectReport report; const char* message; };
+    struct Case { LfoDetectStats stats; const char* message; };
     Case cases[] { { {}, "No capture: wobble too irregular (period spread)" },
                    { {}, "No capture: longest steady run 4 cycles (need 3)" },
                    { {}, "No capture: fit off by 12.5 cents (allowed 8)" },
                    { {}, "No capture: no steady vibrato found" } };
     for (auto& c : cases)
-        c.report.swings = 9;
-    cases[0].report.irregularRuns = 1;
-    cases[1].report.longestRun = 9;
-    cases[2].report.fitTried = 1;
-    cases[2].report.fitError = 0.125;
-    cases[2].report.fitAllowed = 0.08;
-    cases[3].report.fitTried = 1;
+        c.stats.extremaCount = 9;
+    cases[0].stats.irregularRuns = 1;
+    cases[1].stats.longestRun = 9;
+    cases[2].stats.candidateCount = 1;
+    cases[2].stats.bestRms = 0.125;
+    cases[2].stats.bestTolerance = 0.08;
+    cases[3].stats.candidateCount = 1;
 
     for (const auto& c : cases)
     {
-        subsystems.reportToGive = c.report;
+        subsystems.statsToGive = c.stats;
         choose (id, NoteMenuItem::convertVibrato);
         EXPECT_EQ (roll.notices.statusMessage, c.message);
     }

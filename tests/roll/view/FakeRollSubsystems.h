@@ -28,12 +28,13 @@ struct FakeRollSubsystems : RollSubsystems
         int pattern, seed;
     };
 
-    using RollSubsystems::detectLfos;
-
-    int detectLfos (Note&, const LfoDetectSettings& settings, LfoDetectReport& report) override
+    int detectLfos (Note&, const LfoDetectParams& params, LfoDetectStats* stats) override
     {
-        detections.push_back (settings);
-        report = reportToGive;
+        detections.push_back (params);
+
+        if (stats != nullptr)
+            *stats = statsToGive;
+
         return lfosToReport;
     }
 
@@ -43,10 +44,10 @@ struct FakeRollSubsystems : RollSubsystems
         simplifies.push_back ({ mode, tolerance, strength, expressionStrength, lfosCaptured });
     }
 
-    bool polishTake (Note& take, double tolerance, const TakePolishSettings& settings) override
+    bool polishTake (Note& take, double gridBeats, const TakePolishSettings& settings) override
     {
         polishes.push_back (settings);
-        return RollSubsystems::polishTake (take, tolerance, settings);
+        return RollSubsystems::polishTake (take, gridBeats, settings);
     }
 
     std::vector<Tuning> listTunings() override
@@ -63,8 +64,8 @@ struct FakeRollSubsystems : RollSubsystems
     }
 
     int lfosToReport = 0;
-    LfoDetectReport reportToGive;
-    std::vector<LfoDetectSettings> detections;
+    LfoDetectStats statsToGive;
+    std::vector<LfoDetectParams> detections;
     std::vector<Simplify> simplifies;
     std::vector<TakePolishSettings> polishes;
     std::vector<Tuning> tunings;

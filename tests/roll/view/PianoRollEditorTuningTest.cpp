@@ -208,12 +208,12 @@ TEST (PianoRollEditorTakeFinishing, VoiceAndDrawnTakesAskForTheirOwnDetection)
 
     ASSERT_EQ (r.fakes.detections.size(), 2u);
     const auto& voice = r.fakes.detections[0];
-    EXPECT_EQ (std::tuple (voice.minSwingDepth, voice.minCycles, voice.value3, voice.value4, voice.maxGapSwings,
-                           voice.value6, voice.value7),
+    EXPECT_EQ (std::tuple (voice.minSwing, voice.minCycles, voice.periodLow, voice.periodHigh, voice.maxGap,
+                           voice.fitFloor, voice.fitDepthRatio),
                std::tuple (0.2, 4, 0.3, 3.0, 3, 0.12, 0.55));
     const auto& drawn = r.fakes.detections[1];
-    EXPECT_EQ (std::tuple (drawn.minSwingDepth, drawn.minCycles, drawn.value3, drawn.value4, drawn.maxGapSwings,
-                           drawn.value6, drawn.value7),
+    EXPECT_EQ (std::tuple (drawn.minSwing, drawn.minCycles, drawn.periodLow, drawn.periodHigh, drawn.maxGap,
+                           drawn.fitFloor, drawn.fitDepthRatio),
                std::tuple (0.12, 3, 0.3, 3.0, 3, 0.08, 0.55));
 
     ASSERT_EQ (r.fakes.simplifies.size(), 2u);
@@ -224,9 +224,9 @@ TEST (PianoRollEditorTakeFinishing, VoiceAndDrawnTakesAskForTheirOwnDetection)
 
     // The voice keeps its intonation; the drawn take levels onto the semitones.
     ASSERT_EQ (r.fakes.polishes.size(), 2u);
-    EXPECT_EQ (r.fakes.polishes[0].snapWindow, 0.0);
-    EXPECT_EQ (r.fakes.polishes[1].snapWindow, 0.35);
-    EXPECT_EQ (r.fakes.polishes[1].levelStep, 1.0);
+    EXPECT_EQ (r.fakes.polishes[0].snapFraction, 0.0);
+    EXPECT_EQ (r.fakes.polishes[1].snapFraction, 0.35);
+    EXPECT_EQ (r.fakes.polishes[1].pitchStep, 1.0);
     EXPECT_TRUE (nvtest::storedNote (r.store, id).recordedExpression) << "marked as a take";
 
     // No detection without the preference, or when the caller asks for none.
@@ -256,15 +256,16 @@ TEST (PianoRollEditorTakeFinishing, PolishLevelsADrawnTakeOnlyAtFullStrengthInMo
     {
         settings.recordSimplifyMode = c.mode;
         settings.recordSimplifyStrength = c.strength;
-        const int id = r.add (60, 0.0, 0.0, { { 0.2, 0.3 }, { 0.6, 0.4 } });
+        const int id = r.add (60, 0.0, 0.0, { { 0.25, 0.3 }, { 0.5, 5.0 }, { 0.75, 0.4 } });
         const auto polishesBefore = r.fakes.polishes.size();
 
         r.roll.finishRecordedTake (id, false, true);
 
         EXPECT_EQ (r.fakes.polishes.size() - polishesBefore, c.polishes ? 1u : 0u) << c.mode << " " << c.strength;
         const auto note = nvtest::storedNote (r.store, id);
+        ASSERT_EQ (note.pitchPoints.size(), 3u);
         EXPECT_EQ (note.pitchPoints[0].value, c.polishes ? 0.0 : 0.3) << "0.3 lies within 0.35 of a semitone";
-        EXPECT_EQ (note.pitchPoints[1].value, 0.4) << "0.4 does not";
+        EXPECT_EQ (note.pitchPoints[2].value, 0.4) << "0.4 does not";
     }
 
     // On a 19-EDO grid the level step is a nineteenth of an octave.
@@ -272,7 +273,7 @@ TEST (PianoRollEditorTakeFinishing, PolishLevelsADrawnTakeOnlyAtFullStrengthInMo
     settings.recordSimplifyStrength = 1.0f;
     r.roll.scale.pitchDivisions = 19;
     r.roll.finishRecordedTake (r.add (60, 0.0, 0.0), false, false);
-    EXPECT_NEAR (r.fakes.polishes.back().levelStep, 12.0 / 19.0, 1e-12);
+    EXPECT_NEAR (r.fakes.polishes.back().pitchStep, 12.0 / 19.0, 1e-12);
 }
 
 TEST (PianoRollEditorTakeFinishing, ADeletedNoteReturnsZeroAndChangesNothing)

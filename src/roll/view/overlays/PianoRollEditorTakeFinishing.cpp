@@ -9,15 +9,13 @@
 
 namespace
 {
-// A voice wobbles wider and slower than a drawn or performed line; its detection asks for more.
-const LfoDetectSettings kVoiceTakeDetection { 0.2, 4, 0.3, 3.0, 3, 0.12, 0.55 };
-const LfoDetectSettings kDrawnTakeDetection { 0.12, 3, 0.3, 3.0, 3, 0.08, 0.55 };
-
 constexpr double kTakeTolerance = 0.25;
+/** The beat grid a polished take's points move onto. */
+constexpr double kPolishGridBeats = 0.25;
 constexpr float kFullStrength = 0.999f;
 /** A drawn take's points within this share of a grid step of a level go onto it; a voice keeps
     its intonation. */
-constexpr double kDrawnSnapWindow = 0.35;
+constexpr double kDrawnSnapFraction = 0.35;
 } // namespace
 
 int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos)
@@ -35,7 +33,8 @@ int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos
     int captured = 0;
 
     if (detectLfos && settings.isRecordCaptureLfos())
-        captured = services.detectLfos (take, voiceTake ? kVoiceTakeDetection : kDrawnTakeDetection);
+        captured = services.detectLfos (take, voiceTake ? LfoDetectParams::strict() : LfoDetectParams::lenient(),
+                                        nullptr);
 
     const int mode = settings.getRecordSimplifyMode();
     const float strength = settings.getRecordSimplifyStrength();
@@ -44,9 +43,9 @@ int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos
     if (mode == 0 && strength >= kFullStrength)
     {
         TakePolishSettings polish;
-        polish.snapWindow = voiceTake ? 0.0 : kDrawnSnapWindow;
-        polish.levelStep = getPitchStepSemitones();
-        services.polishTake (take, kTakeTolerance, polish);
+        polish.snapFraction = voiceTake ? 0.0 : kDrawnSnapFraction;
+        polish.pitchStep = getPitchStepSemitones();
+        services.polishTake (take, kPolishGridBeats, polish);
     }
 
     noteStore->replaceNote (id, take);

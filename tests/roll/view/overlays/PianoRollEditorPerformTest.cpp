@@ -104,7 +104,7 @@ TEST_F (PianoRollEditorPerform, OneLoopedPassStoresOneNoteNeverLongerThanTheLoop
     EXPECT_NEAR (note.pitchOffsetAtNormalised (0.25), -1.0, 1e-9);
     EXPECT_NEAR (note.pitchOffsetAtNormalised (0.99), 0.0, 1e-9);
     ASSERT_EQ (fakes.detections.size(), 1u) << "finished as a drawn take";
-    EXPECT_EQ (fakes.detections[0].minSwingDepth, 0.12);
+    EXPECT_EQ (fakes.detections[0].minSwing, 0.12);
 
     // One undo step takes the note away; the next take started at the wrap.
     store().undo();
