@@ -59,9 +59,11 @@ echo "tests passed: $passed of $tests; exit status $status"
 
 echo
 echo "Slowest ctest entries:"
+# The last filter reads all its input: head would close the pipe under sort, and pipefail would
+# end the script before it writes its line.
 awk '/Test +#[0-9]+: / {
          for (i = 1; i <= NF; ++i) if ($i == "sec") { printf "%8.1f s  %s\n", $(i - 1), $4 }
-     }' "$log" | sort -rn | head -n 20
+     }' "$log" | sort -rn | awk 'NR <= 20'
 
 tsv="$tree/bench/ci-times.tsv"
 if [ ! -f "$tsv" ]; then
