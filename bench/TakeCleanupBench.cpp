@@ -18,11 +18,11 @@ constexpr double kTakeGridBeats = 0.25;
 
 Note sungVibratoTake()
 {
-    nvtest::VibratoSpec spec;
-    spec.seconds = (kTakePoints - 1) / 200.0;
-    spec.pointsPerSecond = 200.0;
-    spec.onsetSeconds = 0.4;
-    Note take = nvtest::vibratoTake (spec, 11);
+    nvtest::VibratoShape shape;
+    shape.seconds = (kTakePoints - 1) / 200.0;
+    shape.pointsPerSecond = 200.0;
+    shape.onsetSeconds = 0.4;
+    Note take = nvtest::vibratoTake (shape, 11);
     take.lengthBeats = 20.0;
     return take;
 }

@@ -12,7 +12,7 @@ namespace nvtest
 /** A sung take with vibrato whose truth is known: steady at the centre until the onset, then a
     sine of `depth` semitones whose rate drifts slowly by up to `rateDrift` of itself, with noise
     of up to `jitter` semitones on every point. */
-struct VibratoSpec
+struct VibratoShape
 {
     double rateHz = 5.5;
     double depth = 0.5;
@@ -55,19 +55,19 @@ inline Note takeOfPoints (int count, const std::function<double (double)>& pitch
     return note;
 }
 
-/** The take the spec describes, its noise drawn from the seed. */
-inline Note vibratoTake (const VibratoSpec& spec, juce::int64 seed)
+/** The take of this shape, its noise drawn from the seed. */
+inline Note vibratoTake (const VibratoShape& shape, juce::int64 seed)
 {
     juce::Random random (seed);
-    const int count = (int) std::lround (spec.seconds * spec.pointsPerSecond) + 1;
+    const int count = (int) std::lround (shape.seconds * shape.pointsPerSecond) + 1;
 
     return takeOfPoints (count, [&] (double t)
     {
-        const double second = t * spec.seconds;
-        const double wave = second < spec.onsetSeconds
+        const double second = t * shape.seconds;
+        const double wave = second < shape.onsetSeconds
                                 ? 0.0
-                                : spec.depth * std::sin (juce::MathConstants<double>::twoPi * spec.cyclesAt (second));
-        return spec.centre + wave + spec.jitter * (2.0 * random.nextDouble() - 1.0);
+                                : shape.depth * std::sin (juce::MathConstants<double>::twoPi * shape.cyclesAt (second));
+        return shape.centre + wave + shape.jitter * (2.0 * random.nextDouble() - 1.0);
     });
 }
 } // namespace nvtest

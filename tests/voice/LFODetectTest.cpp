@@ -216,13 +216,13 @@ TEST (LFODetect, CapturesGeneratedVibratoAtItsRateAndDepthInBothSets)
 
     for (int i = 0; i < 20; ++i)
     {
-        nvtest::VibratoSpec spec;
-        spec.rateHz = 4.0 + 3.0 * random.nextDouble();
-        spec.depth = 0.2 + 0.8 * random.nextDouble();
-        spec.seconds = 2.0 + random.nextDouble();
-        spec.onsetSeconds = 0.1 + 0.3 * random.nextDouble();
-        spec.jitter = 0.01;
-        const Note take = nvtest::vibratoTake (spec, 100 + i);
+        nvtest::VibratoShape shape;
+        shape.rateHz = 4.0 + 3.0 * random.nextDouble();
+        shape.depth = 0.2 + 0.8 * random.nextDouble();
+        shape.seconds = 2.0 + random.nextDouble();
+        shape.onsetSeconds = 0.1 + 0.3 * random.nextDouble();
+        shape.jitter = 0.01;
+        const Note take = nvtest::vibratoTake (shape, 100 + i);
 
         for (const bool strict : { false, true })
         {
@@ -232,13 +232,13 @@ TEST (LFODetect, CapturesGeneratedVibratoAtItsRateAndDepthInBothSets)
             ASSERT_EQ (captured, 1);
 
             const auto& lfo = note.pitchLfos[0];
-            const double truth = spec.cyclesBetween (lfo.startT, lfo.endT);
+            const double truth = shape.cyclesBetween (lfo.startT, lfo.endT);
             const double cycles = drawnCycles (lfo);
             std::printf ("%-4d %-7s %5.2f %5.2f %5.2f | %6.2f %6.2f %+6.2f | %6.3f %+5.1f%%\n", i,
-                         strict ? "strict" : "lenient", spec.rateHz, spec.depth, spec.seconds, cycles, truth,
-                         cycles - truth, lfo.depth, 100.0 * (lfo.depth - spec.depth) / spec.depth);
+                         strict ? "strict" : "lenient", shape.rateHz, shape.depth, shape.seconds, cycles, truth,
+                         cycles - truth, lfo.depth, 100.0 * (lfo.depth - shape.depth) / shape.depth);
             EXPECT_NEAR (cycles, truth, 0.5);
-            EXPECT_NEAR (lfo.depth, spec.depth, 0.15 * spec.depth);
+            EXPECT_NEAR (lfo.depth, shape.depth, 0.15 * shape.depth);
         }
     }
 
