@@ -23,9 +23,9 @@ public:
         return detectLfos (take, settings, report);
     }
 
-    /** Thins the take's pitch and expression points. */
-    virtual void simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,
-                               bool lfosCaptured);
+    /** Thins the take's pitch and expression points (see RecordSimplify). */
+    virtual void simplifyTake (Note& take, bool highSampleCapture, int mode, double gridBeats, double strength,
+                               double expressionStrength, bool lfosCaptured);
 
     /** Levels the take's pitch curve onto the pitch grid; whether it changed the take. */
     virtual bool polishTake (Note& take, double tolerance, const TakePolishSettings& settings);

@@ -13,7 +13,11 @@ namespace
 const LfoDetectSettings kVoiceTakeDetection { 0.2, 4, 0.3, 3.0, 3, 0.12, 0.55 };
 const LfoDetectSettings kDrawnTakeDetection { 0.12, 3, 0.3, 3.0, 3, 0.08, 0.55 };
 
-constexpr double kTakeTolerance = 0.25;
+/** Takes are thinned and polished against a quarter-beat grid. */
+constexpr double kTakeGridBeats = 0.25;
+/** High-sample capture belongs to the recorder's own takes: a take finished on the roll is thinned
+    at the chosen strengths whatever that switch says. */
+constexpr bool kTakeHighSampleCapture = false;
 constexpr float kFullStrength = 0.999f;
 /** A drawn take's points within this share of a grid step of a level go onto it; a voice keeps
     its intonation. */
@@ -39,14 +43,15 @@ int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos
 
     const int mode = settings.getRecordSimplifyMode();
     const float strength = settings.getRecordSimplifyStrength();
-    services.simplifyTake (take, mode, kTakeTolerance, strength, settings.getRecordSimplifyStrengthExpr(), captured > 0);
+    services.simplifyTake (take, kTakeHighSampleCapture, mode, kTakeGridBeats, strength,
+                           settings.getRecordSimplifyStrengthExpr(), captured > 0);
 
     if (mode == 0 && strength >= kFullStrength)
     {
         TakePolishSettings polish;
         polish.snapWindow = voiceTake ? 0.0 : kDrawnSnapWindow;
         polish.levelStep = getPitchStepSemitones();
-        services.polishTake (take, kTakeTolerance, polish);
+        services.polishTake (take, kTakeGridBeats, polish);
     }
 
     noteStore->replaceNote (id, take);
