@@ -1,5 +1,6 @@
 #include "voice/RecordSimplify.h"
 
+#include "model/CurveEval.h"
 #include "support/CurvePoints.h"
 #include "support/SketchText.h"
 #include "support/SungTake.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace
@@ -244,5 +246,37 @@ TEST (RecordSimplify, BadPointsAndAnchorsComeBackFiniteAndValid)
             EXPECT_EQ (note.panPoints.size(), 1u);
             expectAnchorsOnTheirEnds (note);
         }
+    }
+}
+
+TEST (RecordSimplify, SungTakeStaysNearItsIntendedPitch)
+{
+    // A 2,000-point take (slides, holds, vibrato and 0.02 semitone of jitter) against the pitch it
+    // was generated from: how many points each pitch strength keeps and how far the curve it
+    // leaves strays from the intended pitch at every recorded time. Above strength 0 the largest
+    // miss is the 0.4-semitone scoop at the start, which the Musical mode smooths away on purpose.
+    const auto take = nvtest::SungTake::make (2000, 0, 17);
+
+    std::printf ("\n  strength  points kept  max deviation  RMS deviation (semitones)\n");
+
+    for (double strength : { 0.0, 0.5, 1.0 })
+    {
+        auto note = take.note;
+        RecordSimplify (note, false, kSimplifyMusical, kQuarterBeatGrid, strength, 0.5, false);
+
+        double largest = 0.0, sumOfSquares = 0.0;
+        for (size_t i = 0; i < take.truth.size(); ++i)
+        {
+            const double d = evalPitchCurve (note.pitchPoints, take.note.pitchPoints[i].time) - take.truth[i];
+            largest = std::max (largest, std::abs (d));
+            sumOfSquares += d * d;
+        }
+        const double rms = std::sqrt (sumOfSquares / (double) take.truth.size());
+
+        std::printf ("  %8.1f  %11zu  %13.3f  %13.3f\n", strength, note.pitchPoints.size(), largest, rms);
+
+        EXPECT_LT (largest, 0.5) << strength;
+        EXPECT_LT (rms, 0.1) << strength;
+        EXPECT_LE (note.pitchPoints.size(), take.note.pitchPoints.size() / 20) << strength;
     }
 }
