@@ -2,6 +2,7 @@
 // the hand-over to the routes (VoiceEngineRoutes.cpp).
 
 #include "voice/VoiceEngine.h"
+#include "voice/VoiceEngineFrameView.h"
 #include "voice/VoiceEngineMaths.h"
 
 #include <algorithm>
@@ -42,17 +43,6 @@ float medianOf (const float* values, int k) noexcept
     return sorted[(size_t) (k / 2)];
 }
 } // namespace
-
-/** The frame as the stages read it: its numbers made finite, with the gates worked out once. */
-struct VoiceEngine::FrameView
-{
-    const PitchTracker::Frame& frame;
-    float pitch = 0.0f, confidence = 0.0f, rms = 0.0f, peak = 0.0f;
-    float noiseWeight = 0.0f;
-    int peakOffset = 0;
-    int transpose = 0;
-    bool canStart = false, voiced = false, holding = false;
-};
 
 //==================================================================================================
 // analysis thread: no allocation, no waiting

@@ -2,6 +2,7 @@
 // the rule by which a value becomes channel pressure or controllers.
 
 #include "voice/VoiceEngine.h"
+#include "voice/VoiceEngineFrameView.h"
 #include "voice/VoiceEngineMaths.h"
 
 #include <cmath>
