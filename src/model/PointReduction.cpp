@@ -1,8 +1,9 @@
 #include "model/PointReduction.h"
 
+#include "model/RdpWalk.h"
+
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace
 {
@@ -46,9 +47,9 @@ RdpKeptFlags markAll (const std::vector<RdpSample>& samples, double epsilon)
     return kept;
 }
 
-/** The sample strictly between first and last farthest from the segment first..last, or -1 when
-    none lies more than epsilon away. */
-int farthestBeyondTolerance (const std::vector<RdpSample>& samples, int first, int last, double epsilon) noexcept
+/** The distance of a sample from the segment first..last: to the segment, not to the infinite
+    line, so a sample beyond an end is measured to that end. */
+auto distanceFromSegment (const std::vector<RdpSample>& samples, int first, int last) noexcept
 {
     const auto a = samples[(size_t) first];
     const auto b = samples[(size_t) last];
@@ -57,10 +58,7 @@ int farthestBeyondTolerance (const std::vector<RdpSample>& samples, int first, i
     const double chordLengthSquared = chordX * chordX + chordY * chordY;
     const bool chordIsPoint = chordLengthSquared < kDegenerateChordLengthSquared;
 
-    int farthest = -1;
-    double farthestDistance = -1.0;
-
-    for (int i = first + 1; i < last; ++i)
+    return [&samples, a, chordX, chordY, chordLengthSquared, chordIsPoint] (int i) noexcept
     {
         const auto p = samples[(size_t) i];
         double offX = p.x - a.x;
@@ -68,23 +66,13 @@ int farthestBeyondTolerance (const std::vector<RdpSample>& samples, int first, i
 
         if (! chordIsPoint)
         {
-            // Distance to the segment, not to the infinite line: a sample beyond an end is
-            // measured to that end.
             const double along = std::clamp ((offX * chordX + offY * chordY) / chordLengthSquared, 0.0, 1.0);
             offX -= along * chordX;
             offY -= along * chordY;
         }
 
-        const double distance = std::sqrt (offX * offX + offY * offY);
-
-        if (distance > farthestDistance)
-        {
-            farthest = i;
-            farthestDistance = distance;
-        }
-    }
-
-    return farthestDistance > epsilon ? farthest : -1;
+        return std::sqrt (offX * offX + offY * offY);
+    };
 }
 
 /** The tolerance whose reduction keeps no more than target samples, found by bisection between 0
@@ -221,30 +209,9 @@ void rdpMarkKept (const std::vector<RdpSample>& samples, int first, int last, do
     if (first < 0 || last >= (int) samples.size() || (size_t) last >= kept.size() * 32)
         return;
 
-    // The right-hand parts wait on an explicit stack rather than the call stack: a long recorded
-    // curve reduced with a small tolerance keeps thousands of samples, and one nested call per
-    // kept sample would overflow a message thread's stack.
-    std::vector<std::pair<int, int>> pending;
-
-    for (;;)
-    {
-        while (last - first > 1)
-        {
-            const int farthest = farthestBeyondTolerance (samples, first, last, epsilon);
-            if (farthest < 0)
-                break;
-
-            setKept (kept, farthest);
-            pending.emplace_back (farthest, last);
-            last = farthest;
-        }
-
-        if (pending.empty())
-            return;
-
-        std::tie (first, last) = pending.back();
-        pending.pop_back();
-    }
+    walkRdpSplits (first, last, epsilon,
+                   [&samples] (int a, int b) { return distanceFromSegment (samples, a, b); },
+                   [&kept] (int index) { setKept (kept, index); });
 }
 
 std::vector<int> rdpSimplify (const std::vector<RdpSample>& samples, double epsilon)

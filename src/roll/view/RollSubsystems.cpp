@@ -9,10 +9,10 @@ int RollSubsystems::detectLfos (Note& take, const LfoDetectParams& params, LfoDe
     return LFODetect::run (take, params, stats);
 }
 
-void RollSubsystems::simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,
-                                   bool lfosCaptured)
+void RollSubsystems::simplifyTake (Note& take, bool highSampleCapture, int mode, double gridBeats, double strength,
+                                   double expressionStrength, bool lfosCaptured)
 {
-    RecordSimplify (take, 0, mode, tolerance, strength, expressionStrength, lfosCaptured);
+    RecordSimplify (take, highSampleCapture, mode, gridBeats, strength, expressionStrength, lfosCaptured);
 }
 
 bool RollSubsystems::polishTake (Note& take, double gridBeats, const TakePolishSettings& settings)

@@ -19,9 +19,9 @@ public:
         stats, when given, say where the search stopped. */
     virtual int detectLfos (Note& take, const LfoDetectParams& params, LfoDetectStats* stats);
 
-    /** Thins the take's pitch and expression points. */
-    virtual void simplifyTake (Note& take, int mode, double tolerance, double strength, double expressionStrength,
-                               bool lfosCaptured);
+    /** Thins the take's pitch and expression points (see RecordSimplify). */
+    virtual void simplifyTake (Note& take, bool highSampleCapture, int mode, double gridBeats, double strength,
+                               double expressionStrength, bool lfosCaptured);
 
     /** Tidies the take's pitch curve onto the pitch grid and the beat grid; whether it changed
         the take. */

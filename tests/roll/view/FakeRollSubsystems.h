@@ -14,8 +14,9 @@ struct FakeRollSubsystems : RollSubsystems
 {
     struct Simplify
     {
+        bool highSampleCapture;
         int mode;
-        double tolerance, strength, expressionStrength;
+        double gridBeats, strength, expressionStrength;
         bool lfosCaptured;
     };
 
@@ -38,10 +39,10 @@ struct FakeRollSubsystems : RollSubsystems
         return lfosToReport;
     }
 
-    void simplifyTake (Note&, int mode, double tolerance, double strength, double expressionStrength,
-                       bool lfosCaptured) override
+    void simplifyTake (Note&, bool highSampleCapture, int mode, double gridBeats, double strength,
+                       double expressionStrength, bool lfosCaptured) override
     {
-        simplifies.push_back ({ mode, tolerance, strength, expressionStrength, lfosCaptured });
+        simplifies.push_back ({ highSampleCapture, mode, gridBeats, strength, expressionStrength, lfosCaptured });
     }
 
     bool polishTake (Note& take, double gridBeats, const TakePolishSettings& settings) override

@@ -218,9 +218,9 @@ TEST (PianoRollEditorTakeFinishing, VoiceAndDrawnTakesAskForTheirOwnDetection)
 
     ASSERT_EQ (r.fakes.simplifies.size(), 2u);
     const auto& simplify = r.fakes.simplifies[0];
-    EXPECT_EQ (std::tuple (simplify.mode, simplify.tolerance, simplify.strength, simplify.expressionStrength,
-                           simplify.lfosCaptured),
-               std::tuple (0, 0.25, 1.0, 0.5, true));
+    EXPECT_EQ (std::tuple (simplify.highSampleCapture, simplify.mode, simplify.gridBeats, simplify.strength,
+                           simplify.expressionStrength, simplify.lfosCaptured),
+               std::tuple (false, 0, 0.25, 1.0, 0.5, true));
 
     // The voice keeps its intonation; the drawn take levels onto the semitones.
     ASSERT_EQ (r.fakes.polishes.size(), 2u);

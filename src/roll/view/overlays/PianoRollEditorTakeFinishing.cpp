@@ -9,9 +9,11 @@
 
 namespace
 {
-constexpr double kTakeTolerance = 0.25;
-/** The beat grid a polished take's points move onto. */
-constexpr double kPolishGridBeats = 0.25;
+/** Takes are thinned and polished against a quarter-beat grid. */
+constexpr double kTakeGridBeats = 0.25;
+/** High-sample capture belongs to the recorder's own takes: a take finished on the roll is thinned
+    at the chosen strengths whatever that switch says. */
+constexpr bool kTakeHighSampleCapture = false;
 constexpr float kFullStrength = 0.999f;
 /** A drawn take's points within this share of a grid step of a level go onto it; a voice keeps
     its intonation. */
@@ -38,14 +40,15 @@ int PianoRollEditor::finishRecordedTake (int id, bool voiceTake, bool detectLfos
 
     const int mode = settings.getRecordSimplifyMode();
     const float strength = settings.getRecordSimplifyStrength();
-    services.simplifyTake (take, mode, kTakeTolerance, strength, settings.getRecordSimplifyStrengthExpr(), captured > 0);
+    services.simplifyTake (take, kTakeHighSampleCapture, mode, kTakeGridBeats, strength,
+                           settings.getRecordSimplifyStrengthExpr(), captured > 0);
 
     if (mode == 0 && strength >= kFullStrength)
     {
         TakePolishSettings polish;
         polish.snapFraction = voiceTake ? 0.0 : kDrawnSnapFraction;
         polish.pitchStep = getPitchStepSemitones();
-        services.polishTake (take, kPolishGridBeats, polish);
+        services.polishTake (take, kTakeGridBeats, polish);
     }
 
     noteStore->replaceNote (id, take);
