@@ -2,6 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "model/RdpWalk.h"
+#include "voice/BezierInnerFit.h"
 #include "voice/MusicalReduce.h"
 
 #include <algorithm>
@@ -34,7 +35,6 @@ constexpr int kRefitSpanSamples = 49;
 /** A curved span's largest error may exceed its RMS allowance by this factor. */
 constexpr double kCurvedMaxErrorPerRms = 1.35;
 constexpr double kMinRefitSpan = 1e-9;
-constexpr double kSingularRefit = 1e-12;
 constexpr double kRdpMeetingEnds = 1e-12;
 
 double curveStrengthIn01 (double strength) noexcept
@@ -219,27 +219,18 @@ SpanRefit refitSpan (const CurvePointList& curve, int h, int a, const ExprRefitP
 
     // Handles a third of the span long in time keep the curve's parameter even with time, so the
     // samples' parameters are their positions and the inner values solve by least squares.
-    double s11 = 0.0, s12 = 0.0, s22 = 0.0, r1 = 0.0, r2 = 0.0;
+    BezierInnerFit valueFit (vh, va);
 
     for (int j = 0; j < kRefitSpanSamples; ++j)
-    {
-        const double u = (double) j / (kRefitSpanSamples - 1), inv = 1.0 - u;
-        const double w1 = 3.0 * inv * inv * u, w2 = 3.0 * inv * u * u;
-        const double rest = samples[j] - inv * inv * inv * vh - u * u * u * va;
-        s11 += w1 * w1;
-        s12 += w1 * w2;
-        s22 += w2 * w2;
-        r1 += rest * w1;
-        r2 += rest * w2;
-    }
+        valueFit.add ((double) j / (kRefitSpanSamples - 1), samples[j]);
 
-    const double det = s11 * s22 - s12 * s12;
+    const auto inner = valueFit.solve();
 
-    if (! (std::abs (det) > kSingularRefit))
+    if (! inner)
         return {};
 
-    const double inner1 = std::clamp ((r1 * s22 - r2 * s12) / det, lowest, highest);
-    const double inner2 = std::clamp ((r2 * s11 - r1 * s12) / det, lowest, highest);
+    const double inner1 = std::clamp (inner->first, lowest, highest);
+    const double inner2 = std::clamp (inner->second, lowest, highest);
 
     errorsOf ([vh, va, inner1, inner2] (double u) { return cubicBezier1D (u, vh, inner1, inner2, va); }, rms, largest);
 

@@ -2,6 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "model/CurveLfoRender.h"
+#include "voice/BezierInnerFit.h"
 #include "voice/DefaultLfoShape.h"
 
 #include <algorithm>
@@ -379,30 +380,23 @@ bool fitOneBezier (const CurvePointList& line, CurvePointList& fitted)
     const auto& first = line.front();
     const auto& last = line.back();
     const double span = last.time - first.time;
-    double s11 = 0, s12 = 0, s22 = 0, rt1 = 0, rt2 = 0, rv1 = 0, rv2 = 0;
+    BezierInnerFit timeFit (first.time, last.time), valueFit (first.value, last.value);
 
     for (const auto& p : line)
     {
-        const double u = (p.time - first.time) / span, w = 1.0 - u;
-        const double b1 = 3.0 * w * w * u, b2 = 3.0 * w * u * u;
-        const double rt = p.time - w * w * w * first.time - u * u * u * last.time;
-        const double rv = p.value - w * w * w * first.value - u * u * u * last.value;
-        s11 += b1 * b1;
-        s12 += b1 * b2;
-        s22 += b2 * b2;
-        rt1 += rt * b1;
-        rt2 += rt * b2;
-        rv1 += rv * b1;
-        rv2 += rv * b2;
+        const double u = (p.time - first.time) / span;
+        timeFit.add (u, p.time);
+        valueFit.add (u, p.value);
     }
 
-    const double det = s11 * s22 - s12 * s12;
+    const auto times = timeFit.solve();
+    const auto values = valueFit.solve();
 
-    if (std::abs (det) <= kSingularFit)
+    if (! times || ! values)
         return false;
 
-    const double time1 = (rt1 * s22 - rt2 * s12) / det, time2 = (rt2 * s11 - rt1 * s12) / det;
-    const double value1 = (rv1 * s22 - rv2 * s12) / det, value2 = (rv2 * s11 - rv1 * s12) / det;
+    const auto [time1, time2] = *times;
+    const auto [value1, value2] = *values;
 
     CurvePoint start (first.time, first.value), end (last.time, last.value);
     start.handleOutX = std::clamp (time1 - first.time, 0.0, span);

@@ -2,6 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "model/RdpWalk.h"
+#include "voice/BezierInnerFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,6 @@ constexpr double kMinMusicalLength = 1e-9;
 constexpr double kGridEndSlack = 1e-9;
 constexpr double kMusicalSameTime = 1e-12;
 constexpr double kMinFitSpan = 1e-9;
-constexpr double kSingularSegmentFit = 1e-12;
 
 struct MusicalHandle
 {
@@ -611,39 +611,27 @@ SegmentFit fitSegment (const std::vector<double>& times, const std::vector<doubl
     }
 
     // Both ends fixed; the inner control points by least squares, in time and in value apart.
-    double s11 = 0.0, s12 = 0.0, s22 = 0.0;
-    double r1Time = 0.0, r2Time = 0.0, r1Value = 0.0, r2Value = 0.0;
+    BezierInnerFit timeFit (ta, tb), valueFit (va, vb);
     double lowest = va, highest = va;
 
     for (int k = a; k <= b; ++k)
     {
         const double t = times[(size_t) k], v = values[(size_t) k];
-        const double u = (t - ta) / span, inv = 1.0 - u;
-        const double w1 = 3.0 * inv * inv * u, w2 = 3.0 * inv * u * u;
-        const double fromStart = inv * inv * inv, fromEnd = u * u * u;
-        const double restTime = t - fromStart * ta - fromEnd * tb;
-        const double restValue = v - fromStart * va - fromEnd * vb;
-
-        s11 += w1 * w1;
-        s12 += w1 * w2;
-        s22 += w2 * w2;
-        r1Time += restTime * w1;
-        r2Time += restTime * w2;
-        r1Value += restValue * w1;
-        r2Value += restValue * w2;
+        const double u = (t - ta) / span;
+        timeFit.add (u, t);
+        valueFit.add (u, v);
         lowest = std::min (lowest, v);
         highest = std::max (highest, v);
     }
 
-    const double det = s11 * s22 - s12 * s12;
+    const auto innerTimes = timeFit.solve();
+    const auto innerValues = valueFit.solve();
 
-    if (! (std::abs (det) >= kSingularSegmentFit))
+    if (! innerTimes || ! innerValues)
         return fit;
 
-    const double inner1Time = (r1Time * s22 - r2Time * s12) / det;
-    const double inner2Time = (r2Time * s11 - r1Time * s12) / det;
-    const double inner1Value = (r1Value * s22 - r2Value * s12) / det;
-    const double inner2Value = (r2Value * s11 - r1Value * s12) / det;
+    const auto [inner1Time, inner2Time] = *innerTimes;
+    const auto [inner1Value, inner2Value] = *innerValues;
 
     CurvePointList segment (2);
     segment[0].time = ta;

@@ -1,6 +1,7 @@
 #include "voice/TakePolish.h"
 
 #include "model/CurveEval.h"
+#include "voice/BezierInnerFit.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,6 @@ constexpr double kLeastLength = 1e-9;
 /** A stair step sits between two moves of more than this, both the same way. */
 constexpr double kLeastStairRise = 0.15;
 constexpr int kSamples = 49;
-constexpr double kSingularFit = 1e-12;
 constexpr double kCurveMaxErrorScale = 1.35;
 /** A point moves onto the beat grid by at most this share of the grid. */
 constexpr double kTimeSnapShare = 0.35;
@@ -164,27 +164,18 @@ bool refitSpan (const CurvePointList& points, int q, int l, const TakePolishSett
             return true;
     }
 
-    double s11 = 0, s22 = 0, s12 = 0, r1 = 0, r2 = 0;
+    BezierInnerFit valueFit (from.value, to.value);
 
     for (int m = 0; m < kSamples; ++m)
-    {
-        const double s = (double) m / (kSamples - 1), w = 1.0 - s;
-        const double b1 = 3.0 * s * w * w, b2 = 3.0 * s * s * w;
-        const double r = samples[(size_t) m] - w * w * w * from.value - s * s * s * to.value;
-        s11 += b1 * b1;
-        s22 += b2 * b2;
-        s12 += b1 * b2;
-        r1 += r * b1;
-        r2 += r * b2;
-    }
+        valueFit.add ((double) m / (kSamples - 1), samples[(size_t) m]);
 
-    const double det = s22 * s11 - s12 * s12;
+    const auto inner = valueFit.solve();
 
-    if (std::abs (det) <= kSingularFit)
+    if (! inner)
         return false;
 
-    const double p1 = std::clamp ((r1 * s22 - r2 * s12) / det, *lowest, *highest);
-    const double p2 = std::clamp ((r2 * s11 - r1 * s12) / det, *lowest, *highest);
+    const double p1 = std::clamp (inner->first, *lowest, *highest);
+    const double p2 = std::clamp (inner->second, *lowest, *highest);
     fit = { span / 3.0, p1 - from.value, -span / 3.0, p2 - to.value, true };
 
     const auto error = errorAgainst (samples, from.time, span, from, to, fit);
