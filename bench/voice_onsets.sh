@@ -9,23 +9,13 @@
 #
 #   bench/voice_onsets.sh TEST_BINARY [output folder]
 #
-# Installs Debian's aubio-tools and sox when missing (needs root or sudo).
+# Needs aubio-tools and sox, which scripts/deps.sh installs.
 set -euo pipefail
 
 tests="${1:?the norvalento_tests binary}"
 out="${2:-$(mktemp -d)}"
 mkdir -p "$out"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-missing=()
-for p in aubio-tools sox; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 "$here/../tests/fixtures/voice/sung_sequence.sh" "$out/sung.wav" > "$out/tones.txt"
 "$tests" --gtest_filter='LiveVoiceChain.*' > "$out/ours.txt" || { cat "$out/ours.txt"; exit 1; }
