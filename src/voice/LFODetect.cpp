@@ -800,7 +800,8 @@ bool fitShape (const CurvePointList& points, const CurvePointList& flat, LfoCand
         }
     }
 
-    if (stats.bestRms < 0.0 || stats.bestRms > keptError)
+    // A stretch no shape could be scored on was not fitted: its kUnscored is no fit error to report.
+    if (keptError < kUnscored && (stats.bestRms < 0.0 || stats.bestRms > keptError))
     {
         stats.bestRms = keptError;
         stats.bestTolerance = tolerance;

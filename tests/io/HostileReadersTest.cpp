@@ -33,7 +33,9 @@ namespace
 using nvtest::Hostile;
 using nvtest::HostileContent;
 
-constexpr int kSeconds = 10;
+// The time bound catches a reader that never ends, not a slow one: on a machine busy with the
+// other tests, reading a file at its cap has taken over ten seconds.
+constexpr int kSeconds = 60;
 constexpr juce::int64 kExtraAddressSpace = juce::int64 (384) << 20;
 
 /** What a reader made of a file: "read" (or a count of what it read), or its refusal. */
@@ -82,16 +84,17 @@ juce::MemoryBlock firstBytes (const juce::MemoryBlock& bytes, size_t count)
     return juce::MemoryBlock (bytes.getData(), std::min (count, bytes.getSize()));
 }
 
-juce::MemoryBlock repeated (const juce::String& head, const juce::String& unit, juce::int64 totalBytes, const juce::String& tail)
+juce::MemoryBlock repeated (const std::string& head, const std::string& unit, size_t totalBytes, const std::string& tail)
 {
-    juce::MemoryOutputStream out;
-    out << head;
+    std::string text;
+    text.reserve (totalBytes);
+    text += head;
 
-    while (out.getDataSize() + (size_t) unit.length() + (size_t) tail.length() < (size_t) totalBytes)
-        out << unit;
+    while (text.size() + unit.size() + tail.size() < totalBytes)
+        text += unit;
 
-    out << tail;
-    return out.getMemoryBlock();
+    text += tail;
+    return juce::MemoryBlock (text.data(), text.size());
 }
 
 //==================================================================================================

@@ -86,6 +86,14 @@ double twoStretches (double t)
     return level ? 0.0 : -0.5 * std::cos (kTwoPi * 12.0 * t);
 }
 
+/** Sixteen points, level but for three cycles in the middle with a swing at every point: a
+    steady stretch of too few points to score a shape on. */
+double sparseZigzag (double t)
+{
+    const auto index = juce::roundToInt (t * 15.0);
+    return index < 4 || index > 11 ? 0.0 : (index % 2 == 0 ? -0.5 : 0.5);
+}
+
 struct DetectCase
 {
     const char* name;
@@ -171,6 +179,12 @@ std::vector<DetectCase> detectCases()
           {
               EXPECT_GT (stats.candidateCount, 0);
               EXPECT_GT (stats.bestRms, stats.bestTolerance);
+          } },
+        { "a stretch too sparse to score a shape on", takeOfPoints (16, sparseZigzag), lenient, 0,
+          [] (const Note&, const LfoDetectStats& stats)
+          {
+              EXPECT_GT (stats.candidateCount, 0);
+              EXPECT_EQ (stats.bestRms, -1.0) << "no shape was fitted, so no fit error is reported";
           } },
     };
 }
