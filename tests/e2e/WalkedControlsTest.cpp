@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <tuple>
 #include <vector>
 
@@ -34,6 +35,12 @@ TEST (WalkedControls, SayWhereTheyAre)
     const auto inEditor = [&editor] (juce::Component& c) { return editor.getLocalArea (&c, c.getLocalBounds()); };
     const auto rollOrigin = inEditor (roll).getPosition();
     const auto inRoll = [rollOrigin] (juce::Rectangle<float> r) { return r.getSmallestIntegerContainer() + rollOrigin; };
+
+    // One row of the roll in the middle of its body: the Perform gestures start there and move by
+    // its height a row.
+    const auto body = inEditor (roll).withBottom (inEditor (editor.statusBar).getY());
+    const auto rowHeight = juce::roundToInt (roll.getRowHeight());
+    const auto performRow = body.withSizeKeepingCentre (rowHeight * 4, rowHeight);
 
     const auto tempo = inEditor (editor.bpmDisplay);
     const auto zone = static_cast<int> (BpmDisplay::kZoneWidth);
@@ -75,7 +82,8 @@ TEST (WalkedControls, SayWhereTheyAre)
         { "mixer_close", mixerClose },
         { "roll", inEditor (roll) },
         // The roll without the status strip along its foot, whose hint follows the last hover.
-        { "roll_body", inEditor (roll).withBottom (inEditor (editor.statusBar).getY()) },
+        { "roll_body", body },
+        { "perform_row", performRow },
         { "status_strip", inEditor (editor.statusBar) },
         { "file", inEditor (editor.fileButton) },
         { "settings", inEditor (editor.settingsButton) },
@@ -171,4 +179,85 @@ TEST (WalkedControls, LeftTheSketchWithTheWalksNotes)
         if (std::none_of (expected.begin(), expected.end(), [&] (const MeantNote& e) { return same (n, e); }))
             ADD_FAILURE() << "a press reached the notes: pitch " << n.noteNumber << " at beat " << n.startBeat
                           << ", " << n.lengthBeats << " beats long";
+}
+
+namespace
+{
+/** A take a walk's table meant the Perform tool to record: at most maxPoints pitch points with a
+    hold (two neighbours of equal value) among them, or one pitch LFO of cycles ± within. */
+struct MeantTake
+{
+    int maxPoints = -1;
+    double cycles = 0.0, within = 0.0;
+};
+
+/** The takes a walk's table meant to make, in order: "hold MAX_POINTS" or "lfo CYCLES WITHIN" a
+    line ('#' starts a comment). */
+std::vector<MeantTake> expectedTakes (const juce::File& file)
+{
+    std::vector<MeantTake> takes;
+
+    for (auto line : juce::StringArray::fromLines (file.loadFileAsString()))
+    {
+        line = line.upToFirstOccurrenceOf ("#", false, false).trim();
+        const auto fields = juce::StringArray::fromTokens (line, " \t", {});
+
+        if (fields.size() == 2 && fields[0] == "hold")
+            takes.push_back ({ fields[1].getIntValue() });
+        else if (fields.size() == 3 && fields[0] == "lfo")
+            takes.push_back ({ -1, fields[1].getDoubleValue(), fields[2].getDoubleValue() });
+    }
+
+    return takes;
+}
+
+bool holds (const Note& take)
+{
+    const auto& points = take.pitchPoints;
+    return std::adjacent_find (points.begin(), points.end(), [] (const CurvePoint& a, const CurvePoint& b) {
+        return a.value == b.value;
+    }) != points.end();
+}
+} // namespace
+
+// The takes the Perform tool recorded, cleaned up as they landed: the sketch holds those notes and
+// no other.
+TEST (WalkedControls, LeftTheTakesTheWalkPerformed)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("NV_E2E_EXPECTED_TAKES", {});
+
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by walk_controls_e2e.sh";
+
+    auto saved = nvtest::savedNotes();
+    ASSERT_TRUE (saved.has_value()) << "the walk saved no sketch";
+    std::sort (saved->begin(), saved->end(), byPlace<Note>);
+    const auto expected = expectedTakes (juce::File (path));
+    ASSERT_EQ (saved->size(), expected.size()) << "the walk meant " << expected.size() << " takes";
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const auto& take = (*saved)[i];
+        const auto& meant = expected[i];
+        SCOPED_TRACE ("take " + std::to_string (i + 1) + " at beat " + std::to_string (take.startBeat));
+        std::cout << "take " << i + 1 << ": beat " << take.startBeat << ", " << take.lengthBeats << " beats, "
+                  << take.pitchPoints.size() << " pitch points";
+
+        for (const auto& lfo : take.pitchLfos)
+            std::cout << ", a pitch LFO of " << lfo.cycles << " cycles";
+
+        std::cout << std::endl;
+
+        if (meant.maxPoints >= 0)
+        {
+            EXPECT_LE ((int) take.pitchPoints.size(), meant.maxPoints);
+            EXPECT_TRUE (holds (take)) << "no two neighbouring pitch points of equal value";
+            EXPECT_TRUE (take.pitchLfos.empty());
+        }
+        else
+        {
+            ASSERT_EQ (take.pitchLfos.size(), 1u);
+            EXPECT_NEAR (take.pitchLfos.front().cycles, meant.cycles, meant.within);
+        }
+    }
 }

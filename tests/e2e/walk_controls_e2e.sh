@@ -36,6 +36,7 @@ out="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
 table="${4:-$here/controls.tsv}"
 expected_notes="${table%.tsv}.notes"
+expected_takes="${table%.tsv}.takes"
 rm -rf "$out"
 mkdir -p "$out"
 . "$here/../app/standalone_e2e_lib.sh"
@@ -156,6 +157,34 @@ drag() {
     xdotool mouseup 1
 }
 
+# The pointer pressed in the middle of a control and moved while the left button is down, as a
+# hand plays the Perform tool: one xdotool run from the press to the release, so that its pauses
+# keep time. gesture CONTROL glide ROWS SECONDS HOLD: up ROWS rows (the control's height a row)
+# evenly over SECONDS, then held still HOLD seconds. gesture CONTROL zigzag ROWS HZ SECONDS: up
+# ROWS rows and back HZ times a second for SECONDS.
+gesture() {
+    local x y w h; read -r x y w h <<< "${box[$1]}"
+    local at; read -r -a at <<< "$(screen_point "$1")"
+    # shellcheck disable=SC2046
+    xdotool mousemove "${at[0]}" "${at[1]}" mousedown 1 \
+        $(awk -v x="${at[0]}" -v y="${at[1]}" -v row="$h" -v kind="$2" -v rows="$3" -v a="$4" -v b="$5" '
+            BEGIN {
+                step = 1 / 30
+                if (kind == "glide") {
+                    n = int (a / step + 0.5)
+                    for (i = 1; i <= n; ++i) printf "sleep %.4f mousemove %d %d ", step, x, y - rows * row * i / n
+                    printf "sleep %s ", b
+                } else {
+                    n = int (b / step + 0.5)
+                    for (i = 1; i <= n; ++i) {
+                        phase = (i * step * a) % 1
+                        printf "sleep %.4f mousemove %d %d ", step, x, y - rows * row * (phase < 0.5 ? 2 * phase : 2 - 2 * phase)
+                    }
+                }
+            }') \
+        mouseup 1
+}
+
 # act HOW CONTROL: one press of a row or of its way out.
 #   click, rclick (the right button), dclick (a double click): in the middle of CONTROL
 #   drag:TO: from CONTROL's middle to TO's middle
@@ -167,6 +196,8 @@ drag() {
 #   names, spaces between: Down... Right... Return)
 #   type:TEXT: a click in CONTROL (a text field), its text selected and TEXT typed over it
 #   via:OTHER: the pointer rests on OTHER first (whose hover slides CONTROL out), then clicks CONTROL
+#   glide:ROWS:SECONDS:HOLD, zigzag:ROWS:HZ:SECONDS: a Perform gesture from CONTROL's middle
+#   (gesture above)
 #   sing:NAME (JACK mode): NAME.wav sung into the app while its output is kept as NAME-heard.wav,
 #   a screenshot halfway (NN-CONTROL-2-singing.png), then the heard notes checked against the
 #   tones of NAME-tones.txt; CONTROL is not pressed
@@ -195,6 +226,7 @@ act() {
         rclick) press "$2" 3 ;;
         dclick) press "$2" 1 2 ;;
         drag:*) drag "$2" "${1#drag:}" ;;
+        glide:*|zigzag:*) local shape; IFS=: read -r -a shape <<< "$1"; gesture "$2" "${shape[@]}" ;;
         key:*) xdotool key "$(tr - + <<< "${1#key:}")" ;;
         *) return 1 ;;
     esac
@@ -241,6 +273,13 @@ while IFS=$'\t' read -r control how expect region close; do
     else
         [ "$expect" = same ] && answered=yes
     fi
+    # An answer may come late without being wrong (Play in the Perform tool counts a bar in
+    # first): the region is looked at again for up to five seconds before it counts as unanswered.
+    for _ in $(seq 10); do
+        [ "$expect" = changes ] && [ "$answered" = no ] || break
+        sleep 0.5; shot "$name-2-after"
+        region_differs "$out/$name-1-before.png" "$out/$name-2-after.png" "$region" && answered=yes
+    done
     [ "$answered" = yes ] || { echo "$control: the $region did not answer the press as it should ($expect)"; status=1; }
 
     closed=n/a
@@ -343,7 +382,13 @@ else
     e2e_quit
 fi
 cp "$settings" "$out/Norvalento.settings"
-[ -f "$expected_notes" ] && export NV_E2E_EXPECTED_NOTES="$expected_notes"
-NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='WalkedControls.LeftTheSketchWithTheWalksNotes' || status=1
+# A table of Perform takes says what each take must look like instead of where its note lies.
+if [ -f "$expected_takes" ]; then
+    NV_E2E_SAVED_SETTINGS="$settings" NV_E2E_EXPECTED_TAKES="$expected_takes" \
+        "$tests" --gtest_filter='WalkedControls.LeftTheTakesTheWalkPerformed' || status=1
+else
+    [ -f "$expected_notes" ] && export NV_E2E_EXPECTED_NOTES="$expected_notes"
+    NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='WalkedControls.LeftTheSketchWithTheWalksNotes' || status=1
+fi
 cat "$out/results.tsv"
 exit $status
