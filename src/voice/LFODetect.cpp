@@ -99,27 +99,12 @@ double upperMedian (std::vector<double> values)
     return *middle;
 }
 
-CurvePoint shapePoint (double time, double value, double inX, double inY, double outX, double outY)
-{
-    CurvePoint p (time, value);
-    p.handleInX = inX;
-    p.handleInY = inY;
-    p.handleOutX = outX;
-    p.handleOutY = outY;
-    return p;
-}
-
 /** The shapes tried, in order; a later one must beat the kept error times its bias, so the plain
     sine wins unless another shape fits clearly better. */
 std::vector<WaveShape> waveShapes()
 {
-    const CurvePointList sine { shapePoint (0.0, 0.0, 0.0, 0.0, 0.091, 0.524),
-                                shapePoint (0.25, 1.0, -0.091, 0.0, 0.091, 0.0),
-                                shapePoint (0.5, 0.0, -0.091, 0.524, 0.091, -0.524),
-                                shapePoint (0.75, -1.0, -0.091, 0.0, 0.091, 0.0),
-                                shapePoint (1.0, 0.0, -0.091, -0.524, 0.0, 0.0) };
     const CurvePointList square { { 0.0, 1.0 }, { 0.495, 1.0 }, { 0.505, -1.0 }, { 0.995, -1.0 }, { 1.0, 1.0 } };
-    return { { sine, 1.0 }, { defaultLfoShapePoints(), 0.85 }, { square, 0.8 } };
+    return { { makeDefaultSinePoints(), 1.0 }, { defaultLfoShapePoints(), 0.85 }, { square, 0.8 } };
 }
 
 bool allFinite (const CurvePointList& points) noexcept

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "model/CurvePoint.h"
+#include "voice/DefaultLfoShape.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-
-/** One cycle of the default wave of the generator dialogs: a sine through five points with
-    handles, starting and ending at 0. */
-CurvePointList makeDefaultSinePoints();
 
 /** The editor of one cycle of a wave or envelope, drawn as a Bezier curve through draggable
     points with handles.
