@@ -14,7 +14,8 @@
 // the notes (flat from 10 k to 300 k when the path is linear).
 //
 // - The frames after a drop: the pile of notes at one spot scrolled through time, all selected,
-//   and dragged, each timed as the musician waits for it, the event and the frame it shows.
+//   dragged, and boxed with the Select tool, each timed as the musician waits for it, the event
+//   and the frame it shows.
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "model/NoteStore.h"
@@ -194,11 +195,13 @@ void BM_FramesAfterDroppingRepeatedNoteOns (benchmark::State& state)
     constexpr int kScrollFrames = 8;
     // Each step of a drag moves the whole pile: a few tell what one costs.
     constexpr int kDragFrames = 3;
+    constexpr int kBoxFrames = 3;
     nvbench::ensureGuiEnvironment();
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
     const juce::StringArray files { file.getFullPathName() };
-    double scrollMs = 0.0, selectAllMs = 0.0, dragMs = 0.0, releaseMs = 0.0, unused = 0.0;
+    double scrollMs = 0.0, selectAllMs = 0.0, dragMs = 0.0, releaseMs = 0.0, boxSelectMs = 0.0, unused = 0.0;
+    double boxSelected = 0.0;
 
     for (auto _ : state)
     {
@@ -252,6 +255,23 @@ void BM_FramesAfterDroppingRepeatedNoteOns (benchmark::State& state)
 
         releaseMs = frameAfter ([&] { mouse.release (pile.x + 4.0f * kDragFrames, pile.y); });
 
+        // A box drawn with the Select tool from empty grid over the whole pile: each step of the
+        // drag selects every note in the box afresh.
+        roll->tools.currentTool = RollToolState::selectTool;
+        const auto& moved = roll->noteCache.back();
+        const juce::Point<float> boxFrom (roll->beatToX (moved.startBeat) - 40.0f, roll->pitchToY (moved.noteNumber) - 40.0f);
+        boxSelectMs = frameAfter ([&] { mouse.press (boxFrom.x, boxFrom.y); });
+
+        for (int i = 1; i <= kBoxFrames; ++i)
+            boxSelectMs = std::max (boxSelectMs, frameAfter ([&] {
+                mouse.drag (boxFrom.x + 40.0f * (float) i, boxFrom.y + 40.0f * (float) i);
+            }));
+
+        boxSelectMs = std::max (boxSelectMs, frameAfter ([&] {
+            mouse.release (boxFrom.x + 40.0f * kBoxFrames, boxFrom.y + 40.0f * kBoxFrames);
+        }));
+        boxSelected = (double) roll->selection.selectedNoteIds.size();
+
         state.PauseTiming();
         roll.reset();
         state.ResumeTiming();
@@ -262,6 +282,8 @@ void BM_FramesAfterDroppingRepeatedNoteOns (benchmark::State& state)
     state.counters["select_all_ms"] = selectAllMs;
     state.counters["drag_ms"] = dragMs;
     state.counters["release_ms"] = releaseMs;
+    state.counters["box_select_ms"] = boxSelectMs;
+    state.counters["box_selected"] = boxSelected;
 }
 BENCHMARK (BM_FramesAfterDroppingRepeatedNoteOns)
     ->Arg (30000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
