@@ -10,8 +10,9 @@
 // The message thread is played by this thread: it runs the window's posted calls and ticks as a
 // message loop would, while the reading threads work. Each counter is per run: total_ms is what
 // the musician waits for, longest_step_ms the longest single stretch the message thread was held
-// (the window frozen), paint_ms the frame that shows the notes alone, us_per_note the total over
-// the notes (flat from 10 k to 300 k when the path is linear).
+// (the window frozen), paint_ms the frame that shows the notes alone, longest_before_frame_ms the
+// longest stretch before that frame (taking the notes in and selecting them), us_per_note the total
+// over the notes (flat from 10 k to 300 k when the path is linear).
 //
 // - The frames after a drop: the pile of notes at one spot scrolled through time, all selected,
 //   dragged, and boxed with the Select tool, each timed as the musician waits for it, the event
@@ -76,11 +77,12 @@ double paintStep (double& longestMs, juce::Component& component, juce::Image& fr
     return nowMs() - start;
 }
 
-void report (benchmark::State& state, double totalMs, double longestMs, double paintMs)
+void report (benchmark::State& state, double totalMs, double longestMs, double longestBeforeFrameMs, double paintMs)
 {
     const auto notes = (double) state.range (0);
     state.counters["total_ms"] = totalMs;
     state.counters["longest_step_ms"] = longestMs;
+    state.counters["longest_before_frame_ms"] = longestBeforeFrameMs;
     state.counters["paint_ms"] = paintMs;
     state.counters["us_per_note"] = 1000.0 * totalMs / notes;
 }
@@ -90,7 +92,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
     nvbench::ensureGuiEnvironment();
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
-    double totalMs = 0.0, longestMs = 0.0, paintMs = 0.0;
+    double totalMs = 0.0, longestMs = 0.0, longestBeforeFrameMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
     {
@@ -118,6 +120,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
             std::this_thread::yield();
         }
 
+        longestBeforeFrameMs = longestMs;
         paintMs = paintStep (longestMs, editor->roll, frame);
 
         totalMs = nowMs() - start;
@@ -127,7 +130,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    report (state, totalMs, longestMs, paintMs);
+    report (state, totalMs, longestMs, longestBeforeFrameMs, paintMs);
 }
 BENCHMARK (BM_ImportRepeatedNoteOnsThroughTheWindow)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
@@ -138,7 +141,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
     const juce::StringArray files { file.getFullPathName() };
-    double totalMs = 0.0, longestMs = 0.0, paintMs = 0.0;
+    double totalMs = 0.0, longestMs = 0.0, longestBeforeFrameMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
     {
@@ -176,6 +179,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
             std::this_thread::yield();
         }
 
+        longestBeforeFrameMs = longestMs;
         paintMs = paintStep (longestMs, *roll, frame);
 
         totalMs = nowMs() - start;
@@ -185,7 +189,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    report (state, totalMs, longestMs, paintMs);
+    report (state, totalMs, longestMs, longestBeforeFrameMs, paintMs);
 }
 BENCHMARK (BM_DropRepeatedNoteOnsOnTheRoll)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
