@@ -127,8 +127,8 @@ public:
     void insert (std::initializer_list<int> idsToAdd) { insert (idsToAdd.begin(), idsToAdd.end()); }
 
     /** Makes the set hold exactly these ids, given rising and unique: the bulk fill of Select All
-        or a drop. The block is reused when it is large enough, so selecting the same notes again
-        takes no memory. */
+        or a drop. A copy reuses the block held when it is large enough, so selecting the same
+        notes again takes no memory; a moved vector becomes the block. */
     void assignRising (const std::vector<int>& risingIds) { ids.assign (risingIds.begin(), risingIds.end()); }
     void assignRising (std::vector<int>&& risingIds) noexcept { ids = std::move (risingIds); }
 
