@@ -10,11 +10,13 @@
 // The message thread is played by this thread: it runs the window's posted calls and ticks as a
 // message loop would, while the reading threads work. Each counter is per run: total_ms is what
 // the musician waits for, longest_step_ms the longest single stretch the message thread was held
-// (the window frozen), paint_ms the frame that shows the notes alone, us_per_note the total over
-// the notes (flat from 10 k to 300 k when the path is linear).
+// (the window frozen), paint_ms the frame that shows the notes alone, longest_before_frame_ms the
+// longest stretch before that frame (taking the notes in and selecting them), us_per_note the total
+// over the notes (flat from 10 k to 300 k when the path is linear).
 //
 // - The frames after a drop: the pile of notes at one spot scrolled through time, all selected,
-//   and dragged, each timed as the musician waits for it, the event and the frame it shows.
+//   dragged, and boxed with the Select tool, each timed as the musician waits for it, the event
+//   and the frame it shows.
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "model/NoteStore.h"
@@ -75,11 +77,12 @@ double paintStep (double& longestMs, juce::Component& component, juce::Image& fr
     return nowMs() - start;
 }
 
-void report (benchmark::State& state, double totalMs, double longestMs, double paintMs)
+void report (benchmark::State& state, double totalMs, double longestMs, double longestBeforeFrameMs, double paintMs)
 {
     const auto notes = (double) state.range (0);
     state.counters["total_ms"] = totalMs;
     state.counters["longest_step_ms"] = longestMs;
+    state.counters["longest_before_frame_ms"] = longestBeforeFrameMs;
     state.counters["paint_ms"] = paintMs;
     state.counters["us_per_note"] = 1000.0 * totalMs / notes;
 }
@@ -89,7 +92,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
     nvbench::ensureGuiEnvironment();
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
-    double totalMs = 0.0, longestMs = 0.0, paintMs = 0.0;
+    double totalMs = 0.0, longestMs = 0.0, longestBeforeFrameMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
     {
@@ -117,6 +120,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
             std::this_thread::yield();
         }
 
+        longestBeforeFrameMs = longestMs;
         paintMs = paintStep (longestMs, editor->roll, frame);
 
         totalMs = nowMs() - start;
@@ -126,7 +130,7 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    report (state, totalMs, longestMs, paintMs);
+    report (state, totalMs, longestMs, longestBeforeFrameMs, paintMs);
 }
 BENCHMARK (BM_ImportRepeatedNoteOnsThroughTheWindow)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
@@ -137,7 +141,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
     const juce::StringArray files { file.getFullPathName() };
-    double totalMs = 0.0, longestMs = 0.0, paintMs = 0.0;
+    double totalMs = 0.0, longestMs = 0.0, longestBeforeFrameMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
     {
@@ -175,6 +179,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
             std::this_thread::yield();
         }
 
+        longestBeforeFrameMs = longestMs;
         paintMs = paintStep (longestMs, *roll, frame);
 
         totalMs = nowMs() - start;
@@ -184,7 +189,7 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
         state.ResumeTiming();
     }
 
-    report (state, totalMs, longestMs, paintMs);
+    report (state, totalMs, longestMs, longestBeforeFrameMs, paintMs);
 }
 BENCHMARK (BM_DropRepeatedNoteOnsOnTheRoll)
     ->Arg (10000)->Arg (30000)->Arg (100000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);
@@ -194,11 +199,13 @@ void BM_FramesAfterDroppingRepeatedNoteOns (benchmark::State& state)
     constexpr int kScrollFrames = 8;
     // Each step of a drag moves the whole pile: a few tell what one costs.
     constexpr int kDragFrames = 3;
+    constexpr int kBoxFrames = 3;
     nvbench::ensureGuiEnvironment();
     const auto notes = (int) state.range (0);
     const auto file = repeatedNoteOnsFile (notes);
     const juce::StringArray files { file.getFullPathName() };
-    double scrollMs = 0.0, selectAllMs = 0.0, dragMs = 0.0, releaseMs = 0.0, unused = 0.0;
+    double scrollMs = 0.0, selectAllMs = 0.0, dragMs = 0.0, releaseMs = 0.0, boxSelectMs = 0.0, unused = 0.0;
+    double boxSelected = 0.0;
 
     for (auto _ : state)
     {
@@ -252,6 +259,23 @@ void BM_FramesAfterDroppingRepeatedNoteOns (benchmark::State& state)
 
         releaseMs = frameAfter ([&] { mouse.release (pile.x + 4.0f * kDragFrames, pile.y); });
 
+        // A box drawn with the Select tool from empty grid over the whole pile: each step of the
+        // drag selects every note in the box afresh.
+        roll->tools.currentTool = RollToolState::selectTool;
+        const auto& moved = roll->noteCache.back();
+        const juce::Point<float> boxFrom (roll->beatToX (moved.startBeat) - 40.0f, roll->pitchToY (moved.noteNumber) - 40.0f);
+        boxSelectMs = frameAfter ([&] { mouse.press (boxFrom.x, boxFrom.y); });
+
+        for (int i = 1; i <= kBoxFrames; ++i)
+            boxSelectMs = std::max (boxSelectMs, frameAfter ([&] {
+                mouse.drag (boxFrom.x + 40.0f * (float) i, boxFrom.y + 40.0f * (float) i);
+            }));
+
+        boxSelectMs = std::max (boxSelectMs, frameAfter ([&] {
+            mouse.release (boxFrom.x + 40.0f * kBoxFrames, boxFrom.y + 40.0f * kBoxFrames);
+        }));
+        boxSelected = (double) roll->selection.selectedNoteIds.size();
+
         state.PauseTiming();
         roll.reset();
         state.ResumeTiming();
@@ -262,6 +286,8 @@ void BM_FramesAfterDroppingRepeatedNoteOns (benchmark::State& state)
     state.counters["select_all_ms"] = selectAllMs;
     state.counters["drag_ms"] = dragMs;
     state.counters["release_ms"] = releaseMs;
+    state.counters["box_select_ms"] = boxSelectMs;
+    state.counters["box_selected"] = boxSelected;
 }
 BENCHMARK (BM_FramesAfterDroppingRepeatedNoteOns)
     ->Arg (30000)->Arg (300000)->Iterations (1)->Unit (benchmark::kMillisecond);

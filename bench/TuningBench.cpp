@@ -20,7 +20,7 @@ void BM_ApplyTuningToNotes (benchmark::State& state)
     {
         state.PauseTiming();
         NoteStore store;
-        std::set<int> ids;
+        NoteIdSet ids;
 
         for (int i = 0; i < kNotes; ++i)
         {

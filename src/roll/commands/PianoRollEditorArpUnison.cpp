@@ -52,7 +52,7 @@ void PianoRollEditor::openArpDialog()
 
         // All sources out in one publication.
         std::vector<Note> none;
-        noteStore->replaceNotesById (session.sourceIds, none);
+        noteStore->replaceNotesById ({ session.sourceIds.begin(), session.sourceIds.end() }, none);
 
         session.storeVersion = noteStore->getVersion();
     };

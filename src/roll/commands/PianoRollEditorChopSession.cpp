@@ -381,7 +381,7 @@ void PianoRollEditor::bakeChop()
     rememberChopSettings (tools, *dialog);
     recordChopUndo (*this, *noteStore);
 
-    std::set<int> newIds;
+    NoteIdSet newIds;
 
     for (const auto& saved : sessions.chop.savedNotes)
     {

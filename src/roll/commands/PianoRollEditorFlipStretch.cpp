@@ -15,7 +15,7 @@ constexpr double kMinStretchedLength = 0.01;
 constexpr double kNoStartYet = 1e9;
 
 /** Copies of the selected notes, in store order. */
-std::vector<Note> workingSet (const NoteStore& store, const std::set<int>& ids)
+std::vector<Note> workingSet (const NoteStore& store, const NoteIdSet& ids)
 {
     std::vector<Note> working;
 

@@ -150,7 +150,7 @@ void PianoRollEditor::quickChop()
     for (int k = 0; n >= 1 && k <= n; ++k)
         u.push_back (table.positionOf (table.total() * k / n));
 
-    std::set<int> newIds;
+    NoteIdSet newIds;
     const auto add = [this, &newIds] (Note piece) { newIds.insert (noteStore->addNoteWithData (std::move (piece))); };
 
     for (const auto& source : noteCache)

@@ -57,10 +57,13 @@ void PianoRollEditor::openTuneDialog()
     if (! mayOpenTransformDialog (TransformDialogKind::tuning))
         return;
 
-    std::set<int> targetIds = selection.selectedNoteIds;
+    auto targetIds = selection.selectedNoteIds;
+    std::vector<int> pointOwners;
 
     for (const auto& [id, index] : selection.selectedPoints)
-        targetIds.insert (id);
+        pointOwners.push_back (id);
+
+    targetIds.insert (pointOwners.begin(), pointOwners.end());
 
     auto targets = std::make_shared<std::vector<Note>>();
 
@@ -102,7 +105,7 @@ void PianoRollEditor::openTuneDialog()
     openTransformSession (std::move (steps));
 }
 
-void PianoRollEditor::applyTuning (const std::set<int>& noteIds, const std::set<std::pair<int, int>>& points,
+void PianoRollEditor::applyTuning (const NoteIdSet& noteIds, const std::set<std::pair<int, int>>& points,
                                    const std::vector<Note>& targetNotes)
 {
     auto* dialog = tuneDialogIn (dialogs.tuneDialog);
@@ -277,10 +280,13 @@ void PianoRollEditor::reapplyLastTuning()
     if (! last.applied)
         return;
 
-    std::set<int> ids = selection.selectedNoteIds;
+    auto ids = selection.selectedNoteIds;
+    std::vector<int> pointOwners;
 
     for (const auto& point : selection.selectedPoints)
-        ids.insert (point.first);
+        pointOwners.push_back (point.first);
+
+    ids.insert (pointOwners.begin(), pointOwners.end());
 
     if (ids.empty())
         return;
@@ -320,7 +326,7 @@ void PianoRollEditor::makePanelEditor (std::unique_ptr<juce::TextEditor>& slot, 
     slot = std::move (editor);
 }
 
-void PianoRollEditor::openSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes)
+void PianoRollEditor::openSetPitchPanel (const std::set<std::pair<int, int>>& points, const NoteIdSet& notes)
 {
     ++commandRequests.setPitchPanel;
     commandRequests.setPitchPoints = points;

@@ -65,7 +65,7 @@ juce::PopupMenu RollMenuAnswers::buildDesignLaneMenu (const PianoRollEditor& rol
     return menu;
 }
 
-void RollMenuAnswers::handleDesignLaneMenu (PianoRollEditor& roll, int noteId, const std::set<int>& selectedIds, int item)
+void RollMenuAnswers::handleDesignLaneMenu (PianoRollEditor& roll, int noteId, const NoteIdSet& selectedIds, int item)
 {
     if (item <= 0)
         return;
@@ -84,7 +84,7 @@ void RollMenuAnswers::handleDesignLaneMenu (PianoRollEditor& roll, int noteId, c
     roll.repaintRoll();
 }
 
-void RollMenuAnswers::showDesignLaneMenu (PianoRollEditor& roll, int noteId, const std::set<int>& selectedIds,
+void RollMenuAnswers::showDesignLaneMenu (PianoRollEditor& roll, int noteId, const NoteIdSet& selectedIds,
                                           juce::Point<int> screenPosition)
 {
     roll.syncCcLanes();

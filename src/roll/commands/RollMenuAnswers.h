@@ -1,8 +1,9 @@
 #pragma once
 
+#include "model/NoteIdSet.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <set>
 #include <vector>
 
 class NoteStore;
@@ -24,8 +25,8 @@ void handleGhostNoteMenu (PianoRollEditor& roll, int noteId, int item);
 juce::PopupMenu buildDesignLaneMenu (const PianoRollEditor& roll, int currentLaneId);
 /** The picked lane becomes the expression lane of the panel's note and of the selected notes,
     one undo step; the panel's "Default" switch turns off. Shown by the panel's "CC Lane: " row. */
-void handleDesignLaneMenu (PianoRollEditor& roll, int noteId, const std::set<int>& selectedIds, int item);
-void showDesignLaneMenu (PianoRollEditor& roll, int noteId, const std::set<int>& selectedIds,
+void handleDesignLaneMenu (PianoRollEditor& roll, int noteId, const NoteIdSet& selectedIds, int item);
+void showDesignLaneMenu (PianoRollEditor& roll, int noteId, const NoteIdSet& selectedIds,
                          juce::Point<int> screenPosition);
 
 /** "Set Pitch": asks for a pitch ("G#5", "C4 +40", "Eb3 -20"), prefilled with the first note's. */

@@ -91,7 +91,7 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
 
     auto selectionPlusNote = selected;
     selectionPlusNote.insert (noteId);
-    const std::set<int> selectionOrNote = selected.empty() ? std::set<int> { noteId } : selected;
+    const NoteIdSet selectionOrNote = selected.empty() ? NoteIdSet { noteId } : selected;
 
     const auto makeSelected = [&]
     {
@@ -110,7 +110,7 @@ void PianoRollEditor::handleNoteMenuResult (const NoteMenuContext& context, int 
 
     const auto selectNew = [&] (const std::vector<int>& ids)
     {
-        sel.selectedNoteIds = std::set<int> (ids.begin(), ids.end());
+        sel.selectedNoteIds = NoteIdSet (ids.begin(), ids.end());
         sel.focusNoteId = ids.empty() ? -1 : *std::min_element (ids.begin(), ids.end());
     };
 

@@ -69,7 +69,7 @@ std::vector<Note> stepsOfCurve (const Note& source)
 }
 } // namespace
 
-void RollSelectionCommands::convertToStandardMidi (PianoRollEditor& roll, const std::set<int>& noteIds)
+void RollSelectionCommands::convertToStandardMidi (PianoRollEditor& roll, const NoteIdSet& noteIds)
 {
     auto& store = *roll.noteStore;
     auto& selection = roll.selection;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <set>
+#include "model/NoteIdSet.h"
 
 class PianoRollEditor;
 
@@ -10,7 +10,7 @@ namespace RollSelectionCommands
 {
 /** Replaces every given note that has a pitch curve by plain notes stepping through the semitones
     its curve passes, and selects them; one undo step. */
-void convertToStandardMidi (PianoRollEditor& roll, const std::set<int>& noteIds);
+void convertToStandardMidi (PianoRollEditor& roll, const NoteIdSet& noteIds);
 
 /** Opens the Note Design panel on the note's colours (the theme's accent and its darker shade
     for a note without its own); the panel edits that note and the selected ones. */

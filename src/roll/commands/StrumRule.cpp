@@ -87,7 +87,7 @@ void strumChord (NoteStore& store, std::vector<StrumRecord> chord, double amount
 }
 } // namespace
 
-void strumNotes (NoteStore& store, NoteListView notes, const std::set<int>& selectedIds, double amount,
+void strumNotes (NoteStore& store, NoteListView notes, const NoteIdSet& selectedIds, double amount,
                  int direction, bool keepEnd, const CurvePointList& curve, std::int32_t seed)
 {
     if (selectedIds.empty() || amount < kMinAmount)

@@ -2,10 +2,10 @@
 
 #include "model/CurvePoint.h"
 #include "model/Note.h"
+#include "model/NoteIdSet.h"
 #include "model/NoteListView.h"
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 class NoteStore;
@@ -16,5 +16,5 @@ class NoteStore;
     at repeatable random offsets (2, from the seed). A curve reshapes the spacing. With keepEnd each
     end stays (lengths never under 1/32 beat), else each length. Every note is written from its
     state in `notes` through the store's span operation; single notes are not touched. */
-void strumNotes (NoteStore& store, NoteListView notes, const std::set<int>& selectedIds, double amount,
+void strumNotes (NoteStore& store, NoteListView notes, const NoteIdSet& selectedIds, double amount,
                  int direction, bool keepEnd, const CurvePointList& curve, std::int32_t seed);

@@ -110,7 +110,7 @@ void VisualizerWindows::closeAllVisualizers()
         onChange();
 }
 
-void VisualizerWindows::lockNewestToSelection (NoteListView noteCopy, const std::set<int>& selectedNoteIds)
+void VisualizerWindows::lockNewestToSelection (NoteListView noteCopy, const NoteIdSet& selectedNoteIds)
 {
     if (windows.empty() || selectedNoteIds.empty())
         return;
@@ -182,7 +182,7 @@ std::vector<GrooveOnset> VisualizerWindows::onsetsBetween (NoteListView noteCopy
 }
 
 Oscilloscope::FocusedNote VisualizerWindows::focusedNote (NoteListView noteCopy, int focusedNoteId,
-                                                          const std::set<int>& selectedNoteIds)
+                                                          const NoteIdSet& selectedNoteIds)
 {
     if (focusedNoteId >= 0)
         if (const auto* note = findNote (noteCopy, focusedNoteId))

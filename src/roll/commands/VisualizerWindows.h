@@ -2,13 +2,13 @@
 
 #include "editor/Oscilloscope.h"
 #include "model/Note.h"
+#include "model/NoteIdSet.h"
 #include "model/NoteListView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 class NorvalentoAudioProcessor;
@@ -59,7 +59,7 @@ public:
 
     /** The visualizer key's second step: the newest window locks to the first (smallest)
         selected note, with its base pitch when it is in the note copy. */
-    void lockNewestToSelection (NoteListView noteCopy, const std::set<int>& selectedNoteIds);
+    void lockNewestToSelection (NoteListView noteCopy, const NoteIdSet& selectedNoteIds);
 
     /** The roll's tick: every window that shows one note (pitch source MIDI) shows the focused
         note, with its base pitch when it is in the note copy; nothing for -1. */
@@ -85,7 +85,7 @@ public:
     /** The focused note when it is in the copy, else the smallest selected id when that one is,
         else {-1, -1}. */
     static Oscilloscope::FocusedNote focusedNote (NoteListView noteCopy, int focusedNoteId,
-                                                  const std::set<int>& selectedNoteIds);
+                                                  const NoteIdSet& selectedNoteIds);
 
     static void postToMessageThread (std::function<void()> task);
 

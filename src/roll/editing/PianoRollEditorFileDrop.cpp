@@ -13,7 +13,6 @@
 #include "model/NoteStore.h"
 #include "platform/RegularFile.h"
 #include "roll/editing/DroppedNotesRead.h"
-#include "roll/view/state/SelectedIds.h"
 
 #include <algorithm>
 #include <vector>
@@ -317,6 +316,6 @@ void PianoRollEditor::addPreparedDrop (PreparedNotes&& prepared, std::unique_ptr
     if (! std::is_sorted (ids.begin(), ids.end()))
         std::sort (ids.begin(), ids.end());
 
-    selectExactly (selection.selectedNoteIds, ids);
     selection.focusNoteId = ids.empty() ? -1 : ids.front();
+    selection.selectedNoteIds.assignRising (std::move (ids));
 }

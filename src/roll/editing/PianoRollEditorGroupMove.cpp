@@ -84,7 +84,7 @@ void PianoRollEditor::duplicateGroupMoveNotes()
     noteStore->pushUndo();
 
     std::map<int, RollSelectionEditState::Placement> copies;
-    std::set<int> copyIds;
+    NoteIdSet copyIds;
     const auto sources = noteCache;
 
     noteStore->beginBatch();
@@ -146,7 +146,7 @@ bool PianoRollEditor::dragGroupMove (const RollPress& press)
     // The moved notes retune together: one publication for the whole move.
     if (scale.tuningSnapEnabled && ! isPitchDivisionActive())
     {
-        std::set<int> movedIds;
+        NoteIdSet movedIds;
 
         for (const auto& entry : s.groupMoveSnapshot)
             movedIds.insert (movedIds.end(), entry.first);

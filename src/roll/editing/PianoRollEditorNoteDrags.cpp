@@ -421,7 +421,7 @@ bool PianoRollEditor::dragDuplicate (const RollPress&, float dx, float dy)
     noteStore->pushUndo();
 
     const auto sources = noteCache;
-    std::set<int> copies;
+    NoteIdSet copies;
     noteStore->beginBatch();
 
     for (const auto& source : sources)

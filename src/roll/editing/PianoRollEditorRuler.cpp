@@ -5,6 +5,7 @@
 #include "roll/editing/RollPress.h"
 
 #include <cmath>
+#include <vector>
 
 // Presses in the ruler between the top strip and the grid: the loop end and the wrap start, the
 // markers of the cue selected in the MIDI Triggers dialog, a time range of notes, or the playhead
@@ -318,14 +319,18 @@ void PianoRollEditor::releaseRulerRange (const RollPress&)
         selection.selectedNoteIds.clear();
         selection.focusNoteId = -1;
 
+        std::vector<int> inRange;
+
         for (const auto& note : noteCache)
             if (note.startBeat < end && start < note.startBeat + note.lengthBeats)
             {
-                selection.selectedNoteIds.insert (note.id);
+                inRange.push_back (note.id);
 
                 if (selection.focusNoteId < 0)
                     selection.focusNoteId = note.id;
             }
+
+        selection.selectedNoteIds.insert (inRange.begin(), inRange.end());
     }
 
     repaintRoll();

@@ -293,6 +293,9 @@ void PianoRollEditor::selectNotesInBox (float x1, float y1, float x2, float y2, 
     const double firstBeat = g.xToBeat (left);
     const double lastBeat = g.xToBeat (right);
 
+    // Gathered first and added in one merge: a box over a large sketch may take every note.
+    std::vector<int> inside;
+
     for (const auto& note : noteCache)
     {
         // Ghost notes are shown for reference and are never picked up by a box.
@@ -300,8 +303,10 @@ void PianoRollEditor::selectNotesInBox (float x1, float y1, float x2, float y2, 
             continue;
 
         if (boxTouchesNote (DrawnNote (g, note), left, top, right, bottom))
-            selection.selectedNoteIds.insert (note.id);
+            inside.push_back (note.id);
     }
+
+    selection.selectedNoteIds.insert (inside.begin(), inside.end());
 
     selection.focusNoteId = selection.selectedNoteIds.empty() ? -1 : *selection.selectedNoteIds.begin();
 }

@@ -367,7 +367,7 @@ void PianoRollEditor::releaseGroupMoveAndTransforms()
         // The moved notes retune together: one publication for the whole move.
         if (scale.tuningSnapEnabled && ! isPitchDivisionActive())
         {
-            std::set<int> movedIds;
+            NoteIdSet movedIds;
 
             for (const auto& entry : s.groupMoveSnapshot)
                 movedIds.insert (movedIds.end(), entry.first);

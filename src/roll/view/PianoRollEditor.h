@@ -467,7 +467,7 @@ public:
     NoteDesignEdit noteDesignEdit;
     // Openers the menus share; each call is counted in commandRequests (joinPoints and
     // openPitchSimplify are the keys' too, below).
-    void openSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes);
+    void openSetPitchPanel (const std::set<std::pair<int, int>>& points, const NoteIdSet& notes);
     void openTunePointsDialog();
     void saveSelectionAsPattern();
 
@@ -1116,7 +1116,7 @@ public:
 
     // Tuning and Set Pitch (roll/commands/PianoRollEditorTuneSessions.cpp).
     /** The Tune dialog's apply: the notes retuned whole, the points of other notes one by one. */
-    void applyTuning (const std::set<int>& noteIds, const std::set<std::pair<int, int>>& points,
+    void applyTuning (const NoteIdSet& noteIds, const std::set<std::pair<int, int>>& points,
                       const std::vector<Note>& targetNotes);
     void cancelTuning();
     void applyTunePoints (const std::set<std::pair<int, int>>& points);
@@ -1980,7 +1980,7 @@ public:
     void fadeBanner();
 
     /** Retunes the notes to the active tuning while tuning snap is on in 12-TET. */
-    void snapNoteToTuning (const std::set<int>& ids);
+    void snapNoteToTuning (const NoteIdSet& ids);
     /** snapNoteToTuning for one note. */
     void snapNoteIdToTuning (int noteId);
     /** The Tuning Snap card: the menus toggle it; closing forgets the tunings it listed. */

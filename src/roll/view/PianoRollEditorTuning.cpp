@@ -53,7 +53,7 @@ void PianoRollEditor::loadActiveTuning()
     }
 }
 
-void PianoRollEditor::snapNoteToTuning (const std::set<int>& ids)
+void PianoRollEditor::snapNoteToTuning (const NoteIdSet& ids)
 {
     // An equal division of its own already is the tuning.
     if (isPitchDivisionActive() || ! scale.tuningSnapEnabled || ids.empty())

@@ -87,7 +87,7 @@ void applyGroove (std::vector<Note>& notes, const GrooveSettings& settings, bool
 }
 
 void writeGroovedNotes (NoteStore& store, const std::vector<Note>& straight, const GrooveSettings& settings,
-                        const std::set<int>* targets)
+                        const NoteIdSet* targets)
 {
     store.beginBatch();
 

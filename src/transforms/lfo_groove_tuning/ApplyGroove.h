@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteIdSet.h"
 #include "transforms/lfo_groove_tuning/GrooveSettings.h"
 
-#include <set>
 #include <vector>
 
 class NoteStore;
@@ -29,4 +29,4 @@ GroovedTiming grooveTiming (const Note& note, const GrooveSettings& settings, bo
     velocity change, so the notes' curves stay shared and notes the groove leaves in place are not
     written at all. */
 void writeGroovedNotes (NoteStore& store, const std::vector<Note>& straight, const GrooveSettings& settings,
-                        const std::set<int>* targets);
+                        const NoteIdSet* targets);

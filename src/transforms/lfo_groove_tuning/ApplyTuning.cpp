@@ -10,7 +10,7 @@ constexpr double kCentsPerSemitone = 100.0;
 constexpr double kNoOffset = 1e-4;   // semitones: an offset this small leaves a note alone
 } // namespace
 
-void applyTuningToNotes (NoteStore& store, const std::set<int>& noteIds, const Tuning& tuning, bool fixedRoot, int root,
+void applyTuningToNotes (NoteStore& store, const NoteIdSet& noteIds, const Tuning& tuning, bool fixedRoot, int root,
                          double referenceHz)
 {
     std::vector<Note> selection;

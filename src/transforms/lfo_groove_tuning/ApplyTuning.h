@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/NoteIdSet.h"
 #include "transforms/lfo_groove_tuning/Tuning.h"
 
-#include <set>
 
 class NoteStore;
 
@@ -12,5 +12,5 @@ class NoteStore;
     semitone's cents. The root is root (0..11) when fixedRoot is set or the tuning does not depend
     on one, else the lowest pitch class sounding among the retuned notes at the note's start or the
     point's beat. Ids that are gone are skipped. Records no undo: the caller pushes one first. */
-void applyTuningToNotes (NoteStore& store, const std::set<int>& noteIds, const Tuning& tuning, bool fixedRoot, int root,
+void applyTuningToNotes (NoteStore& store, const NoteIdSet& noteIds, const Tuning& tuning, bool fixedRoot, int root,
                          double referenceHz);

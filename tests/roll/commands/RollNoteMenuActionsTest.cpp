@@ -11,7 +11,7 @@ namespace nvtest
 class RollNoteMenuActions : public RollNoteMenuFixture
 {
 public:
-    std::vector<double> startsOf (const std::set<int>& ids)
+    std::vector<double> startsOf (const NoteIdSet& ids)
     {
         std::vector<double> starts;
 

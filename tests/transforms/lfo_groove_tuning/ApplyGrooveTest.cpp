@@ -111,7 +111,7 @@ TEST (ApplyGroove, ThePreviewWritesOnlyTimingAndLeavesUnmovedNotesShared)
     g.accent = 1.0f;
     g.tail = 0.0f;
     const double shift = 0.6f / 3.0 * 0.5;
-    const std::set<int> targets { offbeatId, downbeatId };
+    const NoteIdSet targets { offbeatId, downbeatId };
     writeGroovedNotes (store, straight, g, &targets);
 
     EXPECT_EQ (store.getVersion(), versionBefore + 1) << "one publication for the whole preview";

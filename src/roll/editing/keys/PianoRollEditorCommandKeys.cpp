@@ -8,7 +8,6 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/editing/keys/RollKeyMatch.h"
 #include "roll/panels/stamps/StampPlacement.h"
-#include "roll/view/state/SelectedIds.h"
 #include "transforms/QuantizeDialog.h"
 
 #include <algorithm>
@@ -79,7 +78,7 @@ bool PianoRollEditor::keyRunsHistoryOrSelection (const juce::KeyPress& key)
                 std::sort (ids.begin(), ids.end());
 
             ids.erase (std::unique (ids.begin(), ids.end()), ids.end());
-            selectExactly (selection.selectedNoteIds, ids);
+            selection.selectedNoteIds.assignRising (std::move (ids));
 
             if (! noteCache.empty())
                 selection.focusNoteId = noteCache.front().id;

@@ -162,7 +162,7 @@ bool PianoRollEditor::keyScrollsOrTransposes (const juce::KeyPress& key)
 
 void PianoRollEditor::transposeByKey (bool up, bool octave)
 {
-    std::set<int> targets = selection.selectedNoteIds;
+    auto targets = selection.selectedNoteIds;
 
     if (selection.focusNoteId >= 0)
         targets.insert (selection.focusNoteId);

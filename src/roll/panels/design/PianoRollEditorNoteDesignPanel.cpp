@@ -496,7 +496,7 @@ NoteDesignPanelInput::PressOutcome NoteDesignPanelInput::pressExpressionTab (Pia
 
     if (l.ccLaneRow.contains (at))
     {
-        const std::set<int> others (affected.begin(), affected.end());
+        const NoteIdSet others (affected.begin(), affected.end());
         RollMenuAnswers::showDesignLaneMenu (roll, note->id, others, roll.localPointToGlobal (at.toInt()));
         return PressOutcome::handledQuietly;
     }

@@ -50,7 +50,7 @@ void PianoRollEditor::placePatternStamp (double beat, int pitch)
 
     noteStore->pushUndo();
     noteStore->beginBatch();
-    std::set<int> created;
+    NoteIdSet created;
 
     for (const auto& source : pattern->notes)
     {

@@ -127,7 +127,7 @@ void PianoRollEditor::onSelectionMenuResult (int result, int noteId)
         case Item::saveAsPattern:       saveSelectionAsPattern(); break;
 
         case Item::convertToStandardMidi:
-            RollSelectionCommands::convertToStandardMidi (*this, std::set<int> (ids.begin(), ids.end()));
+            RollSelectionCommands::convertToStandardMidi (*this, NoteIdSet (ids.begin(), ids.end()));
             break;
 
         default:

@@ -113,7 +113,7 @@ RollKeyboard::PitchSet RollKeyboard::soundingPitches (NoteListView notes, const 
 }
 
 int RollKeyboard::tuningRootPitchClass (NoteListView notes, int focusNoteId,
-                                        const std::set<int>& selectedNoteIds)
+                                        const NoteIdSet& selectedNoteIds)
 {
     if (focusNoteId >= 0)
     {

@@ -2,6 +2,7 @@
 
 #include "model/CustomNoteSetting.h"
 #include "model/Note.h"
+#include "model/NoteIdSet.h"
 #include "model/NoteListView.h"
 #include "transforms/lfo_groove_tuning/Tuning.h"
 
@@ -10,7 +11,6 @@
 #include <array>
 #include <bitset>
 #include <optional>
-#include <set>
 #include <vector>
 
 /** The keyboard column's decisions as plain functions: which rows are in view, what each row is
@@ -45,7 +45,7 @@ PitchSet soundingPitches (NoteListView notes, const std::vector<double>& positio
 
 /** The tuning root's pitch class: the focus note's class (0 when it is gone); else the lowest
     selected note's class; else 0. */
-int tuningRootPitchClass (NoteListView notes, int focusNoteId, const std::set<int>& selectedNoteIds);
+int tuningRootPitchClass (NoteListView notes, int focusNoteId, const NoteIdSet& selectedNoteIds);
 
 /** The text after a row's name in tuning mode: the just ratio of the row's step above the root
     (its cents from the tuning's table), or empty. */

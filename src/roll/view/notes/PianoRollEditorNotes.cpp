@@ -217,9 +217,9 @@ private:
     /** Past this many steps forward a search is cheaper. */
     static constexpr int kSteps = 8;
 
-    const std::set<int>& selected;
+    const NoteIdSet& selected;
     const int focus;
-    std::set<int>::const_iterator at;
+    NoteIdSet::const_iterator at;
     int lastId = std::numeric_limits<int>::min();
 };
 

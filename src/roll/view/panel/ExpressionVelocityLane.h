@@ -1,13 +1,13 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteIdSet.h"
 #include "model/NoteListView.h"
 #include "roll/view/RollGeometry.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
-#include <set>
 #include <vector>
 
 /** The velocity lane's decisions: which sticks stand where with which value, and which note a
@@ -23,7 +23,7 @@ struct Inputs
     /** Release mode: sticks show release velocities. */
     bool releaseMode = false;
     int focusNoteId = -1;
-    const std::set<int>* selectedNoteIds = nullptr;
+    const NoteIdSet* selectedNoteIds = nullptr;
 
     bool isSelected (int noteId) const noexcept;
 };

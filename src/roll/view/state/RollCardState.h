@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "model/NoteIdSet.h"
 #include "transforms/lfo_groove_tuning/Tuning.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -28,7 +29,7 @@ struct RollCardState
     std::unique_ptr<juce::TextEditor> setPitchNoteEditor, setPitchFrequencyEditor, setPitchReferenceEditor;
     /** What Set Pitch sets: (note id, point index) pairs and whole notes. */
     std::set<std::pair<int, int>> setPitchTargetPoints;
-    std::set<int> setPitchTargetNotes;
+    NoteIdSet setPitchTargetNotes;
     /** The card's reference (A4, Hz) and the pitch it showed when it opened (fractional MIDI). */
     double setPitchReferenceHz = 440.0;
     double setPitchCurrentPitch = 60.0;
@@ -94,5 +95,5 @@ struct RollCommandRequests
     int setPitchPanel = 0, tunePoints = 0, saveAsPattern = 0;
     /** What the last Set Pitch opening named: pitch points, or notes. */
     std::set<std::pair<int, int>> setPitchPoints;
-    std::set<int> setPitchNotes;
+    NoteIdSet setPitchNotes;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteIdSet.h"
 #include "transforms/PointSelection.h"
 
 #include <set>
@@ -12,7 +13,7 @@ struct RollSelectionState
 {
     /** The primary selection; a note counts as selected when it is this one or in selectedNoteIds. */
     int focusNoteId = -1;
-    std::set<int> selectedNoteIds;
+    NoteIdSet selectedNoteIds;
     /** Selected pitch points as (note id, point index). */
     PointSelection selectedPoints;
     /** Selected pitch-curve segments as (note id, index of the segment's first point). */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Note.h"
+#include "model/NoteIdSet.h"
 #include "roll/commands/LastTuning.h"
 #include "roll/commands/RampRule.h"
 #include "roll/commands/SessionReverts.h"
@@ -19,7 +20,7 @@ struct RollSessionState
     struct Arpeggiator
     {
         std::vector<Note> savedNotes;
-        std::set<int> sourceIds;
+        NoteIdSet sourceIds;
         std::vector<int> previewIds;
         /** The store's version after the session's own last change (opening or preview). */
         std::uint64_t storeVersion = 0;
@@ -75,7 +76,7 @@ struct RollSessionState
         std::vector<Note> degrooved;
         /** False: the whole track, the groove live while editing; true: only the target notes. */
         bool applyToSelection = false;
-        std::set<int> targetIds;
+        NoteIdSet targetIds;
         /** The live groove when the edit began. */
         GrooveSettings savedGroove;
         bool active = false;
