@@ -54,7 +54,7 @@ TEST (StandaloneSynthBrowserRun, PrintsWhereItPresses)
                               pane.button.getCentre().roundToInt(),
                               run.inEditor (page, page.deepScanButton.getBounds().getCentre()),
                               run.inEditor (page, question.getConfirmButtonBounds().getCentre().roundToInt()),
-                              run.inEditor (page, page.searchBox.getBounds().getCentre()),
+                              run.inEditor (page, page.searchBox->getBounds().getCentre()),
                               run.inEditor (page, page.gearButton.getBounds().getCentre()) });
 }
 

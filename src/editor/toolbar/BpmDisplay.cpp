@@ -4,6 +4,7 @@
 #include "editor/toolbar/BpmDisplay.h"
 
 #include "editor/EditorLayout.h"
+#include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/VoiceStyle.h"
 
 #include <algorithm>
@@ -29,21 +30,6 @@ double clampBpm (double bpm) noexcept
 BpmDisplay::BpmDisplay()
     : ToolbarWidget (juce::CharPointer_UTF8 ("Tempo \xe2\x80\x94 click center to link/unlink DAW BPM"))
 {
-    bpmEditor.setMultiLine (false);
-    bpmEditor.setJustification (juce::Justification::centred);
-    bpmEditor.setBorder (juce::BorderSize<int> (0));
-    bpmEditor.setIndents (0, 0);
-    bpmEditor.setInputRestrictions (kMaxTypedCharacters, "0123456789.");
-    bpmEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
-    bpmEditor.setColour (juce::TextEditor::textColourId, kAmber);
-    bpmEditor.setColour (juce::TextEditor::outlineColourId, kAmber);
-    bpmEditor.setColour (juce::TextEditor::focusedOutlineColourId, kAmber);
-    bpmEditor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x66F59E0B));
-    bpmEditor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-    bpmEditor.onReturnKey = [this] { commitInlineEdit (true); };
-    bpmEditor.onEscapeKey = [this] { commitInlineEdit (false); };
-    bpmEditor.onFocusLost = [this] { commitInlineEdit (true); };
-    addChildComponent (bpmEditor);
 }
 
 BpmDisplay::~BpmDisplay()
@@ -235,22 +221,52 @@ void BpmDisplay::startInlineEdit()
     if (area.isEmpty() || area.getWidth() < 34)
         area = { 20, 2, std::max (getWidth() - 40, 0), std::max (getHeight() - 4, 0) };
 
-    bpmEditor.setBounds (area);
-    bpmEditor.applyFontToAllText (VoiceStyle::sairaSemiBold (textFontSize));
-    bpmEditor.setText (editText (shown), false);
-    bpmEditor.setVisible (true);
-    bpmEditor.toFront (true);
-    bpmEditor.grabKeyboardFocus();
-    bpmEditor.selectAll();
+    if (bpmEditor == nullptr)
+    {
+        bpmEditor = std::make_unique<juce::TextEditor>();
+        auto& field = *bpmEditor;
+        field.setMultiLine (false);
+        field.setJustification (juce::Justification::centred);
+        field.setBorder (juce::BorderSize<int> (0));
+        field.setIndents (0, 0);
+        field.setInputRestrictions (kMaxTypedCharacters, "0123456789.");
+        field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
+        field.setColour (juce::TextEditor::textColourId, kAmber);
+        field.setColour (juce::TextEditor::outlineColourId, kAmber);
+        field.setColour (juce::TextEditor::focusedOutlineColourId, kAmber);
+        field.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x66F59E0B));
+        field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+
+        // The field may outlive the display by a turn of the message loop (see commitInlineEdit),
+        // with its focus loss still to be told.
+        const auto commit = [safe = juce::Component::SafePointer<BpmDisplay> (this)] (bool accept)
+        {
+            if (safe != nullptr)
+                safe->commitInlineEdit (accept);
+        };
+        field.onReturnKey = [commit] { commit (true); };
+        field.onEscapeKey = [commit] { commit (false); };
+        field.onFocusLost = [commit] { commit (true); };
+        addAndMakeVisible (field);
+    }
+
+    bpmEditor->setBounds (area);
+    bpmEditor->applyFontToAllText (VoiceStyle::sairaSemiBold (textFontSize));
+    bpmEditor->setText (editText (shown), false);
+    bpmEditor->toFront (true);
+    bpmEditor->grabKeyboardFocus();
+    bpmEditor->selectAll();
 }
 
 void BpmDisplay::commitInlineEdit (bool accept)
 {
-    if (! bpmEditor.isVisible())
+    if (bpmEditor == nullptr)
         return;
 
-    const auto text = bpmEditor.getText();
-    bpmEditor.setVisible (false);
+    // Usually called from the field's own key or focus callback: it leaves now and is deleted on
+    // a later turn of the message loop.
+    const auto text = bpmEditor->getText();
+    removeChildAndDeleteAsync (bpmEditor);
 
     if (accept)
     {

@@ -79,7 +79,7 @@ public:
     void startInlineEdit();
     /** Takes a typed tempo within 20..999 when accepted; drops anything else silently. */
     void commitInlineEdit (bool accept);
-    bool isEditing() const noexcept { return bpmEditor.isVisible(); }
+    bool isEditing() const noexcept { return bpmEditor != nullptr; }
 
     /** The tap pad the menu opens, wired to this display (and harmless once the display is gone). */
     std::unique_ptr<TapTempoComp> makeTapPad();
@@ -107,7 +107,10 @@ public:
 
     /** -1 or +1 while the "−" or "+" zone flashes after a click, else 0. */
     int flashZone = 0;
-    juce::TextEditor bpmEditor;
+    /** The inline editor, only while the tempo is typed: a text box of the framework listens to
+        the pointer over the whole desktop for as long as it exists, hidden or not, and while any
+        does the desktop asks the window system where the pointer is up to fifty times a second. */
+    std::unique_ptr<juce::TextEditor> bpmEditor;
     /** Where the number was last drawn, and its nominal font size then. */
     juce::Rectangle<int> textBounds;
     float textFontSize = 14.0f;

@@ -206,7 +206,11 @@ public:
     std::function<void()> onLoadBuiltInSampler;
     std::function<void()> onHelp;
     juce::TextButton gearButton;
-    juce::TextEditor searchBox;
+    /** The search box, only while the page is visible: a text box of the framework keeps the
+        desktop asking the window system for the pointer for as long as it exists (see BpmDisplay).
+        What was typed waits in searchText while the page is hidden. */
+    std::unique_ptr<juce::TextEditor> searchBox;
+    juce::String searchText;
     std::unique_ptr<ConfirmDialog> deepScanDialog;
     bool deepScanRunning = false;
     bool quickScanRunning = false;
@@ -277,6 +281,8 @@ private:
     void initialiseBrowser();
     void shutDownBrowser();
     void layoutBrowser();
+    /** Makes the search box when the page is shown and deletes it when the page is hidden. */
+    void followSearchBoxToPage();
     void paintBrowserCard (juce::Graphics& g);
     void startDeepScan();
     void quickScanFinished();

@@ -68,25 +68,9 @@ void HostedPluginEditor::initialiseBrowser()
     for (auto* button : { &quickScanButton, &deepScanButton, &helpButton, &browseButton, &gearButton })
         button->setTriggeredOnMouseDown (true);
 
-    searchBox.setMultiLine (false);
-    searchBox.setFont (juce::Font (12.0f));
-    searchBox.applyFontToAllText (juce::Font (12.0f));
-    searchBox.setTextToShowWhenEmpty ("Search plugins...", juce::Colour (0xFF64748B));
-    searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0B1018));
-    searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFE2E8F0));
-    searchBox.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF2A3648));
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xB222C55E));
-    searchBox.onTextChange = [this] { rebuildSynthList(); };
-    searchBox.onEscapeKey = [this]
-    {
-        searchBox.clear();
-        rebuildSynthList();
-    };
-
     addAndMakeVisible (quickScanButton);
     addAndMakeVisible (deepScanButton);
     addAndMakeVisible (helpButton);
-    addAndMakeVisible (searchBox);
     addAndMakeVisible (browseButton);
     addAndMakeVisible (gearButton);
 
@@ -115,14 +99,59 @@ void HostedPluginEditor::shutDownBrowser()
     mpeGuide.reset();
 }
 
+void HostedPluginEditor::followSearchBoxToPage()
+{
+    if (! isVisible())
+    {
+        if (searchBox != nullptr)
+        {
+            searchText = searchBox->getText();
+            searchBox.reset();
+        }
+
+        return;
+    }
+
+    if (searchBox != nullptr)
+        return;
+
+    searchBox = std::make_unique<juce::TextEditor>();
+    auto& box = *searchBox;
+    box.setMultiLine (false);
+    box.setFont (juce::Font (12.0f));
+    box.applyFontToAllText (juce::Font (12.0f));
+    box.setTextToShowWhenEmpty ("Search plugins...", juce::Colour (0xFF64748B));
+    box.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0B1018));
+    box.setColour (juce::TextEditor::textColourId, juce::Colour (0xFFE2E8F0));
+    box.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xFF2A3648));
+    box.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xB222C55E));
+    box.setText (searchText, false);
+    box.onTextChange = [this] { rebuildSynthList(); };
+    box.onEscapeKey = [this]
+    {
+        searchBox->clear();
+        rebuildSynthList();
+    };
+
+    // Between the help and browse buttons, where the keyboard's focus order expects it.
+    addChildComponent (box, getIndexOfChildComponent (&browseButton));
+    box.setVisible (browserVisible);
+
+    if (hostedEditor == nullptr)
+        layoutBrowser();
+}
+
 void HostedPluginEditor::setBrowserVisible (bool shouldBeVisible)
 {
     browserVisible = shouldBeVisible;
 
-    for (auto* widget : std::initializer_list<juce::Component*> { &searchBox, &quickScanButton, &deepScanButton, &helpButton,
+    for (auto* widget : std::initializer_list<juce::Component*> { &quickScanButton, &deepScanButton, &helpButton,
                                                                   &browseButton, &gearButton, &mpePanel, &basicPanel,
                                                                   &unknownPanel, &incompatiblePanel })
         widget->setVisible (shouldBeVisible);
+
+    if (searchBox != nullptr)
+        searchBox->setVisible (shouldBeVisible);
 
     if (shouldBeVisible)
         resized();
@@ -160,7 +189,8 @@ void HostedPluginEditor::layoutBrowser()
 
     // However narrow the page, the search box keeps room for a few letters.
     const int searchX = X + static_cast<int> (172.0f * s) + h + g;
-    searchBox.setBounds (searchX, R, juce::jmax (static_cast<int> (90.0f * s), browseButton.getX() - searchX - g), h);
+    if (searchBox != nullptr)
+        searchBox->setBounds (searchX, R, juce::jmax (static_cast<int> (90.0f * s), browseButton.getX() - searchX - g), h);
 
     const int column = (W - g) / 2;
     const int listHeight = l.cardBottom - l.listTop;
@@ -215,7 +245,7 @@ void HostedPluginEditor::runFirstShowRule()
 void HostedPluginEditor::rebuildSynthList()
 {
     const auto rows = SynthBrowserRows::build (scanner != nullptr ? scanner->copyResults() : juce::Array<ScanResult>(),
-                                               searchBox.getText());
+                                               searchBox != nullptr ? searchBox->getText() : searchText);
     mpePanel.setRows (rows.mpe);
     basicPanel.setRows (rows.basic);
     unknownPanel.setRows (rows.unknown);

@@ -415,6 +415,7 @@ void HostedPluginEditor::parentHierarchyChanged()
 
 void HostedPluginEditor::visibilityChanged()
 {
+    followSearchBoxToPage();
     followPageVisibility();
 
     if (isVisible() && hostedEditor == nullptr)

@@ -138,10 +138,10 @@ TEST (BpmDisplay, ATypedTempoInRangeSetsAndUnlinksAnythingElseIsDropped)
     // 120.0003 shows as 120 but edits as itself.
     d.display.mouseDoubleClick (ToolbarMouse::event (d.display, { kCentreX, 14.0f }, ToolbarMouse::left(), 2));
     ASSERT_TRUE (d.display.isEditing());
-    EXPECT_EQ (d.display.bpmEditor.getText(), "120.0003");
-    EXPECT_GE (d.display.bpmEditor.getWidth(), 34);
+    EXPECT_EQ (d.display.bpmEditor->getText(), "120.0003");
+    EXPECT_GE (d.display.bpmEditor->getWidth(), 34);
 
-    d.display.bpmEditor.setText ("95.5");
+    d.display.bpmEditor->setText ("95.5");
     d.display.commitInlineEdit (true);
     EXPECT_FALSE (d.display.isEditing());
     EXPECT_EQ (d.display.ownBpm, 95.5);
@@ -152,7 +152,7 @@ TEST (BpmDisplay, ATypedTempoInRangeSetsAndUnlinksAnythingElseIsDropped)
                                         { "140", false } })
     {
         d.display.startInlineEdit();
-        d.display.bpmEditor.setText (text);
+        d.display.bpmEditor->setText (text);
         d.display.commitInlineEdit (accept);
         EXPECT_FALSE (d.display.isEditing());
         EXPECT_EQ (d.display.ownBpm, 95.5) << text;
@@ -162,9 +162,9 @@ TEST (BpmDisplay, ATypedTempoInRangeSetsAndUnlinksAnythingElseIsDropped)
 
     // The editor keeps to eight characters of digits and points.
     d.display.startInlineEdit();
-    d.display.bpmEditor.selectAll();
-    d.display.bpmEditor.insertTextAtCaret ("12a3.4567890");
-    EXPECT_EQ (d.display.bpmEditor.getText(), "123.4567");
+    d.display.bpmEditor->selectAll();
+    d.display.bpmEditor->insertTextAtCaret ("12a3.4567890");
+    EXPECT_EQ (d.display.bpmEditor->getText(), "123.4567");
     d.display.commitInlineEdit (false);
 }
 

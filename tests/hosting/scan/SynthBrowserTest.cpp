@@ -149,15 +149,23 @@ TEST_F (SynthBrowserPage, FirstShowUsesTheCacheAndASearchFiltersEveryPanel)
     EXPECT_EQ ((juce::StringArray { "Norvalento Synth", "Omega Pad", "Zeta Keys", "Alpha Lead" }),
                namesOf (page.mpePanel.list.rows));
 
-    page.searchBox.setText ("fix");
+    page.searchBox->setText ("fix");
     nvtest::dispatchPendingMessages();
     EXPECT_EQ (0, page.mpePanel.list.rows.size());
     EXPECT_EQ ((juce::StringArray { "Fix Bass" }), namesOf (page.basicPanel.list.rows));
     EXPECT_EQ ((juce::StringArray { "Fixture Thing" }), namesOf (page.unknownPanel.list.rows));
     EXPECT_EQ ((juce::StringArray { "FIX Reverb" }), namesOf (page.incompatiblePanel.list.rows));
 
-    page.searchBox.onEscapeKey();
-    EXPECT_TRUE (page.searchBox.isEmpty());
+    // A hidden page holds no text box, and shown again it keeps the search.
+    page.setVisible (false);
+    EXPECT_EQ (nullptr, page.searchBox);
+    page.setVisible (true);
+    ASSERT_NE (nullptr, page.searchBox);
+    EXPECT_EQ (juce::String ("fix"), page.searchBox->getText());
+    EXPECT_EQ ((juce::StringArray { "Fix Bass" }), namesOf (page.basicPanel.list.rows));
+
+    page.searchBox->onEscapeKey();
+    EXPECT_TRUE (page.searchBox->isEmpty());
     EXPECT_EQ (2, page.basicPanel.list.rows.size());
 }
 
@@ -262,6 +270,8 @@ TEST_F (SynthBrowserPage, AGuideCoversThePageUntilClosed)
 
 TEST_F (SynthBrowserPage, LayoutFollowsTheCardAndKeepsTheSearchBoxUsable)
 {
+    page.setVisible (true);
+
     for (const int percent : { 100, 150 })
     {
         nvtest::ScopedUiScale atScale (percent);
@@ -272,13 +282,13 @@ TEST_F (SynthBrowserPage, LayoutFollowsTheCardAndKeepsTheSearchBoxUsable)
         const int X = (1400 - W) / 2;
         EXPECT_EQ (X, page.quickScanButton.getX()) << percent;
         EXPECT_EQ (X + W - (int) (30 * s), page.gearButton.getX());
-        EXPECT_EQ (page.browseButton.getX() - (int) (10 * s), page.searchBox.getRight());
+        EXPECT_EQ (page.browseButton.getX() - (int) (10 * s), page.searchBox->getRight());
         EXPECT_EQ (page.mpePanel.getWidth(), page.basicPanel.getWidth());
         EXPECT_EQ (page.mpePanel.getY(), page.quickScanButton.getY() + (int) (36 * s));
         EXPECT_EQ (page.unknownPanel.getBottom(), page.incompatiblePanel.getBottom());
 
         page.setBounds (0, 0, (int) (32 * s + 90 * s) - 4, 500);
-        EXPECT_EQ ((int) (90 * s), page.searchBox.getWidth()) << percent;
+        EXPECT_EQ ((int) (90 * s), page.searchBox->getWidth()) << percent;
     }
 }
 
