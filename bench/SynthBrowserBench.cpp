@@ -47,6 +47,9 @@ void BM_RebuildSynthListPerKeystroke (benchmark::State& state)
     HostedPluginEditor page;
     page.setScanner (&scanner);
     page.setBounds (0, 0, 1400, 900);
+    // The search box exists only while the page shows; the cache written above is all its first
+    // show reads.
+    page.setVisible (true);
 
     // Typing and deleting: the lists shrink to a few hundred rows and grow back to all of them.
     static const char* const typed[] = { "s", "sy", "syn", "sy", "s", "" };
@@ -54,7 +57,7 @@ void BM_RebuildSynthListPerKeystroke (benchmark::State& state)
 
     for (auto _ : state)
     {
-        page.searchBox.setText (typed[key++ % std::size (typed)], false);
+        page.searchBox->setText (typed[key++ % std::size (typed)], false);
         page.rebuildSynthList();
     }
 
