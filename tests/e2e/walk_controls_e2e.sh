@@ -197,7 +197,8 @@ gesture() {
 #   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
 #   with the roll; a chord may be written with "-" (key:ctrl-z), as a close step must
 #   menu:N: a click on CONTROL (a menu's button), then Down N times and Return, as the keys reach
-#   the menu's N-th item a press can choose
+#   the menu's N-th item a press can choose; the keys wait until the screen shows the menu (it
+#   differs from unpressed, a digest of the screen before the click, taken now when not given)
 #   menu:PRESS:KEYS: a menu opened by PRESS on CONTROL, then an item picked by keys (xdotool's
 #   names, spaces between: Down... Right... Return)
 #   type:TEXT: a click in CONTROL (a text field), its text selected and TEXT typed over it
@@ -217,7 +218,7 @@ act() {
                 "$here/heard_notes.py" "$sung-heard.wav" "$sung-tones.txt" >"$sung-heard.txt" 2>&1 \
                     || { echo "$2: the app did not play the sung tones back in time and in tune"; status=1; }
                 cat "$sung-heard.txt" ;;
-        menu:*) local m="${1#menu:}" b; b=$(e2e_window_digest)
+        menu:*) local m="${1#menu:}" b; b=${unpressed:-$(e2e_window_digest)}
                 [[ "$m" =~ ^[0-9]+$ ]] && m="click:$(printf 'Down %.0s' $(seq "$m"))Return"
                 act "${m%%:*}" "$2"; e2e_wait_for_change "$b"; mark "menu shown"
                 # A menu the right button opens comes up under the pointer, which may rest on one
@@ -298,7 +299,9 @@ while IFS=$'\t' read -r control how expect region close; do
     park; mark park
     steady_shot "$name-1-before"; mark shot-before
     before=$shot_digest
+    unpressed=$before
     act "$how" "$control" || { echo "$control: no such press: $how"; status=1; continue; }
+    unpressed=""
     mark "act ${how%%:*}"
     if [ "$expect" = changes ]; then e2e_wait_for_change "$before"; else sleep 0.8; fi
     mark "wait $expect"
@@ -371,8 +374,9 @@ while IFS=$'\t' read -r control how expect region close; do
                 *) press "$step" ;;
             esac
             mark "close ${step%%:*}"
-            # Each step has a moment to be answered before the next; the last one's answer is
-            # waited for below, by the region coming back.
+            # Each press has a moment to be answered before the next step; the last one's answer
+            # is waited for below, by the region coming back. A check presses nothing.
+            case "$step" in file:*|still|differs|unmoved:*) continue ;; esac
             [ "$i" = "$last_step" ] || { sleep 0.8; mark "close sleep"; }
         done
         # Leaving fullscreen gives the window back its place a moment later.
