@@ -8,8 +8,8 @@
 # without one): no press went through a control to the notes.
 #
 # Arguments: the app, the test binary, the test output folder, the table (controls.tsv when not
-# given). The folder receives the screenshots, controls.json, results.tsv and index.html, a
-# gallery page of every row.
+# given). The folder receives the screenshots, controls.json, results.tsv, index.html (a
+# gallery page of every row) and timing.log (each step of each row with the time it ended).
 #
 # A table's rows, tab-separated; lines starting with # are comments:
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
