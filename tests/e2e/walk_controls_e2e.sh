@@ -375,9 +375,10 @@ while IFS=$'\t' read -r control how expect region close; do
             esac
             mark "close ${step%%:*}"
             # Each press has a moment to be answered before the next step; the last one's answer
-            # is waited for below, by the region coming back. A check presses nothing.
+            # is waited for below, by the region coming back, but for the click on the title bar,
+            # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
             case "$step" in file:*|still|differs|unmoved:*) continue ;; esac
-            [ "$i" = "$last_step" ] || { sleep 0.8; mark "close sleep"; }
+            [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
         # Leaving fullscreen gives the window back its place a moment later.
         for _ in $(seq 25); do
