@@ -258,11 +258,13 @@ shot() {
 }
 
 # The first screenshot of a row, of a steady screen: taken again while the display still changes
-# (what the last row closed may still be leaving), up to about five seconds.
+# (what the last row closed may still be leaving), up to a few times. Sets before to a digest of
+# the screen taken after it: the press must change the screen from that.
 steady_shot() {
-    for _ in $(seq 8); do
+    for _ in $(seq 4); do
         shot "$1"
-        [ "$(e2e_window_digest)" = "$shot_digest" ] && return
+        before=$(e2e_window_digest)
+        [ "$before" = "$shot_digest" ] && return
         sleep 0.1
     done
 }
@@ -298,7 +300,6 @@ while IFS=$'\t' read -r control how expect region close; do
     mark row
     park; mark park
     steady_shot "$name-1-before"; mark shot-before
-    before=$shot_digest
     unpressed=$before
     act "$how" "$control" || { echo "$control: no such press: $how"; status=1; continue; }
     unpressed=""
