@@ -8,8 +8,8 @@
 # without one): no press went through a control to the notes.
 #
 # Arguments: the app, the test binary, the test output folder, the table (controls.tsv when not
-# given). The folder receives the screenshots, controls.json, results.tsv and index.html, a
-# gallery page of every row.
+# given). The folder receives the screenshots, controls.json, results.tsv, index.html (a
+# gallery page of every row) and timing.log (each step of each row with the time it ended).
 #
 # A table's rows, tab-separated; lines starting with # are comments:
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
@@ -28,7 +28,8 @@
 #            first screenshot by then), unmoved:REGION (REGION must look as in the first
 #            screenshot with the pointer not moved since), another control's name (a click), a
 #            press of act on another control written PRESS@CONTROL, or "none", or several of these
-#            joined by "+"; the region must then look as it did before the press
+#            joined by "+"; the region must then look as it did before the press, within about
+#            five seconds of the last step
 set -u
 app="$1"
 tests="$2"
@@ -114,8 +115,13 @@ e2e_answer_output_mode_question "$out"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 home_geometry="$X $Y $WIDTH $HEIGHT"
 
-# The pointer rests on the title bar for every screenshot, so that no hover look is compared.
-park() { xdotool mousemove "$(content_x 400)" $(( Y + e2e_frame + e2e_title_bar / 2 )); sleep 0.4; }
+# The pointer rests on the title bar for every screenshot, so that no hover look is compared. A
+# look the pointer left fades for a moment; a pointer already resting there has waited for it.
+park() {
+    local x y; x=$(content_x 400); y=$(( Y + e2e_frame + e2e_title_bar / 2 ))
+    [[ "$(xdotool getmouselocation 2>/dev/null)" == "x:$x y:$y "* ]] && return
+    xdotool mousemove "$x" "$y"; sleep 0.4
+}
 
 # Entering or leaving fullscreen gives the app a new native window: the one shown now, and its place.
 find_window() {
@@ -191,7 +197,8 @@ gesture() {
 #   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
 #   with the roll; a chord may be written with "-" (key:ctrl-z), as a close step must
 #   menu:N: a click on CONTROL (a menu's button), then Down N times and Return, as the keys reach
-#   the menu's N-th item a press can choose
+#   the menu's N-th item a press can choose; the keys wait until the screen shows the menu (it
+#   differs from unpressed, a digest of the screen before the click, taken now when not given)
 #   menu:PRESS:KEYS: a menu opened by PRESS on CONTROL, then an item picked by keys (xdotool's
 #   names, spaces between: Down... Right... Return)
 #   type:TEXT: a click in CONTROL (a text field), its text selected and TEXT typed over it
@@ -211,9 +218,9 @@ act() {
                 "$here/heard_notes.py" "$sung-heard.wav" "$sung-tones.txt" >"$sung-heard.txt" 2>&1 \
                     || { echo "$2: the app did not play the sung tones back in time and in tune"; status=1; }
                 cat "$sung-heard.txt" ;;
-        menu:*) local m="${1#menu:}" b; b=$(e2e_window_digest)
+        menu:*) local m="${1#menu:}" b; b=${unpressed:-$(e2e_window_digest)}
                 [[ "$m" =~ ^[0-9]+$ ]] && m="click:$(printf 'Down %.0s' $(seq "$m"))Return"
-                act "${m%%:*}" "$2"; e2e_wait_for_change "$b"
+                act "${m%%:*}" "$2"; e2e_wait_for_change "$b"; mark "menu shown"
                 # A menu the right button opens comes up under the pointer, which may rest on one
                 # of its items. The pointer leaves it for the screen's corner: a menu the pointer
                 # has left highlights nothing, so the first Down reaches its first item.
@@ -232,20 +239,52 @@ act() {
     esac
 }
 
-# The screenshots are compressed lightly: a walk takes some two hundred of them.
-shot() { xwd -display "$display" -root -silent | convert xwd:- -quality 10 "$out/$1.png" 2>/dev/null; }
+# shot NAME: a screenshot of the whole display. The capture itself is kept as it came (xwd, in
+# raw/) while its row lasts: the comparisons read it, and shot_digest is its digest, the same
+# e2e_window_digest gives. The NAME.png of the gallery (compressed lightly: a walk takes some two
+# hundred) is written from it in the background while the walk goes on.
+raw="$out/raw"
+mkdir -p "$raw"
+converting=""
+declare -A digest_of
+written() { [ -z "$converting" ] || wait "$converting"; converting=""; }
+shot() {
+    written
+    xwd -display "$display" -root -silent >"$raw/$1.xwd" 2>/dev/null
+    shot_digest=$(md5sum <"$raw/$1.xwd"); shot_digest=${shot_digest%% *}
+    digest_of[$1]=$shot_digest
+    convert "xwd:$raw/$1.xwd" -quality 10 "$out/$1.png" 2>/dev/null &
+    converting=$!
+}
 
-# region_differs A B REGION: whether the region of two screenshots differs by more than the
-# antialiasing a closing menu's shadow or a fading hover leaves behind (10 % of a channel).
+# The first screenshot of a row, of a steady screen: taken again while the display still changes
+# (what the last row closed may still be leaving), up to a few times. Sets before to a digest of
+# the screen taken after it: the press must change the screen from that.
+steady_shot() {
+    for _ in $(seq 4); do
+        shot "$1"
+        before=$(e2e_window_digest)
+        [ "$before" = "$shot_digest" ] && return
+        sleep 0.1
+    done
+}
+
+# region_differs A B REGION: whether the region of two screenshots (their names) differs by more
+# than the antialiasing a closing menu's shadow or a fading hover leaves behind (10 % of a channel).
+# Two captures with the same digest are the same pixels: nothing to compare.
 region_differs() {
+    [ "${digest_of[$1]:-a}" = "${digest_of[$2]:-b}" ] && return 1
     local crop=""
     if [ "$3" != "screen" ]; then
         local x y w h; read -r x y w h <<< "${box[$3]}"
         crop="[${w}x${h}+$(content_x "$x")+$(content_y "$y")]"
     fi
-    local differing; differing=$(compare -metric AE -fuzz 10% "$1$crop" "$2$crop" null: 2>&1)
+    local differing; differing=$(compare -metric AE -fuzz 10% "xwd:$raw/$1.xwd$crop" "xwd:$raw/$2.xwd$crop" null: 2>&1)
     [ "${differing%% *}" != 0 ]
 }
+
+# Where a walk's seconds go: each step of each row with the time it ended, in timing.log.
+mark() { printf '%s\t%s\t%s\n' "$EPOCHREALTIME" "${name:-start}" "$1" >> "$out/timing.log"; }
 
 status=0
 row=0
@@ -258,17 +297,21 @@ while IFS=$'\t' read -r control how expect region close; do
         echo "$control: the test binary gave no place"; status=1; continue
     fi
 
-    park
-    shot "$name-1-before"
-    before=$(e2e_window_digest)
+    mark row
+    park; mark park
+    steady_shot "$name-1-before"; mark shot-before
+    unpressed=$before
     act "$how" "$control" || { echo "$control: no such press: $how"; status=1; continue; }
+    unpressed=""
+    mark "act ${how%%:*}"
     if [ "$expect" = changes ]; then e2e_wait_for_change "$before"; else sleep 0.8; fi
+    mark "wait $expect"
     # Off the control, so that its hover look is not taken for an answer; a menu stays open.
-    park
-    shot "$name-2-after"
+    park; mark park
+    shot "$name-2-after"; mark shot-after
 
     answered=no
-    if region_differs "$out/$name-1-before.png" "$out/$name-2-after.png" "$region"; then
+    if region_differs "$name-1-before" "$name-2-after" "$region"; then
         [ "$expect" = changes ] && answered=yes
     else
         [ "$expect" = same ] && answered=yes
@@ -278,14 +321,18 @@ while IFS=$'\t' read -r control how expect region close; do
     for _ in $(seq 10); do
         [ "$expect" = changes ] && [ "$answered" = no ] || break
         sleep 0.5; shot "$name-2-after"
-        region_differs "$out/$name-1-before.png" "$out/$name-2-after.png" "$region" && answered=yes
+        region_differs "$name-1-before" "$name-2-after" "$region" && answered=yes
+        mark "late answer"
     done
+    mark compare-after
     [ "$answered" = yes ] || { echo "$control: the $region did not answer the press as it should ($expect)"; status=1; }
 
     closed=n/a
     if [ "$close" != none ]; then
         IFS=+ read -r -a steps <<< "$close"
-        for step in "${steps[@]}"; do
+        last_step=$(( ${#steps[@]} - 1 ))
+        for i in "${!steps[@]}"; do
+            step=${steps[$i]}
             case "$step" in
                 Escape) xdotool key Escape ;;
                 again) act "$how" "$control" ;;
@@ -313,21 +360,26 @@ while IFS=$'\t' read -r control how expect region close; do
                 # does.
                 unmoved:*) for attempt in $(seq 10); do
                                shot "$name-2-unmoved"
-                               region_differs "$out/$name-1-before.png" "$out/$name-2-unmoved.png" "${step#unmoved:}" \
+                               region_differs "$name-1-before" "$name-2-unmoved" "${step#unmoved:}" \
                                    || break
                                [ "$attempt" = 10 ] && { echo "$control: the ${step#unmoved:} kept what closed until the pointer moved"; status=1; }
                                sleep 0.5
                            done ;;
                 # The region must differ from the first screenshot by now (what was loaded shows).
                 differs) park; shot "$name-2-shown"
-                         region_differs "$out/$name-1-before.png" "$out/$name-2-shown.png" "$region" \
+                         region_differs "$name-1-before" "$name-2-shown" "$region" \
                              || { echo "$control: the $region showed nothing of it"; status=1; } ;;
                 key:*) act "$step" ;;
                 menu:*) act "$step" "$control" ;;
                 *@*) act "${step%@*}" "${step##*@}" ;;
                 *) press "$step" ;;
             esac
-            sleep 0.8
+            mark "close ${step%%:*}"
+            # Each press has a moment to be answered before the next step; the last one's answer
+            # is waited for below, by the region coming back, but for the click on the title bar,
+            # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
+            case "$step" in file:*|still|differs|unmoved:*) continue ;; esac
+            [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
         # Leaving fullscreen gives the window back its place a moment later.
         for _ in $(seq 25); do
@@ -335,14 +387,26 @@ while IFS=$'\t' read -r control how expect region close; do
             [ "$X $Y $WIDTH $HEIGHT" = "$home_geometry" ] && break
             sleep 0.2
         done
-        park
-        shot "$name-3-closed"
-        closed=yes
-        region_differs "$out/$name-1-before.png" "$out/$name-3-closed.png" "$region" && closed=no
+        mark geometry
+        # The region as it was before the press, up to about five seconds after the last step.
+        park; mark park
+        for _ in $(seq 10); do
+            shot "$name-3-closed"; mark shot-closed
+            closed=yes
+            region_differs "$name-1-before" "$name-3-closed" "$region" && closed=no
+            mark compare-closed
+            [ "$closed" = yes ] && break
+            sleep 0.5
+        done
         [ "$closed" = yes ] || { echo "$control: $close did not bring the $region back as it was"; status=1; }
     fi
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
+    # The row's captures are no longer compared once their pictures are written.
+    written
+    rm -f "$raw"/*.xwd
+    digest_of=()
 done < "$table"
+rm -rf "$raw"
 
 # The gallery: one row per control, its screenshots side by side.
 {
