@@ -274,13 +274,24 @@ steady_shot() {
 # Two captures with the same digest are the same pixels: nothing to compare.
 region_differs() {
     [ "${digest_of[$1]:-a}" = "${digest_of[$2]:-b}" ] && return 1
-    local crop=""
-    if [ "$3" != "screen" ]; then
-        local x y w h; read -r x y w h <<< "${box[$3]}"
-        crop="[${w}x${h}+$(content_x "$x")+$(content_y "$y")]"
-    fi
+    local crop; crop=$(crop_of "$3")
     local differing; differing=$(compare -metric AE -fuzz 10% "xwd:$raw/$1.xwd$crop" "xwd:$raw/$2.xwd$crop" null: 2>&1)
     [ "${differing%% *}" != 0 ]
+}
+
+# crop_of REGION: ImageMagick's crop of a screenshot to the region (nothing for the whole screen).
+crop_of() {
+    [ "$1" = screen ] && return
+    local x y w h; read -r x y w h <<< "${box[$1]}"
+    echo "[${w}x${h}+$(content_x "$x")+$(content_y "$y")]"
+}
+
+# where_differs A B REGION: the box, within the region, round every pixel that differs by more
+# than the antialiasing allowance, "WxH+X+Y", for the message of a row that failed.
+where_differs() {
+    local crop; crop=$(crop_of "$3")
+    convert "xwd:$raw/$1.xwd$crop" "xwd:$raw/$2.xwd$crop" -compose difference -composite \
+        -colorspace gray -threshold 10% -format '%@' info: 2>/dev/null
 }
 
 # Where a walk's seconds go: each step of each row with the time it ended, in timing.log.
@@ -325,7 +336,11 @@ while IFS=$'\t' read -r control how expect region close; do
         mark "late answer"
     done
     mark compare-after
-    [ "$answered" = yes ] || { echo "$control: the $region did not answer the press as it should ($expect)"; status=1; }
+    [ "$answered" = yes ] || {
+        echo "$control: the $region did not answer the press as it should ($expect)"
+        [ "$expect" = same ] && echo "  (it differs in $(where_differs "$name-1-before" "$name-2-after" "$region") of the region)"
+        status=1
+    }
 
     closed=n/a
     if [ "$close" != none ]; then
@@ -398,7 +413,11 @@ while IFS=$'\t' read -r control how expect region close; do
             [ "$closed" = yes ] && break
             sleep 0.5
         done
-        [ "$closed" = yes ] || { echo "$control: $close did not bring the $region back as it was"; status=1; }
+        [ "$closed" = yes ] || {
+            echo "$control: $close did not bring the $region back as it was (it differs in" \
+                 "$(where_differs "$name-1-before" "$name-3-closed" "$region") of the region)"
+            status=1
+        }
     fi
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
     # The row's captures are no longer compared once their pictures are written.
