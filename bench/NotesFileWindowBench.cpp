@@ -107,6 +107,9 @@ void BM_ImportRepeatedNoteOnsThroughTheWindow (benchmark::State& state)
         editor->setSize (1400, 900);
         juce::Image frame (juce::Image::ARGB, editor->roll.getWidth(), editor->roll.getHeight(), true);
         posted.runAll (longestMs);
+        // The window the musician imports into has shown itself: its first frame is not the import's.
+        paintStep (longestMs, editor->roll, frame);
+        longestMs = 0.0;
         state.ResumeTiming();
 
         const auto start = nowMs();
@@ -153,6 +156,9 @@ void BM_DropRepeatedNoteOnsOnTheRoll (benchmark::State& state)
         roll->onRepaintRequest = [] (juce::Rectangle<int>) {};
         roll->postAsync = [&posted] (std::function<void()> call) { posted.post (std::move (call)); };
         juce::Image frame (juce::Image::ARGB, roll->getWidth(), roll->getHeight(), true);
+        // The roll a file is dropped on has shown itself: its first frame is not the drop's.
+        paintStep (longestMs, *roll, frame);
+        longestMs = 0.0;
         state.ResumeTiming();
 
         const auto start = nowMs();
