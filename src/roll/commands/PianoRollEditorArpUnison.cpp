@@ -67,8 +67,14 @@ void PianoRollEditor::openArpDialog()
                                     ? timeline.timeSigNumerator * 4.0 / timeline.timeSigDenominator
                                     : 0.0;
         dialog->barLengthBeats = barBeats > 0.0 ? barBeats : 4.0;
-        dialog->arpeggiator = [this] (const std::vector<Note>& notes, double step, int feel, double gate, int pattern,
-                                      int seed) { return getSubsystems().arpeggiate (notes, step, feel, gate, pattern, seed); };
+        // A closed dialog lives on until its posted deletion, and a knob change it announces late
+        // may come after the roll has gone.
+        dialog->arpeggiator = [roll = juce::Component::SafePointer<PianoRollEditor> (this)] (
+                                  const std::vector<Note>& notes, double step, int feel, double gate, int pattern, int seed)
+        {
+            return roll != nullptr ? roll->getSubsystems().arpeggiate (notes, step, feel, gate, pattern, seed)
+                                   : std::vector<Note>();
+        };
         dialog->pushPreview();
         dialog->sourceNotes = session.savedNotes;
         dialog->pushPreview();
@@ -77,7 +83,11 @@ void PianoRollEditor::openArpDialog()
     steps.installCallbacks = [this] (juce::Component& component)
     {
         auto& dialog = static_cast<ArpDialog&> (component);
-        dialog.onPreview = [this] (std::vector<Note> notes) { previewArp (std::move (notes)); };
+        dialog.onPreview = [roll = juce::Component::SafePointer<PianoRollEditor> (this)] (std::vector<Note> notes)
+        {
+            if (roll != nullptr)
+                roll->previewArp (std::move (notes));
+        };
         dialog.onApply = [this] { applyArp(); };
         dialog.onCancel = [this] { cancelArp(); };
     };
@@ -87,6 +97,10 @@ void PianoRollEditor::openArpDialog()
 
 void PianoRollEditor::previewArp (std::vector<Note> notes)
 {
+    // A preview a closed dialog announces late would put notes back after the session ended.
+    if (dialogs.arpDialog == nullptr)
+        return;
+
     replacePreviewNotes (sessions.arpeggiator.previewIds, std::move (notes));
     sessions.arpeggiator.storeVersion = noteStore->getVersion();
 }
@@ -170,7 +184,11 @@ void PianoRollEditor::openUnisonDialog()
     steps.installCallbacks = [this] (juce::Component& component)
     {
         auto& dialog = static_cast<UnisonDialog&> (component);
-        dialog.onPreview = [this] (std::vector<Note> notes) { previewUnison (std::move (notes)); };
+        dialog.onPreview = [roll = juce::Component::SafePointer<PianoRollEditor> (this)] (std::vector<Note> notes)
+        {
+            if (roll != nullptr)
+                roll->previewUnison (std::move (notes));
+        };
         dialog.onApply = [this] { applyUnison(); };
         dialog.onCancel = [this] { cancelUnison(); };
     };
@@ -185,6 +203,9 @@ void PianoRollEditor::openUnisonDialog()
 
 void PianoRollEditor::previewUnison (std::vector<Note> notes)
 {
+    if (dialogs.unisonDialog == nullptr)
+        return;
+
     replacePreviewNotes (sessions.unison.previewIds, std::move (notes));
     sessions.unison.storeVersion = noteStore->getVersion();
 }

@@ -69,7 +69,9 @@ Tuning steppedTuning (int intervals, double step, bool rootDependent = false)
 class RollTransformSessions : public ::testing::Test
 {
 public:
-    RollTransformSessions()
+    RollTransformSessions() { makeRoll(); }
+
+    void makeRoll()
     {
         rig = std::make_unique<RollTestRig> (store);
         roll().subsystems = &fake;
@@ -447,6 +449,34 @@ TEST_F (RollTransformSessions, ArpCancelGivesTheVerySourcesBackSelectedAndRedoSh
     EXPECT_EQ (dialog<ArpDialog> (TransformDialogKind::arpeggiator), nullptr);
     store.redo();
     EXPECT_EQ (store.getNoteCount(), 0) << "no sources, no preview";
+}
+
+TEST_F (RollTransformSessions, AnArpeggiatorClosedBeforeItsFirstPreviewAnnouncesNothingAfterwards)
+{
+    // The dialog announces its first preview on the next turn of the message loop, and a closed
+    // dialog is deleted on a later one: closed in between, with the roll kept or gone, nothing of
+    // it may come back.
+    for (const bool rollGoes : { false, true })
+    {
+        SCOPED_TRACE (rollGoes ? "the roll gone" : "the roll kept");
+        const int a = store.createNote (60, 0.0, 1.0);
+        const int b = store.createNote (64, 2.0, 1.0);
+        const auto before = facts();
+        select ({ a, b });
+        roll().openArpDialog();
+        ASSERT_NE (dialog<ArpDialog> (TransformDialogKind::arpeggiator), nullptr);
+
+        roll().cancelTransformSession (TransformDialogKind::arpeggiator);
+
+        if (rollGoes)
+            rig.reset();
+
+        dispatchPendingMessages();
+        EXPECT_EQ (facts(), before);
+
+        makeRoll();
+        store.replaceAllNotes ({});
+    }
 }
 
 //==================================================================================================
