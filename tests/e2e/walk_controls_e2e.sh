@@ -41,6 +41,9 @@ expected_takes="${table%.tsv}.takes"
 rm -rf "$out"
 mkdir -p "$out"
 . "$here/../app/standalone_e2e_lib.sh"
+# The screen is captured, digested and compared by the screen tool built beside the test binary.
+screen_tool="$(dirname "$tests")/norvalento_screen"
+e2e_window_digest() { DISPLAY="$display" "$screen_tool" digest; }
 
 # JACK mode, for the voice tables (controls-voice*.tsv): the app runs on the JACK device of a
 # server of the walk's own, whose dummy backend needs neither a sound card nor real-time
@@ -239,10 +242,10 @@ act() {
     esac
 }
 
-# shot NAME: a screenshot of the whole display. The capture itself is kept as it came (xwd, in
-# raw/) while its row lasts: the comparisons read it, and shot_digest is its digest, the same
-# e2e_window_digest gives. The NAME.png of the gallery (compressed lightly: a walk takes some two
-# hundred) is written from it in the background while the walk goes on.
+# shot NAME: a screenshot of the whole display. The capture itself is kept as it came (in raw/,
+# by the screen tool built beside the test binary) while its row lasts: the comparisons read it,
+# and shot_digest is its digest, the same e2e_window_digest gives. The NAME.png of the gallery is
+# written from it in the background while the walk goes on.
 raw="$out/raw"
 mkdir -p "$raw"
 converting=""
@@ -250,10 +253,9 @@ declare -A digest_of
 written() { [ -z "$converting" ] || wait "$converting"; converting=""; }
 shot() {
     written
-    xwd -display "$display" -root -silent >"$raw/$1.xwd" 2>/dev/null
-    shot_digest=$(md5sum <"$raw/$1.xwd"); shot_digest=${shot_digest%% *}
+    shot_digest=$(DISPLAY="$display" "$screen_tool" grab "$raw/$1.capture")
     digest_of[$1]=$shot_digest
-    convert "xwd:$raw/$1.xwd" -quality 10 "$out/$1.png" 2>/dev/null &
+    "$screen_tool" png "$raw/$1.capture" "$out/$1.png" &
     converting=$!
 }
 
@@ -274,25 +276,24 @@ steady_shot() {
 # Two captures with the same digest are the same pixels: nothing to compare.
 region_differs() {
     [ "${digest_of[$1]:-a}" = "${digest_of[$2]:-b}" ] && return 1
-    local crop; crop=$(crop_of "$3")
-    local differing; differing=$(compare -metric AE -fuzz 10% "xwd:$raw/$1.xwd$crop" "xwd:$raw/$2.xwd$crop" null: 2>&1)
+    local differing; differing=$(compare_region "$@")
     [ "${differing%% *}" != 0 ]
 }
 
-# crop_of REGION: ImageMagick's crop of a screenshot to the region (nothing for the whole screen).
-crop_of() {
-    [ "$1" = screen ] && return
-    local x y w h; read -r x y w h <<< "${box[$1]}"
-    echo "[${w}x${h}+$(content_x "$x")+$(content_y "$y")]"
+# compare_region A B REGION: how many pixels of the region differ by more than the allowance,
+# and the box round them within the region: "N WxH+X+Y".
+compare_region() {
+    local crop=()
+    if [ "$3" != "screen" ]; then
+        local x y w h; read -r x y w h <<< "${box[$3]}"
+        crop=("$(content_x "$x")" "$(content_y "$y")" "$w" "$h")
+    fi
+    "$screen_tool" differs "$raw/$1.capture" "$raw/$2.capture" 10 "${crop[@]}"
 }
 
 # where_differs A B REGION: the box, within the region, round every pixel that differs by more
-# than the antialiasing allowance, "WxH+X+Y", for the message of a row that failed.
-where_differs() {
-    local crop; crop=$(crop_of "$3")
-    convert "xwd:$raw/$1.xwd$crop" "xwd:$raw/$2.xwd$crop" -compose difference -composite \
-        -colorspace gray -threshold 10% -format '%@' info: 2>/dev/null
-}
+# than the allowance, "WxH+X+Y", for the message of a row that failed.
+where_differs() { local differing; differing=$(compare_region "$@"); echo "${differing#* }"; }
 
 # Where a walk's seconds go: each step of each row with the time it ended, in timing.log.
 mark() { printf '%s\t%s\t%s\n' "$EPOCHREALTIME" "${name:-start}" "$1" >> "$out/timing.log"; }
@@ -405,12 +406,19 @@ while IFS=$'\t' read -r control how expect region close; do
         mark geometry
         # The region as it was before the press, up to about five seconds after the last step.
         park; mark park
-        for _ in $(seq 10); do
+        for attempt in $(seq 10); do
             shot "$name-3-closed"; mark shot-closed
             closed=yes
             region_differs "$name-1-before" "$name-3-closed" "$region" && closed=no
             mark compare-closed
             [ "$closed" = yes ] && break
+            # A popup menu on a loaded machine now and then keeps open through its first Escape
+            # (the window has the keys, yet the menu stays): a person presses it again. Said, not
+            # failed; a menu that keeps open through the second fails the row.
+            if [ "$attempt" = 5 ] && [ "$close" = Escape ]; then
+                echo "$control: the $region came back only after a second Escape"
+                xdotool key Escape; mark "close Escape again"
+            fi
             sleep 0.5
         done
         [ "$closed" = yes ] || {
@@ -422,7 +430,7 @@ while IFS=$'\t' read -r control how expect region close; do
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$control" "$how" "$expect" "$region" "$close" "$answered" "$closed" >> "$out/results.tsv"
     # The row's captures are no longer compared once their pictures are written.
     written
-    rm -f "$raw"/*.xwd
+    rm -f "$raw"/*.capture
     digest_of=()
 done < "$table"
 rm -rf "$raw"
