@@ -145,7 +145,7 @@ TEST (KeyboardMidiDialog, PaintsItsCaptionsOctaveAndLitCapsAtBothScales)
             EXPECT_TRUE (panel.recorder->drew (c.lower, font)) << percent << "% layout " << c.layout;
 
             if (percent == 100)
-                saveImageSnapshot (image, "keyboard-midi-layout-" + juce::String (c.layout) + ".png");
+                saveImageSnapshot (image, "keyboard-midi-layout-" + juce::String (c.layout));
         }
 
         // The octave label names the setting, the caps their notes: Z plays 36, C2.
@@ -173,7 +173,7 @@ TEST (KeyboardMidiDialog, PaintsItsCaptionsOctaveAndLitCapsAtBothScales)
         EXPECT_TRUE (panel.recorder->drew ("Keyboard MIDI: ON", VoiceStyle::juraSemiBold (13.0f)));
 
         if (percent == 200)
-            saveImageSnapshot (lit, "keyboard-midi-lit-z-200.png");
+            saveImageSnapshot (lit, "keyboard-midi-lit-z-200");
     }
 }
 
@@ -183,7 +183,9 @@ TEST (KeyboardMidiDialog, AnOctaveOutOfReachShowsCapsWithoutNames)
     panel.octave = 12;
     panel.paint();
     EXPECT_TRUE (panel.recorder->drew ("Octave: C12", VoiceStyle::juraMedium (13.0f)));
-    EXPECT_FALSE (panel.recorder->drew ("C", VoiceStyle::juraSemiBold (12.0f))) << "note 144 has no name";
+    // Glyphs are recorded by number, which the faces share: these pairs appear only as cap names.
+    EXPECT_FALSE (panel.recorder->drew ("C#", VoiceStyle::juraSemiBold (9.5f))) << "note 145 has no name";
+    EXPECT_FALSE (panel.recorder->drew ("G#", VoiceStyle::juraSemiBold (9.5f)));
     EXPECT_TRUE (panel.recorder->drew ("Z", VoiceStyle::juraMedium (8.5f))) << "the key labels stay";
 
     panel.press (panel.dialog.octaveDownBounds);

@@ -115,8 +115,10 @@ TEST_F (GamepadSourceSdlTest, AxesTriggersAndButtonEdgesComeThroughTheLibrary)
 
     pad.setAxis (leftX, 0);
 
-    // A trigger rests at the bottom of its axis and reads 0; fully pulled it reads 1.
-    pad.setAxis (triggerLeft, -32768);
+    // A trigger at rest (the bottom of its axis) reads 0; fully pulled it reads 1.
+    ASSERT_TRUE (poll());
+    EXPECT_NEAR (state().leftTrigger, 0.0f, 0.001f);
+    EXPECT_NEAR (state().rightTrigger, 0.0f, 0.001f);
     pad.setAxis (triggerRight, 32767);
     ASSERT_TRUE (poll());
     EXPECT_NEAR (state().leftTrigger, 0.0f, 0.001f);

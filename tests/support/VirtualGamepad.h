@@ -10,7 +10,8 @@ namespace nvtest
     through its virtual-device driver, so the library's own path (device events, mapping, axes and
     buttons) runs as with a real pad. The library must be running (start the GamepadManager with
     its real source first), and every pad must be unplugged or destroyed before it stops. Axes and
-    buttons use the library's game-controller numbering (as GamepadReading documents). */
+    buttons use the library's game-controller numbering (as GamepadReading documents); a new pad
+    rests, its triggers at the bottom of their axes. */
 class VirtualGamepad
 {
 public:

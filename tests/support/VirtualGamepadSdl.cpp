@@ -38,8 +38,15 @@ VirtualGamepad::VirtualGamepad (const char* name)
 
     const int index = SDL_JoystickAttachVirtualEx (&desc);
 
-    if (index >= 0)
-        handle = SDL_JoystickOpen (index);
+    if (index < 0)
+        return;
+
+    handle = SDL_JoystickOpen (index);
+
+    // A pad at rest: its triggers at the bottom of their axes, as a real pad reports them.
+    if (handle != nullptr)
+        for (const auto trigger : { SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT })
+            SDL_JoystickSetVirtualAxis (joystickOf (handle), trigger, SDL_JOYSTICK_AXIS_MIN);
 }
 
 VirtualGamepad::~VirtualGamepad()

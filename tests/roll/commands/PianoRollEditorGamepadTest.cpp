@@ -116,7 +116,7 @@ TEST_F (PianoRollEditorGamepad, APadPluggedIntoTheControllerLibraryDrawsOneUndoa
 
     {
         VirtualGamepad pad ("Pad One");
-        ASSERT_TRUE (pad.isAttached()) << VirtualGamepad::lastError();
+        EXPECT_TRUE (pad.isAttached()) << VirtualGamepad::lastError();
         cursorAt (2.0, 62);
         manager.poll();
         pad.setButton (0, true);

@@ -184,6 +184,12 @@ TEST_F (PianoRollEditorSettingsDialogs, TheKeyboardDialogSitsBottomRightAndClosi
         dialog->onClose();
         EXPECT_EQ (keysDialog(), nullptr);
         EXPECT_TRUE (roll.tools.computerKeyboardMidiOn);
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            roll.paintComputerKeyboardWarning (g);
+        }
+        EXPECT_FALSE (roll.notices.keyboardWarningRect.isEmpty()) << "the roll's notice stays";
         runPosted();
         roll.tools.computerKeyboardMidiOn = false;
     }

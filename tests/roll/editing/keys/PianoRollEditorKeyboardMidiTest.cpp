@@ -144,20 +144,21 @@ TEST_F (PianoRollEditorKeyboardMidi, ReleasesAreFoundByThePollAndRecordWhileArme
     preview.drain();
 
     // Another key going up leaves a key still held sounding.
+    roll.timeline.playheadBeat = 8.01;
     EXPECT_TRUE (letGo ('Z'));
     EXPECT_EQ (preview.drain(), (Texts { "off 2 36", "wheel 2 8192" }));
     EXPECT_FALSE (letGo ('Q')) << "no held key went up";
 
     Note recorded;
-    ASSERT_TRUE (processor.serviceAudioEvents (recorded)) << "released at once: the shortest note";
+    ASSERT_TRUE (processor.serviceAudioEvents (recorded)) << "held 0.01 beat: the shortest note";
     EXPECT_EQ (recorded.noteNumber, 36);
     EXPECT_DOUBLE_EQ (recorded.startBeat, 8.0);
     EXPECT_DOUBLE_EQ (recorded.lengthBeats, 1.0 / 32.0);
     EXPECT_EQ (recorded.velocity, 100);
 
-    roll.timeline.playheadBeat = 108.0;
+    roll.timeline.playheadBeat = 72.0;
     EXPECT_TRUE (letGo ('X'));
-    EXPECT_FALSE (processor.serviceAudioEvents (recorded)) << "held for 100 beats: not a note";
+    EXPECT_FALSE (processor.serviceAudioEvents (recorded)) << "held for 64 beats: not a note";
 
     // Pressed without record armed, a key keeps no start from an earlier press.
     processor.midiTakeRecorder.recordMidiNotes = false;
@@ -225,6 +226,7 @@ TEST_F (PianoRollEditorKeyboardMidi, OctaveKeysStopAtTheEndsAndReleaseHeldKeysFi
 {
     roll.tools.keyboardOctave = 8;
     EXPECT_TRUE (type ('+'));
+    EXPECT_TRUE (type ('='));
     EXPECT_EQ (roll.tools.keyboardOctave, 8) << "taken, nothing changes";
 
     hold ('z');
