@@ -1,3 +1,4 @@
+#include "live/KeyboardMidiDialog.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "roll/view/FakeRollSubsystems.h"
 #include "roll/view/PianoRollEditor.h"
@@ -10,7 +11,8 @@
 
 // What the roll's tick costs while the Stamp tool previews a chord (a held arpeggio stepping, the
 // transport-synced arpeggio searched among its events) and while the Perform tool records (a
-// sample per tick, a take stored at the wrap); reading a typed pitch; painting the notices.
+// sample per tick, a take stored at the wrap); reading a typed pitch; painting the notices; a
+// computer key played with the Keyboard MIDI window open.
 namespace
 {
 /** A 1000 x 600 roll on a processor, with test clocks, a held space key and fake subsystems. */
@@ -225,4 +227,33 @@ void BM_PaintNotices (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PaintNotices)->Unit (benchmark::kMicrosecond);
+
+/** What the musician waits for when a computer key plays: the press that sends the note and the
+    frame that shows it (the whole roll with the Keyboard MIDI window open, its cap lit), then the
+    release poll and the frame that shows the cap dark again. */
+void BM_ComputerKeyPlayedAndShown (benchmark::State& state)
+{
+    TickRig rig;
+    rig.roll.tools.computerKeyboardMidiOn = true;
+    rig.roll.openKeyboardMidiDialog();
+    juce::Image image (juce::Image::ARGB, 1000, 600, true);
+    const auto frame = [&rig, &image]
+    {
+        juce::Graphics g (image);
+        rig.roll.paintEntireComponent (g, true);
+    };
+    const juce::KeyPress z ('z', {}, 'z');
+
+    for (auto _ : state)
+    {
+        rig.space.down.insert ('Z');
+        rig.roll.keyPressed (z);
+        frame();
+        rig.space.down.erase ('Z');
+        rig.roll.keyStateChanged (false);
+        frame();
+        rig.processor.previewMidiRing.discardAll();
+    }
+}
+BENCHMARK (BM_ComputerKeyPlayedAndShown)->Unit (benchmark::kMicrosecond);
 } // namespace

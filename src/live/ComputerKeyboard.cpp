@@ -1,5 +1,7 @@
 #include "live/ComputerKeyboard.h"
 
+#include <cstdint>
+
 namespace ComputerKeyboard
 {
 namespace
@@ -35,13 +37,18 @@ int computerKeyToNote (int keyCode, int layout, int octave) noexcept
         keyCode -= 'a' - 'A';
 
     const auto& rows = kRows[layout >= azerty && layout <= qwertz ? layout : qwerty];
+    int semitone = semitoneInRow (rows.lower, keyCode);
 
-    if (const int semitone = semitoneInRow (rows.lower, keyCode); semitone >= 0)
-        return octave * 12 + semitone;
+    if (semitone < 0)
+        if (const int upper = semitoneInRow (rows.upper, keyCode); upper >= 0)
+            semitone = kUpperRowFirstSemitone + upper;
 
-    if (const int semitone = semitoneInRow (rows.upper, keyCode); semitone >= 0)
-        return octave * 12 + kUpperRowFirstSemitone + semitone;
+    if (semitone < 0)
+        return -1;
 
-    return -1;
+    // The octave comes from the saved sketch unchecked: in 64 bits a huge one cannot wrap round
+    // into a playable note, it only leaves the key unmapped.
+    const auto note = static_cast<std::int64_t> (octave) * 12 + semitone;
+    return note >= 0 && note <= 127 ? static_cast<int> (note) : -1;
 }
 } // namespace ComputerKeyboard

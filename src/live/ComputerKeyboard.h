@@ -12,8 +12,8 @@ enum Layout
     qwertz = 2
 };
 
-/** The note of a key: octave x 12 + the key's semitone, or -1 for a key in neither row. The
-    lower row is searched first. A key is named by its key code; a letter counts in either case.
-    An unknown layout counts as QWERTY. */
+/** The note of a key: octave x 12 + the key's semitone, or -1 for a key in neither row and for
+    an octave that puts the key outside 0..127. The lower row is searched first. A key is named by
+    its key code; a letter counts in either case. An unknown layout counts as QWERTY. */
 int computerKeyToNote (int keyCode, int layout, int octave) noexcept;
 } // namespace ComputerKeyboard

@@ -61,6 +61,7 @@ void GamepadManager::setSource (std::unique_ptr<GamepadSource> newSource)
     source = std::move (newSource);
     state = {};
     edges = {};
+    stateControllerNumber = 0;
 }
 
 void GamepadManager::pollEvery (int intervalMs)
@@ -99,6 +100,13 @@ void GamepadManager::poll()
 
     pollEvery (kPollIntervalMs);
 
+    // Another controller took over from one removed since the last poll (possibly within this
+    // poll's events): the removed one's buttons and sticks count as let go, so nothing it held
+    // carries over into the new one's edges.
+    if (state.connected && reading.controllerNumber != stateControllerNumber)
+        state = {};
+
+    stateControllerNumber = reading.controllerNumber;
     const auto previous = state;
     const auto axis = [&] (int i) { return static_cast<float> (reading.axes[(size_t) i]) * kAxisScale; };
     const auto left = applyRadialDeadZone (axis (0), axis (1), deadZone);

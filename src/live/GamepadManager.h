@@ -67,4 +67,6 @@ private:
     bool running = false;
     GamepadState state;
     ButtonEdges edges;
+    /** The source's number of the controller the state was read from. */
+    std::uint32_t stateControllerNumber = 0;
 };

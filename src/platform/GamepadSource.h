@@ -18,6 +18,9 @@ struct GamepadReading
     std::array<std::int16_t, 6> axes {};
     std::array<bool, kNumButtons> buttons {};
     juce::String name;
+    /** Which opening of a controller this reading comes from, counted by the source: a reading
+        with another number than the last one comes from a controller that replaced it. */
+    std::uint32_t controllerNumber = 0;
 };
 
 /** Where controller readings come from: the system's controller library in the application, a

@@ -69,6 +69,7 @@ public:
                 SDL_GameControllerGetButton (controller, static_cast<SDL_GameControllerButton> (button)) != 0;
 
         reading.name = name;
+        reading.controllerNumber = controllerNumber;
         return true;
     }
 
@@ -86,6 +87,7 @@ private:
             if (auto* opened = SDL_GameControllerOpen (index))
             {
                 controller = opened;
+                ++controllerNumber;
                 const char* reported = SDL_GameControllerName (opened);
                 name = reported != nullptr ? juce::String::fromUTF8 (reported) : juce::String();
                 return;
@@ -104,6 +106,7 @@ private:
 
     bool running = false;
     SDL_GameController* controller = nullptr;
+    std::uint32_t controllerNumber = 0;
     juce::String name;
 };
 } // namespace

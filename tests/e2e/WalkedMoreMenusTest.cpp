@@ -2,6 +2,7 @@
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "live/KeyboardMidiDialog.h"
 #include "roll/commands/RollSelectionCommands.h"
 #include "roll/panels/design/NoteDesignPanelInput.h"
 #include "roll/panels/settings/MpeDefaultsLayout.h"
@@ -70,7 +71,18 @@ TEST (WalkedControls, SayWhereMoreMenusAre)
     const auto besidePattern = juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ patternCard.getX() - 40.0f, patternCard.getCentreY() });
     ASSERT_TRUE (roll.getGridArea().contains (besidePattern.getCentre()));
 
+    // The Keyboard MIDI window the grid menu opens closes by its close button; it keeps its place
+    // in the roll, so it is opened here to be measured and closed again.
+    roll.openKeyboardMidiDialog();
+    auto* keysDialog = dynamic_cast<KeyboardMidiDialog*> (roll.dialogs.keyboardMidiDialog.get());
+    ASSERT_NE (keysDialog, nullptr);
+    editor.createComponentSnapshot (editor.getLocalBounds());
+    const auto keysClose = editor.getLocalArea (keysDialog, keysDialog->closeBounds.getSmallestIntegerContainer());
+    ASSERT_FALSE (keysClose.isEmpty());
+    keysDialog->onClose();
+
     nvtest::printControls ({ { "menus2_grid", inEditor (roll.topStrip.gridButtonBounds) },
+                             { "menus2_keys_close", keysClose },
                              { "menus2_mpe_close", inEditor (mpeCard.close) },
                              { "menus2_note", inEditor (noteBox) },
                              { "menus2_arp_cancel", arpCancel },

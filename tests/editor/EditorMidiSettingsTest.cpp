@@ -244,3 +244,29 @@ TEST (EditorMidiSettings, TheStandaloneApplicationHasNoDawInputRow)
     EXPECT_TRUE (editor.routingDialog->getHitAreas().switchRows[2].isEmpty());
     EXPECT_FALSE (editor.routingDialog->getHitAreas().switchRows[3].isEmpty());
 }
+
+TEST (EditorMidiSettings, EachInstanceWarnsOfItsOwnEchoesOnlyOnce)
+{
+    OpenMidiSettings first, second;
+
+    // Both panels settle on their instance's count, then one instance's bridge filters an echo.
+    for (auto* open : { &first, &second })
+        open->editor().refreshMidiSettingsPorts();
+
+    auto& echoes = first.rig.processor.midiBridge.duplicatesSkipped;
+    echoes = echoes.load() + 1;
+
+    for (int refresh = 0; refresh < 3; ++refresh)
+    {
+        first.editor().refreshMidiSettingsPorts();
+        second.editor().refreshMidiSettingsPorts();
+        EXPECT_TRUE (first.dialog().echoBlocked) << "refresh " << refresh;
+        EXPECT_FALSE (second.dialog().echoBlocked) << "the other instance saw no echo, refresh " << refresh;
+    }
+
+    // Reopened, the first panel does not warn again for the echo it already showed.
+    first.dialog().onClose();
+    first.editor().showMidiSettings();
+    EXPECT_FALSE (first.editor().routingDialog->echoBlocked);
+    EXPECT_FALSE (second.dialog().echoBlocked);
+}

@@ -10,8 +10,7 @@
 
 // Three settings dialogs that float over the roll like the transform dialogs but change settings
 // of the roll rather than notes: the join settings (which can also run the join), computer-keyboard
-// MIDI with its octave, and the scale highlight with a live preview on the roll. Until a dialog
-// draws itself its opener only counts the request, so nothing invisible takes input.
+// MIDI with its octave, and the scale highlight with a live preview on the roll.
 
 namespace
 {
@@ -129,12 +128,6 @@ void PianoRollEditor::dismissJoinSettingsDialog()
 
 void PianoRollEditor::openKeyboardMidiDialog()
 {
-    if (! KeyboardMidiDialog::isPainted())
-    {
-        ++commandRequests.keyboardMidi;
-        return;
-    }
-
     openKeyboardMidiSession();
 }
 
@@ -152,8 +145,8 @@ void PianoRollEditor::openKeyboardMidiSession()
     dialog->setOpaque (false);
     dialog->enabled = &tools.computerKeyboardMidiOn;
     dialog->octave = &tools.keyboardOctave;
-    dialog->heldKeyNotes = &keyNotes.heldKeyNotes;
-    dialog->onEnabledChange = [this] (bool on) { setKeyboardMidiEnabled (on); };
+    dialog->heldKeys = &keyNotes.heldKeyNotes;
+    dialog->onToggle = [this] (bool on) { setKeyboardMidiEnabled (on); };
     dialog->onClose = [this] { closeKeyboardMidiDialog(); };
     dialog->onOctaveChange = [this] (int octave) { setKeyboardMidiOctave (octave); };
     dialog->setBounds (placeSettingsDialog (getWidth(), getHeight(), 380, 420));

@@ -5,6 +5,7 @@
 #include "live/GamepadState.h"
 #include "roll/commands/RollGamepadMapping.h"
 #include "roll/editing/RollEditingFixture.h"
+#include "support/VirtualGamepad.h"
 
 namespace nvtest
 {
@@ -103,6 +104,36 @@ TEST_F (PianoRollEditorGamepad, APressOnTheEmptyGridMakesOneNote)
     pressA();
     EXPECT_EQ (notes().size(), 1u);
     EXPECT_EQ (roll.selection.focusNoteId, made[0].id);
+}
+
+TEST_F (PianoRollEditorGamepad, APadPluggedIntoTheControllerLibraryDrawsOneUndoableNote)
+{
+    // The whole road: a virtual pad, the library, the manager's poll, the roll.
+    auto& manager = GamepadManager::getInstance();
+    manager.setSource (makeSdlGamepadSource());
+    ASSERT_TRUE (manager.start());
+    manager.onPoll = [this] (const GamepadState& state, const ButtonEdges& edges) { roll.applyGamepadState (state, edges); };
+
+    {
+        VirtualGamepad pad ("Pad One");
+        EXPECT_TRUE (pad.isAttached()) << VirtualGamepad::lastError();
+        cursorAt (2.0, 62);
+        manager.poll();
+        pad.setButton (0, true);
+        manager.poll();
+        pad.setButton (0, false);
+        manager.poll();
+    }
+
+    manager.onPoll = nullptr;
+    manager.stop();
+
+    const auto made = notes();
+    ASSERT_EQ (made.size(), 1u);
+    EXPECT_EQ (made[0].noteNumber, 62);
+    EXPECT_DOUBLE_EQ (made[0].startBeat, 2.0);
+    store().undo();
+    EXPECT_TRUE (notes().empty());
 }
 
 TEST_F (PianoRollEditorGamepad, AGrabStartsOnTheTwelfthPollAndMovesOnTheDpad)

@@ -349,7 +349,7 @@ TEST_F (PianoRollEditorGridMenus, TheGridAndViewItems)
     roll.handleGridMenuResult (14);
     roll.handleGridMenuResult (24);
     roll.handleGridMenuResult (27);
-    EXPECT_EQ (roll.commandRequests.keyboardMidi, 1);
+    EXPECT_NE (roll.dialogs.keyboardMidiDialog, nullptr) << "the Computer Keyboard item opens its window";
     EXPECT_EQ (roll.commandRequests.tune, 1);
     EXPECT_EQ (roll.commandRequests.groove, 1);
 }

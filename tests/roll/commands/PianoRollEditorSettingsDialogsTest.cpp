@@ -3,10 +3,10 @@
 #include "roll/editing/keys/RollKeysFixture.h"
 #include "transforms/JoinSettingsDialog.h"
 #include "transforms/ScaleHighlightDialog.h"
+#include "ui/foundation/ScopedUiScale.h"
 
 // The join settings, keyboard MIDI and scale highlight dialogs, driven through their state and
-// callbacks as their controls would drive them. The keyboard MIDI dialog does not draw itself yet,
-// so the roll's opener leaves it closed and counts the request.
+// callbacks as their controls would drive them.
 
 namespace nvtest
 {
@@ -43,8 +43,7 @@ TEST_F (PianoRollEditorSettingsDialogs, TheRollsOpenersShowTheDrawnDialogsOnlyOn
     roll.openScaleHighlightDialog();
     roll.openScaleHighlightDialog();
     EXPECT_NE (joinDialog(), nullptr);
-    EXPECT_EQ (roll.dialogs.keyboardMidiDialog, nullptr);
-    EXPECT_EQ (roll.commandRequests.keyboardMidi, 1);
+    EXPECT_NE (keysDialog(), nullptr);
 
     int scaleDialogs = 0;
     for (auto* child : roll.getChildren())
@@ -140,7 +139,7 @@ TEST_F (PianoRollEditorSettingsDialogs, SwitchingKeyboardMidiOffReleasesTheHeldK
     roll.keyNotes.heldKeyNotes['X'] = 40;
     preview.drain();
 
-    dialog->onEnabledChange (false);
+    dialog->onToggle (false);
     EXPECT_EQ (preview.drainBytes(), (Texts { "82 25 00", "E2 00 40", "8F 28 00", "EF 00 40", "81 24 00", "E1 00 40" }))
         << "in key order, each on its channel with its wheel centred, 16 when none was recorded";
     EXPECT_FALSE (roll.tools.computerKeyboardMidiOn);
@@ -156,13 +155,58 @@ TEST_F (PianoRollEditorSettingsDialogs, SwitchingKeyboardMidiOffReleasesTheHeldK
     roll.timeline.playbackMode = 1;
     hold ('z');
     drainTriggerInput();
-    dialog->onEnabledChange (false);
+    dialog->onToggle (false);
     EXPECT_EQ (drainTriggerInput(), (Texts { "off 4 36" }));
     EXPECT_TRUE (preview.drain().empty());
 
     dialog->onClose();
     EXPECT_EQ (keysDialog(), nullptr);
     runPosted();
+}
+
+TEST_F (PianoRollEditorSettingsDialogs, TheKeyboardDialogSitsBottomRightAndClosingKeepsTheKeysOn)
+{
+    for (const int percent : { 100, 200 })
+    {
+        ScopedUiScale scale (percent);
+        roll.openKeyboardMidiDialog();
+        auto* dialog = keysDialog();
+        ASSERT_NE (dialog, nullptr);
+        const int w = 380 * percent / 100, h = 420 * percent / 100;
+        EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (std::max (10, 846 - w - 20), std::max (30, 600 - h - 70), w, h))
+            << percent << "%";
+        EXPECT_TRUE (dialog->isVisible());
+        EXPECT_FALSE (dialog->isOpaque());
+        EXPECT_EQ (dialog->heldKeys, &roll.keyNotes.heldKeyNotes);
+
+        // Switched on from the dialog, then closed: the keys stay on and the roll keeps its notice.
+        dialog->onToggle (true);
+        dialog->onClose();
+        EXPECT_EQ (keysDialog(), nullptr);
+        EXPECT_TRUE (roll.tools.computerKeyboardMidiOn);
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            roll.paintComputerKeyboardWarning (g);
+        }
+        EXPECT_FALSE (roll.notices.keyboardWarningRect.isEmpty()) << "the roll's notice stays";
+        runPosted();
+        roll.tools.computerKeyboardMidiOn = false;
+    }
+}
+
+TEST_F (PianoRollEditorSettingsDialogs, AStoredOctaveOutOfRangeComesBackWithTheFirstMinus)
+{
+    roll.tools.keyboardOctave = 12;
+    roll.openKeyboardMidiDialog();
+    auto* dialog = keysDialog();
+    juce::Image image (juce::Image::ARGB, dialog->getWidth(), dialog->getHeight(), true);
+    {
+        juce::Graphics g (image);
+        dialog->paint (g);
+    }
+    ToolbarMouse::click (*dialog, dialog->octaveDownBounds.getCentre());
+    EXPECT_EQ (roll.tools.keyboardOctave, 8);
 }
 
 TEST_F (PianoRollEditorSettingsDialogs, AnOctaveChangeReleasesHeldKeysEvenWhileOff)

@@ -82,13 +82,17 @@ bool PianoRollEditor::keyPlaysComputerKeyboard (const juce::KeyPress& key)
 
     if (isOctaveUp (key) || isOctaveDown (key))
     {
-        const int octave = tools.keyboardOctave + (isOctaveUp (key) ? 1 : -1);
+        // The keys step by one from inside the range only: a stored octave far outside it (the
+        // sketch's value is not checked) is left for the dialog's buttons, which clamp.
+        const bool up = isOctaveUp (key);
+        const int octave = tools.keyboardOctave;
+        const bool steps = up ? (octave >= 0 && octave < kHighestOctave) : (octave > 0 && octave <= kHighestOctave);
 
         // The held keys would otherwise end on notes of the other octave.
-        if (octave >= 0 && octave <= kHighestOctave)
+        if (steps)
         {
             releaseHeldKeys();
-            tools.keyboardOctave = octave;
+            tools.keyboardOctave = octave + (up ? 1 : -1);
         }
 
         repaintRoll();

@@ -1,4 +1,6 @@
 #include "roll/editing/keys/RollKeysFixture.h"
+#include "support/ProcessorDriver.h"
+#include "live/TriggerCue.h"
 
 // The computer keyboard as an instrument, at the default octave 3 on QWERTY: Z is 36, S 37, ...
 // Keys are held (physically down) from their press until the test lets them go.
@@ -60,6 +62,78 @@ TEST_F (PianoRollEditorKeyboardMidi, KeysRotateOverTheMemberChannelsAndRepeatsAd
     EXPECT_EQ (roll.computerKeyToNote ('Y'), 36);
 }
 
+TEST_F (PianoRollEditorKeyboardMidi, EachLayoutAndOctavePlaysItsNotes)
+{
+    struct Case
+    {
+        int layout;
+        int octave;
+        char typed;
+        int note;
+    };
+
+    // X11 reports the typed character, so the letters arrive in lower case.
+    const Case cases[] { { 0, 3, 'z', 36 }, { 0, 3, 'p', 64 }, { 0, 8, 'p', 124 }, { 2, 3, 'y', 36 },
+                         { 1, 3, 'w', 36 }, { 1, 3, '!', 52 }, { 1, 3, ':', 50 } };
+
+    for (const auto& c : cases)
+    {
+        Settings::get().keyboardLayout = c.layout;
+        roll.tools.keyboardOctave = c.octave;
+        EXPECT_TRUE (hold (c.typed));
+        const auto heard = preview.drain();
+        ASSERT_EQ (heard.size(), 2u);
+        EXPECT_EQ (heard[1].substr (0, 3), "on ");
+        EXPECT_NE (heard[1].find (" " + std::to_string (c.note) + " 100"), std::string::npos)
+            << "layout " << c.layout << " octave " << c.octave << " key " << c.typed << ": " << heard[1];
+        letGo (c.typed >= 'a' && c.typed <= 'z' ? c.typed - ('a' - 'A') : c.typed);
+        preview.drain();
+    }
+}
+
+TEST_F (PianoRollEditorKeyboardMidi, UnmappedLettersFireNoShortcutButCtrlLetsThemThrough)
+{
+    const int id = addNote (60, 0.0, 1.0);
+    roll.selection.selectedNoteIds = { id };
+
+    // K (Chop) and F (follow) play nothing under QWERTY and are taken.
+    EXPECT_TRUE (type ('k'));
+    EXPECT_TRUE (type ('f'));
+    EXPECT_EQ (roll.dialogs.chopDialog, nullptr);
+    EXPECT_EQ (roll.tools.followMode, 0);
+    EXPECT_TRUE (preview.drain().empty());
+
+    type ('f', RollMouseDriver::ctrl());
+    EXPECT_EQ (roll.tools.followMode, 1) << "with Ctrl the key reaches the shortcuts";
+}
+
+TEST_F (PianoRollEditorKeyboardMidi, AnOctaveFromTheSketchFarOutOfRangeNeverWrapsIntoANote)
+{
+    // The sketch's octave is read unchecked; 2147483647 x 12 must not wrap round into 0..127.
+    for (const int octave : { 2147483647, 12, -2147483647 - 1 })
+    {
+        roll.tools.keyboardOctave = octave;
+        EXPECT_TRUE (type ('z')) << "a letter is still taken";
+        type (',');
+        EXPECT_TRUE (type ('-'));
+        EXPECT_TRUE (type ('='));
+        EXPECT_EQ (roll.tools.keyboardOctave, octave) << "the keys step only inside 0..8";
+        EXPECT_TRUE (preview.drain().empty());
+        EXPECT_TRUE (roll.keyNotes.heldKeyNotes.empty());
+    }
+}
+
+TEST_F (PianoRollEditorKeyboardMidi, ALayoutSwitchKeepsHeldKeysSounding)
+{
+    hold ('z');
+    preview.drain();
+    Settings::get().keyboardLayout = 1;
+    EXPECT_FALSE (letGo ('Q')) << "held keys are polled by their codes";
+    EXPECT_TRUE (preview.drain().empty()) << "Z is still down: it keeps sounding";
+    EXPECT_TRUE (letGo ('Z'));
+    EXPECT_EQ (preview.drain(), (Texts { "off 2 36", "wheel 2 8192" }));
+}
+
 TEST_F (PianoRollEditorKeyboardMidi, ReleasesAreFoundByThePollAndRecordWhileArmed)
 {
     processor.midiTakeRecorder.recordMidiNotes = true;
@@ -70,20 +144,21 @@ TEST_F (PianoRollEditorKeyboardMidi, ReleasesAreFoundByThePollAndRecordWhileArme
     preview.drain();
 
     // Another key going up leaves a key still held sounding.
+    roll.timeline.playheadBeat = 8.01;
     EXPECT_TRUE (letGo ('Z'));
     EXPECT_EQ (preview.drain(), (Texts { "off 2 36", "wheel 2 8192" }));
     EXPECT_FALSE (letGo ('Q')) << "no held key went up";
 
     Note recorded;
-    ASSERT_TRUE (processor.serviceAudioEvents (recorded)) << "released at once: the shortest note";
+    ASSERT_TRUE (processor.serviceAudioEvents (recorded)) << "held 0.01 beat: the shortest note";
     EXPECT_EQ (recorded.noteNumber, 36);
     EXPECT_DOUBLE_EQ (recorded.startBeat, 8.0);
     EXPECT_DOUBLE_EQ (recorded.lengthBeats, 1.0 / 32.0);
     EXPECT_EQ (recorded.velocity, 100);
 
-    roll.timeline.playheadBeat = 108.0;
+    roll.timeline.playheadBeat = 72.0;
     EXPECT_TRUE (letGo ('X'));
-    EXPECT_FALSE (processor.serviceAudioEvents (recorded)) << "held for 100 beats: not a note";
+    EXPECT_FALSE (processor.serviceAudioEvents (recorded)) << "held for 64 beats: not a note";
 
     // Pressed without record armed, a key keeps no start from an earlier press.
     processor.midiTakeRecorder.recordMidiNotes = false;
@@ -107,10 +182,51 @@ TEST_F (PianoRollEditorKeyboardMidi, TriggerModeSendsOnlyNotesToTheTriggerInput)
     EXPECT_EQ (drainTriggerInput(), (Texts { "off 1 37" }));
 }
 
+TEST_F (PianoRollEditorKeyboardMidi, InTriggerModeAKeyStartsItsCueAndEveryWayOfLettingGoStopsIt)
+{
+    // A cue on Z's note (36) plays the sketch's first bar while the key is held.
+    Note sketchNote;
+    sketchNote.noteNumber = 64;
+    sketchNote.startBeat = 0.0;
+    sketchNote.lengthBeats = 4.0;
+    processor.noteStore.addNoteWithData (sketchNote);
+    TriggerCue cue;
+    cue.note = 36;
+    cue.beat = 0.0;
+    cue.endBeat = 4.0;
+    processor.triggerCues.push_back (cue);
+    processor.commitTriggerChanges();
+    processor.playbackMode = 1;
+    roll.timeline.playbackMode = 1;
+
+    ProcessorDriver driver (processor);
+    const auto playing = [this] { return processor.transport.transportPlaying.load(); };
+
+    using LetGo = std::function<void()>;
+    const std::pair<const char*, LetGo> waysToLetGo[] {
+        { "the key's release", [this] { letGo ('Z'); } },
+        { "an octave key", [this] { type ('='); roll.tools.keyboardOctave = 3; } },
+        { "keyboard MIDI switched off", [this] { roll.setKeyboardMidiEnabled (false); roll.tools.computerKeyboardMidiOn = true; } },
+    };
+
+    for (const auto& [name, letGoOfZ] : waysToLetGo)
+    {
+        hold ('z');
+        driver.run (2);
+        EXPECT_TRUE (playing()) << name;
+
+        letGoOfZ();
+        physicalKeys.down.erase ('Z');
+        driver.run (2);
+        EXPECT_FALSE (playing()) << name;
+    }
+}
+
 TEST_F (PianoRollEditorKeyboardMidi, OctaveKeysStopAtTheEndsAndReleaseHeldKeysFirst)
 {
     roll.tools.keyboardOctave = 8;
     EXPECT_TRUE (type ('+'));
+    EXPECT_TRUE (type ('='));
     EXPECT_EQ (roll.tools.keyboardOctave, 8) << "taken, nothing changes";
 
     hold ('z');
