@@ -2,6 +2,7 @@
 // it answers, root detection, the files it loads and refuses, and loads racing the audio thread.
 #include "instruments/BuiltInSampler.h"
 #include "support/AllocationCounter.h"
+#include "support/LockWaitCounter.h"
 #include "support/SampleFileFixtures.h"
 #include "support/TempFolder.h"
 
@@ -175,6 +176,18 @@ TEST (BuiltInSampler, KeepsRegionsInsideTheFileAndFindsZeroCrossings)
         EXPECT_EQ (sampler.getPlayEnd(), r.wantEnd);
     }
 
+    // A loop switched on over an empty region: a stretch of the middle between crossings of one
+    // slope, so the seam joins rising to rising; a short file loops whole.
+    const SamplerSample tone (nvtest::sineSignal (1100.0, 48000.0, 48000), 48000.0, "tone");
+    const auto found = tone.findAutomaticLoop();
+    const float* x = tone.getAudio().getReadPointer (0);
+    EXPECT_NEAR (found.start, 12000, 256);
+    EXPECT_NEAR (found.end, 36000, 256);
+    EXPECT_EQ (x[found.start + 1] > x[found.start], x[found.end + 1] > x[found.end]);
+    EXPECT_LT (std::abs (x[found.end]), 0.1f);
+    const SamplerSample tiny (nvtest::sineSignal (1000.0, 48000.0, 99), 48000.0, "tiny");
+    EXPECT_EQ (tiny.findAutomaticLoop(), (SamplerSample::Region { 0, 99 }));
+
     struct Snap { int position, crossing; };
     for (const auto& z : { Snap { 290, 300 }, Snap { 314, 300 }, Snap { 315, 300 }, Snap { 316, 330 }, Snap { 700, 700 } })
         EXPECT_EQ (sampler.findZeroCrossing (z.position), z.crossing) << z.position;
@@ -278,8 +291,10 @@ TEST (BuiltInSampler, RendersWithoutAllocatingAndFreesReplacedSamplesOnceNoBlock
     sampler.setLoopMode (2);
     {
         nvtest::AllocationCounter allocations;
+        nvtest::LockWaitCounter waits;
         sampler.render (audio, midi);
         EXPECT_EQ (allocations.count(), 0u);
+        EXPECT_EQ (waits.count(), 0u);
     }
     EXPECT_GT (audio.getMagnitude (0, 0, 512), 0.01f);
 
@@ -307,7 +322,7 @@ TEST (BuiltInSampler, SurvivesLoadsRegionDragsAndParameterChangesWhileTheAudioTh
     sampler.prepare (48000.0);
     const juce::File files[] = {
         nvtest::writeWavFile (temp.file ("short.wav"), nvtest::sineSignal (440.0, 48000.0, 300), 48000.0),
-        nvtest::writeWavFile (temp.file ("long.wav"), nvtest::sineSignal (330.0, 44100.0, 5000), 44100.0),
+        nvtest::writeWavFile (temp.file ("long.wav"), nvtest::sineSignal (330.0, 44100.0, 1500), 44100.0),
     };
 
     std::atomic<bool> done { false };
@@ -327,6 +342,7 @@ TEST (BuiltInSampler, SurvivesLoadsRegionDragsAndParameterChangesWhileTheAudioTh
             sampler.render (audio, midi);
             ++n;
             blocks.store (n);
+            std::this_thread::yield(); // a host's audio thread waits between blocks too
         }
     });
 
@@ -334,8 +350,8 @@ TEST (BuiltInSampler, SurvivesLoadsRegionDragsAndParameterChangesWhileTheAudioTh
     {
         ASSERT_TRUE (sampler.loadSampleFile (files[i % 2]));
         sampler.setLoopMode (i % 3);
-        sampler.setLoopRegion (i * 37 % 5000, i * 91 % 5000);
-        sampler.setPlayRegion (i * 13 % 4000, i * 53 % 5000);
+        sampler.setLoopRegion (i * 37 % 1600, i * 91 % 1600);
+        sampler.setPlayRegion (i * 13 % 1500, i * 53 % 1600);
         sampler.setRootNote (i % 200 - 40);
         sampler.setInterpolation (i % 2);
         sampler.setFilterCutoff (100.0 + i * 10.0);
