@@ -21,7 +21,7 @@ TEST (SamplerRenderFiles, RendersThreeNotesFromOneSample)
     const auto folder = named.isNotEmpty() ? juce::File (named) : nvtest::testOutputFolder().getChildFile ("sampler-files");
     ASSERT_TRUE (folder.createDirectory());
 
-    const auto source = nvtest::writeWavFile (folder.getChildFile ("source_a440.wav.tmp"),
+    const auto source = nvtest::writeWavFile (folder.getChildFile ("source_a440.wav"),
                                               nvtest::sineSignal (440.0, 44100.0, 88200), 44100.0);
     BuiltInSampler sampler;
     ASSERT_TRUE (sampler.loadSampleFile (source));
@@ -32,6 +32,7 @@ TEST (SamplerRenderFiles, RendersThreeNotesFromOneSample)
 
     for (int i = 0; i < 3; ++i)
     {
+        notes[(size_t) i].id = i + 1; // the engine tells notes apart by id, as the store numbers them
         notes[(size_t) i].noteNumber = 57 + 12 * i;
         notes[(size_t) i].startBeat = i;
         notes[(size_t) i].lengthBeats = 1.0;

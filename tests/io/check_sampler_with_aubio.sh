@@ -2,7 +2,7 @@
 # The sampler heard by third-party tools from Debian:
 #  - its offline render of notes 57, 69 and 81 from a 440 Hz file must be a 48 kHz stereo WAV to
 #    soxi, and aubiopitch's median pitch over the middle of each note must lie within 5 cents of
-#    220, 440 and 880 Hz;
+#    its reading of sines at 220, 440 and 880 Hz;
 #  - for vowels spoken by espeak-ng at several pitches, the root note the sampler detects must lie
 #    within one semitone of aubiopitch's median note.
 #
@@ -46,14 +46,19 @@ if [ "$(soxi -r "$render" 2>&1)" != "48000" ] || [ "$(soxi -c "$render" 2>&1)" !
     failed=1
 fi
 
+# aubiopitch reads a pure tone a few cents off (220 Hz as 57.18); each note is held against
+# aubiopitch's reading of a sine at the note's exact frequency, made by sox.
 for i in 0 1 2; do
     want=$((57 + 12 * i))
+    hz=$((220 << i))
+    sox -n -r 48000 "$folder/reference_$hz.wav" synth 0.5 sine "$hz" || { echo "FAIL: sox"; exit 1; }
+    reference=$(median_note "$folder/reference_$hz.wav" 0.1 0.4)
     got=$(median_note "$render" "$(echo "$i * 0.5 + 0.1" | bc)" "$(echo "$i * 0.5 + 0.45" | bc)")
-    if [ "$got" = "none" ] || ! awk -v g="$got" -v w="$want" 'BEGIN { d = (g - w) * 100; exit !(d <= 5 && d >= -5) }'; then
-        echo "FAIL: note $want measured as $got"
+    if [ "$got" = "none" ] || ! awk -v g="$got" -v w="$reference" 'BEGIN { d = (g - w) * 100; exit !(d <= 5 && d >= -5) }'; then
+        echo "FAIL: note $want measured as $got, a $hz Hz sine as $reference"
         failed=1
     else
-        echo "ok: note $want measured as $got"
+        echo "ok: note $want measured as $got, a $hz Hz sine as $reference"
     fi
 done
 

@@ -40,7 +40,8 @@ Note sampledNote (int noteNumber, double startBeat, double lengthBeats, double p
     note.startBeat = startBeat;
     note.lengthBeats = lengthBeats;
     note.pressurePoints = { { 0.0, pressure }, { 1.0, pressure } };
-    note.pressureEdited = true;
+    note.slidePoints = { { 0.0, 0.0 }, { 1.0, 0.0 } }; // slide shut: pressure alone moves the cutoff
+    note.pressureEdited = note.slideEdited = true;
     return note;
 }
 
