@@ -1,5 +1,7 @@
 #include "instruments/BuiltInSynth.h"
 
+#include "instruments/InstrumentOutputStage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,14 +59,7 @@ BuiltInSynth::BuiltInSynth()
 
 float BuiltInSynth::softClip (float sample) noexcept
 {
-    // Soft rather than hard: a full chord bends the peaks instead of clipping against the host.
-    const float magnitude = std::abs (sample);
-
-    if (magnitude <= kSoftClipThreshold)
-        return sample;
-
-    const float bent = kSoftClipThreshold + 0.2f * std::tanh ((magnitude - kSoftClipThreshold) * 5.0f);
-    return sample < 0.0f ? -bent : bent;
+    return InstrumentOutputStage::softClip (sample);
 }
 
 float BuiltInSynth::gainForLevelDb (float decibels) noexcept
@@ -162,24 +157,7 @@ void BuiltInSynth::renderVoices (float* left, float* right, int numSamples) noex
 
 void BuiltInSynth::applyOutputGainAndClip (float* left, float* right, int numSamples) noexcept
 {
-    const float target = targetGain.load (std::memory_order_relaxed);
-    const float glide = 1.0f - kGainGlideKeep;
-    float gain = currentGain;
-
-    for (int k = 0; k < numSamples; ++k)
-    {
-        gain += (target - gain) * glide;
-        left[k] *= gain;
-        right[k] *= gain;
-    }
-
-    currentGain = gain;
-
-    for (int k = 0; k < numSamples; ++k)
-    {
-        left[k] = softClip (left[k]);
-        right[k] = softClip (right[k]);
-    }
+    InstrumentOutputStage::apply (left, right, numSamples, targetGain.load (std::memory_order_relaxed), currentGain);
 }
 
 //==================================================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instruments/BuiltInSynthVoice.h"
+#include "instruments/InstrumentOutputStage.h"
 #include "instruments/SynthModRoute.h"
 #include "instruments/WavetableBank.h"
 #include "model/SnapshotPublisher.h"
@@ -38,9 +39,9 @@ public:
     static constexpr float kSilentLevelDb = -59.0f;
     static constexpr double kPulseWidth = 0.25;
     /** Output samples up to this magnitude pass the soft clip untouched. */
-    static constexpr float kSoftClipThreshold = 0.8f;
+    static constexpr float kSoftClipThreshold = InstrumentOutputStage::kSoftClipThreshold;
     /** Per-sample share of the way the output gain moves toward its target. */
-    static constexpr float kGainGlideKeep = 0.995f;
+    static constexpr float kGainGlideKeep = InstrumentOutputStage::kGainGlideKeep;
 
     enum Wave
     {

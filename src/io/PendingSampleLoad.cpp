@@ -6,18 +6,22 @@
 
 void PendingSampleLoad::run() const
 {
-    // A relative path names no file of the document's: it would resolve against whatever folder
-    // the host runs in.
-    if (alive.expired() || processor == nullptr || ! juce::File::isAbsolutePath (path))
+    if (alive.expired() || processor == nullptr || path.isEmpty())
         return;
 
     auto& sampler = processor->builtInSampler;
 
-    // A file that does not load leaves the current sample untouched, its root and regions too.
-    if (! sampler.loadSampleFile (juce::File (path)))
+    // A relative path names no file of the document's: it would resolve against whatever folder
+    // the host runs in. A file that does not load leaves the current sample untouched, its root and regions too;
+    // the sketch loads all the same, and the sampler keeps the path so the user learns which
+    // file is missing.
+    if (! juce::File::isAbsolutePath (path) || ! sampler.loadSampleFile (juce::File (path)))
+    {
+        sampler.setMissingSampleFile (path);
         return;
+    }
 
-    sampler.setRootNote (rootNote);
+    sampler.setRootNote (rootNote); // kept in 0..127 by the sample
     sampler.setLoopMode (loopMode);
 
     if (loopStart < loopEnd)

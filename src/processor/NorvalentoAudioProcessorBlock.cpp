@@ -305,7 +305,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     engine.setPitchBendRange (mpePitchBendRange);
     const int instrumentBendRange = juce::jlimit (NoteMidiEngine::kMinBendRange, NoteMidiEngine::kMaxBendRange, mpePitchBendRange.load());
     builtInSynth.setMemberPitchBendRange ((double) instrumentBendRange);
-    builtInSampler.pitchBendRange = instrumentBendRange;
+    builtInSampler.setMemberPitchBendRange ((double) instrumentBendRange);
     engine.setManagerBendRange (mpeManagerBendRange);
     engine.setManagerWheelEnabled (mpeWheelEnabled);
     engine.setOutputMode (midiOutputMode);

@@ -67,9 +67,9 @@ TEST (BuiltInInstruments, LeaveFewerThanTwoChannelsSilent)
     sampler.render (stereo, midi);
     EXPECT_EQ (peakOf (stereo, 1, 0, 64), 0.0f);
 
-    EXPECT_EQ (sampler.spareVoice.envelope.attack, 0.005f);
-    EXPECT_EQ (sampler.voices[13].envelope.release, 0.05f);
-    EXPECT_EQ (sampler.voices[0].envelope.sampleRate, 44100.0);
+    EXPECT_EQ (sampler.getVoice (BuiltInSampler::kSpareVoice).getSettings().amp.attackSeconds, 0.005);
+    EXPECT_EQ (sampler.getVoice (13).getSettings().amp.releaseSeconds, 0.05);
+    EXPECT_EQ (sampler.getVoice (0).sampleRate, 44100.0);
 }
 
 TEST (BuiltInSynth, ReportsTheKeysItSoundsUntilTheirReleaseEnds)

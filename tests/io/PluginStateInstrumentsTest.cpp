@@ -259,9 +259,11 @@ TEST_F (PluginStateInstrumentSettings, AFileThatDoesNotLoadKeepsThePreviousSampl
     for (const auto& path : { deleted.getFullPathName(), temp.folder().getFullPathName(), notAudio.getFullPathName(),
                               fifo.getFullPathName(), juce::String ("/dev/zero"), juce::String ("relative.wav") })
     {
-        load (*processor, nvtest::stateFromXml ("<Norvalento bisSmpLevel=\"0\" bisSmpFile=\"" + path
+        load (*processor, nvtest::stateFromXml ("<Norvalento bisSmpLevel=\"-3\" bisSmpFile=\"" + path
                                                 + "\" bisSmpRoot=\"70\" bisSmpLoopMode=\"1\"/>"));
         EXPECT_EQ (m.getSampleFile(), kept.getFullPathName()) << path;
+        EXPECT_EQ (m.getMissingSampleFile(), path) << "the user learns which file did not load";
+        EXPECT_EQ (m.getLevelDb(), -3.0f) << "the rest of the document loads";
         EXPECT_EQ (m.getRootNote(), 50) << path;
         EXPECT_EQ (m.getLoopMode(), 2) << path;
     }

@@ -67,7 +67,7 @@ void AudioRenderJob::run (AudioRenderJob& job)
     else if (job.useSampler)
     {
         instrument = Instrument::sampler;
-        processor.builtInSampler.pitchBendRange = bendRange;
+        processor.builtInSampler.setMemberPitchBendRange ((double) bendRange);
         prepareInstrument (processor, instrument, options.withFx, options.sampleRate, options.blockSize);
         callback = makeSamplerRenderCallback (processor.builtInSampler, options, &processor.playHead);
     }
