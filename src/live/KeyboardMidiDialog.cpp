@@ -28,22 +28,22 @@ const juce::String kMinus = juce::String::charToString ((juce::juce_wchar) 0x221
 constexpr float kHeaderHeight = 46.0f;
 
 // Each row as label:semitone, a dash for an empty cell; the layouts differ only in some labels.
-struct CellSpec
+struct CapCell
 {
     char label;
     int semitone;
 };
 
-constexpr CellSpec kUpperBlack[] { { '-', -1 }, { '2', 13 }, { '3', 15 }, { '-', -1 }, { '5', 18 },
+constexpr CapCell kUpperBlack[] { { '-', -1 }, { '2', 13 }, { '3', 15 }, { '-', -1 }, { '5', 18 },
                                    { '6', 20 }, { '7', 22 }, { '-', -1 }, { '9', 25 }, { '0', 27 } };
-constexpr CellSpec kUpperWhite[] { { 'Q', 12 }, { 'W', 14 }, { 'E', 16 }, { 'R', 17 }, { 'T', 19 },
+constexpr CapCell kUpperWhite[] { { 'Q', 12 }, { 'W', 14 }, { 'E', 16 }, { 'R', 17 }, { 'T', 19 },
                                    { 'Y', 21 }, { 'U', 23 }, { 'I', 24 }, { 'O', 26 }, { 'P', 28 } };
-constexpr CellSpec kLowerBlack[] { { 'S', 1 }, { 'D', 3 }, { '-', -1 }, { 'G', 6 }, { 'H', 8 },
+constexpr CapCell kLowerBlack[] { { 'S', 1 }, { 'D', 3 }, { '-', -1 }, { 'G', 6 }, { 'H', 8 },
                                    { 'J', 10 }, { '-', -1 }, { 'L', 13 }, { ';', 15 }, { '-', -1 } };
-constexpr CellSpec kLowerWhite[] { { 'Z', 0 }, { 'X', 2 }, { 'C', 4 }, { 'V', 5 }, { 'B', 7 },
+constexpr CapCell kLowerWhite[] { { 'Z', 0 }, { 'X', 2 }, { 'C', 4 }, { 'V', 5 }, { 'B', 7 },
                                    { 'N', 9 }, { 'M', 11 }, { ',', 12 }, { '.', 14 }, { '/', 16 } };
 
-KeyboardMidiDialog::KeyRow makeRow (const CellSpec (&cells)[KeyboardMidiDialog::kCapsPerRow], bool black)
+KeyboardMidiDialog::KeyRow makeRow (const CapCell (&cells)[KeyboardMidiDialog::kCapsPerRow], bool black)
 {
     KeyboardMidiDialog::KeyRow row;
 
