@@ -308,7 +308,7 @@ TEST_F (BrushAndPerform, AThreeSyllableTraceBecomesOneNoteJumpingBetweenThem)
     light (0, 10, 61.0);
     light (14, 24, 62.0);
     light (28, 38, 63.0);
-    processor.audioScan.setFrames (grid, std::vector<float> (40, 1.0f), 40, 0.0, 4.0, 120.0);
+    processor.audioScan.setSpectrogram (grid, std::vector<float> (40, 1.0f), 40, 0.0, 4.0, 120.0);
     roll.audioScan = &processor.audioScan;
     roll.tools.currentTool = RollToolState::brushTool;
 

@@ -193,7 +193,7 @@ TEST (PianoRollEditorNotices, TheScanBoxShowsProgressAndItsFillOnlyBeyondTwoPixe
     nvtest::OverlayRig rig;
     AudioScan scan;
     rig.roll.audioScan = &scan;
-    scan.importRunning = true;
+    scan.importing = true;
 
     EXPECT_EQ (RollNotices::scanProgressText (0.42f), juce::String ("Analyzing... 42%"));
     EXPECT_EQ (RollNotices::scanProgressText (0.005f), juce::String ("Analyzing... 0%"));
@@ -215,7 +215,7 @@ TEST (PianoRollEditorNotices, TheScanBoxShowsProgressAndItsFillOnlyBeyondTwoPixe
     EXPECT_TRUE (nvtest::pixelIs (image, (int) box.track.getX() + 1, (int) box.track.getY() + 18, track, 2));
 
     // A failed import: the failure box, and no cancel button.
-    scan.importRunning = false;
+    scan.importing = false;
     scan.importFailed = true;
     image = nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus);
     EXPECT_TRUE (rig.roll.notices.scanCancelRect.isEmpty());
