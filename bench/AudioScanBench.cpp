@@ -76,9 +76,10 @@ static void BM_ImportThreeMinutes48k (benchmark::State& state)
     }
 
     state.counters["columns"] = scan.getFrameCount();
+    // Seconds of audio per second waited (the rate is taken over real time).
     state.counters["xRealTime"] = benchmark::Counter (kSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK (BM_ImportThreeMinutes48k)->Arg (4)->Arg (5)->Unit (benchmark::kMillisecond)->Iterations (2);
+BENCHMARK (BM_ImportThreeMinutes48k)->Arg (4)->Arg (5)->Unit (benchmark::kMillisecond)->Iterations (2)->UseRealTime();
 
 // Target: under 60 ms, so that a slider drag re-renders the whole image on every step: the
 // blur, choke and colour map over all 8192 columns.
@@ -167,4 +168,4 @@ static void BM_StartImportOverARunningImport (benchmark::State& state)
 
     state.counters["worstMs"] = worstMs;
 }
-BENCHMARK (BM_StartImportOverARunningImport)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_StartImportOverARunningImport)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->Iterations (5)->UseRealTime();

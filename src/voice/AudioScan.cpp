@@ -486,6 +486,11 @@ AudioScan::PassResult AudioScan::computeSpectrogram (const std::vector<float>& s
     const double origin = st.startBeat + st.offsetBeats - st.mp3DelayBeats;
     const double linesPerRadian = N / juce::MathConstants<double>::twoPi;
     const auto invN = 1.0 / N;
+    // -90 dB of full scale as a power, and the pitch axis's ends as frequencies (a hair wider than
+    // the axis: the exact test on the pitch follows).
+    const double quietestPower = 1.0e-9 * (double) N * (double) N;
+    const double lowestHz = st.referencePitch * std::pow (2.0, (21.0 - 69.0) / 12.0) * 0.999;
+    const double highestHz = st.referencePitch * std::pow (2.0, (108.0 - 69.0) / 12.0) * 1.001;
 
     juce::dsp::FFT fft (orderOf (N));
     const int half = N / 2;
@@ -523,11 +528,9 @@ AudioScan::PassResult AudioScan::computeSpectrogram (const std::vector<float>& s
             {
                 const double re = x[(size_t) (2 * i)], im = x[(size_t) (2 * i + 1)];
                 const double power = re * re + im * im;
-                if (power < 1.0e-14)
-                    continue;
 
-                const double level = (20.0 * std::log10 (std::max (1.0e-10, std::sqrt (power) * invN)) + 90.0) / 90.0;
-                if (level <= 0.0)
+                // Below -90 dB the level is not positive: skipped before any logarithm.
+                if (power < 1.0e-14 || power <= quietestPower)
                     continue;
 
                 const double yre = y[(size_t) (2 * i)], yim = y[(size_t) (2 * i + 1)];
@@ -536,7 +539,11 @@ AudioScan::PassResult AudioScan::computeSpectrogram (const std::vector<float>& s
                     continue;
 
                 const double hz = rate * line / N;
-                if (hz < 20.0 || hz > 20000.0)
+                if (hz < 20.0 || hz > 20000.0 || hz < lowestHz || hz >= highestHz)
+                    continue;
+
+                const double level = (10.0 * std::log10 (power * invN * invN) + 90.0) / 90.0;
+                if (level <= 0.0)
                     continue;
 
                 const double midi = 12.0 * std::log2 (hz / st.referencePitch) + 69.0;
