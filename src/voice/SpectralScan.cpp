@@ -297,14 +297,24 @@ double ScanAnalyser::spectralFlatness (int column) const noexcept
         return 1.0;
 
     const float* col = input.magnitudes + (size_t) column * (size_t) bins;
-    double logSum = 0.0, sum = 0.0;
+    double logSum = 0.0, sum = 0.0, product = 1.0;
 
+    // The logarithm of a product of up to 16 values (each at least 1e-9, so the product stays
+    // far above the smallest double): one logarithm per 16 bins instead of one per bin, since
+    // the guided scan measures every column on every drag step.
     for (int b = 0; b < bins; ++b)
     {
         const double m = std::max (1e-9, (double) col[b]);
-        logSum += std::log (m);
+        product *= m;
         sum += m;
+
+        if ((b & 15) == 15)
+        {
+            logSum += std::log (product);
+            product = 1.0;
+        }
     }
+    logSum += std::log (product);
 
     if (! (sum > 0.0))
         return 1.0;
