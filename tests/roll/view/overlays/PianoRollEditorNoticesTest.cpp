@@ -199,7 +199,7 @@ TEST (PianoRollEditorNotices, TheScanBoxShowsProgressAndItsFillOnlyBeyondTwoPixe
     EXPECT_EQ (RollNotices::scanProgressText (0.005f), juce::String ("Analyzing... 0%"));
 
     const auto centre = rig.roll.getGridArea().getCentre();
-    scan.importProgress = 0.42f;
+    scan.progress = 0.42f;
     auto box = RollNotices::scanProgressBox (centre, 0.42f);
     auto image = nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus);
     EXPECT_EQ (rig.roll.notices.scanCancelRect, box.cancel);
@@ -207,7 +207,7 @@ TEST (PianoRollEditorNotices, TheScanBoxShowsProgressAndItsFillOnlyBeyondTwoPixe
     EXPECT_TRUE (nvtest::pixelIs (image, (int) box.track.getX() + 20, (int) box.track.getY() + 18, juce::Colour (0xFF22D3EE)));
     nvtest::saveImageSnapshot (image.getClippedImage (box.box.expanded (4.0f).toNearestInt()), "RollNotices_scanProgress");
 
-    scan.importProgress = 0.005f;
+    scan.progress = 0.005f;
     box = RollNotices::scanProgressBox (centre, 0.005f);
     EXPECT_TRUE (box.fill.isEmpty());
     image = nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus);
@@ -216,14 +216,14 @@ TEST (PianoRollEditorNotices, TheScanBoxShowsProgressAndItsFillOnlyBeyondTwoPixe
 
     // A failed import: the failure box, and no cancel button.
     scan.importing = false;
-    scan.importFailed = true;
+    scan.failed = true;
     image = nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus);
     EXPECT_TRUE (rig.roll.notices.scanCancelRect.isEmpty());
     EXPECT_TRUE (nvtest::pixelIs (image, (int) centre.x - 140, (int) centre.y + 15, overBackground (juce::Colour (0xEE1A0A0A)), 2));
     nvtest::saveImageSnapshot (image.getClippedImage (rig.roll.getGridArea().withSizeKeepingCentre (320, 60).toNearestInt()),
                                "RollNotices_scanFailed");
 
-    scan.importFailed = false;
+    scan.failed = false;
     EXPECT_TRUE (nvtest::drawnBounds (nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus)).isEmpty());
 }
 
