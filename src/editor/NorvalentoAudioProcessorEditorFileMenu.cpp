@@ -144,6 +144,8 @@ void NorvalentoAudioProcessorEditor::handleFileMenuResult (int result)
             break;
 
         case clearScanItem:
+            // A running import would otherwise publish its file again after the clear.
+            processor.audioScan.requestStop();
             processor.audioScan.clear();
             roll.repaint();
             break;

@@ -7,176 +7,67 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <limits>
-#include <system_error>
 #include <cmath>
+#include <limits>
 #include <new>
+#include <system_error>
 
 namespace
 {
 /** How long startImport waits for a running import to notice its stop request. */
-constexpr int kStopWaits = 100, kStopWaitMs = 5;
-/** Samples decoded per read: small enough for a stop request to be seen quickly. */
-constexpr int kDecodeChunk = 1 << 16;
-/** Above any real audio's rate: a header naming more is read as this for the hop. */
-constexpr double kHighestRate = 1.0e7;
-/** The spectra are zero-padded to at least this size, so that the short windows that follow
-    quick motion still put their peak on the right quarter-semitone. */
-constexpr int kMinPaddedSize = 8192;
-/** Levels of colour the image's map is tabulated at. */
-constexpr int kColourSteps = 4096;
-/** The import's share of its progress spent decoding. */
-constexpr float kDecodeShare = 0.3f;
-/** A frame's strongest bin counts towards the centre pitch from this level. */
-constexpr float kCentreLevel = 0.5f;
-/** A reassigned line reaches this many bins on each side, under a bell 0.45 bin wide. */
-constexpr int kReassignReach = 2;
-constexpr double kReassignBell = 2.469136;
-/** Half the Hann window's main lobe, in bins of the unpadded window. */
-constexpr double kHannMainLobeBins = 2.0;
-/** How far below a frame's strongest line the window's leakage still shows, in dB. */
-constexpr double kLeakageRangeDb = 40.0;
+constexpr int kScanStopWaits = 100, kScanStopWaitMs = 5;
+/** Samples decoded per read: a stop request is seen between two reads. */
+constexpr int kScanDecodeChunk = 1 << 16;
+/** Levels 0..1 of the colour table a render looks up. */
+constexpr int kScanColourSteps = 8192;
+/** A reassigned line spreads over this many bins on each side, under a bell 0.45 bin wide. */
+constexpr int kScanBellReach = 2;
+constexpr float kScanBellSharpness = 2.469136f;
+/** A column counts towards the median pitch from this share of the loudest column's level. */
+constexpr float kMedianLevelShare = 0.05f;
+/** Multi-resolution: sizes 512 .. 8192 and the log2 frequency each is centred on. */
+constexpr std::array<int, 5> kBlendSizes { 512, 1024, 2048, 4096, 8192 };
+constexpr std::array<double, 5> kBlendCentres { 15.0, 13.0, 11.0, 9.0, 7.0 };
+/** The geometric blend's floor: a resolution that hears nothing pulls the bin down hard. */
+constexpr float kGeometricFloor = 0.02f;
 
-double binPitch (int bin) noexcept
+int orderOf (int size)
 {
-    return AudioScan::kLowestMidi + (double) bin / AudioScan::kBinsPerSemitone;
+    int order = 0;
+    while ((1 << order) < size)
+        ++order;
+    return order;
 }
 
-/** The levels of one window size over the whole signal: frameCount x kBins. */
-std::vector<float> analyseAtSize (const std::vector<float>& signal, double sampleRate, int windowSize, int hop,
-                                  int frameCount, float tuneHz, const std::atomic<bool>* stop,
-                                  const std::function<void (float)>& progress)
+/** The ramp's colour at c (0..1, after the brightness bend), each channel 0..1. */
+juce::PixelARGB rampColour (float c)
 {
-    const int padded = std::max (kMinPaddedSize, 2 * windowSize);
-    const int order = juce::roundToInt (std::log2 ((double) padded));
-    juce::dsp::FFT fft (order);
-    const int fftSize = fft.getSize();
+    const int fifth = std::min (4, (int) (c * 5.0f));
+    const float s = juce::jlimit (0.0f, 1.0f, c * 5.0f - (float) fifth);
+    float r = 0.0f, g = 0.0f, b = 0.0f;
 
-    // The Hann window and its slope: the two spectra together give each spectrum line the
-    // frequency its energy really has, so that a steady tone lands on its own quarter-semitone
-    // instead of spreading over every line the window's skirts reach.
-    std::vector<float> window ((size_t) windowSize), slope ((size_t) windowSize, 0.0f);
-    for (int i = 0; i < windowSize; ++i)
-        window[(size_t) i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) i / (float) windowSize);
-    for (int i = 1; i < windowSize - 1; ++i)
-        slope[(size_t) i] = 0.5f * (window[(size_t) i + 1] - window[(size_t) i - 1]);
-
-    const double hzPerLine = sampleRate / fftSize;
-    const double linesPerRadian = fftSize / juce::MathConstants<double>::twoPi;
-    const double mainLobeLines = kHannMainLobeBins * fftSize / (double) windowSize;
-    const float fullScale = (float) windowSize / 4.0f;  // a full-scale sine's peak under the Hann window
-    std::vector<float> spectrum ((size_t) fftSize * 2), slopeSpectrum ((size_t) fftSize * 2);
-    std::vector<float> out ((size_t) frameCount * AudioScan::kBins);
-    const int half = fftSize / 2;
-    /** The lines of one frame that passed, as (level, reassigned line). */
-    std::vector<std::pair<float, double>> lines;
-    lines.reserve ((size_t) half);
-    const auto total = (int) signal.size();
-
-    for (int c = 0; c < frameCount; ++c)
+    switch (fifth)
     {
-        if (stop != nullptr && stop->load())
-            return {};
-        if (progress && (c & 255) == 0)
-            progress ((float) c / (float) frameCount);
-
-        std::fill (spectrum.begin(), spectrum.end(), 0.0f);
-        std::fill (slopeSpectrum.begin(), slopeSpectrum.end(), 0.0f);
-        const int first = c * hop + hop / 2 - windowSize / 2;
-        for (int i = 0; i < windowSize; ++i)
-        {
-            const int at = first + i;
-            if (at >= 0 && at < total)
-            {
-                spectrum[(size_t) i] = signal[(size_t) at] * window[(size_t) i];
-                slopeSpectrum[(size_t) i] = signal[(size_t) at] * slope[(size_t) i];
-            }
-        }
-
-        fft.performRealOnlyForwardTransform (spectrum.data(), true);
-        fft.performRealOnlyForwardTransform (slopeSpectrum.data(), true);
-        float* column = out.data() + (size_t) c * AudioScan::kBins;
-        lines.clear();
-        float strongest = 0.0f;
-
-        for (int k = 1; k < half; ++k)
-        {
-            const double re = spectrum[(size_t) (2 * k)], im = spectrum[(size_t) (2 * k + 1)];
-            const double power = re * re + im * im;
-            if (power < 1.0e-14)
-                continue;
-
-            const double db = 10.0 * std::log10 (power / ((double) fullScale * fullScale));
-            const auto level = (float) ((db - AudioScan::kFloorDb) / -AudioScan::kFloorDb);
-            if (level <= 0.0f)
-                continue;
-
-            // A line farther from its frequency than the window's main lobe reaches is leakage (the
-            // tone's other half and the window's edges bend it): it would paint a wrong pitch.
-            const double slopeRe = slopeSpectrum[(size_t) (2 * k)], slopeIm = slopeSpectrum[(size_t) (2 * k + 1)];
-            const double line = k - (re * slopeIm - im * slopeRe) / power * linesPerRadian;
-            if (line < 1.0 || line >= half || std::abs (line - k) > mainLobeLines)
-                continue;
-
-            lines.push_back ({ level, line });
-            strongest = std::max (strongest, level);
-        }
-
-        // The window's skirts reach this far below the frame's strongest tone: what lies deeper is
-        // the tone's own leakage, not a sound of its own.
-        const float floorLevel = strongest - (float) (kLeakageRangeDb / -AudioScan::kFloorDb);
-
-        for (const auto& [level, line] : lines)
-        {
-            if (level < floorLevel)
-                continue;
-
-            const double pitch = 12.0 * std::log2 (line * hzPerLine / tuneHz) + 69.0;
-            const double at = (pitch - AudioScan::kLowestMidi) * AudioScan::kBinsPerSemitone;
-            const auto nearest = (int) std::lround (at);
-
-            // A narrow bell over the nearest bins: the strongest line a bin receives is its level.
-            for (int b = std::max (0, nearest - kReassignReach); b <= std::min (AudioScan::kBins - 1, nearest + kReassignReach); ++b)
-                column[b] = std::max (column[b], std::min (1.0f, level * (float) std::exp (-(at - b) * (at - b) * kReassignBell)));
-        }
+        case 0:  r = 0.22f * s;         g = 0.0f;              b = 0.3f * s; break;
+        case 1:  r = 0.22f + 0.55f * s; g = 0.0f;              b = 0.3f + 0.3f * s; break;
+        case 2:  r = 0.77f + 0.15f * s; g = 0.22f * s;         b = 0.6f - 0.6f * s; break;
+        case 3:  r = 0.92f + 0.05f * s; g = 0.22f + 0.5f * s;  b = 0.0f; break;
+        default: r = 0.97f;             g = 0.72f + 0.26f * s; b = 0.4f * s; break;
     }
 
-    return out;
+    const auto byte = [] (float v) { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (v * 255.0f)); };
+    return juce::PixelARGB (255, byte (r), byte (g), byte (b));
 }
 } // namespace
 
+//==================================================================================================
 AudioScan::AudioScan() = default;
 
 AudioScan::~AudioScan()
 {
-    stopImportThread();
-}
-
-bool AudioScan::isPlayable() const noexcept
-{
-    return audioPlayback.load() && hasAudio();
-}
-
-bool AudioScan::hasAudio() const noexcept
-{
-    return samplesLoaded.load (std::memory_order_acquire);
-}
-
-bool AudioScan::hasData() const
-{
-    return hasAudio() || getFrameCount() > 0;
-}
-
-void AudioScan::setImportedAudio (juce::AudioBuffer<float> audio, double newStartBeat, double samplesPerBeat)
-{
-    const std::lock_guard<std::mutex> lock (audioMutex);
-    samplesLoaded.store (false, std::memory_order_release);
-    importedAudio = std::move (audio);
-    audioStartBeat = newStartBeat;
-    audioSamplesPerBeat = samplesPerBeat;
-    samplesLoaded.store (importedAudio.getNumChannels() > 0 && importedAudio.getNumSamples() > 0,
-                         std::memory_order_release);
+    stopRequested.store (true);
+    if (importThread.joinable())
+        importThread.join();
 }
 
 int AudioScan::getFftSize (int code) noexcept
@@ -193,60 +84,49 @@ int AudioScan::getFftSize (int code) noexcept
     }
 }
 
-bool AudioScan::cancelImport() noexcept
+int AudioScan::getHopSize (int code, int overlapChoice) noexcept
+{
+    const int size = getFftSize (code);
+    switch (overlapChoice)
+    {
+        case 1:  return size / 2;
+        case 3:  return size / 8;
+        case 4:  return size / 16;
+        default: return size / 4;
+    }
+}
+
+double AudioScan::mp3DelayBeatsFor (const juce::String& path, double rate, double bpm, double tempo)
+{
+    const double t = bpm > 0.0 ? bpm : tempo;
+    if (! path.toLowerCase().endsWith (".mp3") || ! (rate > 0.0) || ! (t > 0.0))
+        return 0.0;
+
+    return kMp3DelaySamples / rate / (60.0 / t);
+}
+
+//==================================================================================================
+bool AudioScan::requestStop() noexcept
 {
     // Only a running import has anything to stop; a stale request would stop the next one.
-    if (! importRunning.load())
+    if (! importing.load())
         return false;
 
     stopRequested.store (true);
     return true;
 }
 
-void AudioScan::clear()
-{
-    audioPlayback.store (false);
-    setImportedAudio ({});
-    {
-        const std::lock_guard<std::mutex> lock (scanMutex);
-        frames.clear();
-        secondaryFrames.clear();
-        frameCount = 0;
-        startBeat = 0.0;
-        image = {};
-        fileName.clear();
-        importFailure.clear();
-        ++imageGeneration;
-    }
-    importRequest = {};
-    endBeat.store (0.0);
-    centrePitch.store (0.0);
-    importProgress.store (0.0f);
-    importFailed.store (false);
-}
-
-juce::String AudioScan::getImportFailure() const
-{
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    return importFailure;
-}
-
-juce::String AudioScan::getFileName() const
-{
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    return fileName;
-}
-
-//==============================================================================
 void AudioScan::stopImportThread()
 {
-    if (! importThread.joinable())
-        return;
+    if (importing.load())
+    {
+        stopRequested.store (true);
+        for (int i = 0; i < kScanStopWaits && importing.load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (kScanStopWaitMs));
+    }
 
-    stopRequested.store (true);
-    for (int i = 0; i < kStopWaits && importRunning.load(); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (kStopWaitMs));
-    importThread.join();
+    if (importThread.joinable())
+        importThread.join();
 }
 
 void AudioScan::waitForImport()
@@ -255,114 +135,195 @@ void AudioScan::waitForImport()
         importThread.join();
 }
 
-void AudioScan::startImport (const juce::String& path, double tempoBpm, double startOffsetBeats)
+void AudioScan::startImport (const juce::String& path, double tempo, double beat)
 {
     stopImportThread();
 
-    importRequest = { path, tempoBpm, startOffsetBeats };
+    request = { path, tempo, beat };
+    importTempo.store (tempo);
     stopRequested.store (false);
-    importFailed.store (false);
-    importProgress.store (kImportStartProgress);
+    failed.store (false);
+    progress.store (kImportStartProgress);
     {
         const std::lock_guard<std::mutex> lock (scanMutex);
         importFailure.clear();
     }
 
-    AnalysisSettings settings;
-    settings.sizeCode = resolution;
-    settings.blendMode = blendMode;
-    settings.channel = channel;
-    settings.tuneHz = tuneHz;
-    // The audio's own tempo lays its beats over the sketch's; unknown, the project's does.
-    settings.tempoBpm = audioBpm > 0.0 ? audioBpm : (tempoBpm > 0.0 ? tempoBpm : 120.0);
-    // The start offset the panel shows is the one the audio is laid out from.
-    offsetBeats = startOffsetBeats;
-    settings.startBeat = startOffsetBeats;
-
-    importRunning.store (true);
+    importing.store (true);
     try
     {
-        importThread = std::thread ([this, path, settings, display = getDisplaySettings()] {
-            runImport (path, settings, display);
-        });
+        importThread = std::thread ([this, path, tempo, beat] { runImport (path, tempo, beat); });
     }
     catch (const std::system_error&)
     {
-        importRunning.store (false);
-        importFailed.store (true);
+        importing.store (false);
+        failed.store (true);
+        progress.store (0.0f);
     }
 }
 
 bool AudioScan::reimport()
 {
     ++reimportRequests;
-    const auto request = importRequest;
+    const auto again = request;
 
-    if (request.path.isEmpty() || ! juce::File::isAbsolutePath (request.path)
-        || ! juce::File (request.path).existsAsFile())
+    if (again.path.isEmpty() || ! juce::File::isAbsolutePath (again.path) || ! RegularFile::isRegular (juce::File (again.path)))
         return false;
 
-    startImport (request.path, request.tempoBpm, offsetBeats);
+    startImport (again.path, again.importTempo, again.startBeat);
     return true;
 }
 
-void AudioScan::runImport (juce::String path, AnalysisSettings settings, DisplaySettings display)
+AudioScan::ImportRequest AudioScan::getImportRequest() const
 {
-    const auto finish = [this] { importRunning.store (false); };
-
-    try
-    {
-        juce::String failure;
-        auto decoded = decodeFile (juce::File (path), &stopRequested, &failure);
-        if (! decoded.has_value() || stopRequested.load())
-        {
-            if (failure.isNotEmpty() && ! stopRequested.load())
-            {
-                const std::lock_guard<std::mutex> lock (scanMutex);
-                importFailure = "Could not read " + juce::File (path).getFileName() + ": " + failure;
-                importProgress.store (0.0f);
-            }
-
-            return finish();
-        }
-
-        importProgress.store (kDecodeShare);
-        auto analysis = analyse (decoded->audio, decoded->sampleRate, settings, &stopRequested);
-        if (stopRequested.load() || analysis.frameCount <= 0)
-            return finish();
-
-        auto picture = renderImage (analysis.frames, analysis.frameCount, display);
-        const double samplesPerBeat = decoded->sampleRate * 60.0 / settings.tempoBpm;
-
-        {
-            // A Clear that came meanwhile has asked this import to stop: its result is dropped.
-            const std::lock_guard<std::mutex> lock (scanMutex);
-            if (stopRequested.load())
-                return finish();
-
-            frames = std::move (analysis.frames);
-            secondaryFrames = std::move (analysis.secondaryFrames);
-            frameCount = analysis.frameCount;
-            startBeat = analysis.startBeat;
-            storedTime = analysis.storedTime;
-            image = std::move (picture);
-            fileName = juce::File (path).getFileName();
-            ++imageGeneration;
-            endBeat.store (analysis.endBeat);
-            centrePitch.store (analysis.centrePitch);
-        }
-
-        setImportedAudio (std::move (decoded->audio), settings.startBeat, samplesPerBeat);
-        importProgress.store (1.0f);
-    }
-    catch (const std::bad_alloc&)
-    {
-        importFailed.store (true);
-    }
-
-    finish();
+    return request;
 }
 
+void AudioScan::runImport (juce::String path, double tempo, double beat)
+{
+    try
+    {
+        decodeAndAnalyse (path, tempo, beat);
+    }
+    catch (...)
+    {
+        failed.store (true);
+        progress.store (0.0f);
+    }
+
+    importing.store (false);
+}
+
+bool AudioScan::decodeAndAnalyse (const juce::String& path, double tempo, double beat)
+{
+    const auto stopped = [this] { return stopRequested.load(); };
+
+    juce::String failure;
+    auto decoded = decodeFile (juce::File (path), &stopRequested, &failure);
+    if (! decoded.has_value())
+    {
+        progress.store (0.0f);
+        if (failure.isNotEmpty() && ! stopped())
+        {
+            const std::lock_guard<std::mutex> lock (scanMutex);
+            importFailure = "Could not read " + juce::File (path).getFileName() + ": " + failure;
+        }
+        return false;
+    }
+
+    progress.store (0.1f);
+    if (stopped())
+        return false;
+
+    auto mono = std::make_shared<const std::vector<float>> (monoOf (decoded->audio, channel));
+    decoded->audio.setSize (0, 0);
+    const double rate = decoded->sampleRate;
+
+    progress.store (0.15f);
+    if (stopped())
+        return false;
+
+    const double delayBeats = mp3DelayBeatsFor (path, rate, audioBpm.load(), tempo);
+    {
+        // A Clear that asked this import to stop meanwhile keeps the scan empty.
+        const std::lock_guard<std::mutex> lock (samplesMutex);
+        if (stopped())
+            return false;
+
+        auto next = std::make_unique<Playback>();
+        next->samples = mono;
+        next->sampleRate = rate;
+        next->startBeat = beat;
+        next->importTempo = tempo;
+        next->mp3DelayBeats = delayBeats;
+        publishPlayback (std::move (next));
+        sampleCount.store ((int) mono->size());
+        sampleRate.store (rate);
+    }
+
+    Spectrum spectrum;
+    const auto settings = getAnalysisSettings (tempo, beat, delayBeats);
+    const auto result = analyseSpectrum (*mono, rate, settings, spectrum, &stopRequested, &progress);
+    if (result == PassResult::outOfMemory)
+    {
+        failed.store (true);
+        progress.store (0.0f);
+    }
+    if (result != PassResult::done)
+        return false;
+
+    progress.store (0.9f);
+    const double median = medianPitchOf (spectrum);
+
+    {
+        const std::lock_guard<std::mutex> lock (spectrogramMutex);
+        if (stopped())
+            return false;
+
+        magnitudes = std::move (spectrum.magnitudes);
+        frameLevels = std::move (spectrum.levels);
+        frameCount = spectrum.columns;
+        spectrumStartBeat = spectrum.firstBeat;
+        spectrumEndBeat = spectrum.lastBeat + 0.5 * spectrum.beatsPerFrame;
+        buildSpectrogram();
+        ++revision;
+    }
+    medianPitch.store (median);
+
+    progress.store (0.95f);
+    if (stopped())
+        return false;
+
+    {
+        const std::lock_guard<std::mutex> lock (scanMutex);
+        const int slash = path.lastIndexOfChar ('\\');
+        displayName = slash >= 0 ? path.substring (slash + 1) : path;
+    }
+
+    progress.store (1.0f);
+    return true;
+}
+
+void AudioScan::clear()
+{
+    {
+        const std::lock_guard<std::mutex> lock (scanMutex);
+        displayName.clear();
+        importFailure.clear();
+    }
+    {
+        const std::lock_guard<std::mutex> lock (samplesMutex);
+        publishPlayback (std::make_unique<Playback>());
+        sampleCount.store (0);
+    }
+    {
+        const std::lock_guard<std::mutex> lock (spectrogramMutex);
+        image = {};
+        frameCount = 0;
+        spectrumStartBeat = 0.0;
+        spectrumEndBeat = 0.0;
+        frameLevels.clear();
+        ++revision;
+    }
+    medianPitch.store (-1.0);
+    request = {};
+    progress.store (0.0f);
+    failed.store (false);
+}
+
+juce::String AudioScan::getImportFailure() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return importFailure;
+}
+
+juce::String AudioScan::getDisplayName() const
+{
+    const std::lock_guard<std::mutex> lock (scanMutex);
+    return displayName;
+}
+
+//==================================================================================================
 std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file, const std::atomic<bool>* stop,
                                                          juce::String* failure)
 {
@@ -374,7 +335,7 @@ std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file,
         return std::nullopt;
     };
 
-    // Opening a pipe would wait for a writer on the scan thread, which Clear then waits for.
+    // Opening a pipe would wait for a writer on the import thread, which a new import then waits for.
     if (const auto checked = RegularFile::check (file); checked.failed())
         return refuse (checked.getErrorMessage());
 
@@ -383,7 +344,7 @@ std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file,
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
 
     if (reader == nullptr)
-        return refuse ("It is not a WAV, AIFF, FLAC or Ogg file, or it is damaged.");
+        return refuse ("It is not a WAV, AIFF, FLAC, Ogg or MP3 file, or it is damaged.");
 
     if (reader->lengthInSamples <= 0 || ! (reader->sampleRate > 0.0) || reader->numChannels == 0)
         return refuse ("It holds no audio.");
@@ -408,115 +369,397 @@ std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file,
     Decoded decoded;
     decoded.sampleRate = reader->sampleRate;
     const auto total = (int) length;
-    decoded.audio.setSize (channels, std::min (total, kDecodeChunk));
+    decoded.audio.setSize (channels, std::min (total, kScanDecodeChunk));
 
-    for (int at = 0; at < total; at += kDecodeChunk)
+    // Read a chunk at a time: a new import's stop request is seen within one chunk, not after
+    // ten minutes of audio.
+    for (int at = 0; at < total; at += kScanDecodeChunk)
     {
         if (stop != nullptr && stop->load())
             return std::nullopt;
 
-        const int count = std::min (kDecodeChunk, total - at);
+        const int count = std::min (kScanDecodeChunk, total - at);
 
         // The buffer doubles as samples arrive, so it never holds more than twice what was read.
         if (at + count > decoded.audio.getNumSamples())
             decoded.audio.setSize (channels, std::min (total, std::max (at + count, decoded.audio.getNumSamples() * 2)), true);
 
-        reader->read (&decoded.audio, at, count, at, true, channels > 1);
+        if (! reader->read (&decoded.audio, at, count, at, true, channels > 1))
+            return refuse ("It is damaged.");
     }
 
     return decoded;
 }
 
-AudioScan::Analysis AudioScan::analyse (const juce::AudioBuffer<float>& audio, double sampleRate,
-                                        const AnalysisSettings& settings, const std::atomic<bool>* stop)
+std::vector<float> AudioScan::monoOf (const juce::AudioBuffer<float>& audio, int choice)
 {
-    Analysis result;
-    const int length = audio.getNumSamples();
-    if (length <= 0 || audio.getNumChannels() <= 0 || sampleRate <= 0.0)
-        return result;
-
-    // The chosen channel; mono mixes the first two.
-    std::vector<float> signal ((size_t) length);
+    const int n = audio.getNumSamples();
     const int channels = audio.getNumChannels();
-    const int chosen = juce::jlimit (0, 2, settings.channel);
-    for (int i = 0; i < length; ++i)
+    std::vector<float> mono ((size_t) std::max (0, n), 0.0f);
+    if (channels <= 0)
+        return mono;
+
+    if (choice == 1 || (choice == 2 && channels < 2))
     {
-        if (chosen == 0 || channels == 1)
-            signal[(size_t) i] = channels > 1 ? 0.5f * (audio.getSample (0, i) + audio.getSample (1, i)) : audio.getSample (0, i);
-        else
-            signal[(size_t) i] = audio.getSample (std::min (chosen - 1, channels - 1), i);
+        std::copy (audio.getReadPointer (0), audio.getReadPointer (0) + n, mono.begin());
     }
-
-    // A long or very slow file takes a longer hop: the frames stay within kMaxFrames, whatever
-    // the rate a header names.
-    const int hop = std::max ({ 1, juce::roundToInt (std::min (sampleRate, kHighestRate) / kFramesPerSecond), (length + kMaxFrames - 1) / kMaxFrames });
-    const int frameCount = (length + hop - 1) / hop;
-    const double tempo = settings.tempoBpm > 0.0 ? settings.tempoBpm : 120.0;
-
-    if (settings.sizeCode == 5)
+    else if (choice == 2)
     {
-        // A blend: every size from 1k to 8k, joined per bin by the blend mode.
-        constexpr std::array<int, 4> sizes { 1024, 2048, 4096, 8192 };
-        std::vector<float> joined;
-        for (size_t s = 0; s < sizes.size(); ++s)
-        {
-            auto levels = analyseAtSize (signal, sampleRate, sizes[s], hop, frameCount, settings.tuneHz, stop, {});
-            if (levels.empty())
-                return {};
-            if (joined.empty())
-            {
-                joined = std::move (levels);
-                continue;
-            }
-            for (size_t i = 0; i < joined.size(); ++i)
-            {
-                const int bin = (int) (i % kBins);
-                switch (settings.blendMode)
-                {
-                    case 1:  joined[i] = std::max (joined[i], levels[i]); break;
-                    // Bands: the long windows own the bass, the short ones the treble.
-                    case 2:  if (bin < kBins - (int) s * (kBins / 4)) joined[i] = levels[i]; break;
-                    default: joined[i] = std::min (joined[i], levels[i]); break;
-                }
-            }
-        }
-        result.frames = std::move (joined);
+        std::copy (audio.getReadPointer (1), audio.getReadPointer (1) + n, mono.begin());
     }
     else
     {
-        result.frames = analyseAtSize (signal, sampleRate, getFftSize (settings.sizeCode), hop, frameCount,
-                                       settings.tuneHz, stop, {});
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* from = audio.getReadPointer (ch);
+            for (int i = 0; i < n; ++i)
+                mono[(size_t) i] += from[i];
+        }
+
+        const float share = 1.0f / (float) channels;
+        for (auto& v : mono)
+            v *= share;
     }
 
-    if (result.frames.empty())
-        return {};
+    return mono;
+}
 
-    result.frameCount = frameCount;
-    result.secondaryFrames.resize ((size_t) frameCount);
-    double pitchSum = 0.0;
-    int pitchCount = 0;
+AudioScan::AnalysisSettings AudioScan::getAnalysisSettings (double tempo, double beat, double delayBeats) const noexcept
+{
+    AnalysisSettings s;
+    s.detail = detail;
+    s.overlap = overlap;
+    s.blendMode = blendMode;
+    s.referencePitch = referencePitch;
+    s.audioBpm = audioBpm.load();
+    s.offsetBeats = offsetBeats.load();
+    s.importTempo = tempo;
+    s.startBeat = beat;
+    s.mp3DelayBeats = delayBeats;
+    return s;
+}
 
-    for (int c = 0; c < frameCount; ++c)
+//==================================================================================================
+AudioScan::PassResult AudioScan::computeSpectrogram (const std::vector<float>& signal, double rate, const AnalysisSettings& st,
+                                                     int N, int hop, float base, float span, Spectrum& out,
+                                                     const std::atomic<bool>* stop, std::atomic<float>* progressOut)
+{
+    const auto n = (juce::int64) signal.size();
+    hop = std::max (1, hop);
+
+    // Frames while a full window fits, at most kMaxFrames; long files average frames into columns.
+    const juce::int64 fitting = n >= N ? (n - N) / hop + 1 : 1;
+    const int frames = (int) std::min<juce::int64> (std::max<juce::int64> (1, fitting), kMaxFrames);
+    const int k = frames > kMaxColumns ? (frames + kMaxColumns - 1) / kMaxColumns : 1;
+    const int columns = (frames + k - 1) / k;
+
+    std::vector<float> window, slope, x, y;
+    std::vector<int> counts;
+    try
     {
-        const float* column = result.frames.data() + (size_t) c * kBins;
-        const auto strongest = (int) (std::max_element (column, column + kBins) - column);
-        result.secondaryFrames[(size_t) c] = column[strongest];
-        if (column[strongest] >= kCentreLevel)
+        out.magnitudes.assign ((size_t) columns * kBins, 0.0f);
+        out.levels.assign ((size_t) columns, 0.0f);
+        if (k > 1)
+            counts.assign ((size_t) columns, 0);
+        window.resize ((size_t) N);
+        slope.assign ((size_t) N, 0.0f);
+        x.resize ((size_t) N * 2);
+        y.resize ((size_t) N * 2);
+    }
+    catch (const std::bad_alloc&)
+    {
+        out = {};
+        return PassResult::outOfMemory;
+    }
+
+    // The Hann window and its slope: together the two spectra give each line the frequency its
+    // energy really has, so a steady tone lands on its own quarter-semitone.
+    for (int i = 0; i < N; ++i)
+        window[(size_t) i] = (float) ((1.0 - std::cos (juce::MathConstants<double>::twoPi * i / (N - 1))) / 2.0);
+    for (int i = 1; i < N - 1; ++i)
+        slope[(size_t) i] = (window[(size_t) i + 1] - window[(size_t) i - 1]) / 2.0f;
+
+    const double a = st.audioBpm > 0.0 ? st.audioBpm : st.importTempo;
+    const double ratio = st.importTempo > 0.0 && st.audioBpm > 0.0 ? st.importTempo / st.audioBpm : 1.0;
+    // Seconds to beats; no tempo lays every frame on the start beat instead of at infinity.
+    const double beatsPerSecond = a > 0.0 ? ratio / (60.0 / a) : 0.0;
+    const double origin = st.startBeat + st.offsetBeats - st.mp3DelayBeats;
+    const double linesPerRadian = N / juce::MathConstants<double>::twoPi;
+    const auto invN = 1.0 / N;
+    // -90 dB of full scale as a power, and the pitch axis's ends as frequencies (a hair wider than
+    // the axis: the exact test on the pitch follows).
+    const double quietestPower = 1.0e-9 * (double) N * (double) N;
+    const double lowestHz = st.referencePitch * std::pow (2.0, (21.0 - 69.0) / 12.0) * 0.999;
+    const double highestHz = st.referencePitch * std::pow (2.0, (108.0 - 69.0) / 12.0) * 1.001;
+
+    juce::dsp::FFT fft (orderOf (N));
+    const int half = N / 2;
+
+    if (n >= N)
+    {
+        for (int f = 0; f < frames; ++f)
         {
-            pitchSum += binPitch (strongest);
-            ++pitchCount;
+            if (stop != nullptr && stop->load (std::memory_order_relaxed))
+            {
+                out = {};
+                return PassResult::stopped;
+            }
+
+            const auto s = (size_t) f * (size_t) hop;
+            const int c = std::min (f / k, columns - 1);
+            std::fill (x.begin() + N, x.end(), 0.0f);
+            std::fill (y.begin() + N, y.end(), 0.0f);
+            for (int i = 0; i < N; ++i)
+            {
+                const float v = signal[s + (size_t) i];
+                x[(size_t) i] = v * window[(size_t) i];
+                y[(size_t) i] = v * slope[(size_t) i];
+            }
+
+            fft.performRealOnlyForwardTransform (x.data(), true);
+            fft.performRealOnlyForwardTransform (y.data(), true);
+
+            const double frameBeat = origin + ((double) s + N / 2.0) / rate * beatsPerSecond;
+            out.firstBeat = std::min (out.firstBeat, frameBeat);
+            out.lastBeat = std::max (out.lastBeat, frameBeat);
+            float* column = out.magnitudes.data() + (size_t) c * kBins;
+
+            for (int i = 1; i < half; ++i)
+            {
+                const double re = x[(size_t) (2 * i)], im = x[(size_t) (2 * i + 1)];
+                const double power = re * re + im * im;
+
+                // Below -90 dB the level is not positive: skipped before any logarithm.
+                if (power < 1.0e-14 || power <= quietestPower)
+                    continue;
+
+                const double yre = y[(size_t) (2 * i)], yim = y[(size_t) (2 * i + 1)];
+                const double line = i - (re * yim - im * yre) / power * linesPerRadian;
+                if (line < 1.0 || line >= half)
+                    continue;
+
+                const double hz = rate * line / N;
+                if (hz < 20.0 || hz > 20000.0 || hz < lowestHz || hz >= highestHz)
+                    continue;
+
+                const double level = (10.0 * std::log10 (power * invN * invN) + 90.0) / 90.0;
+                if (level <= 0.0)
+                    continue;
+
+                const double midi = 12.0 * std::log2 (hz / st.referencePitch) + 69.0;
+                if (midi < 21.0 || midi >= 108.0)
+                    continue;
+
+                const auto q = (float) ((midi - 21.0) * kBinsPerSemitone);
+                const int nearest = (int) std::lround (q);
+                for (int j = std::max (0, nearest - kScanBellReach); j <= std::min (kBins - 1, nearest + kScanBellReach); ++j)
+                {
+                    const float d = q - (float) j;
+                    column[j] += (float) level * std::exp (-d * d * kScanBellSharpness);
+                }
+            }
+
+            if (k > 1)
+                ++counts[(size_t) c];
+            if (progressOut != nullptr && f % 20 == 0)
+                progressOut->store (base + span * (float) f / (float) frames);
         }
     }
 
-    const double beatsPerSecond = tempo / 60.0;
-    result.startBeat = settings.startBeat;
-    result.endBeat = settings.startBeat + (double) frameCount * hop / sampleRate * beatsPerSecond;
-    result.storedTime = tempo;
-    result.centrePitch = pitchCount > 0 ? pitchSum / pitchCount : 0.0;
-    return result;
+    for (int c = 0; c < columns; ++c)
+    {
+        float* column = out.magnitudes.data() + (size_t) c * kBins;
+        if (k > 1 && counts[(size_t) c] > 1)
+            for (int b = 0; b < kBins; ++b)
+                column[b] /= (float) counts[(size_t) c];
+
+        const float level = *std::max_element (column, column + kBins);
+        out.levels[(size_t) c] = std::max (0.0f, level);
+        if (level > 0.0f)
+            for (int b = 0; b < kBins; ++b)
+                column[b] /= level;
+    }
+
+    out.columns = columns;
+    out.beatsPerFrame = hop / rate * beatsPerSecond;
+    out.beatsPerColumn = k * out.beatsPerFrame;
+    return PassResult::done;
 }
 
-//==============================================================================
+AudioScan::PassResult AudioScan::analyseSpectrum (const std::vector<float>& mono, double rate, const AnalysisSettings& st,
+                                                  Spectrum& out, const std::atomic<bool>* stop, std::atomic<float>* progressOut)
+{
+    if (st.detail != 5)
+        return computeSpectrogram (mono, rate, st, getFftSize (st.detail), getHopSize (st.detail, st.overlap),
+                                   0.15f, 0.7f, out, stop, progressOut);
+
+    const int v = std::max (2, 4096 / std::max (1, getHopSize (st.detail, st.overlap)));
+    std::array<Spectrum, kBlendSizes.size()> passes;
+
+    for (size_t p = 0; p < kBlendSizes.size(); ++p)
+    {
+        const auto result = computeSpectrogram (mono, rate, st, kBlendSizes[p], std::max (64, kBlendSizes[p] / v),
+                                                0.12f + 0.15f * (float) p, 0.15f, passes[p], stop, progressOut);
+        if (result != PassResult::done)
+        {
+            out = {};
+            return result;
+        }
+    }
+
+    size_t timeBase = 0;
+    for (size_t p = 1; p < passes.size(); ++p)
+        if (passes[p].columns > passes[timeBase].columns)
+            timeBase = p;
+
+    // Long windows own the bass, short ones the treble.
+    std::vector<std::array<float, kBlendSizes.size()>> weights ((size_t) kBins);
+    if (st.blendMode == 0 || st.blendMode == 2)
+    {
+        for (int b = 0; b < kBins; ++b)
+        {
+            const double hz = std::pow (2.0, (21.0 + b / 4.0 - 69.0) / 12.0) * st.referencePitch;
+            const double lambda = juce::jlimit (7.0, 15.0, std::log2 (hz));
+            double sum = 0.0;
+            std::array<double, kBlendSizes.size()> w {};
+            for (size_t p = 0; p < w.size(); ++p)
+            {
+                const double near = std::max (0.0, 1.0 - std::abs (lambda - kBlendCentres[p]) / 2.0);
+                w[p] = near * near;
+                sum += w[p];
+            }
+            for (size_t p = 0; p < w.size(); ++p)
+                weights[(size_t) b][p] = sum > 0.0 ? (float) (w[p] / sum) : 0.0f;
+        }
+    }
+
+    const auto& base = passes[timeBase];
+    const int columns = base.columns;
+    try
+    {
+        out.magnitudes.assign ((size_t) columns * kBins, 0.0f);
+        out.levels.assign ((size_t) columns, 0.0f);
+    }
+    catch (const std::bad_alloc&)
+    {
+        out = {};
+        return PassResult::outOfMemory;
+    }
+
+    std::array<const float*, kBlendSizes.size()> here {}, next {};
+    std::array<float, kBlendSizes.size()> mix {};
+
+    for (int c = 0; c < columns; ++c)
+    {
+        if (stop != nullptr && stop->load (std::memory_order_relaxed))
+        {
+            out = {};
+            return PassResult::stopped;
+        }
+
+        const double beat = base.firstBeat + c * base.beatsPerColumn;
+        float level = 0.0f;
+        for (size_t p = 0; p < passes.size(); ++p)
+        {
+            const auto& pass = passes[p];
+            const double at = juce::jlimit (0.0, (double) (pass.columns - 1),
+                                            (beat - pass.firstBeat) / std::max (pass.beatsPerColumn, 1e-9));
+            const int i = (int) at;
+            mix[p] = (float) (at - i);
+            here[p] = pass.magnitudes.data() + (size_t) i * kBins;
+            next[p] = pass.magnitudes.data() + (size_t) std::min (i + 1, pass.columns - 1) * kBins;
+            level = std::max (level, pass.levels[(size_t) i]);
+        }
+
+        out.levels[(size_t) c] = level;
+        float* column = out.magnitudes.data() + (size_t) c * kBins;
+
+        for (int b = 0; b < kBins; ++b)
+        {
+            std::array<float, kBlendSizes.size()> value {};
+            bool any = false;
+            for (size_t p = 0; p < passes.size(); ++p)
+            {
+                value[p] = here[p][b] + (next[p][b] - here[p][b]) * mix[p];
+                any = any || value[p] > kGeometricFloor;
+            }
+
+            float blended = 0.0f;
+            if (st.blendMode == 1)
+            {
+                blended = *std::max_element (value.begin(), value.end());
+            }
+            else if (st.blendMode == 2)
+            {
+                for (size_t p = 0; p < passes.size(); ++p)
+                    blended += weights[(size_t) b][p] * value[p];
+            }
+            else if (any)
+            {
+                float logSum = 0.0f;
+                for (size_t p = 0; p < passes.size(); ++p)
+                    logSum += weights[(size_t) b][p] * std::log (std::max (value[p], kGeometricFloor));
+                blended = std::exp (logSum);
+                if (blended <= kGeometricFloor)
+                    blended = 0.0f;
+            }
+
+            column[b] = blended;
+        }
+
+        const float peak = *std::max_element (column, column + kBins);
+        if (peak > 0.0f)
+            for (int b = 0; b < kBins; ++b)
+                column[b] /= peak;
+    }
+
+    out.columns = columns;
+    out.firstBeat = base.firstBeat;
+    out.lastBeat = base.lastBeat;
+    out.beatsPerFrame = base.beatsPerFrame;
+    out.beatsPerColumn = base.beatsPerColumn;
+    return PassResult::done;
+}
+
+double AudioScan::medianPitchOf (const Spectrum& spectrum)
+{
+    if (spectrum.levels.empty())
+        return -1.0;
+
+    const float loudest = *std::max_element (spectrum.levels.begin(), spectrum.levels.end());
+    if (loudest <= 0.0f)
+        return -1.0;
+
+    std::vector<std::pair<int, float>> pairs;
+    double total = 0.0;
+    for (int c = 0; c < spectrum.columns; ++c)
+    {
+        const float level = spectrum.levels[(size_t) c];
+        if (level < kMedianLevelShare * loudest)
+            continue;
+
+        const float* column = spectrum.magnitudes.data() + (size_t) c * kBins;
+        const auto strongest = (int) (std::max_element (column, column + kBins) - column);
+        pairs.push_back ({ strongest, level });
+        total += level;
+    }
+
+    if (pairs.empty())
+        return -1.0;
+
+    std::sort (pairs.begin(), pairs.end());
+    double running = 0.0;
+    for (const auto& [bin, level] : pairs)
+    {
+        running += level;
+        if (running >= total / 2.0)
+            return kLowestMidi + bin * 0.25;
+    }
+
+    return kLowestMidi + pairs.back().first * 0.25;
+}
+
+//==================================================================================================
 AudioScan::DisplaySettings AudioScan::getDisplaySettings() const noexcept
 {
     return { thresholdDb, brightness, blur, focus, choke, octaveShift };
@@ -524,35 +767,17 @@ AudioScan::DisplaySettings AudioScan::getDisplaySettings() const noexcept
 
 juce::PixelARGB AudioScan::colourFor (float level, const DisplaySettings& d) noexcept
 {
-    const float t = juce::jlimit (0.0f, 1.0f, (d.thresholdDb + 90.0f) / 90.0f);
-    if (level < t)
+    const float theta = juce::jlimit (0.0f, 1.0f, (d.thresholdDb + 90.0f) / 90.0f);
+    if (level < theta)
         return {};
 
-    const float o1 = juce::jlimit (0.0f, 1.0f, (level - t) / std::max (1.0f - t, 0.001f));
-    const float k = juce::jlimit (0.0f, 1.0f, (level - t) / std::max ((1.0f - t) * d.focus, 0.0001f));
-    const float o2 = o1 * k * k * (3.0f - 2.0f * k);
-    if (o2 <= 0.003f)
+    const float range = std::max ((1.0f - theta) * d.focus, 1.0e-4f);
+    const float t = juce::jlimit (0.0f, 1.0f, (level - theta) / range);
+    const float o = juce::jlimit (0.0f, 1.0f, (level - theta) / std::max (1.0f - theta, 0.001f)) * t * t * (3.0f - 2.0f * t);
+    if (o <= 0.003f)
         return {};
 
-    const float c = std::pow (o2, 1.0f / std::max (d.brightness, 0.1f));
-    const int fifth = std::min (4, (int) (c * 5.0f));
-    const float u = juce::jlimit (0.0f, 1.0f, c * 5.0f - (float) fifth);
-    float r = 0.0f, g = 0.0f, b = 0.0f;
-
-    switch (fifth)
-    {
-        case 0:  r = 0.22f * u;         g = 0.0f;                b = 0.3f * u; break;
-        case 1:  r = 0.22f + 0.55f * u; g = 0.0f;                b = 0.3f + 0.3f * u; break;
-        case 2:  r = 0.77f + 0.15f * u; g = 0.22f * u;           b = 0.6f - 0.6f * u; break;
-        case 3:  r = 0.92f + 0.05f * u; g = 0.22f + 0.5f * u;    b = 0.0f; break;
-        default: r = 0.97f;             g = 0.72f + 0.26f * u;   b = 0.4f * u; break;
-    }
-
-    // The strength fades the colour in, so weak energy tints the grid instead of blacking it out.
-    const auto byte = [] (float v) { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (v * 255.0f)); };
-    juce::PixelARGB pixel (byte (o2), byte (r), byte (g), byte (b));
-    pixel.premultiply();
-    return pixel;
+    return rampColour (std::pow (o, 1.0f / std::max (d.brightness, 0.1f)));
 }
 
 juce::Image AudioScan::renderImage (const std::vector<float>& source, int count, const DisplaySettings& d)
@@ -584,7 +809,8 @@ juce::Image AudioScan::renderImage (const std::vector<float>& source, int count,
                 }
             }
 
-            for (int c = 1; c < count - 1; ++c)
+            // Along time the left neighbour is the column already updated in this sweep.
+            for (int c = 1; c < count - 1 && count > 2; ++c)
             {
                 float* x = work.data() + (size_t) c * kBins;
                 const float* before = x - kBins;
@@ -596,7 +822,7 @@ juce::Image AudioScan::renderImage (const std::vector<float>& source, int count,
 
         if (d.choke > 0.01f)
         {
-            const float amount = juce::jlimit (0.0f, 1.0f, d.choke);
+            const float amount = std::min (d.choke, 1.0f);
             for (int c = 0; c < count; ++c)
             {
                 float* x = work.data() + (size_t) c * kBins;
@@ -604,8 +830,7 @@ juce::Image AudioScan::renderImage (const std::vector<float>& source, int count,
                 for (int b = 1; b < kBins - 1; ++b)
                 {
                     const float here = x[b];
-                    const float low = std::min ({ here, prev, x[b + 1] });
-                    x[b] = here + (low - here) * amount;
+                    x[b] = here + (std::min ({ prev, here, x[b + 1] }) - here) * amount;
                     prev = here;
                 }
             }
@@ -614,11 +839,11 @@ juce::Image AudioScan::renderImage (const std::vector<float>& source, int count,
         levels = &work;
     }
 
-    // The colour map tabulated once per render: a render colours every cell.
-    std::vector<juce::PixelARGB> table ((size_t) kColourSteps + 1);
-    for (int i = 0; i <= kColourSteps; ++i)
-        table[(size_t) i] = colourFor ((float) i / kColourSteps, d);
-    // The lowest step stays exact: everything under the threshold is clear.
+    // The ramp tabulated once per render: a render colours every cell. The threshold itself is
+    // tested exactly, so nothing under it shows.
+    std::vector<juce::PixelARGB> table ((size_t) kScanColourSteps + 1);
+    for (int i = 0; i <= kScanColourSteps; ++i)
+        table[(size_t) i] = colourFor ((float) i / kScanColourSteps, d);
     const float threshold = juce::jlimit (0.0f, 1.0f, (d.thresholdDb + 90.0f) / 90.0f);
 
     juce::Image picture (juce::Image::ARGB, count, kBins, true, juce::SoftwareImageType());
@@ -627,8 +852,7 @@ juce::Image AudioScan::renderImage (const std::vector<float>& source, int count,
 
     for (int row = 0; row < kBins; ++row)
     {
-        const int bin = kBins - 1 - row;
-        const int from = bin - shift;
+        const int from = kBins - 1 - row - shift;
         if (from < 0 || from >= kBins)
             continue;
 
@@ -639,106 +863,175 @@ juce::Image AudioScan::renderImage (const std::vector<float>& source, int count,
             const float g = *cell;
             if (g < threshold)
                 continue;
-            line[c] = table[(size_t) juce::jlimit (0, kColourSteps, (int) (g * kColourSteps + 0.5f))];
+            line[c] = table[(size_t) juce::jlimit (0, kScanColourSteps, (int) (g * kScanColourSteps + 0.5f))];
         }
     }
 
     return picture;
 }
 
-//==============================================================================
-void AudioScan::setFrames (std::vector<float> newFrames, std::vector<float> newSecondary, int newFrameCount,
-                           double newStartBeat, double newEndBeat, double newStoredTime)
+void AudioScan::buildSpectrogram()
 {
-    auto picture = renderImage (newFrames, newFrameCount, getDisplaySettings());
-    {
-        const std::lock_guard<std::mutex> lock (scanMutex);
-        frames = std::move (newFrames);
-        secondaryFrames = std::move (newSecondary);
-        frameCount = std::max (0, newFrameCount);
-        startBeat = newStartBeat;
-        storedTime = newStoredTime;
-        image = std::move (picture);
-        ++imageGeneration;
-    }
-    endBeat.store (newEndBeat);
-}
+    if (magnitudes.empty() || frameCount <= 0 || magnitudes.size() < (size_t) frameCount * kBins)
+        return;
 
-int AudioScan::getFrameCount() const
-{
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    return frameCount;
-}
-
-std::vector<float> AudioScan::copyFrames() const
-{
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    return frames;
-}
-
-std::vector<float> AudioScan::copySecondaryFrames() const
-{
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    return secondaryFrames;
-}
-
-double AudioScan::getStartBeat() const
-{
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    return startBeat;
-}
-
-double AudioScan::getStoredTime() const
-{
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    return storedTime;
-}
-
-AudioScan::ImageView AudioScan::getImageView() const
-{
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    return { image, startBeat, endBeat.load() };
+    image = renderImage (magnitudes, frameCount, getDisplaySettings());
 }
 
 void AudioScan::rebuildImage()
 {
-    const auto display = getDisplaySettings();
-    const std::lock_guard<std::mutex> lock (scanMutex);
-    image = renderImage (frames, frameCount, display);
-    ++imageGeneration;
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    buildSpectrogram();
+    ++revision;
+}
+
+void AudioScan::setSpectrogram (std::vector<float> newMagnitudes, std::vector<float> levels, int count,
+                                double startBeat, double endBeat, double tempo)
+{
+    importTempo.store (tempo);
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    magnitudes = std::move (newMagnitudes);
+    frameLevels = std::move (levels);
+    frameCount = std::max (0, count);
+    spectrumStartBeat = startBeat;
+    spectrumEndBeat = endBeat;
+    image = {};
+    buildSpectrogram();
+    ++revision;
+}
+
+bool AudioScan::hasData() const
+{
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    return image.isValid();
+}
+
+int AudioScan::getFrameCount() const
+{
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    return frameCount;
+}
+
+double AudioScan::getStartBeat() const
+{
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    return spectrumStartBeat;
+}
+
+double AudioScan::getEndBeat() const
+{
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    return spectrumEndBeat;
+}
+
+std::vector<float> AudioScan::copyFrames() const
+{
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    return frameLevels;
+}
+
+std::vector<float> AudioScan::copySecondaryFrames() const
+{
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    if (frameCount <= 0)
+        return {};
+    return { magnitudes.begin(), magnitudes.begin() + (std::ptrdiff_t) std::min (magnitudes.size(), (size_t) frameCount * kBins) };
+}
+
+AudioScan::ImageView AudioScan::getImageView() const
+{
+    const std::lock_guard<std::mutex> lock (spectrogramMutex);
+    return { image, spectrumStartBeat, spectrumEndBeat };
+}
+
+//==================================================================================================
+void AudioScan::publishPlayback (std::unique_ptr<Playback> next)
+{
+    // Retired copies are freed here, on the writer's thread, once the audio thread has left them.
+    playback.publish (std::move (next));
+}
+
+void AudioScan::setSamples (std::vector<float> mono, double rate, double startBeat, double tempo, double delayBeats)
+{
+    auto next = std::make_unique<Playback>();
+    const auto count = (int) mono.size();
+    if (count > 0)
+        next->samples = std::make_shared<const std::vector<float>> (std::move (mono));
+    next->sampleRate = rate;
+    next->startBeat = startBeat;
+    next->importTempo = tempo;
+    next->mp3DelayBeats = delayBeats;
+    importTempo.store (tempo);
+
+    const std::lock_guard<std::mutex> lock (samplesMutex);
+    publishPlayback (std::move (next));
+    sampleCount.store (count);
+    sampleRate.store (rate);
+}
+
+bool AudioScan::isPlayable() const noexcept
+{
+    return playbackEnabled.load() && sampleCount.load() > 0;
 }
 
 // audio thread: no allocation, no waiting
-void AudioScan::renderInto (juce::AudioBuffer<float>& buffer, double blockStartBeat, double beatsPerSample) const noexcept
+void AudioScan::renderInto (juce::AudioBuffer<float>& buffer, double blockStartBeat, double beatsPerSample) noexcept
 {
     if (! isPlayable())
         return;
 
-    // An import swapping the samples in holds the lock for a moment: this block goes without.
-    std::unique_lock<std::mutex> lock (audioMutex, std::try_to_lock);
-    if (! lock.owns_lock() || importedAudio.getNumSamples() <= 0)
-        return;
+    const Playback* now = playback.acquire();
+    const std::vector<float>* signal = now != nullptr ? now->samples.get() : nullptr;
 
-    const int sourceLength = importedAudio.getNumSamples();
-    const int sourceChannels = importedAudio.getNumChannels();
-    const float gain = juce::jlimit (0.0f, 1.0f, audioVolume.load());
-    const double step = beatsPerSample * audioSamplesPerBeat;
-    double position = (blockStartBeat - audioStartBeat) * audioSamplesPerBeat;
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i, position += step)
+    if (signal != nullptr && ! signal->empty())
     {
-        if (position < 0.0 || position >= sourceLength - 1)
-            continue;
+        const double bpm = audioBpm.load();
+        const double tempo = bpm > 0.0 ? bpm : now->importTempo;
 
-        const int at = (int) position;
-        const auto frac = (float) (position - at);
-
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        // No tempo places the audio nowhere: nothing is added rather than a position at infinity.
+        if (tempo > 0.0 && now->sampleRate > 0.0)
         {
-            const int from = std::min (ch, sourceChannels - 1);
-            const float a = importedAudio.getSample (from, at);
-            const float b = importedAudio.getSample (from, at + 1);
-            buffer.addSample (ch, i, gain * (a + (b - a) * frac));
+            double o = blockStartBeat - offsetBeats.load() + now->mp3DelayBeats - now->startBeat;
+            double step = beatsPerSample;
+
+            // The audio stays locked to the grid at the import tempo and follows later changes by varispeed.
+            if (bpm > 0.0 && now->importTempo > 0.0 && std::abs (bpm - now->importTempo) > 0.01)
+            {
+                o *= bpm / now->importTempo;
+                step *= bpm / now->importTempo;
+            }
+
+            const float* x = signal->data();
+            const auto length = (juce::int64) signal->size();
+            const double toSamples = 60.0 / tempo * now->sampleRate;
+            const float gain = audioGain.load();
+            const int channels = buffer.getNumChannels();
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const double p = (o + i * step) * toSamples;
+                if (! (p >= 0.0) || p + 1.0 >= (double) length)
+                    continue;
+
+                const auto k = (juce::int64) p;
+                const auto t = (float) (p - (double) k);
+                float v;
+
+                if (k >= 1 && k + 2 < length)
+                {
+                    const float xm = x[k - 1], x0 = x[k], x1 = x[k + 1], x2 = x[k + 2];
+                    v = x0 + t * (0.5f * (x1 - xm) + t * ((xm - 2.5f * x0 + 2.0f * x1 - 0.5f * x2) + t * (1.5f * (x0 - x1) + 0.5f * (x2 - xm))));
+                }
+                else
+                {
+                    v = x[k] + (x[k + 1] - x[k]) * t;
+                }
+
+                for (int ch = 0; ch < channels; ++ch)
+                    buffer.addSample (ch, i, v * gain);
+            }
         }
     }
+
+    playback.release();
 }

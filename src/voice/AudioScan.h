@@ -1,21 +1,25 @@
 #pragma once
 
+#include "model/SnapshotPublisher.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
-/** A recording dropped on the roll: decoded on its own thread, analysed into a spectrogram of
-    quarter-semitone bins on the sketch's beats, drawn as an image behind the notes, played along
-    with the sketch and analysed into notes.
+/** A recording imported behind the roll: decoded on its own thread into a mono signal that the
+    audio thread plays under the sketch, and analysed into a spectrogram of quarter-semitone bins
+    on the sketch's beats, drawn as an image behind the notes and scanned into notes.
 
-    The frames, the image and the beats they span are guarded by the scan's lock; the decoded
-    samples by a second lock that the audio thread only ever tries. The display and analysis
-    settings are plain fields of the message thread: an import takes its copy when it starts. */
+    The spectrogram, its image and the beats it spans are guarded by the spectrogram lock; the
+    display name and refusal text by the scan lock. The decoded signal reaches the audio thread as
+    a published snapshot: the audio thread marks the copy it plays and never frees one, nor waits.
+    The settings are plain fields of the message thread, except those the audio thread reads. */
 class AudioScan
 {
 public:
@@ -23,117 +27,118 @@ public:
     static constexpr int kBins = 348;
     static constexpr int kBinsPerSemitone = 4;
     static constexpr double kLowestMidi = 21.0;
-    /** Frames per second of audio; at 120 BPM a beat spans 25 frames. */
-    static constexpr double kFramesPerSecond = 50.0;
-    /** The level range the frames hold: -90 dB full scale is 0, 0 dB is 1. */
-    static constexpr double kFloorDb = -90.0;
+    /** The most samples an import reads (ten minutes at 48 kHz); a longer file is cut there. */
+    static constexpr juce::int64 kMaxScanSamples = 28'800'000;
+    /** The most frames one spectrogram pass analyses, and the most columns it keeps. */
+    static constexpr int kMaxFrames = 65536;
+    static constexpr int kMaxColumns = 8192;
+    /** An MP3 decoder's start-up delay: the audio lies this much later than its samples say. */
+    static constexpr int kMp3DelaySamples = 1152;
+    /** The progress an import starts from. */
+    static constexpr float kImportStartProgress = 0.01f;
 
     AudioScan();
-    /** Stops and joins a running import. */
+    /** Stops and joins a running import, then frees the data. */
     ~AudioScan();
 
-    /** The scanned audio is heard: audio playback is on and samples are loaded. */
-    bool isPlayable() const noexcept;
+    //==============================================================================================
+    // Settings, written by the roll's scan panel and import dialog on the message thread.
 
-    /** Takes decoded audio lying from startBeat on, samplesPerBeat of its samples to a beat
-        (message or import thread). */
-    void setImportedAudio (juce::AudioBuffer<float> audio, double startBeat = 0.0, double samplesPerBeat = 24000.0);
+    float opacity = 1.0f;
+    /** Level below which the image is transparent, -90..0 dB. */
+    float thresholdDb = -72.0f;
+    /** Gamma of the colour ramp (exponent 1 / brightness). */
+    float brightness = 2.0f;
+    float blur = 0.8f, focus = 0.18f, choke = 0.2f;
+    /** The image is drawn this many octaves higher (display only). */
+    int octaveShift = 0;
+    /** Frequency of MIDI 69 on the pitch axis. */
+    float referencePitch = 440.0f;
+    /** FFT size choice: 0 = 1024, 1 = 2048, 2 = 4096, 3 = 8192, 4 = 512, 5 = multi-resolution. */
+    int detail = 4;
+    /** How the multi-resolution spectra join: 0 geometric, 1 maximum, 2 band weights. */
+    int blendMode = 0;
+    /** 0 mean of the channels, 1 left, 2 right. */
+    int channel = 0;
+    /** The audio's own tempo, -1 when the user gave none; read by the audio thread. */
+    std::atomic<double> audioBpm { -1.0 };
+    /** Shift of the audio against the sketch in beats; read by the audio thread. */
+    std::atomic<double> offsetBeats { 0.0 };
+    std::atomic<bool> playbackEnabled { false };
+    std::atomic<float> audioGain { 0.5f };
+    /** Hop choice: 1 = size / 2, 3 = size / 8, 4 = size / 16, otherwise size / 4. */
+    int overlap = 2;
 
-    // audio thread: no allocation, no waiting
-    /** Adds the audio lying at the block's beats to every channel of the buffer, scaled by the
-        audio volume; nothing when not playable or while an import swaps the samples. */
-    void renderInto (juce::AudioBuffer<float>& buffer, double startBeat, double beatsPerSample) const noexcept;
-
-    /** Scan solo: while the scan plays, the block's own audio is silenced so that only the
-        scanned audio is heard (the Scan panel's "AUDIO" monitor mode). */
+    /** While the scan plays, the block's own instrument is silenced first (the Scan panel's
+        "AUDIO" monitor mode); read by the audio thread. */
     std::atomic<bool> scanSolo { false };
 
-    /** The scanned audio plays along with the sketch; read by the audio thread. */
-    std::atomic<bool> audioPlayback { false };
-    /** 0..1; read by the audio thread. */
-    std::atomic<float> audioVolume { 0.5f };
+    //==============================================================================================
+    // Import, on the message thread.
 
-    //=======================================================================
-    /** Analysed frames or decoded audio are held. */
-    bool hasData() const;
-    /** Decoded audio is held. */
-    bool hasAudio() const noexcept;
+    /** Stops a running import (polling up to 100 x 5 ms, then joining it) and starts a new one of
+        the file, laid out at the import tempo from the start beat. */
+    void startImport (const juce::String& path, double importTempo, double startBeat);
 
-    /** Removes the frames, the file name, the decoded samples, the playback state and the image. */
+    /** Asks a running import to stop at its next check; true when one was running. */
+    bool requestStop() noexcept;
+
+    /** Imports the stored file again with the current settings, when its path still names a
+        regular file; false (nothing started) otherwise. Every call is counted. */
+    bool reimport();
+
+    /** Removes the spectrogram, the image, the decoded audio and the display name. */
     void clear();
 
-    /** What the last startImport asked for. */
-    struct ImportRequest
-    {
-        juce::String path;
-        double tempoBpm = 0.0;
-        double startOffsetBeats = 0.0;
-    };
+    bool isImporting() const noexcept       { return importing.load(); }
+    float getProgress() const noexcept      { return progress.load(); }
+    /** The last import ran out of memory or threw. */
+    bool hasFailed() const noexcept         { return failed.load(); }
+    /** Why the last import read no audio (not a regular file, no reader takes it, no samples),
+        as the user reads it; empty otherwise. */
+    juce::String getImportFailure() const;
 
-    /** Stops a running import (waiting up to 100 x 5 ms), joins it, keeps the request and decodes
-        and analyses the file on the import thread with the current analysis settings, its beats
-        from the audio tempo (or tempoBpm while that is unknown) and the start offset. */
-    void startImport (const juce::String& path, double tempoBpm, double startOffsetBeats);
-    const ImportRequest& getImportRequest() const noexcept { return importRequest; }
-
-    /** Runs the import of the stored file again when its path still names a file that is not a
-        folder; false (nothing started) otherwise. Every call is counted, started or not. */
-    bool reimport();
-    int getReimportRequests() const noexcept       { return reimportRequests; }
+    /** The file's weighted median pitch as a MIDI number; -1 when none was found. */
+    double getMedianPitch() const noexcept  { return medianPitch.load(); }
+    juce::String getDisplayName() const;
 
     /** Waits for the import thread to end (tests and shutdown; the roll polls instead). */
     void waitForImport();
 
-    /** The end of the scanned audio in sketch beats; 0 without data. */
-    double getEndBeat() const noexcept             { return endBeat.load(); }
+    struct ImportRequest
+    {
+        juce::String path;
+        double importTempo = 120.0;
+        double startBeat = 0.0;
+    };
+    ImportRequest getImportRequest() const;
+    int getReimportRequests() const noexcept { return reimportRequests; }
 
-    bool isImportRunning() const noexcept          { return importRunning.load(); }
-
-    /** Asks a running import to stop; nothing while none runs. True when the request was raised. */
-    bool cancelImport() noexcept;
-    bool isStopRequested() const noexcept          { return stopRequested.load(); }
-
-    /** Import progress 0..1. */
-    float getImportProgress() const noexcept       { return importProgress.load(); }
-
-    /** The last import ran out of memory. */
-    bool hasImportFailed() const noexcept          { return importFailed.load(); }
-    /** Why the last import read no audio (not a regular file, no reader takes it, no samples), as
-        the user reads it; empty when it read the file, was stopped or is still running. */
-    juce::String getImportFailure() const;
-
-    /** The mean pitch of the scanned audio's strongest bins (MIDI, fractional); 0 when none. */
-    double getCentrePitch() const noexcept         { return centrePitch.load(); }
-
-    /** The scanned file's name, empty without a scan. */
-    juce::String getFileName() const;
-
-    std::atomic<bool> importRunning { false };
+    std::atomic<float> progress { 0.0f };
+    std::atomic<bool> importing { false };
     std::atomic<bool> stopRequested { false };
-    std::atomic<float> importProgress { 0.0f };
-    std::atomic<bool> importFailed { false };
-    std::atomic<double> endBeat { 0.0 };
-    std::atomic<double> centrePitch { 0.0 };
+    std::atomic<bool> failed { false };
+    std::atomic<double> medianPitch { -1.0 };
 
-    /** The progress an import starts from. */
-    static constexpr float kImportStartProgress = 0.01f;
+    //==============================================================================================
+    // Reading the spectrogram; each takes the spectrogram lock.
 
-    //=======================================================================
-    /** Takes a spectrogram: levels 0..1 frame after frame (frameCount x kBins, bin b of frame c at
-        c x kBins + b), one level per frame (the secondary frames, may be empty), the beats it
-        covers and the tempo it was analysed at; then renders its image. */
-    void setFrames (std::vector<float> frames, std::vector<float> secondaryFrames, int frameCount,
-                    double startBeat, double endBeat, double storedTime);
-
+    /** An image exists. */
+    bool hasData() const;
+    /** Decoded audio is held. */
+    bool hasAudio() const noexcept          { return sampleCount.load() > 0; }
     int getFrameCount() const;
-    std::vector<float> copyFrames() const;
-    std::vector<float> copySecondaryFrames() const;
     double getStartBeat() const;
-    /** The tempo the frames' beats were laid out at. */
-    double getStoredTime() const;
+    double getEndBeat() const;
+    /** Each frame's level before normalisation. */
+    std::vector<float> copyFrames() const;
+    /** The magnitudes, frameCount x kBins, each frame normalised to its peak. */
+    std::vector<float> copySecondaryFrames() const;
+    /** The project tempo the import was laid out at. */
+    double getImportTempo() const noexcept  { return importTempo.load(); }
 
-    /** The image and the beats it spans, taken together under the scan's lock. The image shares
-        its pixels; a later rebuild makes a new image and leaves this one as it is. */
+    /** The image and the beats it spans, taken together; the image shares its pixels, and a
+        rebuild while someone holds it makes a new one. */
     struct ImageView
     {
         juce::Image image;
@@ -142,44 +147,35 @@ public:
     };
     ImageView getImageView() const;
 
-    /** Re-renders the image from the stored frames and the current display settings. */
+    /** Re-renders the image from the stored magnitudes with the current settings. */
     void rebuildImage();
-    /** Counts the image's re-renders. */
-    int getImageGeneration() const noexcept        { return imageGeneration.load(); }
+    int imageRevision() const noexcept      { return revision.load(); }
 
-    /** The analysis size in samples of an analysis-size code (`resolution`); a blend reports 4096. */
-    static int getFftSize (int code) noexcept;
+    static int getFftSize (int detail) noexcept;
+    static int getHopSize (int detail, int overlap) noexcept;
+    int getFftSize() const noexcept         { return getFftSize (detail); }
+    int getHopSize() const noexcept         { return getHopSize (detail, overlap); }
 
-    // Display and analysis settings, written by the roll on the message thread.
-    float opacity = 1.0f;
-    /** Display threshold, -90..0 dB. */
-    float thresholdDb = -72.0f;
-    /** 0..4. */
-    float brightness = 2.0f;
-    /** 0..2. */
-    float blur = 0.8f;
-    /** 0..0.5. */
-    float focus = 0.18f;
-    /** 0..1. */
-    float choke = 0.2f;
-    /** Shifts the display by octaves, -4..4. */
-    int octaveShift = 0;
-    /** The reference A4, 420..460 Hz. */
-    float tuneHz = 440.0f;
-    /** Analysis size: 0 = 1024, 1 = 2048, 2 = 4096, 3 = 8192, 4 = 512, 5 = a blend of them. */
-    int resolution = 4;
-    /** How a blend joins its sizes: 0 Sharp (the quietest), 1 Bright (the loudest), 2 Bands. */
-    int blendMode = 0;
-    /** 0 Mono, 1 Left, 2 Right. */
-    int channel = 0;
-    /** The audio's own tempo; -1 follows the project's. */
-    double audioBpm = -1.0;
-    /** Where the audio starts in the sketch, in beats. */
-    double offsetBeats = 0.0;
+    /** Takes a spectrogram as an import would publish it, and renders its image (tests, tools). */
+    void setSpectrogram (std::vector<float> magnitudes, std::vector<float> levels, int frameCount,
+                         double startBeat, double endBeat, double importTempo);
 
-    //=======================================================================
-    // The analysis and the rendering as plain functions, for the import, the tests and the
-    // benchmarks.
+    //==============================================================================================
+    // Playback.
+
+    bool isPlayable() const noexcept;
+
+    /** Publishes a mono signal for playback, laid from the start beat at the import tempo
+        (message or import thread). An empty signal removes it. */
+    void setSamples (std::vector<float> mono, double sampleRate, double startBeat = 0.0,
+                     double importTempo = 120.0, double mp3DelayBeats = 0.0);
+
+    // audio thread: no allocation, no waiting
+    /** Adds the audio lying at the block's beats to every channel, scaled by the gain. */
+    void renderInto (juce::AudioBuffer<float>& buffer, double blockStartBeat, double beatsPerSample) noexcept;
+
+    //==============================================================================================
+    // The analysis and the image as plain functions, for the import, the tests and the benchmarks.
 
     struct DisplaySettings
     {
@@ -188,34 +184,50 @@ public:
     };
     DisplaySettings getDisplaySettings() const noexcept;
 
-    /** The colour of a level 0..1 under the settings' threshold, focus and brightness, premultiplied;
-        transparent below the threshold. */
+    /** The colour of a level 0..1 under the settings' threshold, focus and brightness (opaque);
+        transparent below the threshold or where the fade leaves nothing. */
     static juce::PixelARGB colourFor (float level, const DisplaySettings& settings) noexcept;
 
-    /** The image of frames (frameCount x kBins): blurred, choked, shifted by octaves and coloured;
-        bin j in row kBins - 1 - j. Invalid for no frames. */
-    static juce::Image renderImage (const std::vector<float>& frames, int frameCount, const DisplaySettings& settings);
+    /** The image of magnitudes (frameCount x kBins): blurred, choked, shifted by octaves and
+        coloured; bin j in row kBins - 1 - j. Invalid when there are fewer values than frames. */
+    static juce::Image renderImage (const std::vector<float>& magnitudes, int frameCount, const DisplaySettings& settings);
 
     struct AnalysisSettings
     {
-        int sizeCode = 4, blendMode = 0, channel = 0;
-        float tuneHz = 440.0f;
-        /** Sketch beats per minute of audio. */
-        double tempoBpm = 120.0;
-        double startBeat = 0.0;
+        int detail = 4, overlap = 2, blendMode = 0;
+        float referencePitch = 440.0f;
+        double audioBpm = -1.0, offsetBeats = 0.0;
+        double importTempo = 120.0, startBeat = 0.0, mp3DelayBeats = 0.0;
     };
+    AnalysisSettings getAnalysisSettings (double importTempo, double startBeat, double mp3DelayBeats) const noexcept;
 
-    struct Analysis
+    struct Spectrum
     {
-        std::vector<float> frames, secondaryFrames;
-        int frameCount = 0;
-        double startBeat = 0.0, endBeat = 0.0, storedTime = 120.0, centrePitch = 0.0;
+        std::vector<float> magnitudes, levels;
+        int columns = 0;
+        double firstBeat = 1.0e9, lastBeat = -1.0e9;
+        double beatsPerFrame = 0.0, beatsPerColumn = 0.0;
     };
 
-    /** Hann-windowed spectra of the chosen channel, kFramesPerSecond of them, each mapped onto the
-        kBins quarter-semitone bins; empty once the stop flag (may be null) is raised. */
-    static Analysis analyse (const juce::AudioBuffer<float>& audio, double sampleRate, const AnalysisSettings& settings,
-                             const std::atomic<bool>* stop);
+    /** Where a pass ends: done, stopped, or out of memory. */
+    enum class PassResult { done, stopped, outOfMemory };
+
+    /** One spectrogram pass with reassigned bins at one FFT size and hop; progress (may be null)
+        rises from base over span. */
+    static PassResult computeSpectrogram (const std::vector<float>& mono, double sampleRate, const AnalysisSettings& settings,
+                                          int fftSize, int hop, float progressBase, float progressSpan, Spectrum& out,
+                                          const std::atomic<bool>* stop, std::atomic<float>* progress);
+
+    /** The pass the detail asks for: one size, or five sizes blended. */
+    static PassResult analyseSpectrum (const std::vector<float>& mono, double sampleRate, const AnalysisSettings& settings,
+                                       Spectrum& out, const std::atomic<bool>* stop, std::atomic<float>* progress);
+
+    /** The level-weighted median of each loud column's strongest bin, as MIDI; -1 when none. */
+    static double medianPitchOf (const Spectrum& spectrum);
+
+    /** 1152 samples in beats for an ".mp3" path (in any case), else 0; the audio's own tempo
+        when positive, else the import tempo. */
+    static double mp3DelayBeatsFor (const juce::String& path, double sampleRate, double audioBpm, double importTempo);
 
     struct Decoded
     {
@@ -223,45 +235,57 @@ public:
         double sampleRate = 44100.0;
     };
 
-    /** The most samples a scan reads (ten minutes at 48 kHz); a longer file is scanned from its
-        start to there. */
-    static constexpr juce::int64 kMaxScanSamples = 28'800'000;
-    /** The most spectrogram frames: a longer or slower file takes a longer hop. */
-    static constexpr int kMaxFrames = 65536;
-
-    /** The file's first two channels through JUCE's readers (WAV, AIFF, FLAC, Ogg), at most
-        kMaxScanSamples of them, and for an uncompressed file no more than its bytes hold: the
-        buffer grows with what is decoded, never to what a header claims. Nothing, with the reason
-        in failure (may be null), for a path that is no regular file or a file no reader takes;
-        nothing once the stop flag is raised. */
+    /** The file's first two channels, at most kMaxScanSamples of them, read a chunk at a time
+        with the stop flag checked between chunks; an uncompressed file gives no more than its
+        bytes hold. Nothing, with the reason in failure (may be null), for a path that is no
+        regular file or a file no reader takes; nothing once the stop flag is raised. */
     static std::optional<Decoded> decodeFile (const juce::File& file, const std::atomic<bool>* stop,
                                               juce::String* failure = nullptr);
 
+    /** The mono signal of a channel choice: 1 left, 2 right (left on a mono file), else the mean. */
+    static std::vector<float> monoOf (const juce::AudioBuffer<float>& audio, int channel);
+
 private:
-    void runImport (juce::String path, AnalysisSettings settings, DisplaySettings display);
+    /** The decoded signal and where it lies, as the audio thread plays it. */
+    struct Playback
+    {
+        std::shared_ptr<const std::vector<float>> samples;
+        double sampleRate = 44100.0;
+        double startBeat = 0.0;
+        double importTempo = 120.0;
+        double mp3DelayBeats = 0.0;
+    };
+
+    void runImport (juce::String path, double importTempo, double startBeat);
+    bool decodeAndAnalyse (const juce::String& path, double importTempo, double startBeat);
     void stopImportThread();
+    void publishPlayback (std::unique_ptr<Playback> next);
+    void buildSpectrogram();
 
     mutable std::mutex scanMutex;
-    std::vector<float> frames;
-    std::vector<float> secondaryFrames;
-    int frameCount = 0;
-    double startBeat = 0.0;
-    double storedTime = 120.0;
-    juce::Image image;
-    juce::String fileName;
+    juce::String displayName;
     juce::String importFailure;
-    std::atomic<int> imageGeneration { 0 };
 
-    ImportRequest importRequest;
+    // The spectrogram, under spectrogramMutex.
+    mutable std::mutex spectrogramMutex;
+    std::vector<float> magnitudes;
+    std::vector<float> frameLevels;
+    int frameCount = 0;
+    double spectrumStartBeat = 0.0;
+    double spectrumEndBeat = 0.0;
+    juce::Image image;
+    std::atomic<int> revision { 0 };
+
+    // The decoded signal: published for the audio thread; samplesMutex serialises its writers.
+    std::mutex samplesMutex;
+    SnapshotPublisher<Playback> playback { std::make_unique<Playback>() };
+    std::atomic<int> sampleCount { 0 };
+    std::atomic<double> sampleRate { 44100.0 };
+
+    std::atomic<double> importTempo { 120.0 };
+    ImportRequest request;
     int reimportRequests = 0;
     std::thread importThread;
-
-    // The decoded samples: swapped under audioMutex, which the audio thread only tries.
-    mutable std::mutex audioMutex;
-    juce::AudioBuffer<float> importedAudio;
-    double audioStartBeat = 0.0;
-    double audioSamplesPerBeat = 24000.0;
-    std::atomic<bool> samplesLoaded { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioScan)
 };

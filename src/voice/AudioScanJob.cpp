@@ -19,11 +19,12 @@ AudioScanInput AudioScanJob::makeArgs (const std::vector<float>& magnitudes, con
     in.startBeat = startBeat;
     in.endBeat = endBeat;
     in.tempoBpm = tempoBpm;
-    in.columnPeaks = columnPeaks.empty() ? nullptr : columnPeaks.data();
 
-    // A grid shorter than its column count claims would be read past its end.
+    // A grid shorter than its column count claims would be read past its end, and so would
+    // column peaks fewer than the columns.
     if ((size_t) std::max (0, columnCount) * (size_t) in.binCount > magnitudes.size())
         in.columnCount = (int) (magnitudes.size() / (size_t) in.binCount);
+    in.columnPeaks = columnPeaks.size() >= (size_t) std::max (1, in.columnCount) ? columnPeaks.data() : nullptr;
     return in;
 }
 
@@ -40,11 +41,11 @@ void AudioScanJob::start (std::vector<float> magnitudes, std::vector<float> colu
 
     try
     {
-        worker = std::thread ([this, magnitudes = std::move (magnitudes), columnPeaks = std::move (columnPeaks),
+        worker = std::thread ([this, scan = scanner, magnitudes = std::move (magnitudes), columnPeaks = std::move (columnPeaks),
                                columnCount, startBeat, endBeat, tempoBpm, settings,
                                onResult = std::move (onResult)]() mutable {
             const auto input = makeArgs (magnitudes, columnPeaks, columnCount, startBeat, endBeat, tempoBpm);
-            auto segments = scanner (input, settings, &cancelRequested, [this] (float p) { progress.store (p); });
+            auto segments = scan (input, settings, &cancelRequested, [this] (float p) { progress.store (p); });
             running.store (false);
 
             std::vector<Note> notes;

@@ -38,6 +38,9 @@ public:
     void start (std::vector<float> magnitudes, std::vector<float> columnPeaks, int columnCount, double startBeat,
                 double endBeat, double tempoBpm, const AudioScanSettings& settings, ResultCallback onResult);
 
+    /** The analysis the next start runs (a running worker keeps its own). */
+    void setScanner (Scanner next)      { scanner = std::move (next); }
+
     /** From start until the worker's scan has returned. */
     bool isRunning() const noexcept     { return running.load(); }
 

@@ -47,7 +47,7 @@ TEST (StandaloneScanAudioRun, PrintsWhereItDropsAndPresses)
     const auto dialog = ScanAudioDialog::compute (roll.getLocalBounds().toFloat(), Settings::get().getUiScale(), true);
 
     // The card shows once the scan holds frames; where it stands does not depend on them.
-    run.rig.processor.audioScan.setFrames (std::vector<float> (4 * AudioScan::kBins, 0.0f), { 0.0f, 0.0f, 0.0f, 0.0f }, 4,
+    run.rig.processor.audioScan.setSpectrogram (std::vector<float> (4 * AudioScan::kBins, 0.0f), { 0.0f, 0.0f, 0.0f, 0.0f }, 4,
                                            0.0, 6.0, 120.0);
     const auto extract = ScanPanelInput::layoutFor (roll).extractButton;
     ASSERT_FALSE (extract.isEmpty());

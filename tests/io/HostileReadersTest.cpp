@@ -431,7 +431,7 @@ std::vector<Reader> readers()
               // Never more samples than the file's bytes hold.
               return decoded->audio.getNumSamples() * 2 <= file.getSize() ? kRead : "too many samples";
           },
-          with (gateReasons(), { { Hostile::damaged, "It is not a WAV, AIFF, FLAC or Ogg file, or it is damaged." },
+          with (gateReasons(), { { Hostile::damaged, "It is not a WAV, AIFF, FLAC, Ogg or MP3 file, or it is damaged." },
                                  { Hostile::truncated, kAny }, { Hostile::huge, kRead } }),
           "audio has no nesting" },
     };

@@ -409,10 +409,8 @@ TEST (ProcessBlock, ScanSoloSilencesTheSketchWhileTheScanPlays)
         if (c.playable)
         {
             // Silent audio: what is heard of the scan itself is not this test's question.
-            juce::AudioBuffer<float> silence (1, 4800);
-            silence.clear();
-            processor.audioScan.setImportedAudio (std::move (silence));
-            processor.audioScan.audioPlayback = true;
+            processor.audioScan.setSamples (std::vector<float> (4800, 0.0f), 48000.0);
+            processor.audioScan.playbackEnabled = true;
         }
 
         nvtest::ProcessorDriver driver (processor, kRate, kBlock);

@@ -1,15 +1,22 @@
 #include "voice/AudioScan.h"
 #include "voice/AudioScanJob.h"
 
+#include "support/MessageQueue.h"
+
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+// The background scan: one worker at a time, its notes posted to the message thread, a cancelled
+// or restarted scan answered with one empty callback.
 
 namespace
 {
-
-/** A spectrogram of the given columns, each either silent (pitch < 0) or one bin lit at a pitch. */
+/** 10 ms columns at 120 BPM: the given pitches (negative for silence), one lit bin each. */
 std::vector<float> gridOf (const std::vector<double>& columnPitches)
 {
     std::vector<float> grid (columnPitches.size() * AudioScan::kBins, 0.0f);
@@ -19,175 +26,138 @@ std::vector<float> gridOf (const std::vector<double>& columnPitches)
     return grid;
 }
 
-std::vector<double> repeat (double pitch, int count)
-{
-    return std::vector<double> ((size_t) count, pitch);
-}
-
-std::vector<double> join (std::initializer_list<std::vector<double>> parts)
+std::vector<double> runs (std::initializer_list<std::pair<double, int>> parts)
 {
     std::vector<double> all;
-    for (auto& p : parts)
-        all.insert (all.end(), p.begin(), p.end());
+    for (const auto& [pitch, count] : parts)
+        all.insert (all.end(), (size_t) count, pitch);
     return all;
 }
 
-/** Results posted by the job, run when the test says so (as the message thread would). */
-struct QueuedPoster
+/** A scanner that waits until released (or cancelled) before it answers with one segment. */
+struct HeldScanner
 {
-    std::vector<std::function<void()>> calls;
     std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
 
-    AudioScanJob::Poster poster()
+    AudioScanJob::Scanner scanner()
     {
-        return [this] (std::function<void()> call) {
-            const std::lock_guard<std::mutex> lock (mutex);
-            calls.push_back (std::move (call));
+        return [this] (const AudioScanInput&, const AudioScanSettings&, const std::atomic<bool>* cancel,
+                       const std::function<void (float)>&) -> std::vector<AudioScanSegment> {
+            std::unique_lock<std::mutex> lock (mutex);
+            changed.wait (lock, [&] { return released || cancel->load(); });
+            if (cancel->load())
+                return {};
+            return { AudioScanSegment {} };
         };
     }
 
-    void runAll()
+    void release()
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        for (auto& c : calls)
-            c();
-        calls.clear();
+        released = true;
+        changed.notify_all();
+    }
+
+    /** Wakes a waiting scan so that it sees its cancel flag. */
+    void poke()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        changed.notify_all();
     }
 };
 } // namespace
 
-TEST (AudioScanJob, FindsOneNotePerSteadyRunAndPostsItsNotes)
+TEST (AudioScanJob, FindsTheNotesOnItsWorkerAndPostsThemToTheMessageThread)
 {
-    // 40 columns over 4 beats: 10 columns of C4, a gap, 10 of E4.
-    const auto pitches = join ({ repeat (60.0, 10), repeat (-1.0, 5), repeat (64.0, 10), repeat (-1.0, 15) });
-    QueuedPoster posted;
-    AudioScanJob job (posted.poster());
+    // 40 columns of C4, a rest, 40 of E4: the real scan through the standard poster.
+    const auto pitches = runs ({ { 60.0, 40 }, { -1.0, 20 }, { 64.0, 40 }, { -1.0, 20 } });
+    AudioScanJob job;
     std::vector<Note> result;
-    bool called = false;
+    int calls = 0;
 
-    job.start (gridOf (pitches), {}, 40, 0.0, 4.0, 120.0, {}, [&] (std::vector<Note> notes) {
-        called = true;
-        result = std::move (notes);
-    });
+    job.start (gridOf (pitches), {}, (int) pitches.size(), 0.0, pitches.size() * 0.02, 120.0, {},
+               [&] (std::vector<Note> notes) {
+                   ++calls;
+                   result = std::move (notes);
+               });
     job.join();
     EXPECT_FALSE (job.isRunning());
-    EXPECT_FALSE (called) << "the result waits for the message thread";
-    posted.runAll();
+    EXPECT_EQ (calls, 0) << "the notes wait for the message thread";
+    nvtest::dispatchPendingMessages();
 
-    ASSERT_TRUE (called);
+    ASSERT_EQ (calls, 1);
     ASSERT_EQ (result.size(), 2u);
     EXPECT_EQ (result[0].noteNumber, 60);
-    EXPECT_NEAR (result[0].startBeat, 0.05, 1e-9);
-    EXPECT_NEAR (result[0].lengthBeats, 0.9, 1e-9);
+    EXPECT_NEAR (result[0].startBeat, 0.01, 1e-9);
+    EXPECT_NEAR (result[0].lengthBeats, 39 * 0.02, 1e-9);
     EXPECT_EQ (result[1].noteNumber, 64);
-    EXPECT_FLOAT_EQ (job.getProgress(), 1.0f);
+    EXPECT_FALSE (result[0].ghosted);
     EXPECT_EQ (result[0].pressurePoints.size(), 2u) << "expression defaults given";
+    EXPECT_FLOAT_EQ (job.getProgress(), 1.0f);
 }
 
-TEST (AudioScanJob, CancelledOrEmptyScansPostNoNotesAndZeroProgress)
+TEST (AudioScanJob, ACancelledRestartedOrEmptyScanPostsOneEmptyCallbackAndProgressZero)
 {
-    QueuedPoster posted;
-    AudioScanJob job (posted.poster());
-    int calls = 0;
-    size_t lastCount = 99;
-    const auto onResult = [&] (std::vector<Note> notes) {
-        ++calls;
-        lastCount = notes.size();
-    };
+    HeldScanner first, second;
+    AudioScanJob job (AudioScanJob::postToMessageThread, first.scanner());
+    std::vector<size_t> results;
+    const auto onResult = [&] (std::vector<Note> notes) { results.push_back (notes.size()); };
 
-    job.start (gridOf (repeat (-1.0, 20)), {}, 20, 0.0, 2.0, 120.0, {}, onResult);
+    // A running scan restarted: the first ends with an empty callback, the second starts at 0.
+    job.start (gridOf (runs ({ { 60.0, 10 } })), {}, 10, 0.0, 0.2, 120.0, {}, onResult);
+    ASSERT_TRUE (job.isRunning());
+    std::thread poker ([&] {
+        while (! job.isCancelRequested())
+            std::this_thread::yield();
+        first.poke();
+    });
+    job.setScanner (second.scanner());
+    job.start (gridOf (runs ({ { 60.0, 10 } })), {}, 10, 0.0, 0.2, 120.0, {}, onResult);
+    poker.join();
+    EXPECT_TRUE (job.isRunning());
+    EXPECT_EQ (job.getProgress(), 0.0f);
+
+    second.release();
     job.join();
-    posted.runAll();
-    EXPECT_EQ (calls, 1);
-    EXPECT_EQ (lastCount, 0u);
-    EXPECT_FLOAT_EQ (job.getProgress(), 0.0f);
+    nvtest::dispatchPendingMessages();
+    EXPECT_EQ (results, (std::vector<size_t> { 0u, 1u }));
+    EXPECT_EQ (job.getProgress(), 1.0f);
 
-    // A raised cancel flag empties the scan whatever it found so far.
-    const auto grid = gridOf (repeat (60.0, 100));
-    const auto in = AudioScanJob::makeArgs (grid, {}, 100, 0.0, 10.0, 120.0);
-    EXPECT_EQ (spectralScanToSegments (in, {}, nullptr, {}).size(), 1u);
-    std::atomic<bool> cancelled { true };
-    EXPECT_TRUE (spectralScanToSegments (in, {}, &cancelled, {}).empty());
+    // Cancelled while running: one empty callback, progress 0.
+    HeldScanner third;
+    job.setScanner (third.scanner());
+    results.clear();
+    job.start (gridOf (runs ({ { 60.0, 10 } })), {}, 10, 0.0, 0.2, 120.0, {}, onResult);
+    job.cancel();
+    third.poke();
+    job.join();
+    nvtest::dispatchPendingMessages();
+    EXPECT_EQ (results, (std::vector<size_t> { 0u }));
+    EXPECT_EQ (job.getProgress(), 0.0f);
+
+    // Nothing found looks the same.
+    job.setScanner (spectralScanToSegments);
+    results.clear();
+    job.start (gridOf (runs ({ { -1.0, 20 } })), {}, 20, 0.0, 0.4, 120.0, {}, onResult);
+    job.join();
+    nvtest::dispatchPendingMessages();
+    EXPECT_EQ (results, (std::vector<size_t> { 0u }));
+    EXPECT_EQ (job.getProgress(), 0.0f);
 }
 
-TEST (AudioScanJob, MakeArgsNeverClaimsMoreColumnsThanTheGridHolds)
+TEST (AudioScanJob, MakeArgsNeverClaimsMoreThanItsVectorsHold)
 {
     const std::vector<float> grid (3 * AudioScan::kBins, 0.0f);
-    const auto in = AudioScanJob::makeArgs (grid, {}, 10, 0.0, 1.0, 90.0);
+    const auto in = AudioScanJob::makeArgs (grid, { 1.0f, 1.0f }, 10, 0.0, 1.0, 90.0);
     EXPECT_EQ (in.columnCount, 3);
-    EXPECT_EQ (in.columnPeaks, nullptr);
+    EXPECT_EQ (in.columnPeaks, nullptr) << "two peaks for three columns are none";
+    EXPECT_EQ (in.binCount, 348);
+    EXPECT_EQ (in.binsPerSemitone, 4.0);
+    EXPECT_EQ (in.lowestMidi, 21.0);
     EXPECT_DOUBLE_EQ (in.tempoBpm, 90.0);
+    const std::vector<float> peaks { 1.0f, 2.0f, 3.0f };
+    EXPECT_EQ (AudioScanJob::makeArgs (grid, peaks, 3, 0.0, 1.0, 90.0).columnPeaks, peaks.data());
     EXPECT_EQ (AudioScanJob::makeArgs ({}, {}, 5, 0.0, 1.0, 90.0).magnitudes, nullptr);
-}
-
-TEST (SpectralScanNow, FollowsThePathAndBreaksAtSilence)
-{
-    // Three syllables along one path: 60, 62 and 64, with silent columns between.
-    const auto pitches = join ({ repeat (60.0, 5), repeat (-1.0, 3), repeat (62.0, 5), repeat (-1.0, 3),
-                                 repeat (64.0, 5) });
-    const auto grid = gridOf (pitches);
-    const auto in = AudioScanJob::makeArgs (grid, {}, (int) pitches.size(), 0.0, 2.1, 120.0);
-
-    const auto segments = spectralScanToSegmentsNow (in, {}, { { 0.0, 60.0 }, { 20.0, 64.0 } }, 1.5);
-    ASSERT_EQ (segments.size(), 3u);
-    EXPECT_EQ (segments[0].noteNumber, 60);
-    EXPECT_EQ (segments[1].noteNumber, 62);
-    EXPECT_EQ (segments[2].noteNumber, 64);
-
-    EXPECT_TRUE (spectralScanToSegmentsNow (in, {}, { { 3.0, 60.0 } }, 1.5).empty()) << "one cell is no path";
-    EXPECT_TRUE (spectralScanToSegmentsNow (in, {}, { { 0.0, 80.0 }, { 20.0, 80.0 } }, 1.5).empty())
-        << "nothing near the path";
-}
-
-TEST (AudioScanSegmentsToNotes, CopiesPointsAndTintsWeakSegments)
-{
-    AudioScanSegment seg;
-    seg.noteNumber = 57;
-    seg.startBeat = 1.0;
-    seg.lengthBeats = 0.5;
-    seg.velocity = 90;
-    seg.confidence = 0.05;
-    AudioScanPoint handled;
-    handled.time = 1.0;
-    handled.value = 0.5;
-    handled.hasHandles = true;
-    handled.handleInX = -0.1;
-    seg.points = { AudioScanPoint {}, handled };
-
-    const auto notes = audioScanSegmentsToNotes ({ seg }, true);
-    ASSERT_EQ (notes.size(), 1u);
-    EXPECT_TRUE (notes[0].ghosted);
-    EXPECT_TRUE (notes[0].hasCustomColours);
-    EXPECT_EQ (notes[0].colourA, 0x80F59E0Bu);
-    ASSERT_EQ (notes[0].pitchPoints.size(), 2u);
-    EXPECT_DOUBLE_EQ (notes[0].pitchPoints[1].handleInX, -0.1);
-    EXPECT_EQ (notes[0].velocity, 90);
-}
-
-TEST (AudioScan, KeepsFramesAndTimesAndReimportsOnlyAFile)
-{
-    AudioScan scan;
-    scan.setFrames (std::vector<float> (2 * AudioScan::kBins, 0.5f), { 1.0f, 2.0f }, 2, 4.0, 8.0, 100.0);
-    EXPECT_EQ (scan.getFrameCount(), 2);
-    EXPECT_EQ (scan.copyFrames().size(), 2u * AudioScan::kBins);
-    EXPECT_EQ (scan.copySecondaryFrames().size(), 2u);
-    EXPECT_DOUBLE_EQ (scan.getStartBeat(), 4.0);
-    EXPECT_DOUBLE_EQ (scan.getEndBeat(), 8.0);
-    EXPECT_DOUBLE_EQ (scan.getStoredTime(), 100.0);
-
-    const int before = scan.getImageGeneration();
-    scan.rebuildImage();
-    EXPECT_EQ (scan.getImageGeneration(), before + 1);
-
-    juce::TemporaryFile file (".wav");
-    file.getFile().replaceWithText ("x");
-    scan.startImport (file.getFile().getParentDirectory().getFullPathName(), 120.0, 0.0);
-    EXPECT_FALSE (scan.reimport()) << "a folder is not re-imported";
-    scan.startImport (file.getFile().getFullPathName(), 97.0, 2.0);
-    EXPECT_TRUE (scan.reimport());
-    EXPECT_DOUBLE_EQ (scan.getImportRequest().tempoBpm, 97.0);
-
-    scan.clear();
-    EXPECT_EQ (scan.getFrameCount(), 0);
-    EXPECT_FALSE (scan.reimport());
 }

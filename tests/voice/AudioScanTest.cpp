@@ -1,6 +1,7 @@
 #include "voice/AudioScan.h"
 
 #include "support/AllocationCounter.h"
+#include "support/LockWaitCounter.h"
 #include "support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,377 +13,404 @@
 
 #include <sys/stat.h>
 
-// The scanned audio: files decoded through JUCE's readers on the import thread, each frame's
-// energy on the bin of its pitch and each frame on its beat, the image's colour map, octave shift
-// and blur, the stop and clear of a running import, and the playback mixed in without waiting.
+// The imported recording: sizes and hops, reassigned bins on the pitch axis, beats, the median
+// pitch, the image's ramp, files accepted and refused with the previous scan kept, a stopped
+// import, and playback that neither allocates nor waits.
 
 namespace
 {
-constexpr double kRate = 44100.0;
+constexpr double kRate = 48000.0;
+/** More samples than 65536 frames of hop 16 cover. */
+constexpr int kMaxFramesSamples = 70000 * 16;
 
 double hzOf (double midi) { return 440.0 * std::pow (2.0, (midi - 69.0) / 12.0); }
-int binOf (double midi) { return (int) std::lround ((midi - AudioScan::kLowestMidi) * AudioScan::kBinsPerSemitone); }
 
-/** One sine per channel, seconds long, at half scale. */
-juce::AudioBuffer<float> sines (std::initializer_list<double> hzPerChannel, double seconds)
+std::vector<float> sine (double hz, double seconds, double rate = kRate)
 {
-    juce::AudioBuffer<float> audio ((int) hzPerChannel.size(), (int) (seconds * kRate));
+    std::vector<float> v ((size_t) (seconds * rate));
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * (double) i / rate);
+    return v;
+}
+
+juce::AudioBuffer<float> bufferOf (std::initializer_list<std::vector<float>> channels)
+{
+    juce::AudioBuffer<float> audio ((int) channels.size(), (int) channels.begin()->size());
     int ch = 0;
-    for (const double hz : hzPerChannel)
-    {
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            audio.setSample (ch, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / kRate));
-        ++ch;
-    }
+    for (const auto& c : channels)
+        audio.copyFrom (ch++, 0, c.data(), (int) c.size());
     return audio;
 }
 
-int strongestBin (const AudioScan::Analysis& a, int frame)
-{
-    const float* column = a.frames.data() + (size_t) frame * AudioScan::kBins;
-    return (int) (std::max_element (column, column + AudioScan::kBins) - column);
-}
-
-bool writeAudio (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio)
+bool writeAudio (juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio, double rate = kRate)
 {
     std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
     if (stream == nullptr)
         return false;
-    const int quality = format.getQualityOptions().isEmpty() ? 0 : format.getQualityOptions().size() - 1;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        format.createWriterFor (stream.get(), kRate, (unsigned int) audio.getNumChannels(), 16, {}, quality));
+        format.createWriterFor (stream.get(), rate, (unsigned int) audio.getNumChannels(), 16, {}, 0));
     if (writer == nullptr)
         return false;
     stream.release();
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
-AudioScan::DisplaySettings plainDisplay()
+int strongestBin (const AudioScan::Spectrum& s, int column)
 {
-    AudioScan::DisplaySettings d;
-    d.thresholdDb = -90.0f;
-    d.brightness = 1.0f;
-    d.focus = 0.5f;
-    d.blur = 0.0f;
-    d.choke = 0.0f;
-    return d;
+    const float* c = s.magnitudes.data() + (size_t) column * AudioScan::kBins;
+    return (int) (std::max_element (c, c + AudioScan::kBins) - c);
+}
+
+/** The fractional bin of a column's energy: the centroid of its strongest bin and neighbours. */
+double peakBin (const AudioScan::Spectrum& s, int column)
+{
+    const int b = strongestBin (s, column);
+    const float* c = s.magnitudes.data() + (size_t) column * AudioScan::kBins;
+    double sum = 0.0, weighted = 0.0;
+    for (int j = std::max (0, b - 2); j <= std::min (AudioScan::kBins - 1, b + 2); ++j)
+    {
+        sum += c[j];
+        weighted += c[j] * j;
+    }
+    return weighted / sum;
+}
+
+void importAndWait (AudioScan& scan, const juce::File& file, double tempo = 120.0)
+{
+    scan.startImport (file.getFullPathName(), tempo, 0.0);
+    scan.waitForImport();
 }
 } // namespace
 
-TEST (AudioScan, AnalysisSizesFollowTheirCodes)
+TEST (AudioScan, SizesAndHopsFollowDetailAndOverlap)
 {
-    const std::pair<int, int> cases[] { { 0, 1024 }, { 1, 2048 }, { 2, 4096 }, { 3, 8192 }, { 4, 512 }, { 5, 4096 },
-                                        { 6, 2048 }, { -1, 2048 } };
-    for (const auto& [code, size] : cases)
-        EXPECT_EQ (AudioScan::getFftSize (code), size) << code;
+    const struct { int detail, overlap, size, hop; } cases[] {
+        { 4, 2, 512, 128 }, { 7, 2, 2048, 512 }, { 0, 1, 1024, 512 }, { 3, 3, 8192, 1024 }, { 5, 4, 4096, 256 },
+        { -1, 0, 2048, 512 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (AudioScan::getFftSize (c.detail), c.size) << c.detail;
+        EXPECT_EQ (AudioScan::getHopSize (c.detail, c.overlap), c.hop) << c.detail << " " << c.overlap;
+    }
 
     AudioScan scan;
-    EXPECT_EQ (scan.resolution, 4);
-    EXPECT_EQ (scan.thresholdDb, -72.0f);
-    EXPECT_EQ (scan.blur, 0.8f);
-    EXPECT_EQ (scan.audioBpm, -1.0);
-    EXPECT_FALSE (scan.audioPlayback.load());
-    EXPECT_EQ (scan.audioVolume.load(), 0.5f);
+    EXPECT_EQ (scan.getFftSize(), 512);
+    EXPECT_EQ (scan.getHopSize(), 128);
+    EXPECT_EQ (scan.referencePitch, 440.0f);
+    EXPECT_EQ (scan.audioBpm.load(), -1.0);
+    EXPECT_FALSE (scan.playbackEnabled.load());
+    EXPECT_EQ (scan.audioGain.load(), 0.5f);
+    EXPECT_EQ (scan.getMedianPitch(), -1.0);
 }
 
-TEST (AudioScan, EachChannelsPitchLandsOnItsQuarterSemitoneBinAndFramesOnTheirBeats)
+TEST (AudioScan, ATonesEnergyLandsOnItsReassignedBinAndItsFramesOnTheirBeats)
 {
-    // Left A3, right E4: mono hears both, each side alone its own.
-    const auto audio = sines ({ hzOf (57.0), hzOf (64.0) }, 1.0);
-    const struct { int channel, sizeCode; int expectedBin; } cases[] {
-        { 1, 4, binOf (57.0) }, { 2, 4, binOf (64.0) }, { 1, 0, binOf (57.0) }, { 2, 3, binOf (64.0) },
-        { 1, 5, binOf (57.0) },
+    const auto a440 = sine (440.0, 1.0);
+    const struct { float reference; int detail; double bin; double tolerance; } cases[] {
+        { 440.0f, 4, 192.0, 0.3 }, { 440.0f, 1, 192.0, 0.3 }, { 440.0f, 5, 192.0, 0.3 },
+        // The same tone under A = 432 lies 4 x 12 x log2(440 / 432) = 1.27 bins higher.
+        { 432.0f, 4, 193.27, 0.3 },
     };
 
     for (const auto& c : cases)
     {
         AudioScan::AnalysisSettings settings;
-        settings.channel = c.channel;
-        settings.sizeCode = c.sizeCode;
-        settings.tempoBpm = 120.0;
-        settings.startBeat = 1.0;
-        const auto a = AudioScan::analyse (audio, kRate, settings, nullptr);
-
-        ASSERT_EQ (a.frameCount, 50) << c.channel << " " << c.sizeCode;
-        ASSERT_EQ (a.frames.size(), (size_t) 50 * AudioScan::kBins);
-        ASSERT_EQ (a.secondaryFrames.size(), 50u);
-        EXPECT_NEAR (strongestBin (a, 25), c.expectedBin, 1) << c.channel << " " << c.sizeCode;
-        // One second at 120 BPM is two beats, after the offset.
-        EXPECT_DOUBLE_EQ (a.startBeat, 1.0);
-        EXPECT_NEAR (a.endBeat, 3.0, 1e-9);
-        EXPECT_NEAR (a.secondaryFrames[25], a.frames[(size_t) 25 * AudioScan::kBins + (size_t) strongestBin (a, 25)], 1e-6);
+        settings.detail = c.detail;
+        settings.referencePitch = c.reference;
+        AudioScan::Spectrum s;
+        ASSERT_EQ (AudioScan::analyseSpectrum (a440, kRate, settings, s, nullptr, nullptr), AudioScan::PassResult::done);
+        ASSERT_GT (s.columns, 10);
+        SCOPED_TRACE (juce::String (c.reference) + " Hz, detail " + juce::String (c.detail));
+        EXPECT_EQ (strongestBin (s, s.columns / 2), (int) std::lround (c.bin));
+        EXPECT_NEAR (peakBin (s, s.columns / 2), c.bin, c.tolerance);
+        EXPECT_FLOAT_EQ (s.magnitudes[(size_t) (s.columns / 2) * AudioScan::kBins + (size_t) strongestBin (s, s.columns / 2)], 1.0f)
+            << "each column is normalised to its peak";
+        EXPECT_GT (s.levels[(size_t) s.columns / 2], 0.5f);
+        EXPECT_NEAR (AudioScan::medianPitchOf (s), 21.0 + std::lround (c.bin) * 0.25, 0.01);
     }
 
-    // The same pitch under another reference moves with it: A = 415 puts 415 Hz on the A row.
-    AudioScan::AnalysisSettings flat;
-    flat.tuneHz = 415.0f;
-    const auto a = AudioScan::analyse (sines ({ 415.0 }, 0.5), kRate, flat, nullptr);
-    EXPECT_NEAR (strongestBin (a, 12), binOf (69.0), 1);
+    // Frame centres on beats: at 120 BPM the first 512-sample window is centred 256 samples in,
+    // shifted by the offset.
+    AudioScan::AnalysisSettings at120;
+    at120.offsetBeats = 1.0;
+    AudioScan::Spectrum s;
+    AudioScan::computeSpectrogram (a440, kRate, at120, 512, 128, 0.0f, 1.0f, s, nullptr, nullptr);
+    EXPECT_NEAR (s.firstBeat, 1.0 + 256.0 / kRate * 2.0, 1e-9);
+    EXPECT_NEAR (s.beatsPerFrame, 128.0 / kRate * 2.0, 1e-12);
+    EXPECT_EQ (s.columns, (48000 - 512) / 128 + 1);
 
-    // A raised stop returns nothing.
-    std::atomic<bool> stop { true };
-    EXPECT_EQ (AudioScan::analyse (audio, kRate, flat, &stop).frameCount, 0);
+    // Long signals average frames into at most 8192 columns, analysing at most 65536 frames.
+    const std::vector<float> long65536Frames ((size_t) (kMaxFramesSamples), 0.0f);
+    AudioScan::computeSpectrogram (long65536Frames, kRate, at120, 512, 16, 0.0f, 1.0f, s, nullptr, nullptr);
+    EXPECT_EQ (s.columns, AudioScan::kMaxColumns);
+    EXPECT_NEAR (s.beatsPerColumn, 8 * s.beatsPerFrame, 1e-12);
+
+    // No tempo lays frames on the start beat instead of at an infinite beat.
+    AudioScan::AnalysisSettings noTempo;
+    noTempo.importTempo = 0.0;
+    AudioScan::computeSpectrogram (a440, kRate, noTempo, 512, 128, 0.0f, 1.0f, s, nullptr, nullptr);
+    EXPECT_TRUE (std::isfinite (s.lastBeat));
+    EXPECT_EQ (s.beatsPerFrame, 0.0);
 }
 
-TEST (AudioScan, ASinesBandIsAsNarrowAsTheAnalysisAllowsAtEverySize)
+TEST (AudioScan, ChannelsAndTheMp3Delay)
 {
-    // What the default threshold shows of 440, 660 and 523 Hz: a band at most two semitones tall
-    // on the sine's own row, at the default size (512) as at the others, not an octave of leakage.
-    const float shown = (AudioScan().thresholdDb + 90.0f) / 90.0f;
+    const auto left = sine (hzOf (57.0), 0.1), right = sine (hzOf (64.0), 0.1);
+    const auto stereo = bufferOf ({ left, right });
+    const auto mono = bufferOf ({ left });
 
-    for (const double midi : { 69.0, 69.0 + 12.0 * std::log2 (660.0 / 440.0), 72.0 + 12.0 * std::log2 (523.0 / hzOf (72.0)) })
-    {
-        for (const int sizeCode : { 4, 0, 3 })
-        {
-            AudioScan::AnalysisSettings settings;
-            settings.sizeCode = sizeCode;
-            const auto a = AudioScan::analyse (sines ({ hzOf (midi) }, 0.5), kRate, settings, nullptr);
-            ASSERT_GT (a.frameCount, 12);
+    EXPECT_EQ (AudioScan::monoOf (stereo, 1), left);
+    EXPECT_EQ (AudioScan::monoOf (stereo, 2), right);
+    EXPECT_EQ (AudioScan::monoOf (mono, 2), left) << "right on a mono file is its one channel";
+    EXPECT_FLOAT_EQ (AudioScan::monoOf (stereo, 0)[100], 0.5f * (left[100] + right[100]));
 
-            const float* column = a.frames.data() + (size_t) 12 * AudioScan::kBins;
-            int lowest = AudioScan::kBins, highest = -1;
-            for (int b = 0; b < AudioScan::kBins; ++b)
-                if (column[b] >= shown)
-                    lowest = std::min (lowest, b), highest = std::max (highest, b);
-
-            SCOPED_TRACE (juce::String (midi, 2) + " at size " + juce::String (AudioScan::getFftSize (sizeCode)));
-            EXPECT_NEAR (strongestBin (a, 12), binOf (midi), 1);
-            EXPECT_LE (highest - lowest + 1, 2 * AudioScan::kBinsPerSemitone) << "bins " << lowest << " to " << highest;
-        }
-    }
+    // 1152 samples at 48 kHz and 120 BPM are 0.048 beat; the extension counts in any case.
+    const struct { const char* path; double bpm; double beats; } delays[] {
+        { "C:\\take.MP3", -1.0, 0.048 }, { "/a/take.mp3", 60.0, 0.024 }, { "/a/take.wav", -1.0, 0.0 }, { "/a/mp3", -1.0, 0.0 },
+    };
+    for (const auto& d : delays)
+        EXPECT_NEAR (AudioScan::mp3DelayBeatsFor (d.path, kRate, d.bpm, 120.0), d.beats, 1e-12) << d.path;
 }
 
-TEST (AudioScan, ImportsWavFlacAndOggOnItsThreadAndScansNothingFromAFolderOrAGonePath)
+TEST (AudioScan, ImportsAFileAndKeepsThePreviousScanForWhatItRefuses)
 {
     nvtest::TempFolder temp;
-    const auto audio = sines ({ hzOf (60.0) }, 1.0);
     juce::WavAudioFormat wav;
     juce::FlacAudioFormat flac;
-    juce::OggVorbisAudioFormat ogg;
-    const std::pair<juce::AudioFormat*, const char*> formats[] { { &wav, "take.wav" }, { &flac, "take.flac" }, { &ogg, "take.ogg" } };
+    const auto good = temp.file ("a4.flac");
+    ASSERT_TRUE (writeAudio (flac, good, bufferOf ({ sine (440.0, 0.5) })));
 
-    for (const auto& [format, name] : formats)
-    {
-        const auto file = temp.file (name);
-        ASSERT_TRUE (writeAudio (*format, file, audio)) << name;
+    AudioScan scan;
+    importAndWait (scan, good, 90.0);
+    ASSERT_TRUE (scan.hasData());
+    EXPECT_TRUE (scan.hasAudio());
+    EXPECT_FALSE (scan.isImporting());
+    EXPECT_FLOAT_EQ (scan.getProgress(), 1.0f);
+    EXPECT_EQ (scan.getDisplayName(), good.getFullPathName()) << "no backslash: the whole path";
+    EXPECT_NEAR (scan.getMedianPitch(), 69.0, 0.01);
+    EXPECT_DOUBLE_EQ (scan.getImportTempo(), 90.0);
+    EXPECT_EQ (scan.getFrameCount(), (24000 - 512) / 128 + 1);
+    // 90 BPM: a second is a beat and a half; the spectrum ends half a hop after the last centre.
+    EXPECT_NEAR (scan.getEndBeat(), (23552.0 - 128.0 + 256.0 + 64.0) / kRate * 1.5, 1e-6);
+    EXPECT_EQ (scan.copyFrames().size(), (size_t) scan.getFrameCount());
+    EXPECT_EQ (scan.copySecondaryFrames().size(), (size_t) scan.getFrameCount() * AudioScan::kBins);
+    const auto before = scan.getImageView();
+    ASSERT_EQ (before.image.getWidth(), scan.getFrameCount());
+    const int revision = scan.imageRevision();
 
-        AudioScan scan;
-        scan.startImport (file.getFullPathName(), 90.0, 0.0);
-        scan.waitForImport();
-
-        ASSERT_TRUE (scan.hasData()) << name;
-        EXPECT_TRUE (scan.hasAudio()) << name;
-        EXPECT_FALSE (scan.isImportRunning());
-        EXPECT_EQ (scan.getFileName(), name);
-        EXPECT_NEAR (scan.getFrameCount(), 50, 1) << name;
-        EXPECT_NEAR (scan.getEndBeat(), 1.5, 0.05) << "90 BPM: a second is a beat and a half";
-        EXPECT_NEAR (scan.getCentrePitch(), 60.0, 0.3) << name;
-
-        const auto view = scan.getImageView();
-        ASSERT_TRUE (view.image.isValid());
-        EXPECT_EQ (view.image.getWidth(), scan.getFrameCount());
-        EXPECT_EQ (view.image.getHeight(), AudioScan::kBins);
-
-        // The audio's own tempo lays out the beats once it is known.
-        scan.audioBpm = 60.0;
-        EXPECT_TRUE (scan.reimport());
-        scan.waitForImport();
-        EXPECT_NEAR (scan.getEndBeat(), 1.0, 0.05) << name;
-    }
-
-    // What is no audio file scans nothing and says why; a pipe is never opened, so the scan
-    // thread ends and Clear does not wait on it.
+    // What is no audio file changes nothing and says why.
     const auto pipe = temp.file ("pipe.wav");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-    const auto noise = temp.file ("noise.wav");
-    noise.replaceWithText ("RIFF and then nothing a reader takes");
+    const auto text = temp.file ("notes.wav");
+    text.replaceWithText ("This is a shopping list, not a recording.");
+    const auto cut = temp.file ("cut.flac");
+    juce::MemoryBlock bytes;
+    good.loadFileAsData (bytes);
+    cut.replaceWithData (bytes.getData(), 30);
 
-    const struct
-    {
-        juce::File file;
-        juce::String failure;
-    } refused[] {
-        { temp.folder(), "Could not read " + temp.folder().getFileName() + ": It is a folder, not a file." },
-        { temp.file ("gone.wav"), "Could not read gone.wav: The file does not exist." },
-        { pipe, "Could not read pipe.wav: It is a device or a pipe, not a file." },
-        { noise, "Could not read noise.wav: It is not a WAV, AIFF, FLAC or Ogg file, or it is damaged." },
+    const struct { juce::File file; juce::String failure; bool regular; } refused[] {
+        { temp.folder(), "It is a folder, not a file.", false },
+        { pipe, "It is a device or a pipe, not a file.", false },
+        { text, "It is not a WAV, AIFF, FLAC, Ogg or MP3 file, or it is damaged.", true },
+        { cut, "It is not a WAV, AIFF, FLAC, Ogg or MP3 file, or it is damaged.", true },
+        { temp.file ("gone.wav"), "The file does not exist.", false },
     };
 
-    AudioScan scan;
-
-    for (const auto& [file, failure] : refused)
+    for (const auto& [file, failure, regular] : refused)
     {
-        scan.startImport (file.getFullPathName(), 120.0, 0.0);
-        scan.waitForImport();
-        EXPECT_FALSE (scan.hasData());
-        EXPECT_FALSE (scan.hasImportFailed()) << "that flag is for memory";
-        EXPECT_EQ (scan.getImportFailure(), failure);
+        importAndWait (scan, file);
+        SCOPED_TRACE (file.getFileName());
+        EXPECT_EQ (scan.getImportFailure(), "Could not read " + file.getFileName() + ": " + failure);
+        EXPECT_FALSE (scan.hasFailed()) << "that flag is for memory and exceptions";
+        EXPECT_EQ (scan.getProgress(), 0.0f);
+        EXPECT_EQ (scan.imageRevision(), revision);
+        EXPECT_TRUE (scan.hasAudio());
+        EXPECT_EQ (scan.getImageView().image, before.image);
+        if (! regular)
+            EXPECT_FALSE (scan.reimport()) << "only a regular file is imported again";
     }
 
+    // A file shorter than one window: one all-zero column, no pitch, a clear image.
+    const auto tiny = temp.file ("tiny.wav");
+    ASSERT_TRUE (writeAudio (wav, tiny, bufferOf ({ sine (440.0, 1000.0 / kRate) })));
+    scan.detail = 1;
+    importAndWait (scan, tiny);
+    EXPECT_EQ (scan.getFrameCount(), 1);
+    EXPECT_EQ (scan.getMedianPitch(), -1.0);
+    EXPECT_EQ (scan.getStartBeat(), 1.0e9);
+    const auto clear = scan.getImageView().image;
+    ASSERT_TRUE (clear.isValid());
+    for (int y = 0; y < AudioScan::kBins; ++y)
+        ASSERT_EQ (clear.getPixelAt (0, y).getAlpha(), 0) << y;
+
     scan.clear();
-    EXPECT_TRUE (scan.getImportFailure().isEmpty());
-
-    scan.startImport (temp.file ("gone.wav").getFullPathName(), 120.0, 0.0);
-    scan.waitForImport();
-    EXPECT_FALSE (scan.reimport()) << "a gone file is not imported again";
-}
-
-TEST (AudioScan, AHeaderClaimingMoreThanTheFileHoldsIsReadAsTheFileHoldsIt)
-{
-    // A WAV of 1000 samples whose data chunk claims a gigabyte, and one at 8 Hz: the buffers are
-    // sized from the bytes, and the frames stay within their cap.
-    nvtest::TempFolder temp;
-    juce::WavAudioFormat wav;
-    const auto claiming = temp.file ("claims.wav");
-    ASSERT_TRUE (writeAudio (wav, claiming, sines ({ 440.0 }, 0.02)));
-    juce::MemoryBlock bytes;
-    claiming.loadFileAsData (bytes);
-    auto* p = static_cast<char*> (bytes.getData());
-
-    for (size_t i = 12; i + 8 <= bytes.getSize(); ++i)
-    {
-        if (std::memcmp (p + i, "data", 4) == 0)
-        {
-            const juce::uint32 gigabyte = 1u << 30;
-            std::memcpy (p + i + 4, &gigabyte, 4);
-            break;
-        }
-    }
-
-    claiming.replaceWithData (bytes.getData(), bytes.getSize());
-    const auto decoded = AudioScan::decodeFile (claiming, nullptr);
-    ASSERT_TRUE (decoded.has_value());
-    EXPECT_LE ((juce::int64) decoded->audio.getNumSamples() * 2, claiming.getSize());
-
-    juce::AudioBuffer<float> slow (1, 200000);
-    slow.clear();
-    AudioScan::AnalysisSettings settings;
-    const auto analysis = AudioScan::analyse (slow, 8.0, settings, nullptr);
-    EXPECT_LE (analysis.frameCount, AudioScan::kMaxFrames);
-}
-
-TEST (AudioScan, ClearStopsARunningImportAndRemovesEverything)
-{
-    nvtest::TempFolder temp;
-    juce::WavAudioFormat wav;
-    const auto file = temp.file ("long.wav");
-    ASSERT_TRUE (writeAudio (wav, file, sines ({ 220.0, 330.0 }, 20.0)));
-
-    AudioScan scan;
-    scan.audioPlayback = true;
-    scan.startImport (file.getFullPathName(), 120.0, 0.0);
-    scan.cancelImport();
-    scan.clear();
-    scan.waitForImport();
-
-    // Whether the stop came before the analysis ended or after, nothing of the file stays.
     EXPECT_FALSE (scan.hasData());
     EXPECT_FALSE (scan.hasAudio());
-    EXPECT_FALSE (scan.audioPlayback.load());
-    EXPECT_FALSE (scan.getImageView().image.isValid());
-    EXPECT_TRUE (scan.getFileName().isEmpty());
-    EXPECT_FALSE (scan.cancelImport()) << "nothing runs: a stale stop would stop the next import";
+    EXPECT_EQ (scan.getFrameCount(), 0);
+    EXPECT_TRUE (scan.getDisplayName().isEmpty());
 }
 
-TEST (AudioScan, TheColourMapsCellsAreProbedInTheImage)
+TEST (AudioScan, AStoppedImportKeepsTheEarlierImageAndANewOneStartsWithoutWaitingForTheDecode)
 {
-    // With the threshold at the floor and focus 0.5, levels from 0.5 up keep their strength
-    // (alpha) whole; the brightness bends the colour position c = level ^ (1 / brightness).
-    const struct { float level, brightness; float r, g, b; } cells[] {
-        { 0.5f, 1.0f, 0.845f, 0.11f, 0.3f },  // third fifth, halfway
-        { 0.7f, 1.0f, 0.945f, 0.47f, 0.0f },  // fourth fifth, halfway
-        { 1.0f, 1.0f, 0.97f, 0.98f, 0.4f },   // the top
-        { 0.6f, 0.5f, 0.66f, 0.0f, 0.54f },   // c = 0.36: second fifth
-        { 0.6f, 0.25f, 0.1426f, 0.0f, 0.1944f } // c = 0.1296: first fifth
+    nvtest::TempFolder temp;
+    juce::WavAudioFormat wav;
+    const auto shortFile = temp.file ("short.wav");
+    const auto longFile = temp.file ("long.wav");
+    ASSERT_TRUE (writeAudio (wav, shortFile, bufferOf ({ sine (220.0, 0.5) })));
+    ASSERT_TRUE (writeAudio (wav, longFile, bufferOf ({ sine (330.0, 60.0) })));
+
+    AudioScan scan;
+    importAndWait (scan, shortFile);
+    const int frames = scan.getFrameCount();
+    const int revision = scan.imageRevision();
+
+    // Stopped in the spectrogram: the new samples may stay, the old spectrogram does.
+    scan.startImport (longFile.getFullPathName(), 120.0, 0.0);
+    while (scan.isImporting() && scan.getProgress() < 0.2f)
+        std::this_thread::yield();
+    EXPECT_TRUE (scan.requestStop());
+    scan.waitForImport();
+    EXPECT_EQ (scan.getFrameCount(), frames);
+    EXPECT_EQ (scan.imageRevision(), revision);
+    EXPECT_FALSE (scan.requestStop()) << "nothing runs: a stale stop would stop the next import";
+
+    // A new import over one still decoding: the decode reads in chunks and stops between them.
+    scan.startImport (longFile.getFullPathName(), 120.0, 0.0);
+    scan.startImport (shortFile.getFullPathName(), 120.0, 0.0);
+    scan.waitForImport();
+    EXPECT_EQ (scan.getFrameCount(), frames);
+    EXPECT_FLOAT_EQ (scan.getProgress(), 1.0f);
+
+    // Clear while an import runs: nothing of the file stays.
+    scan.startImport (longFile.getFullPathName(), 120.0, 0.0);
+    scan.requestStop();
+    scan.clear();
+    scan.waitForImport();
+    EXPECT_FALSE (scan.hasData());
+    EXPECT_FALSE (scan.hasAudio());
+}
+
+TEST (AudioScan, TheRampsFiveSegmentsAndTheThresholdAreProbedInTheImage)
+{
+    // Threshold at the floor and focus 1: a level g keeps o = g x smoothstep(g); with brightness
+    // chosen per case, c = o ^ (1 / brightness) lands in each fifth of the ramp at s = 0.5.
+    const auto smooth = [] (double g) { return g * g * g * (3.0 - 2.0 * g); };
+    const struct { double c; float r, g, b; } fifths[] {
+        { 0.1, 0.11f, 0.0f, 0.15f }, { 0.3, 0.495f, 0.0f, 0.45f }, { 0.5, 0.845f, 0.11f, 0.3f },
+        { 0.7, 0.945f, 0.47f, 0.0f }, { 0.9, 0.97f, 0.85f, 0.2f },
     };
 
-    for (const auto& cell : cells)
+    for (const auto& f : fifths)
     {
-        auto d = plainDisplay();
-        d.brightness = cell.brightness;
-        std::vector<float> frames (2 * AudioScan::kBins, 0.0f);
-        frames[(size_t) AudioScan::kBins + 100] = cell.level;
+        // Level 0.8: o = smooth(0.8); brightness bends it onto c.
+        const double o = smooth (0.8);
+        AudioScan::DisplaySettings d;
+        d.thresholdDb = -90.0f;
+        d.focus = 1.0f;
+        d.blur = 0.0f;
+        d.brightness = (float) (std::log (o) / std::log (f.c));
+        std::vector<float> magnitudes (2 * AudioScan::kBins, 0.0f);
+        magnitudes[(size_t) AudioScan::kBins + 100] = 0.8f;
 
-        const auto image = AudioScan::renderImage (frames, 2, d);
-        ASSERT_EQ (image.getWidth(), 2);
+        const auto image = AudioScan::renderImage (magnitudes, 2, d);
         const auto pixel = image.getPixelAt (1, AudioScan::kBins - 1 - 100);
-        EXPECT_NEAR (pixel.getFloatAlpha(), cell.level, 0.01f) << cell.level << " " << cell.brightness;
-        EXPECT_NEAR (pixel.getFloatRed(), cell.r, 0.02f) << cell.level << " " << cell.brightness;
-        EXPECT_NEAR (pixel.getFloatGreen(), cell.g, 0.02f) << cell.level << " " << cell.brightness;
-        EXPECT_NEAR (pixel.getFloatBlue(), cell.b, 0.02f) << cell.level << " " << cell.brightness;
+        SCOPED_TRACE (f.c);
+        EXPECT_EQ (pixel.getAlpha(), 255) << "the ramp is opaque";
+        EXPECT_NEAR (pixel.getFloatRed(), f.r, 0.01f);
+        EXPECT_NEAR (pixel.getFloatGreen(), f.g, 0.01f);
+        EXPECT_NEAR (pixel.getFloatBlue(), f.b, 0.01f);
         EXPECT_EQ (image.getPixelAt (0, AudioScan::kBins - 1 - 100).getAlpha(), 0) << "empty cells stay clear";
     }
 
-    // Focus fades the cells just over the threshold; under it, and under a raised threshold,
-    // nothing shows.
-    const auto d = plainDisplay();
-    EXPECT_LT (AudioScan::colourFor (0.1f, d).getAlpha(), 4);
-    auto high = d;
-    high.thresholdDb = -18.0f;  // t = 0.8
-    EXPECT_EQ (AudioScan::colourFor (0.7f, high).getAlpha(), 0);
-    EXPECT_GT (AudioScan::colourFor (0.95f, high).getAlpha(), 0);
-}
+    // At the threshold -18 dB (0.8): just under it nothing, well over it opaque.
+    AudioScan::DisplaySettings high;
+    high.thresholdDb = -18.0f;
+    EXPECT_EQ (AudioScan::colourFor (0.799f, high).getAlpha(), 0);
+    EXPECT_EQ (AudioScan::colourFor (0.8f, high).getAlpha(), 0) << "at the threshold the fade leaves nothing";
+    EXPECT_EQ (AudioScan::colourFor (0.99f, high).getAlpha(), 255);
 
-TEST (AudioScan, OctaveShiftsTheDisplayAndBlurSpreadsWhileChokeThinsIt)
-{
-    std::vector<float> frames (3 * AudioScan::kBins, 0.0f);
+    // Octave +1 draws A3's energy on the A4 row; blur spreads it, choke thins the spread.
+    std::vector<float> a3 (3 * AudioScan::kBins, 0.0f);
     for (int c = 0; c < 3; ++c)
-        frames[(size_t) c * AudioScan::kBins + (size_t) binOf (57.0)] = 1.0f;
-
-    auto d = plainDisplay();
+        a3[(size_t) c * AudioScan::kBins + 144] = 1.0f;
+    AudioScan::DisplaySettings d;
+    d.thresholdDb = -90.0f;
+    d.blur = 0.0f;
     d.octave = 1;
-    const auto shifted = AudioScan::renderImage (frames, 3, d);
-    EXPECT_GT (shifted.getPixelAt (1, AudioScan::kBins - 1 - binOf (69.0)).getAlpha(), 200) << "A3 drawn on the A4 row";
-    EXPECT_EQ (shifted.getPixelAt (1, AudioScan::kBins - 1 - binOf (57.0)).getAlpha(), 0);
-
+    EXPECT_EQ (AudioScan::renderImage (a3, 3, d).getPixelAt (1, AudioScan::kBins - 1 - 192).getAlpha(), 255);
     d.octave = 0;
     d.blur = 1.0f;
-    const auto blurred = AudioScan::renderImage (frames, 3, d);
-    const int neighbour = AudioScan::kBins - 1 - (binOf (57.0) + 1);
-    EXPECT_GT (blurred.getPixelAt (1, neighbour).getAlpha(), 0) << "blur reaches the next bin";
-
+    d.choke = 0.0f;
+    const auto blurred = AudioScan::renderImage (a3, 3, d).getPixelAt (1, AudioScan::kBins - 1 - 145);
     d.choke = 1.0f;
-    const auto choked = AudioScan::renderImage (frames, 3, d);
-    EXPECT_LT (choked.getPixelAt (1, neighbour).getAlpha(), blurred.getPixelAt (1, neighbour).getAlpha());
+    const auto choked = AudioScan::renderImage (a3, 3, d).getPixelAt (1, AudioScan::kBins - 1 - 145);
+    EXPECT_EQ (blurred.getAlpha(), 255);
+    EXPECT_GT (blurred.getRed(), choked.getRed());
 
-    // The scan renders again on request, with its own settings.
     AudioScan scan;
-    scan.blur = 0.0f;
-    scan.thresholdDb = -90.0f;
-    scan.setFrames (frames, { 1.0f, 1.0f, 1.0f }, 3, 0.0, 1.0, 120.0);
-    const int before = scan.getImageGeneration();
-    scan.octaveShift = -1;
+    scan.setSpectrogram (a3, { 1.0f, 1.0f, 1.0f }, 3, 0.0, 1.0, 120.0);
+    const int revision = scan.imageRevision();
     scan.rebuildImage();
-    EXPECT_EQ (scan.getImageGeneration(), before + 1);
-    EXPECT_GT (scan.getImageView().image.getPixelAt (0, AudioScan::kBins - 1 - binOf (45.0)).getAlpha(), 0);
+    EXPECT_EQ (scan.imageRevision(), revision + 1);
 }
 
-TEST (AudioScan, PlaybackMixesTheAudioAtTheBlocksBeatsWithoutAllocating)
+TEST (AudioScan, PlaybackInterpolatesAtTheBlocksBeatsWithoutAllocatingOrWaiting)
 {
+    // 1000 samples at 1 kHz from beat 2 at 60 BPM: a beat is a second, beat 2.5 is sample 500.
+    std::vector<float> ramp (1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = (float) i / 1000.0f;
+    std::vector<float> squares (1000);
+    for (size_t i = 0; i < squares.size(); ++i)
+        squares[i] = (float) (i * i) / 1.0e6f;
+
     AudioScan scan;
-    juce::AudioBuffer<float> ramp (1, 1000);
-    for (int i = 0; i < 1000; ++i)
-        ramp.setSample (0, i, (float) i / 1000.0f);
-    // From beat 2, 100 samples to a beat.
-    scan.setImportedAudio (std::move (ramp), 2.0, 100.0);
-    scan.audioVolume = 0.5f;
+    scan.setSamples (squares, 1000.0, 2.0, 60.0);
+    scan.audioGain = 0.5f;
 
-    juce::AudioBuffer<float> out (2, 64);
+    juce::AudioBuffer<float> out (2, 8);
     out.clear();
-    scan.renderInto (out, 3.0, 0.01);
-    EXPECT_EQ (out.getSample (0, 0), 0.0f) << "not playable while audio playback is off";
+    scan.renderInto (out, 2.5, 0.001);
+    EXPECT_EQ (out.getMagnitude (0, 0, 8), 0.0f) << "nothing while playback is off";
 
-    scan.audioPlayback = true;
+    scan.playbackEnabled = true;
+    const struct { double beat; float expected; } cases[] {
+        // Inside: Catmull-Rom is exact on a parabola between samples.
+        { 2.5005, 0.5f * (500.5f * 500.5f) / 1.0e6f },
+        // k = 0 and k + 2 = length: linear between the two samples.
+        { 2.0005, 0.5f * 0.5f * (0.0f + 1.0f) / 1.0e6f },
+        { 2.0 + 0.9985, 0.5f * 0.5f * (998.0f * 998.0f + 999.0f * 999.0f) / 1.0e6f },
+        // k + 1 = length, and before the start: nothing.
+        { 2.0 + 0.9995, 0.0f }, { 1.9995, 0.0f },
+    };
+
+    for (const auto& c : cases)
     {
-        nvtest::AllocationCounter allocations;
-        scan.renderInto (out, 3.0, 0.01);
-        EXPECT_EQ (allocations.count(), 0u);
+        out.clear();
+        {
+            nvtest::AllocationCounter allocations;
+            nvtest::LockWaitCounter waits;
+            scan.renderInto (out, c.beat, 0.001);
+            EXPECT_EQ (allocations.count(), 0u);
+            EXPECT_EQ (waits.count(), 0u);
+        }
+        EXPECT_NEAR (out.getSample (0, 0), c.expected, 1e-6) << c.beat;
+        EXPECT_EQ (out.getSample (1, 0), out.getSample (0, 0)) << "every channel";
     }
-    // Beat 3 is sample 100; both channels hear the mono file at half volume.
-    EXPECT_NEAR (out.getSample (0, 0), 0.5f * 0.1f, 1e-5);
-    EXPECT_NEAR (out.getSample (1, 10), 0.5f * 0.11f, 1e-5);
 
+    // With its own tempo apart from the import's, the audio stays on the grid of the import
+    // tempo: a quarter beat after the start at 60 BPM is a quarter second in.
+    scan.setSamples (ramp, 1000.0, 2.0, 60.0);
+    scan.audioBpm = 120.0;
     out.clear();
-    scan.renderInto (out, 0.0, 0.01);
-    EXPECT_EQ (out.getMagnitude (0, 64), 0.0f) << "before the audio starts";
+    scan.renderInto (out, 2.25, 0.001);
+    EXPECT_NEAR (out.getSample (0, 0), 0.5f * 0.25f, 1e-5);
+
+    // No tempo at all adds nothing rather than reading at an infinite position.
+    scan.audioBpm = -1.0;
+    scan.setSamples (ramp, 1000.0, 2.0, 0.0);
+    out.clear();
+    scan.renderInto (out, 2.5, 0.001);
+    EXPECT_EQ (out.getMagnitude (0, 0, 8), 0.0f);
 }

@@ -58,7 +58,7 @@ juce::PopupMenu RollScanMenus::buildFftMenu (const AudioScan& scan)
 {
     juce::PopupMenu menu;
     const auto addSize = [&menu, &scan] (int item, const char* text) {
-        menu.addItem (item, text, true, scan.resolution == item - 1);
+        menu.addItem (item, text, true, scan.detail == item - 1);
     };
 
     addSize (size512Item, "512");
@@ -69,7 +69,7 @@ juce::PopupMenu RollScanMenus::buildFftMenu (const AudioScan& scan)
     menu.addSeparator();
     addSize (blendItem, "BLEND (multi-res 1k-8k)");
 
-    if (scan.resolution == kBlendCode)
+    if (scan.detail == kBlendCode)
     {
         menu.addSectionHeader ("Blend mode");
         menu.addItem (sharpItem, "Sharp - resolutions must agree", true, scan.blendMode == 0);
@@ -88,7 +88,7 @@ bool RollScanMenus::handleFftMenu (PianoRollEditor& roll, int item)
         return false;
 
     // Analysing the same audio the same way again would only make the musician wait.
-    int& field = item >= sharpItem ? scan->blendMode : scan->resolution;
+    int& field = item >= sharpItem ? scan->blendMode : scan->detail;
     const int value = item >= sharpItem ? item - sharpItem : item - 1;
 
     if (field == value)
@@ -123,7 +123,7 @@ void RollScanMenus::showFftMenu (PianoRollEditor& roll, juce::Point<int> screenP
 
 void RollScanMenus::showAudioOffsetBox (PianoRollEditor& roll)
 {
-    const double current = roll.audioScan != nullptr ? roll.audioScan->offsetBeats : 0.0;
+    const double current = roll.audioScan != nullptr ? roll.audioScan->offsetBeats.load() : 0.0;
 
     roll.promptForText ({ "Set Audio Offset", "Enter the start offset in beats.\n0 = no offset.", "offset", "Beats",
                           juce::String (current, 2) },

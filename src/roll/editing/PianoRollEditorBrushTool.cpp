@@ -226,16 +226,15 @@ bool PianoRollEditor::dragBrushGestures (const RollPress& press)
 
         if (path.size() > 1)
         {
-            const auto frames = audioScan->copyFrames();
-            const auto peaks = audioScan->copySecondaryFrames();
+            const auto levels = audioScan->copyFrames();
+            const auto magnitudes = audioScan->copySecondaryFrames();
             const int frameCount = audioScan->getFrameCount();
 
-            if (! peaks.empty() && frameCount > 0)
+            if (! magnitudes.empty() && frameCount > 0)
             {
-                const auto input = AudioScanJob::makeArgs (frames, peaks, frameCount, audioScan->getStartBeat(),
-                                                           audioScan->getEndBeat(), audioScan->getStoredTime());
-                brush.scanSegments = spectralScanToSegmentsNow (input, ScanPanelInput::segmentationSettings (scanParams),
-                                                                path, kGuideHalfWidth);
+                const auto input = AudioScanJob::makeArgs (magnitudes, levels, frameCount, audioScan->getStartBeat(),
+                                                           audioScan->getEndBeat(), audioScan->getImportTempo());
+                brush.scanSegments = spectralScanToSegmentsNow (input, scanSegmentationSettings, path, kGuideHalfWidth);
             }
         }
 

@@ -144,7 +144,6 @@
 #include "roll/view/overlays/RollStampChord.h"
 #include "roll/view/frame/ToolArtwork.h"
 #include "roll/view/state/RollAroundGridState.h"
-#include "roll/view/state/RollAudioScanParams.h"
 #include "roll/view/state/RollCallbacks.h"
 #include "roll/view/state/RollCurveOverlayState.h"
 #include "roll/view/state/RollCameraState.h"
@@ -294,7 +293,8 @@ public:
     RollNoticeState notices;
     RollVoiceTrailState voice;
     RollDesignState design;
-    RollAudioScanParams scanParams;
+    /** The spectral scan's tuning, handed to every extraction and trace; no control changes it. */
+    AudioScanSettings scanSegmentationSettings;
     RollGamepadState gamepad;
     RollCameraState camera;
     RollPaintState paintState;

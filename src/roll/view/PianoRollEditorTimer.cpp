@@ -334,7 +334,7 @@ bool PianoRollEditor::stepAudioScan()
     if (audioScan == nullptr)
         return false;
 
-    if (audioScan->isImportRunning())
+    if (audioScan->isImporting())
     {
         tick.scanWasRunning = true;
         repaintRoll();
@@ -347,7 +347,7 @@ bool PianoRollEditor::stepAudioScan()
         startTick();
 
         // Centre the view on the scanned audio.
-        if (const double pitch = audioScan->getCentrePitch(); pitch > 0.0)
+        if (const double pitch = audioScan->getMedianPitch(); pitch >= 0.0)
         {
             const float rows = getVisibleRowCount();
             view.scrollY = clampScrollPitch (static_cast<float> (127.0 - pitch - 0.5 * rows));

@@ -170,14 +170,15 @@ TEST_F (RollMenuAnswersTest, TheAudioOffsetBoxRefusesAnOffsetThatIsNotFinite)
     {
         SCOPED_TRACE (c.text);
         roll.notices.statusMessage = {};
+        const int reimports = scan.getReimportRequests();
         EXPECT_EQ (RollScanMenus::applyAudioOffsetText (roll, c.text), c.taken);
-        EXPECT_EQ (scan.offsetBeats, c.offset);
-        EXPECT_EQ (scan.getImportRequest().startOffsetBeats, c.offset) << "the audio is imported again from there";
+        EXPECT_EQ (scan.offsetBeats.load(), c.offset);
+        EXPECT_EQ (scan.getReimportRequests(), reimports + (c.taken ? 1 : 0)) << "the audio is analysed again from there";
         EXPECT_EQ (roll.notices.statusMessage.isNotEmpty(), ! c.taken);
     }
 
     prompts[0].done (true, "4");
-    EXPECT_EQ (scan.getImportRequest().startOffsetBeats, 4.0);
+    EXPECT_EQ (scan.offsetBeats.load(), 4.0);
     roll.audioScan = nullptr;
 }
 

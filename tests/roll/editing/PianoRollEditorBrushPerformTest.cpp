@@ -308,7 +308,7 @@ TEST_F (BrushAndPerform, AThreeSyllableTraceBecomesOneNoteJumpingBetweenThem)
     light (0, 10, 61.0);
     light (14, 24, 62.0);
     light (28, 38, 63.0);
-    processor.audioScan.setFrames (grid, std::vector<float> (40, 1.0f), 40, 0.0, 4.0, 120.0);
+    processor.audioScan.setSpectrogram (grid, std::vector<float> (40, 1.0f), 40, 0.0, 4.0, 120.0);
     roll.audioScan = &processor.audioScan;
     roll.tools.currentTool = RollToolState::brushTool;
 
@@ -358,14 +358,22 @@ TEST_F (BrushAndPerform, AThreeSyllableTraceBecomesOneNoteJumpingBetweenThem)
     EXPECT_TRUE (roll.isTickRunning());
     EXPECT_EQ (roll.getTickIntervalMs(), PianoRollEditor::kTickIntervalMs);
 
-    // A trace along silence finds nothing: no note and no undo entry.
+    // A trace along silence follows the path it was drawn along at strength 0: a doubtful note,
+    // tinted as such.
     mouse.press (xAt (1.05), yAt (70.0));
     ASSERT_TRUE (roll.brush.scanPaint);
     mouse.drag (xAt (1.3), yAt (70.0));
     mouse.release (xAt (1.3), yAt (70.0));
-    EXPECT_EQ (notes().size(), 1u);
+    const auto both = notes();
+    ASSERT_EQ (both.size(), 2u);
+    const auto& silent = both[0].id == made[0].id ? both[1] : both[0];
+    EXPECT_EQ (silent.noteNumber, 70);
+    EXPECT_TRUE (silent.hasCustomColours);
+    EXPECT_EQ (silent.colourA, 0x80F59E0Bu);
 
-    // The whole trace is one undo step.
+    // Each trace is one undo step.
+    store().undo();
+    EXPECT_EQ (notes().size(), 1u);
     store().undo();
     EXPECT_TRUE (notes().empty());
     EXPECT_FALSE (store().canUndo());

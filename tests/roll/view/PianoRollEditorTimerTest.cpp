@@ -279,12 +279,12 @@ TEST (PianoRollEditorTimer, AFinishedAudioScanCentresTheViewOnItsPitch)
     auto& scan = p.processor.audioScan;
 
     p.roll.startTick();
-    scan.importRunning = true;
+    scan.importing = true;
     p.roll.timerCallback();
     EXPECT_TRUE (p.roll.isTickRunning()) << "an import keeps the tick alive";
 
-    scan.importRunning = false;
-    scan.centrePitch = 60.0;
+    scan.importing = false;
+    scan.medianPitch = 60.0;
     p.roll.timerCallback();
     EXPECT_FLOAT_EQ (p.roll.view.scrollY, 127.0f - 60.0f - 12.5f);
     EXPECT_FALSE (p.roll.tick.scanWasRunning);

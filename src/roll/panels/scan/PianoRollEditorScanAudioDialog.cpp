@@ -155,7 +155,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressScanAudioDialog (const RollP
         {
             // Kept at once: a Cancel after it still leaves the next scan at this size.
             if (audioScan != nullptr)
-                audioScan->resolution = ScanAudioDialog::kSizeCodes[i];
+                audioScan->detail = ScanAudioDialog::kSizeCodes[i];
             return PressOutcome::handled;
         }
     }
@@ -214,7 +214,7 @@ void PianoRollEditor::paintScanAudioDialog (juce::Graphics& g)
     g.setColour (kOptionsOutline);
     g.drawRoundedRectangle (d.optionsBox, 8.0f * s, 1.0f);
 
-    const int sizeIndex = ScanAudioDialog::sizeIndexOfCode (audioScan != nullptr ? audioScan->resolution : 4);
+    const int sizeIndex = ScanAudioDialog::sizeIndexOfCode (audioScan != nullptr ? audioScan->detail : 4);
     const juce::String captions[] { "Empty = project tempo. Set it if the audio has its own.",
                                     "A part living in one side scans cleaner alone.",
                                     ScanAudioDialog::kSizeCaptions[(size_t) sizeIndex],

@@ -46,16 +46,6 @@ std::shared_ptr<juce::TextEditor> takeBpmField (PianoRollEditor& roll)
 } // namespace
 
 //==================================================================================================
-AudioScanSettings ScanPanelInput::segmentationSettings (const RollAudioScanParams& params)
-{
-    AudioScanSettings settings;
-    settings.peakFloor = params.scanMinLevel;
-    settings.salienceFloor = params.scanOnsetLevel;
-    settings.minVelocity = params.scanLowestNote;
-    settings.maxVelocity = params.scanHighestNote;
-    return settings;
-}
-
 PianoRollEditor::PressOutcome PianoRollEditor::pressScanImportChip (const RollPress& press)
 {
     return ScanPanelInput::pressImportChip (*this, press);
@@ -92,7 +82,7 @@ ScanPanelInput::PressOutcome ScanPanelInput::pressImportChip (PianoRollEditor& r
         return PressOutcome::passed;
 
     // The chip is only drawn while an import runs; a press on a stale one does nothing.
-    if (roll.audioScan == nullptr || ! roll.audioScan->cancelImport())
+    if (roll.audioScan == nullptr || ! roll.audioScan->requestStop())
         return PressOutcome::handledQuietly;
 
     return PressOutcome::handled;
@@ -175,7 +165,7 @@ ScanPanelInput::PressOutcome ScanPanelInput::press (PianoRollEditor& roll, const
 
     if (l.tuneMinus.contains (at) || l.tunePlus.contains (at))
     {
-        scan.tuneHz = std::clamp (scan.tuneHz + (l.tunePlus.contains (at) ? 1.0f : -1.0f), kMinTuneHz, kMaxTuneHz);
+        scan.referencePitch = std::clamp (scan.referencePitch + (l.tunePlus.contains (at) ? 1.0f : -1.0f), kMinTuneHz, kMaxTuneHz);
         RollScanMenus::reanalyse (roll);
         return PressOutcome::handled;
     }
@@ -229,9 +219,9 @@ ScanPanelInput::PressOutcome ScanPanelInput::press (PianoRollEditor& roll, const
 
     if (l.clearButton.contains (at))
     {
-        scan.cancelImport();
+        scan.requestStop();
         scan.clear();
-        scan.audioPlayback = false;
+        scan.playbackEnabled = false;
         return PressOutcome::handled;
     }
 
@@ -251,7 +241,7 @@ void ScanPanelInput::setSlider (PianoRollEditor& roll, int id, float v)
         case L::thresholdSlider:   scan.thresholdDb = -90.0f + 90.0f * v; break;
         case L::opacitySlider:     scan.opacity = v; break;
         case L::brightnessSlider:  scan.brightness = 4.0f * v; break;
-        case L::audioVolumeSlider: scan.audioVolume = v; break;
+        case L::audioVolumeSlider: scan.audioGain = v; break;
         case L::smoothingSlider:   panel.traceSmoothing = v; break;
         case L::quantizeSlider:    panel.traceQuantize = v; break;
         case L::blurSlider:        scan.blur = 2.0f * v; break;
@@ -333,7 +323,7 @@ bool ScanPanelInput::hover (PianoRollEditor& roll, const RollPress& move)
 //==================================================================================================
 int ScanPanelInput::monitorMode (const AudioScan& scan)
 {
-    if (! scan.audioPlayback.load())
+    if (! scan.playbackEnabled.load())
         return ScanPanelLayout::monitorMidi;
 
     return scan.scanSolo.load() ? ScanPanelLayout::monitorAudio : ScanPanelLayout::monitorBoth;
@@ -341,7 +331,7 @@ int ScanPanelInput::monitorMode (const AudioScan& scan)
 
 void ScanPanelInput::setMonitorMode (AudioScan& scan, int mode)
 {
-    scan.audioPlayback = mode != ScanPanelLayout::monitorMidi;
+    scan.playbackEnabled = mode != ScanPanelLayout::monitorMidi;
     scan.scanSolo = mode == ScanPanelLayout::monitorAudio;
 }
 
@@ -357,17 +347,17 @@ void ScanPanelInput::pressExtract (PianoRollEditor& roll)
         return;
     }
 
-    auto frames = scan.copyFrames();
-    auto levels = scan.copySecondaryFrames();
+    auto levels = scan.copyFrames();
+    auto magnitudes = scan.copySecondaryFrames();
     const int count = scan.getFrameCount();
 
-    if (levels.empty() || count <= 0)
+    if (magnitudes.empty() || count <= 0)
         return;
 
     try
     {
-        job.start (std::move (frames), std::move (levels), count, scan.getStartBeat(), scan.getEndBeat(),
-                   scan.getStoredTime(), segmentationSettings (roll.scanParams),
+        job.start (std::move (magnitudes), std::move (levels), count, scan.getStartBeat(), scan.getEndBeat(),
+                   scan.getImportTempo(), roll.scanSegmentationSettings,
                    [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (std::vector<Note> notes)
                    {
                        // The editor may have closed while the worker ran.
@@ -429,7 +419,7 @@ void ScanPanelInput::showAudioBpmField (PianoRollEditor& roll, juce::Rectangle<f
     field->onFocusLost = [&roll] { commitAudioBpmField (roll, true); };
     field->onEscapeKey = [&roll] { commitAudioBpmField (roll, false); };
 
-    const double bpm = roll.audioScan->audioBpm;
+    const double bpm = roll.audioScan->audioBpm.load();
     field->setText (bpm > 0.0 ? juce::String (bpm, 1) : juce::String(), juce::dontSendNotification);
     field->setBounds (box.expanded (6.0f, 3.0f).getSmallestIntegerContainer());
     roll.addAndMakeVisible (*field);

@@ -53,9 +53,6 @@ public:
         happens. */
     static void commitAudioBpmField (PianoRollEditor& roll, bool commit = true);
 
-    /** The segmentation's settings from the roll's block, where their meanings meet. */
-    static AudioScanSettings segmentationSettings (const RollAudioScanParams& params);
-
     static juce::String pillText (const AudioScan& scan);
     /** What a folded section shows beside its title. */
     static juce::String sectionSummary (const PianoRollEditor& roll, int section);

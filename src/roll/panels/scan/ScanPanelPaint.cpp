@@ -151,7 +151,7 @@ juce::String octaveText (int octave)
 //==================================================================================================
 juce::String ScanPanelInput::pillText (const AudioScan& scan)
 {
-    return (scan.resolution == 5 ? juce::String ("BLEND") : "FFT " + juce::String (AudioScan::getFftSize (scan.resolution)))
+    return (scan.detail == 5 ? juce::String ("BLEND") : "FFT " + juce::String (AudioScan::getFftSize (scan.detail)))
          + juce::String::fromUTF8 (" \xe2\x96\xbc");
 }
 
@@ -171,8 +171,8 @@ juce::String ScanPanelInput::sectionSummary (const PianoRollEditor& roll, int se
             return "blur " + juce::String (scan.blur, 1) + " - " + juce::String (juce::roundToInt (scan.focus * 200.0f)) + "%";
 
         case L::align:
-            return (scan.audioBpm > 0.0 ? juce::String (juce::roundToInt (scan.audioBpm)) + " BPM - " : juce::String())
-                 + juce::String (juce::roundToInt (scan.tuneHz)) + " Hz";
+            return (scan.audioBpm.load() > 0.0 ? juce::String (juce::roundToInt (scan.audioBpm.load())) + " BPM - " : juce::String())
+                 + juce::String (juce::roundToInt (scan.referencePitch)) + " Hz";
 
         case L::playback:
         {
@@ -295,12 +295,12 @@ void ScanPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
 
             case Row::bpm:
                 drawLabel (g, row.area, "BPM", kLabel);
-                drawBox (g, l.bpmBox, scan.audioBpm > 0.0 ? juce::String (scan.audioBpm, 1) : juce::String ("--"), kBoxFill, s);
+                drawBox (g, l.bpmBox, scan.audioBpm.load() > 0.0 ? juce::String (scan.audioBpm.load(), 1) : juce::String ("--"), kBoxFill, s);
                 break;
 
             case Row::offset:
                 drawLabel (g, row.area, "Offset", kLabel);
-                drawBox (g, l.offsetBox, offsetText (scan.offsetBeats), kBoxFill, s);
+                drawBox (g, l.offsetBox, offsetText (scan.offsetBeats.load()), kBoxFill, s);
                 break;
 
             case Row::octave:
@@ -313,7 +313,7 @@ void ScanPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
             case Row::tune:
                 drawLabel (g, row.area, "Tune", kLabel);
                 drawStepButton (g, l.tuneMinus, "-", s);
-                drawBox (g, l.tuneValue, juce::String (juce::roundToInt (scan.tuneHz)) + " Hz", kStepValue, s);
+                drawBox (g, l.tuneValue, juce::String (juce::roundToInt (scan.referencePitch)) + " Hz", kStepValue, s);
                 drawStepButton (g, l.tunePlus, "+", s);
                 break;
 
@@ -349,10 +349,10 @@ void ScanPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
 
             case Row::audioVolume:
             {
-                const bool on = scan.audioPlayback.load();
+                const bool on = scan.playbackEnabled.load();
                 drawLabel (g, row.area, "Audio vol", on ? kLabelOn : kVolumeLabelOff);
                 const auto track = l.audioVolumeTrack;
-                const float v = juce::jlimit (0.0f, 1.0f, scan.audioVolume.load());
+                const float v = juce::jlimit (0.0f, 1.0f, scan.audioGain.load());
                 g.setColour (on ? kTrack : kTrackOff);
                 g.fillRoundedRectangle (track, 2.0f * s);
                 g.setColour (accent.withAlpha (on ? 0.85f : 0.3f));

@@ -119,9 +119,9 @@ void PianoRollEditor::paintScanStatus (juce::Graphics& g)
 
     const auto centre = getGridArea().getCentre();
 
-    if (audioScan->isImportRunning())
+    if (audioScan->isImporting())
     {
-        const float progress = audioScan->getImportProgress();
+        const float progress = audioScan->getProgress();
         const auto box = RollNotices::scanProgressBox (centre, progress);
 
         g.setColour (juce::Colour (0xEE0A1520));
@@ -157,7 +157,7 @@ void PianoRollEditor::paintScanStatus (juce::Graphics& g)
         return;
     }
 
-    const bool outOfMemory = audioScan->hasImportFailed();
+    const bool outOfMemory = audioScan->hasFailed();
     const auto failure = outOfMemory ? juce::String() : audioScan->getImportFailure();
 
     if (! outOfMemory && failure.isEmpty())

@@ -143,7 +143,7 @@ TEST (ScanAudioDialog, SizesAreStoredAtOnceAndACancelKeepsThemButScansNothing)
     for (size_t i = 0; i < d.details.size(); ++i)
     {
         rig.click (d.details[i]);
-        EXPECT_EQ (rig.processor.audioScan.resolution, codes[i]) << ScanAudioDialog::kSizeLabels[i];
+        EXPECT_EQ (rig.processor.audioScan.detail, codes[i]) << ScanAudioDialog::kSizeLabels[i];
     }
 
     // "8K", then Cancel.
@@ -152,7 +152,7 @@ TEST (ScanAudioDialog, SizesAreStoredAtOnceAndACancelKeepsThemButScansNothing)
     EXPECT_EQ (rig.roll.cards.scanAudioChannel, 2);
     rig.click (d.cancel);
     EXPECT_FALSE (rig.roll.panels.scanAudioPanelOpen);
-    EXPECT_EQ (rig.processor.audioScan.resolution, 3);
+    EXPECT_EQ (rig.processor.audioScan.detail, 3);
     EXPECT_TRUE (rig.processor.audioScan.getImportRequest().path.isEmpty());
     EXPECT_EQ (rig.roll.cards.scanAudioBpmField, nullptr) << "the field goes with the dialog";
     EXPECT_EQ (rig.posted.size(), 1u) << "and is deleted after this call";
@@ -182,11 +182,11 @@ TEST (ScanAudioDialog, ScanHandsTheTypedTempoAndChannelToTheImport)
         rig.processor.audioScan.waitForImport();
 
         EXPECT_FALSE (rig.roll.panels.scanAudioPanelOpen);
-        EXPECT_EQ (rig.processor.audioScan.audioBpm, bpm) << text;
+        EXPECT_EQ (rig.processor.audioScan.audioBpm.load(), bpm) << text;
         EXPECT_EQ (rig.processor.audioScan.channel, 1);
         const auto& request = rig.processor.audioScan.getImportRequest();
         EXPECT_EQ (request.path, take.getFullPathName());
-        EXPECT_EQ (request.tempoBpm, 120.0) << "no project tempo: 120";
+        EXPECT_EQ (request.importTempo, 120.0) << "no project tempo: 120";
         EXPECT_TRUE (rig.processor.audioScan.hasData());
         EXPECT_TRUE (rig.roll.isTickRunning());
     }
@@ -239,7 +239,7 @@ TEST (ScanAudioDialog, MatchSetsTheTransportTempoWithinItsRange)
         rig.click (rig.layout().scan);
         rig.processor.audioScan.waitForImport();
         EXPECT_EQ (rig.processor.tempoBpm.load(), tempo) << text;
-        EXPECT_EQ (rig.processor.audioScan.getImportRequest().tempoBpm, tempo) << text;
+        EXPECT_EQ (rig.processor.audioScan.getImportRequest().importTempo, tempo) << text;
     }
 }
 
@@ -248,7 +248,7 @@ TEST (ScanAudioDialog, PaintsItsRowsWhereItsPressesAnswer)
     for (const bool standalone : { false, true })
     {
         DialogRig rig (standalone);
-        rig.processor.audioScan.resolution = 3;
+        rig.processor.audioScan.detail = 3;
         rig.roll.openScanAudioDialog (juce::File ("/home/me/Music/take 1.wav"));
         rig.roll.cards.scanAudioChannel = 1;
         rig.roll.cards.matchProjectTempo = true;

@@ -17,7 +17,7 @@
 TEST (ScanExtractionLifetime, ClosingTheRollMidExtractionStopsTheWorkerAndDropsItsResult)
 {
     NorvalentoAudioProcessor processor;
-    processor.audioScan.setFrames (std::vector<float> (40 * AudioScan::kBins, 0.0f), std::vector<float> (40, 0.5f), 40,
+    processor.audioScan.setSpectrogram (std::vector<float> (40 * AudioScan::kBins, 0.0f), std::vector<float> (40, 0.5f), 40,
                                    0.0, 4.0, 120.0);
 
     std::mutex mutex;

@@ -141,7 +141,7 @@ public:
     /** 40 analysed columns over beats 0..4, one level per column. */
     static void giveFrames (AudioScan& scan)
     {
-        scan.setFrames (std::vector<float> (40 * AudioScan::kBins, 0.0f), std::vector<float> (40, 0.5f), 40, 0.0, 4.0, 120.0);
+        scan.setSpectrogram (std::vector<float> (40 * AudioScan::kBins, 0.0f), std::vector<float> (40, 0.5f), 40, 0.0, 4.0, 120.0);
     }
 
     ScanPanelLayout layout() const { return ScanPanelInput::layoutFor (roll); }
@@ -238,14 +238,14 @@ TEST_F (ScanPanelInputTest, StepperAndSliderPressesSetTheirValuesWithinTheirRang
     openAllSections();
     const auto l = layout();
     const int reimports = scan().getReimportRequests();
-    const int images = scan().getImageGeneration();
+    const int images = scan().imageRevision();
 
     for (int i = 0; i < 30; ++i)
         click (l.tunePlus);
-    EXPECT_EQ (scan().tuneHz, 460.0f);
+    EXPECT_EQ (scan().referencePitch, 460.0f);
     for (int i = 0; i < 50; ++i)
         click (l.tuneMinus);
-    EXPECT_EQ (scan().tuneHz, 420.0f);
+    EXPECT_EQ (scan().referencePitch, 420.0f);
     EXPECT_EQ (scan().getReimportRequests(), reimports + 80) << "each Tune step analyses again";
     EXPECT_TRUE (roll.isTickRunning());
 
@@ -255,7 +255,7 @@ TEST_F (ScanPanelInputTest, StepperAndSliderPressesSetTheirValuesWithinTheirRang
     for (int i = 0; i < 10; ++i)
         click (l.octaveMinus);
     EXPECT_EQ (scan().octaveShift, -4);
-    EXPECT_EQ (scan().getImageGeneration(), images + 16) << "Octave only redraws";
+    EXPECT_EQ (scan().imageRevision(), images + 16) << "Octave only redraws";
     EXPECT_EQ (scan().getReimportRequests(), reimports + 80);
 
     const std::vector<int> channels { 1, 2, 0 };
@@ -276,7 +276,7 @@ TEST_F (ScanPanelInputTest, StepperAndSliderPressesSetTheirValuesWithinTheirRang
         { ScanPanelLayout::blurSlider, [this] { return scan().blur; }, 1.0f, 2.0f, true },
         { ScanPanelLayout::focusSlider, [this] { return scan().focus; }, 0.25f, 0.5f, true },
         { ScanPanelLayout::chokeSlider, [this] { return scan().choke; }, 0.5f, 1.0f, true },
-        { ScanPanelLayout::audioVolumeSlider, [this] { return scan().audioVolume.load(); }, 0.5f, 1.0f, false },
+        { ScanPanelLayout::audioVolumeSlider, [this] { return scan().audioGain.load(); }, 0.5f, 1.0f, false },
         { ScanPanelLayout::smoothingSlider, [&panel] { return panel.traceSmoothing; }, 0.5f, 1.0f, false },
         { ScanPanelLayout::quantizeSlider, [&panel] { return panel.traceQuantize; }, 0.5f, 1.0f, false },
     };
@@ -285,7 +285,7 @@ TEST_F (ScanPanelInputTest, StepperAndSliderPressesSetTheirValuesWithinTheirRang
     {
         SCOPED_TRACE (c.id);
         const auto r = l.sliders[(size_t) c.id];
-        const int before = scan().getImageGeneration();
+        const int before = scan().imageRevision();
         mouse.press (r.getX() + r.getWidth() * 0.5f, r.getCentreY());
         EXPECT_NEAR (c.value(), c.half, 0.01f);
         EXPECT_EQ (panel.scanSliderDrag, c.id);
@@ -294,7 +294,7 @@ TEST_F (ScanPanelInputTest, StepperAndSliderPressesSetTheirValuesWithinTheirRang
         EXPECT_NEAR (c.value(), c.full, 0.01f);
         mouse.release (r.getRight() + 40.0f, r.getCentreY() + 30.0f);
         EXPECT_EQ (panel.scanSliderDrag, -1);
-        EXPECT_EQ (scan().getImageGeneration() > before, c.redraws);
+        EXPECT_EQ (scan().imageRevision() > before, c.redraws);
     }
 }
 
@@ -311,7 +311,7 @@ TEST_F (ScanPanelInputTest, MonitorModesSetPlaybackAndTheSketchMute)
     for (const auto& c : cases)
     {
         click (layout().monitor[(size_t) c.mode]);
-        EXPECT_EQ (scan().audioPlayback.load(), c.playback) << c.summary;
+        EXPECT_EQ (scan().playbackEnabled.load(), c.playback) << c.summary;
         EXPECT_EQ (scan().scanSolo.load(), c.mute) << c.summary;
         EXPECT_EQ (ScanPanelInput::sectionSummary (roll, ScanPanelLayout::playback), c.summary);
     }
@@ -331,7 +331,7 @@ TEST_F (ScanPanelInputTest, StartingValuesShowInTheSummariesAndThePill)
     EXPECT_EQ (ScanPanelInput::sectionSummary (roll, ScanPanelLayout::trace), "off");
 
     fresh.audioBpm = 92.4;
-    fresh.resolution = 5;
+    fresh.detail = 5;
     EXPECT_EQ (ScanPanelInput::sectionSummary (roll, ScanPanelLayout::align), "92 BPM - 440 Hz");
     EXPECT_EQ (ScanPanelInput::pillText (fresh), juce::String::fromUTF8 ("BLEND \xe2\x96\xbc"));
     roll.audioScan = &processor.audioScan;
@@ -362,7 +362,7 @@ TEST_F (ScanPanelInputTest, TheFftMenuAnalysesAgainOnlyForAChangedChoice)
         SCOPED_TRACE (c.item);
         menus[0].answer (c.item);
         expected += c.analyses ? 1 : 0;
-        EXPECT_EQ (scan().resolution, c.resolution);
+        EXPECT_EQ (scan().detail, c.resolution);
         EXPECT_EQ (scan().blendMode, c.blend);
         EXPECT_EQ (scan().getReimportRequests(), expected);
     }
@@ -392,7 +392,7 @@ TEST_F (ScanPanelInputTest, MenuAnswersAfterTheRollIsGoneDoNothing)
     const int reimports = scan().getReimportRequests();
     shown[0].answer (2);
     shown[1].answer (2);
-    EXPECT_EQ (scan().resolution, 4);
+    EXPECT_EQ (scan().detail, 4);
     EXPECT_EQ (scan().getReimportRequests(), reimports);
 }
 
@@ -407,7 +407,7 @@ TEST_F (ScanPanelInputTest, TheOffsetBoxReadsTextThatIsNoNumberAsZero)
 
     const int reimports = scan().getReimportRequests();
     promptAnswers[0] (true, "abc");
-    EXPECT_EQ (scan().offsetBeats, 0.0);
+    EXPECT_EQ (scan().offsetBeats.load(), 0.0);
     EXPECT_EQ (scan().getReimportRequests(), reimports + 1);
 }
 
@@ -425,7 +425,7 @@ TEST_F (ScanPanelInputTest, TheBpmFieldTakesATempoAboveZeroElseFollowsTheProject
         EXPECT_EQ (field->getParentComponent(), &roll);
         field->setText (c.text);
         ScanPanelInput::commitAudioBpmField (roll);
-        EXPECT_EQ (scan().audioBpm, c.bpm) << c.text;
+        EXPECT_EQ (scan().audioBpm.load(), c.bpm) << c.text;
         EXPECT_TRUE (roll.floatingPanels.scan.bpmField == nullptr);
     }
 
@@ -435,7 +435,7 @@ TEST_F (ScanPanelInputTest, TheBpmFieldTakesATempoAboveZeroElseFollowsTheProject
     const int reimports = scan().getReimportRequests();
     roll.floatingPanels.scan.bpmField->setText ("150");
     roll.commitAudioBpmField (false);
-    EXPECT_EQ (scan().audioBpm, 96.5);
+    EXPECT_EQ (scan().audioBpm.load(), 96.5);
     EXPECT_EQ (scan().getReimportRequests(), reimports);
     EXPECT_TRUE (roll.floatingPanels.scan.bpmField == nullptr);
     roll.commitAudioBpmField (true);
@@ -522,7 +522,7 @@ TEST_F (ScanPanelInputTest, ExtractWithoutFramesStartsNothingAndAResultAfterTheR
 {
     // No frames: nothing starts.
     AudioScan audioOnly;
-    audioOnly.setImportedAudio (juce::AudioBuffer<float> (1, 64));
+    audioOnly.setSamples (std::vector<float> (64, 0.0f), 44100.0);
     roll.audioScan = &audioOnly;
     auto& scanner = useHeldJob();
     scanner.release();
@@ -555,22 +555,22 @@ TEST_F (ScanPanelInputTest, TheImportChipAndClearScanStopARunningImport)
 {
     roll.notices.scanCancelRect = { 300.0f, 200.0f, 60.0f, 20.0f };
     clickAt ({ 310.0f, 210.0f });
-    EXPECT_FALSE (scan().isStopRequested()) << "no import runs";
+    EXPECT_FALSE (scan().stopRequested.load()) << "no import runs";
     EXPECT_TRUE (notes().empty()) << "the chip still takes its press";
 
-    scan().importRunning = true;
+    scan().importing = true;
     clickAt ({ 310.0f, 210.0f });
-    EXPECT_TRUE (scan().isStopRequested());
+    EXPECT_TRUE (scan().stopRequested.load());
 
     scan().stopRequested = false;
-    scan().audioPlayback = true;
-    scan().setImportedAudio (juce::AudioBuffer<float> (1, 64));
+    scan().playbackEnabled = true;
+    scan().setSamples (std::vector<float> (64, 0.0f), 44100.0);
     click (layout().clearButton);
-    EXPECT_TRUE (scan().isStopRequested());
-    EXPECT_FALSE (scan().audioPlayback.load());
+    EXPECT_TRUE (scan().stopRequested.load());
+    EXPECT_FALSE (scan().playbackEnabled.load());
     EXPECT_FALSE (ScanPanelInput::isShown (roll));
     EXPECT_TRUE (layout().isEmpty()) << "a cleared scan's card vanishes and takes no presses";
-    scan().importRunning = false;
+    scan().importing = false;
 }
 
 TEST_F (ScanPanelInputTest, HoverShowsTheHandOnlyOverClickableControlsOfAnUnlockedCard)

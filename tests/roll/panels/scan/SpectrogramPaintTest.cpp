@@ -42,7 +42,7 @@ public:
         std::vector<float> frames (40 * AudioScan::kBins, 0.0f);
         for (int c = 0; c < 40; ++c)
             frames[(size_t) c * AudioScan::kBins + (size_t) binOf (pitch)] = 1.0f;
-        scan().setFrames (frames, std::vector<float> (40, 1.0f), 40, startBeat, endBeat, 120.0);
+        scan().setSpectrogram (frames, std::vector<float> (40, 1.0f), 40, startBeat, endBeat, 120.0);
         roll.audioScan = &scan();
     }
 

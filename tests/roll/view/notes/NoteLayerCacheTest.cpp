@@ -130,7 +130,7 @@ TEST (NoteLayerCache, TheDenseFrameFromThePictureMatchesTheLayerDrawnStraightOnt
 TEST (NoteLayerCache, EveryChangeOfLookRedrawsAsTheLayerWouldDrawIt)
 {
     AudioScan scan;
-    scan.setImportedAudio (juce::AudioBuffer<float> (1, 64));
+    scan.setSpectrogram (std::vector<float> (AudioScan::kBins, 0.0f), { 0.0f }, 1, 0.0, 1.0, 120.0);
 
     struct Case
     {

@@ -59,7 +59,7 @@ TEST (NotePainter, BodyAlphaForGhostsPlaybackScannedAudioAndSelection)
     };
 
     AudioScan scan;
-    scan.setImportedAudio (juce::AudioBuffer<float> (1, 64));
+    scan.setSpectrogram (std::vector<float> (AudioScan::kBins, 0.0f), { 0.0f }, 1, 0.0, 1.0, 120.0);
     ASSERT_TRUE (scan.hasData());
 
     for (const auto& c : cases)

@@ -193,13 +193,13 @@ TEST (PianoRollEditorNotices, TheScanBoxShowsProgressAndItsFillOnlyBeyondTwoPixe
     nvtest::OverlayRig rig;
     AudioScan scan;
     rig.roll.audioScan = &scan;
-    scan.importRunning = true;
+    scan.importing = true;
 
     EXPECT_EQ (RollNotices::scanProgressText (0.42f), juce::String ("Analyzing... 42%"));
     EXPECT_EQ (RollNotices::scanProgressText (0.005f), juce::String ("Analyzing... 0%"));
 
     const auto centre = rig.roll.getGridArea().getCentre();
-    scan.importProgress = 0.42f;
+    scan.progress = 0.42f;
     auto box = RollNotices::scanProgressBox (centre, 0.42f);
     auto image = nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus);
     EXPECT_EQ (rig.roll.notices.scanCancelRect, box.cancel);
@@ -207,7 +207,7 @@ TEST (PianoRollEditorNotices, TheScanBoxShowsProgressAndItsFillOnlyBeyondTwoPixe
     EXPECT_TRUE (nvtest::pixelIs (image, (int) box.track.getX() + 20, (int) box.track.getY() + 18, juce::Colour (0xFF22D3EE)));
     nvtest::saveImageSnapshot (image.getClippedImage (box.box.expanded (4.0f).toNearestInt()), "RollNotices_scanProgress");
 
-    scan.importProgress = 0.005f;
+    scan.progress = 0.005f;
     box = RollNotices::scanProgressBox (centre, 0.005f);
     EXPECT_TRUE (box.fill.isEmpty());
     image = nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus);
@@ -215,15 +215,15 @@ TEST (PianoRollEditorNotices, TheScanBoxShowsProgressAndItsFillOnlyBeyondTwoPixe
     EXPECT_TRUE (nvtest::pixelIs (image, (int) box.track.getX() + 1, (int) box.track.getY() + 18, track, 2));
 
     // A failed import: the failure box, and no cancel button.
-    scan.importRunning = false;
-    scan.importFailed = true;
+    scan.importing = false;
+    scan.failed = true;
     image = nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus);
     EXPECT_TRUE (rig.roll.notices.scanCancelRect.isEmpty());
     EXPECT_TRUE (nvtest::pixelIs (image, (int) centre.x - 140, (int) centre.y + 15, overBackground (juce::Colour (0xEE1A0A0A)), 2));
     nvtest::saveImageSnapshot (image.getClippedImage (rig.roll.getGridArea().withSizeKeepingCentre (320, 60).toNearestInt()),
                                "RollNotices_scanFailed");
 
-    scan.importFailed = false;
+    scan.failed = false;
     EXPECT_TRUE (nvtest::drawnBounds (nvtest::paintAlone (rig.roll, &PianoRollEditor::paintScanStatus)).isEmpty());
 }
 
