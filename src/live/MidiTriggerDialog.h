@@ -134,6 +134,7 @@ private:
     void toggleLearning (int index);
     void showMenu (Menu menu, int cueIndex);
     void paintRow (juce::Graphics& g, int index, bool playing, juce::Point<float> mouse, juce::Colour accent);
+    void paintChrome (juce::Graphics& g);
     /** 4 / the time signature's denominator: the length of one counted beat in quarter notes. */
     double unitBeats() const;
     /** Where a held loop of the cue ends: its end, else where the notes after its start end,
@@ -149,6 +150,9 @@ private:
     bool laidOut = false;
     std::uint32_t seenStateLoads = 0;
     juce::Component::SafePointer<juce::AlertWindow> openPromptWindow;
+    /** The background and the matrix panel at the current size, in physical pixels. */
+    juce::Image chrome;
+    float chromeMatrix = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiTriggerDialog)
 };

@@ -9,6 +9,7 @@
 #include "ui/foundation/VoiceStyle.h"
 
 #include <bitset>
+#include <map>
 #include <cmath>
 
 namespace
@@ -47,9 +48,33 @@ const juce::String kTick = juce::String::charToString ((juce::juce_wchar) 0x2713
 const juce::String kClosedTriangle = juce::String::charToString ((juce::juce_wchar) 0x25B6);
 const juce::String kOpenTriangle = juce::String::charToString ((juce::juce_wchar) 0x25BC);
 
+/** The face's font, or the fallback face for a symbol it lacks. Whether a face lacks a symbol is
+    looked up once: the look-up traces glyph outlines, far too slow for every label of every tick. */
 juce::Font triggerFont (bool semiBold, float size, const juce::String& text)
 {
-    return VoiceStyle::withGlyphFallback (semiBold ? VoiceStyle::juraSemiBold (size) : VoiceStyle::juraMedium (size), text);
+    const auto font = semiBold ? VoiceStyle::juraSemiBold (size) : VoiceStyle::juraMedium (size);
+
+    static std::map<std::pair<bool, juce::juce_wchar>, bool> lacksGlyph;
+
+    for (const auto c : text)
+    {
+        if (c < 0x80)
+            continue;
+
+        const auto key = std::make_pair (semiBold, c);
+        auto known = lacksGlyph.find (key);
+
+        if (known == lacksGlyph.end())
+        {
+            const auto symbol = juce::String::charToString (c);
+            known = lacksGlyph.emplace (key, VoiceStyle::withGlyphFallback (font, symbol).getTypefaceName() != font.getTypefaceName()).first;
+        }
+
+        if (known->second)
+            return juce::Font (font.getHeight());
+    }
+
+    return font;
 }
 
 void drawTextIn (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, bool semiBold, float size,
@@ -114,13 +139,9 @@ void MidiTriggerDialog::paint (juce::Graphics& g)
     const auto accent = ThemeStore::get().getAccent();
     const auto mouse = isMouseOver (true) ? getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
 
-    // 1. Background.
-    g.setGradientFill (juce::ColourGradient (kBackgroundTop, 0.0f, 0.0f, kBackgroundBottom, 0.0f, h, false));
-    g.fillRoundedRectangle (l.bounds, 2.0f);
-    g.setColour (kBorder);
-    g.drawRoundedRectangle (l.bounds.reduced (0.5f), 2.0f, 1.0f);
-    g.setColour (kTopHighlight);
-    g.fillRect (2.0f, 0.0f, w - 4.0f, 1.0f);
+    // 1. Background, and 11. the matrix panel below the list (the two never overlap what lies
+    // between them): both are gradients over most of the dialog, drawn once per size into an image.
+    paintChrome (g);
 
     // 2. Title. 3. Grip.
     drawTextIn (g, "MIDI Trigger Setup", l.title, true, 16.0f, juce::Colours::white, Justification::centredLeft);
@@ -192,17 +213,6 @@ void MidiTriggerDialog::paint (juce::Graphics& g)
         g.fillRect (fade);
     }
 
-    // 11. Matrix panel.
-    {
-        const auto p = l.matrixPanel;
-        juce::Path panel;
-        panel.addRoundedRectangle (p.getX(), p.getY(), p.getWidth(), p.getHeight(), 5.0f, 5.0f, false, false, true, true);
-        g.setGradientFill (juce::ColourGradient (kMatrixTop, 0.0f, p.getY(), kMatrixBottom, 0.0f, p.getBottom(), false));
-        g.fillPath (panel);
-        g.setColour (kMatrixRule);
-        g.fillRect (14.0f * s, h - l.matrix * s - 20.0f * s, w - 28.0f * s, 1.0f);
-    }
-
     // 12. Matrix header.
     {
         const bool open = isMatrixOpen();
@@ -215,6 +225,39 @@ void MidiTriggerDialog::paint (juce::Graphics& g)
 
     // 14. Footer.
     drawTextIn (g, "Note-On = Start  |  Note-Off = Stop  |  Drag markers to set range", l.footer, false, 9.0f, kDimButton);
+}
+
+void MidiTriggerDialog::paintChrome (juce::Graphics& g)
+{
+    const auto& l = zones;
+    const float w = (float) getWidth(), h = (float) getHeight(), s = l.scale;
+    const float pixels = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int imageW = juce::roundToInt (w * pixels), imageH = juce::roundToInt (h * pixels);
+
+    if (chrome.isNull() || chrome.getWidth() != imageW || chrome.getHeight() != imageH || chromeMatrix != l.matrix * s)
+    {
+        chrome = juce::Image (juce::Image::ARGB, imageW, imageH, true);
+        chromeMatrix = l.matrix * s;
+        juce::Graphics c (chrome);
+        c.addTransform (juce::AffineTransform::scale (pixels));
+
+        c.setGradientFill (juce::ColourGradient (kBackgroundTop, 0.0f, 0.0f, kBackgroundBottom, 0.0f, h, false));
+        c.fillRoundedRectangle (l.bounds, 2.0f);
+        c.setColour (kBorder);
+        c.drawRoundedRectangle (l.bounds.reduced (0.5f), 2.0f, 1.0f);
+        c.setColour (kTopHighlight);
+        c.fillRect (2.0f, 0.0f, w - 4.0f, 1.0f);
+
+        const auto p = l.matrixPanel;
+        juce::Path panel;
+        panel.addRoundedRectangle (p.getX(), p.getY(), p.getWidth(), p.getHeight(), 5.0f, 5.0f, false, false, true, true);
+        c.setGradientFill (juce::ColourGradient (kMatrixTop, 0.0f, p.getY(), kMatrixBottom, 0.0f, p.getBottom(), false));
+        c.fillPath (panel);
+        c.setColour (kMatrixRule);
+        c.fillRect (14.0f * s, h - l.matrix * s - 20.0f * s, w - 28.0f * s, 1.0f);
+    }
+
+    g.drawImageTransformed (chrome, juce::AffineTransform::scale (1.0f / pixels));
 }
 
 void MidiTriggerDialog::paintRow (juce::Graphics& g, int i, bool playing, juce::Point<float> mouse, juce::Colour accent)
