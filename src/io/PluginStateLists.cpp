@@ -153,6 +153,7 @@ void PluginStateLists::loadTriggerCues (Processor& processor, pugi::xml_node ele
     processor.resetTriggerPlayState();
     processor.triggerCues = triggerCuesFromXml (element);
     processor.commitTriggerChanges();
+    processor.triggerCueLoads.fetch_add (1);
 
     if (processor.triggerEnabled && ! processor.triggerCues.empty())
         processor.playbackMode = kPlaybackTriggered;

@@ -1,63 +1,164 @@
 #pragma once
 
+#include "live/MidiTriggerDialogLayout.h"
 #include "live/TriggerCue.h"
 #include "live/TriggerCueWorkingList.h"
+#include "live/TriggerModRoute.h"
+#include "ui/foundation/LookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class NorvalentoAudioProcessor;
 
-/** The MIDI Triggers window as the roll sees it while it is open: its own copy of the processor's
-    trigger cues, which the roll's ruler edits and the lane draws, and the cue selected in it. The
-    roll keeps it in its trigger-window slot. The window's controls build on this class. */
+/** The "MIDI Trigger Setup" panel: the musician lists, adds, learns and shapes trigger cues (and,
+    below them, the mod matrix) over the roll, docked at its right edge or in a window of its own.
+
+    It edits a copy of the processor's cue list and hands every change back through onChange, which
+    the owner turns into one commit; the audio thread sees only what that commit publishes. The learn
+    request is the exception: it is written to the processor's atomics between two steps of the
+    change count, so the audio thread never trusts a half-written index. Message thread only.
+
+    Everything is painted by hand; every paint stores the rectangles that the mouse handlers and
+    tooltips test afterwards (MidiTriggerDialogLayout). */
 class MidiTriggerDialog : public juce::Component,
+                          public juce::TooltipClient,
+                          private juce::Timer,
                           public TriggerCueWorkingList
 {
 public:
-    explicit MidiTriggerDialog (std::vector<TriggerCue> cuesToEdit = {}) : cues (std::move (cuesToEdit)) {}
+    static constexpr int kTimerIntervalMs = 66;
+    static constexpr int kTooltipDelayMs = 600;
+    /** Positions beyond this are refused by the prompts: the audio thread adds range lengths to
+        them and the ruler turns them into bars, both of which must stay exact. */
+    static constexpr double kLargestBeat = 1.0e7;
 
-    const std::vector<TriggerCue>& getWorkingCues() const override { return cues; }
-    int getSelectedCueIndex() const override { return selectedCueIndex; }
+    MidiTriggerDialog();
+    ~MidiTriggerDialog() override;
 
-    std::vector<TriggerCue> cues;
-    /** -1 none. */
-    int selectedCueIndex = -1;
-
-    /** The window's controls are not drawn yet: the roll keeps it closed in the app. */
-    static constexpr bool isDrawn() noexcept { return false; }
-
-    /** What the roll hands the window besides the cues. */
-    bool triggerEnabled = false;
-    bool loopWhileHeld = false;
-    double songEndBeat = 0.0;
-    double playbackStartOffsetBeats = 0.0;
-    NorvalentoAudioProcessor* processor = nullptr;
+    //==============================================================================================
+    std::function<void()> onClose;
+    std::function<void()> onPopOut;
     bool poppedOut = false;
-    /** The cue whose note is being learned from MIDI; -1 none. */
-    int learnCueIndex = -1;
+    std::function<void()> onChange;
+    std::vector<TriggerCue> cues;
+    /** The processor's triggerEnabled, handed back as it is. */
+    bool triggerOn = false;
+    bool loopWhileHeld = true;
+    int learningCue = -1;
+    int learnedCue = -1;
+    int selectedCue = -1;
+    float cueScroll = 0.0f;
+    NorvalentoAudioProcessor* processor = nullptr;
+    /** Beats added before a position is shown as bar:beat (the loop start bar's offset). */
+    double barOffset = 0.0;
+    /** The owner's suggestion of a range for a new cue; (-1, -1) for none. */
+    std::function<std::pair<double, double>()> rangeProvider;
 
-    /** The selection's beat range, or (-1, -1). */
-    std::function<std::pair<double, double>()> onRangeQuery;
-    std::function<void()> onClose, onPopOutToggle, onChange;
-
-    /** Sizes the window for its cue and route counts. */
-    void updateSize();
+    //==============================================================================================
+    // TriggerCueWorkingList
+    const std::vector<TriggerCue>& getWorkingCues() const override { return cues; }
+    int getSelectedCueIndex() const override { return selectedCue; }
 
     /** The selected cue, or null when the index names none. */
     TriggerCue* getSelectedCue() noexcept
     {
-        return selectedCueIndex >= 0 && selectedCueIndex < static_cast<int> (cues.size())
-                 ? &cues[(size_t) selectedCueIndex]
-                 : nullptr;
+        return selectedCue >= 0 && selectedCue < static_cast<int> (cues.size()) ? &cues[(size_t) selectedCue] : nullptr;
     }
 
+    //==============================================================================================
+    /** Sizes the dialog for its cue and route counts and the matrix state. */
+    void updateSize();
+    double beatsPerBar() const;
+    juce::String formatBarBeat (double beat) const;
+    /** Takes the processor's cues and switches as they are now (on opening, and after a state
+        load replaced them under the open dialog). */
+    void copyFromProcessor();
+    /** When a state load replaced the processor's cues since the dialog last took them: takes the
+        loaded ones (ending learn and selection) and returns true, so the caller writes nothing. */
+    bool takeMissedStateLoad();
+    /** Starts (index) or withdraws (-1) a learn, written to the processor inside the change count. */
+    void setLearningCue (int index);
+
+    /** The routes the matrix shows: the processor's, or the dialog's own without one. */
+    std::vector<TriggerModRoute>& routes() noexcept;
+    bool isMatrixOpen() const noexcept;
+
+    /** The geometry of the last paint (hot zones); laid out afresh before the first. */
+    const MidiTriggerDialogLayout::Layout& getLayout();
+
+    //==============================================================================================
+    // Menus, built and answered without a popup so that each choice can be driven directly.
+    enum class Menu { note, end, loopBack, sync };
+    juce::PopupMenu buildMenu (Menu menu, int cueIndex);
+    void handleMenuResult (Menu menu, int cueIndex, int result);
+
+    enum class Prompt { start, end, loopBack, rename };
+    /** Opens a prompt as an asynchronous window that deletes itself when dismissed. */
+    void openPrompt (Prompt prompt, int cueIndex, const juce::String& refusal = {});
+    /** What an OK press does with the field's text: empty when it was accepted or silently
+        ignored, else the reason it was refused (the prompt opens again saying it). */
+    juce::String applyPrompt (Prompt prompt, int cueIndex, const juce::String& text);
+    /** The prompt window on screen, if any. */
+    juce::AlertWindow* getOpenPrompt() const noexcept { return openPromptWindow.getComponent(); }
+
+    static juce::String promptTitle (Prompt prompt);
+
+    //==============================================================================================
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    juce::String getTooltip() override;
+    void timerCallback() override;
+
+    /** The press handler's decisions, at a point and with the right button or not. */
+    void pressAt (juce::Point<float> position, bool rightButton);
+    juce::String tooltipAt (juce::Point<float> position);
+    bool showsPointingHandAt (juce::Point<float> position);
+
 private:
+    void changed();
+    void addTrigger();
+    void deleteCue (int index);
+    void toggleLearning (int index);
+    void showMenu (Menu menu, int cueIndex);
+    void paintRow (juce::Graphics& g, int index, bool playing, juce::Point<float> mouse, juce::Colour accent);
+    void paintChrome (juce::Graphics& g);
+    /** 4 / the time signature's denominator: the length of one counted beat in quarter notes. */
+    double unitBeats() const;
+    /** Where a held loop of the cue ends: its end, else where the notes after its start end,
+        raised to whole bars. */
+    double rangeEndForLoopBack (int cueIndex) const;
+
+    std::vector<TriggerModRoute> localRoutes;
+    VoiceStyleLnF::TipLnF tipLook;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    bool dragging = false;
+    juce::ComponentDragger dragger;
+    MidiTriggerDialogLayout::Layout zones;
+    bool laidOut = false;
+    std::uint32_t seenStateLoads = 0;
+    juce::Component::SafePointer<juce::AlertWindow> openPromptWindow;
+    /** The background and the matrix panel at the current size, in physical pixels. */
+    juce::Image chrome;
+    float chromeMatrix = 0.0f;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiTriggerDialog)
 };
 
-/** The window's width: 492 px times the UI scale. */
+/** The dialog's width: 492 px times the UI scale, truncated. */
 int getMidiTriggerDialogWidth();
+
+/** An on/off box: "Loop While Held" and each half of the MONO/POLY switch. */
+void drawToggleBox (juce::Graphics& g, juce::Rectangle<float> area, bool on, bool hover, juce::Colour accent);

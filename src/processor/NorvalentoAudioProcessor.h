@@ -471,6 +471,16 @@ public:
     bool triggerEnabled = false;
     std::atomic<bool>& triggerLoopWhileHeld = triggerPlayback.triggerLoopWhileHeld;
     std::atomic<int>& learnCueIndex = triggerSnapshots.learnCueIndex;
+    /** The cue whose key is being learned, -1 none; changed only between two steps of the count. */
+    std::atomic<int>& triggerLearnCue = triggerSnapshots.learnCueIndex;
+    /** Odd while the learn request changes: the audio thread trusts an index read between two equal
+        even counts, and a learnt note is applied only while the count it was posted under holds. */
+    std::atomic<std::uint64_t>& triggerChangeCount = triggerSnapshots.learnSequence;
+    /** Grows with every state load that rebuilds the cue list, so an open Triggers dialog takes the
+        loaded cues instead of writing its stale copy over them. */
+    std::atomic<std::uint32_t> triggerCueLoads { 0 };
+    /** The MIDI Triggers dialog shows its mod matrix rows. */
+    std::atomic<bool> modMatrixOpen { false };
     std::atomic<int>& triggerPolyMode = triggerPlayback.triggerPolyMode;
     std::vector<TriggerModRoute>& triggerModRoutes = triggerSnapshots.triggerModRoutes;
     std::atomic<bool>& transportPlaying = transport.transportPlaying;

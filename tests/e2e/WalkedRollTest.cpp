@@ -2,6 +2,7 @@
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "live/MidiTriggerDialog.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
 #include "roll/view/PianoRollEditor.h"
@@ -220,6 +221,22 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     add ("roll_snap_scale_lock", roll.expressionPanel.scaleLockItemBounds);
     roll.closeScaleHighlightDialog();
     roll.scale.scaleHighlight = roll.scale.scaleLock = false;
+
+    // The MIDI Triggers dialog the gear opens in TRIGGER mode, docked, on a sketch without cues (so
+    // with "Trigger 1"): its close button and "+ Add Trigger", then, with the second cue added,
+    // that cue's END field, whose menu sets its end. Adding keeps the dialog's top where it was.
+    roll.toggleMidiTriggerDialog();
+    auto* triggers = dynamic_cast<MidiTriggerDialog*> (roll.dialogs.triggerWindow.get());
+    ASSERT_NE (triggers, nullptr);
+    const auto inTriggers = [&] (juce::Rectangle<float> r) { return roll.getLocalArea (triggers, r); };
+    add ("roll_trigger_close", inTriggers (triggers->getLayout().closeButton));
+    add ("roll_trigger_add", inTriggers (triggers->getLayout().addTrigger));
+    triggers->rangeProvider = [] { return std::make_pair (-1.0, -1.0); };
+    triggers->onChange = nullptr;
+    triggers->pressAt (triggers->getLayout().addTrigger.getCentre(), false);
+    add ("roll_trigger_end_2", inTriggers (triggers->getLayout().rows[1].end));
+    triggers->cues.resize (1);
+    roll.toggleMidiTriggerDialog();
 
     // The navigator floating, as a press on its grip leaves it: its DOCK button.
     const auto pressAt = [] (juce::Point<float> p)

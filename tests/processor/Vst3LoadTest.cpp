@@ -1,4 +1,5 @@
 #include "processor/BuildVersion.h"
+#include "processor/NorvalentoAudioProcessor.h"
 #include "support/BuiltPlugin.h"
 
 #include <gtest/gtest.h>
@@ -210,4 +211,107 @@ TEST (Vst3Load, SoundsThroughTheBuiltInSynth)
     EXPECT_GT (left, 0.05f);
     EXPECT_GT (right, 0.05f);
     EXPECT_LE (left, 1.0f);
+}
+
+TEST (Vst3Load, ATriggerKeyFromAnotherWritersFilePlaysTheCueAndIsNeverSentOn)
+{
+    // The sketch: four notes on beats 0..3 and one cue on key 50, in TRIGGER mode. It reaches the
+    // plug-in as a host would hand it back, in the hosted component's state.
+    NorvalentoAudioProcessor sketch;
+    int pitch = 60;
+    for (double beat = 0.0; beat < 4.0; beat += 1.0)
+        sketch.noteStore.createNote (pitch++, beat, 0.5);
+    TriggerCue cue;
+    cue.note = 50;
+    sketch.triggerCues.push_back (cue);
+    sketch.triggerEnabled = true;
+    sketch.commitTriggerChanges();
+    juce::MemoryBlock sketchState;
+    sketch.getStateInformation (sketchState);
+
+    juce::PluginDescription description;
+    constexpr int blockSize = 512;
+    juce::String error;
+    auto plugin = nvtest::loadBuiltPlugin (description, error, blockSize);
+    ASSERT_NE (plugin, nullptr) << error;
+
+    juce::MemoryBlock hostState;
+    plugin->getStateInformation (hostState);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+    auto* component = xml->getChildByName ("IComponent");
+    ASSERT_NE (component, nullptr);
+    component->deleteAllTextElements();
+    component->addTextElement (sketchState.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (*xml, hostState);
+    plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    // The keys, from a file python3-mido wrote: 50 down at beat 0 and up at 1.25, a channel-16
+    // note in between.
+    juce::MidiFile file;
+    juce::FileInputStream in (juce::File (NV_TEST_FIXTURES_DIR).getChildFile ("triggers/trigger_keys.mid"));
+    ASSERT_TRUE (in.openedOk());
+    ASSERT_TRUE (file.readFrom (in));
+    file.convertTimestampTicksToSeconds();
+    juce::MidiBuffer keys;
+    for (const auto* event : *file.getTrack (0))
+        if (! event->message.isMetaEvent())
+            keys.addEvent (event->message, juce::roundToInt (event->message.getTimeStamp() * 48000.0));
+
+    constexpr int releaseSample = 30000;
+    constexpr int releaseBlock = releaseSample / blockSize;
+    plugin->prepareToPlay (48000.0, blockSize);
+    auto audio = makeBlockBuffer (*plugin, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<std::pair<int, juce::MidiMessage>> out;
+
+    for (int block = 0; block < releaseBlock + 8; ++block)
+    {
+        audio.clear();
+        midi.clear();
+        midi.addEvents (keys, block * blockSize, blockSize, -block * blockSize);
+        plugin->processBlock (audio, midi);
+
+        for (const auto m : midi)
+            out.emplace_back (block * blockSize + m.samplePosition, m.getMessage());
+    }
+
+    plugin->releaseResources();
+
+    std::vector<int> noteOns;
+    int sounding = 0, offsetAfterRelease = 0, channel16 = 0;
+
+    for (const auto& [sample, m] : out)
+    {
+        EXPECT_FALSE (m.isNoteOnOrOff() && m.getNoteNumber() == 50 && m.getChannel() != 16) << "the trigger key left at " << sample;
+
+        if (m.getChannel() == 16)
+        {
+            ++channel16;
+            EXPECT_EQ (m.getNoteNumber(), 70);
+            EXPECT_TRUE (m.isNoteOff() || m.getVelocity() == 90);
+            continue;
+        }
+
+        if (m.isNoteOn())
+        {
+            noteOns.push_back (sample);
+            ++sounding;
+        }
+        else if (m.isNoteOff())
+        {
+            --sounding;
+            if (sample >= (releaseBlock + 1) * blockSize)
+                ++offsetAfterRelease;
+        }
+    }
+
+    // The press starts beat 0 at once; a note at a block's first sample sounds one sample in, after
+    // its expression, so the synth starts it already bent.
+    ASSERT_EQ (noteOns.size(), 2u);
+    EXPECT_LE (noteOns[0], 1);
+    EXPECT_EQ (noteOns[1], 24000);
+    EXPECT_EQ (sounding, 0) << "every note the cue started is off";
+    EXPECT_EQ (offsetAfterRelease, 0) << "the last ones in the release block";
+    EXPECT_EQ (channel16, 2) << "the channel-16 note passes through, on and off";
 }

@@ -66,28 +66,21 @@ void PianoRollEditor::toggleMidiTriggerDialog()
         return;
     }
 
-    // The window draws nothing yet: open, it would take presses the musician cannot see.
-    if (! MidiTriggerDialog::isDrawn() && ! triggerWindowOpensUndrawn)
-        return;
-
     auto dialog = std::make_unique<MidiTriggerDialog>();
 
     if (processor != nullptr)
     {
-        dialog->cues = processor->triggerCues;
-        dialog->triggerEnabled = processor->triggerEnabled;
-        dialog->loopWhileHeld = processor->triggerLoopWhileHeld.load();
-        dialog->songEndBeat = getSongEndBeat();
-        dialog->playbackStartOffsetBeats = getBeatsPerBar() * (timeline.loopStartBar - 1.0);
         dialog->processor = processor;
+        dialog->copyFromProcessor();
+        dialog->barOffset = getBeatsPerBar() * (timeline.loopStartBar - 1.0);
     }
 
     if (dialog->cues.empty())
         dialog->cues.push_back (firstCue());
 
-    dialog->onRangeQuery = [this] { return getTriggerRangeFromSelection(); };
+    dialog->rangeProvider = [this] { return getTriggerRangeFromSelection(); };
     dialog->onClose = [this] { closeMidiTriggersDialog(); };
-    dialog->onPopOutToggle = [this] { toggleMidiTriggersPopOut(); };
+    dialog->onPopOut = [this] { toggleMidiTriggersPopOut(); };
     dialog->onChange = [this] { commitMidiTriggers(); };
 
     addAndMakeVisible (*dialog);
@@ -102,18 +95,19 @@ void PianoRollEditor::commitMidiTriggers()
 {
     auto* dialog = triggerDialogIn (dialogs);
 
-    if (processor == nullptr || dialog == nullptr)
+    // A state loaded since the window took its copy wins over that stale copy.
+    if (processor == nullptr || dialog == nullptr || dialog->takeMissedStateLoad())
         return;
 
     processor->triggerCues = dialog->cues;
-    processor->triggerEnabled = dialog->triggerEnabled;
+    processor->triggerEnabled = dialog->triggerOn;
     processor->triggerLoopWhileHeld.store (dialog->loopWhileHeld);
-    // The sequence counter around the index lets the audio thread see a whole value.
-    processor->triggerSnapshots.startCueLearn (dialog->learnCueIndex);
+    // The change count around the index lets the audio thread see a whole value.
+    processor->triggerSnapshots.startCueLearn (dialog->learningCue);
     processor->commitTriggerChanges();
 
     // A cue that learns its note needs trigger playback to hear the key.
-    const bool trigger = dialog->triggerEnabled || dialog->learnCueIndex >= 0;
+    const bool trigger = dialog->triggerOn || dialog->learningCue >= 0;
     timeline.playbackMode = trigger ? 1 : 0;
     processor->playbackMode.store (trigger ? 1 : 0);
     repaintRoll();
@@ -135,14 +129,15 @@ void PianoRollEditor::closeMidiTriggersDialog()
 
     if (processor != nullptr)
     {
+        dialog->takeMissedStateLoad();
         processor->triggerCues = dialog->cues;
-        processor->triggerEnabled = dialog->triggerEnabled;
+        processor->triggerEnabled = dialog->triggerOn;
         processor->triggerLoopWhileHeld.store (dialog->loopWhileHeld);
         // Closing ends any learn, and a note posted for it is forgotten.
         processor->triggerSnapshots.cancelCueLearn();
         processor->commitTriggerChanges();
-        timeline.playbackMode = dialog->triggerEnabled ? 1 : 0;
-        processor->playbackMode.store (dialog->triggerEnabled ? 1 : 0);
+        timeline.playbackMode = dialog->triggerOn ? 1 : 0;
+        processor->playbackMode.store (dialog->triggerOn ? 1 : 0);
     }
 
     removeChildAndDeleteAsync (dialogs.triggerWindow, postAsync);

@@ -136,7 +136,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressRuler (const RollPress& pres
         for (int i = 0; i < static_cast<int> (dialog->cues.size()); ++i)
             if (std::abs (press.x - beatToX (dialog->cues[(size_t) i].beat)) < kCueStartReachPx)
             {
-                dialog->selectedCueIndex = i;
+                dialog->selectedCue = i;
                 dialog->repaint();
                 break;
             }

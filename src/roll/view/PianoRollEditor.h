@@ -1825,9 +1825,6 @@ public:
     void commitMidiTriggers();
     /** The ruler range, else the span of the selected notes, else (-1, -1). */
     std::pair<double, double> getTriggerRangeFromSelection() const;
-    /** The window draws nothing yet (MidiTriggerDialog::isDrawn): in the app it stays closed;
-        tests switch this on to drive it by its state. */
-    bool triggerWindowOpensUndrawn = false;
 
     /** AUTO (false) or TRIGGER (true): the roll's mode, the processor's trigger-playback flag and its
         trigger-mode word. */

@@ -1,7 +1,11 @@
 #include "live/MidiTriggerDialog.h"
 #include "roll/commands/TriggerPopoutWindow.h"
 #include "roll/editing/RollEditingFixture.h"
+#include "support/AllocationCounter.h"
+#include "support/ComponentSnapshot.h"
+#include "support/LockWaitCounter.h"
 #include "support/MessageQueue.h"
+#include "support/ProcessorDriver.h"
 #include "support/ScopedIgnoreXErrors.h"
 
 // The MIDI Triggers window in the roll: opening with a first cue, commits and close to the
@@ -12,8 +16,6 @@ namespace nvtest
 class PianoRollEditorTriggerWindow : public RollEditingFixture
 {
 public:
-    PianoRollEditorTriggerWindow() { roll.triggerWindowOpensUndrawn = true; }
-
     MidiTriggerDialog* window() { return dynamic_cast<MidiTriggerDialog*> (roll.dialogs.triggerWindow.get()); }
 
     void runPosted()
@@ -25,15 +27,6 @@ public:
             call();
     }
 };
-
-TEST_F (PianoRollEditorTriggerWindow, StaysClosedInTheAppWhileNothingDrawsIt)
-{
-    roll.triggerWindowOpensUndrawn = false;
-    const int children = roll.getNumChildComponents();
-    roll.toggleMidiTriggerDialog();
-    EXPECT_EQ (window(), nullptr);
-    EXPECT_EQ (roll.getNumChildComponents(), children);
-}
 
 TEST_F (PianoRollEditorTriggerWindow, AnEmptyListOpensWithTriggerOneAndClosingStoresIt)
 {
@@ -73,7 +66,7 @@ TEST_F (PianoRollEditorTriggerWindow, CommitsCuesAndSwitchesAndALearnShowsTrigge
 
     dialog->cues.front().note = 48;
     dialog->loopWhileHeld = true;
-    dialog->learnCueIndex = 0;
+    dialog->learningCue = 0;
     dialog->onChange();
 
     EXPECT_EQ (processor.triggerCues.front().note, 48);
@@ -112,7 +105,7 @@ TEST_F (PianoRollEditorTriggerWindow, TheRangeQueryTakesTheRulerElseTheSelection
     roll.selection.selectedNoteIds = { b };
     roll.toggleMidiTriggerDialog();
     ASSERT_NE (window(), nullptr);
-    EXPECT_EQ (window()->onRangeQuery(), std::make_pair (5.0, 7.0));
+    EXPECT_EQ (window()->rangeProvider(), std::make_pair (5.0, 7.0));
     roll.toggleMidiTriggerDialog();
     runPosted();
 }
@@ -130,6 +123,146 @@ TEST_F (PianoRollEditorTriggerWindow, WithoutAProcessorItOpensWithTheFirstCueAnd
     runPosted();
 }
 
+juce::MidiBuffer noteOnAt (int note, int channel = 1)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), 0);
+    return midi;
+}
+
+TEST_F (PianoRollEditorTriggerWindow, AKeyPlayedThroughTheAudioThreadIsLearntOnItsCueAndClosingEndsALearn)
+{
+    processor.triggerCues.clear();
+    nvtest::ProcessorDriver driver (processor);
+    roll.toggleMidiTriggerDialog();
+    auto* dialog = window();
+    ASSERT_NE (dialog, nullptr);
+    dialog->rangeProvider = [] { return std::make_pair (-1.0, -1.0); };
+    dialog->pressAt (dialog->getLayout().addTrigger.getCentre(), false);
+    ASSERT_EQ (processor.triggerCues.size(), 2u);
+
+    // A right click on the second cue's key: WAITING, and trigger playback to hear the key.
+    dialog->pressAt (dialog->getLayout().rows[1].noteBox.getCentre(), true);
+    EXPECT_EQ (dialog->learningCue, 1);
+    EXPECT_EQ (processor.playbackMode.load(), 1);
+    EXPECT_FALSE (processor.triggerEnabled);
+
+    // Deleting the cue before it keeps the learn on the same cue, now first.
+    dialog->pressAt (dialog->getLayout().rows[0].deleteButton.getCentre(), false);
+    EXPECT_EQ (dialog->learningCue, 0);
+    EXPECT_EQ (processor.learnCueIndex.load(), 0);
+    ASSERT_EQ (processor.triggerCues.size(), 1u);
+    EXPECT_EQ (processor.triggerCues[0].note, 49);
+
+    driver.run (1, noteOnAt (64));
+    Note recorded;
+    processor.serviceAudioEvents (recorded);
+    dialog->timerCallback();
+
+    EXPECT_EQ (dialog->learningCue, -1);
+    EXPECT_EQ (dialog->learnedCue, 0);
+    EXPECT_EQ (dialog->cues[0].note, 64);
+    EXPECT_FALSE (dialog->cues[0].anyKey);
+    EXPECT_EQ (processor.triggerCues[0].note, 64);
+    EXPECT_EQ (processor.playbackMode.load(), 0) << "the learn is over: the musician's own choice again";
+
+    // Closing in the middle of a learn withdraws it.
+    dialog->pressAt (dialog->getLayout().rows[0].noteBox.getCentre(), true);
+    EXPECT_EQ (processor.learnCueIndex.load(), 0);
+    dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_NE (window(), nullptr) << "Shift+Escape leaves the window open";
+    dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_EQ (window(), nullptr);
+    EXPECT_EQ (processor.learnCueIndex.load(), -1);
+    EXPECT_EQ (processor.playbackMode.load(), 0);
+    EXPECT_EQ (roll.timeline.playbackMode, 0);
+    runPosted();
+}
+
+TEST_F (PianoRollEditorTriggerWindow, AStateLoadedUnderTheOpenWindowWinsOverItsCopy)
+{
+    NorvalentoAudioProcessor other;
+    for (const int note : { 70, 71 })
+    {
+        TriggerCue cue;
+        cue.note = note;
+        cue.name = "Loaded";
+        other.triggerCues.push_back (cue);
+    }
+    juce::MemoryBlock state;
+    other.getStateInformation (state);
+
+    for (const bool tickFirst : { true, false })
+    {
+        SCOPED_TRACE (tickFirst ? "the timer sees the load" : "closed before a tick");
+        processor.triggerCues.clear();
+        roll.toggleMidiTriggerDialog();
+        auto* dialog = window();
+        ASSERT_NE (dialog, nullptr);
+        int writes = 0;
+        auto commit = dialog->onChange;
+        dialog->onChange = [&] { ++writes; commit(); };
+        dialog->pressAt (dialog->getLayout().rows[0].noteBox.getCentre(), true);
+        dialog->selectedCue = 0;
+        writes = 0;
+
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+
+        if (tickFirst)
+        {
+            dialog->timerCallback();
+            EXPECT_EQ (writes, 0) << "the load's ended learn is no learnt key";
+            ASSERT_EQ (dialog->cues.size(), 2u);
+            EXPECT_EQ (dialog->cues[0].note, 70);
+            EXPECT_EQ (dialog->learningCue, -1);
+            EXPECT_EQ (dialog->learnedCue, -1);
+            EXPECT_EQ (dialog->selectedCue, -1);
+        }
+
+        roll.toggleMidiTriggerDialog();
+        ASSERT_EQ (processor.triggerCues.size(), 2u);
+        EXPECT_EQ (processor.triggerCues[1].note, 71);
+        runPosted();
+    }
+}
+
+TEST_F (PianoRollEditorTriggerWindow, ProcessBlockWithSixteenCuesAndALearnArmedAllocatesAndWaitsForNothing)
+{
+    processor.triggerCues.assign (16, TriggerCue {});
+    for (int i = 0; i < 16; ++i)
+        processor.triggerCues[(size_t) i].note = 40 + i;
+    processor.commitTriggerChanges();
+    processor.playbackMode = 1;
+    addNote (45, 0.0, 2.0);
+    nvtest::ProcessorDriver driver (processor);
+
+    juce::AudioBuffer<float> audio (2, nvtest::kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    // Keys start and restart cues; the second pass, with a learn armed, is the one counted.
+    const auto play = [&]
+    {
+        for (int block = 0; block < 8; ++block)
+        {
+            midi.clear();
+            if (block % 2 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block, (juce::uint8) 90), 0);
+            processor.processBlock (audio, midi);
+        }
+    };
+
+    play();
+    processor.triggerSnapshots.startCueLearn (5);
+    nvtest::AllocationCounter allocations;
+    nvtest::LockWaitCounter waits;
+    play();
+
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (waits.count(), 0u);
+    EXPECT_TRUE (processor.triggerSnapshots.isMailboxFull()) << "the learn took its key";
+}
+
 // A desktop window needs a display; run under xvfb-run.
 TEST (TriggerPopoutX11, PopsOutTitledAboveOtherWindowsAndItsCloseButtonDocks)
 {
@@ -142,7 +275,6 @@ TEST (TriggerPopoutX11, PopsOutTitledAboveOtherWindowsAndItsCloseButtonDocks)
     PianoRollEditor roll (processor.noteStore, clocks);
     roll.processor = &processor;
     roll.setSize (900, 600);
-    roll.triggerWindowOpensUndrawn = true;
     std::vector<std::function<void()>> posted;
     roll.postAsync = [&posted] (std::function<void()> call) { posted.push_back (std::move (call)); };
 
@@ -150,7 +282,7 @@ TEST (TriggerPopoutX11, PopsOutTitledAboveOtherWindowsAndItsCloseButtonDocks)
     auto* dialog = dynamic_cast<MidiTriggerDialog*> (roll.dialogs.triggerWindow.get());
     ASSERT_NE (dialog, nullptr);
 
-    dialog->onPopOutToggle();
+    dialog->onPopOut();
     auto* window = dynamic_cast<TriggerPopoutWindow*> (roll.dialogs.triggerPopout.get());
     ASSERT_NE (window, nullptr);
     dispatchPendingMessages();
@@ -160,6 +292,9 @@ TEST (TriggerPopoutX11, PopsOutTitledAboveOtherWindowsAndItsCloseButtonDocks)
     EXPECT_TRUE (window->isAlwaysOnTop());
     EXPECT_TRUE (dialog->poppedOut);
     EXPECT_EQ (window->getContentComponent(), dialog);
+    EXPECT_NE (dialog->getParentComponent(), &roll);
+    EXPECT_TRUE (window->isParentOf (dialog));
+    nvtest::saveComponentSnapshot (*window, "midi-triggers-popped-out");
 
     // The title as the X server has it. (Keeping it above is the window manager's work: without one,
     // as under a bare Xvfb, no _NET_WM_STATE is set, so isAlwaysOnTop above is what is checked.)
@@ -180,7 +315,7 @@ TEST (TriggerPopoutX11, PopsOutTitledAboveOtherWindowsAndItsCloseButtonDocks)
     EXPECT_EQ (roll.dialogs.triggerWindow.get(), dialog);
 
     // Popped out again, closing takes the window away too.
-    dialog->onPopOutToggle();
+    dialog->onPopOut();
     ASSERT_NE (roll.dialogs.triggerPopout, nullptr);
     dialog->onClose();
     EXPECT_EQ (roll.dialogs.triggerPopout, nullptr);

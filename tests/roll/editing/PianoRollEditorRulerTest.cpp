@@ -175,7 +175,7 @@ TEST_F (PianoRollEditorRuler, ACuesLoopBackStaysBetweenAQuarterBeatAfterItsStart
     cue.endBeat = 3.0;
     cue.loopBack = 2.0;
     cues->cues = { cue };
-    cues->selectedCueIndex = 0;
+    cues->selectedCue = 0;
     cues->setVisible (true);
     roll.dialogs.triggerWindow = std::move (dialog);
 

@@ -2,12 +2,8 @@
 
 #include "live/TriggerCueWorkingList.h"
 
-#include <array>
-
 namespace
 {
-constexpr std::array<juce::uint32, 8> kCuePalette { 0xFF22D3EE, 0xFFF59E0B, 0xFFA78BFA, 0xFF34D399,
-                                                    0xFFF472B6, 0xFF60A5FA, 0xFFFBBF24, 0xFFFB923C };
 constexpr float kShade = 0.7692308f;
 const juce::Colour kDisabledCue { 0xFF475569 };
 constexpr float kDimmedStrength = 0.35f;
@@ -25,8 +21,7 @@ bool withinColumns (float x, const RollGeometry& geometry) noexcept
 
 juce::Colour RollTriggerLane::cueColour (int colourIndex) noexcept
 {
-    const int wrapped = ((colourIndex % 8) + 8) % 8;
-    return juce::Colour (kCuePalette[static_cast<size_t> (wrapped)]);
+    return juce::Colour (TriggerCue::colourArgb (colourIndex));
 }
 
 juce::Colour RollTriggerLane::lightened (juce::Colour c) noexcept
@@ -62,7 +57,7 @@ RollTriggerLane::Cues RollTriggerLane::chooseCues (int playbackMode, const Trigg
 
 juce::String RollTriggerLane::cueName (const TriggerCue& cue, int index)
 {
-    return cue.name.isNotEmpty() ? cue.name : "Trigger " + juce::String (index + 1);
+    return cue.displayName (index);
 }
 
 std::vector<RollTriggerLane::Marker> RollTriggerLane::markers (const Cues& cues, const Inputs& in)

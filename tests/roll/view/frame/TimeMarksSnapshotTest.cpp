@@ -75,7 +75,7 @@ TEST (TimeMarksSnapshot, APlayingRollWithCuesVoicesPreRollAndBothNavigatorsForRe
             window->cues = r.processor.triggerCues;
             window->cues[0].loopBack = 6.0;
             window->cues[3].anyKey = true;
-            window->selectedCueIndex = 0;
+            window->selectedCue = 0;
             roll.dialogs.triggerWindow = std::move (window);
         }
 

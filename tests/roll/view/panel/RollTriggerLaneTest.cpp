@@ -133,7 +133,7 @@ TEST (RollTriggerLane, TheOpenWindowShowsItsWorkingCuesAndTheSelectedRange)
     window->cues = threeCues();
     window->cues[0].name = "Verse";
     window->cues[0].endBeat = 0.0; // to the sketch's end
-    window->selectedCueIndex = 0;
+    window->selectedCue = 0;
     auto* fake = window.get();
     roll.dialogs.triggerWindow = std::move (window);
     roll.timeline.playbackMode = 1;
@@ -203,7 +203,7 @@ TEST (RollTriggerLane, AnUnnamedSelectedCueReadsTriggerAndItsNumber)
     auto window = std::make_unique<MidiTriggerDialog>();
     window->cues = threeCues();
     window->cues[1].loopBack = 10.0;
-    window->selectedCueIndex = 1;
+    window->selectedCue = 1;
     roll.dialogs.triggerWindow = std::move (window);
     roll.timeline.playbackMode = 1;
 
