@@ -350,6 +350,7 @@ bool segmentPitch (const std::vector<float>& track, const std::vector<VoiceFrame
                    const Gates& gates, double& pitch)
 {
     std::vector<float> voiced;
+    voiced.reserve ((size_t) (seg.end - seg.start));
 
     for (int j = seg.start; j < seg.end; ++j)
         if (gates.passesHold (frames[(size_t) j]))
@@ -514,6 +515,7 @@ CurvePointList simplifyVertical (const CurvePointList& points, double tolerance)
     }
 
     CurvePointList kept;
+    kept.reserve ((size_t) std::count (keep.begin(), keep.end(), 1));
 
     for (int i = 0; i < count; ++i)
         if (keep[(size_t) i] != 0)
@@ -537,6 +539,7 @@ CurvePointList pitchCurve (const std::vector<float>& track, const std::vector<Vo
                            double t0, double length, double pitch, int baseNumber, double tolerance)
 {
     CurvePointList points;
+    points.reserve ((size_t) (seg.end - seg.start) + 1);
     double held = pitch;
 
     for (int j = seg.start; j < seg.end; ++j)
@@ -582,6 +585,11 @@ void writeExpressionCurves (NoteStore& store, int id, const std::vector<VoiceFra
     const int walk = std::max (1, std::min ({ pressureStep, slideStep, panStep }));
 
     CurvePointList pressure, slide, pan;
+    const auto room = [&] (int step) { return (size_t) (frameCount / step) + 2; };
+    pressure.reserve (room (pressureStep));
+    slide.reserve (room (slideStep));
+    if (params.pan)
+        pan.reserve (room (panStep));
     const auto unit = [] (double v) { return std::isfinite (v) ? std::clamp (v, 0.0, 1.0) : 0.0; };
 
     for (int j = seg.start; j < seg.end; j += walk)

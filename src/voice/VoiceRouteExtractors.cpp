@@ -238,6 +238,7 @@ int printVoiceRoutesToCCLanes (VoiceEngine& engine, NoteStore& store, const std:
         const int step = std::max (1, (int) std::min ((double) n / wanted, (double) n));
 
         CurvePointList take;
+        take.reserve ((size_t) (n / step) + 2);
         bool written = false, pending = false;
         double lastValue = 0.0;
         CurvePoint pendingPoint;
