@@ -1,5 +1,6 @@
 #include "instruments/BuiltInSampler.h"
 
+#include "instruments/BlockSplit.h"
 #include "instruments/BuiltInSynth.h"
 #include "instruments/InstrumentOutputStage.h"
 #include "instruments/SynthFilter.h"
@@ -129,23 +130,9 @@ void BuiltInSampler::render (juce::AudioBuffer<float>& buffer, const juce::MidiB
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
-    int start = 0;
-
-    for (const auto event : midi)
-    {
-        const int end = std::clamp (event.samplePosition, start, numSamples);
-
-        if (end > start)
-        {
-            renderVoices (left + start, right + start, end - start);
-            start = end;
-        }
-
-        handleMidiEvent (event.data, event.numBytes);
-    }
-
-    if (start < numSamples)
-        renderVoices (left + start, right + start, numSamples - start);
+    renderSplitAtEvents (
+        midi, numSamples, [&] (int start, int length) { renderVoices (left + start, right + start, length); },
+        [this] (const juce::MidiMessageMetadata& event) { handleMidiEvent (event.data, event.numBytes); });
 
     InstrumentOutputStage::apply (left, right, numSamples, targetGain.load (kSamplerRelaxed), currentGain);
 }

@@ -1,5 +1,6 @@
 #include "instruments/BuiltInSynth.h"
 
+#include "instruments/BlockSplit.h"
 #include "instruments/InstrumentOutputStage.h"
 
 #include <algorithm>
@@ -120,24 +121,9 @@ void BuiltInSynth::render (juce::AudioBuffer<float>& buffer, const juce::MidiBuf
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
-    int start = 0;
-
-    // The block is split at every event, so each message takes effect on its own sample.
-    for (const auto event : midi)
-    {
-        const int end = std::clamp (event.samplePosition, start, numSamples);
-
-        if (end > start)
-        {
-            renderVoices (left + start, right + start, end - start);
-            start = end;
-        }
-
-        handleMidiEvent (event.data, event.numBytes);
-    }
-
-    if (start < numSamples)
-        renderVoices (left + start, right + start, numSamples - start);
+    renderSplitAtEvents (
+        midi, numSamples, [&] (int start, int length) { renderVoices (left + start, right + start, length); },
+        [this] (const juce::MidiMessageMetadata& event) { handleMidiEvent (event.data, event.numBytes); });
 
     applyOutputGainAndClip (left, right, numSamples);
     publishVoiceDisplay();

@@ -1,5 +1,7 @@
 #include "instruments/BuiltInSynthVoice.h"
 
+#include "instruments/VoiceRun.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -403,7 +405,7 @@ void BuiltInSynthVoice::render (float* left, float* right, int numSamples) noexc
     for (int runStart = 0; runStart < numSamples; runStart += kRunLength)
     {
         const int runLength = std::min (kRunLength, numSamples - runStart);
-        std::array<float, kRunLength> gains, l, r, filteredLeft, filteredRight;
+        VoiceRun::Samples<kRunLength> gains, l, r;
 
         // Envelopes first: they decide how many samples of the run still sound.
         int sounding = 0;
@@ -455,33 +457,8 @@ void BuiltInSynthVoice::render (float* left, float* right, int numSamples) noexc
             r[(size_t) k] = sumRight;
         }
 
-        if (filter.enabled)
-        {
-            filter.processStereo (l.data(), r.data(), filteredLeft.data(), filteredRight.data(), sounding);
-
-            for (int k = 0; k < sounding; ++k)
-            {
-                if (fullyFiltered)
-                {
-                    l[(size_t) k] = filteredLeft[(size_t) k];
-                    r[(size_t) k] = filteredRight[(size_t) k];
-                }
-                else
-                {
-                    l[(size_t) k] += (filteredLeft[(size_t) k] - l[(size_t) k]) * mix;
-                    r[(size_t) k] += (filteredRight[(size_t) k] - r[(size_t) k]) * mix;
-                }
-            }
-        }
-
-        float* const outLeft = left + runStart;
-        float* const outRight = right + runStart;
-
-        for (int k = 0; k < sounding; ++k)
-        {
-            outLeft[k] += gains[(size_t) k] * l[(size_t) k] * leftPan;
-            outRight[k] += gains[(size_t) k] * r[(size_t) k] * rightPan;
-        }
+        VoiceRun::throughFilter (filter, l, r, sounding, mix, fullyFiltered);
+        VoiceRun::addTo (left + runStart, right + runStart, gains, l, r, sounding, leftPan, rightPan);
 
         if (ended)
         {

@@ -19,7 +19,7 @@ const juce::Colour kWhiteTop { 0xFF2A2A48 }, kWhiteBottom { 0xFF1E1E36 };
 const juce::Colour kCapOutline { 0xFF3A3A5A }, kCapName { 0xFFBBBBDD }, kCapLabel { 0xFF555577 };
 const juce::Colour kButtonTop { 0xFF1E2235 }, kButtonBottom { 0xFF141828 }, kButtonOutline { 0xFF3A3A5A };
 const juce::Colour kHint { 0xFF64748B };
-const juce::Colour kOffTop { 0xFF1A1A28 }, kOffBottom { 0xFF12121E }, kOffOutline { 0xFF3A3A50 }, kOffText { 0xFF7A7A9A };
+const juce::Colour kSwitchOffTop { 0xFF1A1A28 }, kSwitchOffBottom { 0xFF12121E }, kSwitchOffOutline { 0xFF3A3A50 }, kSwitchOffText { 0xFF7A7A9A };
 
 const char* const kLayoutNames[] { "QWERTY", "AZERTY", "QWERTZ" };
 const char* const kNoteNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
@@ -334,12 +334,12 @@ void KeyboardMidiDialog::paintToggle (juce::Graphics& g, juce::Colour accent)
     if (on)
         g.setGradientFill (juce::ColourGradient::vertical (accent.withAlpha (0.2f), bar.getY(), accent.withAlpha (0.08f), bar.getBottom()));
     else
-        g.setGradientFill (juce::ColourGradient::vertical (kOffTop, bar.getY(), kOffBottom, bar.getBottom()));
+        g.setGradientFill (juce::ColourGradient::vertical (kSwitchOffTop, bar.getY(), kSwitchOffBottom, bar.getBottom()));
 
     g.fillRoundedRectangle (bar, 6.0f);
-    g.setColour (on ? accent.withAlpha (0.7f) : kOffOutline);
+    g.setColour (on ? accent.withAlpha (0.7f) : kSwitchOffOutline);
     g.drawRoundedRectangle (bar, 6.0f, on ? 1.2f : 0.7f);
-    g.setColour (on ? accent.brighter (0.2f) : kOffText);
+    g.setColour (on ? accent.brighter (0.2f) : kSwitchOffText);
     g.setFont (VoiceStyle::juraSemiBold (13.0f));
     g.drawText (on ? "Keyboard MIDI: ON" : "Keyboard MIDI: OFF", bar, juce::Justification::centred, false);
 }
