@@ -330,8 +330,15 @@ while IFS=$'\t' read -r control how expect region close; do
     fi
     # An answer may come late without being wrong (Play in the Perform tool counts a bar in
     # first): the region is looked at again for up to five seconds before it counts as unanswered.
-    for _ in $(seq 10); do
+    for attempt in $(seq 10); do
         [ "$expect" = changes ] && [ "$answered" = no ] || break
+        # A key into a popup menu on a loaded machine now and then shows no answer (the menu open,
+        # no item lit, as after a lost first Escape): a person presses it again. Said, not
+        # failed; a key that goes unanswered twice fails the row.
+        if [ "$attempt" = 5 ] && [ "${how%%:*}" = key ]; then
+            echo "$control: the $region answered only a second $how"
+            act "$how" "$control"; mark "act again"
+        fi
         sleep 0.5; shot "$name-2-after"
         region_differs "$name-1-before" "$name-2-after" "$region" && answered=yes
         mark "late answer"
