@@ -25,8 +25,8 @@ struct PendingSampleLoad
 
     /** Nothing when the processor is gone or the path is empty. A path that names nothing
         loadable (missing, a folder, a pipe or device, not audio) leaves the sampler with the
-        sample, path and settings it had, and is kept as the sampler's missing file. After a load: the saved root note, the loop mode, and
-        each region whose start lies below its end. */
+        sample, path and settings it had, and is kept as the sampler's missing file. After a
+        load: the saved root note, the loop mode, and each region whose start lies below its end. */
     void run() const;
 
     /** Runs at once on the message thread, else posts itself there. */

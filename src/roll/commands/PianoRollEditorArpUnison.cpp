@@ -9,18 +9,6 @@
 #include "transforms/ArpDialog.h"
 #include "transforms/UnisonDialog.h"
 
-namespace
-{
-/** A closed dialog lives on until its posted deletion, and its knobs may still have a change to
-    announce: nothing of it may reach the roll any more. */
-template <typename Dialog>
-void silencePreviews (RollDialogs::Slot& slot) noexcept
-{
-    if (auto* dialog = dynamic_cast<Dialog*> (slot.get()))
-        dialog->onPreview = nullptr;
-}
-} // namespace
-
 void PianoRollEditor::openArpDialog()
 {
     ++commandRequests.arp;
@@ -68,7 +56,7 @@ void PianoRollEditor::openArpDialog()
                                     : 0.0;
         dialog->barLengthBeats = barBeats > 0.0 ? barBeats : 4.0;
         // A closed dialog lives on until its posted deletion, and a knob change it announces late
-        // may come after the roll has gone.
+        // may come after the roll has gone: nothing of it may reach the roll any more.
         dialog->arpeggiator = [roll = juce::Component::SafePointer<PianoRollEditor> (this)] (
                                   const std::vector<Note>& notes, double step, int feel, double gate, int pattern, int seed)
         {
@@ -97,7 +85,8 @@ void PianoRollEditor::openArpDialog()
 
 void PianoRollEditor::previewArp (std::vector<Note> notes)
 {
-    // A preview a closed dialog announces late would put notes back after the session ended.
+    // A preview a closed dialog announces late (it is out of its slot at once, deleted later)
+    // would put notes back after the session ended.
     if (dialogs.arpDialog == nullptr)
         return;
 
@@ -118,7 +107,6 @@ void PianoRollEditor::applyArp()
     if (! session.previewIds.empty())
         selection.focusNoteId = session.previewIds.front();
 
-    silencePreviews<ArpDialog> (dialogs.arpDialog);
     finishTransformSession (TransformDialogKind::arpeggiator, false);
 }
 
@@ -127,7 +115,6 @@ void PianoRollEditor::cancelArp()
     if (dialogs.arpDialog == nullptr)
         return;
 
-    silencePreviews<ArpDialog> (dialogs.arpDialog);
     cancelTransformSession (TransformDialogKind::arpeggiator);
 }
 
@@ -223,7 +210,6 @@ void PianoRollEditor::applyUnison()
     if (! session.previewIds.empty())
         selection.focusNoteId = session.previewIds.front();
 
-    silencePreviews<UnisonDialog> (dialogs.unisonDialog);
     finishTransformSession (TransformDialogKind::unison, false);
 }
 
@@ -232,6 +218,5 @@ void PianoRollEditor::cancelUnison()
     if (dialogs.unisonDialog == nullptr)
         return;
 
-    silencePreviews<UnisonDialog> (dialogs.unisonDialog);
     cancelTransformSession (TransformDialogKind::unison);
 }
