@@ -334,8 +334,10 @@ while IFS=$'\t' read -r control how expect region close; do
         [ "$expect" = changes ] && [ "$answered" = no ] || break
         # A key into a popup menu on a loaded machine now and then shows no answer (the menu open,
         # no item lit, as after a lost first Escape): a person presses it again. Said, not
-        # failed; a key that goes unanswered twice fails the row.
-        if [ "$attempt" = 5 ] && [ "${how%%:*}" = key ]; then
+        # failed; a key that goes unanswered twice fails the row. Only a row that closes nothing
+        # is pressed again: a key that edits the sketch (a paste) may just be slow, and a second
+        # one would leave the row's undo a step short.
+        if [ "$attempt" = 5 ] && [ "${how%%:*}" = key ] && [ "$close" = none ]; then
             echo "$control: the $region answered only a second $how"
             act "$how" "$control"; mark "act again"
         fi
