@@ -20,5 +20,15 @@ int main (int argc, char** argv)
     ::setenv ("NORVALENTO_SERVICE_URL", "http://127.0.0.1:1", 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+
+    // ctest runs a suite to a process and shows one whose every test skipped itself (no display,
+    // no plug-in) as skipped when the run ends with the code it names here.
+    const auto& run = *::testing::UnitTest::GetInstance();
+
+    if (const char* code = std::getenv ("NV_ALL_SKIPPED_EXIT_CODE");
+        code != nullptr && result == 0 && run.successful_test_count() == 0 && run.skipped_test_count() > 0)
+        return std::atoi (code);
+
+    return result;
 }
