@@ -7,36 +7,10 @@
 #include "processor/MidiOutputModeChange.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 
-#include <map>
 #include <memory>
 
 namespace
 {
-/** The bridge's echo count at an instance's last refresh. It outlives the panel, so a panel opened
-    later warns only after a further echo, and each instance keeps its own, so one instance's
-    panel never takes another's echoes for new ones. An entry whose instance is gone is dropped:
-    a new instance at the same address starts from nothing. Message thread only. */
-int& echoesSeenBy (const NorvalentoAudioProcessor& processor)
-{
-    struct Seen
-    {
-        std::weak_ptr<float> alive;
-        int echoes = 0;
-    };
-
-    static std::map<const NorvalentoAudioProcessor*, Seen> seen;
-
-    for (auto it = seen.begin(); it != seen.end();)
-        it = it->second.alive.expired() ? seen.erase (it) : std::next (it);
-
-    auto& entry = seen[&processor];
-
-    if (entry.alive.expired())
-        entry = { processor.getAliveToken(), 0 };
-
-    return entry.echoes;
-}
-
 /** The names of the standalone device manager's enabled inputs, in device order. */
 juce::StringArray enabledStandaloneInputs (juce::AudioDeviceManager& deviceManager)
 {
@@ -286,7 +260,7 @@ void NorvalentoAudioProcessorEditor::refreshMidiSettingsPorts()
 
     // 5. The warning shows once the bridge filtered a new echo, and stays while the panel is open.
     const int echoes = processor.midiBridge.duplicatesSkipped.load();
-    int& seen = echoesSeenBy (processor);
+    int& seen = processor.midiSettingsEchoesSeen;
     dialog.echoBlocked = echoes != seen || (echoes > 0 && dialog.echoBlocked);
     seen = echoes;
 

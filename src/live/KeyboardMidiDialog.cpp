@@ -194,8 +194,8 @@ void KeyboardMidiDialog::paint (juce::Graphics& g)
     };
 
     caption (upperRowCaption (layout), 78.0f * s);
-    paintKeyRow (g, rows[0], 94.0f * s, 32.0f * s, accent);
-    paintKeyRow (g, rows[1], 129.0f * s, 42.0f * s, accent);
+    paintKeyRow (g, rows[0], 0, accent);
+    paintKeyRow (g, rows[1], 1, accent);
 
     g.setColour (accent.withAlpha ((juce::uint8) 0x26));
     g.fillRect (12.0f * s, 179.0f * s, w - 24.0f * s, 1.0f);
@@ -203,8 +203,8 @@ void KeyboardMidiDialog::paint (juce::Graphics& g)
     g.fillRect (12.0f * s, 181.0f * s, w - 24.0f * s, 1.0f);
 
     caption (lowerRowCaption (layout), 186.0f * s);
-    paintKeyRow (g, rows[2], 202.0f * s, 32.0f * s, accent);
-    paintKeyRow (g, rows[3], 237.0f * s, 42.0f * s, accent);
+    paintKeyRow (g, rows[2], 2, accent);
+    paintKeyRow (g, rows[3], 3, accent);
 
     g.setColour (accent.withAlpha ((juce::uint8) 0x1F));
     g.fillRect (12.0f * s, 286.0f * s, w - 24.0f * s, 1.0f);
@@ -245,10 +245,20 @@ void KeyboardMidiDialog::paintLayoutTabs (juce::Graphics& g, int layout, juce::C
     }
 }
 
-void KeyboardMidiDialog::paintKeyRow (juce::Graphics& g, const KeyRow& row, float y, float height, juce::Colour accent) const
+juce::Rectangle<float> KeyboardMidiDialog::capBounds (int row, int cell) const
 {
+    // Upper black, upper white, lower black, lower white: tops and heights before scaling.
+    static constexpr std::array<float, 4> tops { 94.0f, 129.0f, 202.0f, 237.0f };
+    static constexpr std::array<float, 4> heights { 32.0f, 42.0f, 32.0f, 42.0f };
+    const auto r = (size_t) juce::jlimit (0, 3, row);
     const float s = VoiceStyle::uiScale();
     const float kw = ((float) getWidth() - 24.0f * s - 27.0f * s) / (float) kCapsPerRow;
+    return { 12.0f * s + (float) cell * (kw + 3.0f * s), tops[r] * s, kw, heights[r] * s };
+}
+
+void KeyboardMidiDialog::paintKeyRow (juce::Graphics& g, const KeyRow& row, int rowIndex, juce::Colour accent) const
+{
+    const float s = VoiceStyle::uiScale();
     const juce::int64 octaveBase = (juce::int64) currentOctave() * 12;
 
     for (size_t i = 0; i < row.size(); ++i)
@@ -258,7 +268,8 @@ void KeyboardMidiDialog::paintKeyRow (juce::Graphics& g, const KeyRow& row, floa
         if (cap.semitone < 0)
             continue;
 
-        const juce::Rectangle<float> area (12.0f * s + (float) i * (kw + 3.0f * s), y, kw, height);
+        const auto area = capBounds (rowIndex, (int) i);
+        const float y = area.getY(), height = area.getHeight(), kw = area.getWidth();
         const bool lit = isOn() && heldKeys != nullptr && heldKeys->count (cap.keyCode) > 0;
 
         if (lit)

@@ -39,6 +39,9 @@ public:
     /** "C4" for 60; empty for a note outside 0..127 (an octave beyond the keys' reach). */
     static juce::String noteName (juce::int64 note);
 
+    /** Where cell `cell` of drawn row `row` (0..3, in keyRowsFor's order) lies in the dialog. */
+    juce::Rectangle<float> capBounds (int row, int cell) const;
+
     std::function<void (bool)> onToggle;
     std::function<void()> onClose;
     std::function<void (int)> onOctaveChange;
@@ -68,7 +71,7 @@ private:
     bool isOn() const noexcept { return enabled != nullptr && *enabled; }
     int currentOctave() const noexcept { return octave != nullptr ? *octave : kDefaultOctave; }
 
-    void paintKeyRow (juce::Graphics& g, const KeyRow& row, float y, float height, juce::Colour accent) const;
+    void paintKeyRow (juce::Graphics& g, const KeyRow& row, int rowIndex, juce::Colour accent) const;
     void paintLayoutTabs (juce::Graphics& g, int layout, juce::Colour accent);
     void paintOctaveRow (juce::Graphics& g);
     void paintToggle (juce::Graphics& g, juce::Colour accent);

@@ -605,6 +605,10 @@ public:
     MidiMessageRing<16> interfaceLiveMidiRing;
     /** The notes pushRecordedNote keeps (message thread only). */
     std::deque<Note> interfaceRecordedNotes;
+    /** The bridge's echo count when the MIDI Settings panel last looked (message thread only).
+        It lives with the instance, not the panel, so a panel opened later warns only after a
+        further echo, and each instance compares against its own bridge alone. */
+    int midiSettingsEchoesSeen = 0;
 
     // Requests and values the audio block shares with the interface.
     std::atomic<bool> processingSuspended { false };

@@ -261,3 +261,40 @@ TEST (WalkedControls, LeftTheTakesTheWalkPerformed)
         }
     }
 }
+
+// The values a walk's presses must have left saved at its quit (its .saved file): preferences
+// in the app's settings.json, and attributes of the saved sketch's root.
+TEST (WalkedControls, LeftTheValuesTheWalkSet)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("NV_E2E_EXPECTED_SAVED", {});
+
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by walk_controls_e2e.sh";
+
+    const auto preferences = juce::JSON::parse (
+        juce::File (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_PREFERENCES", {})));
+    const auto state = nvtest::savedPluginState();
+    const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (root, nullptr) << "the walk saved no sketch";
+    int checked = 0;
+
+    for (auto line : juce::StringArray::fromLines (juce::File (path).loadFileAsString()))
+    {
+        const auto fields = juce::StringArray::fromTokens (line.upToFirstOccurrenceOf ("#", false, false), " \t", {});
+
+        if (fields.size() != 3)
+            continue;
+
+        SCOPED_TRACE ((fields[0] + " " + fields[1]).toStdString());
+        ++checked;
+
+        if (fields[0] == "preference")
+            EXPECT_EQ (preferences.getProperty (juce::Identifier (fields[1]), {}).toString(), fields[2]);
+        else if (fields[0] == "state")
+            EXPECT_EQ (root->getStringAttribute (fields[1], "(none)"), fields[2]);
+        else
+            ADD_FAILURE() << "neither a preference nor the state";
+    }
+
+    EXPECT_GT (checked, 0) << "the .saved file names no value";
+}

@@ -5,7 +5,9 @@
 # opened closed again by its own way out and compared with the first screenshot. The places come
 # from the editor's own layout (the test binary prints them as JSON). After the quit the saved
 # sketch must hold exactly the notes the table meant to make (its .notes file beside it; none
-# without one): no press went through a control to the notes.
+# without one): no press went through a control to the notes. A .saved file beside the table names
+# values the quit must have saved, a line each: "preference KEY VALUE" (the settings.json the
+# app's preferences are kept in) or "state KEY VALUE" (an attribute of the saved sketch's root).
 #
 # Arguments: the app, the test binary, the test output folder, the table (controls.tsv when not
 # given). The folder receives the screenshots, controls.json, results.tsv, index.html (a
@@ -14,8 +16,8 @@
 # A table's rows, tab-separated; lines starting with # are comments:
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
 #            tests), or for a key a name for the row
-#   press    click, rclick, dclick, drag:TO, key:KEYS, menu:..., type:TEXT or via:OTHER (see act
-#            below)
+#   press    click, rclick, dclick, drag:TO, key:KEYS, keydown:KEY, keyup:KEY, menu:...,
+#            type:TEXT or via:OTHER (see act below)
 #   expect   changes: the region must differ after the press; same: it must not (nothing to do)
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
@@ -26,7 +28,9 @@
 #            tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
 #            (a wait until the window stops changing), "differs" (the region must differ from the
 #            first screenshot by then), unmoved:REGION (REGION must look as in the first
-#            screenshot with the pointer not moved since), another control's name (a click), a
+#            screenshot with the pointer not moved since), pixel:CONTROL:RRGGBB (the pixel in
+#            the middle of CONTROL's box comes within 10 % a channel of the colour, within about
+#            five seconds), keydown:KEY or keyup:KEY, another control's name (a click), a
 #            press of act on another control written PRESS@CONTROL, or "none", or several of these
 #            joined by "+"; the region must then look as it did before the press, within about
 #            five seconds of the last step
@@ -38,6 +42,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 table="${4:-$here/controls.tsv}"
 expected_notes="${table%.tsv}.notes"
 expected_takes="${table%.tsv}.takes"
+expected_saved="${table%.tsv}.saved"
 rm -rf "$out"
 mkdir -p "$out"
 . "$here/../app/standalone_e2e_lib.sh"
@@ -199,6 +204,8 @@ gesture() {
 #   drag:TO: from CONTROL's middle to TO's middle
 #   key:KEYS: typed to the window (xdotool's names), whose focus the last press in the roll left
 #   with the roll; a chord may be written with "-" (key:ctrl-z), as a close step must
+#   keydown:KEY, keyup:KEY: the key only pressed, or only released (a held key: its release is
+#   the row's close)
 #   menu:N: a click on CONTROL (a menu's button), then Down N times and Return, as the keys reach
 #   the menu's N-th item a press can choose; the keys wait until the screen shows the menu (it
 #   differs from unpressed, a digest of the screen before the click, taken now when not given)
@@ -238,6 +245,7 @@ act() {
         drag:*) drag "$2" "${1#drag:}" ;;
         glide:*|zigzag:*) local shape; IFS=: read -r -a shape <<< "$1"; gesture "$2" "${shape[@]}" ;;
         key:*) xdotool key "$(tr - + <<< "${1#key:}")" ;;
+        keydown:*|keyup:*) xdotool "${1%%:*}" "${1#*:}" ;;
         *) return 1 ;;
     esac
 }
@@ -295,6 +303,16 @@ compare_region() {
 # than the allowance, "WxH+X+Y", for the message of a row that failed.
 where_differs() { local differing; differing=$(compare_region "$@"); echo "${differing#* }"; }
 
+# near_colour '#RRGGBB' RRGGBB: whether the two colours differ by at most 10 % in every channel.
+near_colour() {
+    [ -n "$1" ] || return 1
+    local a=${1#\#} i
+    for i in 0 2 4; do
+        local d=$(( 16#${a:$i:2} - 16#${2:$i:2} ))
+        [ "${d#-}" -le 26 ] || return 1
+    done
+}
+
 # Where a walk's seconds go: each step of each row with the time it ended, in timing.log.
 mark() { printf '%s\t%s\t%s\n' "$EPOCHREALTIME" "${name:-start}" "$1" >> "$out/timing.log"; }
 
@@ -305,7 +323,7 @@ while IFS=$'\t' read -r control how expect region close; do
     case "$control" in ''|'#'*) continue ;; esac
     row=$(( row + 1 ))
     name=$(printf '%02d-%s' "$row" "$control")
-    if [ "${how%%:*}" != key ] && [ -z "${box[$control]:-}" ]; then
+    if [[ "${how%%:*}" != key* ]] && [ -z "${box[$control]:-}" ]; then
         echo "$control: the test binary gave no place"; status=1; continue
     fi
 
@@ -394,7 +412,16 @@ while IFS=$'\t' read -r control how expect region close; do
                 differs) park; shot "$name-2-shown"
                          region_differs "$name-1-before" "$name-2-shown" "$region" \
                              || { echo "$control: the $region showed nothing of it"; status=1; } ;;
-                key:*) act "$step" ;;
+                key:*|keydown:*|keyup:*) act "$step" ;;
+                # The colour of one pixel, waited for as a hand would look again: a loaded
+                # machine may paint it a moment late.
+                pixel:*) IFS=: read -r _ spot colour <<< "$step"
+                         for attempt in $(seq 10); do
+                             seen=$(e2e_pixel $(screen_point "$spot"))
+                             near_colour "$seen" "$colour" && break
+                             [ "$attempt" = 10 ] && { echo "$control: $spot shows ${seen:-nothing}, not #$colour"; status=1; }
+                             sleep 0.5
+                         done ;;
                 menu:*) act "$step" "$control" ;;
                 *@*) act "${step%@*}" "${step##*@}" ;;
                 *) press "$step" ;;
@@ -403,7 +430,7 @@ while IFS=$'\t' read -r control how expect region close; do
             # Each press has a moment to be answered before the next step; the last one's answer
             # is waited for below, by the region coming back, but for the click on the title bar,
             # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
-            case "$step" in file:*|still|differs|unmoved:*) continue ;; esac
+            case "$step" in file:*|still|differs|unmoved:*|pixel:*) continue ;; esac
             [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
         # Leaving fullscreen gives the window back its place a moment later.
@@ -489,6 +516,11 @@ if [ -f "$expected_takes" ]; then
 else
     [ -f "$expected_notes" ] && export NV_E2E_EXPECTED_NOTES="$expected_notes"
     NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='WalkedControls.LeftTheSketchWithTheWalksNotes' || status=1
+fi
+if [ -f "$expected_saved" ]; then
+    e2e_saved_preferences "$out"
+    NV_E2E_SAVED_SETTINGS="$settings" NV_E2E_SAVED_PREFERENCES="$preferences" NV_E2E_EXPECTED_SAVED="$expected_saved" \
+        "$tests" --gtest_filter='WalkedControls.LeftTheValuesTheWalkSet' || status=1
 fi
 cat "$out/results.tsv"
 exit $status

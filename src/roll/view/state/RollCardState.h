@@ -84,7 +84,7 @@ struct RollCardState
 struct RollCommandRequests
 {
     int ramp = 0, strum = 0, joinSettings = 0, unison = 0, arp = 0, quantize = 0, quickQuantize = 0;
-    int groove = 0, tune = 0, keyboardMidi = 0, scaleHighlight = 0;
+    int groove = 0, tune = 0, scaleHighlight = 0;
     /** The MIDI Triggers window was asked to open or close. */
     int midiTriggersToggles = 0;
     /** The Recording settings panel was asked to open. */
