@@ -188,8 +188,8 @@ void MidiTriggerDialog::deleteCue (int k)
     // A route bound to a cue must keep following that cue, not whichever slides into its place;
     // one bound to the deleted cue stays cue-bound to none, so it acts on nothing.
     for (auto& route : routes())
-        if (route.BndCue >= 0)
-            route.BndCue = renumber (route.BndCue);
+        if (route.boundCue >= 0)
+            route.boundCue = renumber (route.boundCue);
 
     updateSize();
     changed();

@@ -238,11 +238,11 @@ TEST (TriggerThroughProcessBlock, ModRouteBendsTheCueWithTheTriggerKeysPressure)
     // A global pressure route onto pitch: full pressure bends the playing cue up.
     TriggerRig rig (false, { plainNote (64, 0.0, 4.0) });
     TriggerModRoute route;
-    route.Src = TriggerModRoute::kSrcPressure;
-    route.Tgt = TriggerModRoute::kTgtPitch;
-    route.Anchor = 0.0;
-    route.OutMin = 0.0;
-    route.OutMax = 2.0;
+    route.source = TriggerModRoute::kSrcPressure;
+    route.target = TriggerModRoute::kTgtPitch;
+    route.anchor = 0.0;
+    route.outMin = 0.0;
+    route.outMax = 2.0;
     rig.processor.triggerModRoutes.push_back (route);
     rig.addCue (60, 0.0, 4.0);
 
