@@ -136,8 +136,8 @@ TriggerModRoute legacySwitchRoute (int code, bool override)
     route.source = code;
     route.target = code;
     route.overrideMode = override;
-    route.addDefaultCurveIfEmpty();
-    return route;
+    return route;   // no curve: these routes pass their input straight through
+
 }
 
 //==================================================================================================

@@ -10,9 +10,14 @@ int ccEntry (const TriggerPlayback& playback, int cc) noexcept
     return playback.modCcValues[(size_t) std::clamp (cc, 0, 127)].load();
 }
 
+/** Truncated toward zero into 0..127. Clamped while still a double: a range typed as 1e12 must
+    not reach an int conversion, which would be undefined; NaN reads as 0. */
 int sevenBitOf (double value) noexcept
 {
-    return std::clamp ((int) value, 0, 127);   // truncation, as the forwarded value is a plain CC
+    if (! (value > 0.0))
+        return 0;
+
+    return value >= 127.0 ? 127 : (int) value;
 }
 } // namespace
 

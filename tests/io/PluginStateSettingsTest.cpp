@@ -240,6 +240,7 @@ TEST (PluginStateSettings, OlderRouteFormsLoad)
     EXPECT_EQ (switches[1].source, 3);
     EXPECT_FALSE (switches[1].overrideMode);
     EXPECT_TRUE (switches[1].enabled);
+    EXPECT_TRUE (switches[0].curve.empty()) << "the oldest form passes its input straight through";
 
     // The counted form wins over the older ones.
     EXPECT_EQ (routesOf ("<N triggerModRouteCount=\"0\" triggerModRoute0En=\"1\" triggerModPitch=\"1\"/>").size(), 0u);

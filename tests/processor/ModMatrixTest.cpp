@@ -17,6 +17,7 @@ TEST (ModMatrix, RouteMathsFromSourcesCurvesAndAnchors)
     const Case cases[] = {
         { "14-bit bend at top, defaults",      1, 1, 16383, false, false, 0.5, -12.0, 12.0, 12.0f },
         { "14-bit bend centre is near zero",   1, 1, 8192,  false, false, 0.5, -12.0, 12.0, (float) (24.0 * 8192 / 16383 - 12.0) },
+        { "14-bit bend at 0, defaults",        1, 1, 0,     false, false, 0.5, -12.0, 12.0, -12.0f },
         { "7-bit controller at 0",             5, 1, 0,     false, false, 0.5, -12.0, 12.0, -12.0f },
         { "7-bit at top, anchor 0",            2, 1, 127,   false, false, 0.0, 0.0, 2.0, 2.0f },
         { "override gives the output itself", 2, 1, 127,   true,  false, 0.5, 0.0, 2.0, 2.0f },
@@ -81,6 +82,20 @@ TEST (ModMatrix, PressureSlideVelocityTargetsAndControllerOutputs)
     EXPECT_EQ (engine.ccOutputs[0].controller, 11);
     EXPECT_EQ (engine.ccOutputs[0].value, 127);
     EXPECT_EQ (engine.ccOutputs[0].anchorValue, 63);
+
+    // A typed range far beyond MIDI is held to 0..127 before it becomes an integer.
+    routes.routes[1].outMax = 1.0e12;
+    routes.routes[1].outMin = -1.0e12;
+    ModMatrix::applyModRoutes (routes, playback, engine, true);
+    EXPECT_EQ (engine.ccOutputs[0].value, 127);
+    EXPECT_EQ (engine.ccOutputs[0].anchorValue, 0);
+
+    // An override pressure route at input 0 forces pressure 0.
+    playback.modPressure = 0;
+    routes.routes[0].outMax = 127.0;
+    ModMatrix::applyModRoutes (routes, playback, engine, true);
+    EXPECT_TRUE (engine.globalMods.pressureOverride);
+    EXPECT_FLOAT_EQ (engine.globalMods.pressureValue, 0.0f);
 
     ModMatrix::applyModRoutes (routes, playback, engine, false);   // outside trigger mode: neutral
     EXPECT_FALSE (engine.globalMods.pressureOverride);
