@@ -5,7 +5,8 @@
 # opened closed again by its own way out and compared with the first screenshot. The places come
 # from the editor's own layout (the test binary prints them as JSON). After the quit the saved
 # sketch must hold exactly the notes the table meant to make (its .notes file beside it; none
-# without one): no press went through a control to the notes.
+# without one): no press went through a control to the notes; and the trigger mod routes of its
+# .routes file, when it has one.
 #
 # Arguments: the app, the test binary, the test output folder, the table (controls.tsv when not
 # given). The folder receives the screenshots, controls.json, results.tsv, index.html (a
@@ -38,6 +39,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 table="${4:-$here/controls.tsv}"
 expected_notes="${table%.tsv}.notes"
 expected_takes="${table%.tsv}.takes"
+expected_routes="${table%.tsv}.routes"
 rm -rf "$out"
 mkdir -p "$out"
 . "$here/../app/standalone_e2e_lib.sh"
@@ -489,6 +491,11 @@ if [ -f "$expected_takes" ]; then
 else
     [ -f "$expected_notes" ] && export NV_E2E_EXPECTED_NOTES="$expected_notes"
     NV_E2E_SAVED_SETTINGS="$settings" "$tests" --gtest_filter='WalkedControls.LeftTheSketchWithTheWalksNotes' || status=1
+fi
+# A table of trigger mod routes says which routes the walk's presses must have left.
+if [ -f "$expected_routes" ]; then
+    NV_E2E_SAVED_SETTINGS="$settings" NV_E2E_EXPECTED_ROUTES="$expected_routes" \
+        "$tests" --gtest_filter='WalkedControls.LeftTheRoutesTheWalkMade' || status=1
 fi
 cat "$out/results.tsv"
 exit $status
