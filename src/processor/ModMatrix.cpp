@@ -1,5 +1,7 @@
 #include "processor/ModMatrix.h"
 
+#include "model/ClampToInt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,10 +16,7 @@ int ccEntry (const TriggerPlayback& playback, int cc) noexcept
     not reach an int conversion, which would be undefined; NaN reads as 0. */
 int sevenBitOf (double value) noexcept
 {
-    if (! (value > 0.0))
-        return 0;
-
-    return value >= 127.0 ? 127 : (int) value;
+    return clampToInt (value, 0, 127);
 }
 } // namespace
 
