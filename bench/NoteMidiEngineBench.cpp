@@ -106,8 +106,8 @@ void BM_NoteMidiEngineMpe14DenseNotes (benchmark::State& state)
         notes.push_back (denseNote (i + 1, 0.0, kLoopBeats, 48 + i * 3));
 
     NoteMidiEngine engine;
-    engine.forwardedCcs[0] = { true, 1, 70, false, 64 };
-    engine.forwardedCcCount = 1;
+    engine.ccOutputs[0] = { true, 1, 70, false, 64 };
+    engine.ccOutputCount = 1;
     renderLoop (state, engine, notes);
 }
 BENCHMARK (BM_NoteMidiEngineMpe14DenseNotes);

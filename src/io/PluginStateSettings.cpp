@@ -73,7 +73,7 @@ RouteKey routeKey (int index, const char* field)
 
 void readRouteCurve (pugi::xml_node root, int index, TriggerModRoute& route)
 {
-    route.Curve.clear();
+    route.curve.clear();
 
     if (const auto element = Codec::findChild (root, routeKey (index, kRouteCurveSuffix)))
     {
@@ -90,11 +90,11 @@ void readRouteCurve (pugi::xml_node root, int index, TriggerModRoute& route)
             point.handleOutX = Codec::readReal (pt, "hox", 0.0);
             point.handleOutY = Codec::readReal (pt, "hoy", 0.0);
             point.handlesBroken = Codec::readFlag (pt, "hb", false);
-            route.Curve.push_back (point);
+            route.curve.push_back (point);
         }
     }
 
-    TriggerModRoute::addDefaultCurveIfEmpty (route);
+    route.addDefaultCurveIfEmpty();
 }
 
 void writeRouteAttributes (PluginStateWriter& writer, const std::vector<TriggerModRoute>& routes)
@@ -104,17 +104,17 @@ void writeRouteAttributes (PluginStateWriter& writer, const std::vector<TriggerM
     for (int i = 0; i < (int) routes.size(); ++i)
     {
         const auto& route = routes[(size_t) i];
-        writer.setInt (routeKey (i, "Src"), route.Src);
-        writer.setInt (routeKey (i, "CC"), route.CC);
-        writer.setFlag (routeKey (i, "En"), route.En != 0);
-        writer.setInt (routeKey (i, "Tgt"), route.Tgt);
-        writer.setInt (routeKey (i, "TgtCC"), route.TgtCC);
-        writer.setFlag (routeKey (i, "Ovr"), route.Ovr);
-        writer.setReal (routeKey (i, "Anchor"), route.Anchor);
-        writer.setReal (routeKey (i, "OutMin"), route.OutMin);
-        writer.setReal (routeKey (i, "OutMax"), route.OutMax);
-        writer.setInt (routeKey (i, "Bind"), route.Bind);
-        writer.setInt (routeKey (i, "BndCue"), route.BndCue);
+        writer.setInt (routeKey (i, "Src"), route.source);
+        writer.setInt (routeKey (i, "CC"), route.sourceController);
+        writer.setFlag (routeKey (i, "En"), route.enabled);
+        writer.setInt (routeKey (i, "Tgt"), route.target);
+        writer.setInt (routeKey (i, "TgtCC"), route.targetController);
+        writer.setFlag (routeKey (i, "Ovr"), route.overrideMode);
+        writer.setReal (routeKey (i, "Anchor"), route.anchor);
+        writer.setReal (routeKey (i, "OutMin"), route.outMin);
+        writer.setReal (routeKey (i, "OutMax"), route.outMax);
+        writer.setInt (routeKey (i, "Bind"), route.binding);
+        writer.setInt (routeKey (i, "BndCue"), route.boundCue);
     }
 }
 
@@ -122,22 +122,22 @@ void writeRouteAttributes (PluginStateWriter& writer, const std::vector<TriggerM
 void readRouteTargetFields (pugi::xml_node root, int i, TriggerModRoute& route)
 {
     const TriggerModRoute defaults;
-    route.Tgt = Codec::readInt (root, routeKey (i, "Tgt"), defaults.Tgt);
-    route.TgtCC = Codec::readInt (root, routeKey (i, "TgtCC"), defaults.TgtCC);
-    route.Ovr = Codec::readFlag (root, routeKey (i, "Ovr"), defaults.Ovr);
-    route.Anchor = Codec::readReal (root, routeKey (i, "Anchor"), defaults.Anchor);
-    route.OutMin = Codec::readReal (root, routeKey (i, "OutMin"), defaults.OutMin);
-    route.OutMax = Codec::readReal (root, routeKey (i, "OutMax"), defaults.OutMax);
+    route.target = Codec::readInt (root, routeKey (i, "Tgt"), defaults.target);
+    route.targetController = Codec::readInt (root, routeKey (i, "TgtCC"), defaults.targetController);
+    route.overrideMode = Codec::readFlag (root, routeKey (i, "Ovr"), defaults.overrideMode);
+    route.anchor = Codec::readReal (root, routeKey (i, "Anchor"), defaults.anchor);
+    route.outMin = Codec::readReal (root, routeKey (i, "OutMin"), defaults.outMin);
+    route.outMax = Codec::readReal (root, routeKey (i, "OutMax"), defaults.outMax);
 }
 
 TriggerModRoute legacySwitchRoute (int code, bool override)
 {
     TriggerModRoute route;
-    route.Src = code;
-    route.Tgt = code;
-    route.Ovr = override;
-    TriggerModRoute::addDefaultCurveIfEmpty (route);
-    return route;
+    route.source = code;
+    route.target = code;
+    route.overrideMode = override;
+    return route;   // no curve: these routes pass their input straight through
+
 }
 
 //==================================================================================================
@@ -339,7 +339,7 @@ void PluginStateSettings::writeTriggerModRouteCurves (PluginStateWriter& writer,
 
     for (int i = 0; i < (int) routes.size(); ++i)
     {
-        const auto& curve = routes[(size_t) i].Curve;
+        const auto& curve = routes[(size_t) i].curve;
 
         if (curve.size() <= 1)
             continue;
@@ -375,12 +375,12 @@ std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (pugi::xm
         for (int i = 0; i < count; ++i)
         {
             TriggerModRoute route;
-            route.Src = Codec::readInt (root, routeKey (i, "Src"), defaults.Src);
-            route.CC = Codec::readInt (root, routeKey (i, "CC"), defaults.CC);
-            route.En = Codec::readFlag (root, routeKey (i, "En"), true) ? 1 : 0;
+            route.source = Codec::readInt (root, routeKey (i, "Src"), defaults.source);
+            route.sourceController = Codec::readInt (root, routeKey (i, "CC"), defaults.sourceController);
+            route.enabled = Codec::readFlag (root, routeKey (i, "En"), true);
             readRouteTargetFields (root, i, route);
-            route.Bind = Codec::readInt (root, routeKey (i, "Bind"), defaults.Bind);
-            route.BndCue = Codec::readInt (root, routeKey (i, "BndCue"), defaults.BndCue);
+            route.binding = Codec::readInt (root, routeKey (i, "Bind"), defaults.binding);
+            route.boundCue = Codec::readInt (root, routeKey (i, "BndCue"), defaults.boundCue);
             readRouteCurve (root, i, route);
             routes.push_back (std::move (route));
         }
@@ -393,8 +393,8 @@ std::vector<TriggerModRoute> PluginStateSettings::readTriggerModRoutes (pugi::xm
                 continue;
 
             TriggerModRoute route;
-            route.Src = i + 1;
-            route.En = 1;
+            route.source = i + 1;
+            route.enabled = true;
             readRouteTargetFields (root, i, route);
             readRouteCurve (root, i, route);
             routes.push_back (std::move (route));

@@ -1,5 +1,6 @@
 #include "live/MidiTriggerDialog.h"
 
+#include "live/ModCurveEditor.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
 
@@ -69,6 +70,10 @@ bool MidiTriggerDialog::takeMissedStateLoad()
         return false;
 
     copyFromProcessor();
+    // The loaded routes replaced the ones an open curve editor or a learn named.
+    closeCurveEditor();
+    learningRoute = -1;
+    anchorDragRoute = -1;
     updateSize();
     repaint();
     return true;
@@ -82,6 +87,11 @@ std::vector<TriggerModRoute>& MidiTriggerDialog::routes() noexcept
 bool MidiTriggerDialog::isMatrixOpen() const noexcept
 {
     return processor != nullptr && processor->modMatrixOpen.load();
+}
+
+void MidiTriggerDialog::resized()
+{
+    laidOut = false;
 }
 
 void MidiTriggerDialog::updateSize()
@@ -122,6 +132,7 @@ const MidiTriggerDialogLayout::Layout& MidiTriggerDialog::getLayout()
         zones = Zones::layout ((float) getWidth(), (float) getHeight(), cues, (int) routes().size(), isMatrixOpen(),
                                dialogScale(), cueScroll);
         laidOut = true;
+        routesLaidOut = false;
     }
 
     return zones;
@@ -188,8 +199,8 @@ void MidiTriggerDialog::deleteCue (int k)
     // A route bound to a cue must keep following that cue, not whichever slides into its place;
     // one bound to the deleted cue stays cue-bound to none, so it acts on nothing.
     for (auto& route : routes())
-        if (route.BndCue >= 0)
-            route.BndCue = renumber (route.BndCue);
+        if (route.boundCue >= 0)
+            route.boundCue = renumber (route.boundCue);
 
     updateSize();
     changed();
@@ -215,10 +226,10 @@ void MidiTriggerDialog::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    pressAt (e.position, e.mods.isPopupMenu());
+    pressAt (e.position, e.mods.isPopupMenu(), e.mods.isShiftDown());
 }
 
-void MidiTriggerDialog::pressAt (juce::Point<float> p, bool rightButton)
+void MidiTriggerDialog::pressAt (juce::Point<float> p, bool rightButton, bool shiftDown)
 {
     const auto& l = getLayout();
 
@@ -270,6 +281,9 @@ void MidiTriggerDialog::pressAt (juce::Point<float> p, bool rightButton)
 
         return;
     }
+
+    if (pressRoutes (p, shiftDown))
+        return;
 
     if (l.addTrigger.contains (p) && l.cueList.contains (p))
     {
@@ -350,6 +364,12 @@ void MidiTriggerDialog::pressAt (juce::Point<float> p, bool rightButton)
 
 void MidiTriggerDialog::mouseDrag (const juce::MouseEvent& e)
 {
+    if (anchorDragRoute >= 0)
+    {
+        setRouteAnchorAt (anchorDragRoute, e.position.x, e.mods.isShiftDown());
+        return;
+    }
+
     if (! dragging)
         return;
 
@@ -362,6 +382,7 @@ void MidiTriggerDialog::mouseDrag (const juce::MouseEvent& e)
 void MidiTriggerDialog::mouseUp (const juce::MouseEvent& e)
 {
     dragging = false;
+    anchorDragRoute = -1;
     setMouseCursor (showsPointingHandAt (e.position) ? juce::MouseCursor::PointingHandCursor
                                                      : juce::MouseCursor::NormalCursor);
 }
@@ -410,6 +431,19 @@ void MidiTriggerDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::M
         cueScroll = std::max (0.0f, cueScroll - wheel.deltaY * kWheelPixels * l.scale);
         laidOut = false;
         repaint();
+        return;
+    }
+
+    if (isMatrixOpen() && e.position.y > l.matrixHeader.getBottom())
+    {
+        const float scrolled = Zones::scrolledRoutes (routeScroll, wheel.deltaY, (int) routes().size(), l.scale);
+
+        if (scrolled != routeScroll)
+        {
+            routeScroll = scrolled;
+            routesLaidOut = false;
+            repaint();
+        }
     }
 }
 
@@ -440,6 +474,7 @@ void MidiTriggerDialog::timerCallback()
         return;
 
     barOffset = (processor->loopStartBar.load() - 1.0) * beatsPerBar();
+    takeLearnedRouteSource();
 
     if (learningCue >= 0 && processor->triggerLearnCue.load() < 0)
     {

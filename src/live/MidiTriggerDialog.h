@@ -16,6 +16,7 @@
 #include <vector>
 
 class NorvalentoAudioProcessor;
+class ModCurveEditor;
 
 /** The "MIDI Trigger Setup" panel: the musician lists, adds, learns and shapes trigger cues (and,
     below them, the mod matrix) over the roll, docked at its right edge or in a window of its own.
@@ -111,7 +112,50 @@ public:
     static juce::String promptTitle (Prompt prompt);
 
     //==============================================================================================
+    // Mod matrix. Route edits change the route list in place and end with onChange, which commits
+    // them for the audio thread.
+    /** Vertical scroll of the route rows in pixels. */
+    float routeScroll = 0.0f;
+    /** The route whose source the next learned gesture replaces; -1 none (a learned gesture then
+        appends a route). */
+    int learningRoute = -1;
+    int anchorDragRoute = -1;
+
+    /** The route rows of the last paint (laid out afresh before the first). */
+    const MidiTriggerDialogLayout::RouteLayout& getRouteLayout();
+
+    enum class RouteMenu { source, target };
+    /** The source menu (learn, binding, sources) or the target menu of a route. */
+    juce::PopupMenu buildRouteMenu (RouteMenu menu, int routeIndex);
+    /** A chosen item's id; an index no longer in the list, id 0 and unknown ids change nothing. */
+    void handleRouteMenuResult (RouteMenu menu, int routeIndex, int id);
+    void showRouteSourceMenu (int routeIndex);
+
+    void addRoute();
+    /** Removes a route; an open curve editor on it or on a later route closes (its edits kept),
+        and the learning route follows the list. */
+    void removeRoute (int routeIndex);
+    /** Anchor = the position across the slider, Shift snapping to 0, 0.5 or 1. */
+    void setRouteAnchorAt (int routeIndex, float x, bool shift);
+
+    /** Opens the curve editor on a route of the list, replacing any open one. */
+    void openRouteCurveEditor (std::vector<TriggerModRoute>& routeList, int routeIndex);
+    ModCurveEditor* getCurveEditor() const noexcept { return curveEditor.get(); }
+    /** The route the open curve editor edits, -1 without one. */
+    int getCurveEditorRoute() const noexcept { return curveEditor != nullptr ? curveEditorRoute : -1; }
+    void closeCurveEditor();
+
+    /** The route's current input, 0..1, from the processor's latest gesture values (whatever the
+        binding); 0 without a processor or for an index out of range. */
+    double getRouteInputValue (int routeIndex) const;
+
+    /** The timer's pickup of a learned source: sets the learning route's source, or appends a
+        route when it is gone. Returns true when a route changed. */
+    bool takeLearnedRouteSource();
+
+    //==============================================================================================
     void paint (juce::Graphics&) override;
+    void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -122,8 +166,8 @@ public:
     juce::String getTooltip() override;
     void timerCallback() override;
 
-    /** The press handler's decisions, at a point and with the right button or not. */
-    void pressAt (juce::Point<float> position, bool rightButton);
+    /** The press handler's decisions, at a point, with the right button or not and Shift or not. */
+    void pressAt (juce::Point<float> position, bool rightButton, bool shiftDown = false);
     juce::String tooltipAt (juce::Point<float> position);
     bool showsPointingHandAt (juce::Point<float> position);
 
@@ -135,6 +179,9 @@ private:
     void showMenu (Menu menu, int cueIndex);
     void paintRow (juce::Graphics& g, int index, bool playing, juce::Point<float> mouse, juce::Colour accent);
     void paintChrome (juce::Graphics& g);
+    void paintRoutes (juce::Graphics& g, juce::Point<float> mouse, juce::Colour accent);
+    /** The press handling of the open matrix; true when the press was its. */
+    bool pressRoutes (juce::Point<float> position, bool shift);
     /** 4 / the time signature's denominator: the length of one counted beat in quarter notes. */
     double unitBeats() const;
     /** Where a held loop of the cue ends: its end, else where the notes after its start end,
@@ -153,12 +200,21 @@ private:
     /** The background and the matrix panel at the current size, in physical pixels. */
     juce::Image chrome;
     float chromeMatrix = 0.0f;
+    MidiTriggerDialogLayout::RouteLayout routeZones;
+    bool routesLaidOut = false;
+    std::unique_ptr<ModCurveEditor> curveEditor;
+    std::vector<TriggerModRoute>* curveEditorRoutes = nullptr;
+    int curveEditorRoute = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiTriggerDialog)
 };
 
 /** The dialog's width: 492 px times the UI scale, truncated. */
 int getMidiTriggerDialogWidth();
+
+/** What a matrix row shows for a route's source: a diamond for a follow (black) or cue-bound
+    (white) binding, then the source's name. */
+juce::String getRouteSourceLabel (const TriggerModRoute& route);
 
 /** An on/off box: "Loop While Held" and each half of the MONO/POLY switch. */
 void drawToggleBox (juce::Graphics& g, juce::Rectangle<float> area, bool on, bool hover, juce::Colour accent);

@@ -95,6 +95,62 @@ Layout layout (float w, float h, const std::vector<TriggerCue>& cues, int routes
     return l;
 }
 
+RouteLayout routeLayout (float w, float h, float matrix, const std::vector<TriggerModRoute>& routes, float s,
+                         float routeScroll)
+{
+    RouteLayout l;
+    const int n = (int) routes.size();
+    const float top = h - matrix * s - 18.0f * s;
+    const float visible = std::min (kMaxRouteRows, (float) n * kRouteRow) * s;
+    l.addRoute = { kEdge * s, top + 20.0f * s, kAddRouteWidth * s, 18.0f * s };
+    l.list = { kEdge * s, top + 42.0f * s, w - 2.0f * kEdge * s, visible };
+    l.content = (float) n * kRouteRow * s;
+    l.scroll = l.content > visible ? juce::jlimit (0.0f, l.content - visible, routeScroll) : 0.0f;
+    l.rows.resize ((size_t) n);
+
+    const float anchorRoom = (w - kEdge * s) - kAnchorLeft * s - 24.0f * s;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float y = l.list.getY() + kRouteRow * s * (float) i - l.scroll;
+
+        if (y + kRouteRow * s < l.list.getY() || y > l.list.getBottom())
+            continue;
+
+        auto& row = l.rows[(size_t) i];
+        row.row = { kEdge * s, y, w - 2.0f * kEdge * s, kRouteRow * s };
+        row.source = { kEdge * s, y + 3.0f * s, kSourceCellWidth * s, 28.0f * s };
+        row.arrow = { 182.0f * s, y, 20.0f * s, kRouteRow * s };
+        row.target = { 202.0f * s, y + 3.0f * s, kTargetCellWidth * s, 28.0f * s };
+        row.curve = { 298.0f * s, y + 4.0f * s, kCurveCellWidth * s, 26.0f * s };
+        row.overrideSwitch = { 342.0f * s, y + 5.0f * s, 2.0f * kSwitchHalfWidth * s, 24.0f * s };
+        row.remove = { w - 34.0f * s, y + 4.0f * s, 20.0f * s, 26.0f * s };
+
+        if (! routes[(size_t) i].overrideMode && anchorRoom > kAnchorMinRoom * s)
+            row.anchor = { kAnchorLeft * s, y + 5.0f * s, std::min (kAnchorWidth * s, anchorRoom), 24.0f * s };
+    }
+
+    if (l.content > visible && visible > 0.0f)
+    {
+        const float thumbHeight = visible / l.content * visible;
+        l.thumb = { w - (kEdge + 3.0f) * s, l.list.getY() + l.scroll / (l.content - visible) * (visible - thumbHeight),
+                    3.0f * s, thumbHeight };
+    }
+
+    return l;
+}
+
+float scrolledRoutes (float routeScroll, float wheelDeltaY, int routes, float s) noexcept
+{
+    const float content = (float) std::max (0, routes) * kRouteRow * s;
+    const float room = kMaxRouteRows * s;
+
+    if (content <= room)
+        return routeScroll;
+
+    return juce::jlimit (0.0f, content - room, routeScroll - wheelDeltaY * kRouteWheelPixels * s);
+}
+
 juce::String formatBarBeat (double beat, double barOffset, int numerator, int denominator)
 {
     const int den = denominator > 0 ? denominator : 4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "live/TriggerCue.h"
+#include "live/TriggerModRoute.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -66,6 +67,44 @@ struct Layout
     /** The fade at the list's bottom shows while more rows lie below. */
     bool showsScrollHint() const noexcept { return maxScroll > 0.0f && cueScroll < maxScroll - 1.0f; }
 };
+
+/** One mod route row's hit rectangles. A row scrolled out of view has them all empty, so it cannot
+    be clicked; so has the anchor slider of a route in override mode, or of a row without room. */
+struct RouteRow
+{
+    Rect row, source, arrow, target, curve, overrideSwitch, anchor, remove;
+
+    Rect overrideHalf() const noexcept { return overrideSwitch.withWidth (overrideSwitch.getWidth() / 2.0f); }
+    Rect addHalf() const noexcept { return overrideSwitch.withTrimmedLeft (overrideSwitch.getWidth() / 2.0f); }
+};
+
+/** "+ Add Route" and the route list below the matrix header. */
+struct RouteLayout
+{
+    Rect addRoute, list, thumb; // thumb is empty while every row fits
+    float content = 0.0f;
+    /** The scroll the rows are drawn with: the asked one clamped to what the content allows. */
+    float scroll = 0.0f;
+    std::vector<RouteRow> rows;
+};
+
+constexpr float kAddRouteWidth = 80.0f;
+constexpr float kSourceCellWidth = 168.0f;
+constexpr float kTargetCellWidth = 90.0f;
+constexpr float kCurveCellWidth = 38.0f;
+constexpr float kSwitchHalfWidth = 42.0f;
+constexpr float kAnchorLeft = 432.0f;
+constexpr float kAnchorWidth = 52.0f;
+/** Below this much room the anchor slider is left out. */
+constexpr float kAnchorMinRoom = 24.0f;
+constexpr float kRouteWheelPixels = 60.0f;
+
+/** The route rows of an open matrix of the given nominal height M in a dialog of w x h pixels. */
+RouteLayout routeLayout (float width, float height, float matrix, const std::vector<TriggerModRoute>& routes,
+                         float scale, float routeScroll);
+
+/** The route scroll after a wheel move of deltaY: unchanged while the rows fit in 130 x s. */
+float scrolledRoutes (float routeScroll, float wheelDeltaY, int routes, float scale) noexcept;
 
 Layout layout (float width, float height, const std::vector<TriggerCue>& cues, int routes, bool matrixOpen,
                float scale, float cueScroll);

@@ -3,6 +3,7 @@
 
 #include "live/MidiTriggerDialog.h"
 
+#include "model/CurveEval.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/ThemeStore.h"
@@ -133,6 +134,7 @@ void MidiTriggerDialog::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     zones = Zones::layout (w, h, cues, (int) routes().size(), isMatrixOpen(), Settings::get().getUiScale(), cueScroll);
     laidOut = true;
+    routesLaidOut = false;
     cueScroll = zones.cueScroll;
     const auto& l = zones;
     const float s = l.scale;
@@ -222,6 +224,10 @@ void MidiTriggerDialog::paint (juce::Graphics& g)
         drawTextIn (g, "All Triggers", { w - 94.0f * s, l.matrixHeader.getY(), 80.0f * s, 16.0f * s }, false, 9.0f,
                     kQuietCaption, Justification::centredRight);
     }
+
+    // 13. Route rows.
+    if (isMatrixOpen())
+        paintRoutes (g, mouse, accent);
 
     // 14. Footer.
     drawTextIn (g, "Note-On = Start  |  Note-Off = Stop  |  Drag markers to set range", l.footer, false, 9.0f, kDimButton);
@@ -374,6 +380,193 @@ void MidiTriggerDialog::paintRow (juce::Graphics& g, int i, bool playing, juce::
 
     drawField (g, row.sync, cue.sync > 0 ? std::optional<Colour> (fieldOutline) : std::nullopt);
     drawTextIn (g, MidiTriggerDialogLayout::syncLabel (cue.sync), row.sync, false, 11.0f, cue.sync > 0 ? kFieldText : kLabel);
+}
+
+//==================================================================================================
+namespace
+{
+const Colour kRouteCell { 0xFF141A26 };
+const Colour kRouteCellHot { 0xFF1E293B };
+const Colour kRouteCellOutline { 0xFF33405A };
+const Colour kDisabledRoute { 0xFF64748B };
+const Colour kRouteArrow { 0xFF475569 };
+const Colour kCurveCell { 0xFF0A0E16 };
+const Colour kCurveCellHot { 0xFF1A2030 };
+const Colour kCurveCellOutline { 0xFF334155 };
+const Colour kSwitchOff { 0xFF0E1220 };
+const Colour kRouteGreen { 0xFF22C55E };
+const Colour kRemoveHot { 0xFFEF4444 };
+const juce::String kDownTriangle = juce::String::charToString ((juce::juce_wchar) 0x25BE);
+const juce::String kRightArrow = juce::String::charToString ((juce::juce_wchar) 0x2192);
+
+juce::String targetText (const TriggerModRoute& route)
+{
+    switch (route.target)
+    {
+        case TriggerModRoute::kTgtNone:       return "None";
+        case TriggerModRoute::kTgtPitch:      return "Pitch";
+        case TriggerModRoute::kTgtPressure:   return "Pressure";
+        case TriggerModRoute::kTgtSlide:      return "Slide";
+        case TriggerModRoute::kTgtController: return "CC" + juce::String (route.targetController);
+        case TriggerModRoute::kTgtVelocity:   return "Velocity";
+        default:                              return "None";
+    }
+}
+
+void fillCell (juce::Graphics& g, juce::Rectangle<float> cell, bool hot, Colour accent)
+{
+    g.setColour (hot ? kRouteCellHot : kRouteCell);
+    g.fillRoundedRectangle (cell, 4.0f);
+    g.setColour (hot ? accent.withAlpha (0.45f) : kRouteCellOutline);
+    g.drawRoundedRectangle (cell, 4.0f, hot ? 1.0f : 0.7f);
+}
+
+/** A half of the override switch: rounded on its outer side only. */
+void fillHalf (juce::Graphics& g, juce::Rectangle<float> half, bool left, Colour fill, Colour outline, float lineWidth)
+{
+    juce::Path path;
+    path.addRoundedRectangle (half.getX(), half.getY(), half.getWidth(), half.getHeight(), 4.0f, 4.0f, left, ! left, left, ! left);
+    g.setColour (fill);
+    g.fillPath (path);
+    g.setColour (outline);
+    g.strokePath (path, juce::PathStrokeType (lineWidth));
+}
+} // namespace
+
+void MidiTriggerDialog::paintRoutes (juce::Graphics& g, juce::Point<float> mouse, juce::Colour accent)
+{
+    const auto& rl = getRouteLayout();
+    const float s = zones.scale;
+    auto& list = routes();
+    const bool full = (int) list.size() >= TriggerModRoute::kMaxRoutes;
+
+    // "+ Add Route".
+    {
+        const auto b = rl.addRoute;
+        const bool hot = ! full && b.contains (mouse);
+        g.setColour (full ? Colour (0xFF0A0D14) : (hot ? Colour (0xFF1A2334) : Colour (0xFF141A26)));
+        g.fillRoundedRectangle (b, 4.0f);
+        g.setColour (hot ? accent.withAlpha (0.55f) : (full ? Colour (0xFF1E293B) : Colour (0xFF33405A)));
+        g.drawRoundedRectangle (b, 4.0f, hot ? 1.0f : 0.7f);
+        drawTextIn (g, "+ Add Route", b, true, 9.0f, hot ? accent : (full ? Colour (0xFF334155) : kLabel));
+    }
+
+    {
+        juce::Graphics::ScopedSaveState clip (g);
+        g.reduceClipRegion (rl.list.toNearestInt());
+
+        for (int i = 0; i < (int) rl.rows.size() && i < (int) list.size(); ++i)
+        {
+            const auto& row = rl.rows[(size_t) i];
+
+            if (row.row.isEmpty())
+                continue;
+
+            auto& route = list[(size_t) i];
+            route.addDefaultCurveIfEmpty();
+            const bool on = route.enabled;
+
+            // Source, arrow and target.
+            fillCell (g, row.source, row.source.contains (mouse), accent);
+            drawTextIn (g, getRouteSourceLabel (route) + "  " + kDownTriangle, row.source.withTrimmedLeft (8.0f * s).withTrimmedRight (8.0f * s),
+                        false, 11.0f, on ? juce::Colours::white : kDisabledRoute, Justification::centredLeft);
+            drawTextIn (g, kRightArrow, row.arrow, false, 13.0f, kRouteArrow);
+            fillCell (g, row.target, row.target.contains (mouse), accent);
+            drawTextIn (g, targetText (route) + " " + kDownTriangle, row.target.withTrimmedLeft (6.0f * s).withTrimmedRight (6.0f * s),
+                        false, 11.0f, on ? accent : kDisabledRoute);
+
+            // Curve thumbnail with the live input on it.
+            const auto c = row.curve;
+            const bool curveHot = c.contains (mouse);
+            g.setColour (curveHot ? kCurveCellHot : kCurveCell);
+            g.fillRoundedRectangle (c, 3.0f);
+            g.setColour (kCurveCellOutline);
+            g.drawRoundedRectangle (c, 3.0f, 0.6f);
+
+            const auto yAt = [&route, &c, s] (double x)
+            {
+                const double v = juce::jlimit (0.0, 1.0, evaluatePitchPointCurve (route.curve, x));
+                return c.getY() + 26.0f * s - 2.0f * s - 22.0f * s * (float) v;
+            };
+
+            if (route.curve.size() >= 2)
+            {
+                const int n = (int) (Zones::kCurveCellWidth * s);
+                juce::Path path;
+
+                for (int k = 0; k < n; ++k)
+                {
+                    const float x = c.getX() + (float) k;
+                    const float y = yAt (n > 1 ? (double) k / (n - 1) : 0.0);
+                    k == 0 ? path.startNewSubPath (x, y) : path.lineTo (x, y);
+                }
+
+                g.setColour (on ? juce::Colours::white : kDisabledRoute);
+                g.strokePath (path, juce::PathStrokeType (1.4f));
+            }
+
+            if (on)
+            {
+                const double input = getRouteInputValue (i);
+                const float x = c.getX() + (Zones::kCurveCellWidth * s - 1.0f) * (float) input;
+                const float y = route.curve.size() >= 2 ? yAt (input) : c.getY() + 24.0f * s - 22.0f * s * (float) juce::jlimit (0.0, 1.0, input);
+                g.setColour (kRouteGreen);
+                g.fillEllipse (juce::Rectangle<float> (6.0f * s, 6.0f * s).withCentre ({ x, y }));
+            }
+
+            // Override switch.
+            const auto ovr = row.overrideHalf(), add = row.addHalf();
+            const auto quiet = [] (juce::Graphics& gr, juce::Rectangle<float> half, bool left)
+            {
+                fillHalf (gr, half, left, kSwitchOff, kCurveCellOutline, 0.6f);
+            };
+
+            if (route.overrideMode)
+            {
+                fillHalf (g, ovr, true, accent.withAlpha (0.25f), accent.withAlpha (0.5f), 0.6f);
+                quiet (g, add, false);
+            }
+            else
+            {
+                quiet (g, ovr, true);
+                fillHalf (g, add, false, kRouteGreen.withAlpha (0.25f), kRouteGreen.withAlpha (0.5f), 0.6f);
+            }
+
+            drawTextIn (g, "Ovr", ovr, true, 9.0f, route.overrideMode ? accent : kDisabledRoute);
+            drawTextIn (g, "Add", add, true, 9.0f, route.overrideMode ? kDisabledRoute : kRouteGreen);
+            g.setColour (juce::Colours::black.withAlpha (0.4f));
+            g.fillRect ((float) (int) (384.0f * s), row.overrideSwitch.getY() + 2.0f, 1.0f, row.overrideSwitch.getHeight() - 4.0f);
+
+            // Anchor slider.
+            if (! row.anchor.isEmpty())
+            {
+                const auto a = row.anchor;
+                const float trackY = a.getY() + 12.0f * s - 2.5f * s;
+                const juce::Rectangle<float> track (a.getX(), trackY, a.getWidth(), 5.0f * s);
+                const float anchor = (float) juce::jlimit (0.0, 1.0, route.anchor);
+                g.setColour (kCurveCellHot);
+                g.fillRoundedRectangle (track, 2.5f);
+                g.setColour (kRouteGreen.withAlpha (0.3f));
+                g.fillRoundedRectangle (track.withWidth (track.getWidth() * anchor), 2.5f);
+                g.setColour (kCurveCellOutline);
+
+                for (const float f : { 0.0f, 0.5f, 1.0f })
+                    g.fillRect (a.getX() + a.getWidth() * f, trackY - 1.0f, 1.0f, track.getHeight() + 2.0f);
+
+                g.setColour (kRouteGreen);
+                g.fillEllipse (a.getX() + anchor * a.getWidth() - 3.0f * s, trackY - 2.0f * s, 6.0f * s, 9.0f * s);
+            }
+
+            // Remove.
+            drawTextIn (g, kCross, row.remove, true, 12.0f, row.remove.contains (mouse) ? kRemoveHot : kRouteArrow);
+        }
+    }
+
+    if (! rl.thumb.isEmpty())
+    {
+        g.setColour (kRouteArrow.withAlpha (0.5f));
+        g.fillRoundedRectangle (rl.thumb, 1.5f);
+    }
 }
 
 //==================================================================================================

@@ -11,49 +11,75 @@ double TriggerModRoute::normalisedInput (int raw) const noexcept
 
 double TriggerModRoute::shaped (double x) const noexcept
 {
-    if (Curve.size() < 2)
+    if (curve.size() < 2)
         return x;
 
-    return std::clamp (evalCurveBezierRaw (Curve, x), 0.0, 1.0);
+    return std::clamp (evaluatePitchPointCurve (curve, x), 0.0, 1.0);
 }
 
-void TriggerModRoute::apply (const TriggerModRoute& route, int raw, NoteMidiEngine::ExpressionMod& mod) noexcept
+void TriggerModRoute::resetOutputRange() noexcept
 {
-    const double out = route.outputAt (route.shaped (route.normalisedInput (raw)));
-    const double anchorOut = route.outputAt (route.shaped (route.Anchor));
-    const auto delta = (float) (out - anchorOut);
-
-    switch (route.Tgt)
+    switch (target)
     {
         case kTgtPitch:
-            mod.pitchOffset = route.Ovr ? (float) out : mod.pitchOffset + delta;
+            outMin = -12.0;
+            outMax = 12.0;
             break;
 
         case kTgtPressure:
-            if (route.Ovr) { mod.pressureOverride = true; mod.pressureValue = (float) out; }
-            else           { mod.pressureOffset += delta; }
-            break;
-
         case kTgtSlide:
-            if (route.Ovr) { mod.slideOverride = true; mod.slideValue = (float) out; }
-            else           { mod.slideOffset += delta; }
-            break;
-
+        case kTgtController:
         case kTgtVelocity:
-            if (route.Ovr) { mod.velocityOverride = true; mod.velocityValue = (float) out; }
-            else           { mod.velocityOffset += delta; }
+            outMin = 0.0;
+            outMax = 127.0;
             break;
 
         default:
+            outMin = 0.0;
+            outMax = 1.0;
             break;
     }
 }
 
-void TriggerModRoute::addDefaultCurveIfEmpty (TriggerModRoute& route)
+void TriggerModRoute::apply (int raw, NoteMidiEngine::ModAccumulator& mod) const noexcept
 {
-    if (! route.Curve.empty())
-        return;
+    const double out = outputAt (shaped (normalisedInput (raw)));
+    const double anchorOut = outputAt (shaped (anchor));
+    const auto delta = (float) (out - anchorOut);
 
-    route.Curve.emplace_back (0.0, 0.0);
-    route.Curve.emplace_back (1.0, 1.0);
+    switch (target)
+    {
+        case kTgtPitch:
+            mod.pitchOffset = overrideMode ? (float) out : mod.pitchOffset + delta;
+            break;
+
+        case kTgtPressure:
+            if (overrideMode) { mod.pressureOverride = true; mod.pressureValue = (float) out; }
+            else              { mod.pressureOffset += delta; }
+            break;
+
+        case kTgtSlide:
+            if (overrideMode) { mod.slideOverride = true; mod.slideValue = (float) out; }
+            else              { mod.slideOffset += delta; }
+            break;
+
+        case kTgtVelocity:
+            if (overrideMode) { mod.velocityOverride = true; mod.velocityValue = (float) out; }
+            else              { mod.velocityOffset += delta; }
+            break;
+
+        default:
+            break;   // controller outputs are collected by the matrix, per block
+    }
+}
+
+CurvePointList TriggerModRoute::identityCurve()
+{
+    return { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) };
+}
+
+void TriggerModRoute::addDefaultCurveIfEmpty()
+{
+    if (curve.empty())
+        curve = identityCurve();
 }

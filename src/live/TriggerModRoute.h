@@ -5,10 +5,12 @@
 
 #include <juce_core/juce_core.h>
 
-/** One route of the trigger mod matrix: a MIDI source shaped by a curve onto a target. */
+/** One route of the trigger mod matrix: a live gesture shaped by a transfer curve onto an
+    expression of the triggered notes or onto an outgoing controller. */
 struct TriggerModRoute
 {
-    // Source kinds (Src).
+    // Source codes.
+    static constexpr int kSrcNone = 0;
     static constexpr int kSrcNoteBend = 1;
     static constexpr int kSrcPressure = 2;
     static constexpr int kSrcSlide = 3;
@@ -16,7 +18,7 @@ struct TriggerModRoute
     static constexpr int kSrcController = 5;
     static constexpr int kSrcVelocity = 6;
 
-    // Target kinds (Tgt).
+    // Target codes.
     static constexpr int kTgtNone = 0;
     static constexpr int kTgtPitch = 1;
     static constexpr int kTgtPressure = 2;
@@ -24,42 +26,53 @@ struct TriggerModRoute
     static constexpr int kTgtController = 4;
     static constexpr int kTgtVelocity = 5;
 
-    // Scopes (Bind).
+    // Binding codes.
     static constexpr int kBindGlobal = 0;
     static constexpr int kBindCue = 1;
     static constexpr int kBindFollowTrigger = 2;
 
-    int En = 1;
-    int Src = 0;
-    int CC = 1;
-    int Tgt = 0;
-    int TgtCC = 1;
-    bool Ovr = false;
-    double Anchor = 0.5;
-    int Bind = 0;
-    int BndCue = -1;
-    CurvePointList Curve;
-    double OutMin = -12.0;
-    double OutMax = 12.0;
-    juce::String name;
+    static constexpr int kMaxRoutes = 16;
+
+    bool enabled = true;
+    int source = kSrcNone;
+    int sourceController = 1;
+    int target = kTgtNone;
+    int targetController = 1;
+    bool overrideMode = false;
+    double anchor = 0.5;
+    int binding = kBindGlobal;
+    int boundCue = -1;
+    CurvePointList curve;
+    double outMin = -12.0;
+    double outMax = 12.0;
+    /** Carried and copied with the route; not saved. */
+    juce::String label;
+
+    TriggerModRoute() = default;
 
     /** Pitch bends are 14-bit, every other source 7-bit. */
-    bool isFourteenBitSource() const noexcept { return Src == kSrcNoteBend || Src == kSrcPitchWheel; }
+    bool isFourteenBitSource() const noexcept { return source == kSrcNoteBend || source == kSrcPitchWheel; }
 
-    /** A raw source value as 0..1. */
+    /** A raw source value as 0..1 (not clamped: out-of-range values pass as they are). */
     double normalisedInput (int raw) const noexcept;
 
-    /** The transfer curve at x (0..1), clamped to 0..1; x itself without a usable curve. */
+    /** The transfer curve at x, clamped to 0..1; x itself (unclamped) without a usable curve. */
     double shaped (double x) const noexcept;
 
-    /** OutMin..OutMax at a shaped 0..1 value. */
-    double outputAt (double shapedValue) const noexcept { return OutMin + (OutMax - OutMin) * shapedValue; }
+    /** outMin..outMax at a shaped 0..1 value. */
+    double outputAt (double shapedValue) const noexcept { return outMin + (outMax - outMin) * shapedValue; }
 
-    /** Writes the route's effect for a raw source value into one modulation record: the output
-        replaces the target with Ovr, else the difference to the anchor's output is added.
+    /** The output range a newly chosen target starts with: semitones for pitch, a MIDI value
+        for the others, 0..1 for an unknown code. */
+    void resetOutputRange() noexcept;
+
+    /** Writes the route's effect for a raw source value into one accumulator: the output
+        replaces the target with overrideMode, else the difference to the anchor's output is added.
         audio thread: no allocation, no waiting */
-    static void apply (const TriggerModRoute& route, int raw, NoteMidiEngine::ExpressionMod& mod) noexcept;
+    void apply (int raw, NoteMidiEngine::ModAccumulator& mod) const noexcept;
 
-    /** A route read without a curve gets the identity curve (0, 0) - (1, 1). */
-    static void addDefaultCurveIfEmpty (TriggerModRoute& route);
+    /** A route without a curve gets the identity curve (0, 0) - (1, 1). */
+    void addDefaultCurveIfEmpty();
+
+    static CurvePointList identityCurve();
 };

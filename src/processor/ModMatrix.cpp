@@ -1,5 +1,7 @@
 #include "processor/ModMatrix.h"
 
+#include "model/ClampToInt.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,22 +12,24 @@ int ccEntry (const TriggerPlayback& playback, int cc) noexcept
     return playback.modCcValues[(size_t) std::clamp (cc, 0, 127)].load();
 }
 
+/** Truncated toward zero into 0..127. Clamped while still a double: a range typed as 1e12 must
+    not reach an int conversion, which would be undefined; NaN reads as 0. */
 int sevenBitOf (double value) noexcept
 {
-    return std::clamp ((int) value, 0, 127);   // truncation, as the forwarded value is a plain CC
+    return clampToInt (value, 0, 127);
 }
 } // namespace
 
 int ModMatrix::getModRouteSourceValue (const TriggerModRoute& route, const TriggerPlayback::TriggerVoice& voice,
                                        const TriggerPlayback& playback) noexcept
 {
-    switch (route.Src)
+    switch (route.source)
     {
         case TriggerModRoute::kSrcNoteBend:    return voice.bend;
         case TriggerModRoute::kSrcPressure:    return voice.pressure;
         case TriggerModRoute::kSrcSlide:       return voice.slide;
         case TriggerModRoute::kSrcPitchWheel:  return playback.modPitchWheel.load();
-        case TriggerModRoute::kSrcController:  return ccEntry (playback, route.CC);
+        case TriggerModRoute::kSrcController:  return ccEntry (playback, route.sourceController);
         case TriggerModRoute::kSrcVelocity:    return voice.velocity;
         default:                               return 0;
     }
@@ -33,13 +37,13 @@ int ModMatrix::getModRouteSourceValue (const TriggerModRoute& route, const Trigg
 
 int ModMatrix::getModRouteGlobalSourceValue (const TriggerModRoute& route, const TriggerPlayback& playback) noexcept
 {
-    switch (route.Src)
+    switch (route.source)
     {
         case TriggerModRoute::kSrcNoteBend:    return playback.modNoteBend.load();
         case TriggerModRoute::kSrcPressure:    return playback.modPressure.load();
         case TriggerModRoute::kSrcSlide:       return playback.modSlide.load();
         case TriggerModRoute::kSrcPitchWheel:  return playback.modPitchWheel.load();
-        case TriggerModRoute::kSrcController:  return ccEntry (playback, route.CC);
+        case TriggerModRoute::kSrcController:  return ccEntry (playback, route.sourceController);
         case TriggerModRoute::kSrcVelocity:    return playback.triggerVelocity.load();
         default:                               return 0;
     }
@@ -48,9 +52,9 @@ int ModMatrix::getModRouteGlobalSourceValue (const TriggerModRoute& route, const
 void ModMatrix::applyModRoutes (const ModRouteSnapshot& routes, const TriggerPlayback& playback,
                                 NoteMidiEngine& engine, bool triggerMode) noexcept
 {
-    engine.forwardedCcCount = 0;
-    engine.globalMods = NoteMidiEngine::ExpressionMod();
-    engine.slotMods.fill (NoteMidiEngine::ExpressionMod());
+    engine.ccOutputCount = 0;
+    engine.globalMods = NoteMidiEngine::ModAccumulator();
+    engine.slotMods.fill (NoteMidiEngine::ModAccumulator());
 
     if (! triggerMode || ! playback.triggerActive.load())
     {
@@ -62,45 +66,45 @@ void ModMatrix::applyModRoutes (const ModRouteSnapshot& routes, const TriggerPla
 
     for (const auto& route : routes.routes)
     {
-        if (route.En == 0 || route.Tgt == 0 || route.Src == 0)
+        if (! route.enabled || route.target == TriggerModRoute::kTgtNone || route.source == TriggerModRoute::kSrcNone)
             continue;
 
-        if (route.Bind == TriggerModRoute::kBindGlobal)
+        if (route.binding == TriggerModRoute::kBindGlobal)
         {
             const int raw = getModRouteGlobalSourceValue (route, playback);
-            TriggerModRoute::apply (route, raw, engine.globalMods);
+            route.apply (raw, engine.globalMods);
 
-            if (route.Tgt == TriggerModRoute::kTgtController && engine.forwardedCcCount < NoteMidiEngine::kMaxForwardedCcs)
+            if (route.target == TriggerModRoute::kTgtController && engine.ccOutputCount < NoteMidiEngine::kMaxCcOutputs)
             {
                 const double x = route.shaped (route.normalisedInput (raw));
-                const double a = route.shaped (route.Anchor);
-                auto& cc = engine.forwardedCcs[(size_t) engine.forwardedCcCount++];
+                const double a = route.shaped (route.anchor);
+                auto& cc = engine.ccOutputs[(size_t) engine.ccOutputCount++];
                 cc.active = true;
-                cc.controller = route.TgtCC;
+                cc.controller = route.targetController;
                 cc.value = sevenBitOf (route.outputAt (x));
-                cc.absolute = route.Ovr;
-                cc.centre = sevenBitOf (route.outputAt (a));
+                cc.overrideMode = route.overrideMode;
+                cc.anchorValue = sevenBitOf (route.outputAt (a));
             }
         }
-        else if (route.Bind == TriggerModRoute::kBindFollowTrigger)
+        else if (route.binding == TriggerModRoute::kBindFollowTrigger)
         {
             for (int i = 0; i < TriggerPlayback::kNumVoices; ++i)
             {
                 const auto& voice = playback.triggerVoices[(size_t) i];
 
                 if (voice.active)
-                    TriggerModRoute::apply (route, getModRouteSourceValue (route, voice, playback), engine.slotMods[(size_t) i]);
+                    route.apply (getModRouteSourceValue (route, voice, playback), engine.slotMods[(size_t) i]);
             }
         }
-        else if (route.Bind == TriggerModRoute::kBindCue)
+        else if (route.binding == TriggerModRoute::kBindCue)
         {
             for (int i = 0; i < TriggerPlayback::kNumVoices; ++i)
             {
                 const auto& voice = playback.triggerVoices[(size_t) i];
 
-                if (voice.active && voice.cueIndex == route.BndCue)
+                if (voice.active && voice.cueIndex == route.boundCue)
                 {
-                    TriggerModRoute::apply (route, getModRouteGlobalSourceValue (route, playback), engine.slotMods[(size_t) i]);
+                    route.apply (getModRouteGlobalSourceValue (route, playback), engine.slotMods[(size_t) i]);
                     break;
                 }
             }

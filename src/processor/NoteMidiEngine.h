@@ -31,31 +31,33 @@ public:
     static constexpr int kNumMpeSlots = 14;
     static constexpr int kNumMonoSlots = 16;
     static constexpr int kNumTriggerSlots = 8;
-    static constexpr int kMaxForwardedCcs = 8;
+    static constexpr int kMaxCcOutputs = 8;
     static constexpr int kMaxUpdateSteps = 16;
     static constexpr int kBendCentre = 8192;
     static constexpr int kBendMax = 16383;
     static constexpr int kMinBendRange = 1;
     static constexpr int kMaxBendRange = 96;
 
-    /** A controller copied onto every sounding member channel at every update step. */
-    struct ForwardedCc
+    /** A controller route's output for one block, copied onto every sounding member channel at
+        every update step: the value itself in override mode, else moved so that the anchor's
+        value lands on 64. */
+    struct ModCcOutput
     {
         bool active = false;
         int controller = 1;
         int value = 0;
-        bool absolute = false;
-        int centre = 0;
+        bool overrideMode = false;
+        int anchorValue = 0;
     };
 
     /** Expression modulation of one trigger slot, or of every note. The defaults are neutral. */
-    struct ExpressionMod
+    struct ModAccumulator
     {
         float pitchOffset = 0.0f;     // semitones
         float pressureOffset = 0.0f;
         float slideOffset = 0.0f;
-        float pressureGain = 1.0f;
-        float slideGain = 1.0f;
+        float pressureScale = 1.0f;
+        float slideScale = 1.0f;
         bool pressureOverride = false;
         float pressureValue = 0.0f;
         bool slideOverride = false;
@@ -93,11 +95,11 @@ public:
 
     //==============================================================================
     // Inputs written by the audio block before every render (from the trigger mod routes).
-    std::array<ForwardedCc, kMaxForwardedCcs> forwardedCcs {};
-    int forwardedCcCount = 0;
+    std::array<ModCcOutput, kMaxCcOutputs> ccOutputs {};
+    int ccOutputCount = 0;
 
-    std::array<ExpressionMod, kNumTriggerSlots> slotMods {};
-    ExpressionMod globalMods;
+    std::array<ModAccumulator, kNumTriggerSlots> slotMods {};
+    ModAccumulator globalMods;
     bool perSlotModsEnabled = false;
 
     /** Raised by the piano roll while notes are dragged, so that moving a sounding note does

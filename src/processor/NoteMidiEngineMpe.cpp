@@ -18,22 +18,22 @@ constexpr int kPanController = 10;
 
 bool isTracing() noexcept { return TraceLog::get().enabled.load(); }
 
-bool pressureUntouched (const Note& note, const NoteMidiEngine::ExpressionMod& g,
-                        const NoteMidiEngine::ExpressionMod& global) noexcept
+bool pressureUntouched (const Note& note, const NoteMidiEngine::ModAccumulator& g,
+                        const NoteMidiEngine::ModAccumulator& global) noexcept
 {
     return ! note.pressureEdited && note.exprLfos.empty()
         && ! global.pressureOverride && ! g.pressureOverride
         && global.pressureOffset == 0.0f && g.pressureOffset == 0.0f
-        && global.pressureGain == 1.0f && g.pressureGain == 1.0f;
+        && global.pressureScale == 1.0f && g.pressureScale == 1.0f;
 }
 
-bool slideUntouched (const Note& note, const NoteMidiEngine::ExpressionMod& g,
-                     const NoteMidiEngine::ExpressionMod& global) noexcept
+bool slideUntouched (const Note& note, const NoteMidiEngine::ModAccumulator& g,
+                     const NoteMidiEngine::ModAccumulator& global) noexcept
 {
     return ! note.slideEdited && note.exprLfos.empty()
         && ! global.slideOverride && ! g.slideOverride
         && global.slideOffset == 0.0f && g.slideOffset == 0.0f
-        && global.slideGain == 1.0f && g.slideGain == 1.0f;
+        && global.slideScale == 1.0f && g.slideScale == 1.0f;
 }
 } // namespace
 
@@ -312,8 +312,8 @@ void NoteMidiEngine::updateMpeVoices (juce::MidiBuffer& out, NoteListView notes,
         if (mpeSlots[(size_t) i].active)
             voiceNotes[(size_t) i] = findNote (notes, mpeSlots[(size_t) i].noteId);
 
-    const ExpressionMod neutral;
-    const int forwardedCount = juce::jlimit (0, kMaxForwardedCcs, forwardedCcCount);
+    const ModAccumulator neutral;
+    const int ccOutputCountInUse = juce::jlimit (0, kMaxCcOutputs, ccOutputCount);
 
     for (int k = 0; k < grid.steps; ++k)
     {
@@ -356,7 +356,7 @@ void NoteMidiEngine::updateMpeVoices (juce::MidiBuffer& out, NoteListView notes,
                 else if (globalMods.pressureOverride)
                     u = globalMods.pressureValue;
                 else
-                    u = note->pressureAt (beat) * 127.0 * (double) globalMods.pressureGain * (double) g.pressureGain;
+                    u = note->pressureAt (beat) * 127.0 * (double) globalMods.pressureScale * (double) g.pressureScale;
 
                 const int pressure = sevenBitRounded ((double) globalMods.pressureOffset + u + (double) g.pressureOffset);
 
@@ -376,7 +376,7 @@ void NoteMidiEngine::updateMpeVoices (juce::MidiBuffer& out, NoteListView notes,
                 else if (globalMods.slideOverride)
                     u = globalMods.slideValue;
                 else
-                    u = note->slideAt (beat) * 127.0 * (double) globalMods.slideGain * (double) g.slideGain;
+                    u = note->slideAt (beat) * 127.0 * (double) globalMods.slideScale * (double) g.slideScale;
 
                 const int slide = sevenBitRounded ((double) globalMods.slideOffset + u + (double) g.slideOffset);
 
@@ -398,15 +398,15 @@ void NoteMidiEngine::updateMpeVoices (juce::MidiBuffer& out, NoteListView notes,
                 }
             }
 
-            for (int j = 0; j < forwardedCount; ++j)
+            for (int j = 0; j < ccOutputCountInUse; ++j)
             {
-                const auto& cc = forwardedCcs[(size_t) j];
+                const auto& cc = ccOutputs[(size_t) j];
 
                 if (! cc.active)
                     continue;
 
-                const juce::int64 value = cc.absolute ? (juce::int64) cc.value
-                                                      : (juce::int64) cc.value + 64 - (juce::int64) cc.centre;
+                const juce::int64 value = cc.overrideMode ? (juce::int64) cc.value
+                                                      : (juce::int64) cc.value + 64 - (juce::int64) cc.anchorValue;
                 addController (out, m, channel, cc.controller & 0x7F, (int) juce::jlimit<juce::int64> (0, 127, value));
             }
         }

@@ -242,7 +242,7 @@ namespace
 bool hasModRouteForSource (const ModRouteSnapshot& routes, int src, int cc) noexcept
 {
     for (const auto& r : routes.routes)
-        if (r.En != 0 && r.Src == src && (src != TriggerModRoute::kSrcController || r.CC == cc))
+        if (r.enabled && r.source == src && (src != TriggerModRoute::kSrcController || r.sourceController == cc))
             return true;
 
     return false;

@@ -181,6 +181,49 @@ TEST (WalkedControls, LeftTheSketchWithTheWalksNotes)
                           << ", " << n.lengthBeats << " beats long";
 }
 
+TEST (WalkedControls, LeftTheRoutesTheWalkMade)
+{
+    // One route a line: "target outMin outMax" and then the curve's points as "x y" pairs.
+    const auto path = juce::SystemStats::getEnvironmentVariable ("NV_E2E_EXPECTED_ROUTES", {});
+
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by walk_controls_e2e.sh for a table with routes";
+
+    const auto state = nvtest::savedPluginState();
+    ASSERT_GT (state.getSize(), 0u) << "the walk saved no sketch";
+    nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+    rig.processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto& routes = rig.processor.triggerModRoutes;
+
+    size_t index = 0;
+
+    for (auto line : juce::StringArray::fromLines (juce::File (path).loadFileAsString()))
+    {
+        line = line.upToFirstOccurrenceOf ("#", false, false).trim();
+        const auto fields = juce::StringArray::fromTokens (line, " \t", {});
+
+        if (fields.size() < 3)
+            continue;
+
+        ASSERT_LT (index, routes.size()) << "the walk left " << routes.size() << " routes";
+        const auto& route = routes[index];
+        EXPECT_EQ (route.target, fields[0].getIntValue()) << "route " << index;
+        EXPECT_DOUBLE_EQ (route.outMin, fields[1].getDoubleValue()) << "route " << index;
+        EXPECT_DOUBLE_EQ (route.outMax, fields[2].getDoubleValue()) << "route " << index;
+        ASSERT_EQ ((int) route.curve.size() * 2, fields.size() - 3) << "route " << index;
+
+        for (size_t k = 0; k < route.curve.size(); ++k)
+        {
+            EXPECT_DOUBLE_EQ (route.curve[k].time, fields[3 + 2 * (int) k].getDoubleValue()) << "route " << index;
+            EXPECT_DOUBLE_EQ (route.curve[k].value, fields[4 + 2 * (int) k].getDoubleValue()) << "route " << index;
+        }
+
+        ++index;
+    }
+
+    EXPECT_EQ (index, routes.size()) << "the walk left more routes than it meant";
+}
+
 namespace
 {
 /** A take a walk's table meant the Perform tool to record: at most maxPoints pitch points with a

@@ -3,6 +3,7 @@
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "live/MidiTriggerDialog.h"
+#include "live/ModCurveEditor.h"
 #include "roll/editing/RollPress.h"
 #include "roll/panels/settings/PlaybackSettingsLayout.h"
 #include "roll/view/PianoRollEditor.h"
@@ -235,6 +236,28 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     triggers->onChange = nullptr;
     triggers->pressAt (triggers->getLayout().addTrigger.getCentre(), false);
     add ("roll_trigger_end_2", inTriggers (triggers->getLayout().rows[1].end));
+
+    // Below the cues the mod matrix: its header opens the rows; "+ Add Route" adds a route, whose
+    // target cell opens the target menu and whose curve cell opens the curve editor over the
+    // roll, with its "Invert" preset, its canvas and "Apply".
+    ASSERT_NE (triggers->processor, nullptr);
+    add ("roll_trigger_matrix", inTriggers (triggers->getLayout().matrixHeader));
+    triggers->pressAt (triggers->getLayout().matrixHeader.getCentre(), false);
+    add ("roll_trigger_add_route", inTriggers (triggers->getRouteLayout().addRoute));
+    triggers->pressAt (triggers->getRouteLayout().addRoute.getCentre(), false);
+    const auto routeRow = triggers->getRouteLayout().rows.at (0);
+    add ("roll_trigger_route_target", inTriggers (routeRow.target));
+    add ("roll_trigger_route_curve", inTriggers (routeRow.curve));
+    triggers->openRouteCurveEditor (triggers->routes(), 0);
+    auto* curveEditor = triggers->getCurveEditor();
+    ASSERT_NE (curveEditor, nullptr);
+    const auto inCurveEditor = [&] (juce::Rectangle<float> r) { return roll.getLocalArea (curveEditor, r); };
+    add ("roll_curve_invert", inCurveEditor (curveEditor->getPresetButton (1)));
+    add ("roll_curve_canvas", inCurveEditor (curveEditor->getCanvas().getBounds().toFloat()));
+    add ("roll_curve_apply", inCurveEditor (curveEditor->getApplyButton()));
+    triggers->closeCurveEditor();
+    triggers->routes().clear();
+    triggers->processor->modMatrixOpen = false;
     triggers->cues.resize (1);
     roll.toggleMidiTriggerDialog();
 

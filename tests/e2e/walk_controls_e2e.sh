@@ -7,7 +7,8 @@
 # sketch must hold exactly the notes the table meant to make (its .notes file beside it; none
 # without one): no press went through a control to the notes. A .saved file beside the table names
 # values the quit must have saved, a line each: "preference KEY VALUE" (the settings.json the
-# app's preferences are kept in) or "state KEY VALUE" (an attribute of the saved sketch's root).
+# app's preferences are kept in) or "state KEY VALUE" (an attribute of the saved sketch's root);
+# a .routes file, the trigger mod routes it must have saved.
 #
 # Arguments: the app, the test binary, the test output folder, the table (controls.tsv when not
 # given). The folder receives the screenshots, controls.json, results.tsv, index.html (a
@@ -43,6 +44,7 @@ table="${4:-$here/controls.tsv}"
 expected_notes="${table%.tsv}.notes"
 expected_takes="${table%.tsv}.takes"
 expected_saved="${table%.tsv}.saved"
+expected_routes="${table%.tsv}.routes"
 rm -rf "$out"
 mkdir -p "$out"
 . "$here/../app/standalone_e2e_lib.sh"
@@ -521,6 +523,10 @@ if [ -f "$expected_saved" ]; then
     e2e_saved_preferences "$out"
     NV_E2E_SAVED_SETTINGS="$settings" NV_E2E_SAVED_PREFERENCES="$preferences" NV_E2E_EXPECTED_SAVED="$expected_saved" \
         "$tests" --gtest_filter='WalkedControls.LeftTheValuesTheWalkSet' || status=1
+fi
+if [ -f "$expected_routes" ]; then
+    NV_E2E_SAVED_SETTINGS="$settings" NV_E2E_EXPECTED_ROUTES="$expected_routes" \
+        "$tests" --gtest_filter='WalkedControls.LeftTheRoutesTheWalkMade' || status=1
 fi
 cat "$out/results.tsv"
 exit $status

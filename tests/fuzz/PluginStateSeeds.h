@@ -40,9 +40,9 @@ inline void fillRichSeedDocument (NorvalentoAudioProcessor& p)
     p.triggerCues = { cue, TriggerCue() };
 
     TriggerModRoute route;
-    route.Src = 5;
-    route.Tgt = 4;
-    route.Curve = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.8), CurvePoint (1.0, 1.0) };
+    route.source = 5;
+    route.target = 4;
+    route.curve = { CurvePoint (0.0, 0.0), CurvePoint (0.5, 0.8), CurvePoint (1.0, 1.0) };
     p.triggerModRoutes = { route };
     p.triggerEnabled = true;
 

@@ -167,8 +167,8 @@ protected:
         p->triggerCues = { cue };
 
         TriggerModRoute route;
-        route.Src = TriggerModRoute::kSrcPressure;
-        route.Curve = { CurvePoint (0.0, curveValue), CurvePoint (1.0, curveValue) };
+        route.source = TriggerModRoute::kSrcPressure;
+        route.curve = { CurvePoint (0.0, curveValue), CurvePoint (1.0, curveValue) };
         p->triggerModRoutes = { route };
         p->commitTriggerChanges();
         return p;
@@ -209,7 +209,7 @@ TEST_F (PartialStateLoad, MidiOnlyAndSynthOnly)
     EXPECT_EQ (midiOnly->midiOutputMode.load(), 0);
     ASSERT_EQ (midiOnly->triggerCues.size(), 1u);
     EXPECT_EQ (midiOnly->triggerCues[0].note, 72);
-    EXPECT_DOUBLE_EQ (midiOnly->triggerModRoutes.at (0).Curve.at (0).value, 0.75);
+    EXPECT_DOUBLE_EQ (midiOnly->triggerModRoutes.at (0).curve.at (0).value, 0.75);
 
     auto synthOnly = makeSketch (60, 2.0, 0, 0.25);
     synthOnly->makeGlobalsOnlyState (file.getData(), (int) file.getSize(), false, true);
@@ -219,7 +219,7 @@ TEST_F (PartialStateLoad, MidiOnlyAndSynthOnly)
     // The current cues and the current route's curve stay with the current route.
     ASSERT_EQ (synthOnly->triggerCues.size(), 1u);
     EXPECT_EQ (synthOnly->triggerCues[0].note, 60);
-    EXPECT_DOUBLE_EQ (synthOnly->triggerModRoutes.at (0).Curve.at (0).value, 0.25);
+    EXPECT_DOUBLE_EQ (synthOnly->triggerModRoutes.at (0).curve.at (0).value, 0.25);
 }
 
 TEST_F (PartialStateLoad, NoDocumentChangesNothing)

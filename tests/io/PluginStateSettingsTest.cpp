@@ -200,23 +200,23 @@ TEST (PluginStateSettings, CountedRoutesLoadAtMostSixteen)
     const auto routes = routesOf ("<N triggerModRouteCount=\"1\"/>");
     ASSERT_EQ (routes.size(), 1u);
     const auto& r = routes[0];
-    EXPECT_EQ (r.En, 1);
-    EXPECT_EQ (r.Src, 0);
-    EXPECT_EQ (r.CC, 1);
-    EXPECT_EQ (r.TgtCC, 1);
-    EXPECT_FALSE (r.Ovr);
-    EXPECT_EQ (r.Anchor, 0.5);
-    EXPECT_EQ (r.OutMin, -12.0);
-    EXPECT_EQ (r.OutMax, 12.0);
-    EXPECT_EQ (r.BndCue, -1);
-    ASSERT_EQ (r.Curve.size(), 2u);
-    EXPECT_EQ (r.Curve[1].value, 1.0);
+    EXPECT_TRUE (r.enabled);
+    EXPECT_EQ (r.source, 0);
+    EXPECT_EQ (r.sourceController, 1);
+    EXPECT_EQ (r.targetController, 1);
+    EXPECT_FALSE (r.overrideMode);
+    EXPECT_EQ (r.anchor, 0.5);
+    EXPECT_EQ (r.outMin, -12.0);
+    EXPECT_EQ (r.outMax, 12.0);
+    EXPECT_EQ (r.boundCue, -1);
+    ASSERT_EQ (r.curve.size(), 2u);
+    EXPECT_EQ (r.curve[1].value, 1.0);
 
     // Only "Pt" children are curve points.
     const auto curved = routesOf ("<N triggerModRouteCount=\"1\"><triggerModRoute0Curve><Pt t=\"0.5\" p=\"0.2\" hb=\"1\"/>"
                                   "<X t=\"0.7\"/></triggerModRoute0Curve></N>");
-    ASSERT_EQ (curved[0].Curve.size(), 1u);
-    EXPECT_TRUE (curved[0].Curve[0].handlesBroken);
+    ASSERT_EQ (curved[0].curve.size(), 1u);
+    EXPECT_TRUE (curved[0].curve[0].handlesBroken);
 }
 
 TEST (PluginStateSettings, OlderRouteFormsLoad)
@@ -225,21 +225,22 @@ TEST (PluginStateSettings, OlderRouteFormsLoad)
     const auto slots = routesOf ("<N triggerModRoute0En=\"0\" triggerModRoute1En=\"1\" triggerModRoute1Tgt=\"3\""
                                  " triggerModRoute1CC=\"40\" triggerModRoute2En=\"0\"/>");
     ASSERT_EQ (slots.size(), 1u);
-    EXPECT_EQ (slots[0].Src, 2);
-    EXPECT_EQ (slots[0].Tgt, 3);
-    EXPECT_EQ (slots[0].CC, 1); // not read in this form
-    EXPECT_EQ (slots[0].Curve.size(), 2u);
+    EXPECT_EQ (slots[0].source, 2);
+    EXPECT_EQ (slots[0].target, 3);
+    EXPECT_EQ (slots[0].sourceController, 1); // not read in this form
+    EXPECT_EQ (slots[0].curve.size(), 2u);
 
     // Three switches.
     const auto switches = routesOf ("<N triggerModPitch=\"0\" triggerModPressure=\"1\" triggerModPressureOvr=\"1\""
                                     " triggerModSlide=\"1\"/>");
     ASSERT_EQ (switches.size(), 2u);
-    EXPECT_EQ (switches[0].Src, 2);
-    EXPECT_EQ (switches[0].Tgt, 2);
-    EXPECT_TRUE (switches[0].Ovr);
-    EXPECT_EQ (switches[1].Src, 3);
-    EXPECT_FALSE (switches[1].Ovr);
-    EXPECT_EQ (switches[1].En, 1);
+    EXPECT_EQ (switches[0].source, 2);
+    EXPECT_EQ (switches[0].target, 2);
+    EXPECT_TRUE (switches[0].overrideMode);
+    EXPECT_EQ (switches[1].source, 3);
+    EXPECT_FALSE (switches[1].overrideMode);
+    EXPECT_TRUE (switches[1].enabled);
+    EXPECT_TRUE (switches[0].curve.empty()) << "the oldest form passes its input straight through";
 
     // The counted form wins over the older ones.
     EXPECT_EQ (routesOf ("<N triggerModRouteCount=\"0\" triggerModRoute0En=\"1\" triggerModPitch=\"1\"/>").size(), 0u);
@@ -249,7 +250,7 @@ TEST_F (PluginStateDocumentSettings, SinglePointRouteCurveIsNotSaved)
 {
     auto processor = makeProcessor();
     TriggerModRoute route;
-    route.Curve = { CurvePoint (0.5, 0.5) };
+    route.curve = { CurvePoint (0.5, 0.5) };
     processor->triggerModRoutes = { route };
 
     const auto document = savedDocument (*processor);
@@ -258,5 +259,5 @@ TEST_F (PluginStateDocumentSettings, SinglePointRouteCurveIsNotSaved)
     auto restored = makeProcessor();
     load (*restored, save (*processor));
     ASSERT_EQ (restored->triggerModRoutes.size(), 1u);
-    EXPECT_EQ (restored->triggerModRoutes[0].Curve.size(), 2u);
+    EXPECT_EQ (restored->triggerModRoutes[0].curve.size(), 2u);
 }

@@ -129,3 +129,64 @@ TEST (MidiTriggerDialogLayout, BarBeatNoteNamesSyncLabelsAndColours)
     EXPECT_EQ (TriggerCue::colourArgb (9), 0xFFF59E0Bu);
     EXPECT_EQ (TriggerCue::colourArgb (-1), 0xFFFB923Cu);
 }
+
+TEST (MidiTriggerDialogLayout, RouteRowsScrollAndLeaveHiddenOnesUnclickable)
+{
+    // Four routes want 136 px; the list shows 130, so the fourth row is cut until scrolled by 6.
+    std::vector<TriggerModRoute> four (4);
+    const float w = 492.0f, h = 440.0f, m = Zones::matrixHeight (4, true);
+    ASSERT_FLOAT_EQ (m, 130.0f + 54.0f);
+
+    const auto top = Zones::routeLayout (w, h, m, four, 1.0f, 0.0f);
+    EXPECT_FLOAT_EQ (top.list.getHeight(), 130.0f);
+    EXPECT_FLOAT_EQ (top.list.getY(), h - m - 18.0f + 42.0f);
+    EXPECT_FLOAT_EQ (top.addRoute.getY(), h - m - 18.0f + 20.0f);
+    EXPECT_FLOAT_EQ (top.rows[3].row.getBottom(), top.list.getBottom() + 6.0f);
+    EXPECT_FALSE (top.thumb.isEmpty());
+
+    const auto scrolled = Zones::routeLayout (w, h, m, four, 1.0f, 50.0f);
+    EXPECT_FLOAT_EQ (scrolled.scroll, 6.0f) << "the scroll is held at what the content allows";
+    EXPECT_FLOAT_EQ (scrolled.rows[3].row.getBottom(), scrolled.list.getBottom());
+    EXPECT_FLOAT_EQ (scrolled.thumb.getBottom(), scrolled.list.getBottom());
+
+    // The wheel moves by 60 px a unit, held to 0..content - 130, and only while the rows overflow.
+    EXPECT_FLOAT_EQ (Zones::scrolledRoutes (0.0f, -1.0f, 4, 1.0f), 6.0f);
+    EXPECT_FLOAT_EQ (Zones::scrolledRoutes (6.0f, 1.0f, 4, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ (Zones::scrolledRoutes (0.0f, -1.0f, 3, 1.0f), 0.0f);
+    EXPECT_FLOAT_EQ (Zones::scrolledRoutes (0.0f, -0.5f, 16, 2.0f), 60.0f);
+
+    // Sixteen routes: rows far below the list get no rectangles at all.
+    const std::vector<TriggerModRoute> sixteen (16);
+    const auto many = Zones::routeLayout (w, h, Zones::matrixHeight (16, true), sixteen, 1.0f, 0.0f);
+    EXPECT_FALSE (many.rows[3].source.isEmpty());
+    for (const auto* zone : { &many.rows[10].row, &many.rows[10].source, &many.rows[10].target, &many.rows[10].curve,
+                              &many.rows[10].overrideSwitch, &many.rows[10].anchor, &many.rows[10].remove })
+        EXPECT_TRUE (zone->isEmpty());
+}
+
+TEST (MidiTriggerDialogLayout, AnchorSliderNeedsOffsetModeAndRoom)
+{
+    std::vector<TriggerModRoute> routes (2);
+    routes[1].overrideMode = true;
+    const float m = Zones::matrixHeight (2, true);
+
+    struct Case
+    {
+        float width;
+        float sliderWidth; // 0: no slider
+    };
+
+    // Room = w - 14 - 432 - 24: the dialog's own 492 leaves 22, under the 24 the slider needs.
+    const Case cases[] = { { 492.0f, 0.0f }, { 494.0f, 0.0f }, { 495.0f, 25.0f }, { 560.0f, 52.0f } };
+
+    for (const auto& c : cases)
+    {
+        const auto l = Zones::routeLayout (c.width, 440.0f, m, routes, 1.0f, 0.0f);
+        EXPECT_FLOAT_EQ (l.rows[0].anchor.getWidth(), c.sliderWidth) << c.width;
+        EXPECT_TRUE (l.rows[1].anchor.isEmpty()) << "override mode has no anchor, " << c.width;
+    }
+
+    const auto wide = Zones::routeLayout (560.0f, 440.0f, m, routes, 1.0f, 0.0f);
+    EXPECT_EQ (wide.rows[0].anchor, juce::Rectangle<float> (432.0f, wide.rows[0].row.getY() + 5.0f, 52.0f, 24.0f));
+    EXPECT_EQ (wide.rows[0].remove, juce::Rectangle<float> (526.0f, wide.rows[0].row.getY() + 4.0f, 20.0f, 26.0f));
+}

@@ -254,11 +254,11 @@ TEST_F (MidiTriggerDialogTest, DeletingACueRenumbersEveryIndexThatNamesOne)
     setCues (5);
     auto& routes = processor.triggerModRoutes;
     routes.assign (3, TriggerModRoute {});
-    routes[0].Bind = TriggerModRoute::kBindCue;
-    routes[0].BndCue = 4;
-    routes[1].Bind = TriggerModRoute::kBindCue;
-    routes[1].BndCue = 2;
-    routes[2].BndCue = 1;
+    routes[0].binding = TriggerModRoute::kBindCue;
+    routes[0].boundCue = 4;
+    routes[1].binding = TriggerModRoute::kBindCue;
+    routes[1].boundCue = 2;
+    routes[2].boundCue = 1;
     dialog.setLearningCue (3);
     dialog.selectedCue = 4;
     dialog.learnedCue = 2;
@@ -271,10 +271,10 @@ TEST_F (MidiTriggerDialogTest, DeletingACueRenumbersEveryIndexThatNamesOne)
     EXPECT_EQ (processor.triggerLearnCue.load(), 2);
     EXPECT_EQ (dialog.selectedCue, 3);
     EXPECT_EQ (dialog.learnedCue, -1);
-    EXPECT_EQ (routes[0].BndCue, 3) << "the route keeps following its cue";
-    EXPECT_EQ (routes[1].BndCue, -1) << "bound to the deleted cue: bound to none";
-    EXPECT_EQ (routes[1].Bind, TriggerModRoute::kBindCue);
-    EXPECT_EQ (routes[2].BndCue, 1);
+    EXPECT_EQ (routes[0].boundCue, 3) << "the route keeps following its cue";
+    EXPECT_EQ (routes[1].boundCue, -1) << "bound to the deleted cue: bound to none";
+    EXPECT_EQ (routes[1].binding, TriggerModRoute::kBindCue);
+    EXPECT_EQ (routes[2].boundCue, 1);
 
     // Deleting the learning cue ends the learn.
     dialog.pressAt (centreOf (dialog.getLayout().rows[2].deleteButton), false);

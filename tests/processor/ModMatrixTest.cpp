@@ -17,6 +17,7 @@ TEST (ModMatrix, RouteMathsFromSourcesCurvesAndAnchors)
     const Case cases[] = {
         { "14-bit bend at top, defaults",      1, 1, 16383, false, false, 0.5, -12.0, 12.0, 12.0f },
         { "14-bit bend centre is near zero",   1, 1, 8192,  false, false, 0.5, -12.0, 12.0, (float) (24.0 * 8192 / 16383 - 12.0) },
+        { "14-bit bend at 0, defaults",        1, 1, 0,     false, false, 0.5, -12.0, 12.0, -12.0f },
         { "7-bit controller at 0",             5, 1, 0,     false, false, 0.5, -12.0, 12.0, -12.0f },
         { "7-bit at top, anchor 0",            2, 1, 127,   false, false, 0.0, 0.0, 2.0, 2.0f },
         { "override gives the output itself", 2, 1, 127,   true,  false, 0.5, 0.0, 2.0, 2.0f },
@@ -26,18 +27,18 @@ TEST (ModMatrix, RouteMathsFromSourcesCurvesAndAnchors)
     for (const auto& c : cases)
     {
         TriggerModRoute r;
-        r.Src = c.src;
-        r.Tgt = c.tgt;
-        r.Ovr = c.ovr;
-        r.Anchor = c.anchor;
-        r.OutMin = c.outMin;
-        r.OutMax = c.outMax;
+        r.source = c.src;
+        r.target = c.tgt;
+        r.overrideMode = c.ovr;
+        r.anchor = c.anchor;
+        r.outMin = c.outMin;
+        r.outMax = c.outMax;
 
         if (c.curve)
-            r.Curve = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 0.0) };
+            r.curve = { CurvePoint (0.0, 1.0), CurvePoint (1.0, 0.0) };
 
-        NoteMidiEngine::ExpressionMod mod;
-        TriggerModRoute::apply (r, c.raw, mod);
+        NoteMidiEngine::ModAccumulator mod;
+        r.apply (c.raw, mod);
         EXPECT_NEAR (mod.pitchOffset, c.expectedPitch, 1e-4) << c.what;
     }
 }
@@ -45,20 +46,20 @@ TEST (ModMatrix, RouteMathsFromSourcesCurvesAndAnchors)
 TEST (ModMatrix, DefaultsAndDefaultCurve)
 {
     TriggerModRoute r;
-    EXPECT_EQ (r.En, 1);
-    EXPECT_EQ (r.CC, 1);
-    EXPECT_EQ (r.TgtCC, 1);
-    EXPECT_DOUBLE_EQ (r.Anchor, 0.5);
-    EXPECT_EQ (r.BndCue, -1);
-    EXPECT_DOUBLE_EQ (r.OutMin, -12.0);
-    EXPECT_DOUBLE_EQ (r.OutMax, 12.0);
+    EXPECT_TRUE (r.enabled);
+    EXPECT_EQ (r.sourceController, 1);
+    EXPECT_EQ (r.targetController, 1);
+    EXPECT_DOUBLE_EQ (r.anchor, 0.5);
+    EXPECT_EQ (r.boundCue, -1);
+    EXPECT_DOUBLE_EQ (r.outMin, -12.0);
+    EXPECT_DOUBLE_EQ (r.outMax, 12.0);
 
-    TriggerModRoute::addDefaultCurveIfEmpty (r);
-    ASSERT_EQ (r.Curve.size(), 2u);
-    EXPECT_DOUBLE_EQ (r.Curve[1].value, 1.0);
+    r.addDefaultCurveIfEmpty();
+    ASSERT_EQ (r.curve.size(), 2u);
+    EXPECT_DOUBLE_EQ (r.curve[1].value, 1.0);
 }
 
-TEST (ModMatrix, PressureSlideVelocityTargetsAndForwardedCcs)
+TEST (ModMatrix, PressureSlideVelocityTargetsAndControllerOutputs)
 {
     TransportState transport;
     NoteMidiEngine engine;
@@ -69,22 +70,36 @@ TEST (ModMatrix, PressureSlideVelocityTargetsAndForwardedCcs)
 
     ModRouteSnapshot routes;
     TriggerModRoute pressure;
-    pressure.Src = 2; pressure.Tgt = 2; pressure.Ovr = true; pressure.OutMin = 0; pressure.OutMax = 100;
+    pressure.source = 2; pressure.target = 2; pressure.overrideMode = true; pressure.outMin = 0; pressure.outMax = 100;
     TriggerModRoute cc;
-    cc.Src = 5; cc.CC = 1; cc.Tgt = 4; cc.TgtCC = 11; cc.OutMin = 0; cc.OutMax = 127;
+    cc.source = 5; cc.sourceController = 1; cc.target = 4; cc.targetController = 11; cc.outMin = 0; cc.outMax = 127;
     routes.routes = { pressure, cc };
 
     ModMatrix::applyModRoutes (routes, playback, engine, true);
     EXPECT_TRUE (engine.globalMods.pressureOverride);
     EXPECT_FLOAT_EQ (engine.globalMods.pressureValue, 100.0f);
-    ASSERT_EQ (engine.forwardedCcCount, 1);
-    EXPECT_EQ (engine.forwardedCcs[0].controller, 11);
-    EXPECT_EQ (engine.forwardedCcs[0].value, 127);
-    EXPECT_EQ (engine.forwardedCcs[0].centre, 63);
+    ASSERT_EQ (engine.ccOutputCount, 1);
+    EXPECT_EQ (engine.ccOutputs[0].controller, 11);
+    EXPECT_EQ (engine.ccOutputs[0].value, 127);
+    EXPECT_EQ (engine.ccOutputs[0].anchorValue, 63);
+
+    // A typed range far beyond MIDI is held to 0..127 before it becomes an integer.
+    routes.routes[1].outMax = 1.0e12;
+    routes.routes[1].outMin = -1.0e12;
+    ModMatrix::applyModRoutes (routes, playback, engine, true);
+    EXPECT_EQ (engine.ccOutputs[0].value, 127);
+    EXPECT_EQ (engine.ccOutputs[0].anchorValue, 0);
+
+    // An override pressure route at input 0 forces pressure 0.
+    playback.modPressure = 0;
+    routes.routes[0].outMax = 127.0;
+    ModMatrix::applyModRoutes (routes, playback, engine, true);
+    EXPECT_TRUE (engine.globalMods.pressureOverride);
+    EXPECT_FLOAT_EQ (engine.globalMods.pressureValue, 0.0f);
 
     ModMatrix::applyModRoutes (routes, playback, engine, false);   // outside trigger mode: neutral
     EXPECT_FALSE (engine.globalMods.pressureOverride);
-    EXPECT_EQ (engine.forwardedCcCount, 0);
+    EXPECT_EQ (engine.ccOutputCount, 0);
 }
 
 TEST (ModMatrix, FollowTriggerUsesEachVoicesOwnPressure)
@@ -103,7 +118,7 @@ TEST (ModMatrix, FollowTriggerUsesEachVoicesOwnPressure)
 
     ModRouteSnapshot routes;
     TriggerModRoute r;
-    r.Src = 2; r.Tgt = 2; r.Ovr = true; r.Bind = 2; r.OutMin = 0; r.OutMax = 127;
+    r.source = 2; r.target = 2; r.overrideMode = true; r.binding = 2; r.outMin = 0; r.outMax = 127;
     routes.routes = { r };
 
     ModMatrix::applyModRoutes (routes, playback, engine, true);

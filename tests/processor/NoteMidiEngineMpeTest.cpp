@@ -432,9 +432,9 @@ TEST (NoteMidiEngineMpe, TriggerSlotReleaseEndsOnlyThatSlotsVoices)
 TEST (NoteMidiEngineMpe, VelocityTakesTheSlotOrGlobalRecord)
 {
     const int slot3Id = (3 << 20) | 1;
-    struct Case { const char* name; bool perSlot; NoteMidiEngine::ExpressionMod global; NoteMidiEngine::ExpressionMod slot3; int velocity; };
+    struct Case { const char* name; bool perSlot; NoteMidiEngine::ModAccumulator global; NoteMidiEngine::ModAccumulator slot3; int velocity; };
 
-    NoteMidiEngine::ExpressionMod neutral, offset, bigOffset, negative, override, slotOverride;
+    NoteMidiEngine::ModAccumulator neutral, offset, bigOffset, negative, override, slotOverride;
     offset.velocityOffset = 10.7f;
     bigOffset.velocityOffset = 50.0f;
     negative.velocityOffset = -200.0f;
@@ -477,16 +477,16 @@ TEST (NoteMidiEngineMpe, ModulationAndForwardedControllersReachTheUpdateSteps)
     rig.engine.globalMods.pitchOffset = 1.0f;
     rig.engine.perSlotModsEnabled = true;
     rig.engine.slotMods[0].pitchOffset = 0.5f;
-    rig.engine.globalMods.pressureGain = 0.5f;
+    rig.engine.globalMods.pressureScale = 0.5f;
     EXPECT_EQ (rig.render (1), (std::vector<MidiRow> { row (0, { 0xE1, 0x00, 0x42 }), row (0, { 0xD1, 64 }) }));
 
     // a relative controller 70 around centre 64 arrives as 70, at every step, changed or not
     rig.engine.globalMods = {};
     rig.engine.slotMods[0] = {};
-    rig.engine.forwardedCcs[0] = { true, 1, 70, false, 64 };
-    rig.engine.forwardedCcs[1] = { false, 2, 10, true, 0 };
-    rig.engine.forwardedCcs[2] = { true, 130, 300, true, 0 };   // out-of-range input stays 7-bit
-    rig.engine.forwardedCcCount = 3;
+    rig.engine.ccOutputs[0] = { true, 1, 70, false, 64 };
+    rig.engine.ccOutputs[1] = { false, 2, 10, true, 0 };
+    rig.engine.ccOutputs[2] = { true, 130, 300, true, 0 };   // out-of-range input stays 7-bit
+    rig.engine.ccOutputCount = 3;
 
     std::vector<MidiRow> expected { row (0, { 0xE1, 0x00, 0x40 }) };
     for (int m = 0; m < 512; m += 32)

@@ -69,8 +69,8 @@ TEST (NoteMidiEngineRealTime, RenderBlockAllocatesNothing)
     {
         EngineRig rig;
         rig.engine.setOutputMode (monoBend ? NoteMidiEngine::kMonoBendMode : 0);
-        rig.engine.forwardedCcs[0] = { true, 1, 70, false, 64 };
-        rig.engine.forwardedCcCount = 1;
+        rig.engine.ccOutputs[0] = { true, 1, 70, false, 64 };
+        rig.engine.ccOutputCount = 1;
         rig.notes = crowdedNotes (40, 7);
 
         nvtest::AllocationCounter allocations;

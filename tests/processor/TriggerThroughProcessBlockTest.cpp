@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -238,11 +239,11 @@ TEST (TriggerThroughProcessBlock, ModRouteBendsTheCueWithTheTriggerKeysPressure)
     // A global pressure route onto pitch: full pressure bends the playing cue up.
     TriggerRig rig (false, { plainNote (64, 0.0, 4.0) });
     TriggerModRoute route;
-    route.Src = TriggerModRoute::kSrcPressure;
-    route.Tgt = TriggerModRoute::kTgtPitch;
-    route.Anchor = 0.0;
-    route.OutMin = 0.0;
-    route.OutMax = 2.0;
+    route.source = TriggerModRoute::kSrcPressure;
+    route.target = TriggerModRoute::kTgtPitch;
+    route.anchor = 0.0;
+    route.outMin = 0.0;
+    route.outMax = 2.0;
     rig.processor.triggerModRoutes.push_back (route);
     rig.addCue (60, 0.0, 4.0);
 
@@ -300,6 +301,197 @@ TEST (TriggerThroughProcessBlock, HeldCuesAllocateNothingAndNeverWait)
         EXPECT_EQ (waits.count(), 0u) << (poly ? "poly" : "mono");
         EXPECT_TRUE (rig.processor.triggerPlayback.triggerActive.load());
     }
+}
+
+namespace
+{
+/** A route whose output ignores its input: override mode with outMin = outMax. */
+TriggerModRoute constantRoute (int target, int binding, double value)
+{
+    TriggerModRoute route;
+    route.source = TriggerModRoute::kSrcVelocity;
+    route.target = target;
+    route.binding = binding;
+    route.boundCue = 0;
+    route.overrideMode = true;
+    route.outMin = value;
+    route.outMax = value;
+    route.addDefaultCurveIfEmpty();
+    return route;
+}
+
+int firstVelocityOf (const std::vector<nvtest::TimedMidi>& out, int noteNumber)
+{
+    for (const auto& m : out)
+        if (m.message.isNoteOn() && m.message.getNoteNumber() == noteNumber)
+            return m.message.getVelocity();
+
+    return -1;
+}
+
+bool anyBendAwayFromCentre (const std::vector<nvtest::TimedMidi>& out)
+{
+    return std::any_of (out.begin(), out.end(), [] (const nvtest::TimedMidi& m) {
+        return m.message.isPitchWheel() && m.message.getPitchWheelValue() != 8192;
+    });
+}
+} // namespace
+
+TEST (TriggerThroughProcessBlock, RouteBindingsReachTheNotesOnlyWhereTheModeLetsThem)
+{
+    // Without the poly flag only global routes act on the notes; with it, note-on velocity reads
+    // only the voice's own accumulator, so a global velocity route is inert.
+    struct Case
+    {
+        const char* what;
+        bool poly;
+        int target, binding;
+        bool bends;
+        int velocity;
+    };
+
+    const Case cases[] = {
+        { "mono, global pitch",            false, TriggerModRoute::kTgtPitch,    TriggerModRoute::kBindGlobal,        true,  100 },
+        { "mono, follow-trigger pitch",    false, TriggerModRoute::kTgtPitch,    TriggerModRoute::kBindFollowTrigger, false, 100 },
+        { "mono, cue-bound pitch",         false, TriggerModRoute::kTgtPitch,    TriggerModRoute::kBindCue,           false, 100 },
+        { "mono, cue-bound velocity",      false, TriggerModRoute::kTgtVelocity, TriggerModRoute::kBindCue,           false, 100 },
+        { "mono, global velocity",         false, TriggerModRoute::kTgtVelocity, TriggerModRoute::kBindGlobal,        false, 20 },
+        { "poly, global velocity",         true,  TriggerModRoute::kTgtVelocity, TriggerModRoute::kBindGlobal,        false, 100 },
+        { "poly, follow-trigger velocity", true,  TriggerModRoute::kTgtVelocity, TriggerModRoute::kBindFollowTrigger, false, 20 },
+        { "poly, cue-bound pitch",         true,  TriggerModRoute::kTgtPitch,    TriggerModRoute::kBindCue,           true,  100 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto note = plainNote (64, 0.0, 4.0);
+        note.velocity = 100;
+        TriggerRig rig (c.poly, { note });
+        rig.processor.triggerModRoutes = { constantRoute (c.target, c.binding, c.target == TriggerModRoute::kTgtPitch ? 5.0 : 20.0) };
+        rig.addCue (60, 0.0, 4.0);
+
+        rig.driver.run (4, keys ({ 60 }, true, 3));
+        EXPECT_EQ (anyBendAwayFromCentre (rig.driver.output()), c.bends) << c.what;
+        EXPECT_EQ (firstVelocityOf (rig.driver.output(), 64), c.velocity) << c.what;
+    }
+}
+
+TEST (TriggerThroughProcessBlock, ControllerRoutesSendAroundTheirAnchor)
+{
+    // A global CC1 -> CC20 route, anchor 0.5, range 0..127, identity curve: in offset mode the
+    // anchor's output (63) lands on 64.
+    struct Case
+    {
+        int fed;
+        bool overrideMode;
+        int sent;
+    };
+
+    const Case cases[] = { { 63, false, 64 }, { 63, true, 63 }, { 127, false, 127 }, { 127, true, 127 }, { 0, false, 1 } };
+
+    for (const auto& c : cases)
+    {
+        TriggerRig rig (false, { plainNote (64, 0.0, 4.0) });
+        TriggerModRoute route;
+        route.source = TriggerModRoute::kSrcController;
+        route.sourceController = 1;
+        route.target = TriggerModRoute::kTgtController;
+        route.targetController = 20;
+        route.overrideMode = c.overrideMode;
+        route.resetOutputRange();
+        route.addDefaultCurveIfEmpty();
+        rig.processor.triggerModRoutes = { route };
+        rig.addCue (60, 0.0, 4.0);
+
+        auto midi = keys ({ 60 }, true, 3);
+        midi.addEvent (juce::MidiMessage::controllerEvent (3, 1, c.fed), 1);
+        rig.driver.run (1, midi);
+        rig.driver.clearOutput();
+        rig.driver.run (1);
+
+        int last = -1;
+        for (const auto& m : rig.driver.output())
+            if (m.message.isControllerOfType (20))
+                last = m.message.getControllerValue();
+
+        EXPECT_EQ (last, c.sent) << "fed " << c.fed << (c.overrideMode ? " override" : " offset");
+    }
+
+    // Nine controller routes: the ninth is ignored for the block.
+    TriggerRig rig (false, { plainNote (64, 0.0, 4.0) });
+
+    for (int i = 0; i < 9; ++i)
+    {
+        TriggerModRoute route = constantRoute (TriggerModRoute::kTgtController, TriggerModRoute::kBindGlobal, 90.0);
+        route.targetController = 20 + i;
+        rig.processor.triggerModRoutes.push_back (route);
+    }
+
+    rig.addCue (60, 0.0, 4.0);
+    rig.driver.run (2, keys ({ 60 }, true, 3));
+    const auto sentOn = [&rig] (int controller) {
+        return std::any_of (rig.driver.output().begin(), rig.driver.output().end(), [controller] (const nvtest::TimedMidi& m) {
+            return m.message.isControllerOfType (controller) && m.message.getControllerValue() == 90;
+        });
+    };
+    EXPECT_TRUE (sentOn (27));
+    EXPECT_FALSE (sentOn (28));
+}
+
+TEST (TriggerThroughProcessBlock, SixteenCurvedRoutesOverEightPolyVoicesAllocateNothingAndNeverWait)
+{
+    std::vector<Note> sketch;
+    for (int i = 0; i < 16; ++i)
+        sketch.push_back (plainNote (48 + i, i * 0.25, 0.5));
+
+    TriggerRig rig (true, sketch);
+
+    for (int i = 0; i < TriggerModRoute::kMaxRoutes; ++i)
+    {
+        TriggerModRoute route;
+        route.source = 1 + i % 6;
+        route.sourceController = 1;
+        route.target = 1 + i % 5;
+        route.targetController = 20 + i;
+        route.binding = i % 3;
+        route.boundCue = 0;
+        route.resetOutputRange();
+
+        for (int k = 0; k < 20; ++k)
+        {
+            CurvePoint point (k / 19.0, (k % 2 == 0) ? k / 19.0 : 1.0 - k / 19.0);
+            point.handleOutX = 0.01;
+            point.handleInX = -0.01;
+            route.curve.push_back (point);
+        }
+
+        rig.processor.triggerModRoutes.push_back (route);
+    }
+
+    rig.addCue (0, 0.0, 2.0, true);
+    rig.driver.run (1, keys ({ 36, 37, 38, 39, 40, 41, 42, 43 }, true, 2));
+    rig.driver.run (blocksFor (4.5));
+    ASSERT_EQ (rig.activeVoices(), 8);
+
+    juce::AudioBuffer<float> audio (2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize (65536);
+
+    nvtest::AllocationCounter allocations;
+    nvtest::LockWaitCounter waits;
+
+    for (int i = 0; i < blocksFor (4.0); ++i)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::pitchWheel (2, 4096 + 64 * i), 0);
+        midi.addEvent (juce::MidiMessage::channelPressureChange (2, i % 128), 1);
+        midi.addEvent (juce::MidiMessage::controllerEvent (2, 1, i % 128), 2);
+        rig.processor.processBlock (audio, midi);
+        rig.driver.playHead.advance (kBlock, kRate);
+    }
+
+    EXPECT_EQ (allocations.count(), 0u);
+    EXPECT_EQ (waits.count(), 0u);
+    EXPECT_NE (rig.processor.engine.ccOutputCount, 0);
 }
 
 TEST (TriggerThroughProcessBlock, MappedHostParameterReachesTheBuiltInSynthThroughItsTransform)
