@@ -1,4 +1,6 @@
 #include "model/NoteStore.h"
+#include "roll/view/PianoRollEditor.h"
+#include "support/FrameEnvironment.h"
 #include "voice/FramesToNotes.h"
 #include "voice/VoiceEngine.h"
 #include "voice/VoiceRouteExtractors.h"
@@ -135,3 +137,42 @@ static void BM_VoiceRoutesPrintThreeMinutes (benchmark::State& state)
     state.counters["lane_points"] = (double) points;
 }
 BENCHMARK (BM_VoiceRoutesPrintThreeMinutes)->Unit (benchmark::kMillisecond);
+
+// The print as the musician waits for it on the roll: the 10 s segment printed through the roll's
+// framesToNotes (the print above, then the new note cleaned as a voice take by the polish pass,
+// which is on by default, and the roll's note copy refreshed), then the roll's next paint at
+// 1000 x 600 into an image.
+static void BM_RollPrintsTenSecondSegmentAndPaints (benchmark::State& state)
+{
+    nvbench::RendererChoice renderer;
+    const auto frames = sungFrames (10 * kFramesPerSecond, false);
+    VoiceEngine engine;
+    juce::Image image (juce::Image::ARGB, 1000, 600, true);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto store = std::make_unique<NoteStore>();
+        auto roll = std::make_unique<PianoRollEditor> (*store);
+        roll->setSize (1000, 600);
+        roll->onRepaintRequest = [] (juce::Rectangle<int>) {};
+        auto params = printParams (engine);
+        state.ResumeTiming();
+
+        benchmark::DoNotOptimize (roll->framesToNotes (frames, params.startGate, params.holdGate, params.correctionAmount,
+                                                       params.retuneMs, params.flatNotes, params.transposition,
+                                                       params.velocityWindowMs, params.scaleMask, params.scaleRoot,
+                                                       params.pressure, params.slide, params.pan, params.levelFloorDb,
+                                                       params.levelCeilingDb));
+        {
+            juce::Graphics g (image);
+            roll->paint (g);
+        }
+
+        state.PauseTiming();
+        roll.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_RollPrintsTenSecondSegmentAndPaints)->Unit (benchmark::kMillisecond);

@@ -41,6 +41,7 @@
 //                                                      tick's toolbar states
 //   editor/NorvalentoAudioProcessorEditorTempo.cpp     the metronome popup and the MIDI stretch
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
+//   voice/panel/NorvalentoAudioProcessorEditorVoiceRoutes.cpp   voice routes read back from takes
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
 // size limits, the mixer's place, the hosted fit, the fullscreen restore), EditorPlayhead (the
@@ -484,6 +485,23 @@ public:
     void loadStartupVoiceProfile();
     /** The voice route slot list from the engine's routes that are on. */
     void rebuildVoiceRouteSlots();
+
+    //==============================================================================================
+    // Voice routes read back from takes (voice/panel/NorvalentoAudioProcessorEditorVoiceRoutes.cpp)
+
+    /** A fresh extractor of route 0..10 at the processor's tempo, shaped by the route's curve as
+        last published; empty without a voice engine or for another index. */
+    VoiceFrameExtractor makeVoiceRouteExtractor (int route);
+    /** The extractor of the first route, in route order, that is on and aims exactly at target
+        (-1 pressure, 74 slide, 10 pan, or a controller); empty when none is. */
+    VoiceFrameExtractor getVoiceRouteExtractorForCC (int target);
+    /** Prints every route of the take that is on and aims at a global controller into its CC
+        lane and shows the lanes. Unless undoPushed says the caller already pushed this take's
+        undo entry, one is pushed before the first lane changes. */
+    void printVoiceRoutesToCCLanes (const std::vector<PianoRollEditor::VoiceFrameIn>& frames, bool undoPushed = false);
+    /** Silences the voice panel's file preview note, once, through the processor's message-thread
+        lane of live voice MIDI. */
+    void stopVoicePreviewNote();
 
     //==============================================================================================
     // The document's view fields (NorvalentoAudioProcessorEditorDocument.cpp)

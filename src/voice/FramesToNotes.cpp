@@ -385,9 +385,38 @@ struct SubRange
     int start, end, step;
 };
 
+/** A piece shorter than the shortest note a segment makes is a passing pitch (a glide through a
+    step, a scoop into the note or a fall off it), not a note of its own: it joins the piece before
+    it, a first piece the one after it, and neighbours on one step become one. */
+std::vector<SubRange> withoutPassingPitches (const std::vector<SubRange>& ranges, int minLength)
+{
+    std::vector<SubRange> kept;
+    kept.reserve (ranges.size());
+
+    for (const auto& r : ranges)
+    {
+        if (kept.empty())
+        {
+            kept.push_back (r);
+            continue;
+        }
+
+        auto& last = kept.back();
+
+        if (kept.size() == 1 && last.end - last.start < minLength)
+            last = { last.start, r.end, r.step };
+        else if (r.end - r.start < minLength || r.step == last.step)
+            last.end = r.end;
+        else
+            kept.push_back (r);
+    }
+
+    return kept;
+}
+
 std::vector<SubRange> splitSteps (const std::vector<float>& track, const std::vector<VoiceFrameIn>& frames,
                                   const Segment& seg, double pitch, const TakeRenoteSettings& renote,
-                                  const FramesToNotesParams& params)
+                                  const FramesToNotesParams& params, int minLength)
 {
     const bool toScale = renote.noteSnapKey && (params.scaleMask & 0x0FFF) != 0;
     const auto splitPitch = [&] (double x) {
@@ -427,7 +456,7 @@ std::vector<SubRange> splitSteps (const std::vector<float>& track, const std::ve
     }
 
     ranges.push_back ({ from, seg.end, step });
-    return ranges;
+    return withoutPassingPitches (ranges, minLength);
 }
 
 int velocityOf (const std::vector<VoiceFrameIn>& frames, const Segment& seg, double msPerFrame, const FramesToNotesParams& params)
@@ -676,7 +705,7 @@ std::vector<int> printFramesAsNotes (NoteStore& store, const VoiceCaptureSetting
 
         if (renote.split)
         {
-            ranges = splitSteps (track, frames, seg, pitch, renote, params);
+            ranges = splitSteps (track, frames, seg, pitch, renote, params, minLength);
             noteNumber = toNoteNumber (ranges.front().step);
         }
 

@@ -229,8 +229,12 @@ private:
     std::array<double, kWindowSize> spectrumWork {};
     std::array<float, kSpectrumBins> magnitudes {};
 
-    // Pitch continuity.
+    // Pitch continuity. The last and the anchor period are kept in input samples, whatever stream
+    // they were measured in: the source turns from the full-rate window to the decimated stream
+    // early in a note, and a period carried across in the other stream's samples is another
+    // pitch. sourceStep: input samples per sample of this frame's source (1 or the decimation).
     int lastLag = 0, framesSincePitch = 999, anchorLag = 0, anchorFrames = 0;
+    int sourceStep = 1;
 
     // Levels.
     float rmsHold = 0.0f;

@@ -35,11 +35,13 @@ bool PitchTracker::pitchStage (Frame& frame) noexcept
     const int d = std::clamp (decimation.load (std::memory_order_relaxed), 1, kMaxDecimation);
     const float* src = window.data();
     double rate = sampleRate;
+    sourceStep = 1;
     if (d > 1 && decimatedFill >= kWindowSize)
     {
         copyNewest (decimatedRing, decimatedWrite, decimatedWindow);
         src = decimatedWindow.data();
         rate = sampleRate / d;
+        sourceStep = d;
     }
     for (int j = 0; j < kWindowSize; ++j)
         source[(size_t) j] = src[j];
@@ -102,24 +104,24 @@ bool PitchTracker::pitchStage (Frame& frame) noexcept
     // note's first period, to the longest strong period still below twice the anchor.
     if (! continuing)
     {
-        anchorLag = choice;
+        anchorLag = choice * sourceStep;
         anchorFrames = 0;
     }
     else
     {
         countUp (anchorFrames);
-        if (anchorFrames <= kAnchorFrames && anchorLag > 0 && framesSincePitch == 0
-            && (double) anchorLag / choice > kAnchorJump)
+        const double anchor = (double) anchorLag / sourceStep;
+        if (anchorFrames <= kAnchorFrames && anchorLag > 0 && framesSincePitch == 0 && anchor / choice > kAnchorJump)
         {
             for (int p = 0; p < peakCount; ++p)
                 if (peakValues[(size_t) p] >= kAnchorPeakShare * globalMax && peakLags[(size_t) p] > choice
-                    && peakLags[(size_t) p] < hi && (double) peakLags[(size_t) p] / anchorLag < 2.0)
+                    && peakLags[(size_t) p] < hi && peakLags[(size_t) p] / anchor < 2.0)
                     choice = peakLags[(size_t) p];
         }
     }
 
     // 10.-12.
-    lastLag = choice;
+    lastLag = choice * sourceStep;
     framesSincePitch = 0;
 
     const double a = nsdf[(size_t) choice - 1], b = nsdf[(size_t) choice], c = nsdf[(size_t) choice + 1];
@@ -155,6 +157,7 @@ int PitchTracker::choosePeak (int lo, int hi, float globalMax, bool continuing) 
     }
 
     const float threshold = (continuing ? kContinuingThreshold : kFreshThreshold) * globalMax;
+    const double last = (double) lastLag / sourceStep;
     int plainChoice = -1, bestChoice = -1;
     float bestScore = 0.0f;
     for (int p = 0; p < peakCount; ++p)
@@ -171,8 +174,11 @@ int PitchTracker::choosePeak (int lo, int hi, float globalMax, bool continuing) 
 
         // Near the last period (within about a semitone and a half) a peak wins more easily,
         // so a note does not flip to an octave on a single frame.
-        const bool nearLast = std::abs (std::log2 ((double) peakLags[(size_t) p] / lastLag)) < kContinuityOctaves;
-        const float score = value + (nearLast ? kContinuityBonus : 0.0f);
+        const bool nearLast = std::abs (std::log2 (peakLags[(size_t) p] / last)) < kContinuityOctaves;
+        if (! nearLast)
+            continue;
+
+        const float score = value + kContinuityBonus;
         if (bestChoice < 0 || score > bestScore)
         {
             bestChoice = peakLags[(size_t) p];
@@ -180,6 +186,9 @@ int PitchTracker::choosePeak (int lo, int hi, float globalMax, bool continuing) 
         }
     }
 
+    // With no peak near the last period the voice has moved on: the shortest strong period, as
+    // for a fresh note. The likeness of a tone's multiples differs only by how close each falls to
+    // a whole lag, so taking the likeliest of them would pick an octave below at random.
     return bestChoice >= 0 ? bestChoice : plainChoice;
 }
 

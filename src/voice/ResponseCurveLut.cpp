@@ -16,15 +16,21 @@ bool ResponseCurveLut::publish (const float* values, int count)
     if (values == nullptr || count < 2)
         return false;
 
-    return tables.tryPublishWith ([values, count] (Table& table) {
-        for (int i = 0; i < kPoints; ++i)
-        {
-            const double e = (double) i / (kPoints - 1) * (count - 1);
-            const int k = juce::jmin ((int) e, count - 2);
-            const double v = values[k] + (values[k + 1] - values[k]) * (e - k);
-            table[(size_t) i] = (float) juce::jlimit (0.0, 1.0, v);
-        }
-    });
+    Table next {};
+
+    for (int i = 0; i < kPoints; ++i)
+    {
+        const double e = (double) i / (kPoints - 1) * (count - 1);
+        const int k = juce::jmin ((int) e, count - 2);
+        const double v = values[k] + (values[k + 1] - values[k]) * (e - k);
+        next[(size_t) i] = (float) juce::jlimit (0.0, 1.0, v);
+    }
+
+    if (! tables.tryPublish (next))
+        return false;
+
+    published = next;
+    return true;
 }
 
 // analysis thread: no allocation, no waiting

@@ -8,7 +8,7 @@
     voice panel can publish a new curve while the analysis thread reads the old one.
 
     It starts as the identity in both halves with the second one active. The message thread alone
-    publishes; the analysis thread alone looks up. */
+    publishes and reads the published copy; the analysis thread alone looks up. */
 class ResponseCurveLut
 {
 public:
@@ -29,6 +29,11 @@ public:
     /** The index of the active half, 0 or 1. */
     int getActiveTable() const noexcept { return tables.getActiveIndex(); }
 
+    /** The curve as last published, for the message thread: a print of a finished take shapes
+        its routes as the live engine did, without reaching into the analysis thread's halves. */
+    const Table& getPublishedCurve() const noexcept { return published; }
+
 private:
     DoubleBufferedTable<Table> tables;
+    Table published {};
 };

@@ -238,6 +238,9 @@ public:
     std::atomic<bool> muteExpression { false };
     std::atomic<bool> muteTriggers { false };
     std::atomic<bool> triggerTeaching { false };
+    /** The note the voice panel sounds on the voice channel while a loaded file plays, -1 when
+        none; whoever ends it exchanges it with -1 first, so it is silenced exactly once. */
+    std::atomic<int> previewNote { -1 };
 
     /** The recorder's capture position at the end of the frame about to be processed; the owner's
         frame callback stores it before each processFrame. */

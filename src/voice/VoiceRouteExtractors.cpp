@@ -172,7 +172,8 @@ VoiceFrameExtractor getVoiceRouteExtractorForCC (VoiceEngine& engine, int target
 
         if (r.on.load() && r.target.load() == target)
             return makeVoiceRouteExtractor (engine, route, tempoBpm,
-                                            curves != nullptr ? (*curves)[(size_t) route] : identityCurve());
+                                            curves != nullptr ? (*curves)[(size_t) route]
+                                                              : engine.responseCurves[(size_t) route].getPublishedCurve());
     }
 
     return {};

@@ -57,8 +57,8 @@ VoiceFrameExtractor makeVoiceRouteExtractor (VoiceEngine& engine, int route, dou
                                              const Curve& curve = identityCurve());
 
 /** The extractor of the first route, in route order, that is on and aims exactly at target
-    (-1 pressure, 74 slide, 10 pan, or a controller), shaped by its curve from curves; empty when
-    none is. */
+    (-1 pressure, 74 slide, 10 pan, or a controller), shaped by its curve from curves (null: the
+    curve as last published to the engine); empty when none is. */
 VoiceFrameExtractor getVoiceRouteExtractorForCC (VoiceEngine& engine, int target, double tempoBpm,
                                                  const std::array<Curve, kNumRoutes>* curves = nullptr);
 

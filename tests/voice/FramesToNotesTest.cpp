@@ -312,12 +312,19 @@ TEST (FramesToNotes, SplittingNeedsAMoveOfSixtyCentsToAnotherStep)
     {
         float second;
         std::vector<int> numbers;
+        /** Frames of a glide from 60 to the second pitch before it is held. */
+        int glide = 0;
     };
 
-    for (const auto& c : { Case { 60.5f, { 60 } }, Case { 62.0f, { 60, 62 } } })
+    // A glide passes 61 for fewer frames than the shortest note a print makes: no note of its own.
+    for (const auto& c : { Case { 60.5f, { 60 } }, Case { 62.0f, { 60, 62 } }, Case { 62.0f, { 60, 62 }, 20 } })
     {
+        SCOPED_TRACE (c.glide);
         Take take;
-        take.add (90, sung (60.0f)).add (30, sung (c.second)).add (50, silent());
+        take.add (90, sung (60.0f))
+            .add (c.glide, [&c] (int i) { return sung (60.0f + (c.second - 60.0f) * (float) (i + 1) / (float) (c.glide + 1)); })
+            .add (30, sung (c.second))
+            .add (50, silent());
 
         Print print;
         print.settings.renote.split = true;
@@ -332,7 +339,7 @@ TEST (FramesToNotes, SplittingNeedsAMoveOfSixtyCentsToAnotherStep)
             EXPECT_TRUE (notes[i].pitchPoints.empty());
         }
 
-        if (notes.size() == 2u)
+        if (notes.size() == 2u && c.glide == 0)
         {
             // Legato: the first reaches one frame into the second.
             EXPECT_NEAR (notes[1].startBeat, 90 * kFrameBeats, 1.0e-9);

@@ -280,6 +280,56 @@ TEST (PitchTracker, ContinuityEndsAfterNineFramesWithoutPitch)
     }
 }
 
+// A pure tone's whole multiples of its period are all but equally alike: which of them lies
+// nearest a whole lag decides the likeliest. A note keeps its own period only because the period
+// it had is carried from frame to frame, also across the switch from the full-rate window to the
+// decimated stream (a 220 Hz tone read as 110 Hz after it), and a step to another pitch takes the
+// shortest strong period again (220 -> 261.63 Hz read as 130.8 Hz, whose period of 367 samples
+// falls nearer a whole lag than 183.5 does).
+TEST (PitchTracker, ASteadyToneAndAStepKeepTheirOctave)
+{
+    struct Case
+    {
+        const char* name;
+        int decimation;
+        double firstHz, secondHz;
+    };
+    const Case cases[] = {
+        { "220 Hz, decimation 4 as a file print", 4, 220.0, 220.0 },
+        { "220 -> 246.94 Hz, decimation 4", 4, 220.0, 246.94 },
+        { "261.63 -> 293.66 Hz, decimation 4", 4, 261.63, 293.66 },
+        { "220 -> 261.63 Hz, full rate", 1, 220.0, 261.63 },
+        { "220 -> 246.94 Hz, full rate", 1, 220.0, 246.94 },
+    };
+
+    constexpr int toneSamples = 24000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PitchTracker tracker;
+        tracker.decimation = c.decimation;
+        ASSERT_TRUE (tracker.prepare (kTrackerRate, 128));
+        const auto frames = framesOf (tracker, joined ({ nvtest::sineWave (c.firstHz, kTrackerRate, toneSamples),
+                                                         nvtest::sineWave (c.secondHz, kTrackerRate, toneSamples) }));
+        ASSERT_GT (frames.size(), 300u);
+
+        // Every frame whose source lies in one tone: the decimated window reaches 4 windows back.
+        const juce::int64 reach = (juce::int64) PitchTracker::kWindowSize * c.decimation;
+        int checked = 0;
+        for (const auto& f : frames)
+        {
+            const auto end = f.startSample + PitchTracker::kWindowSize;
+            const bool inFirst = end <= toneSamples, inSecond = end - reach >= toneSamples;
+            if (! inFirst && ! inSecond)
+                continue;
+
+            EXPECT_NEAR (f.pitch, midiOf (inFirst ? c.firstHz : c.secondHz), 0.05) << "frame at " << f.startSample;
+            ++checked;
+        }
+        EXPECT_GT (checked, 300);
+    }
+}
+
 // Growl compares the period with twice the period. With decimation, both must be lags of the
 // decimated source of this frame: twice a low voice's period lies past the frame's lag range and
 // is measured there directly.

@@ -72,11 +72,14 @@ TEST (VoiceEngineSettings, ResponseCurvesPublishWholeTablesAndIgnoreASinglePoint
     ResponseCurveLut curve;
     EXPECT_EQ (curve.getActiveTable(), 1) << "starts as the identity in the second table";
     EXPECT_FLOAT_EQ (curve.lookup (0.3f), 0.3f);
+    // The message thread's copy, which prints of finished takes read, is what was published.
+    EXPECT_FLOAT_EQ (curve.getPublishedCurve()[8], 0.25f);
 
     const float one[] = { 0.8f };
     EXPECT_FALSE (curve.publish (one, 1));
     EXPECT_EQ (curve.getActiveTable(), 1);
     EXPECT_FLOAT_EQ (curve.lookup (0.3f), 0.3f);
+    EXPECT_FLOAT_EQ (curve.getPublishedCurve()[8], 0.25f);
 
     const float falling[] = { 1.0f, 0.5f, 0.0f };
     ASSERT_TRUE (curve.publish (falling, 3));
@@ -85,6 +88,8 @@ TEST (VoiceEngineSettings, ResponseCurvesPublishWholeTablesAndIgnoreASinglePoint
     EXPECT_FLOAT_EQ (curve.lookup (0.75f), 0.25f);
     EXPECT_FLOAT_EQ (curve.lookup (2.0f), 0.0f) << "inputs clamp to 0..1";
     EXPECT_FLOAT_EQ (curve.lookup (std::nanf ("")), 1.0f) << "no number reads the start";
+    EXPECT_FLOAT_EQ (curve.getPublishedCurve()[0], 1.0f);
+    EXPECT_FLOAT_EQ (curve.getPublishedCurve()[8], 0.75f);
 
     const float beyond[] = { -1.0f, 3.0f };
     ASSERT_TRUE (curve.publish (beyond, 2));

@@ -185,6 +185,59 @@ TEST (VoiceFilePrintEndToEnd, FourSungTonesBecomeFourNotesInTheExportedFile)
     }
 }
 
+// A note that moves a whole step: with splitting on it becomes two notes, the first reaching one
+// frame into the second so they play legato (the analysis window reads the step as a 40 ms glide
+// through 58, which is no note of its own); without (the per-note bends of MPE) it stays one note
+// whose pitch curve climbs the two semitones.
+TEST (VoiceFilePrintEndToEnd, AWholeStepSplitsInTwoOrBendsOneNote)
+{
+    nvtest::TempFolder temp;
+    const auto file = soxTones (temp, "step", { { 220.0, 0.9 }, { 246.94, 0.3 }, { 0, 0.3 } });
+    const auto frames = analyse (file);
+    ASSERT_GT (frames.size(), 10u);
+    const double frameBeats = frames[1].time - frames[0].time;
+
+    for (const bool split : { true, false })
+    {
+        SCOPED_TRACE (split ? "split" : "bend");
+        VoiceEngine engine;
+        NoteStore store;
+        VoiceCaptureSettings capture;
+        capture.renote.split = split;
+        EXPECT_EQ (printFramesAsNotes (store, capture, frames, printParams (engine)).size(), 1u);
+
+        // The bending note goes out as MPE: a plain file would spell its bend as steps.
+        const auto path = split ? SketchMidiExport::exportMidiFile (&store, nullptr, TimeSignature {})
+                                : SketchMidiExport::exportMpeMidiFile (&store, nullptr, TimeSignature {});
+        ASSERT_TRUE (path.isNotEmpty());
+        const auto read = readWithMido (path);
+        juce::File (path).deleteFile();
+        report (split ? "step-split" : "step-bend", read);
+
+        if (split)
+        {
+            ASSERT_EQ (read.size(), 2u);
+            EXPECT_EQ (read[0].number, 57);
+            EXPECT_EQ (read[1].number, 59);
+            EXPECT_NEAR (read[0].start, 0.0, 0.1);
+            EXPECT_NEAR (read[1].start, 1.8, 0.1);
+            // One frame of overlap, to the tick the file can hold (480 to the beat).
+            EXPECT_NEAR (read[0].start + read[0].length - read[1].start, frameBeats, 1.5 / 480.0);
+        }
+        else
+        {
+            ASSERT_EQ (read.size(), 1u);
+            EXPECT_EQ (read[0].number, 57);
+            EXPECT_NEAR (read[0].length, 2.4, 0.15);
+            const auto notes = store.copyNotes();
+            ASSERT_EQ (notes.size(), 1u);
+            ASSERT_FALSE (notes[0].pitchPoints.empty());
+            EXPECT_NEAR (notes[0].pitchPoints.front().value, 0.0, 0.1);
+            EXPECT_NEAR (notes[0].pitchPoints.back().value, 2.0, 0.1);
+        }
+    }
+}
+
 TEST (VoiceFilePrintEndToEnd, TheTongueRouteRisesFromOoToEe)
 {
     nvtest::TempFolder temp;

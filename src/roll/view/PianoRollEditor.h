@@ -16,6 +16,8 @@
 //   roll/view/PianoRollEditorTuning.cpp                  the active tuning and notes snapped to it
 //   roll/view/overlays/PianoRollEditorTakeFinishing.cpp  a recorded take's clean-up (RollSubsystems: the
 //                                                        take tools, tunings and arpeggiator it calls)
+//   roll/view/overlays/PianoRollEditorVoiceNotes.cpp     sung frames printed as notes (the print itself:
+//                                                        voice/FramesToNotes)
 //   roll/view/overlays/PianoRollEditorBanner.cpp         the banner and its fade (PitchText: typed pitches)
 //   roll/view/frame/PianoRollEditorCursors.cpp           tool cursors and pictures (artwork: ToolArtwork)
 //   roll/view/frame/PianoRollEditorHints.cpp             the hint line and readouts the editor's tick polls
@@ -129,6 +131,7 @@
 #include "roll/panels/RollFloatingPanels.h"
 #include "roll/panels/stamps/StampPanelLayout.h"
 #include "voice/AudioScanJob.h"
+#include "voice/FramesToNotes.h"
 #include "roll/view/panel/ExpressionHeaderLayout.h"
 #include "roll/view/panel/ExpressionLaneMaps.h"
 #include "roll/view/panel/ExpressionVelocityLane.h"
@@ -1996,6 +1999,25 @@ public:
     /** Cleans the note as a recorded take and stores it; the number of LFOs captured, 0 for a
         note that is not in the store. */
     int finishRecordedTake (int id, bool voiceTake, bool detectLfos);
+
+    // Voice notes (roll/view/overlays/PianoRollEditorVoiceNotes.cpp).
+    /** One analysis frame as the voice take and the file print hand it on: its time in beats and
+        its features. */
+    using VoiceFrameIn = ::VoiceFrameIn;
+    /** What a voice print reads of the roll besides its tempo (timeMarks.tempoSource): the curve
+        densities, the pitch curve's tolerance and the split settings. The voice panel and the
+        take code write them; a new roll holds the defaults. Its own tempo source is not read. */
+    VoiceCaptureSettings voiceCapture;
+    /** Prints sung frames into notes with pitch, pressure, slide and pan curves behind one undo
+        entry (none when no segment is found), cleans each segment's note as a voice take when the
+        polish pass is on, and shows the result. The gates are linear peak levels, the retune time
+        and the velocity window milliseconds, the mask's bit i the pitch class i semitones above
+        the root, the level range dB. Returns the number of segments that became notes. */
+    int framesToNotes (const std::vector<VoiceFrameIn>& frames, float startGate, float holdGate,
+                       float correctionAmount, float retuneMs, bool flatNotes, int transposition,
+                       float velocityWindowMs, std::uint16_t scaleMask, int scaleRoot,
+                       VoiceFrameExtractor pressure, VoiceFrameExtractor slide, VoiceFrameExtractor pan,
+                       float levelFloorDb, float levelCeilingDb);
 
     /** The y of a fractional pitch's row centre. */
     float rowCentreY (double pitch) const noexcept;
