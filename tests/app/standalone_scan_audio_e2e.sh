@@ -3,7 +3,8 @@
 # sines (A3, C4, E4) is dropped on the roll from outside, as a file manager drops it (XDND); the
 # Scan Audio dialog's "Scan"; once the spectrogram is drawn a screenshot, which must show the
 # brightest bands on the rows of those pitches over beats 0-2, 2-4 and 4-6; then the Scan panel's
-# "Extract MIDI (mono)" and a quit. The state saved must hold the three notes at about beats 0, 2
+# "Extract MIDI (mono)"; then ten minutes of audio dropped and scanned, and a quit a second into
+# that import, which must end the app within 2 s. The state saved must hold the three notes at about beats 0, 2
 # and 4. Screenshots of the dialog and of the scan go to the test output.
 #
 # Arguments: the app, the test binary, the test output folder. The roll's place as in
@@ -54,6 +55,22 @@ e2e_click_answered "$extract_x" "$extract_y"
 sleep 1.5
 import -display "$display" -window root "$out/extracted.png" 2>/dev/null
 
+# Ten minutes of audio dropped and scanned, and the window closed a second into the import: the
+# import stops at its next check between two reads, so the app is gone within 2 s of the click.
+long="$home/ten-minutes.wav"
+sox -n -r 48000 -b 16 -c 1 "$long" synth 600 sine 440 vol 0.5
+before=$(e2e_window_digest)
+/usr/bin/python3 "$(dirname "$0")/xdnd_drop.py" "$window" "$(to_screen_x "$drop_x")" "$(to_screen_y "$drop_y")" "$long" \
+    || { echo "the drop of the long recording did not go through"; kill -9 "$app_pid"; exit 1; }
+e2e_wait_for_change "$before"
+e2e_click_answered "$scan_x" "$scan_y"
+sleep 1
+import -display "$display" -window root "$out/long-import.png" 2>/dev/null
+quit_clicked=$EPOCHREALTIME
+xdotool mousemove $(( X + WIDTH - 13 )) $(( Y + 13 )) click 1
+for _ in $(seq 20); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && { echo "the app did not quit within 2 s while it imported ten minutes of audio"; kill -9 "$app_pid"; exit 1; }
+awk -v a="$quit_clicked" -v b="$EPOCHREALTIME" 'BEGIN { printf "the app quit %.2f s after the click, during the import\n", b - a }'
 e2e_quit
 
 NV_E2E_SCAN_SHOT="$out/scanned.png" NV_E2E_ROLL_SCREEN="$(to_screen_x 0),$(to_screen_y 0)" NV_E2E_SAVED_SETTINGS="$settings" \

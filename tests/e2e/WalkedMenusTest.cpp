@@ -7,6 +7,7 @@
 #include "io/DroppedFiles.h"
 #include "roll/commands/VisualizerWindows.h"
 #include "roll/panels/RollCardLayouts.h"
+#include "roll/panels/scan/ScanAudioDialog.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
 #include "roll/panels/settings/PreferencesLayout.h"
 #include "roll/panels/settings/RecordingPanelLayout.h"
@@ -15,6 +16,7 @@
 #include "roll/view/PianoRollEditor.h"
 #include "ui/foundation/ConfirmDialog.h"
 #include "ui/foundation/FileChoosers.h"
+#include "ui/foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,7 @@ const MenuWalkItem menuWalkItems[] = {
     { "menus_camera_settings", false, 5 },     { "menus_midi_settings", false, 6 },
     { "menus_audio_settings", false, 7 },      { "menus_fullscreen", false, 8 },
     { "menus_undo", true, 4 },                 { "menus_redo", true, 5 },
+    { "menus_scan_four_tones", true, 7 },      { "menus_clear_scan", true, 8 },
 };
 
 /** How many presses of Down reach the item with this id from a menu just opened: the keys step
@@ -129,6 +132,10 @@ TEST (WalkedControls, SayWhereMenusAre)
     const auto beside = juce::Rectangle<float> (20.0f, 20.0f).withCentre ({ (grid.getX() + panel.getX()) / 2.0f, panel.getCentreY() });
     boxes.emplace_back ("menus_export_beside", inRoll (beside));
 
+    // The Scan Audio dialog a chosen recording opens over the roll: its "Scan".
+    const auto scanDialog = ScanAudioDialog::compute (roll.getLocalBounds().toFloat(), Settings::get().getUiScale(), true);
+    boxes.emplace_back ("menus_scan_dialog_scan", inRoll (scanDialog.scan));
+
     // A visualizer is a floating panel over the grid; its cross is placed while it paints.
     roll.openVisualizer();
     ASSERT_NE (roll.visualizers, nullptr);
@@ -183,6 +190,18 @@ TEST (WalkedMenus, TableReachesTheItemsItNames)
     downs["menus_undo"] = downsToMenuItem (editor.buildFileMenu(), 4);
     store.undo();
     downs["menus_redo"] = downsToMenuItem (editor.buildFileMenu(), 5);
+
+    // Then, with Undo offered again, a recording is scanned, and only then is Clear Scan offered.
+    store.redo();
+    downs["menus_scan_four_tones"] = downsToMenuItem (editor.buildFileMenu(), 7);
+    auto& scan = rig.processor.audioScan;
+    scan.startImport (juce::String (NV_TEST_FIXTURES_DIR) + "/voice/four-tones.wav", 120.0, 0.0);
+    scan.waitForImport();
+    ASSERT_TRUE (scan.hasAudio());
+    // The roll centres on the recording's median pitch: for four equal tones, one of the middle two.
+    EXPECT_GE (scan.getMedianPitch(), 64.0);
+    EXPECT_LE (scan.getMedianPitch(), 67.0);
+    downs["menus_clear_scan"] = downsToMenuItem (editor.buildFileMenu(), 8);
 
     const juce::File table (juce::String (NV_TEST_FIXTURES_DIR) + "/../e2e/controls-menus.tsv");
     ASSERT_TRUE (table.existsAsFile());

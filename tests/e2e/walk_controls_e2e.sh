@@ -31,7 +31,9 @@
 #            first screenshot by then), unmoved:REGION (REGION must look as in the first
 #            screenshot with the pointer not moved since), pixel:CONTROL:RRGGBB (the pixel in
 #            the middle of CONTROL's box comes within 10 % a channel of the colour, within about
-#            five seconds), keydown:KEY or keyup:KEY, another control's name (a click), a
+#            five seconds), keydown:KEY or keyup:KEY, "kept" (what the steps did stays, as a
+#            scan that moved the view: the region is not compared with the first screenshot
+#            afterwards, and the next rows start from it), another control's name (a click), a
 #            press of act on another control written PRESS@CONTROL, or "none", or several of these
 #            joined by "+"; the region must then look as it did before the press, within about
 #            five seconds of the last step
@@ -373,6 +375,8 @@ while IFS=$'\t' read -r control how expect region close; do
     }
 
     closed=n/a
+    kept=no
+    [[ "+$close+" == *+kept+* ]] && kept=yes
     if [ "$close" != none ]; then
         IFS=+ read -r -a steps <<< "$close"
         last_step=$(( ${#steps[@]} - 1 ))
@@ -414,6 +418,7 @@ while IFS=$'\t' read -r control how expect region close; do
                 differs) park; shot "$name-2-shown"
                          region_differs "$name-1-before" "$name-2-shown" "$region" \
                              || { echo "$control: the $region showed nothing of it"; status=1; } ;;
+                kept) continue ;;
                 key:*|keydown:*|keyup:*) act "$step" ;;
                 # The colour of one pixel, waited for as a hand would look again: a loaded
                 # machine may paint it a moment late.
@@ -435,6 +440,10 @@ while IFS=$'\t' read -r control how expect region close; do
             case "$step" in file:*|still|differs|unmoved:*|pixel:*) continue ;; esac
             [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
+    fi
+    if [ "$close" != none ] && [ "$kept" = yes ]; then
+        closed=kept
+    elif [ "$close" != none ]; then
         # Leaving fullscreen gives the window back its place a moment later.
         for _ in $(seq 25); do
             find_window

@@ -2,6 +2,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/LockWaitCounter.h"
+#include "support/SampleFileFixtures.h"
 #include "support/TempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -249,6 +250,48 @@ TEST (AudioScan, ImportsAFileAndKeepsThePreviousScanForWhatItRefuses)
     EXPECT_FALSE (scan.hasAudio());
     EXPECT_EQ (scan.getFrameCount(), 0);
     EXPECT_TRUE (scan.getDisplayName().isEmpty());
+}
+
+TEST (AudioScan, AFlacCutShortIsRefusedInsteadOfImportedWithSilenceForItsMissingPart)
+{
+    if (! nvtest::hasProgram ("sox"))
+        GTEST_SKIP() << "sox is not installed";
+
+    // A stereo FLAC as another program writes it: the header gives the whole length, and the
+    // framework's reader would fill the frames missing from a cut file with zeros.
+    nvtest::TempFolder temp;
+    const auto whole = temp.file ("whole.flac");
+    ASSERT_EQ (nvtest::runProgram ({ "sox", "-n", "-r", "48000", "-b", "16", "-c", "2", whole.getFullPathName(),
+                                     "synth", "3", "sine", "440" }), 0);
+
+    AudioScan scan;
+    importAndWait (scan, whole);
+    ASSERT_TRUE (scan.getImportFailure().isEmpty()) << scan.getImportFailure();
+    ASSERT_EQ (scan.getFrameCount(), (3 * 48000 - 512) / 128 + 1) << "the whole file reads to its last frame";
+    const auto before = scan.getImageView().image;
+    const int revision = scan.imageRevision();
+
+    juce::MemoryBlock bytes;
+    whole.loadFileAsData (bytes);
+    const struct { const char* name; size_t size; } cuts[] {
+        { "half.flac", bytes.getSize() / 2 },
+        { "last-frame.flac", bytes.getSize() - 100 },
+    };
+
+    for (const auto& cut : cuts)
+    {
+        SCOPED_TRACE (cut.name);
+        const auto file = temp.file (cut.name);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), cut.size));
+        importAndWait (scan, file);
+        EXPECT_EQ (scan.getImportFailure(),
+                   "Could not read " + file.getFileName() + ": It is cut short: its audio ends before the length its header gives.");
+        EXPECT_EQ (scan.getProgress(), 0.0f);
+        EXPECT_EQ (scan.imageRevision(), revision);
+        EXPECT_EQ (scan.getImageView().image, before);
+        EXPECT_EQ (scan.getDisplayName(), whole.getFullPathName());
+        EXPECT_TRUE (scan.hasAudio());
+    }
 }
 
 TEST (AudioScan, AStoppedImportKeepsTheEarlierImageAndANewOneStartsWithoutWaitingForTheDecode)
