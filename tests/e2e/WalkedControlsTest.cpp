@@ -9,6 +9,7 @@
 #include "roll/view/PianoRollEditor.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -306,7 +307,8 @@ TEST (WalkedControls, LeftTheTakesTheWalkPerformed)
 }
 
 // The values a walk's presses must have left saved at its quit (its .saved file): preferences
-// in the app's settings.json, and attributes of the saved sketch's root.
+// in the app's settings.json, and values of the saved sketch, each an XPath expression read from
+// its root element as text ("@midiOutputMode", "count(TriggerCues/Cue)").
 TEST (WalkedControls, LeftTheValuesTheWalkSet)
 {
     const auto path = juce::SystemStats::getEnvironmentVariable ("NV_E2E_EXPECTED_SAVED", {});
@@ -317,8 +319,11 @@ TEST (WalkedControls, LeftTheValuesTheWalkSet)
     const auto preferences = juce::JSON::parse (
         juce::File (juce::SystemStats::getEnvironmentVariable ("NV_E2E_SAVED_PREFERENCES", {})));
     const auto state = nvtest::savedPluginState();
-    const auto root = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    ASSERT_NE (root, nullptr) << "the walk saved no sketch";
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr) << "the walk saved no sketch";
+    pugi::xml_document sketch;
+    const auto text = xml->toString();
+    ASSERT_TRUE (sketch.load_string (text.toRawUTF8()));
     int checked = 0;
 
     for (auto line : juce::StringArray::fromLines (juce::File (path).loadFileAsString()))
@@ -334,7 +339,8 @@ TEST (WalkedControls, LeftTheValuesTheWalkSet)
         if (fields[0] == "preference")
             EXPECT_EQ (preferences.getProperty (juce::Identifier (fields[1]), {}).toString(), fields[2]);
         else if (fields[0] == "state")
-            EXPECT_EQ (root->getStringAttribute (fields[1], "(none)"), fields[2]);
+            EXPECT_EQ (pugi::xpath_query (fields[1].toRawUTF8()).evaluate_string (sketch.document_element()),
+                       fields[2].toStdString());
         else
             ADD_FAILURE() << "neither a preference nor the state";
     }

@@ -7,7 +7,8 @@
 # sketch must hold exactly the notes the table meant to make (its .notes file beside it; none
 # without one): no press went through a control to the notes. A .saved file beside the table names
 # values the quit must have saved, a line each: "preference KEY VALUE" (the settings.json the
-# app's preferences are kept in) or "state KEY VALUE" (an attribute of the saved sketch's root);
+# app's preferences are kept in) or "state XPATH VALUE" (an XPath expression read from the saved
+# sketch's root element, such as @monoBendRange or count(TriggerCues/Cue));
 # a .routes file, the trigger mod routes it must have saved.
 #
 # Arguments: the app, the test binary, the test output folder, the table (controls.tsv when not
