@@ -4,6 +4,7 @@
 #include "instruments/BuiltInSynth.h"
 #include "instruments/InstrumentOutputStage.h"
 #include "instruments/SynthFilter.h"
+#include "io/WatchedAudioReader.h"
 #include "platform/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -41,7 +42,8 @@ juce::String sampleNameOf (const juce::File& file)
 
 /** A WAV or AIFF file cut short still reports the length its header promised, and its reader
     quietly fills the missing frames with silence. Mapping the promised frames shows whether the
-    file holds them. Compressed formats have no such reader and pass. */
+    file holds them. Compressed formats have no such reader and pass (a FLAC file cut short shows
+    while it is read). */
 bool holdsEveryFrame (juce::AudioFormatManager& formats, const juce::File& file, juce::int64 frames)
 {
     auto* format = formats.findFormatForFileExtension (file.getFileExtension());
@@ -364,9 +366,9 @@ bool BuiltInSampler::loadSampleFile (const juce::File& file)
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const auto reader = WatchedAudioReader::open (formats, file);
 
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > kMaxSampleFrames
+    if (! reader || reader->lengthInSamples <= 0 || reader->lengthInSamples > kMaxSampleFrames
         || reader->numChannels < 1 || ! (reader->sampleRate > 0.0))
         return false;
 
@@ -378,7 +380,7 @@ bool BuiltInSampler::loadSampleFile (const juce::File& file)
     const int channels = std::min ((int) reader->numChannels, kMaxSampleChannels);
     juce::AudioBuffer<float> audio (channels, length);
 
-    if (! reader->read (&audio, 0, length, 0, true, channels > 1))
+    if (! reader->read (&audio, 0, length, 0, true, channels > 1) || reader.cutShort())
         return false;
 
     auto loadedSample = std::make_unique<SamplerSample> (std::move (audio), reader->sampleRate, sampleNameOf (file));

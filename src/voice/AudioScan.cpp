@@ -1,5 +1,6 @@
 #include "voice/AudioScan.h"
 
+#include "io/WatchedAudioReader.h"
 #include "platform/RegularFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -30,35 +31,6 @@ constexpr std::array<int, 5> kBlendSizes { 512, 1024, 2048, 4096, 8192 };
 constexpr std::array<double, 5> kBlendCentres { 15.0, 13.0, 11.0, 9.0, 7.0 };
 /** The geometric blend's floor: a resolution that hears nothing pulls the bin down hard. */
 constexpr float kGeometricFloor = 0.02f;
-
-/** Forwards to the file and notes when the decoder asks for bytes past its end. The FLAC reader
-    fills what it could not decode with silence and still reports success, so a file cut short
-    would import as a recording that falls silent where it was cut. A whole file never asks past
-    its end while samples remain: its last frame's bytes are all there. */
-class EndWatchingStream final : public juce::InputStream
-{
-public:
-    explicit EndWatchingStream (std::unique_ptr<juce::InputStream> file) : source (std::move (file)) {}
-
-    bool askedPastEnd() const noexcept { return pastEnd; }
-    /** Opening a file whose length is not in its header reads it to the end once: not a fault. */
-    void forgetEnd() noexcept { pastEnd = false; }
-
-    juce::int64 getTotalLength() override { return source->getTotalLength(); }
-    bool isExhausted() override
-    {
-        const bool exhausted = source->isExhausted();
-        pastEnd = pastEnd || exhausted;
-        return exhausted;
-    }
-    int read (void* destBuffer, int maxBytesToRead) override { return source->read (destBuffer, maxBytesToRead); }
-    juce::int64 getPosition() override { return source->getPosition(); }
-    bool setPosition (juce::int64 newPosition) override { return source->setPosition (newPosition); }
-
-private:
-    std::unique_ptr<juce::InputStream> source;
-    bool pastEnd = false;
-};
 
 int orderOf (int size)
 {
@@ -370,25 +342,9 @@ std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file,
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    EndWatchingStream* watch = nullptr;
+    const auto reader = WatchedAudioReader::open (formats, file);
 
-    // As the manager's own lookup: only the formats the extension names are tried.
-    for (int i = 0; i < formats.getNumKnownFormats() && reader == nullptr; ++i)
-    {
-        auto* format = formats.getKnownFormat (i);
-        if (! format->canHandleFile (file))
-            continue;
-
-        if (auto in = file.createInputStream())
-        {
-            auto watched = std::make_unique<EndWatchingStream> (std::move (in));
-            watch = watched.get();
-            reader.reset (format->createReaderFor (watched.release(), true));
-        }
-    }
-
-    if (reader == nullptr)
+    if (! reader)
         return refuse ("It is not a WAV, AIFF, FLAC, Ogg or MP3 file, or it is damaged.");
 
     if (reader->lengthInSamples <= 0 || ! (reader->sampleRate > 0.0) || reader->numChannels == 0)
@@ -400,8 +356,6 @@ std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file,
     // An uncompressed file's header may claim more samples than its bytes hold: the reader would
     // give silence for the rest.
     const auto format = reader->getFormatName();
-    const bool flac = format.startsWithIgnoreCase ("FLAC");
-    watch->forgetEnd();
     const bool uncompressed = format.startsWithIgnoreCase ("WAV") || format.startsWithIgnoreCase ("AIFF");
 
     if (uncompressed && reader->bitsPerSample > 0)
@@ -434,7 +388,7 @@ std::optional<AudioScan::Decoded> AudioScan::decodeFile (const juce::File& file,
         if (! reader->read (&decoded.audio, at, count, at, true, channels > 1))
             return refuse ("It is damaged.");
 
-        if (flac && watch->askedPastEnd())
+        if (reader.cutShort())
             return refuse ("It is cut short: its audio ends before the length its header gives.");
     }
 

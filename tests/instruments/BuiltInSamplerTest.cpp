@@ -256,8 +256,13 @@ TEST (BuiltInSampler, LoadsEveryBasicFormatAndRefusesWhatIsNoSampleLeavingTheLoa
     huge.replaceWithData (hugeBytes.getData(), hugeBytes.getSize());
     const auto text = temp.file ("notes.wav");
     text.replaceWithText ("no audio here");
+    // A FLAC file cut short: its reader would give silence for the missing part and say nothing.
+    juce::MemoryBlock flacBytes;
+    temp.file ("tone.flac").loadFileAsData (flacBytes);
+    const auto cutFlac = temp.file ("cut.flac");
+    cutFlac.replaceWithData (flacBytes.getData(), flacBytes.getSize() / 2);
 
-    for (const auto& bad : { temp.folder(), text, truncated, huge, temp.file ("missing.wav"), juce::File() })
+    for (const auto& bad : { temp.folder(), text, truncated, huge, cutFlac, temp.file ("missing.wav"), juce::File() })
     {
         EXPECT_FALSE (sampler.loadSampleFile (bad)) << bad.getFullPathName();
         EXPECT_EQ (sampler.getSampleFile(), tone.getFullPathName());
