@@ -396,7 +396,9 @@ TEST (MusicianSession, ExportedTheSketchAsMidi)
 
         // The Point tool's bend reaches its semitones on the note's own channel.
         if (largestBend (n) > 0.0 && n.pitchLfos.empty())
+        {
             EXPECT_NEAR (fields[5].getDoubleValue() / 8192.0 * bendRange, largestBend (n), 0.05) << lines[i];
+        }
     }
 
     EXPECT_NEAR (sessionEnvironment ("NV_E2E_MIDI_BPM").getDoubleValue(), kSessionBpm, 0.01) << "the file's tempo";

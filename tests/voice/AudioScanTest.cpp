@@ -229,7 +229,9 @@ TEST (AudioScan, ImportsAFileAndKeepsThePreviousScanForWhatItRefuses)
         EXPECT_TRUE (scan.hasAudio());
         EXPECT_EQ (scan.getImageView().image, before.image);
         if (! regular)
+        {
             EXPECT_FALSE (scan.reimport()) << "only a regular file is imported again";
+        }
     }
 
     // A file shorter than one window: one all-zero column, no pitch, a clear image.
