@@ -68,10 +68,16 @@ e2e_start() {
     sleep 1
 
     # The window may be mapped at a placeholder size first and grow to the editor's 1400 x 850 a
-    # moment later on a busy machine; the clicks need its final place.
+    # moment later on a busy machine; the clicks need its final place. Its native window may also
+    # be made anew while the app starts, and is then found again by its name.
+    WIDTH=0 HEIGHT=0
     for _ in $(seq 50); do
-        eval "$(xdotool getwindowgeometry --shell "$window")"   # X, Y, WIDTH, HEIGHT
-        [ "$WIDTH" -ge 1400 ] && [ "$HEIGHT" -ge 850 ] && break
+        if geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null); then
+            eval "$geometry"   # X, Y, WIDTH, HEIGHT
+            [ "$WIDTH" -ge 1400 ] && [ "$HEIGHT" -ge 850 ] && break
+        else
+            window=$(xdotool search --name '^Norvalento$' 2>/dev/null | head -1)
+        fi
         sleep 0.2
     done
     [ "$WIDTH" -ge 1400 ] && [ "$HEIGHT" -ge 850 ] \

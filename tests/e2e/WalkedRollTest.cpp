@@ -224,13 +224,17 @@ TEST (WalkedControls, SayWhereRollControlsAre)
     roll.scale.scaleHighlight = roll.scale.scaleLock = false;
 
     // The MIDI Triggers dialog the gear opens in TRIGGER mode, docked, on a sketch without cues (so
-    // with "Trigger 1"): its close button and "+ Add Trigger", then, with the second cue added,
-    // that cue's END field, whose menu sets its end. Adding keeps the dialog's top where it was.
+    // with "Trigger 1"): its close button, its pop-out button and "+ Add Trigger", then, with the
+    // second cue added, that cue's END field, whose menu sets its end. Adding keeps the dialog's
+    // top where it was.
     roll.toggleMidiTriggerDialog();
     auto* triggers = dynamic_cast<MidiTriggerDialog*> (roll.dialogs.triggerWindow.get());
     ASSERT_NE (triggers, nullptr);
     const auto inTriggers = [&] (juce::Rectangle<float> r) { return roll.getLocalArea (triggers, r); };
     add ("roll_trigger_close", inTriggers (triggers->getLayout().closeButton));
+    add ("roll_trigger_popout", inTriggers (triggers->getLayout().popOutButton));
+    // Popped out, the dialog fills a window of its own, where the same button docks it again.
+    boxes.emplace_back ("trigger_window_dock", triggers->getLayout().popOutButton.getSmallestIntegerContainer());
     add ("roll_trigger_add", inTriggers (triggers->getLayout().addTrigger));
     triggers->rangeProvider = [] { return std::make_pair (-1.0, -1.0); };
     triggers->onChange = nullptr;

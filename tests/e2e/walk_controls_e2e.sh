@@ -25,6 +25,9 @@
 #            display (menus and panels are windows of their own)
 #   close    how what the press opened is closed again: Escape, "again" (the same press),
 #            key:KEYS, menu:N (as the press), "title" (a click on the window's title bar),
+#            in:TITLE:CONTROL (a click in the window so titled, a window of the app's own such as
+#            a popped-out dialog, at CONTROL's place, which the test binary gives in that
+#            window's own coordinates),
 #            name:TITLE:TEXT (TEXT typed into the "file:" box of the file chooser so titled, at the
 #            box chooser_name in the dialog's own pixels, then Return; @fixtures stands for the
 #            tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
@@ -352,20 +355,28 @@ while IFS=$'\t' read -r control how expect region close; do
         [ "$expect" = same ] && answered=yes
     fi
     # An answer may come late without being wrong (Play in the Perform tool counts a bar in
-    # first): the region is looked at again for up to five seconds before it counts as unanswered.
-    for attempt in $(seq 10); do
-        [ "$expect" = changes ] && [ "$answered" = no ] || break
+    # first, and a loaded machine may take seconds to paint): the region is looked at again for up
+    # to ten seconds before it counts as unanswered. A press that must change nothing may leave a
+    # menu closing or a hover fading a moment: the region is looked at again for up to five seconds
+    # for it to come back as it was. Rows that answer at once cost nothing more.
+    for attempt in $(seq 20); do
+        [ "$answered" = no ] || break
+        [ "$expect" = changes ] || [ "$attempt" -le 10 ] || break
         # A key into a popup menu on a loaded machine now and then shows no answer (the menu open,
         # no item lit, as after a lost first Escape): a person presses it again. Said, not
         # failed; a key that goes unanswered twice fails the row. Only a row that closes nothing
         # is pressed again: a key that edits the sketch (a paste) may just be slow, and a second
         # one would leave the row's undo a step short.
-        if [ "$attempt" = 5 ] && [ "${how%%:*}" = key ] && [ "$close" = none ]; then
+        if [ "$attempt" = 5 ] && [ "$expect" = changes ] && [ "${how%%:*}" = key ] && [ "$close" = none ]; then
             echo "$control: the $region answered only a second $how"
             act "$how" "$control"; mark "act again"
         fi
-        sleep 0.5; shot "$name-2-after"
-        region_differs "$name-1-before" "$name-2-after" "$region" && answered=yes
+        sleep 0.5; park; shot "$name-2-after"
+        if region_differs "$name-1-before" "$name-2-after" "$region"; then
+            [ "$expect" = changes ] && answered=yes
+        else
+            [ "$expect" = same ] && answered=yes
+        fi
         mark "late answer"
     done
     mark compare-after
@@ -389,6 +400,16 @@ while IFS=$'\t' read -r control how expect region close; do
                 # A click on the title bar: no window manager gives the window the keys back when
                 # a dialog window of its own closes, so a person would click it.
                 title) xdotool mousemove "$(content_x 400)" $(( Y + e2e_frame + e2e_title_bar / 2 )) click 1 ;;
+                # The window may take a moment to show on a loaded machine: it is waited for.
+                in:*) IFS=: read -r _ title spot <<< "$step"
+                      other=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | tail -1)
+                      if [ -z "$other" ]; then
+                          echo "$control: no window titled $title showed"; status=1
+                      else
+                          eval "$(xdotool getwindowgeometry --shell --prefix OTHER_ "$other")"
+                          read -r x y w h <<< "${box[$spot]}"
+                          xdotool mousemove $(( OTHER_X + x + w / 2 )) $(( OTHER_Y + y + h / 2 )) click 1
+                      fi ;;
                 # A name typed into the "file:" box of the dialog window so titled, and Return; a
                 # file the press must have written, under the run's home folder.
                 name:*) IFS=: read -r _ title text <<< "$step"
