@@ -340,6 +340,21 @@ e2e_quit() {
     [ -f "$settings" ] || { echo "the app saved no settings file"; cat "$home/app.log"; exit 1; }
 }
 
+# e2e_wait_for_render: waits up to 30 s for the Export panel's render to finish, which shows as
+# its result window ("Export Audio") with the rendered WAV in $TMPDIR; sets rendered to the file,
+# empty when none came.
+e2e_wait_for_render() {
+    rendered=""
+    for _ in $(seq 150); do
+        if [ -n "$(xdotool search --name '^Export Audio$' 2>/dev/null)" ]; then
+            rendered=$(find "$TMPDIR" -name 'Norvalento_render_*.wav' 2>/dev/null | head -1)
+            [ -n "$rendered" ] && break
+        fi
+        sleep 0.2
+    done
+    sleep 0.3
+}
+
 # e2e_saved_preferences OUT: sets preferences to the settings.json the app wrote in its home folder
 # and copies it to the folder OUT; the run fails when the app wrote none.
 e2e_saved_preferences() {

@@ -59,15 +59,7 @@ e2e_click_answered_in_content "$action_x" "$action_y"
 import -display "$display" -window root "$out/render-options.png" 2>/dev/null
 xdotool mousemove "$(content_x "$render_x")" "$(content_y "$render_y")" click 1
 
-rendered=""
-for _ in $(seq 150); do
-    if [ -n "$(xdotool search --name '^Export Audio$' 2>/dev/null)" ]; then
-        rendered=$(find "$TMPDIR" -name 'Norvalento_render_*.wav' 2>/dev/null | head -1)
-        [ -n "$rendered" ] && break
-    fi
-    sleep 0.2
-done
-sleep 0.3
+e2e_wait_for_render
 import -display "$display" -window root "$out/rendered.png" 2>/dev/null
 [ -n "$rendered" ] || { echo "the render wrote no WAV file or showed no result"; kill -9 "$app_pid"; exit 1; }
 cp "$rendered" "$out/sampler-render.wav"

@@ -266,15 +266,7 @@ shot "$(printf '%02d' $(( step + 1 )))-export-audio-card"
 press_answered export_action
 shot "$(printf '%02d' $(( step + 1 )))-render-options"
 press render
-rendered=""
-for _ in $(seq 150); do
-    if [ -n "$(xdotool search --name '^Export Audio$' 2>/dev/null)" ]; then
-        rendered=$(find "$TMPDIR" -name 'Norvalento_render_*.wav' 2>/dev/null | head -1)
-        [ -n "$rendered" ] && break
-    fi
-    sleep 0.2
-done
-sleep 0.3
+e2e_wait_for_render
 shot "$(printf '%02d' $(( step + 1 )))-rendered"
 if [ -n "$rendered" ]; then
     cp "$rendered" "$out/session.wav"
