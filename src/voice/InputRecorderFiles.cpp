@@ -1,5 +1,7 @@
 #include "voice/InputRecorder.h"
 
+#include "io/WatchedAudioReader.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -77,9 +79,9 @@ bool InputRecorder::loadFileIntoBuffer (const juce::File& file, double targetRat
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const auto reader = WatchedAudioReader::open (formats, file);
 
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels < 1)
+    if (! reader || reader->lengthInSamples <= 0 || reader->numChannels < 1)
     {
         message = "Unreadable audio file";
         return false;
@@ -154,6 +156,14 @@ bool InputRecorder::loadFileIntoBuffer (const juce::File& file, double targetRat
     if (produced < 1)
     {
         message = "Could not decode any audio";
+        return false;
+    }
+
+    // The FLAC reader gives silence for what a file cut short lacks: it is refused, as the
+    // audio scan and the sampler refuse it.
+    if (reader.cutShort())
+    {
+        message = "The audio file is cut short";
         return false;
     }
 

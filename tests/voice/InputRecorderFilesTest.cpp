@@ -96,14 +96,39 @@ TEST (InputRecorderFiles, AFailedLoadSaysWhyAndKeepsTheLoadedFile)
     writeTone (folder.file ("whole.wav"), kVoiceRate, 48000).copyFileTo (truncated);
     { juce::FileOutputStream cut (truncated); cut.setPosition (40); cut.truncate(); }
 
-    for (const auto& bad : { text, truncated, folder.file ("missing.wav") })
+    // A FLAC file cut short: its reader gives silence for the missing part and says nothing.
+    const auto cutFlac = folder.file ("cut.flac");
     {
-        SCOPED_TRACE (bad.getFileName());
-        EXPECT_FALSE (recorder.loadFileIntoBuffer (bad, kVoiceRate, message));
-        EXPECT_EQ (message, "Unreadable audio file");
+        const auto tone = nvtest::sineWave (262.0, kVoiceRate, 48000, 0.4f);
+        const float* channel = tone.data();
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            flac.createWriterFor (new juce::FileOutputStream (folder.file ("whole.flac")), kVoiceRate, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromFloatArrays (&channel, 1, (int) tone.size());
+    }
+    juce::MemoryBlock flacBytes;
+    folder.file ("whole.flac").loadFileAsData (flacBytes);
+    cutFlac.replaceWithData (flacBytes.getData(), flacBytes.getSize() / 2);
+
+    const struct { juce::File file; const char* why; } cases[] {
+        { text, "Unreadable audio file" },
+        { truncated, "Unreadable audio file" },
+        { folder.file ("missing.wav"), "Unreadable audio file" },
+        { cutFlac, "The audio file is cut short" },
+    };
+
+    for (const auto& bad : cases)
+    {
+        SCOPED_TRACE (bad.file.getFileName());
+        EXPECT_FALSE (recorder.loadFileIntoBuffer (bad.file, kVoiceRate, message));
+        EXPECT_EQ (message, bad.why);
         EXPECT_EQ (activeSamples (recorder), before);
         EXPECT_EQ (recorder.filePlayPosition.load(), 1234);
     }
+
+    // The whole FLAC file loads.
+    EXPECT_TRUE (recorder.loadFileIntoBuffer (folder.file ("whole.flac"), kVoiceRate, message)) << message;
 }
 
 TEST (InputRecorderFiles, ASecondJobWhileOneRunsIsRefusedAndTheFirstCompletes)
