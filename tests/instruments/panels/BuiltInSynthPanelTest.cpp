@@ -235,6 +235,40 @@ TEST (BuiltInSynthPanel, ReleaseHandleOnlyAboveAFaintSustain)
     EXPECT_FALSE (rig.page.isDraggingReleaseCurve());
 }
 
+TEST (BuiltInSynthPanel, UnisonBarsShowTheCentreVoicesInFullAndTheSidesDimmed)
+{
+    // A row just above the bars' common bottom, between the cent labels: each bar is one run of
+    // cyan pixels, full for a centre voice and 70 % for a side voice.
+    struct Case { int voices, full, dimmed; };
+
+    for (const auto& c : { Case { 1, 1, 0 }, Case { 2, 2, 0 }, Case { 7, 1, 6 } })
+    {
+        SynthPageRig rig;
+        rig.s().setUnison (c.voices);
+        const auto image = rig.paint();
+        int full = 0, dimmed = 0, runPeak = 0;
+
+        for (int x = 545; x < 890; ++x)
+        {
+            const int green = image.getPixelAt (x, 72 + 146 - 9).getGreen();
+
+            if (green > 0x60)
+            {
+                runPeak = std::max (runPeak, green);
+                continue;
+            }
+
+            if (runPeak > 0)
+                (runPeak >= 0xC0 ? full : dimmed) += 1;
+
+            runPeak = 0;
+        }
+
+        EXPECT_EQ (full, c.full) << c.voices;
+        EXPECT_EQ (dimmed, c.dimmed) << c.voices;
+    }
+}
+
 //==================================================================================================
 TEST (BuiltInSynthPanel, SteppedAndContinuousKnobDrags)
 {
