@@ -172,7 +172,8 @@ TEST (BuiltInSynthPanel, HelpWaitsMoreThan449MillisecondsAndStaysOnTheCanvas)
     EXPECT_EQ (SynthPageGeometry::helpLines (212.0f), 1);
     EXPECT_EQ (SynthPageGeometry::helpLines (212.5f), 2);
 
-    const auto corner = SynthPageGeometry::helpBox ({ 955.0f, 752.0f }, 2);
+    // A pointer in the letterbox under a short canvas maps below the canvas's bottom.
+    const auto corner = SynthPageGeometry::helpBox ({ 955.0f, 790.0f }, 2);
     EXPECT_FLOAT_EQ (corner.getX(), 724.0f);
     EXPECT_FLOAT_EQ (corner.getBottom(), 756.0f - 4.0f);
     EXPECT_FLOAT_EQ (SynthPageGeometry::helpBox ({ 100.0f, 10.0f }, 1).getY(), 4.0f);
@@ -215,6 +216,19 @@ TEST (BuiltInSynthPanel, ValueTexts)
                            Case { velocityTargetText (1, SynthModRoute::levelTarget, 0.0), "-> LEVEL" },
                            Case { velocityTargetText (2, SynthModRoute::levelTarget, 1.0), "-> 3 TARGETS" } })
         EXPECT_EQ (c.shown, c.expected);
+}
+
+TEST (BuiltInSynthPanel, AnInstantAttackRisesVertically)
+{
+    // The envelope graph's left edge (design x 25) halfway up: the outline passes there only when
+    // the attack takes no time.
+    for (const auto& [attack, onEdge] : { std::pair { 0.0, true }, std::pair { 0.005, false } })
+    {
+        SynthPageRig rig;
+        rig.s().setAttack (attack);
+        const auto pixel = rig.paint().getPixelAt (25, 415);
+        EXPECT_EQ (pixel.getRed() > 0x80, onEdge) << attack << " " << pixel.toDisplayString (true);
+    }
 }
 
 TEST (BuiltInSynthPanel, ReleaseHandleOnlyAboveAFaintSustain)
