@@ -153,9 +153,16 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
     if (width < kMinimumPaintWidth)
         return;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0C1120), 0.0f, 0.0f,
-                                             juce::Colour (0xFF090D18), 0.0f, (float) height, false));
-    g.fillAll();
+    if (background.getWidth() != width || background.getHeight() != height)
+    {
+        background = juce::Image (juce::Image::RGB, width, height, false);
+        juce::Graphics fill (background);
+        fill.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0C1120), 0.0f, 0.0f,
+                                                    juce::Colour (0xFF090D18), 0.0f, (float) height, false));
+        fill.fillAll();
+    }
+
+    g.drawImageAt (background, 0, 0);
 
     canvas = fitCanvas ((float) width, (float) height);
 

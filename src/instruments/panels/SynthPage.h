@@ -241,6 +241,9 @@ private:
 
     juce::Component& owner;
     BuiltInSynth* source = nullptr;
+    /** The background gradient at the component's size: filling it anew each frame cost a sixth
+        of a repaint. */
+    juce::Image background;
     Canvas canvas;
 
     std::array<juce::Point<float>, kMaxKnobs> knobCentres {};
