@@ -153,18 +153,26 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
     if (width < kMinimumPaintWidth)
         return;
 
-    if (background.getWidth() != width || background.getHeight() != height)
+    canvas = fitCanvas ((float) width, (float) height);
+    const bool withCards = source != nullptr;
+
+    if (background.getWidth() != width || background.getHeight() != height || backgroundHasCards != withCards)
     {
         background = juce::Image (juce::Image::RGB, width, height, false);
         juce::Graphics fill (background);
         fill.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0C1120), 0.0f, 0.0f,
                                                     juce::Colour (0xFF090D18), 0.0f, (float) height, false));
         fill.fillAll();
+        backgroundHasCards = withCards;
+
+        if (withCards)
+        {
+            fill.addTransform (juce::AffineTransform::scale (canvas.scale).translated (canvas.offsetX, canvas.offsetY));
+            paintCardBodies (fill);
+        }
     }
 
     g.drawImageAt (background, 0, 0);
-
-    canvas = fitCanvas ((float) width, (float) height);
 
     if (source == nullptr)
         return;
@@ -244,11 +252,8 @@ void SynthPage::paintHeader (juce::Graphics& g)
 void SynthPage::paintCard (juce::Graphics& g, juce::Rectangle<float> card, const juce::String& title, juce::Colour accent,
                            int section)
 {
+    juce::ignoreUnused (accent);
     const float x = card.getX(), y = card.getY(), w = card.getWidth();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0D1322), 0.0f, y, juce::Colour (0xFF0A0E18), 0.0f, card.getBottom(), false));
-    g.fillRoundedRectangle (card, 8.0f);
-    g.setColour (accent);
-    g.fillRoundedRectangle ({ x + 12.0f, y + 7.0f, 3.0f, 10.0f }, 1.5f);
 
     const auto titleFont = font (VoiceStyle::sairaSemiBold (11.5f));
     g.setFont (titleFont);
@@ -292,6 +297,26 @@ void SynthPage::paintCard (juce::Graphics& g, juce::Rectangle<float> card, const
 
     g.setColour (juce::Colour (0xFF242F47));
     g.drawRoundedRectangle (juce::Rectangle<float> { x, y, w, contentHeight + 34.0f }.reduced (0.5f), 8.0f, 1.0f);
+}
+
+void SynthPage::paintCardBodies (juce::Graphics& g)
+{
+    const std::pair<juce::Rectangle<float>, juce::uint32> cards[] = {
+        { { kCardMargin, 44.0f, kColumnWidth, 264.0f }, 0xFF22C55E },
+        { { kRightColumnX, 44.0f, kColumnWidth, 264.0f }, 0xFF22D3EE },
+        { { kCardMargin, 314.0f, kColumnWidth, 264.0f }, 0xFFFBBF24 },
+        { { kRightColumnX, 314.0f, kColumnWidth, 264.0f }, 0xFF38BDF8 },
+        { { kCardMargin, 584.0f, kWidth - 2.0f * kCardMargin, 150.0f }, 0xFFA78BFA }
+    };
+
+    for (const auto& [card, accent] : cards)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0D1322), 0.0f, card.getY(), juce::Colour (0xFF0A0E18), 0.0f,
+                                                 card.getBottom(), false));
+        g.fillRoundedRectangle (card, 8.0f);
+        g.setColour (juce::Colour (accent));
+        g.fillRoundedRectangle ({ card.getX() + 12.0f, card.getY() + 7.0f, 3.0f, 10.0f }, 1.5f);
+    }
 }
 
 void SynthPage::paintFooter (juce::Graphics& g)

@@ -241,9 +241,11 @@ private:
 
     juce::Component& owner;
     BuiltInSynth* source = nullptr;
-    /** The background gradient at the component's size: filling it anew each frame cost a sixth
-        of a repaint. */
+    /** The background gradient at the component's size, with the cards' bodies when a synth is
+        shown: filling these gradients anew each frame cost a third of a repaint. */
     juce::Image background;
+    bool backgroundHasCards = false;
+    void paintCardBodies (juce::Graphics& g);
     Canvas canvas;
 
     std::array<juce::Point<float>, kMaxKnobs> knobCentres {};
