@@ -58,6 +58,16 @@ public:
         bool active = false;
         int ampStage = AmpEnvelope::idle;
         bool fastRelease = false;
+        /** Amplitude envelope level, 0..1. */
+        double ampLevel = 0.0;
+        /** 0..1 through the curved release. */
+        double releaseProgress = 0.0;
+        /** The filter's smoothed cutoff in Hz. */
+        double cutoff = 20000.0;
+        /** From controller 10, 0.5 in the centre. */
+        double expressionPan = 0.5;
+        /** Note-on velocity, 0..1. */
+        double velocity = 0.0;
     };
 
     BuiltInSynth();
@@ -270,6 +280,11 @@ private:
         std::atomic<double> pressure { 0.0 };
         std::atomic<double> slide { 0.0 };
         std::atomic<double> filterEnvelopeLevel { 0.0 };
+        std::atomic<double> ampLevel { 0.0 };
+        std::atomic<double> releaseProgress { 0.0 };
+        std::atomic<double> cutoff { 20000.0 };
+        std::atomic<double> expressionPan { 0.5 };
+        std::atomic<double> velocity { 0.0 };
     };
 
     static constexpr int kNumAllVoices = kNumVoices + 1;

@@ -332,6 +332,11 @@ void BuiltInSynth::publishVoiceDisplay() noexcept
         out.pressure.store (voice.pressure, kRelaxed);
         out.slide.store (voice.slide, kRelaxed);
         out.filterEnvelopeLevel.store (voice.filterEnvelope.level, kRelaxed);
+        out.ampLevel.store (voice.amp.level, kRelaxed);
+        out.releaseProgress.store (voice.amp.releaseProgress, kRelaxed);
+        out.cutoff.store (voice.getSmoothedCutoff(), kRelaxed);
+        out.expressionPan.store (voice.expressionPan, kRelaxed);
+        out.velocity.store ((double) voice.velocity, kRelaxed);
 
         if (voice.active && juce::isPositiveAndBelow (voice.note, 128))
         {
@@ -391,5 +396,14 @@ int BuiltInSynth::getTopActiveVoiceState() const noexcept
 BuiltInSynth::VoiceDisplay BuiltInSynth::getVoiceDisplay (int index) const noexcept
 {
     const auto& voice = published[(size_t) std::clamp (index, 0, kSpareVoice)];
-    return { voice.active.load (kRelaxed), voice.ampStage.load (kRelaxed), voice.fastRelease.load (kRelaxed) };
+    VoiceDisplay shown;
+    shown.active = voice.active.load (kRelaxed);
+    shown.ampStage = voice.ampStage.load (kRelaxed);
+    shown.fastRelease = voice.fastRelease.load (kRelaxed);
+    shown.ampLevel = voice.ampLevel.load (kRelaxed);
+    shown.releaseProgress = voice.releaseProgress.load (kRelaxed);
+    shown.cutoff = voice.cutoff.load (kRelaxed);
+    shown.expressionPan = voice.expressionPan.load (kRelaxed);
+    shown.velocity = voice.velocity.load (kRelaxed);
+    return shown;
 }

@@ -47,15 +47,9 @@ const char* const kTupletLabels[] = { "Str", "Trip", "Auto" };
 const char* const kAnchorLabels[] = { "None", "Middle", "End" };
 constexpr int kGridOfPill[] = { 1, 2, 4, 8 };
 
-/** The style kit's fonts come scaled for pixels; the panel draws in design units. */
-juce::Font designFont (juce::Font scaled)
-{
-    return scaled.withHeight (scaled.getHeight() / VoiceStyle::uiScale());
-}
-
 juce::Font pillFont (bool chosen)
 {
-    return designFont (chosen ? VoiceStyle::juraSemiBold (12.5f) : VoiceStyle::juraMedium (12.5f));
+    return VoiceStyle::fontWithUiScaleRemoved (chosen ? VoiceStyle::juraSemiBold (12.5f) : VoiceStyle::juraMedium (12.5f));
 }
 
 /** Every pill of a strip is as wide as the strip's widest label in either weight, plus 20. */
@@ -363,7 +357,7 @@ void QuantizeDialog::paint (juce::Graphics& g)
     g.drawHorizontalLine (2, 12.0f, W - 12.0f);
 
     g.setColour (juce::Colours::white);
-    g.setFont (designFont (VoiceStyle::juraSemiBold (20.0f)));
+    g.setFont (VoiceStyle::fontWithUiScaleRemoved (VoiceStyle::juraSemiBold (20.0f)));
     g.drawText ("Quantize", juce::Rectangle<float> (16.0f, 10.0f, 200.0f, 24.0f), juce::Justification::centredLeft);
 
     // The grip: three by two dots at the top centre.
@@ -374,11 +368,11 @@ void QuantizeDialog::paint (juce::Graphics& g)
 
     const juce::String cross = juce::String::charToString ((juce::juce_wchar) 0x2715);
     g.setColour (juce::Colours::white.withAlpha (closeHovered ? 0.95f : 0.5f));
-    g.setFont (VoiceStyle::withGlyphFallback (designFont (VoiceStyle::juraMedium (14.0f)), cross));
+    g.setFont (VoiceStyle::withGlyphFallback (VoiceStyle::fontWithUiScaleRemoved (VoiceStyle::juraMedium (14.0f)), cross));
     g.drawText (cross, layout.close, juce::Justification::centred);
 
     g.setColour (kMutedText);
-    g.setFont (designFont (VoiceStyle::juraMedium (11.0f)));
+    g.setFont (VoiceStyle::fontWithUiScaleRemoved (VoiceStyle::juraMedium (11.0f)));
     g.drawText ("Live preview on selection  |  Shift+Q opens this  |  Q repeats it",
                 juce::Rectangle<float> (16.0f, 36.0f, W - 32.0f, 14.0f), juce::Justification::centredLeft);
 
@@ -395,7 +389,7 @@ void QuantizeDialog::paint (juce::Graphics& g)
     const auto rowLabel = [&] (const char* text, float x, float y)
     {
         g.setColour (kLabelText);
-        g.setFont (designFont (VoiceStyle::juraMedium (13.0f)));
+        g.setFont (VoiceStyle::fontWithUiScaleRemoved (VoiceStyle::juraMedium (13.0f)));
         g.drawText (text, juce::Rectangle<float> (x, y, 90.0f, kPillHeight), juce::Justification::centredLeft);
     };
 
@@ -471,11 +465,11 @@ void QuantizeDialog::paint (juce::Graphics& g)
         }
 
         g.setColour (juce::Colours::white);
-        g.setFont (designFont (VoiceStyle::juraSemiBold (13.0f)));
+        g.setFont (VoiceStyle::fontWithUiScaleRemoved (VoiceStyle::juraSemiBold (13.0f)));
         g.drawText (juce::String (juce::roundToInt (value * 100.0f)) + "%", area, juce::Justification::centred);
 
         g.setColour (kLabelText);
-        g.setFont (designFont (VoiceStyle::juraMedium (11.5f)));
+        g.setFont (VoiceStyle::fontWithUiScaleRemoved (VoiceStyle::juraMedium (11.5f)));
         g.drawText (caption, juce::Rectangle<float> (area.getX() - 10.0f, kKnobCaptionY, area.getWidth() + 20.0f, 14.0f),
                     juce::Justification::centred);
     };

@@ -102,7 +102,8 @@ void replaceRoutes (BuiltInSynth& s, int round)
     s.publishModRoutes();
 }
 
-/** The panel's reads: getters, live modulation and voice stages. */
+/** The synth page's reads: getters, live modulation and every voice's published state (the page
+    reads no voice record directly). */
 double readForDisplay (const BuiltInSynth& s)
 {
     std::array<double, 16> values {};
@@ -111,7 +112,15 @@ double readForDisplay (const BuiltInSynth& s)
     for (int source = 0; source < 9; ++source)
         sum += s.getModSourceValues (source, values) > 0 ? values[0] : 0.0;
 
-    sum += s.getTopActiveVoiceState() + (s.getVoiceDisplay (3).active ? 1 : 0);
+    sum += s.getTopActiveVoiceState();
+
+    for (int i = 0; i <= BuiltInSynth::kSpareVoice; ++i)
+    {
+        const auto voice = s.getVoiceDisplay (i);
+        sum += (voice.active ? 1 : 0) + voice.ampStage + voice.ampLevel + voice.releaseProgress + voice.cutoff
+             + voice.expressionPan + voice.velocity;
+    }
+
     sum += s.getFilterCutoff() + s.getDetune() + s.getLevelDb() + s.getUnison() + s.getMacro (2) + s.getTargetGain();
     sum += (double) s.getModRoutes().size();
     return sum;

@@ -350,6 +350,20 @@ TEST (BuiltInSynth, PublishesVoiceStateForThePanel)
     EXPECT_EQ (rig.synth->getTopActiveVoiceState(), AmpEnvelope::decay);
     EXPECT_TRUE (rig.synth->getVoiceDisplay (3).active);
     EXPECT_FALSE (rig.synth->getVoiceDisplay (4).active);
+
+    // The page's envelope, filter and pad displays read these copies, never the voices.
+    for (const int i : { 0, 3, BuiltInSynth::kSpareVoice })
+    {
+        const auto shown = rig.synth->getVoiceDisplay (i);
+        EXPECT_EQ (shown.ampLevel, rig.voice (i).amp.level) << i;
+        EXPECT_EQ (shown.releaseProgress, rig.voice (i).amp.releaseProgress) << i;
+        EXPECT_EQ (shown.cutoff, rig.voice (i).getSmoothedCutoff()) << i;
+        EXPECT_EQ (shown.expressionPan, rig.voice (i).expressionPan) << i;
+        EXPECT_EQ (shown.velocity, (double) rig.voice (i).velocity) << i;
+    }
+
+    EXPECT_GT (rig.synth->getVoiceDisplay (3).ampLevel, 0.0);
+    EXPECT_NEAR (rig.synth->getVoiceDisplay (3).velocity, 100.0 / 127.0, 1e-6);
 }
 
 TEST (BuiltInSynth, PrepareSilencesButKeepsChannelOneState)

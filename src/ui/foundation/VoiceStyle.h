@@ -39,6 +39,10 @@ public:
     static juce::Font sairaSemiBold (float size);
     static juce::Font sairaBold (float size);
 
+    /** The font with the UI scale divided back out (the scale taken as at least 0.5), for
+        surfaces that scale their whole drawing themselves and would otherwise apply it twice. */
+    static juce::Font fontWithUiScaleRemoved (const juce::Font& font);
+
     /** The font, or the system's sans-serif face at its height when the font lacks a character
         of the text (a symbol the interface's faces do not carry would show as a box). */
     static juce::Font withGlyphFallback (const juce::Font& font, const juce::String& text);

@@ -79,6 +79,12 @@ float VoiceStyle::uiScale()
     return Settings::get().getUiScale();
 }
 
+juce::Font VoiceStyle::fontWithUiScaleRemoved (const juce::Font& font)
+{
+    const float scale = std::max (uiScale(), 0.5f);
+    return scale > 0.01f ? font.withHeight (font.getHeight() / scale) : font;
+}
+
 juce::Font VoiceStyle::juraMedium (float size)
 {
     static const auto typeface = loadTypeface (NorvalentoFonts::JuraMedium_otf, NorvalentoFonts::JuraMedium_otfSize);

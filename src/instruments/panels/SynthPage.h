@@ -1,0 +1,272 @@
+#pragma once
+
+#include "instruments/SynthModRoute.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class BuiltInSynth;
+
+/** Everything the built-in synth page draws and does, in design units on its 960 x 756 canvas.
+    The component (BuiltInSynthPanel) forwards its paint, mouse, key and timer calls here.
+
+    Painting reads the synth's parameters, routes and published voice state, and records the hit
+    areas the mouse code tests (knob centres, ring handles, grips, pads, the filter switch and
+    selector, the release handle): all hit tests use the last paint's geometry. The mouse code
+    changes the synth through its setters and route operations and asks for a repaint.
+    Message thread only. */
+class SynthPage
+{
+public:
+    static constexpr float kWidth = 960.0f;
+    static constexpr float kHeight = 756.0f;
+    /** Below this component width nothing at all is painted. */
+    static constexpr int kMinimumPaintWidth = 100;
+    static constexpr int kMaxKnobs = 24;
+    /** The help box appears once more than this many milliseconds passed over one target. */
+    static constexpr double kHelpDelayMs = 449.0;
+    static constexpr float kKnobSearchRadius = 30.0f;
+    static constexpr float kHandleRadius = 8.0f;
+    static constexpr float kReleaseHandleRadius = 9.0f;
+
+    enum Knob
+    {
+        waveKnob, octaveKnob, semiKnob, levelKnob, phaseKnob, randKnob,
+        voicesKnob, detuneKnob, blendKnob, widthKnob,
+        attackKnob, holdKnob, decayKnob, sustainKnob, releaseKnob,
+        cutoffKnob, resonanceKnob, driveKnob, mixKnob,
+        macro1Knob, macro2Knob, macro3Knob, macro4Knob,
+        glideKnob
+    };
+
+    /** Hover targets other than knobs (knobs use their ids). */
+    enum OtherTarget
+    {
+        filterToggleTarget = 100, filterTypeTarget, velocityPadTarget, pressurePadTarget, slidePadTarget, panPadTarget
+    };
+
+    enum Pad { noPad = -1, pressurePad = 0, slidePad = 1, panPad = 2, velocityPad = 3 };
+
+    enum MenuItem
+    {
+        initialisePatchItem = 1,
+        resetPadsItem = 2,
+        firstTuningItem = 100,
+        firstModulateByItem = 100,
+        nudgeDownItem = 120,
+        nudgeUpItem = 121,
+        firstAssignItem = 200,
+        firstRouteItem = 1000,
+        informationItem = 9000
+    };
+
+    enum RouteAction
+    {
+        removeRoute = 1, toggleBipolar = 2, invertDepth = 3, depth25 = 4, depth50 = 5, depth100 = 6, toggleEnabled = 7
+    };
+
+    struct RingHandle
+    {
+        float x = 0.0f, y = 0.0f;
+        int route = -1, source = -1;
+    };
+
+    struct Canvas
+    {
+        float scale = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
+    };
+
+    struct HelpText
+    {
+        juce::String title, description;
+    };
+
+    explicit SynthPage (juce::Component& owner);
+    ~SynthPage();
+
+    void setSource (BuiltInSynth* synth) noexcept { source = synth; }
+    BuiltInSynth* getSource() const noexcept { return source; }
+
+    /** Called by the SAMPLER pill. */
+    std::function<void()> onShowSampler;
+    /** Milliseconds for the help delay; the wall clock unless a test drives it. */
+    std::function<double()> clock;
+    /** Hands the space bar on to the editor window when the space lock is on; returns its answer.
+        The page's component forwards it there by default. */
+    std::function<bool (const juce::KeyPress&)> forwardSpace;
+
+    //==============================================================================================
+    void paint (juce::Graphics& g, int width, int height);
+
+    /** Mouse positions in component pixels; "right" is the popup button. */
+    void mouseMove (juce::Point<float> position);
+    void mouseExit();
+    void mouseDown (juce::Point<float> position, bool right);
+    void mouseDrag (juce::Point<float> position);
+    void mouseUp (juce::Point<float> position);
+    void mouseDoubleClick (juce::Point<float> position);
+    bool keyPressed (const juce::KeyPress& key);
+
+    /** The timer's test: voices sound or a hover help waits. */
+    bool wantsTimedRepaint() const noexcept;
+
+    //==============================================================================================
+    static Canvas fitCanvas (float width, float height) noexcept;
+    juce::Point<float> toDesign (juce::Point<float> position) const noexcept;
+    juce::Point<float> toComponent (juce::Point<float> design) const noexcept;
+    const Canvas& getCanvas() const noexcept { return canvas; }
+
+    // Hit areas of the last paint, in design units.
+    int getNumKnobs() const noexcept { return numKnobs; }
+    juce::Point<float> getKnobCentre (int id) const noexcept { return knobCentres[(size_t) juce::jlimit (0, kMaxKnobs - 1, id)]; }
+    const std::vector<RingHandle>& getRingHandles() const noexcept { return ringHandles; }
+    juce::Rectangle<float> getMacroGrip (int index) const noexcept { return macroGrips[(size_t) juce::jlimit (0, 3, index)]; }
+    juce::Rectangle<float> getPad (int pad) const noexcept { return pads[(size_t) juce::jlimit (0, 3, pad)]; }
+    /** The grip of the pressure, slide or velocity pad (the pan pad has none). */
+    juce::Rectangle<float> getPadGrip (int pad) const noexcept { return padGrips[(size_t) juce::jlimit (0, 3, pad)]; }
+    juce::Rectangle<float> getFilterToggle() const noexcept { return filterToggle; }
+    juce::Rectangle<float> getFilterSelector() const noexcept { return filterSelector; }
+    juce::Point<float> getReleaseHandle() const noexcept { return releaseHandle; }
+    static juce::Rectangle<float> getSynthPill() noexcept   { return { 740.0f, 9.0f, 88.0f, 24.0f }; }
+    static juce::Rectangle<float> getSamplerPill() noexcept { return { 828.0f, 9.0f, 88.0f, 24.0f }; }
+    static juce::Rectangle<float> getGearButton() noexcept  { return { 924.0f, 10.0f, 22.0f, 22.0f }; }
+
+    /** The registered knob nearest to the point among those closer than 30 units, else -1. */
+    int knobAt (juce::Point<float> design) const noexcept;
+    int getHoverTarget() const noexcept { return hover.target; }
+    int getHoveredSource() const noexcept { return hover.source; }
+    int getDraggedKnob() const noexcept { return knobDrag.knob; }
+    int getDepthDragRoute() const noexcept { return depthDrag.route; }
+    int getGripDragSource() const noexcept { return gripDrag.source; }
+    int getPadDrag() const noexcept { return padDrag.pad; }
+    bool isDraggingReleaseCurve() const noexcept { return releaseDrag; }
+
+    /** The modulation target a knob stands for, -1 for none. */
+    static int targetOfKnob (int knob) noexcept;
+    static HelpText helpFor (int target);
+
+    //==============================================================================================
+    // Menu answers, by item id. Each does nothing without a synth.
+    void performGearItem (int id);
+    void performModulateBy (int target, int id);
+    void performAssignTo (int source, int id);
+    /** A route item (1000 + 10 r + k). The menu was built for the route with this source and
+        target at index r: when the list changed under the open menu and index r holds another
+        route (or none), the answer is dropped rather than applied to the wrong route. */
+    void performRouteItem (int id, int source, int target);
+
+    /** Wraps a menu answer: it runs only while the page still exists, has a synth, and the menu
+        was not dismissed (result 0); then the page repaints. */
+    std::function<void (int)> menuAnswer (std::function<void (SynthPage&, int)> action);
+
+private:
+    struct KnobDrag
+    {
+        int knob = -1;
+        float lastY = 0.0f, startY = 0.0f;
+        int startWave = 0, startOctave = 0, startSemitones = 0, startUnison = 1;
+    };
+
+    struct DepthDrag
+    {
+        int route = -1;
+        juce::Point<float> press;
+        double startDepth = 0.0;
+    };
+
+    struct GripDrag
+    {
+        int source = -1;
+        juce::Point<float> point;
+    };
+
+    struct PadDrag
+    {
+        int pad = noPad;
+        bool endHandle = false;
+    };
+
+    struct Hover
+    {
+        int target = -1;
+        double enteredMs = 0.0;
+        int source = -1;
+        juce::Point<float> pointer { -1000.0f, -1000.0f };
+        bool overGear = false;
+    };
+
+    double now() const;
+    void repaint();
+    void clearHover();
+    int routeCount() const;
+
+    // Frame (SynthPage.cpp)
+    void paintHeader (juce::Graphics& g);
+    void paintCard (juce::Graphics& g, juce::Rectangle<float> card, const juce::String& title, juce::Colour accent,
+                    int section);
+    void paintFooter (juce::Graphics& g);
+    void paintKnob (juce::Graphics& g, float centreX, float rowY, const juce::String& label,
+                    const juce::String& valueText, double position);
+    void paintRings (juce::Graphics& g, int knob, juce::Point<float> centre, float theta);
+    void paintAssignmentOverlay (juce::Graphics& g);
+    void paintHelp (juce::Graphics& g);
+    void paintGrip (juce::Graphics& g, juce::Rectangle<float> grip, bool hot, juce::Colour hotFill);
+
+    // Sections (SynthPageSections.cpp); each returns its contents' height.
+    float paintOscillator (juce::Graphics& g, float x, float w, float y);
+    float paintUnison (juce::Graphics& g, float x, float w, float y);
+    float paintEnvelope (juce::Graphics& g, float x, float w, float y);
+    float paintFilter (juce::Graphics& g, float x, float w, float y);
+    float paintModulation (juce::Graphics& g, float x, float w, float y);
+    void paintPad (juce::Graphics& g, int pad, juce::Rectangle<float> area, float y0);
+
+    // Gestures (SynthPageMouse.cpp)
+    void applyPadDrag (juce::Point<float> design);
+    void applyKnobDrag (juce::Point<float> design);
+    void resetKnob (int knob);
+    bool pressRing (int knob, juce::Point<float> design);
+    int handleAt (juce::Point<float> design) const;
+
+    // Menus (SynthPageMenus.cpp)
+    void showGearMenu();
+    void showKnobMenu (int knob);
+    void showAssignMenu (int source);
+    void showRouteMenu (int route);
+    void addRouteItems (juce::PopupMenu& menu, int route);
+    void showInformationMenu();
+    void showMenu (juce::PopupMenu& menu, std::function<void (SynthPage&, int)> action);
+
+    juce::Component& owner;
+    BuiltInSynth* source = nullptr;
+    /** The background gradient at the component's size, with the cards' bodies when a synth is
+        shown: filling these gradients anew each frame cost a third of a repaint. */
+    juce::Image background;
+    bool backgroundHasCards = false;
+    void paintCardBodies (juce::Graphics& g);
+    Canvas canvas;
+
+    std::array<juce::Point<float>, kMaxKnobs> knobCentres {};
+    int numKnobs = 0;
+    juce::Colour knobAccent { 0xFF22C55E };
+    std::vector<RingHandle> ringHandles;
+    std::array<juce::Rectangle<float>, 4> macroGrips {};
+    std::array<juce::Rectangle<float>, 4> pads {};
+    std::array<juce::Rectangle<float>, 4> padGrips {};
+    juce::Rectangle<float> filterToggle, filterSelector, releaseSegment;
+    juce::Point<float> releaseHandle { -100.0f, -100.0f };
+    /** The route list as this paint read it, so one frame draws one consistent list. */
+    std::vector<SynthModRoute> paintRoutes;
+
+    KnobDrag knobDrag;
+    DepthDrag depthDrag;
+    GripDrag gripDrag;
+    PadDrag padDrag;
+    bool releaseDrag = false;
+    Hover hover;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SynthPage)
+    JUCE_DECLARE_NON_COPYABLE (SynthPage)
+};
