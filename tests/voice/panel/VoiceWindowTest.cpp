@@ -1,10 +1,12 @@
 #include "editor/EditorTestRig.h"
 
 #include "support/FakeAudioDevice.h"
+#include "support/ScopedIgnoreXErrors.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
 // The microphone, live voice input and the "Voice / Input Settings" window, driven through the
-// editor as the toolbar drives them. Without a display the window is a component nothing shows.
+// editor as the toolbar drives them. Without a display the window is a component nothing shows;
+// under a display without a window manager the window's harmless X errors are ignored.
 
 namespace
 {
@@ -36,6 +38,7 @@ juce::String bannerTitle (const NorvalentoAudioProcessorEditor& editor)
 
 TEST (VoiceWindow, OpensOnceAsTheVoiceInputWindowAndClosesAfterItsMessage)
 {
+    const nvtest::ScopedIgnoreXErrors xErrors;
     EditorTestRig rig;
     auto& editor = rig.open();
     VoiceInputAnswers answers;
@@ -87,6 +90,7 @@ TEST (VoiceWindow, OpensOnceAsTheVoiceInputWindowAndClosesAfterItsMessage)
 
 TEST (VoiceWindow, MicOffStopsVoiceInputAndClosesTheWindow)
 {
+    const nvtest::ScopedIgnoreXErrors xErrors;
     EditorTestRig rig;
     auto& editor = rig.open();
     VoiceInputAnswers answers;
@@ -113,6 +117,7 @@ TEST (VoiceWindow, MicOffStopsVoiceInputAndClosesTheWindow)
 
 TEST (VoiceWindow, MissingSenderOrInputsSayWhatToDo)
 {
+    const nvtest::ScopedIgnoreXErrors xErrors;
     {
         SCOPED_TRACE ("a plug-in without a send plug-in on the bus");
         EditorTestRig rig;
@@ -159,6 +164,7 @@ TEST (VoiceWindow, MissingSenderOrInputsSayWhatToDo)
 
 TEST (VoiceWindow, StandaloneVoiceInputRunsOnTheDeviceAndWaitsForAWavTake)
 {
+    const nvtest::ScopedIgnoreXErrors xErrors;
     EditorTestRig rig (100, EditorTestRig::Wrapper::standalone);
     auto& editor = rig.open();
     auto manager = nvtest::openFakeDevice();
