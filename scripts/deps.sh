@@ -13,6 +13,7 @@ packages=(
     libgif-dev libsdl2-dev
     libjack-jackd2-dev jackd2 python3-jack-client
     xvfb xauth x11-utils x11-apps xdotool imagemagick sox espeak-ng flac zam-plugins valgrind python3-mido python3-xlib
+    libxml2-utils
     aubio-tools libsox-fmt-mp3
     clang-14 libclang-rt-14-dev
     fonts-jura

@@ -24,6 +24,15 @@ NorvalentoAudioProcessorEditor::NorvalentoAudioProcessorEditor (NorvalentoAudioP
     // 1. Every member holds its default, the voice panel's among them.
     inputRecorder = &processor.recorder;
     voiceEngine = &processor.voiceEngine;
+    voiceInputSeams.deviceManager = []() -> juce::AudioDeviceManager* {
+        const auto holder = findStandalonePluginHolder();
+        return holder.has_value() ? holder->deviceManager : nullptr;
+    };
+    voiceInputSeams.hasAudioInputAvailable = [] { return hasAudioInputAvailable(); };
+    voiceInputSeams.showAudioSettingsDialog = [] { showAudioSettingsDialog(); };
+    voiceInputSeams.voiceBusHasSender = [&bus = processor.voiceBus] {
+        return bus.isOpen() && bus.getSenderWriteCount() != 0;
+    };
     roll.postAsync = [schedule = services.schedule] (std::function<void()> call) { schedule (0, std::move (call)); };
     roll.scheduleAfter = services.schedule;
 
@@ -131,9 +140,14 @@ NorvalentoAudioProcessorEditor::~NorvalentoAudioProcessorEditor()
     // 2.
     closeToolbarCallOuts();
 
-    // The live voice's frame callback and its held note go with the window that started them.
-    if (voiceInputEnabled)
-        stopLiveVoice();
+    // 5. The analysis thread outlives the window: whatever callback it ran goes, and with it the
+    // held note. The voice window goes before the panel's editor does.
+    voiceWindow.reset();
+    processor.recorder.endTakeCapture();
+    processor.recorder.setFrameCallback ({});
+    processor.voiceEngine.flushHeldNote (kFlushSamplesBack, [&target = processor] (const juce::MidiMessage& message) {
+        target.pushInterfaceLiveMidi (message);
+    });
 
     if (routingDialog != nullptr)
     {

@@ -42,6 +42,8 @@
 //   editor/NorvalentoAudioProcessorEditorTempo.cpp     the metronome popup and the MIDI stretch
 //   voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp   voice start-up and presets
 //   voice/panel/NorvalentoAudioProcessorEditorVoiceRoutes.cpp   voice routes read back from takes
+//   voice/panel/NorvalentoAudioProcessorEditorVoiceInput.cpp    the microphone, live voice input,
+//                                                      the voice window and the route slots
 //
 // Plain functions that tests call directly: EditorLayout (every rectangle of the layout pass, the
 // size limits, the mixer's place, the hosted fit, the fullscreen restore), EditorPlayhead (the
@@ -110,6 +112,7 @@
 #include "ui/foundation/SketchOpenDialog.h"
 #include "voice/calibration/VoiceProfile.h"
 #include "voice/panel/VoicePanelState.h"
+#include "voice/panel/VoiceSettingsWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -476,15 +479,74 @@ public:
     void launchChooser (DescribedFileChooser& chooser, std::function<void (const juce::File&)> onChosen) override;
 
     //==============================================================================================
-    // Voice (voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp)
+    // Voice presets (voice/calibration/NorvalentoAudioProcessorEditorVoicePresets.cpp)
 
-    /** Reads a voice preset (root "NVVoicePreset") into the panel state; false when the file is no
-        preset, nothing then changed. */
-    bool loadVoicePreset (const juce::File& file, bool apply);
+    /** Writes every voice engine, recorder and panel setting with the twelve pad curves into file,
+        safely; the banner says whether it was saved. */
+    void saveVoicePreset (const juce::File& file);
+    /** Reads a voice preset (root "NVVoicePreset") and applies it; false, and nothing changed,
+        when the file is no preset. quiet: no banner, and voice input is left as it is. */
+    bool loadVoicePreset (const juce::File& file, bool quiet);
+    /** loadVoicePreset (file, false) on a later turn of the message loop while the editor still
+        exists: the panel control that asks is deleted by the load's rebuild. */
+    void loadVoicePresetLater (const juce::File& file);
+    /** "Save voice preset": the chosen name with the extension ".mvp", asked about first when
+        that turns it into a file that exists. */
+    void showSaveVoicePresetDialog();
+    /** Gives an open voice window a fresh panel built from the current settings. */
+    void rebuildVoiceSettings();
     /** Reads the voice profile of the voice-preset folder into the editor's profile. */
     void loadStartupVoiceProfile();
     /** The voice route slot list from the engine's routes that are on. */
     void rebuildVoiceRouteSlots();
+
+    //==============================================================================================
+    // Voice input and the voice window (voice/panel/NorvalentoAudioProcessorEditorVoiceInput.cpp)
+
+    /** Opens the "Voice / Input Settings" window, or brings it to the front. */
+    void showVoiceSettings();
+    /** Starts, restarts (the engine refresh) or stops live voice analysis. */
+    void setVoiceInputEnabled (bool on);
+    /** The microphone button's action; showWindow also opens the voice window. */
+    void setMicEnabled (bool on, bool showWindow);
+    /** Arms or disarms voice takes; arming switches the microphone on without the window. */
+    void setRecordArmed (bool armed);
+    /** Copies the voice input and voice take flags into the microphone button and repaints it. */
+    void refreshMicButton();
+    /** Replaces the route slots from their preset text and publishes them. */
+    void parseVoiceRouteSlots (const juce::String& text);
+    juce::String joinVoiceRouteSlots() const;
+    /** Hands the route slots and spacings to the processor, which saves them with the sketch. */
+    void publishVoiceRouteSettings();
+    /** The roll's capture densities and smoothing for the tempo. */
+    void updateVoiceCaptureSpacing (double bpm);
+    /** The target code of route 0..10; any other index reads PUNCH's. */
+    int getVoiceRouteTarget (int route) const;
+    /** How far before the capture position a note ended from outside is dated: one window. */
+    static constexpr juce::int64 kFlushSamplesBack = 1024;
+    /** Samples between analysis frames while live voice runs. */
+    static constexpr int kLiveVoiceHop = 128;
+
+    /** What voice input takes from the standalone device and the voice bus; tests replace them. */
+    struct VoiceInputSeams
+    {
+        /** The standalone device manager; null in a plug-in or without a standalone window. */
+        std::function<juce::AudioDeviceManager*()> deviceManager;
+        std::function<bool()> hasAudioInputAvailable;
+        std::function<void()> showAudioSettingsDialog;
+        /** A send plug-in has written to the voice bus this processor reads. */
+        std::function<bool()> voiceBusHasSender;
+    };
+    VoiceInputSeams voiceInputSeams;
+
+    /** The microphone button is on. */
+    bool micOn = false;
+    /** Set and cleared with micOn: the tick hands live voice readings to the roll. */
+    bool liveTraceOn = false;
+    /** The last state asked of setVoiceInputEnabled ("previewMonitor" in presets). */
+    bool voiceInputEnabled = false;
+    /** Voice takes are armed: playback started now records until the song end. */
+    bool recordArmed = false;
 
     //==============================================================================================
     // Voice routes read back from takes (voice/panel/NorvalentoAudioProcessorEditorVoiceRoutes.cpp)
@@ -557,26 +619,6 @@ public:
         Always false in a plug-in; tests replace it. */
     std::function<bool()> hasNoAudioDevice = &standaloneHasNoAudioDevice;
 
-    /** Copies the voice input and voice take flags into the microphone button. */
-    void refreshMicButton();
-    /** Switches voice input; with openSettings also shows the voice settings. */
-    void setMicEnabled (bool on, bool openSettings);
-    /** Points the voice engine's MIDI at the processor's live ring and has every analysis frame
-        played by it. Called while the recorder runs no frame callback. */
-    void startLiveVoice (double sampleRate, int hop);
-    /** Stops the frames reaching the voice engine and ends its held note. */
-    void stopLiveVoice();
-    /** How far before the capture position a note ended from outside is dated: one window. */
-    static constexpr juce::int64 kFlushSamplesBack = 1024;
-    /** Opens, or brings to front, the voice settings. */
-    void showVoiceSettings();
-
-    /** Live voice input is on. */
-    bool voiceInputEnabled = false;
-    /** A voice take is being recorded. */
-    bool voiceTakeRecording = false;
-    /** A voice take is armed: playback started now records until the song end. */
-    bool voiceRecordArmed = false;
 
     //==============================================================================================
     // Metronome popup and MIDI stretch (NorvalentoAudioProcessorEditorTempo.cpp)
@@ -664,8 +706,9 @@ public:
     VoiceProfile voiceProfile;
     VoicePanelState voicePanel;                                            // 27
     DeviceStateSaver deviceStateSaver;                           // 28
-    std::unique_ptr<juce::FileChooser> saveVoicePresetChooser;             // 29
-    std::unique_ptr<juce::Component> voiceSettingsWindow;
+    FileChooserPtr voicePresetChooser;                                     // 29
+    /** Null while the voice window is closed. */
+    std::unique_ptr<VoiceSettingsWindow> voiceWindow;
     std::unique_ptr<ModeOnboardingDialog> modeOnboardingDialog;
     std::unique_ptr<MpeGuideDialog> mpeGuideDialog;
     std::unique_ptr<SketchOpenDialog> sketchOpenDialog;

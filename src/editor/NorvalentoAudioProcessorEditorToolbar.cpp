@@ -6,7 +6,6 @@
 
 #include "editor/StandaloneAudioSettings.h"
 #include "processor/NorvalentoAudioProcessor.h"
-#include "voice/LiveVoiceFrames.h"
 
 #include <atomic>
 #include <cmath>
@@ -172,98 +171,13 @@ void NorvalentoAudioProcessorEditor::togglePlayFromRoll (double startBeat)
     }
 
     // A take records up to the song end: the range is frozen there while it plays.
-    if (! wasPlaying && (processor.midiTakeRecorder.recordMidiNotes.load() || voiceRecordArmed))
+    if (! wasPlaying && (processor.midiTakeRecorder.recordMidiNotes.load() || recordArmed))
         roll.timeline.playRangeEndBeat = roll.getSongEndBeat();
 
     processor.togglePlayback (startBeat);
 
     if (wasPlaying)
         roll.timeline.playRangeEndBeat = 0.0;
-}
-
-//==================================================================================================
-void NorvalentoAudioProcessorEditor::refreshMicButton()
-{
-    micButton.active = voiceInputEnabled;
-    micButton.recording = voiceTakeRecording;
-    micButton.repaint();
-}
-
-void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool openSettings)
-{
-    // The capture starts in the order the recorder and the voice engine rely on: no frame
-    // callback while the analysis is rebuilt at the live hop and the engine's sink is replaced,
-    // then the callback that plays the voice, then (standalone) the device.
-    auto& recorder = processor.recorder;
-    constexpr int kLiveHop = 128;
-
-    if (on && ! voiceInputEnabled)
-    {
-        if (isStandalone())
-        {
-            recorder.stop();
-            recorder.setFrameCallback ({});
-            recorder.analysisHop = kLiveHop;
-            const auto holder = findStandalonePluginHolder();
-            auto* device = holder && holder->deviceManager != nullptr
-                               ? holder->deviceManager->getCurrentAudioDevice() : nullptr;
-            startLiveVoice (device != nullptr ? device->getCurrentSampleRate() : processor.getSampleRate(), kLiveHop);
-
-            if (holder && holder->deviceManager != nullptr)
-                recorder.startOnDevice (*holder->deviceManager, true);
-        }
-        else
-        {
-            recorder.setFrameCallback ({});
-            recorder.analysisHop = kLiveHop;
-            recorder.restartHostInput (processor.getSampleRate());
-            startLiveVoice (processor.getSampleRate(), kLiveHop);
-        }
-    }
-    else if (! on && voiceInputEnabled)
-    {
-        // In a plug-in the host capture keeps running for takes; the standalone lets its device go.
-        stopLiveVoice();
-
-        if (isStandalone())
-            recorder.stop();
-    }
-
-    voiceInputEnabled = on;
-
-    if (! on)
-        voiceTakeRecording = false;
-
-    refreshMicButton();
-
-    if (on && openSettings)
-        showVoiceSettings();
-}
-
-void NorvalentoAudioProcessorEditor::startLiveVoice (double sampleRate, int hop)
-{
-    auto& recorder = processor.recorder;
-    auto& engine = processor.voiceEngine;
-
-    engine.setMidiSink (sampleRate, hop, processor.engine.getPitchBendRange(),
-                        [&target = processor] (const juce::MidiMessage& message) { target.pushLiveMidi (message); });
-    recorder.setFrameCallback (liveVoiceFrameCallback (engine, processor.voiceCalibrator, recorder));
-}
-
-void NorvalentoAudioProcessorEditor::stopLiveVoice()
-{
-    // Once the empty callback is in, no frame runs the engine: its held note ends here, through
-    // the message thread's own lane into the audio block.
-    processor.recorder.setFrameCallback ({});
-    processor.voiceEngine.flushHeldNote (kFlushSamplesBack, [&target = processor] (const juce::MidiMessage& message) {
-        target.pushInterfaceLiveMidi (message);
-    });
-}
-
-void NorvalentoAudioProcessorEditor::showVoiceSettings()
-{
-    if (voiceSettingsWindow != nullptr)
-        voiceSettingsWindow->toFront (true);
 }
 
 //==================================================================================================

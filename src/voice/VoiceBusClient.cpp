@@ -153,6 +153,11 @@ void VoiceBusClient::close()
     busIndex = -1;
 }
 
+std::uint32_t VoiceBusClient::getSenderWriteCount() const noexcept
+{
+    return view != nullptr ? wordAt<std::uint32_t> (view, kWriteCountOffset).load (std::memory_order_acquire) : 0u;
+}
+
 // audio thread: no allocation, no waiting
 int VoiceBusClient::available() const noexcept
 {

@@ -65,6 +65,10 @@ public:
         was taken over. */
     bool reclaimIfIdle();
 
+    /** The sender's write count: 0 while no send plug-in has written to the mapped bus, or when
+        none is mapped. */
+    std::uint32_t getSenderWriteCount() const noexcept;
+
     std::uint64_t getReaderId() const noexcept { return readerId; }
     int getSecondReaderCount() const noexcept { return secondReaderCount.load(); }
 

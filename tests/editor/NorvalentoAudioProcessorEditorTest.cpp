@@ -464,8 +464,8 @@ TEST (EditorStartUp, DefaultVoicePresetOnlyByTheFirstEditor)
     EXPECT_EQ (first.voicePanel.scaleSel, 4);
     EXPECT_EQ (first.voicePanel.stripExtra, 400);
     EXPECT_FLOAT_EQ (first.voicePanel.cardAudio, 0.35f);
-    ASSERT_EQ (first.voicePanel.pads[0].size(), 2u);
-    EXPECT_FLOAT_EQ (first.voicePanel.pads[0][1].bend, 0.2f);
+    ASSERT_EQ (first.voicePanel.curvePadPoints[0].size(), 2u);
+    EXPECT_FLOAT_EQ (first.voicePanel.curvePadPoints[0][1].bend, 0.2f);
     EXPECT_TRUE (first.voicePanel.routeSlots.empty());
     rig.close();
 
@@ -478,7 +478,7 @@ TEST (EditorStartUp, DefaultVoicePresetOnlyByTheFirstEditor)
 TEST (EditorStartUp, VoicePanelDefaults)
 {
     const VoicePanelState state;
-    EXPECT_FALSE (state.scan || state.flatNotes || state.previewMonitor || state.stripPinned);
+    EXPECT_FALSE (state.scan || state.flatNotes || state.stripPinned);
     EXPECT_TRUE (state.anchorQuiet && state.gateSame && state.previewPlayback);
     EXPECT_TRUE (state.recNotes && state.recExpr && state.recTrigs && state.monNotes && state.monExpr && state.monTrigs);
     EXPECT_EQ (state.scaleSel, 1);
@@ -488,7 +488,7 @@ TEST (EditorStartUp, VoicePanelDefaults)
     EXPECT_FLOAT_EQ (state.cardAudio, 1.75f);
     EXPECT_FLOAT_EQ (state.cardVowel, 0.7f);
     EXPECT_FLOAT_EQ (state.cardPitch, 1.05f);
-    for (const auto& pad : state.pads)
+    for (const auto& pad : state.curvePadPoints)
         EXPECT_TRUE (pad.empty());
 }
 

@@ -6,7 +6,7 @@
 
 juce::Colour MicButton::getIconColour() const noexcept
 {
-    if (recording)
+    if (armed)
         return juce::Colour (ToolbarLook::kRecordRed);
 
     if (active)

@@ -5,7 +5,7 @@
 #include <functional>
 
 /** The transport's voice-input button: a microphone, green while voice input is on and red while
-    a voice take records. It fires on a release inside: the right button opens the settings. */
+    voice takes are armed. It fires on a release inside: the right button opens the settings. */
 class MicButton : public ToolbarWidget
 {
 public:
@@ -19,8 +19,8 @@ public:
 
     /** Voice input is on. */
     bool active = false;
-    /** A voice take is being recorded. */
-    bool recording = false;
+    /** Voice takes are armed. */
+    bool armed = false;
     /** Drawn without a background of its own: the editor paints one behind the transport. */
     bool bare = false;
     std::function<void()> onClick;

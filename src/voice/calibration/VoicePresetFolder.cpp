@@ -4,5 +4,8 @@
 
 juce::File getVoicePresetFolder()
 {
-    return KnownFolders::userDocuments().getChildFile ("Norvalento").getChildFile ("Voice Presets");
+    const auto folder = KnownFolders::userDocuments().getChildFile ("Norvalento").getChildFile ("Voice Presets");
+    // Whether it could be made shows later, when a preset is read or written there.
+    folder.createDirectory();
+    return folder;
 }

@@ -31,19 +31,24 @@ struct VoicePanelState
     bool monNotes = true, monExpr = true, monTrigs = true;
     bool voiceTrace = false;
     int scaleSel = 1;
-    /** Live voice input on ("previewMonitor" in presets). */
-    bool previewMonitor = false;
     bool previewPlayback = true;
     int style = 1, scale = 1, curvePreset = 1;
+    /** The general capture detail: milliseconds between captured expression points. */
     int exprSpacingMs = 15;
+    /** Each route's own capture detail in ms, by route index; 0 follows exprSpacingMs. */
+    static constexpr int kNumRoutes = 11;
+    std::array<int, kNumRoutes> routeSpacingMs {};
 
-    // The panel's layout: card widths as shares and the route strip.
+    // The panel's layout: card widths as shares and the route strip. Preset reads keep the cards
+    // within 0.35..6 and the strip within 0..400 unscaled pixels.
     float cardAudio = 1.75f, cardVowel = 0.7f, cardPitch = 1.05f;
     int stripExtra = 0;
     bool stripPinned = false;
 
-    std::array<PadCurve, kNumPads> pads {};
+    /** The curve pads' points, bound to the panel's pads and carried by presets. */
+    std::array<PadCurve, kNumPads> curvePadPoints {};
 
-    /** The routes shown in the panel's slots, as route indices 0..10. */
+    /** The routes with a row on the panel's ROUTES tab, as route indices 0..10 in the user's
+        order, without repeats. */
     std::vector<int> routeSlots;
 };

@@ -231,7 +231,7 @@ TEST (ToolbarButtons, TheMicrophoneFollowsTheHoverAndItsStates)
 
     mic.active = true;
     EXPECT_EQ (mic.getIconColour(), juce::Colour (0xFF22C55E));
-    mic.recording = true;
+    mic.armed = true;
     EXPECT_EQ (mic.getIconColour(), juce::Colour (0xFFEF4444));
 }
 

@@ -54,7 +54,7 @@ TEST (ToolbarSnapshot, TheToolbarAtBothScalesOnDarkAndLightSkins)
             editor.roll.tools.followMode = 2;
             editor.bpmDisplay.dawLinked = false;
             editor.bpmDisplay.ownBpm = 95.5;
-            editor.setMicEnabled (true, false);
+            editor.setVoiceInputEnabled (true); // the microphone lit
             rig.tick();
             editor.metronomeButton.on = true;
             editor.resized();
