@@ -520,6 +520,12 @@ int BuiltInSampler::getPlayEnd() const noexcept
     return end < 1 ? sample->getLength() : end;
 }
 
+void BuiltInSampler::setLoopCrossfadeLength (int samples)
+{
+    if (currentOwner != nullptr)
+        currentOwner->setCrossfadeLength (samples);
+}
+
 int BuiltInSampler::findZeroCrossing (int position) const noexcept
 {
     const auto* sample = getCurrentSample();

@@ -143,6 +143,9 @@ public:
     int getPlayStart() const noexcept;
     /** The sample's length when no end is set; 0 without a sample. */
     int getPlayEnd() const noexcept;
+    /** Samples blended across the current sample's loop seam, at least 0; rebuilds the blend.
+        Nothing without a sample. Message thread. */
+    void setLoopCrossfadeLength (int samples);
     /** The current sample's zero crossing nearest to the position; the position without a sample. */
     int findZeroCrossing (int position) const noexcept;
 
