@@ -259,7 +259,7 @@ void NorvalentoAudioProcessorEditor::resetWorkspace (bool confirmed)
     if (! roll.isVisible())
     {
         hostedPage.setVisible (false);
-        builtInShell.active = true;
+        builtInShell.pageShown = true;
         builtInShell.showSynthPage();
         builtInShell.setBounds (hostedPage.getBounds());
         builtInShell.setVisible (true);

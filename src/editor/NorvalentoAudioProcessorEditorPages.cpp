@@ -37,12 +37,12 @@ void NorvalentoAudioProcessorEditor::showPage (int page)
         synthTab.setLabelText ("Piano Roll");
         hostedPage.restoreFloatingEditor();
 
-        if (builtInShell.active && builtInShell.isShowingSampler() && ! hosted)
+        if (builtInShell.pageShown && builtInShell.isShowingSampler() && ! hosted)
         {
             builtInShell.showSamplerPage();
             hostedPage.setVisible (false);
         }
-        else if (builtInShell.active && ! builtInShell.isShowingSampler() && ! hosted)
+        else if (builtInShell.pageShown && ! builtInShell.isShowingSampler() && ! hosted)
         {
             builtInShell.showSynthPage();
             hostedPage.setVisible (false);
@@ -50,7 +50,7 @@ void NorvalentoAudioProcessorEditor::showPage (int page)
         else if (hosted)
         {
             redockSynthWindow();
-            builtInShell.active = false;
+            builtInShell.pageShown = false;
             builtInShell.setVisible (false);
             hostedPage.setVisible (true);
 
@@ -65,7 +65,7 @@ void NorvalentoAudioProcessorEditor::showPage (int page)
         }
         else if (processor.useSamplerMode.load())
         {
-            builtInShell.active = true;
+            builtInShell.pageShown = true;
             builtInShell.showSamplerPage();
             builtInShell.setVisible (true);
             hostedPage.setVisible (false);
@@ -73,13 +73,13 @@ void NorvalentoAudioProcessorEditor::showPage (int page)
         else
         {
             redockSynthWindow();
-            builtInShell.active = false;
+            builtInShell.pageShown = false;
             builtInShell.setVisible (false);
             hostedPage.setVisible (true);
         }
 
         // Every case but the bare browser shows the strip above the instrument.
-        paramStrip.setVisible (hosted || builtInShell.active);
+        paramStrip.setVisible (hosted || builtInShell.pageShown);
         syncShellStripControls();
     }
     else

@@ -54,7 +54,7 @@ void NorvalentoAudioProcessorEditor::applySwitchSynth (bool confirmed)
     if (detachedSynthWindow != nullptr)
         redockSynthWindow();
 
-    builtInShell.active = false;
+    builtInShell.pageShown = false;
     builtInShell.setVisible (false);
     syncShellStripControls();
     hostedPage.setVisible (true);
@@ -67,7 +67,7 @@ void NorvalentoAudioProcessorEditor::applySwitchSynth (bool confirmed)
 
 void NorvalentoAudioProcessorEditor::toggleSynthDetached()
 {
-    if (builtInShell.active || builtInShell.isDetached())
+    if (builtInShell.pageShown || builtInShell.isDetached())
     {
         if (detachedSynthWindow != nullptr)
             redockSynthWindow();
@@ -126,7 +126,7 @@ void NorvalentoAudioProcessorEditor::chooseBuiltInSynth()
 
     hostedPage.setVisible (false);
     paramStrip.setVisible (true);
-    builtInShell.active = true;
+    builtInShell.pageShown = true;
     builtInShell.showSynthPage();
     builtInShell.setBounds (hostedPage.getBounds());
     builtInShell.setVisible (true);
@@ -160,7 +160,7 @@ void NorvalentoAudioProcessorEditor::closeBuiltInShell()
     if (detachedSynthWindow != nullptr)
         redockSynthWindow();
 
-    builtInShell.active = false;
+    builtInShell.pageShown = false;
     builtInShell.setVisible (false);
     syncShellStripControls();
     hostedPage.setVisible (true);

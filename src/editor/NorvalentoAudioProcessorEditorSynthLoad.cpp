@@ -118,7 +118,7 @@ void NorvalentoAudioProcessorEditor::handleSynthMenuResult (int result)
         processor.clearAllParameterMappings();
         paramStrip.refreshParamNames();
         // The shell shows from now on: the page switch keeps an active shell in front.
-        builtInShell.active = true;
+        builtInShell.pageShown = true;
         builtInShell.setVisible (true);
         builtInShell.showSynthPage();
         syncShellStripControls();
@@ -133,7 +133,7 @@ void NorvalentoAudioProcessorEditor::handleSynthMenuResult (int result)
         processor.useBuiltInSynth.exchange (true);
         processor.useSamplerMode.exchange (true);
         paramStrip.refreshParamNames();
-        builtInShell.active = true;
+        builtInShell.pageShown = true;
         builtInShell.setVisible (true);
         builtInShell.showSamplerPage();
         builtInShell.setBounds (hostedPage.getBounds());

@@ -102,6 +102,16 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
     hostedPage.onCloseEditor = hostedPage.onNewSynthRequest;
 
     // The built-in instruments.
+    builtInShell.onDetach = [this] { detachBuiltInPanel(); };
+    builtInShell.onRedock = [this] { redockSynthWindow(); };
+    builtInShell.onClose = [this] { closeBuiltInShell(); };
+    builtInShell.onSpaceModeChanged = [this]
+    {
+        paramStrip.refreshParamNames();
+        repaint();
+    };
+    builtInSynthPanel.onShowSampler = [this] { selectBuiltInPage (true); };
+    builtInSamplerPanel.onShowSynth = [this] { selectBuiltInPage (false); };
     builtInShell.onParametersChanged = [this]
     {
         paramStrip.refreshParamNames();

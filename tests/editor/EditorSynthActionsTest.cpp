@@ -33,7 +33,7 @@ TEST (EditorSynthActions, SwitchSynthAsksAndCancelChangesNothing)
     editor.confirmDialog->onResult (false);
     EXPECT_EQ (editor.confirmDialog, nullptr);
     EXPECT_TRUE (rig.processor.useBuiltInSynth.load());
-    EXPECT_TRUE (editor.builtInShell.active);
+    EXPECT_TRUE (editor.builtInShell.pageShown);
 }
 
 TEST (EditorSynthActions, SwitchWithTheBuiltInPanelDetachedDocksAndEmptiesTheInstrument)
@@ -51,7 +51,7 @@ TEST (EditorSynthActions, SwitchWithTheBuiltInPanelDetachedDocksAndEmptiesTheIns
     EXPECT_FALSE (editor.builtInShell.isDetached());
     EXPECT_FALSE (rig.processor.useBuiltInSynth.load());
     EXPECT_FALSE (rig.processor.useSamplerMode.load());
-    EXPECT_FALSE (editor.builtInShell.active);
+    EXPECT_FALSE (editor.builtInShell.pageShown);
     EXPECT_TRUE (editor.hostedPage.isVisible());
     EXPECT_TRUE (editor.hostedPage.isBrowserVisible());
     EXPECT_EQ (editor.synthTab.getLabelText(), "Synth");
@@ -69,7 +69,7 @@ TEST (EditorSynthActions, BuiltInChoicesAndTheirTabs)
     editor.hostedPage.onLoadBuiltInSampler();
     EXPECT_TRUE (rig.processor.useBuiltInSynth.load());
     EXPECT_FALSE (rig.processor.useSamplerMode.load());
-    EXPECT_TRUE (editor.builtInShell.active);
+    EXPECT_TRUE (editor.builtInShell.pageShown);
     EXPECT_FALSE (editor.builtInShell.isShowingSampler());
     EXPECT_FALSE (editor.hostedPage.isVisible());
     EXPECT_EQ (editor.synthTab.getLabelText(), "Piano Roll");
@@ -90,7 +90,7 @@ TEST (EditorSynthActions, BuiltInChoicesAndTheirTabs)
 
     // Closing the shell only changes the view: the sampler keeps playing.
     editor.closeBuiltInShell();
-    EXPECT_FALSE (editor.builtInShell.active);
+    EXPECT_FALSE (editor.builtInShell.pageShown);
     EXPECT_TRUE (editor.hostedPage.isVisible());
     EXPECT_TRUE (rig.processor.useSamplerMode.load());
 }
@@ -109,13 +109,13 @@ TEST (EditorSynthActions, SynthMenuItemsAct)
     auto in = editor.makeSynthMenuInput();
     EXPECT_TRUE (in.useSamplerMode);
 
-    EXPECT_TRUE (editor.builtInShell.active);
+    EXPECT_TRUE (editor.builtInShell.pageShown);
     EXPECT_TRUE (editor.builtInShell.isShowingSampler());
     EXPECT_FALSE (editor.hostedPage.isVisible());
 
     editor.handleSynthMenuResult (SynthMenuIds::builtInSynth);
     EXPECT_FALSE (rig.processor.useSamplerMode.load());
-    EXPECT_TRUE (editor.builtInShell.active);
+    EXPECT_TRUE (editor.builtInShell.pageShown);
     EXPECT_TRUE (editor.builtInShell.isVisible());
     EXPECT_FALSE (editor.builtInShell.isShowingSampler());
     EXPECT_FALSE (editor.hostedPage.isVisible());
