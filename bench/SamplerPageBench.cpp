@@ -25,21 +25,19 @@ namespace
 constexpr double kRate = 44100.0;
 constexpr int kMinutes = 10;
 
-/** A 10-minute stereo WAV (16-bit, about 100 MB), written once per run. */
-juce::File longSampleFile()
+/** A 10-minute stereo WAV (16-bit, about 100 MB), written once per run and deleted at its end. */
+struct LongSampleFile
 {
-    static const juce::File file = []
+    LongSampleFile()
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getChildFile ("nv-bench-sampler-10min-" + juce::String (juce::Time::currentTimeMillis()) + ".wav");
         const int frames = (int) kRate * 60 * kMinutes;
         const int block = 65536;
         juce::AudioBuffer<float> chunk (2, block);
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (f), kRate, 2, 16, {}, 0));
+            wav.createWriterFor (new juce::FileOutputStream (file), kRate, 2, 16, {}, 0));
 
-        for (int start = 0; start < frames; start += block)
+        for (int start = 0; writer != nullptr && start < frames; start += block)
         {
             const int n = std::min (block, frames - start);
 
@@ -54,11 +52,18 @@ juce::File longSampleFile()
 
             writer->writeFromAudioSampleBuffer (chunk, 0, n);
         }
+    }
 
-        return f;
-    }();
+    ~LongSampleFile() { file.deleteFile(); }
 
-    return file;
+    const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getChildFile ("nv-bench-sampler-10min-" + juce::Uuid().toString() + ".wav");
+};
+
+juce::File longSampleFile()
+{
+    static const LongSampleFile sample;
+    return sample.file;
 }
 
 struct LoadedPage

@@ -411,7 +411,7 @@ void SamplerPage::paintEnvelope (juce::Graphics& g)
     float x[6] = { kX0 };
 
     for (int i = 0; i < 5; ++i)
-        x[i + 1] = x[i] + widths[i];
+        x[i + 1] = x[i] + widths[(size_t) i];
 
     juce::Path line;
     line.startNewSubPath (x[0], kBottom);

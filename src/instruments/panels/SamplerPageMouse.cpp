@@ -61,13 +61,15 @@ void SamplerPage::mouseDown (juce::Point<float> position)
         return;
     }
 
-    for (int i = 0; i < 5; ++i)
+    // The crossfade square sits on the loop end's line, inside that line's grab strip: it is tried
+    // first, or it could never be taken.
+    for (const int handle : { crossfadeHandle, playStartHandle, playEndHandle, loopStartHandle, loopEndHandle })
     {
-        const auto& area = handleAreas[(size_t) i];
+        const auto& area = handleAreas[(size_t) (handle - 1)];
 
         if (! area.isEmpty() && area.contains (p))
         {
-            handleDrag = i + 1;
+            handleDrag = handle;
             return;
         }
     }
