@@ -210,9 +210,30 @@ void SamplerPage::paint (juce::Graphics& g, int width, int height)
         return;
 
     canvas = fitCanvas ((float) width, (float) height);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0C1120), 0.0f, 0.0f,
-                                             juce::Colour (0xFF090D18), 0.0f, (float) height, false));
-    g.fillAll();
+
+    // The background gradient, and with a sampler the two cards' gradient bodies, are kept at the
+    // component's size: filling them anew on every timer repaint was most of a frame at UI scale 2.
+    const bool withCards = sampler != nullptr;
+
+    if (background.getWidth() != width || background.getHeight() != height || backgroundHasCards != withCards)
+    {
+        background = juce::Image (juce::Image::RGB, width, height, false);
+        juce::Graphics fill (background);
+        fill.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0C1120), 0.0f, 0.0f,
+                                                    juce::Colour (0xFF090D18), 0.0f, (float) height, false));
+        fill.fillAll();
+        backgroundHasCards = withCards;
+
+        if (withCards)
+        {
+            fill.addTransform (juce::AffineTransform::scale (canvas.scale).translated (canvas.offsetX, canvas.offsetY));
+
+            for (const float x : { kEnvelopeCardX, kFilterCardX })
+                fillCardBody (fill, x, kCardY, kCardWidth, kCardHeight);
+        }
+    }
+
+    g.drawImageAt (background, 0, 0);
 
     if (sampler == nullptr)
         return;
@@ -395,7 +416,7 @@ void SamplerPage::paintKnobWithHit (juce::Graphics& g, float centreX, float topY
 
 void SamplerPage::paintEnvelope (juce::Graphics& g)
 {
-    drawSectionCard (g, 10.0f, 234.0f, 467.0f, 360.0f, kYellow, "ENVELOPE");
+    drawSectionCard (g, kEnvelopeCardX, kCardY, kCardWidth, kCardHeight, kYellow, "ENVELOPE");
 
     g.setColour (kBoxFill);
     g.fillRoundedRectangle ({ 99.525f, 260.0f, 287.95f, 126.0f }, 6.0f);
@@ -452,7 +473,7 @@ void SamplerPage::paintEnvelope (juce::Graphics& g)
 
 void SamplerPage::paintFilter (juce::Graphics& g)
 {
-    drawSectionCard (g, 483.0f, 234.0f, 467.0f, 360.0f, kSky, "FILTER");
+    drawSectionCard (g, kFilterCardX, kCardY, kCardWidth, kCardHeight, kSky, "FILTER");
 
     const bool on = sampler->getFilterOn();
     const float x = 515.0f + saira (11.5f).getStringWidthFloat ("FILTER");
@@ -494,11 +515,22 @@ void SamplerPage::paintFilter (juce::Graphics& g)
 }
 
 //==================================================================================================
-void SamplerPage::drawSectionCard (juce::Graphics& g, float x, float y, float w, float h, juce::Colour accent,
-                                   const juce::String& title)
+void SamplerPage::fillCardBody (juce::Graphics& g, float x, float y, float w, float h)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0D1322), x, y, juce::Colour (0xFF0A0E18), x, y + h, false));
     g.fillRoundedRectangle ({ x, y, w, h }, 8.0f);
+}
+
+void SamplerPage::drawSectionCard (juce::Graphics& g, float x, float y, float w, float h, juce::Colour accent,
+                                   const juce::String& title)
+{
+    // The page's own two cards come with their bodies in the kept background.
+    const bool bodyKept = backgroundHasCards && (x == kEnvelopeCardX || x == kFilterCardX) && y == kCardY
+                          && w == kCardWidth && h == kCardHeight;
+
+    if (! bodyKept)
+        fillCardBody (g, x, y, w, h);
+
     g.setColour (juce::Colour (0xFF242F47));
     g.drawRoundedRectangle ({ x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f }, 8.0f, 1.0f);
     g.setColour (accent);

@@ -33,6 +33,9 @@ public:
     static constexpr float kDragStep = 2.0f;
     /** Design units per wheel unit. */
     static constexpr float kWheelUnits = 40.0f;
+    /** The ENVELOPE and FILTER cards. */
+    static constexpr float kEnvelopeCardX = 10.0f, kFilterCardX = 483.0f, kCardY = 234.0f;
+    static constexpr float kCardWidth = 467.0f, kCardHeight = 360.0f;
 
     enum Control
     {
@@ -198,6 +201,9 @@ private:
     juce::Component& owner;
     BuiltInSampler* sampler = nullptr;
     Canvas canvas;
+    juce::Image background;
+    bool backgroundHasCards = false;
+    void fillCardBody (juce::Graphics& g, float x, float y, float w, float h);
     juce::Point<float> hoverPos { -100.0f, -100.0f };
 
     juce::Rectangle<float> filterPowerArea;
