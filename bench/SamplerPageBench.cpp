@@ -16,8 +16,8 @@
 // stereo sample loaded, looped and fully zoomed out, at UI scale 1 (960 x 600) and 2 (1920 x 1200):
 // the gradient, header, waveform with regions, loop, crossfade zone and badge, the sample row,
 // envelope and filter cards with every knob and selector and their hit lists.
-// Target: under 16 ms. "overviewScans" counts reads of the whole sample during the timed paints:
-// it must stay 0, since the overview of a sample, view and width is kept.
+// Target: under 16 ms at both scales. "overviewScans" counts reads of the sample during the timed
+// paints: it must stay 0, since the overview of a sample, view and width is kept.
 // BM_SamplerPageNewView times the same paint when every frame shows a new view (a pan), which
 // reads the sample's visible part once: the cost every paint had before the overview was kept.
 namespace

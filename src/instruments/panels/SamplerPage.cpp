@@ -613,7 +613,8 @@ void SamplerPage::drawFilterCurve (juce::Graphics& g, float x, float y, float w,
     const int type = sampler->getFilterType();
     const bool on = sampler->getFilterOn();
     const float cy = y + h / 2.0f;
-    const int points = (int) std::ceil (w);
+    // One point per whole unit: 283 for the 283.2-unit display.
+    const int points = (int) w;
 
     juce::Path curve;
 
