@@ -95,6 +95,44 @@ TEST (EditorSynthActions, BuiltInChoicesAndTheirTabs)
     EXPECT_TRUE (rig.processor.useSamplerMode.load());
 }
 
+TEST (EditorSynthActions, ThePagePillsAndTheShellButtonsReachTheEditor)
+{
+    EditorTestRig rig;
+    auto& editor = openActionsEditor (rig);
+    editor.chooseBuiltInSynth();
+    auto& shell = editor.builtInShell;
+
+    // The SAMPLER and SYNTH pills of the two pages switch the instrument and the page.
+    ASSERT_NE (shell.getSynthPanel().onShowSampler, nullptr);
+    shell.getSynthPanel().onShowSampler();
+    EXPECT_TRUE (rig.processor.useSamplerMode.load());
+    EXPECT_TRUE (shell.isShowingSampler());
+    EXPECT_EQ (editor.paramStrip.getSynthName(), "Norvalento Sampler");
+    ASSERT_NE (shell.getSamplerPanel().onShowSynth, nullptr);
+    shell.getSamplerPanel().onShowSynth();
+    EXPECT_FALSE (rig.processor.useSamplerMode.load());
+    EXPECT_FALSE (shell.isShowingSampler());
+
+    // Pop-out, Re-dock and close.
+    ASSERT_NE (shell.onDetach, nullptr);
+    shell.onDetach();
+    EXPECT_NE (editor.detachedSynthWindow, nullptr);
+    EXPECT_TRUE (shell.isDetached());
+    ASSERT_NE (shell.onRedock, nullptr);
+    shell.onRedock();
+    EXPECT_EQ (editor.detachedSynthWindow, nullptr);
+    EXPECT_FALSE (shell.isDetached());
+    ASSERT_NE (shell.onSpaceModeChanged, nullptr);
+    shell.onSpaceModeChanged();
+
+    ASSERT_NE (shell.onClose, nullptr);
+    shell.onClose();
+    EXPECT_FALSE (shell.pageShown);
+    EXPECT_FALSE (shell.isVisible());
+    EXPECT_TRUE (editor.hostedPage.isVisible());
+    EXPECT_TRUE (rig.processor.useBuiltInSynth.load()) << "closing only changes the view";
+}
+
 TEST (EditorSynthActions, SynthMenuItemsAct)
 {
     EditorTestRig rig;
