@@ -512,6 +512,13 @@ TEST (BuiltInSamplerPanel, BadFilesChangeNothingAndThePageSaysSo)
         EXPECT_EQ (rig.page.getLoadError(), "Could not load " + bad.getFileName());
     }
 
+    // The sample that was there still plays.
+    juce::AudioBuffer<float> out (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 72, (juce::uint8) 100), 0);
+    rig.sampler.render (out, midi);
+    EXPECT_GT (out.getMagnitude (0, 0, 512), 0.01f);
+
     saveImageSnapshot (rig.paint(), "sampler-page-load-error");
     rig.page.filesDropped ({ rig.wav ("better.wav", 3000).getFullPathName() });
     EXPECT_EQ (rig.sampler.getSampleName(), "better");
