@@ -37,4 +37,13 @@ bool sameImages (const juce::Image& a, const juce::Image& b)
 
     return true;
 }
+
+bool rowIsUniform (const juce::Image& image, int y, int fromX, int toX)
+{
+    for (int x = fromX; x < toX; ++x)
+        if (image.getPixelAt (x, y) != image.getPixelAt (fromX, y))
+            return false;
+
+    return true;
+}
 } // namespace nvtest

@@ -14,6 +14,9 @@ juce::Image saveImageSnapshot (const juce::Image& image, const juce::String& nam
 /** Whether the two images have the same size and the same pixels. */
 bool sameImages (const juce::Image& a, const juce::Image& b);
 
+/** Whether row y of an image holds one colour from fromX up to (not including) toX. */
+bool rowIsUniform (const juce::Image& image, int y, int fromX, int toX);
+
 /** The folder where snapshot PNGs go; never committed. */
 juce::File testOutputFolder();
 } // namespace nvtest

@@ -20,8 +20,6 @@ namespace nvtest
 {
 namespace
 {
-using Page = SamplerPage;
-
 /** A wave of whole cycles with zero crossings every 50 frames, so snapping has somewhere to go. */
 float cycleAt (int i)
 {
@@ -109,21 +107,12 @@ struct SamplerPageRig
     TempFolder temp;
     BuiltInSampler sampler;
     BuiltInSamplerPanel panel;
-    Page& page = panel.getPage();
+    SamplerPage& page = panel.getPage();
     juce::PopupMenu shownMenu;
     std::function<void (int)> menuAnswer;
     juce::String chooserTitle, chooserPatterns;
     std::function<void (const juce::File&)> chooserAnswer;
 };
-
-bool rowIsUniform (const juce::Image& image, int y, int fromX, int toX)
-{
-    for (int x = fromX; x < toX; ++x)
-        if (image.getPixelAt (x, y) != image.getPixelAt (fromX, y))
-            return false;
-
-    return true;
-}
 
 float brightness (const juce::Image& image, juce::Point<float> at)
 {
@@ -139,7 +128,7 @@ TEST (BuiltInSamplerPanel, FitsItsCanvasAndPaintsOnlyTheBackgroundWithoutASample
     for (const auto& c : { Case { 959, 600, 959.0f / 960.0f, 0.0f, 0.3125f }, Case { 1920, 600, 1.0f, 480.0f, 0.0f },
                            Case { 480, 600, 0.5f, 0.0f, 150.0f } })
     {
-        const auto canvas = Page::fitCanvas ((float) c.width, (float) c.height);
+        const auto canvas = SamplerPage::fitCanvas ((float) c.width, (float) c.height);
         EXPECT_FLOAT_EQ (canvas.scale, c.scale) << c.width << "x" << c.height;
         EXPECT_NEAR (canvas.offsetX, c.offsetX, 1.0e-3f) << c.width << "x" << c.height;
         EXPECT_NEAR (canvas.offsetY, c.offsetY, 1.0e-3f) << c.width << "x" << c.height;
@@ -179,8 +168,8 @@ TEST (BuiltInSamplerPanel, ValueTextsAndNoteNames)
     struct Case { juce::String actual, expected; };
 
     for (const auto& c : { Case { SynthPageText::signedNumber (0), "+0" }, Case { SynthPageText::signedNumber (-12), "-12" },
-                           Case { Page::levelText (-6.0), "-6.0dB" }, Case { SynthPageText::percentText (0.999), "99%" },
-                           Case { Page::cutoffText (999.9), "999Hz" }, Case { Page::cutoffText (1000.0), "1.0k" },
+                           Case { SamplerPage::levelText (-6.0), "-6.0dB" }, Case { SynthPageText::percentText (0.999), "99%" },
+                           Case { SamplerPage::cutoffText (999.9), "999Hz" }, Case { SamplerPage::cutoffText (1000.0), "1.0k" },
                            Case { BuiltInSamplerPanel::formatSeconds (0.005), "5ms" },
                            Case { BuiltInSamplerPanel::formatSeconds (0.0125), "12.5ms" },
                            Case { BuiltInSamplerPanel::formatSeconds (2.0), "2.00s" },
@@ -190,35 +179,35 @@ TEST (BuiltInSamplerPanel, ValueTextsAndNoteNames)
                            // Below 0 the octave floors and the name table is never read out of range.
                            Case { BuiltInSamplerPanel::noteName (-1), "B-1" }, Case { BuiltInSamplerPanel::noteName (-12), "C-1" },
                            Case { BuiltInSamplerPanel::noteName (-13), "B-2" },
-                           Case { Page::filterTypeName (4), "Notch" }, Case { Page::filterTypeName (7), "" },
-                           Case { Page::loopModeName (2), "Ping-Pong" } })
+                           Case { SamplerPage::filterTypeName (4), "Notch" }, Case { SamplerPage::filterTypeName (7), "" },
+                           Case { SamplerPage::loopModeName (2), "Ping-Pong" } })
         EXPECT_EQ (c.actual, c.expected);
 }
 
 TEST (BuiltInSamplerPanel, EnvelopeStretchesAndFilterResponse)
 {
     // No attack and no hold: a vertical rise, and no stretch wide enough for an "H".
-    const auto sharp = Page::envelopeWidths (0.0, 0.0, 0.1, 0.05);
+    const auto sharp = SamplerPage::envelopeWidths (0.0, 0.0, 0.1, 0.05);
     EXPECT_EQ (sharp[0], 0.0f);
-    EXPECT_LE (sharp[1], Page::kLetterMinWidth);
-    EXPECT_NEAR (sharp[0] + sharp[1] + sharp[2] + sharp[3] + sharp[4], Page::kEnvelopeWidth, 1.0e-3f);
+    EXPECT_LE (sharp[1], SamplerPage::kLetterMinWidth);
+    EXPECT_NEAR (sharp[0] + sharp[1] + sharp[2] + sharp[3] + sharp[4], SamplerPage::kEnvelopeWidth, 1.0e-3f);
 
-    const auto slow = Page::envelopeWidths (1.0, 1.0, 1.0, 1.0);
-    EXPECT_GT (slow[1], Page::kLetterMinWidth);
+    const auto slow = SamplerPage::envelopeWidths (1.0, 1.0, 1.0, 1.0);
+    EXPECT_GT (slow[1], SamplerPage::kLetterMinWidth);
     EXPECT_NEAR (slow[0], slow[1], 1.0e-3f);
 
     // The notch is flat far from the cutoff and its dip stops at the display's floor.
-    EXPECT_NEAR (Page::filterResponseDb (4, 1000.0, 0.0, 20.0), 0.0f, 0.1f);
-    EXPECT_EQ (Page::filterResponseDb (4, 1000.0, 0.0, 1000.0), -24.0f);
-    EXPECT_EQ (Page::filterResponseDb (1, 20.0, 1.0, 20.0), 18.0f);
-    EXPECT_EQ (Page::filterResponseDb (9, 1000.0, 0.0, 500.0), -24.0f);
+    EXPECT_NEAR (SamplerPage::filterResponseDb (4, 1000.0, 0.0, 20.0), 0.0f, 0.1f);
+    EXPECT_EQ (SamplerPage::filterResponseDb (4, 1000.0, 0.0, 1000.0), -24.0f);
+    EXPECT_EQ (SamplerPage::filterResponseDb (1, 20.0, 1.0, 20.0), 18.0f);
+    EXPECT_EQ (SamplerPage::filterResponseDb (9, 1000.0, 0.0, 500.0), -24.0f);
 }
 
 TEST (BuiltInSamplerPanel, PaintsTheSampleRegionsLoopAndAnOverviewComputedOnce)
 {
     SamplerPageRig rig;
     saveImageSnapshot (rig.paint(), "sampler-page-empty");
-    EXPECT_TRUE (rig.page.getHandleArea (Page::playStartHandle).isEmpty());
+    EXPECT_TRUE (rig.page.getHandleArea (SamplerPage::playStartHandle).isEmpty());
 
     ASSERT_TRUE (rig.load());
     const auto oneShot = rig.paint();
@@ -227,18 +216,18 @@ TEST (BuiltInSamplerPanel, PaintsTheSampleRegionsLoopAndAnOverviewComputedOnce)
     rig.sampler.setLoopRegion (2000, 6000);
     EXPECT_TRUE (sameImages (rig.paint(), oneShot));
 
-    for (const int handle : { Page::loopStartHandle, Page::loopEndHandle, Page::crossfadeHandle })
+    for (const int handle : { SamplerPage::loopStartHandle, SamplerPage::loopEndHandle, SamplerPage::crossfadeHandle })
         EXPECT_TRUE (rig.page.getHandleArea (handle).isEmpty()) << handle;
 
-    EXPECT_EQ (rig.page.getHandleArea (Page::playStartHandle), juce::Rectangle<float> (5.0f, 44.0f, 10.0f, 100.0f));
+    EXPECT_EQ (rig.page.getHandleArea (SamplerPage::playStartHandle), juce::Rectangle<float> (5.0f, 44.0f, 10.0f, 100.0f));
 
     rig.sampler.setLoopMode (1);
     rig.sampler.setLoopCrossfadeLength (500);
     const auto looped = saveImageSnapshot (rig.paint(), "sampler-page-loaded-with-loop");
     EXPECT_FALSE (sameImages (looped, oneShot));
     // Loop start at 2000 of 10000 frames sits at 10 + 940 / 5 = 198.
-    EXPECT_EQ (rig.page.getHandleArea (Page::loopStartHandle), juce::Rectangle<float> (193.0f, 44.0f, 10.0f, 100.0f));
-    EXPECT_EQ (rig.page.getHandleArea (Page::crossfadeHandle), juce::Rectangle<float> (570.0f, 134.0f, 8.0f, 8.0f));
+    EXPECT_EQ (rig.page.getHandleArea (SamplerPage::loopStartHandle), juce::Rectangle<float> (193.0f, 44.0f, 10.0f, 100.0f));
+    EXPECT_EQ (rig.page.getHandleArea (SamplerPage::crossfadeHandle), juce::Rectangle<float> (570.0f, 134.0f, 8.0f, 8.0f));
 
     // The whole sample was read once; the picture from the cache is the picture from the sample.
     EXPECT_EQ (rig.page.getOverviewScans(), 1);
@@ -273,7 +262,7 @@ TEST (BuiltInSamplerPanel, AViewLeftOfThePlayStartDarkensTheWholeBoxAndNothingOu
     EXPECT_EQ (rig.page.getViewEnd(), 4096);
 
     const auto zoomed = rig.paint();
-    EXPECT_TRUE (rig.page.getHandleArea (Page::playStartHandle).isEmpty());
+    EXPECT_TRUE (rig.page.getHandleArea (SamplerPage::playStartHandle).isEmpty());
     EXPECT_GT (rig.page.getOverviewScans(), 1);
 
     rig.sampler.setPlayRegion (0, 10000);
@@ -291,9 +280,9 @@ TEST (BuiltInSamplerPanel, AViewLeftOfThePlayStartDarkensTheWholeBoxAndNothingOu
 TEST (BuiltInSamplerPanel, KnobDragsWheelAndSelectors)
 {
     SamplerPageRig rig;
-    const auto oct = rig.control (Page::octaveControl);
-    const auto semi = rig.control (Page::semiControl);
-    const auto level = rig.control (Page::levelControl);
+    const auto oct = rig.control (SamplerPage::octaveControl);
+    const auto semi = rig.control (SamplerPage::semiControl);
+    const auto level = rig.control (SamplerPage::levelControl);
 
     // Each applied move is cut to whole octaves on its own: 7-unit moves never add one.
     rig.dragUp (oct, { 7.0f, 7.0f, 7.0f, 7.0f, 7.0f });
@@ -315,11 +304,11 @@ TEST (BuiltInSamplerPanel, KnobDragsWheelAndSelectors)
 
     struct Cycle { int id; std::vector<juce::String> values; };
 
-    for (const auto& c : { Cycle { Page::typeControl, { "HP12", "BP12", "Notch", "LP12", "LP24" } },
-                           Cycle { Page::interpControl, { "Linear", "Hermite" } },
-                           Cycle { Page::powerControl, { "OFF", "ON" } },
+    for (const auto& c : { Cycle { SamplerPage::typeControl, { "HP12", "BP12", "Notch", "LP12", "LP24" } },
+                           Cycle { SamplerPage::interpControl, { "Linear", "Hermite" } },
+                           Cycle { SamplerPage::powerControl, { "OFF", "ON" } },
                            // Without a sample the sampler refuses a loop: the selector stays put.
-                           Cycle { Page::loopControl, { "1-Shot", "1-Shot" } } })
+                           Cycle { SamplerPage::loopControl, { "1-Shot", "1-Shot" } } })
         for (const auto& expected : c.values)
         {
             rig.click (rig.control (c.id));
@@ -328,13 +317,13 @@ TEST (BuiltInSamplerPanel, KnobDragsWheelAndSelectors)
         }
 
     // A vertical drag that begins on a selector changes nothing further.
-    rig.dragUp (rig.control (Page::typeControl), { 40.0f });
+    rig.dragUp (rig.control (SamplerPage::typeControl), { 40.0f });
     rig.paint();
-    EXPECT_EQ (rig.selectorValue (Page::typeControl), "HP12");
+    EXPECT_EQ (rig.selectorValue (SamplerPage::typeControl), "HP12");
 
-    rig.page.applyControlDelta (Page::cutoffControl, -1.0e6f);
+    rig.page.applyControlDelta (SamplerPage::cutoffControl, -1.0e6f);
     EXPECT_EQ (rig.sampler.getFilterCutoff(), 20.0);
-    rig.page.applyControlDelta (Page::decayControl, -1.0e6f);
+    rig.page.applyControlDelta (SamplerPage::decayControl, -1.0e6f);
     EXPECT_EQ (rig.sampler.getDecay(), 0.001);
 }
 
@@ -365,7 +354,7 @@ TEST (BuiltInSamplerPanel, WaveformZoomPanAndHandles)
     // The play start handle, with and without Shift.
     rig.paint();
     rig.press ({ 10.0f, 90.0f });
-    ASSERT_EQ (rig.page.getHandleDrag(), Page::playStartHandle);
+    ASSERT_EQ (rig.page.getHandleDrag(), SamplerPage::playStartHandle);
     // 117.5 of the box's 940 units is frame 1250 of 10000.
     rig.drag ({ 127.5f, 90.0f });
     EXPECT_EQ (rig.sampler.getPlayStart(), 1250);
@@ -373,17 +362,17 @@ TEST (BuiltInSamplerPanel, WaveformZoomPanAndHandles)
     EXPECT_EQ (rig.sampler.getPlayStart(), rig.sampler.findZeroCrossing (1250));
     EXPECT_NE (rig.sampler.getPlayStart(), 1250);
     rig.page.mouseUp();
-    EXPECT_EQ (rig.page.getHandleDrag(), Page::noHandle);
+    EXPECT_EQ (rig.page.getHandleDrag(), SamplerPage::noHandle);
 
     // The crossfade handle: at most half the loop, and never snapped.
     rig.sampler.setLoopMode (1);
     rig.sampler.setLoopRegion (1000, 3001);
     rig.sampler.setLoopCrossfadeLength (10);
     rig.paint();
-    const auto handle = rig.page.getHandleArea (Page::crossfadeHandle);
+    const auto handle = rig.page.getHandleArea (SamplerPage::crossfadeHandle);
     ASSERT_FALSE (handle.isEmpty());
     rig.press (handle.getCentre());
-    ASSERT_EQ (rig.page.getHandleDrag(), Page::crossfadeHandle);
+    ASSERT_EQ (rig.page.getHandleDrag(), SamplerPage::crossfadeHandle);
     rig.drag ({ 12.0f, 140.0f });
     EXPECT_EQ (rig.sampler.getCurrentSample()->getCrossfadeLength(), 1000);
     rig.drag ({ 245.0f, 140.0f }, true);
@@ -394,10 +383,10 @@ TEST (BuiltInSamplerPanel, WaveformZoomPanAndHandles)
     rig.sampler.setOctave (2);
     rig.sampler.setFilterType (4);
     rig.sampler.setRootNote (69);
-    rig.click (Page::getGearButton().getCentre());
+    rig.click (SamplerPage::getGearButton().getCentre());
     ASSERT_NE (rig.menuAnswer, nullptr);
     EXPECT_EQ (rig.shownMenu.getNumItems(), 1);
-    rig.menuAnswer (Page::initialiseSamplerItem);
+    rig.menuAnswer (SamplerPage::initialiseSamplerItem);
     EXPECT_EQ (rig.sampler.getOctave(), 0);
     EXPECT_EQ (rig.sampler.getFilterType(), 1);
     EXPECT_TRUE (rig.sampler.hasSample());
@@ -407,10 +396,10 @@ TEST (BuiltInSamplerPanel, WaveformZoomPanAndHandles)
     EXPECT_EQ (rig.sampler.getLoopEnd(), 3001);
 
     // The ROOT menu: eleven octaves, the root ticked; a choice sets the root.
-    rig.click (Page::getRootBox().getCentre());
+    rig.click (SamplerPage::getRootBox().getCentre());
     ASSERT_NE (rig.menuAnswer, nullptr);
     EXPECT_EQ (rig.shownMenu.getNumItems(), 11);
-    const auto rootMenu = Page::buildRootMenu (69);
+    const auto rootMenu = SamplerPage::buildRootMenu (69);
     juce::PopupMenu::MenuItemIterator octaves (rootMenu);
     int lastOctaveItems = 0;
     bool tickedA5 = false;
@@ -462,7 +451,7 @@ TEST (BuiltInSamplerPanel, ChooserAndDropsLoadTheFirstSampleFile)
     EXPECT_EQ (rig.page.getLoadError(), "");
 
     // LOAD opens the chooser; a cancelled or folder answer changes nothing, a file loads.
-    rig.click (Page::getLoadButton().getCentre());
+    rig.click (SamplerPage::getLoadButton().getCentre());
     ASSERT_NE (rig.chooserAnswer, nullptr);
     EXPECT_EQ (rig.chooserTitle, "Load Sample");
     EXPECT_EQ (rig.chooserPatterns, "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
@@ -473,7 +462,7 @@ TEST (BuiltInSamplerPanel, ChooserAndDropsLoadTheFirstSampleFile)
     EXPECT_EQ (rig.sampler.getSampleName(), "second");
 
     // A chooser answering after the page went away is dropped.
-    rig.click (Page::getLoadButton().getCentre());
+    rig.click (SamplerPage::getLoadButton().getCentre());
     auto late = rig.chooserAnswer;
     {
         BuiltInSamplerPanel gone;
@@ -486,7 +475,7 @@ TEST (BuiltInSamplerPanel, ChooserAndDropsLoadTheFirstSampleFile)
         juce::Image image (juce::Image::ARGB, 960, 600, true);
         juce::Graphics g (image);
         gone.paint (g);
-        gone.getPage().mouseDown (gone.getPage().toComponent (Page::getLoadButton().getCentre()));
+        gone.getPage().mouseDown (gone.getPage().toComponent (SamplerPage::getLoadButton().getCentre()));
     }
     late (first);
     EXPECT_EQ (rig.sampler.getSampleName(), "second");
@@ -539,8 +528,8 @@ TEST (BuiltInSamplerPanel, WithoutASamplerOnlyTheSynthPillActs)
         panel.paint (g);
     }
 
-    page.mouseDown (page.toComponent (Page::getLoadButton().getCentre()));
-    page.mouseDown (page.toComponent (Page::getSynthPill().getCentre()));
+    page.mouseDown (page.toComponent (SamplerPage::getLoadButton().getCentre()));
+    page.mouseDown (page.toComponent (SamplerPage::getSynthPill().getCentre()));
     page.mouseWheel (page.toComponent ({ 400.0f, 90.0f }), 1.0f);
     page.fileDragEnter();
     page.filesDropped ({ "/x/y.wav" });
@@ -550,7 +539,7 @@ TEST (BuiltInSamplerPanel, WithoutASamplerOnlyTheSynthPillActs)
 
     // An unset callback does nothing.
     panel.onShowSynth = nullptr;
-    page.mouseDown (page.toComponent (Page::getSynthPill().getCentre()));
+    page.mouseDown (page.toComponent (SamplerPage::getSynthPill().getCentre()));
 }
 
 TEST (BuiltInSamplerPanel, SpaceIsKeptUnlessTheLockHandsItOn)

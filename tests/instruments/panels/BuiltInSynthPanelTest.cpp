@@ -59,15 +59,6 @@ struct SynthPageRig
     Page& page = panel.getPage();
     double clockMs = 0.0;
 };
-
-bool rowIsUniform (const juce::Image& image, int y, int fromX, int toX)
-{
-    for (int x = fromX; x < toX; ++x)
-        if (image.getPixelAt (x, y) != image.getPixelAt (fromX, y))
-            return false;
-
-    return true;
-}
 } // namespace
 
 //==================================================================================================
