@@ -182,7 +182,7 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
 
     numKnobs = 0;
     ringHandles.clear();
-    paintRoutes = source->getModRoutes();
+    source->refreshModRoutes (paintRoutes, paintRoutesVersion);
 
     paintHeader (g);
     paintCard (g, { kCardMargin, 44.0f, kColumnWidth, 264.0f }, "OSCILLATOR", juce::Colour (0xFF22C55E), 0);

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -87,7 +88,11 @@ public:
     explicit SynthPage (juce::Component& owner);
     ~SynthPage();
 
-    void setSource (BuiltInSynth* synth) noexcept { source = synth; }
+    void setSource (BuiltInSynth* synth) noexcept
+    {
+        source = synth;
+        paintRoutesVersion = kUnreadRoutes;
+    }
     BuiltInSynth* getSource() const noexcept { return source; }
 
     /** Called by the SAMPLER pill. */
@@ -123,6 +128,8 @@ public:
     int getNumKnobs() const noexcept { return numKnobs; }
     juce::Point<float> getKnobCentre (int id) const noexcept { return knobCentres[(size_t) juce::jlimit (0, kMaxKnobs - 1, id)]; }
     const std::vector<RingHandle>& getRingHandles() const noexcept { return ringHandles; }
+    /** The route list the last paint drew. */
+    const std::vector<SynthModRoute>& getPaintedRoutes() const noexcept { return paintRoutes; }
     juce::Rectangle<float> getMacroGrip (int index) const noexcept { return macroGrips[(size_t) juce::jlimit (0, 3, index)]; }
     juce::Rectangle<float> getPad (int pad) const noexcept { return pads[(size_t) juce::jlimit (0, 3, pad)]; }
     /** The grip of the pressure, slide or velocity pad (the pan pad has none). */
@@ -257,8 +264,12 @@ private:
     std::array<juce::Rectangle<float>, 4> padGrips {};
     juce::Rectangle<float> filterToggle, filterSelector, releaseSegment;
     juce::Point<float> releaseHandle { -100.0f, -100.0f };
-    /** The route list as this paint read it, so one frame draws one consistent list. */
+    /** The route list as this paint read it, so one frame draws one consistent list. It is read
+        again only when the synth's route version moved: steady painting neither copies nor
+        allocates it. */
     std::vector<SynthModRoute> paintRoutes;
+    static constexpr std::uint64_t kUnreadRoutes = ~std::uint64_t { 0 };
+    std::uint64_t paintRoutesVersion = kUnreadRoutes;
 
     KnobDrag knobDrag;
     DepthDrag depthDrag;
