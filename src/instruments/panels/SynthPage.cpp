@@ -155,8 +155,12 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
 
     canvas = fitCanvas ((float) width, (float) height);
     const bool withCards = source != nullptr;
+    // The still layer's texts carry the UI scale divided back out of their fonts.
+    const float uiScale = Settings::get().getUiScale();
+    const auto toCanvas = juce::AffineTransform::scale (canvas.scale).translated (canvas.offsetX, canvas.offsetY);
 
-    if (background.getWidth() != width || background.getHeight() != height || backgroundHasCards != withCards)
+    if (background.getWidth() != width || background.getHeight() != height || backgroundHasCards != withCards
+        || (withCards && backgroundUiScale != uiScale))
     {
         background = juce::Image (juce::Image::RGB, width, height, false);
         juce::Graphics fill (background);
@@ -164,11 +168,15 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
                                                     juce::Colour (0xFF090D18), 0.0f, (float) height, false));
         fill.fillAll();
         backgroundHasCards = withCards;
+        backgroundUiScale = uiScale;
 
         if (withCards)
         {
-            fill.addTransform (juce::AffineTransform::scale (canvas.scale).translated (canvas.offsetX, canvas.offsetY));
+            fill.addTransform (toCanvas);
             paintCardBodies (fill);
+            paintingStill = true;
+            paintCards (fill);
+            paintingStill = false;
         }
     }
 
@@ -178,12 +186,19 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
         return;
 
     juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (juce::AffineTransform::scale (canvas.scale).translated (canvas.offsetX, canvas.offsetY));
+    g.addTransform (toCanvas);
 
     numKnobs = 0;
     ringHandles.clear();
     source->refreshModRoutes (paintRoutes, paintRoutesVersion);
 
+    paintCards (g);
+    paintAssignmentOverlay (g);
+    paintHelp (g);
+}
+
+void SynthPage::paintCards (juce::Graphics& g)
+{
     paintHeader (g);
     paintCard (g, { kCardMargin, 44.0f, kColumnWidth, 264.0f }, "OSCILLATOR", juce::Colour (0xFF22C55E), 0);
     paintCard (g, { kRightColumnX, 44.0f, kColumnWidth, 264.0f }, "UNISON", juce::Colour (0xFF22D3EE), 1);
@@ -191,12 +206,16 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
     paintCard (g, { kRightColumnX, 314.0f, kColumnWidth, 264.0f }, "FILTER", juce::Colour (0xFF38BDF8), 3);
     paintCard (g, { kCardMargin, 584.0f, kWidth - 2.0f * kCardMargin, 150.0f }, "MODULATION", juce::Colour (0xFFA78BFA), 4);
     paintFooter (g);
-    paintAssignmentOverlay (g);
-    paintHelp (g);
 }
 
 void SynthPage::paintHeader (juce::Graphics& g)
 {
+    if (! paintingStill)
+    {
+        paintGear (g);
+        return;
+    }
+
     const auto badgeFont = font (VoiceStyle::sairaSemiBold (8.5f));
     g.setFont (badgeFont);
     const float badgeWidth = std::max (badgeFont.getStringWidthFloat ("EARLY BETA") + 18.0f, 74.0f);
@@ -239,7 +258,10 @@ void SynthPage::paintHeader (juce::Graphics& g)
     g.strokePath (right, juce::PathStrokeType (1.0f));
     g.setColour (juce::Colour (0xFF8FA0B5));
     g.drawText ("SAMPLER", samplerPill, juce::Justification::centred, true);
+}
 
+void SynthPage::paintGear (juce::Graphics& g)
+{
     const auto gear = getGearButton();
     const bool gearHot = gear.contains (hover.pointer);
     g.setColour (juce::Colour (gearHot ? 0x2EFFFFFFu : 0x10FFFFFFu));
@@ -256,11 +278,15 @@ void SynthPage::paintCard (juce::Graphics& g, juce::Rectangle<float> card, const
     const float x = card.getX(), y = card.getY(), w = card.getWidth();
 
     const auto titleFont = font (VoiceStyle::sairaSemiBold (11.5f));
-    g.setFont (titleFont);
-    g.setColour (juce::Colour (0xFFA8B8CE));
-    g.drawText (title, juce::Rectangle<float> { x + 22.0f, y + 2.0f, w - 30.0f, 20.0f }, juce::Justification::centredLeft, true);
 
-    if (section == 3)
+    if (paintingStill)
+    {
+        g.setFont (titleFont);
+        g.setColour (juce::Colour (0xFFA8B8CE));
+        g.drawText (title, juce::Rectangle<float> { x + 22.0f, y + 2.0f, w - 30.0f, 20.0f }, juce::Justification::centredLeft, true);
+    }
+
+    if (section == 3 && ! paintingStill)
     {
         const bool on = source->getFilterOn();
         const float bx = x + 22.0f + titleFont.getStringWidthFloat (title) + 10.0f;
@@ -295,8 +321,11 @@ void SynthPage::paintCard (juce::Graphics& g, juce::Rectangle<float> card, const
         default: contentHeight = paintModulation (g, x, w, contentTop); break;
     }
 
-    g.setColour (juce::Colour (0xFF242F47));
-    g.drawRoundedRectangle (juce::Rectangle<float> { x, y, w, contentHeight + 34.0f }.reduced (0.5f), 8.0f, 1.0f);
+    if (paintingStill)
+    {
+        g.setColour (juce::Colour (0xFF242F47));
+        g.drawRoundedRectangle (juce::Rectangle<float> { x, y, w, contentHeight + 34.0f }.reduced (0.5f), 8.0f, 1.0f);
+    }
 }
 
 void SynthPage::paintCardBodies (juce::Graphics& g)
@@ -321,6 +350,9 @@ void SynthPage::paintCardBodies (juce::Graphics& g)
 
 void SynthPage::paintFooter (juce::Graphics& g)
 {
+    if (! paintingStill)
+        return;
+
     g.setFont (font (VoiceStyle::sairaSemiBold (8.5f)));
     g.setColour (juce::Colour (0xFF54627A));
     drawFittedLine (g, "Pitch bend: +/-48st  |  Drag knobs  |  Fully MPE compatible", { 0.0f, 738.0f, kWidth, 18.0f },
@@ -332,6 +364,14 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
                            const juce::String& valueText, double position)
 {
     const juce::Point<float> centre { centreX, rowY + 26.0f };
+
+    if (paintingStill)
+    {
+        g.setColour (juce::Colour (0xFF10151F));
+        strokeArc (g, centre, kTrackRadius, kArcStart, kArcEnd, 2.6f);
+        return;
+    }
+
     int id = -1;
 
     if (numKnobs < kMaxKnobs)
@@ -349,9 +389,6 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
     g.fillEllipse (body);
     g.setColour (juce::Colour (hot ? 0xFF46546Eu : 0xFF2C3750u));
     g.drawEllipse (body, 1.0f);
-
-    g.setColour (juce::Colour (0xFF10151F));
-    strokeArc (g, centre, kTrackRadius, kArcStart, kArcEnd, 2.6f);
 
     const float theta = valueAngle (position);
 

@@ -212,6 +212,7 @@ private:
 
     // Frame (SynthPage.cpp)
     void paintHeader (juce::Graphics& g);
+    void paintGear (juce::Graphics& g);
     void paintCard (juce::Graphics& g, juce::Rectangle<float> card, const juce::String& title, juce::Colour accent,
                     int section);
     void paintFooter (juce::Graphics& g);
@@ -226,6 +227,7 @@ private:
     float paintOscillator (juce::Graphics& g, float x, float w, float y);
     float paintUnison (juce::Graphics& g, float x, float w, float y);
     float paintEnvelope (juce::Graphics& g, float x, float w, float y);
+    void paintEnvelopeGraph (juce::Graphics& g, juce::Rectangle<float> box);
     float paintFilter (juce::Graphics& g, float x, float w, float y);
     float paintModulation (juce::Graphics& g, float x, float w, float y);
     void paintPad (juce::Graphics& g, int pad, juce::Rectangle<float> area, float y0);
@@ -248,11 +250,20 @@ private:
 
     juce::Component& owner;
     BuiltInSynth* source = nullptr;
-    /** The background gradient at the component's size, with the cards' bodies when a synth is
-        shown: filling these gradients anew each frame cost a third of a repaint. */
+    /** The page's still layer at the component's size: the background gradient and, when a synth
+        is shown, everything that depends only on the size and the UI scale (card bodies, frames
+        and titles, the header's badge and pills, the display boxes, the pads' frames and names,
+        the filter selector's box, the knobs' tracks). Drawing these anew each frame cost most of
+        a repaint. Nothing of the live layer lies under any of them, so drawing them first keeps
+        the picture. */
     juce::Image background;
     bool backgroundHasCards = false;
+    float backgroundUiScale = 0.0f;
+    /** While the still layer is painted: the painters draw only their still parts, and knobs are
+        not registered as hit areas. */
+    bool paintingStill = false;
     void paintCardBodies (juce::Graphics& g);
+    void paintCards (juce::Graphics& g);
     Canvas canvas;
 
     std::array<juce::Point<float>, kMaxKnobs> knobCentres {};
