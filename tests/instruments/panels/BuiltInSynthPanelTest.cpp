@@ -282,7 +282,8 @@ TEST (BuiltInSynthPanel, ReleaseHandleOnlyAboveAFaintSustain)
 TEST (BuiltInSynthPanel, AHoldOfZeroDrawsNoHLetter)
 {
     // The letters under the envelope graph, spaced out by second-long stages: each is one run of
-    // lit columns in the strip below the graph's foot (design y 485) and its box's border.
+    // lit columns in the strip below the graph's foot (design y 485) and its box's border, gaps
+    // of a few columns inside a letter (the legs of an H) not counting.
     for (const auto& [hold, letters] : { std::pair { 0.0, 4 }, std::pair { 1.0, 5 } })
     {
         SynthPageRig rig;
@@ -291,8 +292,7 @@ TEST (BuiltInSynthPanel, AHoldOfZeroDrawsNoHLetter)
         rig.s().setDecay (1.0);
         rig.s().setRelease (1.0);
         const auto image = rig.paint();
-        int runs = 0;
-        bool inRun = false;
+        int runs = 0, lastLit = -100;
 
         for (int x = 25; x < 462; ++x)
         {
@@ -301,8 +301,11 @@ TEST (BuiltInSynthPanel, AHoldOfZeroDrawsNoHLetter)
             for (int y = 489; y < 496 && ! lit; ++y)
                 lit = image.getPixelAt (x, y).getBrightness() > 0.35f;
 
-            runs += lit && ! inRun ? 1 : 0;
-            inRun = lit;
+            if (lit)
+            {
+                runs += x - lastLit > 4 ? 1 : 0;
+                lastLit = x;
+            }
         }
 
         EXPECT_EQ (runs, letters) << "hold " << hold;
