@@ -17,12 +17,13 @@ TEST (WalkedControls, SayWhereTheSynthPageIs)
     auto& editor = rig.open();
 
     // The synth tab shows the browser while no instrument is chosen; the built-in synth is its
-    // first row, pinned above the scanned plug-ins. The row is pressed left of its guide button.
+    // first row, pinned above the scanned plug-ins. The row is pressed on its name, well left of its
+    // guide button.
     editor.showPage (1);
     editor.createComponentSnapshot (editor.getLocalBounds());
     auto& list = editor.hostedPage.mpePanel.list;
     const auto rowHeight = juce::roundToInt (list.rowHeight * SynthListBox::scale());
-    const auto builtInRow = editor.getLocalArea (&list, juce::Rectangle<int> (0, 2, list.getWidth() / 2, rowHeight));
+    const auto builtInRow = editor.getLocalArea (&list, juce::Rectangle<int> (0, 2, list.getWidth() / 3, rowHeight));
 
     editor.chooseBuiltInSynth();
     editor.createComponentSnapshot (editor.getLocalBounds());
