@@ -128,6 +128,12 @@ juce::Point<float> SynthPage::toComponent (juce::Point<float> design) const noex
     return { design.x * canvas.scale + canvas.offsetX, design.y * canvas.scale + canvas.offsetY };
 }
 
+bool SynthPage::isKnobHot (int id, juce::Point<float> centre) const noexcept
+{
+    return (knobDrag.knob >= 0 && knobDrag.knob == id)
+        || (knobDrag.knob < 0 && hover.pointer.getDistanceFrom (centre) < kHotRadius);
+}
+
 int SynthPage::knobAt (juce::Point<float> design) const noexcept
 {
     int best = -1;
@@ -170,8 +176,11 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
         backgroundHasCards = withCards;
         backgroundUiScale = uiScale;
 
+        stillKnobs = 0;
+
         if (withCards)
         {
+            stillTransform = toCanvas;
             fill.addTransform (toCanvas);
             paintCardBodies (fill);
             paintingStill = true;
@@ -184,6 +193,19 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
 
     if (source == nullptr)
         return;
+
+    // A hot knob's body differs from the one in the still layer: the pixels under it are put back
+    // as they were before the still layer drew it, so that it is drawn over what it always was.
+    restoredKnobs.reset();
+
+    for (int id = 0; id < std::min (numKnobs, stillKnobs); ++id)
+    {
+        if (isKnobHot (id, knobCentres[(size_t) id]) && knobPatches[(size_t) id].isValid())
+        {
+            g.drawImageAt (knobPatches[(size_t) id], knobPatchOrigins[(size_t) id].x, knobPatchOrigins[(size_t) id].y);
+            restoredKnobs.set ((size_t) id);
+        }
+    }
 
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (toCanvas);
@@ -364,11 +386,34 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
                            const juce::String& valueText, double position)
 {
     const juce::Point<float> centre { centreX, rowY + 26.0f };
+    const auto body = juce::Rectangle<float> (kKnobDiameter, kKnobDiameter).withCentre (centre);
+
+    const auto paintBodyAndTrack = [&g, &body, centre] (bool hot)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (hot ? 0xFF141B2Au : 0xFF111726u), 0.0f, centre.y - 24.0f,
+                                                 juce::Colour (hot ? 0xFF232C3Eu : 0xFF1B2232u), 0.0f, centre.y + 24.0f, false));
+        g.fillEllipse (body);
+        g.setColour (juce::Colour (hot ? 0xFF46546Eu : 0xFF2C3750u));
+        g.drawEllipse (body, 1.0f);
+        g.setColour (juce::Colour (0xFF10151F));
+        strokeArc (g, centre, kTrackRadius, kArcStart, kArcEnd, 2.6f);
+    };
 
     if (paintingStill)
     {
-        g.setColour (juce::Colour (0xFF10151F));
-        strokeArc (g, centre, kTrackRadius, kArcStart, kArcEnd, 2.6f);
+        if (stillKnobs < kMaxKnobs)
+        {
+            // The pixels the body and the track will cover, kept to put back under a hot body.
+            const float reach = kTrackRadius + 2.0f;
+            const auto area = juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (centre)
+                                  .transformedBy (stillTransform).getSmallestIntegerContainer().expanded (1)
+                                  .getIntersection (background.getBounds());
+            const auto id = (size_t) stillKnobs++;
+            knobPatches[id] = area.isEmpty() ? juce::Image() : background.getClippedImage (area).createCopy();
+            knobPatchOrigins[id] = area.getPosition();
+        }
+
+        paintBodyAndTrack (false);
         return;
     }
 
@@ -380,15 +425,24 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
         knobCentres[(size_t) id] = centre;
     }
 
-    const bool hot = (knobDrag.knob >= 0 && knobDrag.knob == id)
-                     || (knobDrag.knob < 0 && hover.pointer.getDistanceFrom (centre) < kHotRadius);
+    const bool hot = isKnobHot (id, centre);
 
-    const auto body = juce::Rectangle<float> (kKnobDiameter, kKnobDiameter).withCentre (centre);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (hot ? 0xFF141B2Au : 0xFF111726u), 0.0f, centre.y - 24.0f,
-                                             juce::Colour (hot ? 0xFF232C3Eu : 0xFF1B2232u), 0.0f, centre.y + 24.0f, false));
-    g.fillEllipse (body);
-    g.setColour (juce::Colour (hot ? 0xFF46546Eu : 0xFF2C3750u));
-    g.drawEllipse (body, 1.0f);
+    if (hot)
+    {
+        if (id >= 0 && restoredKnobs[(size_t) id])
+        {
+            paintBodyAndTrack (true);
+        }
+        else
+        {
+            // Not put back (the first frame after a resize): drawn over the still body.
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF141B2Au), 0.0f, centre.y - 24.0f,
+                                                     juce::Colour (0xFF232C3Eu), 0.0f, centre.y + 24.0f, false));
+            g.fillEllipse (body);
+            g.setColour (juce::Colour (0xFF46546Eu));
+            g.drawEllipse (body, 1.0f);
+        }
+    }
 
     const float theta = valueAngle (position);
 

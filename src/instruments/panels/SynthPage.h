@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -253,15 +254,23 @@ private:
     /** The page's still layer at the component's size: the background gradient and, when a synth
         is shown, everything that depends only on the size and the UI scale (card bodies, frames
         and titles, the header's badge and pills, the display boxes, the pads' frames and names,
-        the filter selector's box, the knobs' tracks). Drawing these anew each frame cost most of
-        a repaint. Nothing of the live layer lies under any of them, so drawing them first keeps
-        the picture. */
+        the filter selector's box, the knobs' bodies at rest and their tracks). Drawing these anew
+        each frame cost most of a repaint. Nothing of the live layer lies under any of them, so
+        drawing them first keeps the picture. */
     juce::Image background;
     bool backgroundHasCards = false;
     float backgroundUiScale = 0.0f;
     /** While the still layer is painted: the painters draw only their still parts, and knobs are
         not registered as hit areas. */
     bool paintingStill = false;
+    juce::AffineTransform stillTransform;
+    /** Under each knob's body, the still layer's pixels before the body was drawn (component
+        pixels, from the origin beside it); the hot knobs of a frame are put back from them. */
+    std::array<juce::Image, kMaxKnobs> knobPatches;
+    std::array<juce::Point<int>, kMaxKnobs> knobPatchOrigins {};
+    int stillKnobs = 0;
+    std::bitset<kMaxKnobs> restoredKnobs;
+    bool isKnobHot (int id, juce::Point<float> centre) const noexcept;
     void paintCardBodies (juce::Graphics& g);
     void paintCards (juce::Graphics& g);
     Canvas canvas;

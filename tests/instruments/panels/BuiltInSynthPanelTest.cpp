@@ -197,6 +197,26 @@ TEST (BuiltInSynthPanel, SteadyPaintingKeepsItsHitListsAndReadsTheRoutesOnlyWhen
     EXPECT_TRUE (rig.page.getRingHandles().empty());
 }
 
+TEST (BuiltInSynthPanel, AHoveredKnobIsDrawnHotOverItsStillBodyAndLeavesNoTrace)
+{
+    // The still layer holds every knob's body as at rest; a hovered knob's body is drawn hot over
+    // the pixels put back from under it, and once the pointer leaves the page is as before.
+    for (const int size : { 1, 2 })
+    {
+        SynthPageRig rig (960 * size + 37, 756 * size);
+        const auto atRest = rig.paint();
+        const auto centre = rig.px (rig.knob (Page::levelKnob)).roundToInt();
+
+        rig.page.mouseMove (rig.px (rig.knob (Page::levelKnob)));
+        const auto hovered = rig.paint();
+        EXPECT_NE (hovered.getPixelAt (centre.x, centre.y), atRest.getPixelAt (centre.x, centre.y)) << size;
+        EXPECT_TRUE (sameImages (hovered, rig.paint())) << size;
+
+        rig.page.mouseExit();
+        EXPECT_TRUE (sameImages (rig.paint(), atRest)) << size;
+    }
+}
+
 TEST (BuiltInSynthPanel, HelpWaitsMoreThan449MillisecondsAndStaysOnTheCanvas)
 {
     EXPECT_EQ (SynthPageGeometry::helpLines (212.0f), 1);
