@@ -167,7 +167,7 @@ TEST (BuiltInSynthPanel, RingsSweepByTargetAndShowAtMostThreeRoutesPerKnob)
     EXPECT_EQ (onCutoff, 3);
 }
 
-TEST (BuiltInSynthPanel, SteadyPaintingKeepsItsHitListsAndReadsTheRoutesOnlyWhenTheyChange)
+TEST (BuiltInSynthPanel, SteadyPaintingKeepsItsHitListsInPlaceAndShowsRouteEditsAtTheNextPaint)
 {
     SynthPageRig rig;
     const auto* handles = rig.page.getRingHandles().data();
