@@ -12,7 +12,10 @@
 // whole page every 33 ms (live dots, playhead, per-voice filter curves), so one repaint of the
 // whole component into an image of its size is timed, with all fifteen voices sounding, eight
 // routes drawn as rings and unison at seven, at UI scale 1 (960 x 756) and 2 (1920 x 1512): the
-// gradient, five cards, 24 knobs, previews, pads, and the recording of every hit area.
+// page's still layer (gradient, card bodies and frames, display boxes, knob bodies and tracks)
+// copied in as the page keeps it after its first paint, then the live layer over it: 24 knobs'
+// values with their rings and live dots, previews, per-voice filter curves, pads, and the
+// recording of every hit area.
 // Target: under 8 ms. The "handleRegrowths" counter must stay 0: steady painting reuses the
 // ring-handle list without allocating.
 namespace

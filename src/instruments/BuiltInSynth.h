@@ -187,6 +187,10 @@ public:
     // Modulation routes: message thread.
     /** A copy of the route list, in order. */
     std::vector<SynthModRoute> getModRoutes() const;
+    /** Copies the route list into `into` only when it changed since `seenVersion` (which then
+        moves on) and returns whether it did. A painter that reserved room for kMaxRoutes keeps
+        its copy this way without allocating, and without copying an unchanged list each frame. */
+    bool refreshModRoutes (std::vector<SynthModRoute>& into, std::uint64_t& seenVersion) const;
     /** Replaces depth and bipolar flag of the route with this source and target and returns its
         index; else appends an enabled route and returns its index, or -1 when 16 routes exist
         already or the depth is not a finite number. */
@@ -196,6 +200,9 @@ public:
     void setModRouteDepth (int index, double depth);
     void setModRouteFlag (int index, bool bipolar);
     void clearModRoutes();
+    /** Erases the route at this index (later routes move up one) and publishes once; an index out
+        of range does nothing. */
+    void removeModRoute (int index);
     /** Hands the voices a complete copy of the list at the next render. */
     void publishModRoutes();
 

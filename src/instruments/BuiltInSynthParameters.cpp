@@ -221,6 +221,18 @@ std::vector<SynthModRoute> BuiltInSynth::getModRoutes() const
     return routeList;
 }
 
+bool BuiltInSynth::refreshModRoutes (std::vector<SynthModRoute>& into, std::uint64_t& seenVersion) const
+{
+    const std::lock_guard<std::mutex> lock (routeMutex);
+
+    if (seenVersion == routeVersion)
+        return false;
+
+    into.assign (routeList.begin(), routeList.end());
+    seenVersion = routeVersion;
+    return true;
+}
+
 int BuiltInSynth::addModRoute (int source, int target, double depth, bool bipolar)
 {
     if (! std::isfinite (depth))
@@ -281,6 +293,17 @@ void BuiltInSynth::clearModRoutes()
 {
     const std::lock_guard<std::mutex> lock (routeMutex);
     routeList.clear();
+    publishRoutesLocked();
+}
+
+void BuiltInSynth::removeModRoute (int index)
+{
+    const std::lock_guard<std::mutex> lock (routeMutex);
+
+    if (index < 0 || index >= (int) routeList.size())
+        return;
+
+    routeList.erase (routeList.begin() + index);
     publishRoutesLocked();
 }
 

@@ -99,6 +99,7 @@ void replaceRoutes (BuiltInSynth& s, int round)
     s.setModRouteEnabled (1, round % 3 != 0);
     s.setModRouteDepth (2, -0.5);
     s.setModRouteFlag (0, true);
+    s.removeModRoute (round % count);
     s.publishModRoutes();
 }
 
@@ -123,6 +124,12 @@ double readForDisplay (const BuiltInSynth& s)
 
     sum += s.getFilterCutoff() + s.getDetune() + s.getLevelDb() + s.getUnison() + s.getMacro (2) + s.getTargetGain();
     sum += (double) s.getModRoutes().size();
+
+    // The page's own copy, read again only when the list changed.
+    static thread_local std::vector<SynthModRoute> painted;
+    static thread_local std::uint64_t paintedVersion = ~std::uint64_t { 0 };
+    s.refreshModRoutes (painted, paintedVersion);
+    sum += (double) painted.size();
     return sum;
 }
 } // namespace

@@ -331,6 +331,43 @@ TEST (BuiltInSynth, RouteListOperations)
     EXPECT_TRUE (s.getModRoutes().empty());
 }
 
+TEST (BuiltInSynth, RemovingARouteIsOneChangeAndARefreshCopiesOnlyAChangedList)
+{
+    BuiltInSynthRig rig;
+    auto& s = *rig.synth;
+    s.addModRoute (0, SynthModRoute::cutoffTarget, 0.5, false);
+    s.addModRoute (5, SynthModRoute::levelTarget, -0.3, true);
+    s.addModRoute (6, SynthModRoute::driveTarget, 0.2, false);
+    s.setModRouteEnabled (2, false);
+
+    std::vector<SynthModRoute> seen;
+    seen.reserve (BuiltInSynth::kMaxRoutes);
+    std::uint64_t version = ~std::uint64_t { 0 };
+    ASSERT_TRUE (s.refreshModRoutes (seen, version));
+    EXPECT_EQ (seen, s.getModRoutes());
+    const auto* storage = seen.data();
+    EXPECT_FALSE (s.refreshModRoutes (seen, version)) << "an unchanged list is not copied again";
+
+    // One removal publishes once: the version moves by one step. Later routes move up one index
+    // and keep their flags.
+    const auto before = version;
+    s.removeModRoute (0);
+    ASSERT_TRUE (s.refreshModRoutes (seen, version));
+    EXPECT_EQ (version, before + 1);
+    EXPECT_EQ (seen, (std::vector<SynthModRoute> { { 5, SynthModRoute::levelTarget, -0.3, true, true },
+                                                   { 6, SynthModRoute::driveTarget, 0.2, false, false } }));
+    EXPECT_EQ (seen.data(), storage) << "the reserved copy is reused";
+
+    for (const int outOfRange : { -1, 2 })
+        s.removeModRoute (outOfRange);
+
+    EXPECT_FALSE (s.refreshModRoutes (seen, version));
+
+    s.removeModRoute (1);
+    rig.play();
+    EXPECT_EQ (rig.voice (0).getRouteCount(), 1);
+}
+
 TEST (BuiltInSynth, PublishesVoiceStateForThePanel)
 {
     BuiltInSynthRig rig;

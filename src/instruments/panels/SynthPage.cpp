@@ -128,6 +128,12 @@ juce::Point<float> SynthPage::toComponent (juce::Point<float> design) const noex
     return { design.x * canvas.scale + canvas.offsetX, design.y * canvas.scale + canvas.offsetY };
 }
 
+bool SynthPage::isKnobHot (int id, juce::Point<float> centre) const noexcept
+{
+    return (knobDrag.knob >= 0 && knobDrag.knob == id)
+        || (knobDrag.knob < 0 && hover.pointer.getDistanceFrom (centre) < kHotRadius);
+}
+
 int SynthPage::knobAt (juce::Point<float> design) const noexcept
 {
     int best = -1;
@@ -155,8 +161,12 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
 
     canvas = fitCanvas ((float) width, (float) height);
     const bool withCards = source != nullptr;
+    // The still layer's texts carry the UI scale divided back out of their fonts.
+    const float uiScale = Settings::get().getUiScale();
+    const auto toCanvas = juce::AffineTransform::scale (canvas.scale).translated (canvas.offsetX, canvas.offsetY);
 
-    if (background.getWidth() != width || background.getHeight() != height || backgroundHasCards != withCards)
+    if (background.getWidth() != width || background.getHeight() != height || backgroundHasCards != withCards
+        || (withCards && backgroundUiScale != uiScale))
     {
         background = juce::Image (juce::Image::RGB, width, height, false);
         juce::Graphics fill (background);
@@ -164,11 +174,18 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
                                                     juce::Colour (0xFF090D18), 0.0f, (float) height, false));
         fill.fillAll();
         backgroundHasCards = withCards;
+        backgroundUiScale = uiScale;
+
+        stillKnobs = 0;
 
         if (withCards)
         {
-            fill.addTransform (juce::AffineTransform::scale (canvas.scale).translated (canvas.offsetX, canvas.offsetY));
+            stillTransform = toCanvas;
+            fill.addTransform (toCanvas);
             paintCardBodies (fill);
+            paintingStill = true;
+            paintCards (fill);
+            paintingStill = false;
         }
     }
 
@@ -177,13 +194,33 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
     if (source == nullptr)
         return;
 
+    // A hot knob's body differs from the one in the still layer: the pixels under it are put back
+    // as they were before the still layer drew it, so that it is drawn over what it always was.
+    restoredKnobs.reset();
+
+    for (int id = 0; id < std::min (numKnobs, stillKnobs); ++id)
+    {
+        if (isKnobHot (id, knobCentres[(size_t) id]) && knobPatches[(size_t) id].isValid())
+        {
+            g.drawImageAt (knobPatches[(size_t) id], knobPatchOrigins[(size_t) id].x, knobPatchOrigins[(size_t) id].y);
+            restoredKnobs.set ((size_t) id);
+        }
+    }
+
     juce::Graphics::ScopedSaveState saved (g);
-    g.addTransform (juce::AffineTransform::scale (canvas.scale).translated (canvas.offsetX, canvas.offsetY));
+    g.addTransform (toCanvas);
 
     numKnobs = 0;
     ringHandles.clear();
-    paintRoutes = source->getModRoutes();
+    source->refreshModRoutes (paintRoutes, paintRoutesVersion);
 
+    paintCards (g);
+    paintAssignmentOverlay (g);
+    paintHelp (g);
+}
+
+void SynthPage::paintCards (juce::Graphics& g)
+{
     paintHeader (g);
     paintCard (g, { kCardMargin, 44.0f, kColumnWidth, 264.0f }, "OSCILLATOR", juce::Colour (0xFF22C55E), 0);
     paintCard (g, { kRightColumnX, 44.0f, kColumnWidth, 264.0f }, "UNISON", juce::Colour (0xFF22D3EE), 1);
@@ -191,12 +228,16 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
     paintCard (g, { kRightColumnX, 314.0f, kColumnWidth, 264.0f }, "FILTER", juce::Colour (0xFF38BDF8), 3);
     paintCard (g, { kCardMargin, 584.0f, kWidth - 2.0f * kCardMargin, 150.0f }, "MODULATION", juce::Colour (0xFFA78BFA), 4);
     paintFooter (g);
-    paintAssignmentOverlay (g);
-    paintHelp (g);
 }
 
 void SynthPage::paintHeader (juce::Graphics& g)
 {
+    if (! paintingStill)
+    {
+        paintGear (g);
+        return;
+    }
+
     const auto badgeFont = font (VoiceStyle::sairaSemiBold (8.5f));
     g.setFont (badgeFont);
     const float badgeWidth = std::max (badgeFont.getStringWidthFloat ("EARLY BETA") + 18.0f, 74.0f);
@@ -239,7 +280,10 @@ void SynthPage::paintHeader (juce::Graphics& g)
     g.strokePath (right, juce::PathStrokeType (1.0f));
     g.setColour (juce::Colour (0xFF8FA0B5));
     g.drawText ("SAMPLER", samplerPill, juce::Justification::centred, true);
+}
 
+void SynthPage::paintGear (juce::Graphics& g)
+{
     const auto gear = getGearButton();
     const bool gearHot = gear.contains (hover.pointer);
     g.setColour (juce::Colour (gearHot ? 0x2EFFFFFFu : 0x10FFFFFFu));
@@ -256,11 +300,15 @@ void SynthPage::paintCard (juce::Graphics& g, juce::Rectangle<float> card, const
     const float x = card.getX(), y = card.getY(), w = card.getWidth();
 
     const auto titleFont = font (VoiceStyle::sairaSemiBold (11.5f));
-    g.setFont (titleFont);
-    g.setColour (juce::Colour (0xFFA8B8CE));
-    g.drawText (title, juce::Rectangle<float> { x + 22.0f, y + 2.0f, w - 30.0f, 20.0f }, juce::Justification::centredLeft, true);
 
-    if (section == 3)
+    if (paintingStill)
+    {
+        g.setFont (titleFont);
+        g.setColour (juce::Colour (0xFFA8B8CE));
+        g.drawText (title, juce::Rectangle<float> { x + 22.0f, y + 2.0f, w - 30.0f, 20.0f }, juce::Justification::centredLeft, true);
+    }
+
+    if (section == 3 && ! paintingStill)
     {
         const bool on = source->getFilterOn();
         const float bx = x + 22.0f + titleFont.getStringWidthFloat (title) + 10.0f;
@@ -295,8 +343,11 @@ void SynthPage::paintCard (juce::Graphics& g, juce::Rectangle<float> card, const
         default: contentHeight = paintModulation (g, x, w, contentTop); break;
     }
 
-    g.setColour (juce::Colour (0xFF242F47));
-    g.drawRoundedRectangle (juce::Rectangle<float> { x, y, w, contentHeight + 34.0f }.reduced (0.5f), 8.0f, 1.0f);
+    if (paintingStill)
+    {
+        g.setColour (juce::Colour (0xFF242F47));
+        g.drawRoundedRectangle (juce::Rectangle<float> { x, y, w, contentHeight + 34.0f }.reduced (0.5f), 8.0f, 1.0f);
+    }
 }
 
 void SynthPage::paintCardBodies (juce::Graphics& g)
@@ -321,6 +372,9 @@ void SynthPage::paintCardBodies (juce::Graphics& g)
 
 void SynthPage::paintFooter (juce::Graphics& g)
 {
+    if (! paintingStill)
+        return;
+
     g.setFont (font (VoiceStyle::sairaSemiBold (8.5f)));
     g.setColour (juce::Colour (0xFF54627A));
     drawFittedLine (g, "Pitch bend: +/-48st  |  Drag knobs  |  Fully MPE compatible", { 0.0f, 738.0f, kWidth, 18.0f },
@@ -332,6 +386,37 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
                            const juce::String& valueText, double position)
 {
     const juce::Point<float> centre { centreX, rowY + 26.0f };
+    const auto body = juce::Rectangle<float> (kKnobDiameter, kKnobDiameter).withCentre (centre);
+
+    const auto paintBodyAndTrack = [&g, &body, centre] (bool hot)
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (hot ? 0xFF141B2Au : 0xFF111726u), 0.0f, centre.y - 24.0f,
+                                                 juce::Colour (hot ? 0xFF232C3Eu : 0xFF1B2232u), 0.0f, centre.y + 24.0f, false));
+        g.fillEllipse (body);
+        g.setColour (juce::Colour (hot ? 0xFF46546Eu : 0xFF2C3750u));
+        g.drawEllipse (body, 1.0f);
+        g.setColour (juce::Colour (0xFF10151F));
+        strokeArc (g, centre, kTrackRadius, kArcStart, kArcEnd, 2.6f);
+    };
+
+    if (paintingStill)
+    {
+        if (stillKnobs < kMaxKnobs)
+        {
+            // The pixels the body and the track will cover, kept to put back under a hot body.
+            const float reach = kTrackRadius + 2.0f;
+            const auto area = juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (centre)
+                                  .transformedBy (stillTransform).getSmallestIntegerContainer().expanded (1)
+                                  .getIntersection (background.getBounds());
+            const auto id = (size_t) stillKnobs++;
+            knobPatches[id] = area.isEmpty() ? juce::Image() : background.getClippedImage (area).createCopy();
+            knobPatchOrigins[id] = area.getPosition();
+        }
+
+        paintBodyAndTrack (false);
+        return;
+    }
+
     int id = -1;
 
     if (numKnobs < kMaxKnobs)
@@ -340,18 +425,24 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
         knobCentres[(size_t) id] = centre;
     }
 
-    const bool hot = (knobDrag.knob >= 0 && knobDrag.knob == id)
-                     || (knobDrag.knob < 0 && hover.pointer.getDistanceFrom (centre) < kHotRadius);
+    const bool hot = isKnobHot (id, centre);
 
-    const auto body = juce::Rectangle<float> (kKnobDiameter, kKnobDiameter).withCentre (centre);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (hot ? 0xFF141B2Au : 0xFF111726u), 0.0f, centre.y - 24.0f,
-                                             juce::Colour (hot ? 0xFF232C3Eu : 0xFF1B2232u), 0.0f, centre.y + 24.0f, false));
-    g.fillEllipse (body);
-    g.setColour (juce::Colour (hot ? 0xFF46546Eu : 0xFF2C3750u));
-    g.drawEllipse (body, 1.0f);
-
-    g.setColour (juce::Colour (0xFF10151F));
-    strokeArc (g, centre, kTrackRadius, kArcStart, kArcEnd, 2.6f);
+    if (hot)
+    {
+        if (id >= 0 && restoredKnobs[(size_t) id])
+        {
+            paintBodyAndTrack (true);
+        }
+        else
+        {
+            // Not put back (the first frame after a resize): drawn over the still body.
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF141B2Au), 0.0f, centre.y - 24.0f,
+                                                     juce::Colour (0xFF232C3Eu), 0.0f, centre.y + 24.0f, false));
+            g.fillEllipse (body);
+            g.setColour (juce::Colour (0xFF46546Eu));
+            g.drawEllipse (body, 1.0f);
+        }
+    }
 
     const float theta = valueAngle (position);
 

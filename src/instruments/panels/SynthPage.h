@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -87,7 +89,11 @@ public:
     explicit SynthPage (juce::Component& owner);
     ~SynthPage();
 
-    void setSource (BuiltInSynth* synth) noexcept { source = synth; }
+    void setSource (BuiltInSynth* synth) noexcept
+    {
+        source = synth;
+        paintRoutesVersion = kUnreadRoutes;
+    }
     BuiltInSynth* getSource() const noexcept { return source; }
 
     /** Called by the SAMPLER pill. */
@@ -123,6 +129,8 @@ public:
     int getNumKnobs() const noexcept { return numKnobs; }
     juce::Point<float> getKnobCentre (int id) const noexcept { return knobCentres[(size_t) juce::jlimit (0, kMaxKnobs - 1, id)]; }
     const std::vector<RingHandle>& getRingHandles() const noexcept { return ringHandles; }
+    /** The route list the last paint drew. */
+    const std::vector<SynthModRoute>& getPaintedRoutes() const noexcept { return paintRoutes; }
     juce::Rectangle<float> getMacroGrip (int index) const noexcept { return macroGrips[(size_t) juce::jlimit (0, 3, index)]; }
     juce::Rectangle<float> getPad (int pad) const noexcept { return pads[(size_t) juce::jlimit (0, 3, pad)]; }
     /** The grip of the pressure, slide or velocity pad (the pan pad has none). */
@@ -205,6 +213,7 @@ private:
 
     // Frame (SynthPage.cpp)
     void paintHeader (juce::Graphics& g);
+    void paintGear (juce::Graphics& g);
     void paintCard (juce::Graphics& g, juce::Rectangle<float> card, const juce::String& title, juce::Colour accent,
                     int section);
     void paintFooter (juce::Graphics& g);
@@ -219,6 +228,7 @@ private:
     float paintOscillator (juce::Graphics& g, float x, float w, float y);
     float paintUnison (juce::Graphics& g, float x, float w, float y);
     float paintEnvelope (juce::Graphics& g, float x, float w, float y);
+    void paintEnvelopeGraph (juce::Graphics& g, juce::Rectangle<float> box);
     float paintFilter (juce::Graphics& g, float x, float w, float y);
     float paintModulation (juce::Graphics& g, float x, float w, float y);
     void paintPad (juce::Graphics& g, int pad, juce::Rectangle<float> area, float y0);
@@ -241,11 +251,28 @@ private:
 
     juce::Component& owner;
     BuiltInSynth* source = nullptr;
-    /** The background gradient at the component's size, with the cards' bodies when a synth is
-        shown: filling these gradients anew each frame cost a third of a repaint. */
+    /** The page's still layer at the component's size: the background gradient and, when a synth
+        is shown, everything that depends only on the size and the UI scale (card bodies, frames
+        and titles, the header's badge and pills, the display boxes, the pads' frames and names,
+        the filter selector's box, the knobs' bodies at rest and their tracks). Drawing these anew
+        each frame cost most of a repaint. Nothing of the live layer lies under any of them, so
+        drawing them first keeps the picture. */
     juce::Image background;
     bool backgroundHasCards = false;
+    float backgroundUiScale = 0.0f;
+    /** While the still layer is painted: the painters draw only their still parts, and knobs are
+        not registered as hit areas. */
+    bool paintingStill = false;
+    juce::AffineTransform stillTransform;
+    /** Under each knob's body, the still layer's pixels before the body was drawn (component
+        pixels, from the origin beside it); the hot knobs of a frame are put back from them. */
+    std::array<juce::Image, kMaxKnobs> knobPatches;
+    std::array<juce::Point<int>, kMaxKnobs> knobPatchOrigins {};
+    int stillKnobs = 0;
+    std::bitset<kMaxKnobs> restoredKnobs;
+    bool isKnobHot (int id, juce::Point<float> centre) const noexcept;
     void paintCardBodies (juce::Graphics& g);
+    void paintCards (juce::Graphics& g);
     Canvas canvas;
 
     std::array<juce::Point<float>, kMaxKnobs> knobCentres {};
@@ -257,8 +284,12 @@ private:
     std::array<juce::Rectangle<float>, 4> padGrips {};
     juce::Rectangle<float> filterToggle, filterSelector, releaseSegment;
     juce::Point<float> releaseHandle { -100.0f, -100.0f };
-    /** The route list as this paint read it, so one frame draws one consistent list. */
+    /** The route list as this paint read it, so one frame draws one consistent list. It is read
+        again only when the synth's route version moved: steady painting neither copies nor
+        allocates it. */
     std::vector<SynthModRoute> paintRoutes;
+    static constexpr std::uint64_t kUnreadRoutes = ~std::uint64_t { 0 };
+    std::uint64_t paintRoutesVersion = kUnreadRoutes;
 
     KnobDrag knobDrag;
     DepthDrag depthDrag;

@@ -124,7 +124,7 @@ void SynthPage::performRouteItem (int id, int routeSource, int routeTarget)
 
     const int index = (id - firstRouteItem) / 10;
     const int action = (id - firstRouteItem) % 10;
-    auto routes = source->getModRoutes();
+    const auto routes = source->getModRoutes();
 
     if (index >= (int) routes.size())
         return;
@@ -142,20 +142,7 @@ void SynthPage::performRouteItem (int id, int routeSource, int routeTarget)
         case depth25:       source->setModRouteDepth (index, presetDepth (route.depth, 0.25)); break;
         case depth50:       source->setModRouteDepth (index, presetDepth (route.depth, 0.5)); break;
         case depth100:      source->setModRouteDepth (index, presetDepth (route.depth, 1.0)); break;
-        case removeRoute:
-        {
-            // The synth has no single-route removal: rebuild the list without this route,
-            // keeping every other route's order and flags.
-            routes.erase (routes.begin() + index);
-            source->clearModRoutes();
-
-            for (const auto& kept : routes)
-                if (const int added = source->addModRoute (kept.source, kept.target, kept.depth, kept.bipolar); added >= 0)
-                    source->setModRouteEnabled (added, kept.enabled);
-
-            source->publishModRoutes();
-            break;
-        }
+        case removeRoute:   source->removeModRoute (index); break;
         default: break;
     }
 }

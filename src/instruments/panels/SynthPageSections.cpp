@@ -22,10 +22,14 @@ juce::Font sectionFont (juce::Font scaled)
     return VoiceStyle::fontWithUiScaleRemoved (scaled);
 }
 
-/** The display box and its drawing area (inset by 3). */
-juce::Rectangle<float> paintDisplayBox (juce::Graphics& g, float x, float w, float y, float height)
+/** The display box, drawn only into the still layer. */
+juce::Rectangle<float> paintDisplayBox (juce::Graphics& g, float x, float w, float y, float height, bool still)
 {
     const juce::Rectangle<float> box { x + 14.0f, y, w - 28.0f, height };
+
+    if (! still)
+        return box;
+
     g.setColour (juce::Colour (0xFF0A0F1A));
     g.fillRoundedRectangle (box, 6.0f);
     g.setColour (juce::Colour (0xFF27324A));
@@ -84,53 +88,56 @@ using namespace SynthPageSections;
 float SynthPage::paintOscillator (juce::Graphics& g, float x, float w, float y)
 {
     knobAccent = juce::Colour (0xFF22C55E);
-    const auto box = paintDisplayBox (g, x, w, y, kDisplayHeight);
+    const auto box = paintDisplayBox (g, x, w, y, kDisplayHeight, paintingStill);
     const float h = box.getHeight();
     const int wave = source->getWave();
     const auto& level = source->getWaveTable (wave).levels[(size_t) kPreviewLevel];
     const int points = (int) box.getWidth() - 6;
-
-    juce::Path shape;
-
-    for (int i = 0; i < points; ++i)
-    {
-        const double position = (i / (double) points) * WavetableBank::kTableSize;
-        const int index = (int) position;
-        const float fraction = (float) (position - index);
-        const float a = level[(size_t) (index & (WavetableBank::kTableSize - 1))];
-        const float b = level[(size_t) ((index + 1) & (WavetableBank::kTableSize - 1))];
-        const juce::Point<float> p { box.getX() + 3.0f + (float) i, box.getCentreY() - 0.36f * h * (a + (b - a) * fraction) };
-
-        if (i == 0)
-            shape.startNewSubPath (p);
-        else
-            shape.lineTo (p);
-    }
-
-    g.setColour (juce::Colour (0xFF44DD66));
-    g.strokePath (shape, juce::PathStrokeType (2.0f));
-    g.setColour (juce::Colour (0xFF22C55E).withAlpha (0.12f));
-    g.strokePath (shape, juce::PathStrokeType (5.0f));
-
-    g.setColour (juce::Colour (0x20FFFFFF));
-    g.fillRect (box.getX() + 3.0f, (float) (int) box.getCentreY(), box.getWidth() - 6.0f, 1.0f);
-
     const double phase = source->getPhase();
-    const float px = (float) (int) (box.getX() + 3.0f + (box.getWidth() - 6.0f) * (float) phase);
-    g.setColour (juce::Colour (0xB2FBBF24));
-    g.fillRect (px, box.getY() + 3.0f, 1.0f, box.getHeight() - 6.0f);
-    juce::Path marker;
-    marker.addTriangle (px - 3.0f, box.getY() + 2.0f, px + 3.0f, box.getY() + 2.0f, px, box.getY() + 7.0f);
-    g.setColour (juce::Colour (0xFFFBBF24));
-    g.fillPath (marker);
-
     const juce::String degrees = juce::String ((int) (phase * 360.0)) + juce::String::fromUTF8 ("\xc2\xb0");
-    const auto smallFont = sectionFont (VoiceStyle::juraMedium (7.0f));
-    g.setFont (smallFont);
-    g.setColour (juce::Colour (0x99FBBF24));
-    const float labelWidth = std::max (smallFont.getStringWidthFloat (degrees) + 4.0f, 28.0f);
-    g.drawText (degrees, juce::Rectangle<float> { px - labelWidth / 2.0f, box.getBottom() - 12.0f, labelWidth, 10.0f },
-                juce::Justification::centred, true);
+
+    if (! paintingStill)
+    {
+        juce::Path shape;
+
+        for (int i = 0; i < points; ++i)
+        {
+            const double position = (i / (double) points) * WavetableBank::kTableSize;
+            const int index = (int) position;
+            const float fraction = (float) (position - index);
+            const float a = level[(size_t) (index & (WavetableBank::kTableSize - 1))];
+            const float b = level[(size_t) ((index + 1) & (WavetableBank::kTableSize - 1))];
+            const juce::Point<float> p { box.getX() + 3.0f + (float) i, box.getCentreY() - 0.36f * h * (a + (b - a) * fraction) };
+
+            if (i == 0)
+                shape.startNewSubPath (p);
+            else
+                shape.lineTo (p);
+        }
+
+        g.setColour (juce::Colour (0xFF44DD66));
+        g.strokePath (shape, juce::PathStrokeType (2.0f));
+        g.setColour (juce::Colour (0xFF22C55E).withAlpha (0.12f));
+        g.strokePath (shape, juce::PathStrokeType (5.0f));
+
+        g.setColour (juce::Colour (0x20FFFFFF));
+        g.fillRect (box.getX() + 3.0f, (float) (int) box.getCentreY(), box.getWidth() - 6.0f, 1.0f);
+
+        const float px = (float) (int) (box.getX() + 3.0f + (box.getWidth() - 6.0f) * (float) phase);
+        g.setColour (juce::Colour (0xB2FBBF24));
+        g.fillRect (px, box.getY() + 3.0f, 1.0f, box.getHeight() - 6.0f);
+        juce::Path marker;
+        marker.addTriangle (px - 3.0f, box.getY() + 2.0f, px + 3.0f, box.getY() + 2.0f, px, box.getY() + 7.0f);
+        g.setColour (juce::Colour (0xFFFBBF24));
+        g.fillPath (marker);
+
+        const auto smallFont = sectionFont (VoiceStyle::juraMedium (7.0f));
+        g.setFont (smallFont);
+        g.setColour (juce::Colour (0x99FBBF24));
+        const float labelWidth = std::max (smallFont.getStringWidthFloat (degrees) + 4.0f, 28.0f);
+        g.drawText (degrees, juce::Rectangle<float> { px - labelWidth / 2.0f, box.getBottom() - 12.0f, labelWidth, 10.0f },
+                    juce::Justification::centred, true);
+    }
 
     const float spacing = std::min ((w - 20.0f) / 6.0f, 66.0f);
     const float x0 = x + (w - 5.0f * spacing) / 2.0f;
@@ -150,21 +157,24 @@ float SynthPage::paintOscillator (juce::Graphics& g, float x, float w, float y)
 float SynthPage::paintUnison (juce::Graphics& g, float x, float w, float y)
 {
     knobAccent = juce::Colour (0xFF22D3EE);
-    const auto box = paintDisplayBox (g, x, w, y, kDisplayHeight);
+    const auto box = paintDisplayBox (g, x, w, y, kDisplayHeight, paintingStill);
     const int n = source->getUnison();
     const double cents = source->getDetune();
     const double blend = source->getBlend();
     const double width = source->getWidth();
 
-    g.setColour (juce::Colour (0x18FFFFFF));
-    g.fillRect (box.getCentreX(), box.getY() + 2.0f, 1.0f, box.getHeight() - 4.0f);
+    if (paintingStill)
+    {
+        g.setColour (juce::Colour (0x18FFFFFF));
+        g.fillRect (box.getCentreX(), box.getY() + 2.0f, 1.0f, box.getHeight() - 4.0f);
+    }
 
     const double centreGain = 0.99785 - 0.55366 * blend;
     const double sideGain = 1.2841 * blend - 0.73764 * blend * blend + 0.044372;
     const double norm = std::max ({ centreGain, sideGain, 0.05 });
     const juce::Colour cyan (0xFF22D3EE);
 
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && ! paintingStill; ++i)
     {
         const double p = unisonSpreadPosition (i, n);
         const bool centreVoice = n == 1 || (n % 2 == 1 ? i == (n - 1) / 2 : (i == n / 2 - 1 || i == n / 2));
@@ -180,13 +190,16 @@ float SynthPage::paintUnison (juce::Graphics& g, float x, float w, float y)
         g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre ({ dotX, box.getY() + 7.0f }));
     }
 
-    g.setFont (sectionFont (VoiceStyle::sairaSemiBold (8.0f)));
-    g.setColour (juce::Colour (0xFF5B6C84));
-    const float labelY = (float) (int) (box.getBottom() - 12.0f);
-    g.drawText ("-" + juce::String ((int) cents) + "ct", juce::Rectangle<float> { (float) (int) box.getX() + 2.0f, labelY, 40.0f, 10.0f },
-                juce::Justification::centredLeft, true);
-    g.drawText ("+" + juce::String ((int) cents) + "ct", juce::Rectangle<float> { box.getRight() - 42.0f, labelY, 40.0f, 10.0f },
-                juce::Justification::centredRight, true);
+    if (! paintingStill)
+    {
+        g.setFont (sectionFont (VoiceStyle::sairaSemiBold (8.0f)));
+        g.setColour (juce::Colour (0xFF5B6C84));
+        const float labelY = (float) (int) (box.getBottom() - 12.0f);
+        g.drawText ("-" + juce::String ((int) cents) + "ct", juce::Rectangle<float> { (float) (int) box.getX() + 2.0f, labelY, 40.0f, 10.0f },
+                    juce::Justification::centredLeft, true);
+        g.drawText ("+" + juce::String ((int) cents) + "ct", juce::Rectangle<float> { box.getRight() - 42.0f, labelY, 40.0f, 10.0f },
+                    juce::Justification::centredRight, true);
+    }
 
     const float spacing = std::min ((w - 20.0f) / 4.0f, 70.0f);
     const float x0 = x + (w - 3.0f * spacing) / 2.0f;
@@ -201,7 +214,27 @@ float SynthPage::paintUnison (juce::Graphics& g, float x, float w, float y)
 float SynthPage::paintEnvelope (juce::Graphics& g, float x, float w, float y)
 {
     knobAccent = juce::Colour (0xFFFBBF24);
-    const auto box = paintDisplayBox (g, x, w, y, kDisplayHeight);
+    const auto box = paintDisplayBox (g, x, w, y, kDisplayHeight, paintingStill);
+
+    if (! paintingStill)
+        paintEnvelopeGraph (g, box);
+
+    const double attack = source->getAttack(), hold = source->getHold(), decay = source->getDecay();
+    const double sustain = juce::jlimit (0.0, 1.0, source->getSustain()), release = source->getRelease();
+    const float spacing = std::min ((w - 20.0f) / 5.0f, 62.0f);
+    const float x0 = x + (w - 4.0f * spacing) / 2.0f;
+    const float row = y + 158.0f;
+    const auto timePosition = [] (double seconds) { return std::sqrt (std::max (seconds, 0.0) / 32.0); };
+    paintKnob (g, x0, row, "ATK", SynthPageText::timeText (attack), timePosition (attack));
+    paintKnob (g, x0 + spacing, row, "HOLD", SynthPageText::timeText (hold), timePosition (hold));
+    paintKnob (g, x0 + 2.0f * spacing, row, "DEC", SynthPageText::timeText (decay), timePosition (decay));
+    paintKnob (g, x0 + 3.0f * spacing, row, "SUS", SynthPageText::percentText (sustain), sustain);
+    paintKnob (g, x0 + 4.0f * spacing, row, "REL", SynthPageText::timeText (release), timePosition (release));
+    return kSectionHeight;
+}
+
+void SynthPage::paintEnvelopeGraph (juce::Graphics& g, juce::Rectangle<float> box)
+{
     const auto area = box.reduced (3.0f);
     const float gx = area.getX(), gy = area.getY(), gw = area.getWidth(), gh = area.getHeight();
     const double attack = source->getAttack(), hold = source->getHold(), decay = source->getDecay();
@@ -269,138 +302,133 @@ float SynthPage::paintEnvelope (juce::Graphics& g, float x, float w, float y)
     }
     else
     {
-        releaseHandle = { -100.0f, -100.0f };
+            releaseHandle = { -100.0f, -100.0f };
+        }
+
+        if (source->getTopActiveVoiceState() != 0)
+        {
+            BuiltInSynth::VoiceDisplay top;
+            double releaseProgress = 0.0;
+            bool foundRelease = false;
+
+            for (int i = BuiltInSynth::kNumVoices - 1; i >= 0 && ! top.active; --i)
+                top = source->getVoiceDisplay (i);
+
+            if (! top.active)
+                top = source->getVoiceDisplay (BuiltInSynth::kSpareVoice);
+
+            for (int i = BuiltInSynth::kNumVoices - 1; i >= 0 && ! foundRelease; --i)
+            {
+                const auto voice = source->getVoiceDisplay (i);
+
+                if (voice.active && voice.ampStage == AmpEnvelope::release && ! voice.fastRelease)
+                {
+                    releaseProgress = voice.releaseProgress;
+                    foundRelease = true;
+                }
+            }
+
+            const double level = top.ampLevel;
+            float px = gx;
+
+            switch (top.ampStage)
+            {
+                case AmpEnvelope::attack:  px = gx + (float) level * widths[0]; break;
+                case AmpEnvelope::hold:    px = holdStart + widths[1] / 2.0f; break;
+                case AmpEnvelope::decay:
+                    px = decayStart + (float) juce::jlimit (0.0, 1.0, std::log (std::max (1.0 - sustain, 0.0001)
+                                                                                 / std::max (level - sustain, 0.0001)) / kDecayShape)
+                                          * widths[2];
+                    break;
+                case AmpEnvelope::sustain: px = sustainStart + widths[3] / 2.0f; break;
+                case AmpEnvelope::release: px = releaseStart + (float) juce::jlimit (0.0, 1.0, releaseProgress) * widths[4]; break;
+                default: break;
+            }
+
+            px = juce::jlimit (gx, gx + gw, px);
+            const juce::Point<float> dot { px, levelY (level) };
+            g.setColour (juce::Colour (0xFFFBBF24));
+            g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (dot));
+            g.setColour (juce::Colour (0x4CF59E0B));
+            g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (dot));
+        }
+
+        const auto letterFont = sectionFont (VoiceStyle::sairaSemiBold (7.5f));
+        g.setFont (letterFont);
+        g.setColour (juce::Colour (0xFF5B6C84));
+        const float starts[] = { gx, holdStart, decayStart, sustainStart, releaseStart };
+        const char* const letters[] = { "A", "H", "D", "S", "R" };
+
+        for (int s = 0; s < 5; ++s)
+        {
+            if (s == 1 && widths[1] < letterFont.getStringWidthFloat ("H") + 2.0f)
+                continue;
+
+            g.drawText (letters[s], juce::Rectangle<float> { starts[s], gy + gh + 1.0f, widths[(size_t) s], 10.0f },
+                        juce::Justification::centred, false);
+        }
     }
 
-    if (source->getTopActiveVoiceState() != 0)
+    float SynthPage::paintFilter (juce::Graphics& g, float x, float w, float y)
     {
-        BuiltInSynth::VoiceDisplay top;
-        double releaseProgress = 0.0;
-        bool foundRelease = false;
+        knobAccent = juce::Colour (0xFF38BDF8);
+        const auto box = paintDisplayBox (g, x, w, y, kFilterDisplayHeight, paintingStill);
+        const auto area = box.reduced (3.0f);
+        const double cutoff = source->getFilterCutoff(), resonance = source->getFilterResonance();
+        const double drive = source->getFilterDrive(), mix = juce::jlimit (0.0, 1.0, source->getFilterMix());
+        const int type = source->getFilterType();
+        const bool on = source->getFilterOn();
+        const juce::Colour blue (0xFF3B82F6);
+        const float selectorWidth = std::min (w - 20.0f, 124.0f);
+        filterSelector = { x + (w - selectorWidth) / 2.0f, box.getBottom() + 12.0f, selectorWidth, 20.0f };
 
-        for (int i = BuiltInSynth::kNumVoices - 1; i >= 0 && ! top.active; --i)
-            top = source->getVoiceDisplay (i);
-
-        if (! top.active)
-            top = source->getVoiceDisplay (BuiltInSynth::kSpareVoice);
-
-        for (int i = BuiltInSynth::kNumVoices - 1; i >= 0 && ! foundRelease; --i)
+        if (paintingStill)
         {
-            const auto voice = source->getVoiceDisplay (i);
+            g.setColour (juce::Colour (0xFF0A0F1A));
+            g.fillRoundedRectangle (filterSelector, 6.0f);
+            g.setColour (juce::Colour (0xFF2C3750));
+            g.drawRoundedRectangle (filterSelector, 6.0f, 1.0f);
+            g.setFont (VoiceStyle::withGlyphFallback (sectionFont (VoiceStyle::juraSemiBold (11.0f)), juce::String::fromUTF8 ("\xe2\x97\x80\xe2\x96\xb6")));
+            g.setColour (juce::Colour (0xFF8FA0B5));
+            g.drawText (juce::String::fromUTF8 ("\xe2\x97\x80"), filterSelector.withWidth (20.0f), juce::Justification::centred, false);
+            g.drawText (juce::String::fromUTF8 ("\xe2\x96\xb6"), filterSelector.withTrimmedLeft (selectorWidth - 20.0f), juce::Justification::centred, false);
+        }
+        else
+        {
+        const auto curve = responsePath (area, cutoff, resonance, type, mix);
+        juce::Path filled (curve);
+        filled.lineTo (area.getX() + area.getWidth() - 1.0f, area.getBottom());
+        filled.lineTo (area.getX(), area.getBottom());
+        filled.closeSubPath();
+        g.setColour (blue.withAlpha (on ? 0.10f : 0.04f));
+        g.fillPath (filled);
+        g.setColour (blue.interpolatedWith (juce::Colour (0xFFF59E0B), (float) (drive * 0.45)).withAlpha (on ? 0.7f : 0.25f));
+        g.strokePath (curve, juce::PathStrokeType (1.5f));
 
-            if (voice.active && voice.ampStage == AmpEnvelope::release && ! voice.fastRelease)
+        if (on)
+        {
+            for (int i = 0; i < BuiltInSynth::kNumVoices + 1; ++i)
             {
-                releaseProgress = voice.releaseProgress;
-                foundRelease = true;
+                const auto voice = source->getVoiceDisplay (i);
+
+                if (! voice.active || voice.cutoff <= 0.0 || std::abs (std::log (voice.cutoff / std::max (cutoff, 1.0))) < 0.02)
+                    continue;
+
+                g.setColour (juce::Colour (0x737DD3FC));
+                g.strokePath (responsePath (area, voice.cutoff, resonance, type, mix), juce::PathStrokeType (1.1f));
             }
         }
 
-        const double level = top.ampLevel;
-        float px = gx;
+        g.setColour (juce::Colour (0x15FFFFFF));
+        g.fillRect (area.getX(), area.getCentreY(), area.getWidth(), 1.0f);
+        g.setColour (juce::Colour (0x4C3B82F6));
+        g.fillRect ((float) (int) (area.getX() + area.getWidth() * (float) (std::log (cutoff / 20.0) / std::log (1000.0))),
+                    area.getY(), 1.0f, area.getHeight());
 
-        switch (top.ampStage)
-        {
-            case AmpEnvelope::attack:  px = gx + (float) level * widths[0]; break;
-            case AmpEnvelope::hold:    px = holdStart + widths[1] / 2.0f; break;
-            case AmpEnvelope::decay:
-                px = decayStart + (float) juce::jlimit (0.0, 1.0, std::log (std::max (1.0 - sustain, 0.0001)
-                                                                             / std::max (level - sustain, 0.0001)) / kDecayShape)
-                                      * widths[2];
-                break;
-            case AmpEnvelope::sustain: px = sustainStart + widths[3] / 2.0f; break;
-            case AmpEnvelope::release: px = releaseStart + (float) juce::jlimit (0.0, 1.0, releaseProgress) * widths[4]; break;
-            default: break;
-        }
-
-        px = juce::jlimit (gx, gx + gw, px);
-        const juce::Point<float> dot { px, levelY (level) };
-        g.setColour (juce::Colour (0xFFFBBF24));
-        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (dot));
-        g.setColour (juce::Colour (0x4CF59E0B));
-        g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (dot));
+        g.setFont (sectionFont (VoiceStyle::sairaSemiBold (11.0f)));
+        g.setColour (juce::Colour (0xFFE2E8F0));
+        g.drawText (SynthPageText::filterTypeName (type), filterSelector.reduced (20.0f, 0.0f), juce::Justification::centred, true);
     }
-
-    const auto letterFont = sectionFont (VoiceStyle::sairaSemiBold (7.5f));
-    g.setFont (letterFont);
-    g.setColour (juce::Colour (0xFF5B6C84));
-    const float starts[] = { gx, holdStart, decayStart, sustainStart, releaseStart };
-    const char* const letters[] = { "A", "H", "D", "S", "R" };
-
-    for (int s = 0; s < 5; ++s)
-    {
-        if (s == 1 && widths[1] < letterFont.getStringWidthFloat ("H") + 2.0f)
-            continue;
-
-        g.drawText (letters[s], juce::Rectangle<float> { starts[s], gy + gh + 1.0f, widths[(size_t) s], 10.0f },
-                    juce::Justification::centred, false);
-    }
-
-    const float spacing = std::min ((w - 20.0f) / 5.0f, 62.0f);
-    const float x0 = x + (w - 4.0f * spacing) / 2.0f;
-    const float row = y + 158.0f;
-    const auto timePosition = [] (double seconds) { return std::sqrt (std::max (seconds, 0.0) / 32.0); };
-    paintKnob (g, x0, row, "ATK", SynthPageText::timeText (attack), timePosition (attack));
-    paintKnob (g, x0 + spacing, row, "HOLD", SynthPageText::timeText (hold), timePosition (hold));
-    paintKnob (g, x0 + 2.0f * spacing, row, "DEC", SynthPageText::timeText (decay), timePosition (decay));
-    paintKnob (g, x0 + 3.0f * spacing, row, "SUS", SynthPageText::percentText (sustain), sustain);
-    paintKnob (g, x0 + 4.0f * spacing, row, "REL", SynthPageText::timeText (release), timePosition (release));
-    return kSectionHeight;
-}
-
-float SynthPage::paintFilter (juce::Graphics& g, float x, float w, float y)
-{
-    knobAccent = juce::Colour (0xFF38BDF8);
-    const auto box = paintDisplayBox (g, x, w, y, kFilterDisplayHeight);
-    const auto area = box.reduced (3.0f);
-    const double cutoff = source->getFilterCutoff(), resonance = source->getFilterResonance();
-    const double drive = source->getFilterDrive(), mix = juce::jlimit (0.0, 1.0, source->getFilterMix());
-    const int type = source->getFilterType();
-    const bool on = source->getFilterOn();
-    const juce::Colour blue (0xFF3B82F6);
-
-    const auto curve = responsePath (area, cutoff, resonance, type, mix);
-    juce::Path filled (curve);
-    filled.lineTo (area.getX() + area.getWidth() - 1.0f, area.getBottom());
-    filled.lineTo (area.getX(), area.getBottom());
-    filled.closeSubPath();
-    g.setColour (blue.withAlpha (on ? 0.10f : 0.04f));
-    g.fillPath (filled);
-    g.setColour (blue.interpolatedWith (juce::Colour (0xFFF59E0B), (float) (drive * 0.45)).withAlpha (on ? 0.7f : 0.25f));
-    g.strokePath (curve, juce::PathStrokeType (1.5f));
-
-    if (on)
-    {
-        for (int i = 0; i < BuiltInSynth::kNumVoices + 1; ++i)
-        {
-            const auto voice = source->getVoiceDisplay (i);
-
-            if (! voice.active || voice.cutoff <= 0.0 || std::abs (std::log (voice.cutoff / std::max (cutoff, 1.0))) < 0.02)
-                continue;
-
-            g.setColour (juce::Colour (0x737DD3FC));
-            g.strokePath (responsePath (area, voice.cutoff, resonance, type, mix), juce::PathStrokeType (1.1f));
-        }
-    }
-
-    g.setColour (juce::Colour (0x15FFFFFF));
-    g.fillRect (area.getX(), area.getCentreY(), area.getWidth(), 1.0f);
-    g.setColour (juce::Colour (0x4C3B82F6));
-    g.fillRect ((float) (int) (area.getX() + area.getWidth() * (float) (std::log (cutoff / 20.0) / std::log (1000.0))),
-                area.getY(), 1.0f, area.getHeight());
-
-    const float selectorWidth = std::min (w - 20.0f, 124.0f);
-    filterSelector = { x + (w - selectorWidth) / 2.0f, box.getBottom() + 12.0f, selectorWidth, 20.0f };
-    g.setColour (juce::Colour (0xFF0A0F1A));
-    g.fillRoundedRectangle (filterSelector, 6.0f);
-    g.setColour (juce::Colour (0xFF2C3750));
-    g.drawRoundedRectangle (filterSelector, 6.0f, 1.0f);
-    g.setFont (VoiceStyle::withGlyphFallback (sectionFont (VoiceStyle::juraSemiBold (11.0f)), juce::String::fromUTF8 ("\xe2\x97\x80\xe2\x96\xb6")));
-    g.setColour (juce::Colour (0xFF8FA0B5));
-    g.drawText (juce::String::fromUTF8 ("\xe2\x97\x80"), filterSelector.withWidth (20.0f), juce::Justification::centred, false);
-    g.drawText (juce::String::fromUTF8 ("\xe2\x96\xb6"), filterSelector.withTrimmedLeft (selectorWidth - 20.0f), juce::Justification::centred, false);
-    g.setFont (sectionFont (VoiceStyle::sairaSemiBold (11.0f)));
-    g.setColour (juce::Colour (0xFFE2E8F0));
-    g.drawText (SynthPageText::filterTypeName (type), filterSelector.reduced (20.0f, 0.0f), juce::Justification::centred, true);
 
     const float row = std::max (filterSelector.getBottom() + 8.0f, y + 158.0f);
     const float cx = x + w / 2.0f;
@@ -418,10 +446,14 @@ float SynthPage::paintModulation (juce::Graphics& g, float x, float w, float y0)
     const auto headingFont = sectionFont (VoiceStyle::sairaSemiBold (8.0f));
     const float row = y0 + 34.0f;
 
-    g.setFont (headingFont);
-    g.setColour (juce::Colour (0xFF5B6C84));
-    g.drawText ("MACROS", juce::Rectangle<float> { x + 44.0f - 26.0f, (float) (int) y0 + 2.0f, 160.0f, 10.0f },
-                juce::Justification::centredLeft, true);
+    if (paintingStill)
+    {
+        g.setFont (headingFont);
+        g.setColour (juce::Colour (0xFF5B6C84));
+        g.drawText ("MACROS", juce::Rectangle<float> { x + 44.0f - 26.0f, (float) (int) y0 + 2.0f, 160.0f, 10.0f },
+                    juce::Justification::centredLeft, true);
+        g.drawText ("PORTA", juce::Rectangle<float> { 830.0f, (float) (int) y0 + 2.0f, 160.0f, 10.0f }, juce::Justification::centredLeft, true);
+    }
 
     knobAccent = juce::Colour (0xFFEC4899);
 
@@ -431,13 +463,21 @@ float SynthPage::paintModulation (juce::Graphics& g, float x, float w, float y0)
         const double value = source->getMacro (i);
         paintKnob (g, kx, row, "MACRO " + juce::String (i + 1), SynthPageText::percentText (value), value);
         macroGrips[(size_t) i] = { kx + 26.0f, row + 52.0f, 12.0f, 12.0f };
-        const bool hot = macroGrips[(size_t) i].expanded (3.0f).contains (hover.pointer) || gripDrag.source == i;
-        paintGrip (g, macroGrips[(size_t) i], hot, juce::Colour (0x59EC4899));
+
+        if (! paintingStill)
+        {
+            const bool hot = macroGrips[(size_t) i].expanded (3.0f).contains (hover.pointer) || gripDrag.source == i;
+            paintGrip (g, macroGrips[(size_t) i], hot, juce::Colour (0x59EC4899));
+        }
     }
 
-    g.setColour (juce::Colour (0x14FFFFFF));
-    g.fillRect (273.0f, y0 + 4.0f, 1.0f, 106.0f);
-    g.fillRect (764.0f, y0 + 4.0f, 1.0f, 106.0f);
+    // The dividers cross the fourth macro's grip: they stay in the live layer, over it.
+    if (! paintingStill)
+    {
+        g.setColour (juce::Colour (0x14FFFFFF));
+        g.fillRect (273.0f, y0 + 4.0f, 1.0f, 106.0f);
+        g.fillRect (764.0f, y0 + 4.0f, 1.0f, 106.0f);
+    }
 
     const float padXs[] = { 304.0f, 420.0f, 536.0f, 652.0f };
 
@@ -447,9 +487,6 @@ float SynthPage::paintModulation (juce::Graphics& g, float x, float w, float y0)
         paintPad (g, pad, pads[(size_t) pad], y0);
     }
 
-    g.setFont (headingFont);
-    g.setColour (juce::Colour (0xFF5B6C84));
-    g.drawText ("PORTA", juce::Rectangle<float> { 830.0f, (float) (int) y0 + 2.0f, 160.0f, 10.0f }, juce::Justification::centredLeft, true);
     knobAccent = juce::Colour (0xFF8496AD);
     const double glide = source->getGlide();
     paintKnob (g, kWidth - 2.0f * 8.0f + 8.0f - 96.0f, row, "GLIDE", SynthPageText::glideText (glide), std::sqrt (glide / 2.0));
@@ -461,14 +498,27 @@ void SynthPage::paintPad (juce::Graphics& g, int pad, juce::Rectangle<float> are
     static const char* const names[] = { "PRESSURE", "SLIDE", "PAN", "VELOCITY" };
     static const juce::uint32 colours[] = { 0xFFF97316, 0xFF8B5CF6, 0xFF22D3EE, 0xFFEAB308 };
     const juce::Colour colour (colours[pad]);
+    const auto nameFont = sectionFont (VoiceStyle::sairaSemiBold (9.0f));
+    const float nameWidth = nameFont.getStringWidthFloat (names[pad]);
 
-    g.setColour (juce::Colour (0xFF0A0F1A));
-    g.fillRoundedRectangle (area, 6.0f);
-    g.setColour (juce::Colour (0x0DFFFFFF));
-    g.fillRect (area.getX() + 3.0f, area.getCentreY(), area.getWidth() - 6.0f, 1.0f);
-    g.fillRect (area.getCentreX(), area.getY() + 3.0f, 1.0f, area.getHeight() - 6.0f);
-    g.setColour (juce::Colour (0xFF27324A));
-    g.drawRoundedRectangle (area.reduced (0.5f), 6.0f, 1.0f);
+    if (pad != panPad)
+        padGrips[(size_t) pad] = { area.getX() + nameWidth + 7.0f, y0 + 1.0f, 12.0f, 12.0f };
+
+    if (paintingStill)
+    {
+        g.setColour (juce::Colour (0xFF0A0F1A));
+        g.fillRoundedRectangle (area, 6.0f);
+        g.setColour (juce::Colour (0x0DFFFFFF));
+        g.fillRect (area.getX() + 3.0f, area.getCentreY(), area.getWidth() - 6.0f, 1.0f);
+        g.fillRect (area.getCentreX(), area.getY() + 3.0f, 1.0f, area.getHeight() - 6.0f);
+        g.setColour (juce::Colour (0xFF27324A));
+        g.drawRoundedRectangle (area.reduced (0.5f), 6.0f, 1.0f);
+        g.setFont (nameFont);
+        g.setColour (colour.withAlpha ((juce::uint8) 0xE6));
+        g.drawText (names[pad], juce::Rectangle<float> { area.getX(), (float) (int) y0 + 2.0f, nameWidth + 2.0f, 12.0f },
+                    juce::Justification::centredLeft, false);
+        return;
+    }
 
     const auto inner = area.reduced (6.0f);
     const auto at = [&] (double u, double f)
@@ -561,16 +611,8 @@ void SynthPage::paintPad (juce::Graphics& g, int pad, juce::Rectangle<float> are
         g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (p));
     }
 
-    const auto nameFont = sectionFont (VoiceStyle::sairaSemiBold (9.0f));
-    const float nameWidth = nameFont.getStringWidthFloat (names[pad]);
-    g.setFont (nameFont);
-    g.setColour (colour.withAlpha ((juce::uint8) 0xE6));
-    g.drawText (names[pad], juce::Rectangle<float> { area.getX(), (float) (int) y0 + 2.0f, nameWidth + 2.0f, 12.0f },
-                juce::Justification::centredLeft, false);
-
     if (pad != panPad)
     {
-        padGrips[(size_t) pad] = { area.getX() + nameWidth + 7.0f, y0 + 1.0f, 12.0f, 12.0f };
         const int gripSource = pad == pressurePad ? SynthModRoute::pressureSource
                              : pad == slidePad    ? SynthModRoute::slideSource
                                                   : SynthModRoute::velocitySource;

@@ -158,6 +158,56 @@ TEST (BuiltInSynthPanel, RingsSweepByTargetAndShowAtMostThreeRoutesPerKnob)
     EXPECT_EQ (onCutoff, 3);
 }
 
+TEST (BuiltInSynthPanel, SteadyPaintingKeepsItsHitListsInPlaceAndShowsRouteEditsAtTheNextPaint)
+{
+    SynthPageRig rig;
+    const auto* handles = rig.page.getRingHandles().data();
+    const auto* routes = rig.page.getPaintedRoutes().data();
+
+    // A full list of sixteen routes, three rings on each modulatable knob: the lists reserved at
+    // the start hold them without growing.
+    for (int target = 0; target < 8; ++target)
+        for (int source = 4; source < 6; ++source)
+            rig.s().addModRoute (source, target, 0.5, false);
+
+    rig.paint();
+    EXPECT_EQ (rig.page.getPaintedRoutes().size(), 16u);
+    EXPECT_EQ (rig.page.getRingHandles().size(), 16u);
+    EXPECT_EQ (rig.page.getRingHandles().data(), handles);
+    EXPECT_EQ (rig.page.getPaintedRoutes().data(), routes);
+
+    // An edit shows at the next paint; another synth's list replaces this one.
+    rig.s().setModRouteDepth (3, -0.25);
+    rig.paint();
+    EXPECT_DOUBLE_EQ (rig.page.getPaintedRoutes()[3].depth, -0.25);
+
+    BuiltInSynthRig other;
+    rig.panel.setSource (*other.synth);
+    rig.paint();
+    EXPECT_TRUE (rig.page.getPaintedRoutes().empty());
+    EXPECT_TRUE (rig.page.getRingHandles().empty());
+}
+
+TEST (BuiltInSynthPanel, AHoveredKnobIsDrawnHotOverItsStillBodyAndLeavesNoTrace)
+{
+    // The still layer holds every knob's body as at rest; a hovered knob's body is drawn hot over
+    // the pixels put back from under it, and once the pointer leaves the page is as before.
+    for (const int size : { 1, 2 })
+    {
+        SynthPageRig rig (960 * size + 37, 756 * size);
+        const auto atRest = rig.paint();
+        const auto centre = rig.px (rig.knob (Page::levelKnob)).roundToInt();
+
+        rig.page.mouseMove (rig.px (rig.knob (Page::levelKnob)));
+        const auto hovered = rig.paint();
+        EXPECT_NE (hovered.getPixelAt (centre.x, centre.y), atRest.getPixelAt (centre.x, centre.y)) << size;
+        EXPECT_TRUE (sameImages (hovered, rig.paint())) << size;
+
+        rig.page.mouseExit();
+        EXPECT_TRUE (sameImages (rig.paint(), atRest)) << size;
+    }
+}
+
 TEST (BuiltInSynthPanel, HelpWaitsMoreThan449MillisecondsAndStaysOnTheCanvas)
 {
     EXPECT_EQ (SynthPageGeometry::helpLines (212.0f), 1);
@@ -238,6 +288,92 @@ TEST (BuiltInSynthPanel, ReleaseHandleOnlyAboveAFaintSustain)
     rig.paint();
     rig.press ({ -100.0f, -100.0f });
     EXPECT_FALSE (rig.page.isDraggingReleaseCurve());
+}
+
+TEST (BuiltInSynthPanel, AHoldOfZeroDrawsNoHLetter)
+{
+    // The letters under the envelope graph, spaced out by second-long stages: each is one run of
+    // lit columns in the strip below the graph's foot (design y 485) and its box's border, gaps
+    // of a few columns inside a letter (the legs of an H) not counting.
+    for (const auto& [hold, letters] : { std::pair { 0.0, 4 }, std::pair { 1.0, 5 } })
+    {
+        SynthPageRig rig;
+        rig.s().setAttack (1.0);
+        rig.s().setHold (hold);
+        rig.s().setDecay (1.0);
+        rig.s().setRelease (1.0);
+        const auto image = rig.paint();
+        int runs = 0, lastLit = -100;
+
+        for (int x = 25; x < 462; ++x)
+        {
+            bool lit = false;
+
+            for (int y = 489; y < 496 && ! lit; ++y)
+                lit = image.getPixelAt (x, y).getBrightness() > 0.35f;
+
+            if (lit)
+            {
+                runs += x - lastLit > 4 ? 1 : 0;
+                lastLit = x;
+            }
+        }
+
+        EXPECT_EQ (runs, letters) << "hold " << hold;
+    }
+}
+
+TEST (BuiltInSynthPanel, PerVoiceFilterCurvesOnlyWhileTheFilterIsOn)
+{
+    // Pressure opens each voice's cutoff by its own amount: with the filter on, their curves join
+    // the response; with it off, the display shows only the response as when nothing sounds.
+    const auto display = [] (bool filterOn, bool sounding)
+    {
+        SynthPageRig rig;
+        rig.s().setFilterCutoff (400.0);
+        rig.s().setFilterOn (filterOn);
+
+        if (sounding)
+        {
+            std::vector<std::pair<int, juce::MidiMessage>> events;
+
+            for (int channel = 2; channel <= 5; ++channel)
+            {
+                events.push_back ({ 0, juce::MidiMessage::channelPressureChange (channel, 30 * (channel - 1)) });
+                events.push_back ({ 0, juce::MidiMessage::noteOn (channel, 60, (juce::uint8) 100) });
+            }
+
+            rig.synth.play (events);
+            rig.synth.run (4);
+        }
+
+        return rig.paint().getClippedImage ({ 502, 342, 432, 110 });
+    };
+
+    EXPECT_TRUE (sameImages (display (false, true), display (false, false)));
+    EXPECT_FALSE (sameImages (display (true, true), display (true, false)));
+}
+
+TEST (BuiltInSynthPanel, TheVelocityPadCountsOnlyEnabledRoutes)
+{
+    // The pad's target text in its corner: a disabled second route leaves "-> LEVEL" as it was.
+    const auto pad = [] (bool secondEnabled)
+    {
+        SynthPageRig rig;
+        rig.s().addModRoute (SynthModRoute::velocitySource, SynthModRoute::levelTarget, 0.5, false);
+        rig.s().addModRoute (SynthModRoute::velocitySource, SynthModRoute::driveTarget, 0.5, false);
+        rig.s().setModRouteEnabled (1, secondEnabled);
+        rig.paint();
+        return rig.paint().getClippedImage (rig.page.getPad (Page::velocityPad).getSmallestIntegerContainer());
+    };
+
+    SynthPageRig single;
+    single.s().addModRoute (SynthModRoute::velocitySource, SynthModRoute::levelTarget, 0.5, false);
+    single.paint();
+    const auto oneRoute = single.paint().getClippedImage (single.page.getPad (Page::velocityPad).getSmallestIntegerContainer());
+
+    EXPECT_TRUE (sameImages (pad (false), oneRoute));
+    EXPECT_FALSE (sameImages (pad (true), oneRoute));
 }
 
 TEST (BuiltInSynthPanel, UnisonBarsShowTheCentreVoicesInFullAndTheSidesDimmed)
@@ -436,7 +572,13 @@ TEST (BuiltInSynthPanel, RouteAnswersActOnlyOnTheRouteTheMenuShowed)
 
     // A menu opened on route 1; meanwhile route 0 went away, so index 1 holds nothing and index 0
     // holds the menu's route: its answer for index 1 must be dropped.
+    std::vector<SynthModRoute> seen;
+    std::uint64_t version = ~std::uint64_t { 0 };
+    rig.s().refreshModRoutes (seen, version);
+    const auto before = version;
     rig.page.performRouteItem (item (0, Page::removeRoute), 0, SynthModRoute::cutoffTarget);
+    rig.s().refreshModRoutes (seen, version);
+    EXPECT_EQ (version, before + 1) << "one removal is one change of the synth's routes";
     ASSERT_EQ (rig.routes().size(), 1u);
     EXPECT_EQ (rig.routes()[0].source, 5);
     EXPECT_FALSE (rig.routes()[0].enabled);
