@@ -9,6 +9,7 @@
 #include "platform/QueuedWindowRequests.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
+#include "voice/panel/LiveVoiceKeepAlive.h"
 
 void NorvalentoAudioProcessorEditor::timerCallback()
 {
@@ -63,6 +64,9 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepDrainRecordedNotes();
     stepDrainRecordedEvents();
     roll.completeLaneLearn();
+
+    // Live voice in a plug-in that the host's restart stopped.
+    keepLiveVoiceInputRunning (*this);
 
     // Lanes edited in place reach the audio thread; snapshots it no longer reads are freed.
     processor.noteStore.collectGarbage();

@@ -39,6 +39,10 @@
 #            scan that moved the view: the region is not compared with the first screenshot
 #            afterwards, and the next rows start from it), another control's name (a click), a
 #            press of act on another control written PRESS@CONTROL, or "none", or several of these
+#            windows:TITLE:N[:WMIN-WMAXxHMIN-HMAX] (exactly N windows so titled show, each, when
+#            the sizes are given, within them; waited for up to ten seconds, and the screen then
+#            kept as NN-CONTROL-2-windows.png), aside:TITLE (the window so titled moved to the
+#            display's right edge, as a hand drags a window off what it covers),
 #            joined by "+"; the region must then look as it did before the press, within about
 #            five seconds of the last step
 set -u
@@ -100,6 +104,12 @@ if [ "$jack_mode" = yes ]; then
   </VALUE>
 </PROPERTIES>
 SETUP
+        # The user's start-up voice preset, which only routes the TONGUE and OPEN rows; the
+        # routes it names must reach the sketch saved at the quit (controls-voice.saved).
+        local presets="$home/Documents/Norvalento/Voice Presets"
+        mkdir -p "$presets"
+        printf '<?xml version="1.0" encoding="UTF-8"?>\n<NVVoicePreset version="1"><Engine routeSlots="3,1"/></NVVoicePreset>\n' \
+            >"$presets/Default.mvp"
     }
 fi
 
@@ -440,6 +450,34 @@ while IFS=$'\t' read -r control how expect region close; do
                 differs) park; shot "$name-2-shown"
                          region_differs "$name-1-before" "$name-2-shown" "$region" \
                              || { echo "$control: the $region showed nothing of it"; status=1; } ;;
+                # How many windows so titled show, and their sizes: a window may come or go a
+                # moment late on a loaded machine.
+                windows:*) IFS=: read -r _ title count sizes <<< "$step"
+                           shown=()
+                           for _ in $(seq 20); do
+                               mapfile -t shown < <(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)
+                               [ "${#shown[@]}" = "$count" ] && break
+                               sleep 0.5
+                           done
+                           [ "${#shown[@]}" = "$count" ] \
+                               || { echo "$control: ${#shown[@]} windows titled $title showed, not $count"; status=1; }
+                           if [ -n "$sizes" ]; then
+                               read -r wmin wmax hmin hmax <<< "$(tr 'x-' '  ' <<< "$sizes")"
+                               for other in "${shown[@]}"; do
+                                   eval "$(xdotool getwindowgeometry --shell --prefix OTHER_ "$other")"
+                                   (( OTHER_WIDTH >= wmin && OTHER_WIDTH <= wmax && OTHER_HEIGHT >= hmin && OTHER_HEIGHT <= hmax )) \
+                                       || { echo "$control: the window titled $title is ${OTHER_WIDTH}x$OTHER_HEIGHT, not within $sizes"; status=1; }
+                               done
+                           fi
+                           shot "$name-2-windows" ;;
+                aside:*) other=$(timeout 10 xdotool search --sync --onlyvisible --name "^${step#aside:}\$" | tail -1)
+                         if [ -z "$other" ]; then
+                             echo "$control: no window titled ${step#aside:} showed"; status=1
+                         else
+                             eval "$(xdotool getwindowgeometry --shell --prefix OTHER_ "$other")"
+                             read -r display_width _ <<< "$(xdotool getdisplaygeometry)"
+                             xdotool windowmove "$other" $(( display_width - OTHER_WIDTH )) "$OTHER_Y"
+                         fi ;;
                 kept) continue ;;
                 key:*|keydown:*|keyup:*) act "$step" ;;
                 # The colour of one pixel, waited for as a hand would look again: a loaded
@@ -459,7 +497,7 @@ while IFS=$'\t' read -r control how expect region close; do
             # Each press has a moment to be answered before the next step; the last one's answer
             # is waited for below, by the region coming back, but for the click on the title bar,
             # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
-            case "$step" in file:*|still|differs|unmoved:*|pixel:*) continue ;; esac
+            case "$step" in file:*|still|differs|unmoved:*|pixel:*|windows:*) continue ;; esac
             [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
     fi

@@ -164,9 +164,9 @@ constexpr const char* kEngineWriteOrder[] = {
     "tongueSmooth", "tongueTarget", "splitInterval", "bendPolicy", "renoteCents", "noteSnapKey", "renoteStepBeats",
     "velSource", "renoteLegato", "trigWait", "releaseMs", "cc14bit", "pitchRouteOn", "pitchSmooth", "pitchTarget",
     "growlRouteOn", "growlSmooth", "growlTarget", "vowelTune", "formantScale", "loudPeakMix", "levelWindowMs",
-    "exprSpacingMs", "routeSpacingMs", "mapShowOut", "mapShowMeas", "mapShowTmpl", "routeSlots", "resoRouteOn",
-    "resoSmooth", "resoTarget", "bendRouteOn", "bendSmooth", "bendTarget", "clipRouteOn", "clipSmooth", "clipTarget",
-    "punchRouteOn", "punchSmooth", "punchTarget",
+    "exprSpacingMs", "routeSpacingMs", "mapShowOut", "mapShowMeas", "mapShowTmpl", "templateLock", "routeSlots",
+    "resoRouteOn", "resoSmooth", "resoTarget", "bendRouteOn", "bendSmooth", "bendTarget", "clipRouteOn", "clipSmooth",
+    "clipTarget", "punchRouteOn", "punchSmooth", "punchTarget",
 };
 
 /** The order a load applies them in; "routeLists" stands for the three per-route lists. */
@@ -180,8 +180,8 @@ constexpr const char* kEngineReadOrder[] = {
     "splitInterval", "bendPolicy", "renoteCents", "noteSnapKey", "renoteStepBeats", "velSource", "renoteLegato",
     "trigWait", "releaseMs", "cc14bit", "pitchRouteOn", "pitchSmooth", "pitchTarget", "growlRouteOn", "growlSmooth",
     "growlTarget", "vowelTune", "ccScope", "formantScale", "loudPeakMix", "levelWindowMs", "exprSpacingMs",
-    "routeSpacingMs", "mapShowOut", "mapShowMeas", "mapShowTmpl", "routeSlots", "resoRouteOn", "resoSmooth",
-    "resoTarget", "bendRouteOn", "bendSmooth", "bendTarget", "clipRouteOn", "clipSmooth", "clipTarget",
+    "routeSpacingMs", "mapShowOut", "mapShowMeas", "mapShowTmpl", "templateLock", "routeSlots", "resoRouteOn",
+    "resoSmooth", "resoTarget", "bendRouteOn", "bendSmooth", "bendTarget", "clipRouteOn", "clipSmooth", "clipTarget",
     "punchRouteOn", "punchSmooth", "punchTarget",
 };
 
@@ -435,6 +435,8 @@ void NorvalentoAudioProcessorEditor::saveVoicePreset (const juce::File& file)
             engineXml->setAttribute (name, state.exprSpacingMs);
         else if (key == "routeSpacingMs")
             engineXml->setAttribute (name, VoiceRouteSlots::joinSpacings (state.routeSpacingMs));
+        else if (key == "templateLock")
+            engineXml->setAttribute (name, (double) recorder.analysisSettings.templateBlend);
         else if (key == "routeSlots")
             engineXml->setAttribute (name, joinVoiceRouteSlots());
     }
@@ -534,6 +536,14 @@ bool NorvalentoAudioProcessorEditor::loadVoicePreset (const juce::File& file, bo
                     for (int route = 0; route < std::min (tokens.size(), VoiceEngine::kNumRoutes); ++route)
                         voicePanel.routeSpacingMs[(size_t) route] = clampRouteSpacing (tokens[route].trim().getIntValue());
                 }
+            }
+            else if (key == "templateLock")
+            {
+                // How firmly a recognised vowel holds the jaw and tongue readings: the recorder
+                // keeps it for the trackers it prepares, and the running analysis takes it now.
+                const float lock = readFloat (*engineXml, name, recorder.analysisSettings.templateBlend);
+                recorder.analysisSettings.templateBlend = lock;
+                recorder.tracker.templateBlend.store (lock);
             }
             else if (key == "routeSlots")
             {

@@ -7,6 +7,7 @@
 #include "editor/StandaloneAudioSettings.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "voice/LiveVoiceFrames.h"
+#include "voice/panel/LiveVoiceKeepAlive.h"
 #include "voice/panel/VoiceRouteSlots.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
@@ -141,7 +142,8 @@ void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool showWindow)
 
         if (isStandalone())
         {
-            // The panel starts voice input itself once the device has inputs.
+            // Without inputs the user is shown where to choose them; the microphone stays on, so
+            // the next click asks again.
             if (voiceInputSeams.hasAudioInputAvailable == nullptr || ! voiceInputSeams.hasAudioInputAvailable())
             {
                 roll.showBanner (kNoInputsTitle, kNoInputsHint);
@@ -149,9 +151,14 @@ void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool showWindow)
                 if (voiceInputSeams.showAudioSettingsDialog)
                     voiceInputSeams.showAudioSettingsDialog();
             }
-            else if (showWindow)
+            else
             {
-                showVoiceSettings();
+                if (showWindow)
+                    showVoiceSettings();
+
+                // The microphone is the switch of live voice on the device: it lights once voice
+                // input runs, so that its next click ends it.
+                setVoiceInputEnabled (true);
             }
         }
         else
@@ -191,6 +198,15 @@ void NorvalentoAudioProcessorEditor::setRecordArmed (bool armed)
 
     refreshMicButton();
     repaint (transportClusterRect.getSmallestIntegerContainer());
+}
+
+void keepLiveVoiceInputRunning (NorvalentoAudioProcessorEditor& editor)
+{
+    const auto& recorder = editor.processor.recorder;
+
+    if (! editor.isStandalone() && editor.voiceInputEnabled && ! recorder.isAnalysisRunning()
+        && ! recorder.isTakeRecording())
+        editor.setVoiceInputEnabled (true);
 }
 
 //==================================================================================================

@@ -108,6 +108,7 @@ TEST (VoicePresetFile, SaveThenLoadGivesTheSameValues)
         engine.punchTarget = 20;
         rig.processor.recorder.highPassHz = 81.5f;
         rig.processor.recorder.setLevelWindowMs (9.5f);
+        rig.processor.recorder.analysisSettings.templateBlend = 0.35f;
         editor.voicePanel.exprSpacingMs = 8;
         editor.voicePanel.routeSpacingMs[3] = 30;
         editor.voicePanel.routeSlots = { 2, 0, 7 };
@@ -127,6 +128,9 @@ TEST (VoicePresetFile, SaveThenLoadGivesTheSameValues)
     EXPECT_EQ (editor.roll.notices.bannerLine1, juce::String ("Preset loaded: Trip"));
     EXPECT_EQ (editor.roll.notices.bannerLine2, juce::String ("All tabs applied."));
     EXPECT_EQ (rig.processor.voiceRouteSlots, juce::String ("2,0,7"));
+    // The vowel-template lock reaches the recorder and the analysis it runs.
+    EXPECT_EQ (rig.processor.recorder.analysisSettings.templateBlend, 0.35f);
+    EXPECT_EQ (rig.processor.recorder.tracker.templateBlend.load(), 0.35f);
     editor.saveVoicePreset (file);
 
     const auto a = attributesOf (*juce::parseXML (first.toString()));

@@ -2,6 +2,7 @@
 
 #include "support/FakeAudioDevice.h"
 #include "support/ScopedIgnoreXErrors.h"
+#include "support/TempFolder.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
 // The microphone, live voice input and the "Voice / Input Settings" window, driven through the
@@ -162,7 +163,7 @@ TEST (VoiceWindow, MissingSenderOrInputsSayWhatToDo)
     }
 }
 
-TEST (VoiceWindow, StandaloneVoiceInputRunsOnTheDeviceAndWaitsForAWavTake)
+TEST (VoiceWindow, StandaloneMicrophoneSwitchesVoiceInputOnTheDevice)
 {
     const nvtest::ScopedIgnoreXErrors xErrors;
     EditorTestRig rig (100, EditorTestRig::Wrapper::standalone);
@@ -173,29 +174,94 @@ TEST (VoiceWindow, StandaloneVoiceInputRunsOnTheDeviceAndWaitsForAWavTake)
     answers.install (editor);
     auto& recorder = rig.processor.recorder;
 
-    // The microphone alone starts nothing in the standalone: the panel does.
-    editor.setMicEnabled (true, true);
-    EXPECT_NE (editor.voiceWindow, nullptr);
-    EXPECT_FALSE (recorder.isRunning());
-
-    editor.setVoiceInputEnabled (true);
-    EXPECT_TRUE (recorder.isRunning());
+    // The button's click: voice input runs on the device, the button lit and the window open.
+    editor.micButton.onClick();
+    EXPECT_TRUE (editor.voiceInputEnabled && editor.micButton.active);
+    EXPECT_TRUE (recorder.isRunning() && recorder.isAnalysisRunning());
     EXPECT_EQ (recorder.getDeviceManager(), manager.get());
-    EXPECT_TRUE (editor.micButton.active);
+    EXPECT_NE (editor.voiceWindow, nullptr);
 
     // Again: a full refresh of the same capture.
     editor.setVoiceInputEnabled (true);
     EXPECT_TRUE (recorder.isRunning());
 
-    editor.setVoiceInputEnabled (false);
-    EXPECT_FALSE (recorder.isRunning());
-    EXPECT_FALSE (editor.micButton.active);
+    // The next click ends it and closes the window.
+    editor.micButton.onClick();
+    EXPECT_FALSE (recorder.isRunning() || editor.micOn || editor.micButton.active);
+    EXPECT_EQ (editor.voiceWindow, nullptr);
 
     // Without a standalone device nothing starts, and nothing is said.
     answers.manager = nullptr;
     editor.setVoiceInputEnabled (true);
     EXPECT_FALSE (recorder.isRunning());
-    EXPECT_TRUE (editor.voiceInputEnabled);
+    EXPECT_TRUE (bannerTitle (editor).isEmpty());
+
+    // The tick's retry is a plug-in's: the standalone's stopped capture stays stopped.
+    answers.manager = manager.get();
+    rig.tick();
+    EXPECT_FALSE (recorder.isRunning());
+}
+
+TEST (VoiceWindow, MicOffFinishesTheWavTakeBeforeItsDeviceGoes)
+{
+    constexpr int kTakeBlocks = 16; // 85 ms at 48 kHz: long enough to be kept
+    const nvtest::ScopedIgnoreXErrors xErrors;
+    EditorTestRig rig (100, EditorTestRig::Wrapper::standalone);
+    auto& editor = rig.open();
+    auto manager = nvtest::openFakeDevice();
+    VoiceInputAnswers answers;
+    answers.manager = manager.get();
+    answers.install (editor);
+    auto& recorder = rig.processor.recorder;
+
+    editor.setMicEnabled (true, true);
+    nvtest::TempFolder folder;
+    const auto take = folder.file ("take.wav");
+    ASSERT_TRUE (recorder.startWavTake (*manager, take, std::nullopt, true));
+    const std::vector<float> input (256, 0.25f);
+
+    for (int block = 0; block < kTakeBlocks; ++block)
+        nvtest::fakeDeviceOf (*manager).pump (input.data(), (int) input.size());
+
+    // The take owns the device: a refresh changes the flag and the button only.
+    editor.setVoiceInputEnabled (true);
+    EXPECT_TRUE (recorder.isTakeRecording());
+    EXPECT_EQ (recorder.getDeviceManager(), manager.get());
+
+    editor.setMicEnabled (false, false);
+    EXPECT_FALSE (recorder.isTakeRecording() || recorder.isRunning());
+    EXPECT_EQ (editor.voiceWindow, nullptr);
+
+    // Closed and kept whole: every block the device delivered is in the file.
+    juce::WavAudioFormat wav;
+    const std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (take.createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->lengthInSamples, kTakeBlocks * 256);
+}
+
+TEST (VoiceWindow, PluginTickRestartsVoiceInputTheHostStopped)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    VoiceInputAnswers answers;
+    answers.install (editor);
+    auto& recorder = rig.processor.recorder;
+    rig.processor.prepareToPlay (48000.0, 256);
+
+    editor.setMicEnabled (true, false);
+    ASSERT_TRUE (recorder.isAnalysisRunning());
+
+    // A host's release stops the analysis; one tick brings it back, live.
+    recorder.stopAnalysisThread (InputRecorder::kStopTimeoutMs);
+    rig.tick();
+    EXPECT_TRUE (recorder.isAnalysisRunning());
+    EXPECT_TRUE (recorder.isHostInputMode());
+
+    // Off stays off.
+    editor.setMicEnabled (false, false);
+    recorder.stopAnalysisThread (InputRecorder::kStopTimeoutMs);
+    rig.tick();
+    EXPECT_FALSE (recorder.isAnalysisRunning());
 }
 
 TEST (VoiceWindow, ArmingTakesSwitchesTheMicrophoneOnWithoutTheWindow)
