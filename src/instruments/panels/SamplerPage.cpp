@@ -110,22 +110,17 @@ juce::Point<float> SamplerPage::controlCentre (int id) const noexcept
 //==================================================================================================
 SamplerPage::Canvas SamplerPage::fitCanvas (float width, float height) noexcept
 {
-    Canvas fitted;
-    fitted.scale = std::min (width / kWidth, height / kHeight);
-    fitted.offsetX = (width - kWidth * fitted.scale) / 2.0f;
-    fitted.offsetY = (height - kHeight * fitted.scale) / 2.0f;
-    return fitted;
+    return Canvas::fit (kWidth, kHeight, width, height);
 }
 
 juce::Point<float> SamplerPage::toDesign (juce::Point<float> position) const noexcept
 {
-    const float scale = std::max (canvas.scale, 0.001f);
-    return { (position.x - canvas.offsetX) / scale, (position.y - canvas.offsetY) / scale };
+    return canvas.toDesign (position);
 }
 
 juce::Point<float> SamplerPage::toComponent (juce::Point<float> design) const noexcept
 {
-    return { design.x * canvas.scale + canvas.offsetX, design.y * canvas.scale + canvas.offsetY };
+    return canvas.toComponent (design);
 }
 
 //==================================================================================================

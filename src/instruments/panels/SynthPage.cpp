@@ -108,24 +108,39 @@ int SynthPage::targetOfKnob (int knob) noexcept
 }
 
 //==================================================================================================
-SynthPage::Canvas SynthPage::fitCanvas (float width, float height) noexcept
+SynthPage::Canvas SynthPage::Canvas::fit (float designWidth, float designHeight, float width, float height) noexcept
 {
     Canvas fitted;
-    fitted.scale = std::min (height / kHeight, width / kWidth);
-    fitted.offsetX = (width - kWidth * fitted.scale) / 2.0f;
-    fitted.offsetY = (height - kHeight * fitted.scale) / 2.0f;
+    fitted.scale = std::min (width / designWidth, height / designHeight);
+    fitted.offsetX = (width - designWidth * fitted.scale) / 2.0f;
+    fitted.offsetY = (height - designHeight * fitted.scale) / 2.0f;
     return fitted;
+}
+
+juce::Point<float> SynthPage::Canvas::toDesign (juce::Point<float> position) const noexcept
+{
+    const float safeScale = std::max (scale, 0.001f);
+    return { (position.x - offsetX) / safeScale, (position.y - offsetY) / safeScale };
+}
+
+juce::Point<float> SynthPage::Canvas::toComponent (juce::Point<float> design) const noexcept
+{
+    return { design.x * scale + offsetX, design.y * scale + offsetY };
+}
+
+SynthPage::Canvas SynthPage::fitCanvas (float width, float height) noexcept
+{
+    return Canvas::fit (kWidth, kHeight, width, height);
 }
 
 juce::Point<float> SynthPage::toDesign (juce::Point<float> position) const noexcept
 {
-    const float scale = std::max (canvas.scale, 0.001f);
-    return { (position.x - canvas.offsetX) / scale, (position.y - canvas.offsetY) / scale };
+    return canvas.toDesign (position);
 }
 
 juce::Point<float> SynthPage::toComponent (juce::Point<float> design) const noexcept
 {
-    return { design.x * canvas.scale + canvas.offsetX, design.y * canvas.scale + canvas.offsetY };
+    return canvas.toComponent (design);
 }
 
 bool SynthPage::isKnobHot (int id, juce::Point<float> centre) const noexcept

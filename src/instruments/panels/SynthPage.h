@@ -76,9 +76,16 @@ public:
         int route = -1, source = -1;
     };
 
+    /** Where a page's design units land in its component: a uniform scale and the offsets that
+        centre the scaled design. Shared by the synth and sampler pages. */
     struct Canvas
     {
         float scale = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
+
+        /** A design of designWidth x designHeight scaled to fit width x height whole, centred. */
+        static Canvas fit (float designWidth, float designHeight, float width, float height) noexcept;
+        juce::Point<float> toDesign (juce::Point<float> position) const noexcept;
+        juce::Point<float> toComponent (juce::Point<float> design) const noexcept;
     };
 
     struct HelpText
