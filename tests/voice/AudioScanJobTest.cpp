@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -40,6 +41,8 @@ struct HeldScanner
     std::mutex mutex;
     std::condition_variable changed;
     bool released = false;
+    /** Set as the scan returns, however it ended. */
+    std::atomic<bool> returned { false };
 
     AudioScanJob::Scanner scanner()
     {
@@ -47,7 +50,10 @@ struct HeldScanner
                        const std::function<void (float)>&) -> std::vector<AudioScanSegment> {
             std::unique_lock<std::mutex> lock (mutex);
             changed.wait (lock, [&] { return released || cancel->load(); });
-            if (cancel->load())
+            const bool cancelled = cancel->load();
+            returned.store (true);
+
+            if (cancelled)
                 return {};
             return { AudioScanSegment {} };
         };
@@ -108,10 +114,15 @@ TEST (AudioScanJob, ACancelledRestartedOrEmptyScanPostsOneEmptyCallbackAndProgre
     // A running scan restarted: the first ends with an empty callback, the second starts at 0.
     job.start (gridOf (runs ({ { 60.0, 10 } })), {}, 10, 0.0, 0.2, 120.0, {}, onResult);
     ASSERT_TRUE (job.isRunning());
+    // The restart's cancel is seen by a scan that has not begun waiting yet without any poke, and
+    // the flag is cleared again once that scan ended: the poker wakes the first scan until it has
+    // returned rather than waiting to see the flag.
     std::thread poker ([&] {
-        while (! job.isCancelRequested())
+        while (! first.returned.load())
+        {
+            first.poke();
             std::this_thread::yield();
-        first.poke();
+        }
     });
     job.setScanner (second.scanner());
     job.start (gridOf (runs ({ { 60.0, 10 } })), {}, 10, 0.0, 0.2, 120.0, {}, onResult);
