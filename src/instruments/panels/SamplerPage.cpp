@@ -307,7 +307,7 @@ void SamplerPage::paintHeader (juce::Graphics& g)
 
     // Gear.
     const auto gear = getGearButton();
-    const bool gearHover = hoverPos.x >= 922.0f && hoverPos.x < 944.0f && hoverPos.y >= 10.0f && hoverPos.y < 32.0f;
+    const bool gearHover = gear.contains (hoverPos);
     g.setColour (juce::Colour (gearHover ? 0x2EFFFFFF : 0x10FFFFFF));
     g.fillRoundedRectangle (gear, 6.0f);
     g.setColour (juce::Colour (0x24FFFFFF));
