@@ -1,4 +1,4 @@
-#include "editor/FirstRunMidiInputs.h"
+#include "editor/tick/FirstRunMidiInputs.h"
 
 #include <gtest/gtest.h>
 

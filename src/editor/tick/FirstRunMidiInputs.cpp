@@ -1,4 +1,4 @@
-#include "editor/FirstRunMidiInputs.h"
+#include "editor/tick/FirstRunMidiInputs.h"
 
 std::optional<FirstRunMidiInputs::Outcome> FirstRunMidiInputs::run (const juce::StringArray& wanted, bool inputsChosen,
                                                                     const Inputs& inputs)

@@ -1,4 +1,4 @@
-#include "voice/TakeDrainChain.h"
+#include "voice/takes/TakeDrainChain.h"
 
 #include "voice/RecordSimplify.h"
 #include "voice/TakePolish.h"

@@ -1,4 +1,4 @@
-#include "voice/FeedbackLoopCheck.h"
+#include "voice/takes/FeedbackLoopCheck.h"
 
 #include <algorithm>
 #include <cmath>

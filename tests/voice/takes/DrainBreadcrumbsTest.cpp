@@ -1,6 +1,6 @@
 #include "support/TempUserFolder.h"
 #include "ui/foundation/Settings.h"
-#include "voice/DrainBreadcrumbs.h"
+#include "voice/takes/DrainBreadcrumbs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "voice/TakeDrainChain.h"
+#include "voice/takes/TakeDrainChain.h"
 
 #include <gtest/gtest.h>
 

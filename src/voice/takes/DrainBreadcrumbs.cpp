@@ -1,4 +1,4 @@
-#include "voice/DrainBreadcrumbs.h"
+#include "voice/takes/DrainBreadcrumbs.h"
 
 #include "platform/KnownFolders.h"
 #include "ui/foundation/Settings.h"
