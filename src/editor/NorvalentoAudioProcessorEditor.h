@@ -16,8 +16,8 @@
 //   editor/NorvalentoAudioProcessorEditorTimer.cpp     the 33 ms tick, step by step
 //   editor/NorvalentoAudioProcessorEditorPlayhead.cpp  the tick's playing state and play head
 //   editor/NorvalentoAudioProcessorEditorTakeDrain.cpp the tick's recorded notes and controller takes
-//   editor/NorvalentoAudioProcessorEditorWatches.cpp   the tick's watchdogs and once-a-second duties
-//   editor/NorvalentoAudioProcessorEditorDisplayTick.cpp the tick's display duties
+//   editor/tick/NorvalentoAudioProcessorEditorWatches.cpp the tick's watchdogs and once-a-second duties
+//   editor/tick/NorvalentoAudioProcessorEditorDisplayTick.cpp the tick's display duties
 //   editor/NorvalentoAudioProcessorEditorFiles.cpp     sketch files, import, merge and the MIDI
 //                                                      exports: the commands and their completions
 //   editor/NorvalentoAudioProcessorEditorExport.cpp    the audio export's window (AudioExportOwner),
