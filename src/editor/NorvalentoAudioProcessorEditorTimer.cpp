@@ -55,7 +55,6 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     roll.handleLongPress();
     roll.openHeldContextMenus();
     roll.advanceAnimationFrame();
-    stepStatusLine();
     stepSnapModifiers();
 
     // How far a file read or saved away from this thread got.
@@ -69,6 +68,7 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     if (! tickState.firstTickDone)
     {
         tickState.firstTickDone = true;
+        stepStatusLine();
         stepSynthSection();
         processor.noteStore.collectGarbage();
         sendQueuedWindowRequests();
@@ -91,6 +91,9 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepStatusChip();
     stepPlayheadStrip();
     stepTickRate();
+
+    // The status bar reads the chord at the play head just placed, among the notes just copied.
+    stepStatusLine();
 
     // 21-24. Wanted MIDI inputs while the Recording panel is open; the recorder's watches.
     stepWantedMidiInputs();

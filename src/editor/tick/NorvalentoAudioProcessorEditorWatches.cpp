@@ -199,7 +199,9 @@ void NorvalentoAudioProcessorEditor::stepVoicePreviewNote()
 
 void NorvalentoAudioProcessorEditor::stepOneSecondBlock()
 {
-    const auto now = services.clocks->getMillisecondCounter();
+    // Real seconds, like the state dump's look: the marker files are the file system's, and an
+    // idle tick between two looks stays off it (and allocates nothing).
+    const auto now = juce::Time::getMillisecondCounter();
 
     if (tickState.oneSecondLastMs != 0 && now - tickState.oneSecondLastMs < kOneSecondMs)
         return;
