@@ -16,6 +16,8 @@
 //   editor/NorvalentoAudioProcessorEditorTimer.cpp     the 33 ms tick, step by step
 //   editor/NorvalentoAudioProcessorEditorPlayhead.cpp  the tick's playing state and play head
 //   editor/NorvalentoAudioProcessorEditorTakeDrain.cpp the tick's recorded notes and controller takes
+//   editor/tick/NorvalentoAudioProcessorEditorWatches.cpp the tick's watchdogs and once-a-second duties
+//   editor/tick/NorvalentoAudioProcessorEditorDisplayTick.cpp the tick's display duties
 //   editor/NorvalentoAudioProcessorEditorFiles.cpp     sketch files, import, merge and the MIDI
 //                                                      exports: the commands and their completions
 //   editor/NorvalentoAudioProcessorEditorExport.cpp    the audio export's window (AudioExportOwner),
@@ -317,6 +319,9 @@ public:
     void showAutomationLane (int index, const juce::String& name);
     /** Drops the hosted editor before its instance goes (message thread only). */
     void releaseHostedEditorView();
+
+    /** A restored document's voice route slots and spacings replace the voice panel's. */
+    void applyRestoredVoiceRoutes();
 
     /** The six steps the strip's automation help shows. */
     static constexpr const char* kAutomationGuideSteps =
@@ -830,6 +835,33 @@ private:
     void stepPlayheadStrip();
     void stepDrainRecordedNotes();
     void stepDrainRecordedEvents();
+    /** Closes the CC take when recording stops or after kCcTakeIdleTicks idle ticks. */
+    void stepCloseCcTake (bool lanesChanged);
+    /** Reduces the closed CC take's lanes and says so on the status line. */
+    void closeCcTake();
+    /** The lanes armed for recording reach the processor's capture list. */
+    void stepArmedCcLanes();
+
+    // Watches and set-up duties of the tick (NorvalentoAudioProcessorEditorWatches.cpp).
+    void stepTriggerFeatures();
+    void stepFeedbackCheck();
+    void stepFirstRunMidiInputs();
+    void stepVoicePreviewNote();
+    void stepOneSecondBlock();
+    void stepWantedMidiInputs();
+    void stepRecordingWatches();
+
+    // Display duties of the tick (NorvalentoAudioProcessorEditorDisplayTick.cpp).
+    void stepStandaloneWindow();
+    void stepSoundingKeys();
+    void stepPopupColours();
+    void stepVoiceBanners();
+    void stepBuiltInKeys();
+    void stepStatusBarPlace();
+    void stepHostCursorMarker();
+    void stepTakeResetRepaint();
+    /** 30 ticks a second, 60 while the sketch plays on the roll's page. */
+    void stepTickRate();
     /** The status bar's message: the editor's hover hint, the chord at the play head while playing,
         else the roll's hint line with its picture (NorvalentoAudioProcessorEditorStatusLine.cpp). */
     void stepStatusLine();

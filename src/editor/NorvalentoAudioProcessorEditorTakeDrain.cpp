@@ -1,10 +1,15 @@
 // What the audio thread recorded reaches the sketch here: finished MIDI notes from the processor's
-// note ring, and controller events of armed lanes as points of those lanes. Both rings are small
-// and the audio thread drops what does not fit, so the tick empties them every time it runs.
+// note ring, cleaned as a take, and controller events of armed lanes as points of those lanes,
+// reduced when the CC take closes. Both rings are small and the audio thread drops what does not
+// fit, so the tick empties them every time it runs.
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "ui/foundation/Settings.h"
+#include "voice/CcTake.h"
+#include "voice/takes/DrainBreadcrumbs.h"
+#include "voice/takes/TakeDrainChain.h"
 
 #include <cmath>
 
@@ -12,23 +17,58 @@ namespace
 {
 /** Half a 7-bit controller step: smaller changes within a millisecond are the same value. */
 constexpr double kHalfControllerStep = 0.5 / 127.0;
+constexpr int kCcTakeNoticeMs = 4000;
+constexpr int kLfoNoticeMs = 4000;
+
+TakeDrainSettings drainSettings (const Settings& settings, double pitchStep, bool highSample)
+{
+    TakeDrainSettings s;
+    s.keepTakeOriginal = settings.isKeepTakeOriginal();
+    s.captureLfos = settings.isRecordCaptureLfos();
+    s.highSampleCapture = highSample;
+    s.simplifyMode = settings.getRecordSimplifyMode();
+    s.simplifyStrength = settings.getRecordSimplifyStrength();
+    s.simplifyStrengthExpr = settings.getRecordSimplifyStrengthExpr();
+    s.preserveFineTuning = settings.isPreserveFineTuning();
+    s.pitchStepSemitones = pitchStep;
+    return s;
+}
 } // namespace
 
 void NorvalentoAudioProcessorEditor::stepDrainRecordedNotes()
 {
     auto& store = processor.noteStore;
+    const auto settings = drainSettings (Settings::get(), roll.getPitchStepSemitones(),
+                                         processor.midiTakeRecorder.captureHighSample.load());
     Note note;
     int drained = 0;
+    int lfosCaptured = 0;
 
-    // One undo step takes back everything a tick brought in.
+    // One undo step takes back everything a tick brought in; the rest waits for the next tick.
     while (drained < kMaxDrainedNotesPerTick && processor.serviceAudioEvents (note))
     {
         if (drained == 0)
             store.pushUndo();
 
-        store.addNoteWithData (note);
         ++drained;
+        const auto result = TakeDrainChain::clean (note, settings, writeDrainBreadcrumb);
+        lfosCaptured += result.lfosCaptured;
+
+        writeDrainBreadcrumb ("  -> addNoteWithData");
+        const int id = store.addNoteWithData (note);
+        writeDrainBreadcrumb ("  <- note added id=" + juce::String (id));
+
+        roll.applyNoteDesign (id);
+        roll.colourNoteFromLane (id, note.noteNumber);
+
+        if (result.original.has_value())
+            store.addNoteWithData (*result.original);
     }
+
+    if (lfosCaptured > 0)
+        roll.showStatusMessage (juce::String (lfosCaptured)
+                                    + (lfosCaptured == 1 ? " LFO captured from the take" : " LFOs captured from the take"),
+                                kLfoNoticeMs);
 
     if (drained > 0)
     {
@@ -75,48 +115,121 @@ void NorvalentoAudioProcessorEditor::stepDrainRecordedEvents()
 
         take.lastKept[laneId] = { event.beat, event.value };
 
-        if (! take.active)
+        // The lane as it was, for ccTake to keep what lies outside the take.
+        if (take.touched.insert (laneId).second)
         {
-            store.pushUndo();
-            take.active = true;
+            CurvePointList before;
+
+            for (const auto& lane : store.copyCcLanes())
+                if (lane.id == laneId)
+                    before = lane.points;
+
+            take.before[laneId] = std::move (before);
         }
 
         CurvePoint point;
         point.time = event.beat;
         point.value = juce::jlimit (0.0, 1.0, event.value);
+        take.written[laneId].push_back (point);
+
+        auto [range, isNew] = take.cover.try_emplace (laneId, event.beat, event.beat);
+
+        if (! isNew)
+            range->second = { std::min (range->second.first, event.beat), std::max (range->second.second, event.beat) };
+
+        if (! take.active)
+        {
+            store.pushUndo();
+            take.active = true;
+            roll.showStatusMessage ("[diag] CC take started", kCcTakeNoticeMs);
+            roll.repaintRoll();
+        }
+
         appended[laneId].push_back (point);
     }
 
+    // The lanes show the take while it records.
     for (const auto& [laneId, points] : appended)
         store.appendCcLanePoints (laneId, points);
 
-    // The take closes when recording stops, or after about five seconds without anything new.
-    const bool recording = processor.midiTakeRecorder.recordMidiNotes.load() && roll.timeline.isPlaying;
-
-    if (take.active)
-    {
-        bool closes = false;
-
-        if (take.wasRecording && ! recording)
-            closes = true;
-        else if (take.wasRecording || recording || ! appended.empty())
-            take.idleTicks = 0;
-        else
-            closes = ++take.idleTicks > kCcTakeIdleTicks;
-
-        if (closes)
-        {
-            take.active = false;
-            take.idleTicks = 0;
-            take.lastKept.clear();
-        }
-    }
-
-    take.wasRecording = recording;
+    stepCloseCcTake (! appended.empty());
 
     if (! appended.empty())
     {
         roll.syncCcLanes();
         roll.repaintRoll();
     }
+}
+
+void NorvalentoAudioProcessorEditor::stepCloseCcTake (bool lanesChanged)
+{
+    auto& take = tickState.ccTake;
+    const bool recording = processor.midiTakeRecorder.recordMidiNotes.load() && isSketchPlaying();
+
+    // The take's last value holds up to where the transport got while it recorded.
+    if (recording)
+        take.coverEnd = std::max (take.coverEnd, getPlayPosition());
+
+    // The take closes when recording stops, or after about five seconds without anything new.
+    if (take.active)
+    {
+        bool closes = false;
+
+        if (take.wasRecording && ! recording)
+            closes = true;
+        else if (take.wasRecording || recording || lanesChanged)
+            take.idleTicks = 0;
+        else
+            closes = ++take.idleTicks > kCcTakeIdleTicks;
+
+        if (closes)
+        {
+            closeCcTake();
+            take.active = false;
+            take.idleTicks = 0;
+        }
+    }
+
+    take.wasRecording = recording;
+}
+
+void NorvalentoAudioProcessorEditor::closeCcTake()
+{
+    const auto& settings = Settings::get();
+    const auto notice = ccTake (tickState.ccTake, processor.noteStore,
+                                { settings.getRecordSimplifyMode(), settings.getRecordSimplifyStrengthExpr() },
+                                writeDrainBreadcrumb);
+
+    if (notice.isNotEmpty())
+    {
+        roll.showStatusMessage (notice, kCcTakeNoticeMs);
+        roll.syncCcLanes();
+        roll.repaintRoll();
+    }
+}
+
+void NorvalentoAudioProcessorEditor::stepArmedCcLanes()
+{
+    // The set of armed ids, not the arm map's size: disarming flips an entry and keeps the size.
+    std::set<int> armed;
+
+    for (const auto& [laneId, on] : roll.tools.armedLanes)
+        if (on)
+            armed.insert (laneId);
+
+    const auto version = processor.noteStore.getCcLaneVersion();
+
+    if (armed == tickState.armedLaneIds && version == tickState.armedLaneVersion)
+        return;
+
+    tickState.armedLaneIds = armed;
+    tickState.armedLaneVersion = version;
+
+    std::vector<MidiTakeRecorder::ArmedCcLane> lanes;
+
+    for (const auto& lane : processor.noteStore.copyCcLanes())
+        if (armed.count (lane.id) != 0)
+            lanes.push_back ({ lane.ccNumber, lane.channel, lane.id });
+
+    processor.midiTakeRecorder.setArmedCcLanes (lanes);
 }

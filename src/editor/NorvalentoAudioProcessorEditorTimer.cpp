@@ -13,46 +13,50 @@
 
 void NorvalentoAudioProcessorEditor::timerCallback()
 {
-    // What the interface costs, timed on every tick whether or not the overlay shows it.
+    // 1. A hosted plug-in or an effect may have changed its latency: the host hears of it.
+    processor.refreshReportedLatency();
+
+    // 2. A restored document's voice routes reach the voice panel.
+    if (processor.voiceRoutesLoaded.exchange (false))
+        applyRestoredVoiceRoutes();
+
+    // 3. What the interface costs, timed on every tick and every way out of it (27).
     PerfTimer tickTimer (processor.perf.perfUiTickPeakMs);
 
     // Previews that found their ring full, also while the roll's own tick is stopped.
     processor.flushPreviewMidi();
 
-    // A hosted plug-in or an effect may have changed its latency: the host hears of it.
-    processor.refreshReportedLatency();
+    // 4-6. The standalone window's title bar, the analyser's trigger features, the feedback loop.
+    stepStandaloneWindow();
+    stepTriggerFeatures();
+    stepFeedbackCheck();
 
-    // Toolbar states that the roll and the processor own.
+    // 9-10. The first run's MIDI inputs; the keys that sound.
+    stepFirstRunMidiInputs();
+    stepSoundingKeys();
+
+    // 13-14. A stopped file preview's voice note; the trace's once-a-second duties.
+    stepVoicePreviewNote();
+    stepOneSecondBlock();
+
+    // 15. Display duties: menus, toolbar, news, banners, status bar.
+    stepPopupColours();
     stepFollowAndReveal();
     stepTempoDisplay();
     stepOutputModePill();
     stepToolbarState();
-
-    // The document's view fields: a loaded state into the roll, the roll's view back out.
-    stepDocumentReload();
-    stepDocumentWriteBack();
-
-    // Playing state and the play head.
-    stepPlayState();
-    stepStatusChip();
-    stepPlayheadStrip();
-
-    // The status line, the roll's animated overlay picture and its banner's fade (also while the
-    // roll's own timer is stopped).
-    stepStatusLine();
-    stepSnapModifiers();
-    roll.advanceAnimationFrame();
+    onlineTick.tick (updateBanner, { [this] { return isOverlayOpen(); },
+                                     [this] (bool preferNews) { showWhatsNew (preferNews); },
+                                     [this] { resized(); } });
     roll.fadeBanner();
+    stepVoiceBanners();
 
-    // Holds the roll cannot see between mouse events: a right-button hold's menu (the roll's own
-    // tick watches it too; one menu opens) and a curved note held still until it moves whole.
-    roll.openHeldContextMenus();
+    // Holds the roll cannot see between mouse events: a curved note held still until it moves
+    // whole, and a right-button hold's menu (the roll's own tick watches it too; one menu opens).
     roll.handleLongPress();
-
-    // The hosted synth's editor after a restore, its space key, the state dump and the quick-start
-    // card's fade.
-    stepSynthSection();
-    stepMixerBesideRollCards();
+    roll.openHeldContextMenus();
+    roll.advanceAnimationFrame();
+    stepSnapModifiers();
 
     // How far a file read or saved away from this thread got.
     if (backgroundRead != nullptr)
@@ -60,7 +64,43 @@ void NorvalentoAudioProcessorEditor::timerCallback()
 
     refreshSaveNotice();
 
-    // What the audio thread recorded, and the controller a learning CC lane waits for.
+    // 16. The first tick only sets the synth page up; what writes the document starts with the
+    // second, once the window is in place.
+    if (! tickState.firstTickDone)
+    {
+        tickState.firstTickDone = true;
+        stepStatusLine();
+        stepSynthSection();
+        processor.noteStore.collectGarbage();
+        sendQueuedWindowRequests();
+        return;
+    }
+
+    // 17. The synth page follows the hosted synth; its space key, the state dump, the mixer.
+    stepSynthSection();
+    stepMixerBesideRollCards();
+
+    // 18. The document's view fields: a loaded state into the roll, the roll's view back out.
+    stepDocumentReload();
+    stepDocumentWriteBack();
+
+    // 19. Lanes armed for recording reach the audio thread's capture list.
+    stepArmedCcLanes();
+
+    // 20. Playing state, the play head, the tick's rate.
+    stepPlayState();
+    stepStatusChip();
+    stepPlayheadStrip();
+    stepTickRate();
+
+    // The status bar reads the chord at the play head just placed, among the notes just copied.
+    stepStatusLine();
+
+    // 21-24. Wanted MIDI inputs while the Recording panel is open; the recorder's watches.
+    stepWantedMidiInputs();
+    stepRecordingWatches();
+
+    // 25-26. What the audio thread recorded, and the controller a learning CC lane waits for.
     stepDrainRecordedNotes();
     stepDrainRecordedEvents();
     roll.completeLaneLearn();
@@ -70,11 +110,6 @@ void NorvalentoAudioProcessorEditor::timerCallback()
 
     // Lanes edited in place reach the audio thread; snapshots it no longer reads are freed.
     processor.noteStore.collectGarbage();
-
-    // News, the update banner and the What's New start-up rule.
-    onlineTick.tick (updateBanner, { [this] { return isOverlayOpen(); },
-                                     [this] (bool preferNews) { showWhatsNew (preferNews); },
-                                     [this] { resized(); } });
 
     // A dialog or menu closed since the last tick leaves the screen now, not at the next event.
     sendQueuedWindowRequests();

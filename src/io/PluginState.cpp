@@ -229,8 +229,14 @@ void loadPreparedState (NorvalentoAudioProcessor& p, PreparedState& prepared)
         p.synthHost.restoreState (*Codec::toXmlElement (hosted));
 
     if (const auto routes = Codec::findChild (root, VoiceRoutes::kElementTag))
+    {
+        bool routesLoaded = false;
         VoiceRoutes::fromXml (*Codec::toXmlElement (routes), p.voiceEngine, p.voiceRouteSlots, p.voiceRouteSpacing,
-                             p.voiceRoutesLoaded);
+                             routesLoaded);
+
+        if (routesLoaded)
+            p.voiceRoutesLoaded.store (true);
+    }
 
     // The chain reports its latency again after each effect it brings back; the generator's
     // return needs nothing further.

@@ -267,6 +267,15 @@ double MidiTakeRecorder::expressionChange() const noexcept
 }
 
 //==================================================================================================
+void MidiTakeRecorder::setArmedCcLanes (const std::vector<ArmedCcLane>& lanes)
+{
+    // The audio thread only tries this lock, so the copy never makes it wait; the list keeps the
+    // storage reserved at construction and does not allocate up to kMaxWatched lanes.
+    const std::lock_guard<std::mutex> lock (watchLock);
+    ccWatchList.assign (lanes.begin(), lanes.begin() + (std::ptrdiff_t) std::min (lanes.size(), (size_t) kMaxWatched));
+}
+
+//==================================================================================================
 void MidiTakeRecorder::processBlock (const Block& block) noexcept
 {
     const bool armed = recordMidiNotes.load();

@@ -67,10 +67,12 @@ public:
         double startBeat = 0.0;
     };
 
-    struct WatchEntry
+    /** A CC lane armed for recording: the controller and channel it listens to, and its id. */
+    struct ArmedCcLane
     {
         int code = 0;
         int channel = 1;
+        int laneId = -1;
     };
 
     /** What the block knows when it records. */
@@ -110,8 +112,11 @@ public:
     RecordedEventRing recordedEventRing;
 
     /** The CC capture watch list; the message thread edits it under watchLock. */
-    std::vector<WatchEntry> ccWatchList;
+    std::vector<ArmedCcLane> ccWatchList;
     std::mutex watchLock;
+
+    /** Replaces the watch list (message thread); the next block takes it when the lock is free. */
+    void setArmedCcLanes (const std::vector<ArmedCcLane>& lanes);
 
     /** Keys re-struck at a take start (channel x 256 + note); the caller adds them to its
         sounding keys. Valid until the next block. */
@@ -167,7 +172,7 @@ private:
     double lastRecordBeat = -1.0;
     bool wasRecording = false;
     bool wasArmed = false;
-    std::array<WatchEntry, kMaxWatched> ccWatch {};
+    std::array<ArmedCcLane, kMaxWatched> ccWatch {};
     int ccWatchCount = 0;
     // The note being finished, kept with its curve storage between notes.
     Note scratchNote;

@@ -407,7 +407,9 @@ public:
     InputRecorder recorder;
     VoiceEngine voiceEngine;
     juce::String voiceRouteSlots, voiceRouteSpacing;
-    bool voiceRoutesLoaded = false;
+    /** Raised by the state reader after it stored the two texts above; the editor's tick takes
+        it (exchanging it back to false) and applies them. */
+    std::atomic<bool> voiceRoutesLoaded { false };
     MonitoringFeeds monitoring;
     VoiceProfile voiceProfile;
     /** Here rather than in a window: the frame callback may still be running it when the window

@@ -119,6 +119,7 @@ TEST (EditorTick, ShownBeatFoldsWhereTheAudioThreadLoops)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
+    rig.tick();  // the first tick only sets the window up
     auto& timeline = editor.roll.timeline;
 
     // Own transport at beat 30; the song ends at 16 and wraps from 4, three passes.
@@ -283,6 +284,7 @@ TEST (EditorTick, ControllerTakeBecomesLanePointsInOneUndoStep)
     const int id = store.addCcLane (74, "Slide");
     auto& editor = rig.open();
     auto& ring = rig.processor.midiTakeRecorder.recordedEventRing;
+    rig.tick();  // the first tick captures nothing
 
     ring.push ({ 74, 1, 0.0, 0.2 });
     ring.push ({ 74, 1, 0.0001, 0.2001 });  // within a millisecond and half a step: the same value
@@ -325,6 +327,7 @@ TEST (EditorTick, SnapSwitchesAreSavedWhenTheyChange)
     EXPECT_FALSE (editor.roll.timeline.pitchSnapEnabled);
 
     editor.roll.timeline.timeSnapEnabled = false;
+    rig.tick();  // the first tick only sets the window up
     rig.tick();
     EXPECT_FALSE (Settings::get().timeSnapping);
     EXPECT_TRUE (getSettingsFile().loadFileAsString().contains ("\"timeSnapping\": false"));
@@ -367,6 +370,7 @@ TEST (EditorTick, ViewGoesBackEveryTickAndALoadedStateComesIn)
 {
     EditorTestRig rig;
     auto& editor = rig.open();
+    rig.tick();  // the first tick only sets the window up
 
     editor.roll.view.zoomX = 3.5f;
     editor.roll.timeline.playbackMode = 1;

@@ -314,6 +314,7 @@ TEST (EditorToolbarActions, AStateLoadWhileFullscreenCoversTheDisplayByOnePixelE
     EditorTestRig rig (100, EditorTestRig::Wrapper::standalone);
     auto& editor = rig.open();
     rig.runScheduled();
+    rig.tick();  // the first tick only sets the window up
     editor.fullscreen.isFullscreen = true;
     rig.processor.stateReloadPending = true;
     rig.tick();

@@ -398,6 +398,7 @@ TEST (EditorStartUp, DefaultTemplateOnlyForAFreshEmptySketch)
             rig.processor.noteStore.addNoteWithData (Note());
 
         auto& editor = rig.open();
+        rig.tick();  // the first tick only sets the window up
         rig.tick();
 
         EXPECT_EQ (rig.processor.uiTool, c.applied ? 3 : 0);

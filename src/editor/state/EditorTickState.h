@@ -1,28 +1,15 @@
 #pragma once
 
 #include "processor/TriggerPlayback.h"
+#include "voice/CcTake.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
-
-/** A CC take: recorded controller events becoming points of the lanes they name, one undo step
-    per take. */
-struct EditorCcTakeState
-{
-    bool active = false;
-    /** The lane version the (controller, channel) map was built at. */
-    std::uint64_t laneVersion = UINT64_MAX;
-    std::map<std::pair<int, int>, int> laneOf;
-    /** Per lane: the last point kept (beat, value), for thinning. */
-    std::map<int, std::pair<double, double>> lastKept;
-    /** Ticks without recording and without new points. */
-    int idleTicks = 0;
-    bool wasRecording = false;
-};
 
 /** What the editor's 33 ms tick keeps between ticks. */
 struct EditorTickState
@@ -54,7 +41,38 @@ struct EditorTickState
     bool chipLocalPlaying = false;
     bool chipHostPlaying = false;
 
-    EditorCcTakeState ccTake;
+    CcTakeState ccTake;
+
+    /** Ticks since the feedback check last ran (it runs every kFeedbackCheckTicks) and the checks
+        left before its banner may show again. */
+    int feedbackTickCount = 0;
+    int feedbackCooldown = 0;
+    static constexpr int kFeedbackCheckTicks = 30;
+
+    /** The first tick of an editor only sets up the synth page; the duties that write the
+        document start with the second. */
+    bool firstTickDone = false;
+    /** The standalone window's title bar and the first-run MIDI inputs, once per editor. */
+    bool standaloneWindowDone = false;
+    bool firstRunMidiDone = false;
+
+    /** The one-second block: when it last ran (millisecond counter, 0 = never) and whether the
+        trace was on then. */
+    std::uint32_t oneSecondLastMs = 0;
+    bool traceWasOn = false;
+
+    /** The lane ids armed for recording as last handed to the processor, and the lane version
+        then: a disarmed lane must leave the processor's list at once. */
+    std::set<int> armedLaneIds;
+    std::uint64_t armedLaneVersion = UINT64_MAX;
+
+    /** When the wanted MIDI inputs last followed the device manager (millisecond counter). */
+    std::uint32_t wantedInputsLastMs = 0;
+
+    /** The host cursor marker's x as last drawn; -1 when none. */
+    int hostCursorX = -1;
+    /** The built-in synth's held keys as last drawn on the keyboard column. */
+    std::array<std::uint64_t, 2> builtInKeyMask {};
 
     /** The chord readout shown while playing, and ticks until it is read again (it is read on
         the first playing tick and then every kChordRefreshTicks). */
