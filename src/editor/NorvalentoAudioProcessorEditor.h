@@ -857,7 +857,6 @@ private:
     void stepPopupColours();
     void stepVoiceBanners();
     void stepBuiltInKeys();
-    void stepStatusBarPlace();
     void stepHostCursorMarker();
     void stepTakeResetRepaint();
     /** 30 ticks a second, 60 while the sketch plays on the roll's page. */

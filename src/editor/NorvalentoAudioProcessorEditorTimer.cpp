@@ -55,6 +55,7 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     // whole, and a right-button hold's menu (the roll's own tick watches it too; one menu opens).
     roll.handleLongPress();
     roll.openHeldContextMenus();
+    stepBuiltInKeys();
     roll.advanceAnimationFrame();
     stepSnapModifiers();
 
@@ -91,7 +92,9 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepPlayState();
     stepStatusChip();
     stepPlayheadStrip();
+    stepHostCursorMarker();
     stepTickRate();
+    stepTakeResetRepaint();
 
     // The status bar reads the chord at the play head just placed, among the notes just copied.
     stepStatusLine();

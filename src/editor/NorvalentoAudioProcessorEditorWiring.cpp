@@ -105,11 +105,14 @@ void NorvalentoAudioProcessorEditor::wirePageCallbacks()
     builtInShell.onDetach = [this] { detachBuiltInPanel(); };
     builtInShell.onRedock = [this] { redockSynthWindow(); };
     builtInShell.onClose = [this] { closeBuiltInShell(); };
+    // The shell's SPACE pill and the strip's Space button flip one setting: each shows the other's.
     builtInShell.onSpaceModeChanged = [this]
     {
         paramStrip.refreshParamNames();
+        paramStrip.refreshSpaceButton();
         repaint();
     };
+    paramStrip.onSpaceModeChanged = [this] { builtInShell.repaint(); };
     builtInSynthPanel.onShowSampler = [this] { selectBuiltInPage (true); };
     builtInSamplerPanel.onShowSynth = [this] { selectBuiltInPage (false); };
     builtInShell.onParametersChanged = [this]

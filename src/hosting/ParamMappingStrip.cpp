@@ -45,8 +45,7 @@ ParamMappingStrip::ParamMappingStrip()
 
     learnButton.setClickingTogglesState (true);
     spaceButton.setClickingTogglesState (true);
-    spaceButton.setToggleState (Settings::get().isSynthSpaceLock(), juce::dontSendNotification);
-    spaceButton.setButtonText (spaceButton.getToggleState() ? kSpaceRollText : kSpaceSynthText);
+    refreshSpaceButton();
     spaceButton.setTooltip ("Space Lock: spacebar toggles Norvalento playback while the synth window has focus "
                             "(the synth still sees the key)");
 
@@ -255,6 +254,16 @@ void ParamMappingStrip::onSpaceClicked()
     auto& settings = Settings::get();
     settings.synthSpaceLock = on;
     settings.save();
+    refreshSpaceButton();
+
+    if (onSpaceModeChanged)
+        onSpaceModeChanged();
+}
+
+void ParamMappingStrip::refreshSpaceButton()
+{
+    const bool on = Settings::get().isSynthSpaceLock();
+    spaceButton.setToggleState (on, juce::dontSendNotification);
     spaceButton.setButtonText (on ? kSpaceRollText : kSpaceSynthText);
 }
 

@@ -41,6 +41,9 @@ public:
     /** Gives each box entry its proxy's mapped name, or "Param " and its number. */
     void refreshParamNames();
 
+    /** The Space button shows the "synthSpaceLock" setting again (another control flipped it). */
+    void refreshSpaceButton();
+
     /** The box's entries in order. */
     juce::StringArray getParamNames() const;
 
@@ -79,6 +82,8 @@ public:
     std::function<void()> onHelp;
     std::function<void()> onDetach;
     std::function<void()> onResetSize;
+    /** The Space button flipped the shared "synthSpaceLock" setting. */
+    std::function<void()> onSpaceModeChanged;
 
     /** The synth page lives in a window of its own; set before setSynthInfo. */
     bool detached = false;

@@ -441,6 +441,7 @@ void MidiTakeRecorder::processBlock (const Block& block) noexcept
                 if (p.active) { finishPlain (p, lastRecordBeat, kMaxLength); p.active = false; }
 
             globalRecordBend = 0.0;
+            takeResetCount.fetch_add (1, std::memory_order_relaxed);
         }
 
         if (! (armed && expressive))

@@ -126,6 +126,8 @@ public:
     // Counters for the editor's diagnostics.
     std::atomic<int> lastTakeStartKey { 0 }, takeStartCount { 0 }, takeStartVoiceCount { 0 },
         noteOnsSeen { 0 }, noteOffsSeen { 0 }, plainNotesFinished { 0 }, recordingBlocks { 0 };
+    /** Raised each time a take stops and the open notes were closed: the roll repaints. */
+    std::atomic<int> takeResetCount { 0 };
 
     /** Appends a sample to a point list with the spacing rule and the 24000-point halving. */
     // audio thread: no allocation, no waiting (while the list has capacity)

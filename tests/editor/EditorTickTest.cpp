@@ -606,3 +606,46 @@ TEST (EditorTick, TheTickOpensAHeldRightButtonMenuAndEndsACurvedNotesHold)
     EXPECT_FALSE (roll.noteGestures.holdArmed);
     EXPECT_FALSE (roll.noteGestures.segmentDragActive) << "the drag goes on as a move of the whole note";
 }
+
+TEST (EditorTick, WhatTheAudioThreadChangedRepaintsItsPartOfTheRollWhileTheRollsOwnTickIsIdle)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    auto& roll = editor.roll;
+    rig.tick();
+    rig.tick();
+    RepaintLog log (roll);
+    const auto repaintedWhole = [&] { return std::exchange (log.areas, {}) == std::vector { roll.getLocalBounds() }; };
+
+    // A take that stopped: its open notes were closed, the whole roll shows them.
+    rig.processor.midiTakeRecorder.takeResetCount.fetch_add (1);
+    rig.tick();
+    EXPECT_TRUE (repaintedWhole());
+    rig.tick();
+    EXPECT_TRUE (log.areas.empty()) << "once per stopped take";
+
+    // A key of the built-in instrument sounds: only the keyboard column.
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    rig.processor.builtInSynth.prepare (48000.0);
+    rig.processor.builtInSynth.render (audio, midi);
+    ASSERT_NE (rig.processor.builtInSynth.getSoundingKeysLow(), 0u);
+    rig.tick();
+    ASSERT_EQ (log.areas.size(), 1u);
+    EXPECT_EQ (log.areas.front().getX(), 0);
+    EXPECT_EQ (log.areas.front().getWidth(), roll.view.keyboardWidth + 4);
+    log.areas.clear();
+
+    // The host moved its cursor while stopped: the strips where the marker was and is.
+    rig.processor.transport.hostPpqValid = true;
+    rig.processor.transport.lastHostPpq = 4.0;
+    rig.tick();
+    const float width = 12.0f + 4.0f * roll.view.playheadThickness;
+    const float x = roll.beatToX (4.0 - roll.getLoopStartBeat());
+    const auto marker = std::find_if (log.areas.begin(), log.areas.end(), [&] (juce::Rectangle<int> area)
+    {
+        return std::abs ((float) area.getWidth() - width) <= 1.0f && std::abs ((float) area.getCentreX() - x) <= 1.0f;
+    });
+    EXPECT_NE (marker, log.areas.end()) << "a strip " << width << " wide centred on " << x;
+}

@@ -230,3 +230,25 @@ TEST (EditorWiring, ARemovalAfterTheEditorClosedFreesThePlugin)
     rig.processor.synthHost.unloadPlugin();
     EXPECT_TRUE (life.pluginDeleted);
 }
+
+TEST (EditorWiring, TheShellsSpacePillAndTheStripsSpaceButtonShowTheOneSetting)
+{
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    auto& settings = Settings::get();
+    const bool saved = settings.synthSpaceLock;
+    settings.synthSpaceLock = false;
+    editor.paramStrip.refreshSpaceButton();
+
+    // The pill flips the setting and tells the editor, as its click does.
+    settings.synthSpaceLock = true;
+    editor.builtInShell.onSpaceModeChanged();
+    EXPECT_EQ (editor.paramStrip.spaceButton.getButtonText(), "Space: Roll");
+    EXPECT_TRUE (editor.paramStrip.spaceButton.getToggleState());
+
+    settings.synthSpaceLock = false;
+    editor.builtInShell.onSpaceModeChanged();
+    EXPECT_EQ (editor.paramStrip.spaceButton.getButtonText(), "Space: Synth");
+
+    settings.synthSpaceLock = saved;
+}

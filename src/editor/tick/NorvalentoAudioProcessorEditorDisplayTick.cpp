@@ -137,3 +137,28 @@ void NorvalentoAudioProcessorEditor::stepTickRate()
     if (std::abs (getTimerInterval() - wanted) > kTickRateSlackMs)
         startTimer (wanted);
 }
+
+void NorvalentoAudioProcessorEditor::stepBuiltInKeys()
+{
+    // The roll's own tick stops while the roll is idle; keys played from outside still light up.
+    roll.stepBuiltInKeys();
+}
+
+void NorvalentoAudioProcessorEditor::stepHostCursorMarker()
+{
+    if (currentPage == 0 && ! isStandalone())
+        roll.stepHostPlayHead();
+}
+
+void NorvalentoAudioProcessorEditor::stepTakeResetRepaint()
+{
+    // Once per process, like the other display memories: a second editor does not repaint for a
+    // take that stopped before it opened.
+    static int seenResets = -1;
+    const int resets = processor.midiTakeRecorder.takeResetCount.load (std::memory_order_relaxed);
+
+    if (resets != seenResets && seenResets >= 0)
+        roll.repaintRoll();
+
+    seenResets = resets;
+}

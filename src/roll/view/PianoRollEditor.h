@@ -2443,6 +2443,13 @@ public:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
+    // Followed by the roll's own tick and, as that stops when the roll is idle, by the editor's.
+    /** The host's cursor while the sketch is stopped: repaints where it was and where it is. */
+    void stepHostPlayHead();
+    /** Repaints the keyboard column when the built-in instrument's sounding keys changed; true
+        while it sounds any key. */
+    bool stepBuiltInKeys();
+
 private:
     RollClocks& clocks;
 
@@ -2468,7 +2475,6 @@ private:
     void stepCursorRestore();
     void stepSpectrogramRefreshes();
     void stepProcessorFlags();
-    void stepHostPlayHead();
     void stepHostTimeSignature();
     void stepRecArmedBadge();
     void stepLinkFlash();
@@ -2488,8 +2494,6 @@ private:
     void storePerformTake();
     /** The sampled pitch as a bend of the preview note, and the wheel's expression. */
     void sendPerformPreview (double pitch);
-    /** True while the built-in instrument sounds any key. */
-    bool stepBuiltInKeys();
     /** True when the tick ends here (an audio scan imports). */
     bool stepAudioScan();
     /** Redraws sharp the note layer's picture that a zoom left stretched, once the view held still

@@ -138,11 +138,12 @@ void PianoRollEditor::stepHostPlayHead()
     // Only the two thin strips under the old and new play head and their navigator markers
     // change, not the roll.
     const auto grid = getGridArea();
+    const float width = 12.0f + 4.0f * view.playheadThickness;
 
     for (const double b : { old, beat })
     {
-        const float x = beatToX (b);
-        const juce::Rectangle<int> column ((int) (x - 5.0f), (int) grid.getY(), 10, (int) grid.getHeight());
+        const auto column = juce::Rectangle<float> (beatToX (b) - width / 2.0f, grid.getY(), width, grid.getHeight())
+                                .getSmallestIntegerContainer();
 
         if (const auto shown = column.getIntersection (getLocalBounds()); ! shown.isEmpty())
             repaintRoll (shown);
