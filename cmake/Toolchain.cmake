@@ -4,13 +4,15 @@ find_program(CCACHE_PROGRAM ccache)
 
 if(CCACHE_PROGRAM)
     # The sloppiness settings let precompiled headers hit the cache; the base dir makes
-    # paths relative so a clone in another folder reuses what an earlier build compiled.
+    # paths relative so a clone in another folder reuses what an earlier build compiled. A header
+    # edited while a build runs must not be cached with the object compiled from its older text:
+    # ccache's own check of the headers' times stays on for that.
     # Depend mode finds a file's entry from the compiler's own dependency list instead of running
     # the preprocessor first: over the precompiled header that first run costs two thirds of a
     # compile more on every miss, which an empty cache (a new CI machine) pays for every file.
     set(launcher
         ${CMAKE_COMMAND} -E env
-        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "CCACHE_SLOPPINESS=pch_defines,time_macros"
         "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
         "CCACHE_NOHASHDIR=1"
         "CCACHE_DEPEND=1"

@@ -4,6 +4,7 @@
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
+#include "platform/WindowManager.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/ThemeStore.h"
 
@@ -50,7 +51,7 @@ void NorvalentoAudioProcessorEditor::stepStandaloneWindow()
     {
         tickState.standaloneWindowDone = true;
 
-        if (! fullscreen.isFullscreen)
+        if (! fullscreen.isFullscreen && windowManagerDrawsTitleBars())
             window->setUsingNativeTitleBar (true);
     }
 }

@@ -31,7 +31,7 @@ struct ProcessorRollRig
 
 } // namespace
 
-TEST (PianoRollEditorTimer, AHostMoveRepaintsTwoThinStripsAndTwoNavigatorMarkersOnly)
+TEST (PianoRollEditorTimer, AHostMoveRepaintsTwoMarkerStripsAndTwoNavigatorMarkersOnly)
 {
     ProcessorRollRig p;
     p.setHostBeat (0.0);
@@ -47,11 +47,14 @@ TEST (PianoRollEditorTimer, AHostMoveRepaintsTwoThinStripsAndTwoNavigatorMarkers
 
     ASSERT_EQ (p.rig.repaints.size(), 4u);
     const auto grid = p.roll.getGridArea();
+    // 12 pixels and four times the play head's thickness, centred on the marker.
+    const float width = 12.0f + 4.0f * p.roll.view.playheadThickness;
 
     for (int i = 0; i < 2; ++i)
     {
         const float x = p.roll.beatToX (i == 0 ? 0.0 : 1.0);
-        EXPECT_EQ (p.rig.repaints[(size_t) i], juce::Rectangle<int> ((int) (x - 5.0f), (int) grid.getY(), 10, (int) grid.getHeight()));
+        EXPECT_EQ (p.rig.repaints[(size_t) i],
+                   juce::Rectangle<float> (x - width / 2.0f, grid.getY(), width, grid.getHeight()).getSmallestIntegerContainer());
     }
 
     EXPECT_EQ (p.rig.repaints[2], p.roll.getNavigatorMarkerRect (0.0));
