@@ -145,7 +145,8 @@ void CurvePad::tickMeter()
 //==================================================================================================
 void CurvePad::movePointTo (juce::Point<float> pos)
 {
-    if (! movePoint (points, dragPoint, xFromPixel (pos.x), yFromPixel (pos.y), snapX))
+    // A pad shrunk under a running drag has no plot left to read a value from.
+    if (! takesPresses() || ! movePoint (points, dragPoint, xFromPixel (pos.x), yFromPixel (pos.y), snapX))
         return;
 
     publishCurve();
