@@ -4,6 +4,7 @@
 #include "voice/InputRecorderTestRig.h"
 #include "voice/VoiceEngine.h"
 #include "voice/panel/CurvePad.h"
+#include "voice/panel/CurvePublishing.h"
 
 #include <gtest/gtest.h>
 
@@ -159,4 +160,42 @@ TEST (CurvePadCallbacks, TheInputPadReadsLevelsAndGatesInDecibelsAndMovesTheGate
     ASSERT_EQ (panel.knobMoves.size(), 2u);
     EXPECT_EQ (panel.knobMoves[0], std::make_pair (1, -30.0f));
     EXPECT_EQ (panel.knobMoves[1], std::make_pair (0, 0.0f));
+}
+
+TEST (CurvePublishing, ARefusedCurveIsRetriedOnceWithTheNewest)
+{
+    bool accept = false;
+    std::vector<std::vector<float>> written;
+    std::vector<std::function<void()>> scheduled;
+
+    auto sink = CurvePublishing::withRetry (
+        [&] (const float* values, int count)
+        {
+            if (accept)
+                written.emplace_back (values, values + count);
+            return accept;
+        },
+        [&] (std::function<void()> retry) { scheduled.push_back (std::move (retry)); });
+
+    const float first[] = { 0.1f, 0.2f }, second[] = { 0.3f, 0.4f }, one[] = { 0.9f };
+    sink (first, 2);
+    sink (second, 2);   // refused too, but one retry is already on its way
+    sink (one, 1);      // ignored: not a curve
+    ASSERT_EQ (scheduled.size(), 1u);
+    EXPECT_TRUE (written.empty());
+
+    accept = true;
+    scheduled[0]();
+    ASSERT_EQ (written.size(), 1u);
+    EXPECT_EQ (written[0], (std::vector<float> { 0.3f, 0.4f }));
+    EXPECT_EQ (scheduled.size(), 1u);
+
+    // A retry that outlives its sink does nothing.
+    accept = false;
+    sink (first, 2);
+    ASSERT_EQ (scheduled.size(), 2u);
+    sink = nullptr;
+    accept = true;
+    scheduled[1]();
+    EXPECT_EQ (written.size(), 1u);
 }
