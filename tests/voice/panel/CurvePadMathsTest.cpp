@@ -167,9 +167,10 @@ TEST (CurvePadMaths, MovingAPointSnapsKeepsItsGapAndEndsMoveOnlyInY)
     EXPECT_FLOAT_EQ (curve[0].y, 0.9f);
 
     // Neighbours closer than twice the gap: x stays.
-    PadCurve crowded { { 0.0f, 0.0f, 0.0f }, { 0.5f, 0.5f, 0.0f }, { 0.51f, 0.5f, 0.0f }, { 1.0f, 1.0f, 0.0f } };
-    ASSERT_TRUE (movePoint (crowded, 1, 0.3f, 0.2f, false));
-    EXPECT_FLOAT_EQ (crowded[1].x, 0.5f);
+    PadCurve crowded { { 0.0f, 0.0f, 0.0f }, { 0.5f, 0.5f, 0.0f }, { 0.51f, 0.5f, 0.0f }, { 0.53f, 0.6f, 0.0f }, { 1.0f, 1.0f, 0.0f } };
+    ASSERT_TRUE (movePoint (crowded, 2, 0.3f, 0.2f, false));
+    EXPECT_FLOAT_EQ (crowded[2].x, 0.51f);
+    EXPECT_FLOAT_EQ (crowded[2].y, 0.2f);
 
     EXPECT_FALSE (movePoint (curve, 7, 0.5f, 0.5f, true));
     EXPECT_FALSE (movePoint (curve, -1, 0.5f, 0.5f, true));

@@ -155,15 +155,22 @@ TEST (VowelMap, BoxesFlipTheirLayerAndTmplStaysDimWithoutCalibration)
         rig.engine.frameVowelIndex = -1;  // TMPL still flips without calibration
         rig.pressAt (boxes[(size_t) press.box].getCentre());
         EXPECT_EQ (press.flag->load(), ! before);
-        rig.pressAt (boxes[(size_t) press.box].getTopLeft());  // left and top edges inclusive
+        rig.pressAt (boxes[(size_t) press.box].getCentre());
         EXPECT_EQ (press.flag->load(), before);
     }
 
-    const bool out = rig.engine.mapShowOut, meas = rig.engine.mapShowMeas, tmpl = rig.engine.mapShowTmpl;
+    // Left and top edges inclusive; where two rounded boxes share a column, the first wins.
+    const bool meas = rig.engine.mapShowMeas;
+    rig.pressAt (boxes[0].getTopLeft());
+    EXPECT_FALSE (rig.engine.mapShowOut.load());
+    rig.pressAt (boxes[2].getTopLeft());
+    EXPECT_NE (rig.engine.mapShowMeas.load(), meas);
+
+    const bool out = rig.engine.mapShowOut, measNow = rig.engine.mapShowMeas, tmpl = rig.engine.mapShowTmpl;
     rig.pressAt ({ 100, 80 });
     rig.pressAt ({ boxes[0].getRight(), 0 });
     EXPECT_EQ (rig.engine.mapShowOut.load(), out);
-    EXPECT_EQ (rig.engine.mapShowMeas.load(), meas);
+    EXPECT_EQ (rig.engine.mapShowMeas.load(), measNow);
     EXPECT_EQ (rig.engine.mapShowTmpl.load(), tmpl);
 }
 
