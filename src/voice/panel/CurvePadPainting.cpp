@@ -41,10 +41,39 @@ void fillPadDot (juce::Graphics& g, juce::Point<float> centre, float diameter)
     g.fillEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter);
 }
 
+/** A dashed guide. The pad's guides all run across or up, so their dashes are filled as one list
+    of rectangles: the framework's dashed line fills a path per dash, which at UI scale 2 cost more
+    than the rest of the pad. */
 void drawPadDashes (juce::Graphics& g, juce::Line<float> line, float dash, float gap, float thickness)
 {
-    const float pattern[] = { dash, gap };
-    g.drawDashedLine (line, pattern, 2, thickness);
+    const bool across = line.getStartY() == line.getEndY();
+
+    if (! across && line.getStartX() != line.getEndX())
+    {
+        const float pattern[] = { dash, gap };
+        g.drawDashedLine (line, pattern, 2, thickness);
+        return;
+    }
+
+    const float from = across ? line.getStartX() : line.getStartY();
+    const float to = across ? line.getEndX() : line.getEndY();
+    const float step = to >= from ? 1.0f : -1.0f;
+    const float length = std::abs (to - from);
+    juce::RectangleList<float> dashes;
+
+    for (float done = 0.0f; done < length; done += dash + gap)
+    {
+        const float a = from + step * done;
+        const float b = from + step * juce::jmin (done + dash, length);
+        const float lo = juce::jmin (a, b), size = std::abs (b - a);
+
+        if (across)
+            dashes.addWithoutMerging ({ lo, line.getStartY() - thickness * 0.5f, size, thickness });
+        else
+            dashes.addWithoutMerging ({ line.getStartX() - thickness * 0.5f, lo, thickness, size });
+    }
+
+    g.fillRectList (dashes);
 }
 
 /** The value as MIDI 0..127, as the readouts show it. */
