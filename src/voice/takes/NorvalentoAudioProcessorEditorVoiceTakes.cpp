@@ -16,18 +16,9 @@ constexpr const char* kStallDetail = "The take was still capturing after the tra
 constexpr int kFrameCentreSamples = 1024;
 constexpr int kMinLevelWindow = 16, kMaxLevelWindow = 1024;
 
-/** Everything the take's frames need to be placed on beats, read once per scan. */
-struct TakeTiming
+VoiceTakes::TakeTiming readTakeTiming (const InputRecorder& recorder, double tempo)
 {
-    VoiceTakes::TakeClock clock;
-    std::vector<VoiceTakes::PositionStamp> history;
-    VoiceTakes::PositionStamp newest;
-    juce::int64 referenceOffset = 0;
-};
-
-TakeTiming readTakeTiming (const InputRecorder& recorder, double tempo)
-{
-    TakeTiming t;
+    VoiceTakes::TakeTiming t;
     const double rate = recorder.getSampleRate();
     t.clock.hostMode = recorder.isHostInputMode();
     t.clock.takeStartSample = recorder.getTakeStartSample();
@@ -52,13 +43,6 @@ TakeTiming readTakeTiming (const InputRecorder& recorder, double tempo)
     }
 
     return t;
-}
-
-double beatOfFrame (const TakeTiming& timing, const VoiceTakes::TakeState& take, const PitchTracker::Frame& frame)
-{
-    const auto s = frame.startSample + timing.referenceOffset;
-    return VoiceTakes::wrapBeatIntoLoop (take, VoiceTakes::mapTakeToBeats (timing.clock, timing.history,
-                                                                           timing.newest, take, s));
 }
 } // namespace
 
@@ -156,13 +140,8 @@ void NorvalentoAudioProcessorEditor::stepVoiceTake()
         if (voicePanel.recExpr)
         {
             const auto count = (int) std::min<juce::int64> (recorder.getTakeFrameCount(), VoiceTakes::kMaxTakeFrames);
-            const auto* frames = recorder.getTakeFrames();
-            const auto timing = readTakeTiming (recorder, session.take.tempo);
-            std::vector<PianoRollEditor::VoiceFrameIn> converted;
-            converted.reserve ((size_t) count);
-
-            for (int i = 0; i < count; ++i)
-                converted.push_back (VoiceTakes::toVoiceFrameAt (frames[i], beatOfFrame (timing, session.take, frames[i])));
+            const auto converted = VoiceTakes::takeFramesAtBeats (recorder.getTakeFrames(), count,
+                                                                  readTakeTiming (recorder, session.take.tempo), session.take);
 
             if (! converted.empty())
                 printVoiceRoutesToCCLanes (converted);
@@ -209,12 +188,8 @@ void NorvalentoAudioProcessorEditor::analyseTakeRange (int firstFrame, int lastF
     if (! noiseStarts)
         firstFrame = VoiceTakes::skipUnpitchedStart (frames, firstFrame, lastFrame, engine.sensitivity.load());
 
-    const auto timing = readTakeTiming (recorder, take.tempo);
-    std::vector<PianoRollEditor::VoiceFrameIn> segment;
-    segment.reserve ((size_t) (lastFrame - firstFrame + 1));
-
-    for (int i = firstFrame; i <= lastFrame; ++i)
-        segment.push_back (VoiceTakes::toVoiceFrameAt (frames[i], beatOfFrame (timing, take, frames[i])));
+    auto segment = VoiceTakes::takeFramesAtBeats (frames + firstFrame, lastFrame - firstFrame + 1,
+                                                  readTakeTiming (recorder, take.tempo), take);
 
     if (noiseStarts)
         VoiceTakes::pitchUnpitchedSegment (segment, frames, firstFrame);

@@ -227,6 +227,22 @@ VoiceFrameIn toVoiceFrameAt (const PitchTracker::Frame& f, double time) noexcept
     return v;
 }
 
+std::vector<VoiceFrameIn> takeFramesAtBeats (const PitchTracker::Frame* frames, int count, const TakeTiming& timing,
+                                             const TakeState& take)
+{
+    std::vector<VoiceFrameIn> out;
+    out.reserve ((size_t) std::max (count, 0));
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto s = frames[i].startSample + timing.referenceOffset;
+        const double beat = mapTakeToBeats (timing.clock, timing.history, timing.newest, take, s);
+        out.push_back (toVoiceFrameAt (frames[i], wrapBeatIntoLoop (take, beat)));
+    }
+
+    return out;
+}
+
 TakeAction stepTakeControl (TakeControl& control, bool wanted, bool capturing, double position, juce::uint32 nowMs)
 {
     const bool moved = std::abs (position - control.lastPosition) > kBeatEpsilon;
@@ -319,7 +335,7 @@ juce::String fileNameOf (const juce::String& path)
 juce::String droppedAudioTitle (std::int64_t droppedSamples, double rate)
 {
     const double ms = (double) droppedSamples * 1000.0 / std::max (rate, 1.0);
-    return "Take analysis dropped " + juce::String (ms, 0) + " ms of audio";
+    return "Take analysis dropped " + juce::String ((juce::int64) std::llround (ms)) + " ms of audio";
 }
 
 juce::String takeClosedTitle (int notes, const juce::String& path, double seconds)

@@ -120,6 +120,22 @@ std::vector<std::vector<VoiceFrameIn>> cutAtLoopWraps (std::vector<VoiceFrameIn>
 /** An analysis frame as the note print reads it, at time beats. */
 VoiceFrameIn toVoiceFrameAt (const PitchTracker::Frame& frame, double time) noexcept;
 
+/** Where a take's frames were sung: the clock, the host's stamps (oldest first, empty without
+    host input) and the newest of them, and how far into its analysis window a frame's level is
+    read. */
+struct TakeTiming
+{
+    TakeClock clock;
+    std::vector<PositionStamp> history;
+    PositionStamp newest;
+    std::int64_t referenceOffset = 0;
+};
+
+/** count frames of a take as the note print reads them, each at the beat it was sung, wrapped
+    into the take's loop. */
+std::vector<VoiceFrameIn> takeFramesAtBeats (const PitchTracker::Frame* frames, int count, const TakeTiming& timing,
+                                             const TakeState& take);
+
 //==================================================================================================
 // Take start, stall and end
 
