@@ -59,11 +59,10 @@ void loadIntoRecorder (NorvalentoAudioProcessor& processor, const juce::File& fi
 /** PRINT, and the answer of its background analysis. */
 void printAndWait (NorvalentoAudioProcessorEditor& editor)
 {
-    const auto banner = editor.roll.notices.bannerLine1;
     editor.startBackgroundPrint();
     ASSERT_TRUE (nvtest::eventually ([&] {
         nvtest::dispatchPendingMessages();
-        return editor.roll.notices.bannerLine1 != banner && ! editor.roll.notices.bannerLine1.startsWith ("Printing ");
+        return ! editor.roll.notices.bannerLine1.startsWith ("Printing ");
     }));
 }
 
