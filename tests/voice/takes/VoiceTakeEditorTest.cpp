@@ -41,11 +41,24 @@ struct StandaloneTake
         rig.tick();
     }
 
+    /** Seconds of input through the device, the analysis given the time to keep up with it as
+        a real device's pace would (a burst faster than that is audio the analysis drops). */
     void pump (double seconds, float level = 0.0f)
     {
         const std::vector<float> block ((size_t) kBlock, level);
+        const auto& recorder = rig.processor.recorder;
+        juce::int64 pumped = 0;
+
         for (int n = (int) std::lround (seconds * kRate); n > 0; n -= kBlock)
+        {
             nvtest::fakeDeviceOf (*manager).pump (block.data(), std::min (n, kBlock));
+            pumped += std::min (n, kBlock);
+
+            if (pumped % 4800 == 0 && editor.liveTraceOn)
+            {
+                ASSERT_TRUE (nvtest::eventually ([&] { return recorder.getTakeFrameCount() >= pumped / 128 - 24; }));
+            }
+        }
     }
 
     void stopTake()
