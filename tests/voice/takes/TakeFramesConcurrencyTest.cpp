@@ -70,12 +70,14 @@ TEST (TakeFramesConcurrency, TheScanReadsFramesWhileTheAnalysisAppendsThem)
     }
 
     std::atomic<bool> fed { false };
+    // The host feeds a tenth of a second at a time, once the analysis has caught up with the last
+    // (as fast as the analysis goes, and never so fast that it drops audio, however slow the build).
     std::thread host ([&] {
         for (size_t at = 0; at < audio.size(); at += 4800)
         {
-            nvtest::feedHost (recorder, std::vector<float> (audio.begin() + (std::ptrdiff_t) at,
-                                                            audio.begin() + (std::ptrdiff_t) std::min (at + 4800, audio.size())));
-            std::this_thread::sleep_for (std::chrono::milliseconds (30));
+            const auto end = std::min (at + 4800, audio.size());
+            nvtest::feedHost (recorder, std::vector<float> (audio.begin() + (std::ptrdiff_t) at, audio.begin() + (std::ptrdiff_t) end));
+            nvtest::eventually ([&] { return recorder.getTakeFrameCount() >= (juce::int64) (end / kTakeHop) - 24; });
         }
         fed = true;
     });
