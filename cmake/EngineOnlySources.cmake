@@ -13,7 +13,9 @@ list(APPEND NV_ENGINE_ONLY_SOURCES ${NV_ENGINE_ONLY_VOICE_SOURCES})
 # The voice profile and its calibrator, without the editor's voice presets beside them.
 list(APPEND NV_ENGINE_ONLY_SOURCES
     "${NV_SRC}/voice/calibration/VoiceProfile.cpp"
-    "${NV_SRC}/voice/calibration/VoiceCalibrator.cpp")
+    "${NV_SRC}/voice/calibration/VoiceCalibrator.cpp"
+    # The take's decisions, without the editor that runs them.
+    "${NV_SRC}/voice/takes/TakeLogic.cpp")
 
 # ...less their windows: the instrument panels, templates (they set up an editor) and the real
 # editor's factory, for which tests/engine-only/GenericEditor.cpp stands in.

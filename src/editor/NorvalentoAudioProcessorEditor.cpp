@@ -9,6 +9,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/RemoveChildAndDeleteAsync.h"
 #include "ui/foundation/Settings.h"
+#include "voice/takes/VoiceTakeSession.h"
 
 #include <mutex>
 

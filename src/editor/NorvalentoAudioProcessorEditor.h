@@ -112,9 +112,11 @@
 #include "ui/foundation/ModeOnboardingDialog.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/SketchOpenDialog.h"
+#include "voice/PitchTracker.h"
 #include "voice/calibration/VoiceProfile.h"
 #include "voice/panel/VoicePanelState.h"
 #include "voice/panel/VoiceSettingsWindow.h"
+#include "voice/takes/SharedTakePath.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -129,6 +131,7 @@ struct PreparedState;
 class InputRecorder;
 class NorvalentoAudioProcessor;
 class VoiceEngine;
+struct VoiceTakeSession;
 
 /** The plug-in's window: everything the user sees. It exists only while the host (or the standalone
     application) shows it; the processor owns the document and outlives any number of editors.
@@ -569,6 +572,51 @@ public:
     /** Silences the voice panel's file preview note, once, through the processor's message-thread
         lane of live voice MIDI. */
     void stopVoicePreviewNote();
+
+    //==============================================================================================
+    // Voice takes (voice/takes/NorvalentoAudioProcessorEditorVoiceTakes.cpp,
+    // voice/takes/NorvalentoAudioProcessorEditorWavTakes.cpp)
+
+    /** A plug-in's take: starts when the armed sketch plays, ends when it stops or its position
+        stands still for two seconds. Not in the standalone application, whose takes are WAV files. */
+    void stepVoiceTake();
+    /** While a WAV take records with live trace on, the frames added since the last tick. */
+    void stepWavTakeScan();
+    /** Each tick: the standalone's WAV take started or finished, the correction scale and tune
+        gate handed to the engine, and the live voice trace drawn on the roll. */
+    void serviceVoiceInput();
+    /** Starts writing a WAV take in the standalone application, or says why it could not. */
+    void recordAudioTakeToWav();
+    /** Closes the WAV take and prints what is left of it: notes, trigger hits, lanes. */
+    void finishVoiceTake();
+    /** Finds note segments in the frames added since the last scan; final closes an open one. */
+    void scanVoiceTake (bool final);
+    /** Prints frames first..last of the take, cut where a loop wrapped. */
+    void analyseTakeRange (int firstFrame, int lastFrame);
+    /** One piece of a take through the note print with the engine's settings. */
+    void printTakePiece (const std::vector<PianoRollEditor::VoiceFrameIn>& frames);
+    /** The beat at which a take's frame was sung: from the host's position history, else the
+        take's own clock. */
+    double mapTakeToBeats (juce::int64 sampleClock) const;
+    /** A beat past the take's loop end, folded back into the loop. */
+    double wrapBeatIntoLoop (double beat) const;
+    /** A new take's tempo, loop and counters. */
+    void resetTakeState();
+    /** The take state, made on first use. */
+    VoiceTakeSession& takeSession();
+
+    /** The audio file of the last finished voice take; empty until one finished. */
+    SharedTakePath lastTakeFile;
+    std::unique_ptr<VoiceTakeSession> voiceTakeSession;
+
+    //==============================================================================================
+    // Printing a loaded audio file (voice/takes/NorvalentoAudioProcessorEditorVoicePrint.cpp)
+
+    /** The PRINT button: analyses the recorder's loaded file again in the background. */
+    void startBackgroundPrint();
+    /** The print analysis's answer (null when another job was running): notes and lanes at the
+        playhead. */
+    void printLoadedAudioAtPlayhead (std::shared_ptr<std::vector<PitchTracker::Frame>> frames);
 
     //==============================================================================================
     // The document's view fields (NorvalentoAudioProcessorEditorDocument.cpp)

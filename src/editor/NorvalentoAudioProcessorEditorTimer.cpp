@@ -31,9 +31,19 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepTriggerFeatures();
     stepFeedbackCheck();
 
+    // 7-8. A plug-in's voice take follows the transport; a WAV take's new frames become notes
+    // while it is still sung.
+    stepVoiceTake();
+    stepWavTakeScan();
+
     // 9-10. The first run's MIDI inputs; the keys that sound.
     stepFirstRunMidiInputs();
     stepSoundingKeys();
+
+    // 11-12. The standalone's WAV take, the correction scale and tune gate, the live trace; live
+    // voice in a plug-in that the host's restart stopped.
+    serviceVoiceInput();
+    keepLiveVoiceInputRunning (*this);
 
     // 13-14. A stopped file preview's voice note; the trace's once-a-second duties.
     stepVoicePreviewNote();
@@ -107,9 +117,6 @@ void NorvalentoAudioProcessorEditor::timerCallback()
     stepDrainRecordedNotes();
     stepDrainRecordedEvents();
     roll.completeLaneLearn();
-
-    // Live voice in a plug-in that the host's restart stopped.
-    keepLiveVoiceInputRunning (*this);
 
     // Lanes edited in place reach the audio thread; snapshots it no longer reads are freed.
     processor.noteStore.collectGarbage();

@@ -32,6 +32,7 @@
 #include "processor/PreviewMidiQueue.h"
 #include "processor/RecordingDisplay.h"
 #include "processor/TransportState.h"
+#include "processor/TuneBindState.h"
 #include "processor/TriggerPlayback.h"
 #include "processor/TriggerSnapshots.h"
 #include "processor/VoiceRoutes.h"
@@ -625,6 +626,8 @@ public:
     std::atomic<bool> recordToggleKeyDown { false };
     std::atomic<bool> recordToggleRequest { false };
     std::atomic<juce::int32> learnMonitorCode { 0 }, learnMonitorChannel { 0 };
+    /** The MIDI key bound to the voice's pitch correction, learned and followed on the MIDI input. */
+    TuneBindState tuneBind;
     /** Set while the roll drags notes; the roll's timer clears it once no drag runs. */
     std::atomic<bool> processorGestureFlag { false };
     std::atomic<juce::uint32> learnMonitorCount { 0 };

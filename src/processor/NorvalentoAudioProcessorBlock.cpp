@@ -210,6 +210,7 @@ void NorvalentoAudioProcessor::processLockedBlock (juce::AudioBuffer<float>& buf
     keyboardMidiRing.drain ([&midi] (const juce::MidiMessage& message, juce::int64) { midi.addEvent (message, 0); });
 
     trackRecordToggle (midi);
+    tuneBind.trackMidi (midi);
     learnCueNote (midi);
 
     // The sketch as it sounds; trigger cues measure and play their ranges from it.

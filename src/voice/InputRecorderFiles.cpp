@@ -172,7 +172,19 @@ bool InputRecorder::loadFileIntoBuffer (const juce::File& file, double targetRat
     filePlayPosition.store (0);
     activePreview.store (targetIndex);
     fileLength.store (produced);
+
+    {
+        const std::lock_guard<std::mutex> hold (loadedPathLock);
+        loadedFilePath = file.getFullPathName();
+    }
+
     return true;
+}
+
+juce::String InputRecorder::getLoadedFilePath() const
+{
+    const std::lock_guard<std::mutex> hold (loadedPathLock);
+    return loadedFilePath;
 }
 
 //==================================================================================================

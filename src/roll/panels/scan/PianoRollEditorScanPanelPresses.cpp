@@ -16,6 +16,7 @@
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 #include "voice/AudioScan.h"
+#include "voice/takes/ExtractedScanNotes.h"
 
 #include <algorithm>
 #include <memory>
@@ -361,8 +362,7 @@ void ScanPanelInput::pressExtract (PianoRollEditor& roll)
                    [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)] (std::vector<Note> notes)
                    {
                        // The editor may have closed while the worker ran.
-                       if (auto* alive = safe.getComponent())
-                           applyExtractionResult (*alive, std::move (notes));
+                       addExtractedScanNotes (safe.getComponent(), std::move (notes));
                    });
     }
     catch (const std::system_error&)
@@ -372,32 +372,6 @@ void ScanPanelInput::pressExtract (PianoRollEditor& roll)
     }
 
     roll.startTick (PianoRollEditor::kTickIntervalMs);
-}
-
-void ScanPanelInput::applyExtractionResult (PianoRollEditor& roll, std::vector<Note> notes)
-{
-    if (notes.empty())
-        return;
-
-    auto& store = *roll.noteStore;
-    store.pushUndo();
-    roll.selection.selectedNoteIds.clear();
-
-    std::vector<int> ids;
-    ids.reserve (notes.size());
-
-    for (auto& note : notes)
-        ids.push_back (store.addNoteWithData (std::move (note)));
-
-    for (const int id : ids)
-    {
-        roll.finishRecordedTake (id, true, true);
-        roll.selection.selectedNoteIds.insert (id);
-    }
-
-    roll.syncNoteCache();
-    roll.repaintRoll();
-    roll.showBanner (juce::String ((int) ids.size()) + " notes extracted", "Cleaned like a voice take - undo to revert");
 }
 
 //==================================================================================================

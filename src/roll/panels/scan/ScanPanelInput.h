@@ -42,9 +42,6 @@ public:
     /** "Extract MIDI (mono)": cancels a running extraction, or starts one on the scan's frames
         when there are any. */
     static void pressExtract (PianoRollEditor& roll);
-    /** The extraction's notes as one undo step, selected and cleaned like a voice take, with a
-        banner; an empty list (cancelled or nothing found) changes nothing. */
-    static void applyExtractionResult (PianoRollEditor& roll, std::vector<Note> notes);
 
     /** The inline field over the ALIGN "BPM" box, holding the audio tempo when there is one. */
     static void showAudioBpmField (PianoRollEditor& roll, juce::Rectangle<float> box);
