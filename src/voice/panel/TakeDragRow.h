@@ -67,6 +67,7 @@ public:
 
 private:
     void timerCallback() override;
+    void updateFonts();
 
     std::function<juce::String()> takeSource;
     juce::String shownTakeFile;
@@ -75,6 +76,10 @@ private:
 
     // One external drag per press: a drag gesture sends many drag events.
     bool dragStartedThisPress = false;
+
+    // Made again only when the UI scale changes, so that a repaint takes nothing from the heap.
+    juce::Font textFont, smallFont, arrowFont;
+    float fontScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeDragRow)
 };
