@@ -71,7 +71,17 @@ bool TakeDragRow::isTakeFile (const juce::String& path)
 juce::String TakeDragRow::getTakeFile() const
 {
     const auto path = takeSource != nullptr ? takeSource() : juce::String();
-    return isTakeFile (path) ? path : juce::String();
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+
+    if (path != probedPath)
+    {
+        probedFile = juce::File (path);
+        probedPath = path;
+    }
+
+    return probedFile.exists() && ! probedFile.isDirectory() ? path : juce::String();
 }
 
 std::vector<float> TakeDragRow::readPeaks (const juce::File& file)
@@ -102,7 +112,9 @@ std::vector<float> TakeDragRow::readPeaks (juce::AudioFormatReader& reader)
         const auto start = (juce::int64) ((double) i / (double) peakCount * (double) length);
         const auto n = (int) std::min<juce::int64> (length - start, samplesPerPeak);
 
-        if (n <= 0)
+        // A take that one read covers whole is entry 0 alone: the later entries would only read
+        // its samples again.
+        if (n <= 0 || (i > 0 && length <= samplesPerPeak))
             break;
 
         buffer.clear();

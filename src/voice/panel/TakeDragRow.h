@@ -70,6 +70,10 @@ private:
     void updateFonts();
 
     std::function<juce::String()> takeSource;
+    // The file object of the path last looked at, kept so that painting can look at the file
+    // system again without building a file object (and its path) every time.
+    mutable juce::String probedPath;
+    mutable juce::File probedFile;
     juce::String shownTakeFile;
     juce::String shownLabel;     // shownName of shownTakeFile, made once per new path
     std::vector<float> peaks;
