@@ -80,7 +80,7 @@ TEST (VoiceKnob, ArcRunsFromLowerLeftToLowerRight)
     EXPECT_TRUE (VoiceKnob::drawsValueArc (VoiceKnob::angleFor (1.0f)));
 
     // An empty or reversed range puts the pointer at the start, with no division by zero.
-    for (const auto range : { std::pair { 5.0, 5.0 }, std::pair { 10.0, 0.0 } })
+    for (const auto& range : { std::pair { 5.0, 5.0 }, std::pair { 10.0, 0.0 } })
     {
         const float p = VoiceKnob::proportionOf (7.0, range.first, range.second);
         EXPECT_EQ (p, 0.0f);
