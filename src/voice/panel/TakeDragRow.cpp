@@ -207,14 +207,12 @@ void TakeDragRow::paint (juce::Graphics& g)
     VoiceStyle::drawCard (g, getLocalBounds().toFloat(), false, false, juce::Colours::transparentBlack);
 
     updateFonts();
-    g.setFont (textFont);
-
     const auto path = getTakeFile();
 
     if (path.isEmpty())
     {
         g.setColour (kGrey);
-        g.drawText (noTakeText(), getLocalBounds(), juce::Justification::centred, false);
+        noTakeLine.drawLine (g, noTakeText(), textFont, getLocalBounds().toFloat(), juce::Justification::centred, false);
         return;
     }
 
@@ -243,22 +241,19 @@ void TakeDragRow::paint (juce::Graphics& g)
 
         if (silent)
         {
-            g.setFont (smallFont);
             g.setColour (kGrey);
-            g.drawText (silentText(), box, juce::Justification::centred, false);
+            silentLine.drawLine (g, silentText(), smallFont, box, juce::Justification::centred, false);
         }
     }
 
     const float aw = std::min ((float) w - bw, kMaxArrowWidth);
-    g.setFont (arrowFont);
     g.setColour (kArrow);
-    g.drawText (arrowText(), juce::Rectangle<float> (0.0f, 0.0f, aw, (float) h), juce::Justification::centred, false);
+    arrowLine.drawLine (g, arrowText(), arrowFont, { 0.0f, 0.0f, aw, (float) h }, juce::Justification::centred, false);
 
     // The name waits for the next poll to be made; until then (a new take within 500 ms) it is
     // made here.
-    g.setFont (textFont);
     g.setColour (kName);
-    g.drawText (path == shownTakeFile ? shownLabel : shownName (path),
-                juce::Rectangle<float> (aw + 4.0f, 0.0f, std::max ((float) w - bw - aw - 8.0f, 0.0f), (float) h),
-                juce::Justification::centredLeft, true);
+    nameLine.drawLine (g, path == shownTakeFile ? shownLabel : shownName (path), textFont,
+                       { aw + 4.0f, 0.0f, std::max ((float) w - bw - aw - 8.0f, 0.0f), (float) h },
+                       juce::Justification::centredLeft, true);
 }

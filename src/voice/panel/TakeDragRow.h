@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/KeptText.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -84,6 +86,7 @@ private:
     // Made again only when the UI scale changes, so that a repaint takes nothing from the heap.
     juce::Font textFont, smallFont, arrowFont;
     float fontScale = 0.0f;
+    KeptText noTakeLine, silentLine, arrowLine, nameLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeDragRow)
 };

@@ -192,10 +192,10 @@ void VoiceKnob::paint (juce::Graphics& g)
     // it is taken out here: the text follows the knob's height.
     const float size = juce::jmax (kCaptionSize * ((float) h / (float) kNominalHeight) / VoiceStyle::uiScale(),
                                    kMinCaptionSize);
-    g.setFont (captionFont (size));
     g.setColour (active ? ThemeStore::get().getAccent() : kCaption);
-    g.drawFittedText (active ? valueText() : caption, juce::Rectangle<int> (0, h - l.captionHeight, w, l.captionHeight),
-                      juce::Justification::centred, 1, kCaptionSqueeze);
+    shownLine.drawFitted (g, active ? valueText() : caption, captionFont (size),
+                          juce::Rectangle<int> (0, h - l.captionHeight, w, l.captionHeight), juce::Justification::centred,
+                          1, kCaptionSqueeze);
 }
 
 //==============================================================================

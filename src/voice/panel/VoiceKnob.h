@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/KeptText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -74,6 +76,7 @@ private:
     juce::String cachedValueText, cachedSuffix;
     double cachedValue = 0.0;
     bool valueTextValid = false;
+    KeptText shownLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceKnob)
 };
