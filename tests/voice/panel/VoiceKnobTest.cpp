@@ -3,6 +3,7 @@
 #include "editor/toolbar/ToolbarMouse.h"
 #include "support/AllocationCounter.h"
 #include "support/ComponentSnapshot.h"
+#include "voice/panel/PointedKnob.h"
 #include "ui/foundation/ScopedUiScale.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@
 
 namespace
 {
-/** A knob whose pointer the test places. */
-class PointedKnob : public VoiceKnob
-{
-public:
-    using VoiceKnob::VoiceKnob;
-    bool pointerOver = false;
-
-protected:
-    bool isPointerOver() const override { return pointerOver; }
-};
+using nvtest::PointedKnob;
 
 juce::Image snapshot (juce::Component& c)
 {

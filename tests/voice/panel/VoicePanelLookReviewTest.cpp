@@ -4,6 +4,7 @@
 #include "voice/panel/VoiceLnF.h"
 
 #include "support/ComponentSnapshot.h"
+#include "voice/panel/PointedKnob.h"
 #include "support/TempFolder.h"
 #include "ui/foundation/ScopedUiScale.h"
 
@@ -15,15 +16,7 @@
 // also checked to have drawn something in every cell.
 namespace
 {
-class PointedKnob : public VoiceKnob
-{
-public:
-    using VoiceKnob::VoiceKnob;
-    bool pointerOver = false;
-
-protected:
-    bool isPointerOver() const override { return pointerOver; }
-};
+using nvtest::PointedKnob;
 
 juce::File writeWav (const juce::File& file, float level, int samples)
 {
