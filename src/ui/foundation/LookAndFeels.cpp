@@ -1,5 +1,6 @@
 #include "ui/foundation/LookAndFeels.h"
 
+#include "ui/foundation/KeptGradient.h"
 #include "ui/foundation/ThemeStore.h"
 #include "ui/foundation/VoiceStyle.h"
 
@@ -202,9 +203,9 @@ void VoiceStyleLnF::ModalBtnLF::drawButtonText (juce::Graphics& g, juce::TextBut
 //==============================================================================
 namespace
 {
-const juce::Colour kTipHeadingName { 0xff7c8aa0 };
-const juce::Colour kTipHeadingText { 0xffcbd5e1 };
-const juce::Colour kTipText { 0xffeab308 };
+const juce::Colour kTipHeadingName = VoiceStyleLnF::TipLnF::labelNameColour;
+const juce::Colour kTipHeadingText = VoiceStyleLnF::TipLnF::labelTextColour;
+const juce::Colour kTipText = VoiceStyleLnF::TipLnF::tipTextColour;
 const juce::Colour kTipRule { 0xff262630 };
 
 // A colon further into the line than this belongs to a sentence, not to a heading's name.
@@ -314,35 +315,53 @@ int VoiceStyleLnF::TipLnF::getTooltipHeight (const juce::String& text, int toolt
     return height;
 }
 
-juce::Rectangle<int> VoiceStyleLnF::TipLnF::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
-                                               juce::Rectangle<int> parentArea)
+juce::Rectangle<int> VoiceStyleLnF::TipLnF::placeTooltip (int width, int height, juce::Point<int> screenPos,
+                                                           juce::Rectangle<int> parentArea)
 {
     const int px = parentArea.getX(), py = parentArea.getY();
     const int pw = parentArea.getWidth(), ph = parentArea.getHeight();
-
-    const int width = getTooltipWidth (tipText, pw);
-    const int height = getTooltipHeight (tipText, width);
 
     // Away from the pointer, towards the middle of the area.
     int x = px + pw / 2 < screenPos.x ? screenPos.x - width - 10 : screenPos.x + 14;
     int y = py + ph / 2 < screenPos.y ? screenPos.y - height - 6 : screenPos.y + 18;
 
-    x = width > pw ? px : juce::jlimit (px, px + pw - width, x);
-    y = height > ph ? py : juce::jlimit (py, py + ph - height, y);
+    x = width >= pw ? px : juce::jlimit (px, px + pw - width, x);
+    y = height >= ph ? py : juce::jlimit (py, py + ph - height, y);
 
     return { x, y, juce::jmin (pw, width), juce::jmin (ph, height) };
+}
+
+void VoiceStyleLnF::TipLnF::drawTooltipCard (juce::Graphics& g, int width, int height)
+{
+    const auto body = nonNegative (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f);
+
+    g.setGradientFill (keptLinearGradient (juce::Colour (0xff15151d), { 0.0f, body.getY() },
+                                           juce::Colour (0xff0a0a11), { 0.0f, body.getBottom() }));
+    g.fillRoundedRectangle (body, 3.0f);
+    g.setColour (juce::Colour (0xff3a3a48));
+    g.drawRoundedRectangle (body, 3.0f, 1.0f);
+}
+
+void VoiceStyleLnF::TipLnF::drawTipRule (juce::Graphics& g, int left, int y, int width)
+{
+    if (width - left > left)
+    {
+        g.setColour (kTipRule);
+        g.fillRect (left, y, width - 2 * left, 1);
+    }
+}
+
+juce::Rectangle<int> VoiceStyleLnF::TipLnF::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                               juce::Rectangle<int> parentArea)
+{
+    const int width = getTooltipWidth (tipText, parentArea.getWidth());
+    return placeTooltip (width, getTooltipHeight (tipText, width), screenPos, parentArea);
 }
 
 void VoiceStyleLnF::TipLnF::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     const float s = scaleFactor();
-    const auto body = nonNegative (0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f);
-
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff15151d), body.getY(),
-                                                       juce::Colour (0xff0a0a11), body.getBottom()));
-    g.fillRoundedRectangle (body, 3.0f);
-    g.setColour (juce::Colour (0xff3a3a48));
-    g.drawRoundedRectangle (body, 3.0f, 1.0f);
+    drawTooltipCard (g, width, height);
 
     const int left = scaled (10.0f, s);
     const int textWidth = getTextWidth (width);
@@ -360,13 +379,7 @@ void VoiceStyleLnF::TipLnF::drawTooltip (juce::Graphics& g, const juce::String& 
         if (kind == LineKind::tip)
         {
             y += ruleGap;
-
-            if (width - left > left)
-            {
-                g.setColour (kTipRule);
-                g.fillRect (left, y, width - 2 * left, 1);
-            }
-
+            drawTipRule (g, left, y, width);
             y += ruleGap;
         }
 

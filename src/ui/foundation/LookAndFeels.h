@@ -98,6 +98,25 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    //==============================================================================
+    // The card every formatted tooltip of the program shares, whatever its line rules.
+
+    /** A card of the given size beside the pointer, away from it towards the middle of the area
+        (left of it in the area's right half, above it in the lower half), then kept inside the
+        area and no larger than it. */
+    static juce::Rectangle<int> placeTooltip (int width, int height, juce::Point<int> screenPos,
+                                              juce::Rectangle<int> parentArea);
+
+    /** The card's body: a dark vertical gradient with a rounded outline. */
+    static void drawTooltipCard (juce::Graphics&, int width, int height);
+
+    /** The rule that sets a "TIP:" line apart, from left to width - left at y. */
+    static void drawTipRule (juce::Graphics&, int left, int y, int width);
+
+    static inline const juce::Colour labelNameColour { 0xff7c8aa0 };   // the dimmed "Name:" of a line
+    static inline const juce::Colour labelTextColour { 0xffcbd5e1 };   // what follows it
+    static inline const juce::Colour tipTextColour   { 0xffeab308 };   // "TIP:" lines, amber
 };
 
 } // namespace VoiceStyleLnF

@@ -1,0 +1,12 @@
+#include "voice/panel/GlyphButton.h"
+
+void GlyphButton::setGlyph (int newGlyph)
+{
+    if (glyph != newGlyph)
+    {
+        glyph = newGlyph;
+        repaint();
+    }
+}
+
+void GlyphButton::paintButton (juce::Graphics&, bool, bool) {}
