@@ -13,8 +13,6 @@
 
 namespace
 {
-using voicelayout::Rect;
-
 constexpr float kScaleEpsilon = 0.001f;
 constexpr int kComboTextPadding = 28;
 
@@ -34,7 +32,7 @@ struct Placer
 {
     std::vector<juce::Component*> placed;
 
-    void operator() (juce::Component& c, Rect r)
+    void operator() (juce::Component& c, voicelayout::Rect r)
     {
         c.setBounds (r);
         placed.push_back (&c);

@@ -12,7 +12,7 @@ namespace
 constexpr std::array<const char*, voicelayout::kNumTabs> kTabNames { "CAL", "INPUT", "TRACK", "TUNE", "ROUTES", "TRIG", "OUT" };
 constexpr int kRollKey = 100;
 constexpr int kChromatic = 1;
-constexpr int kComboTextPadding = 28;
+constexpr int kComboItemPadding = 28;
 } // namespace
 
 const char* VoiceSettingsComponent::tabName (int tab) noexcept
@@ -193,7 +193,7 @@ int VoiceSettingsComponent::widestItemWidth (const juce::ComboBox& combo, int mi
     for (int i = 0; i < combo.getNumItems(); ++i)
         widest = juce::jmax (widest, (int) std::ceil (font.getStringWidthFloat (combo.getItemText (i))));
 
-    return juce::jmax (minimum, widest + kComboTextPadding);
+    return juce::jmax (minimum, widest + kComboItemPadding);
 }
 
 int VoiceSettingsComponent::buttonWidthFor (const juce::Button& button, int minimum) const

@@ -14,7 +14,7 @@ inline void PrintTo (const Rectangle<int>& r, std::ostream* os)
 }
 } // namespace juce
 
-namespace
+namespace voicelayout_test
 {
 using namespace voicelayout;
 
@@ -451,4 +451,4 @@ TEST (VoicePanelLayout, HeightFollowsTabsAndKeepsTheUsersSize)
     EXPECT_EQ (neededHeight (300, 320, 16, 999), 300 + 320 + 16 + 8 + 12);
     EXPECT_EQ (neededHeight (300, 0, 16, 640), 652);
 }
-} // namespace
+} // namespace voicelayout_test

@@ -11,7 +11,7 @@
 namespace
 {
 using nvtest::EditorTestRig;
-using Tab = voicelayout::Tab;
+using PanelTab = voicelayout::Tab;
 
 /** A panel with its posted height calls kept, so a test runs them when it chooses. */
 struct PanelRig
@@ -77,7 +77,7 @@ TEST (VoiceSettingsComponent, ConstructionStartsFromAFreshSafeState)
     EXPECT_TRUE (engine.resetRequested.load());
 
     // CAL first, the timer at 30 Hz, one "Kick" on 36.
-    EXPECT_EQ (panel.getCurrentTab(), Tab::kCal);
+    EXPECT_EQ (panel.getCurrentTab(), PanelTab::kCal);
     EXPECT_TRUE (panel.profileCombo.isVisible());
     EXPECT_FALSE (panel.gainKnob.isVisible());
     EXPECT_TRUE (panel.isTimerRunning());
@@ -182,18 +182,18 @@ TEST (VoiceSettingsComponent, SelectTabShowsOneTabAndCancelsWhatTheOthersLeft)
     auto& panel = r.build();
 
     // Tab texts: white on the current tab, grey elsewhere.
-    panel.selectTab (Tab::kTune);
+    panel.selectTab (PanelTab::kTune);
 
     for (int i = 0; i < VoiceSettingsComponent::kNumTabs; ++i)
     {
         const auto& tab = panel.tabButtons[(size_t) i];
-        EXPECT_EQ (tab.findColour (juce::TextButton::textColourOffId).getARGB(), i == Tab::kTune ? 0xffffffffu : 0xff8b97a8u);
-        EXPECT_EQ ((bool) tab.getProperties()[VoiceLnF::tabOnProperty], i == Tab::kTune);
+        EXPECT_EQ (tab.findColour (juce::TextButton::textColourOffId).getARGB(), i == PanelTab::kTune ? 0xffffffffu : 0xff8b97a8u);
+        EXPECT_EQ ((bool) tab.getProperties()[VoiceLnF::tabOnProperty], i == PanelTab::kTune);
     }
 
     // TRIG with triggers off: the switch and the kit combo only.
     panel.triggersActiveToggle.setToggleState (false, juce::dontSendNotification);
-    panel.selectTab (Tab::kTrig);
+    panel.selectTab (PanelTab::kTrig);
     EXPECT_TRUE (panel.triggersActiveToggle.isVisible());
     EXPECT_TRUE (panel.trigWaitCombo.isVisible());
     EXPECT_FALSE (panel.padNameEditor.isVisible());
@@ -206,20 +206,20 @@ TEST (VoiceSettingsComponent, SelectTabShowsOneTabAndCancelsWhatTheOthersLeft)
 
     // Leaving TRIG disarms capture.
     panel.captureArmed = true;
-    panel.selectTab (Tab::kOut);
+    panel.selectTab (PanelTab::kOut);
     EXPECT_FALSE (panel.captureArmed);
     EXPECT_TRUE (panel.keepInKeyToggle.isVisible());
-    panel.selectTab (Tab::kTune);
+    panel.selectTab (PanelTab::kTune);
     EXPECT_FALSE (panel.keepInKeyToggle.isVisible());
 
     // CAL keeps a pending guided capture; any other tab drops it.
-    panel.selectTab (Tab::kCal);
+    panel.selectTab (PanelTab::kCal);
     panel.pendingCaptureTake = 2;
     panel.pendingCapturePad = 1;
     panel.capturing = true;
-    panel.selectTab (Tab::kCal);
+    panel.selectTab (PanelTab::kCal);
     EXPECT_EQ (panel.pendingCaptureTake, 2);
-    panel.selectTab (Tab::kTrig);
+    panel.selectTab (PanelTab::kTrig);
     EXPECT_EQ (panel.pendingCaptureTake, -1);
     EXPECT_EQ (panel.pendingCapturePad, -1);
     EXPECT_FALSE (panel.capturing);
@@ -227,18 +227,18 @@ TEST (VoiceSettingsComponent, SelectTabShowsOneTabAndCancelsWhatTheOthersLeft)
     // Voice input the panel switched on for a capture goes off with it.
     r.editor.voiceInputEnabled = true;
     panel.captureTurnedVoiceOn = true;
-    panel.selectTab (Tab::kInput);
+    panel.selectTab (PanelTab::kInput);
     EXPECT_FALSE (panel.captureTurnedVoiceOn);
     EXPECT_FALSE (r.editor.voiceInputEnabled);
 
     // Leaving ROUTES stops the sweep.
-    panel.selectTab (Tab::kRoutes);
+    panel.selectTab (PanelTab::kRoutes);
     panel.routeSweepIndex = 3;
-    panel.selectTab (Tab::kOut);
+    panel.selectTab (PanelTab::kOut);
     EXPECT_EQ (panel.routeSweepIndex, -1);
 
     // A plug-in shows the bus on INPUT.
-    panel.selectTab (Tab::kInput);
+    panel.selectTab (PanelTab::kInput);
     EXPECT_TRUE (panel.busCombo.isVisible());
 }
 
@@ -246,7 +246,7 @@ TEST (VoiceSettingsComponent, StandaloneHasNoBusCombo)
 {
     PanelRig r (100, EditorTestRig::Wrapper::standalone);
     auto& panel = r.build();
-    panel.selectTab (Tab::kInput);
+    panel.selectTab (PanelTab::kInput);
     EXPECT_FALSE (panel.busCombo.isVisible());
     EXPECT_TRUE (panel.inputDeviceButton.isVisible());
     EXPECT_EQ (panel.inputDeviceButton.getBounds(), panel.frame.deviceButton);
@@ -287,7 +287,7 @@ TEST (VoiceSettingsComponent, HeightFollowsTheTabAndANewScale)
     const int cal = panel.getHeight();
 
     // A shorter tab shrinks the panel, a taller one grows it.
-    panel.selectTab (Tab::kOut);
+    panel.selectTab (PanelTab::kOut);
     r.runPosted();
     const int out = panel.getHeight();
     EXPECT_EQ (out, panel.frame.pageArea.getY() + 320 + 8 + 12);
