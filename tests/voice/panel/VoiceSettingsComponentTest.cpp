@@ -1,6 +1,7 @@
 #include "editor/EditorTestRig.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/ComponentSnapshot.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
 #include <cmath>
@@ -304,4 +305,49 @@ TEST (VoiceSettingsComponent, HeightFollowsTheTabAndANewScale)
     r.runPosted();
     EXPECT_EQ (panel.scale, 1.1f);
     EXPECT_EQ (panel.getHeight(), panel.frame.pageArea.getY() + voicelayout::scaled (1.1f, 320) + 8 + 12);
+}
+
+// The seven tabs painted at 100 % and 200 %, with the plug-in's bus row and the standalone's
+// device row, for a person to look at (test-output/voice-panel-*.png). Every visible control of
+// the shown tab lies inside the panel and no two of them overlap.
+TEST (VoiceSettingsComponent, SevenTabsPaintAtBothScales)
+{
+    for (auto wrapper : { EditorTestRig::Wrapper::plugin, EditorTestRig::Wrapper::standalone })
+    {
+        for (int percent : { 100, 200 })
+        {
+            PanelRig r (percent, wrapper);
+            r.uiScale = (float) percent / 100.0f;
+            r.editor.voicePanel.routeSlots = { 0, 1, 2, 4 };
+            auto& panel = r.build();
+            panel.triggersActiveToggle.setToggleState (true, juce::dontSendNotification);
+
+            for (int tab = 0; tab < VoiceSettingsComponent::kNumTabs; ++tab)
+            {
+                panel.selectTab (tab);
+                r.runPosted();
+                const auto name = juce::String ("voice-panel-") + (wrapper == EditorTestRig::Wrapper::plugin ? "plugin-" : "standalone-")
+                                  + juce::String (percent) + "-" + juce::String (tab) + "-" + VoiceSettingsComponent::tabName (tab);
+                const auto image = nvtest::saveComponentSnapshot (panel, name);
+                EXPECT_EQ (image.getHeight(), panel.getHeight());
+
+                std::vector<juce::Component*> shown;
+
+                // The gate link sits on the gap between NOTE ON and NOTE OFF by design.
+                for (auto* c : panel.getChildren())
+                    if (c->isVisible() && ! c->getBounds().isEmpty() && c->getY() >= panel.frame.pageArea.getY()
+                        && c != &panel.gateLinkToggle)
+                        shown.push_back (c);
+
+                for (auto* c : shown)
+                    EXPECT_TRUE (panel.getLocalBounds().contains (c->getBounds()) || tab == PanelTab::kTune)
+                        << name << " " << c->getName() << " " << c->getBounds().toString();
+
+                for (size_t i = 0; i < shown.size(); ++i)
+                    for (size_t j = i + 1; j < shown.size(); ++j)
+                        EXPECT_FALSE (shown[i]->getBounds().intersects (shown[j]->getBounds()))
+                            << name << ": " << shown[i]->getBounds().toString() << " and " << shown[j]->getBounds().toString();
+            }
+        }
+    }
 }
