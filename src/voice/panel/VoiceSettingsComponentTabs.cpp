@@ -104,6 +104,10 @@ void VoiceSettingsComponent::selectTab (int tab)
 
     setVisibleAll ({ &flatNotesToggle, &unshownNoteToggle }, false);
 
+    // The routes' own vowel map has no place; the vowel card's map shows the vowel on every tab.
+    if (routesVowelMap != nullptr)
+        routesVowelMap->setVisible (false);
+
     // The take buttons of the guided step's current take, on CAL only.
     for (int i = 0; i < kNumTakes; ++i)
     {

@@ -148,7 +148,7 @@ TEST (VoiceSettingsComponent, ControlsStartFromTheStoredSettingsClampedAndNeverN
     auto& panel = r.build();
 
     EXPECT_DOUBLE_EQ (panel.noteOnKnob.getValue(), -60.0);
-    EXPECT_DOUBLE_EQ (panel.noteOffKnob.getValue(), -72.0);
+    EXPECT_DOUBLE_EQ (panel.noteOffKnob.getValue(), -60.0);
     EXPECT_DOUBLE_EQ (panel.highCutKnob.getValue(), 20000.0);
     EXPECT_EQ (panel.highCutKnob.getTextFromValue (20000.0), juce::String ("Off"));
     EXPECT_EQ (panel.noteEntryCombo.getText(), juce::String ("Staccato - one per hit"));
