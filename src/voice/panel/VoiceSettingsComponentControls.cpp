@@ -830,6 +830,42 @@ void VoiceSettingsComponent::buildTriggerControls()
     captureButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef4444));
     captureButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff0f0f14));
     addButton (captureButton);
+    // The pad editor edits the selected pad.
+    auto selected = [this]() -> TriggerPad*
+    {
+        if (triggerPads.empty())
+            return nullptr;
+
+        return &triggerPads[(size_t) juce::jlimit (0, (int) triggerPads.size() - 1, juce::jmax (0, selectedPadIndex))];
+    };
+    padNoteCombo.onChange = [this, selected]
+    {
+        if (auto* p = selected())
+            p->midiNote = padNoteCombo.getSelectedId();
+
+        repaint();
+    };
+    velocityFromHitToggle.onClick = [this, selected]
+    {
+        if (auto* p = selected())
+            p->velocityFromHit = velocityFromHitToggle.getToggleState();
+    };
+    padTypeCombo.onChange = [this, selected]
+    {
+        if (auto* p = selected())
+            p->type = juce::jlimit (0, 5, padTypeCombo.getSelectedId() - 1);
+    };
+    cutSelfToggle.onClick = [this, selected]
+    {
+        if (auto* p = selected())
+            p->cutSelf = cutSelfToggle.getToggleState();
+    };
+    guardKnob.onValueChange = [this, selected]
+    {
+        if (auto* p = selected())
+            p->guardMs = (float) guardKnob.getValue();
+    };
+
     addButton (saveKitButton, "Save the open kit (overwrites it). Right-click: Save as a new kit. Kits carry every pad's teaching, settings, samples and take audio.");
     addButton (loadKitButton);
 }
