@@ -103,24 +103,9 @@ TEST (VoiceSettingsComponent, ACalibratedProfileOpensOnStart)
     EXPECT_TRUE (panel.startGuidedButton.getBounds().isEmpty());
 }
 
-TEST (VoiceSettingsComponent, SizeFollowsTheDisplayAndTheScale)
+// The size rule's cases are VoicePanelFrame.SizeFollowsTheScaleAndTheDisplay's; here the panel takes it.
+TEST (VoiceSettingsComponent, TakesTheSizeTheDisplayLeaves)
 {
-    struct Case
-    {
-        std::optional<juce::Rectangle<int>> userArea;
-        float uiScale;
-        int width, height;
-    };
-
-    for (const auto& c : std::initializer_list<Case> { { juce::Rectangle<int> (0, 0, 1600, 700), 1.0f, 480, 660 },
-                                                        { std::nullopt, 1.0f, 480, 850 },
-                                                        { std::nullopt, 3.0f, 1200, 2125 },
-                                                        { std::nullopt, 0.5f, 360, 638 } })
-    {
-        const auto size = VoiceSettingsComponent::panelSize (c.uiScale, c.userArea);
-        EXPECT_EQ (size, juce::Point<int> (c.width, c.height)) << c.uiScale;
-    }
-
     PanelRig r;
     auto& panel = r.build (juce::Rectangle<int> (0, 0, 1600, 700));
     EXPECT_EQ (panel.getWidth(), 480);
