@@ -223,9 +223,15 @@ TEST (VoiceSettingsComponent, SelectTabShowsOneTabAndCancelsWhatTheOthersLeft)
     panel.selectTab (PanelTab::kOut);
     EXPECT_EQ (panel.routeSweepIndex, -1);
 
-    // A plug-in shows the bus on INPUT.
-    panel.selectTab (PanelTab::kInput);
-    EXPECT_TRUE (panel.busCombo.isVisible());
+    // A plug-in on the microphone shows the bus and its status line on every tab.
+    for (int tab : { PanelTab::kInput, PanelTab::kOut, PanelTab::kCal })
+    {
+        panel.selectTab (tab);
+        EXPECT_TRUE (panel.busCombo.isVisible()) << tab;
+        EXPECT_EQ (panel.busCombo.getBounds(), panel.frame.busCombo) << tab;
+        EXPECT_FALSE (panel.frame.busStatusArea.isEmpty()) << tab;
+        EXPECT_FALSE (panel.inputDeviceButton.isVisible()) << tab;
+    }
 }
 
 TEST (VoiceSettingsComponent, StandaloneHasNoBusCombo)
