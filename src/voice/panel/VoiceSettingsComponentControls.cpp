@@ -1151,6 +1151,14 @@ void VoiceSettingsComponent::buildStripControls()
 
     voicePresetCombo.setTextWhenNothingSelected ("Preset...");
     voicePresetCombo.setTooltip ("Load a preset: every tab at once.\nLeaves alone: your mic gain, your calibration, the song key, and whether record is armed.");
+    // The load rebuilds this panel, so it runs after the combo's own message.
+    voicePresetCombo.onChange = [this]
+    {
+        const int index = voicePresetCombo.getSelectedId() - 1;
+
+        if (juce::isPositiveAndBelow (index, voicePresetFiles.size()))
+            editor.loadVoicePresetLater (voicePresetFiles[index]);
+    };
     addAndMakeVisible (voicePresetCombo);
     addButton (savePresetButton, "Save the whole panel as a preset - what it does, not who is singing.\nNot saved: mic gain, calibration, song key, record armed.\nTIP: so switching presets never changes your levels or your key.");
     savePresetButton.onClick = [this] { editor.showSaveVoicePresetDialog(); };
