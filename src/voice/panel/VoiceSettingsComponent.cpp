@@ -82,6 +82,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (NorvalentoAudioProcessorEditor& 
     // 10: voice input, then the curve pads from their stored points.
     restartVoiceInput();
     curvePresetCombo.setSelectedId (juce::jlimit (1, 6, editor.voicePanel.curvePreset), juce::dontSendNotification);
+    const bool noStoredInputCurve = editor.voicePanel.curvePadPoints[0].empty();
     CurvePadCallbacks::installAll (padsInStoredOrder(), editor.voicePanel.curvePadPoints, editor.processor.recorder,
                                    editor.processor.voiceEngine,
                                    [this] (int which, float db)
@@ -89,8 +90,8 @@ VoiceSettingsComponent::VoiceSettingsComponent (NorvalentoAudioProcessorEditor& 
                                        (which == 0 ? noteOnKnob : noteOffKnob).setValue (db, juce::sendNotificationSync);
                                    });
 
-    // A fresh input curve takes the stored preset's points.
-    if (editor.voicePanel.curvePadPoints[0].empty())
+    // Without stored points the input curve is the chosen preset's, published like any edit.
+    if (noStoredInputCurve)
         CurvePadCallbacks::applyInputCurvePreset (inputPad, curvePresetCombo.getSelectedId());
 
     // 11..12.
