@@ -7,7 +7,7 @@
 #include "voice/panel/TriggerPad.h"
 #include "voice/panel/VoiceKnob.h"
 #include "voice/panel/VoiceLnF.h"
-#include "voice/panel/VoicePanelLayout.h"
+#include "voice/panel/frame/VoicePanelLayout.h"
 #include "voice/panel/VowelMap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,7 +25,8 @@ class NorvalentoAudioProcessorEditor;
     control reads its setting once and writes it back, engine and recorder settings by atomic
     exchange, the editor's voice state plainly.
 
-    Its files: VoiceSettingsComponent.cpp (construction, the destructor, voice input),
+    Its files: VoiceSettingsComponent.cpp (construction, the destructor, voice input), and in
+    frame/ beside the plain geometry of VoicePanelLayout:
     VoiceSettingsComponentControls.cpp (each tab's controls and their bindings),
     VoiceSettingsComponentTabs.cpp (the tab switch and its helpers) and
     VoiceSettingsComponentLayout.cpp (placing the controls and the height request). Message

@@ -1,4 +1,4 @@
-#include "voice/panel/VoicePanelLayout.h"
+#include "voice/panel/frame/VoicePanelLayout.h"
 
 #include <cmath>
 
