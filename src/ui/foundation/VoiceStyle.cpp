@@ -1,5 +1,6 @@
 #include "ui/foundation/VoiceStyle.h"
 
+#include "ui/foundation/KeptGradient.h"
 #include "ui/foundation/ThemeStore.h"
 
 namespace
@@ -135,9 +136,9 @@ void VoiceStyle::drawCard (juce::Graphics& g, juce::Rectangle<float> area, bool 
 {
     const auto inner = cardInner (area);
 
-    g.setGradientFill (juce::ColourGradient (hovered ? cardHotTopColour : cardTopColour, inner.getX(), inner.getY(),
-                                             hovered ? cardHotBottomColour : cardBottomColour, inner.getX(), inner.getBottom(),
-                                             false));
+    // A kept gradient: cards are painted on every frame of live panels.
+    g.setGradientFill (keptLinearGradient (hovered ? cardHotTopColour : cardTopColour, inner.getTopLeft(),
+                                           hovered ? cardHotBottomColour : cardBottomColour, inner.getBottomLeft()));
     g.fillRoundedRectangle (inner, cardCornerSize);
 
     g.setColour (cardHighlightColour);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/KeptText.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -67,14 +69,24 @@ public:
 
 private:
     void timerCallback() override;
+    void updateFonts();
 
     std::function<juce::String()> takeSource;
+    // The file object of the path last looked at, kept so that painting can look at the file
+    // system again without building a file object (and its path) every time.
+    mutable juce::String probedPath;
+    mutable juce::File probedFile;
     juce::String shownTakeFile;
     juce::String shownLabel;     // shownName of shownTakeFile, made once per new path
     std::vector<float> peaks;
 
     // One external drag per press: a drag gesture sends many drag events.
     bool dragStartedThisPress = false;
+
+    // Made again only when the UI scale changes, so that a repaint takes nothing from the heap.
+    juce::Font textFont, smallFont, arrowFont;
+    float fontScale = 0.0f;
+    KeptText noTakeLine, silentLine, arrowLine, nameLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeDragRow)
 };

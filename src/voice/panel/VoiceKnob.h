@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/foundation/KeptText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -56,11 +58,25 @@ public:
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+protected:
+    /** Whether the pointer is over the knob or dragging it; a test stands in for the pointer. */
+    virtual bool isPointerOver() const   { return isMouseOverOrDragging(); }
+
 private:
+    const juce::Font& captionFont (float size);
+    const juce::String& valueText();
+
     juce::String caption;
 
-    // Kept between paints, so a repaint builds no new shapes.
-    juce::Path body, track, valueArc, pointer;
+    // Kept between paints, so that painting again takes nothing from the heap: the shapes keep
+    // their storage, the font and the value's text are made again only when they change.
+    juce::Path body, track, valueArc;
+    juce::Font font;
+    float fontSize = -1.0f;
+    juce::String cachedValueText, cachedSuffix;
+    double cachedValue = 0.0;
+    bool valueTextValid = false;
+    KeptText shownLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceKnob)
 };
