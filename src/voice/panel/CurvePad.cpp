@@ -2,14 +2,12 @@
 
 namespace
 {
-using namespace CurvePadMaths;
-
-juce::Point<float> toPoint (PadPixel p) noexcept
+juce::Point<float> padPixelToPoint (CurvePadMaths::PadPixel p) noexcept
 {
     return { p.x, p.y };
 }
 
-PadPixel toPixelPos (juce::Point<float> p) noexcept
+CurvePadMaths::PadPixel pointToPadPixel (juce::Point<float> p) noexcept
 {
     return { p.x, p.y };
 }
@@ -32,7 +30,7 @@ CurvePad::~CurvePad()
 //==================================================================================================
 void CurvePad::resetPoints (const std::array<float, 5>& xs, const std::array<float, 5>& ys)
 {
-    points = curveFromFive (xs, ys);
+    points = CurvePadMaths::curveFromFive (xs, ys);
     publishCurve();
     repaint();
 }
@@ -54,7 +52,7 @@ void CurvePad::bindPoints (PadCurve& list)
 
     // A hand-edited preset may hold anything; what the engine and the painter get is always a
     // usable curve, and the list takes that safe copy back at the publish.
-    points = sanitised (list);
+    points = CurvePadMaths::sanitised (list);
     publishCurve();
     repaint();
 }
@@ -66,7 +64,7 @@ void CurvePad::publishCurve()
 
     if (onCurveChanged)
     {
-        const auto samples = sampleCurve (points);
+        const auto samples = CurvePadMaths::sampleCurve (points);
         onCurveChanged (samples.data(), (int) samples.size());
     }
 }
@@ -82,9 +80,9 @@ float CurvePad::inputForOutput (float v) const noexcept
 }
 
 //==================================================================================================
-PlotGeometry CurvePad::plotGeometry() const noexcept
+CurvePadMaths::PlotGeometry CurvePad::plotGeometry() const noexcept
 {
-    return PlotGeometry::forPad (getWidth(), getHeight(), showAxisLabels);
+    return CurvePadMaths::PlotGeometry::forPad (getWidth(), getHeight(), showAxisLabels);
 }
 
 juce::Rectangle<float> CurvePad::plotBounds() const noexcept
@@ -95,7 +93,7 @@ juce::Rectangle<float> CurvePad::plotBounds() const noexcept
 
 juce::Point<float> CurvePad::toPixel (float x, float y) const noexcept
 {
-    return toPoint (plotGeometry().toPixel (x, y));
+    return padPixelToPoint (plotGeometry().toPixel (x, y));
 }
 
 float CurvePad::xFromPixel (float u) const noexcept
@@ -110,17 +108,17 @@ float CurvePad::yFromPixel (float v) const noexcept
 
 int CurvePad::findPointNear (juce::Point<float> pos, float radius) const noexcept
 {
-    return CurvePadMaths::findPointNear (points, plotGeometry(), toPixelPos (pos), radius);
+    return CurvePadMaths::findPointNear (points, plotGeometry(), pointToPadPixel (pos), radius);
 }
 
 int CurvePad::findBendHandleNear (juce::Point<float> pos, float radius) const noexcept
 {
-    return CurvePadMaths::findBendHandleNear (points, plotGeometry(), toPixelPos (pos), radius);
+    return CurvePadMaths::findBendHandleNear (points, plotGeometry(), pointToPadPixel (pos), radius);
 }
 
 juce::Point<float> CurvePad::bendHandlePosition (int segment) const noexcept
 {
-    return toPoint (CurvePadMaths::bendHandlePosition (points, plotGeometry(), segment));
+    return padPixelToPoint (CurvePadMaths::bendHandlePosition (points, plotGeometry(), segment));
 }
 
 bool CurvePad::takesPresses() const noexcept
@@ -145,7 +143,8 @@ void CurvePad::tickMeter()
 //==================================================================================================
 void CurvePad::movePointTo (juce::Point<float> pos)
 {
-    if (! movePoint (points, dragPoint, xFromPixel (pos.x), yFromPixel (pos.y), snapX))
+    // A pad shrunk under a running drag has no plot left to read a value from.
+    if (! takesPresses() || ! CurvePadMaths::movePoint (points, dragPoint, xFromPixel (pos.x), yFromPixel (pos.y), snapX))
         return;
 
     publishCurve();
@@ -171,7 +170,7 @@ void CurvePad::mouseDown (const juce::MouseEvent& e)
     const auto plot = plotGeometry();
     const auto pos = e.position;
 
-    if (plot.inSnapBox (toPixelPos (pos)))
+    if (plot.inSnapBox (pointToPadPixel (pos)))
     {
         snapX = ! snapX;
         repaint();
@@ -184,7 +183,7 @@ void CurvePad::mouseDown (const juce::MouseEvent& e)
 
         if (point > 0 && point < (int) points.size() - 1)
         {
-            removePoint (points, point);
+            CurvePadMaths::removePoint (points, point);
             publishCurve();
             repaint();
             return;
@@ -192,7 +191,7 @@ void CurvePad::mouseDown (const juce::MouseEvent& e)
 
         const int segment = findBendHandleNear (pos, kStraightenRadius);
 
-        if (segment >= 0 && straightenSegment (points, segment))
+        if (segment >= 0 && CurvePadMaths::straightenSegment (points, segment))
         {
             publishCurve();
             repaint();
@@ -268,7 +267,7 @@ void CurvePad::mouseDrag (const juce::MouseEvent& e)
     {
         if (dragBend + 1 < (int) points.size())
         {
-            points[(size_t) dragBend].bend = bendAfterDrag (points, dragBend, bendAtDragStart, e.position.y - mouseYAtDragStart);
+            points[(size_t) dragBend].bend = CurvePadMaths::bendAfterDrag (points, dragBend, bendAtDragStart, e.position.y - mouseYAtDragStart);
             publishCurve();
             repaint();
         }
@@ -303,11 +302,11 @@ void CurvePad::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (near >= 0)
     {
-        resetPointToDiagonal (points, near);
+        CurvePadMaths::resetPointToDiagonal (points, near);
     }
     else
     {
-        const int added = insertPoint (points, xFromPixel (e.position.x), yFromPixel (e.position.y));
+        const int added = CurvePadMaths::insertPoint (points, xFromPixel (e.position.x), yFromPixel (e.position.y));
 
         if (added < 0 && ! restored)
             return;

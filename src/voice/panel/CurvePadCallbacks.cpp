@@ -3,8 +3,7 @@
 #include "voice/InputRecorder.h"
 #include "voice/VoiceEngine.h"
 #include "voice/panel/CurvePad.h"
-
-#include <memory>
+#include "voice/panel/CurvePublishing.h"
 
 namespace CurvePadCallbacks
 {
@@ -12,63 +11,7 @@ namespace
 {
 constexpr float kFloorDb = -60.0f;
 constexpr float kLevelFloor = 0.001f;
-/** How long a refused publish waits before it tries again: the analysis thread holds a table
-    half for one frame, far less than this. */
-constexpr int kRetryMs = 50;
 constexpr int kRoutesWithHeldOutput = 8;
-
-/** Publishes the newest curve into a double-buffered table, and when the reader refuses it (it still
-    holds the half the previous publish retired) tries again shortly with whatever is newest then.
-    Shared by the pad's callback and the pending retry, which may outlive the pad; the table's owner
-    (the processor) outlives both. */
-class CurvePublisher : public std::enable_shared_from_this<CurvePublisher>
-{
-public:
-    using Publish = std::function<bool (const float* values, int count)>;
-
-    explicit CurvePublisher (Publish p) : publish (std::move (p)) {}
-
-    void offer (const float* values, int count)
-    {
-        latest.assign (values, values + count);
-
-        if (! publish (latest.data(), (int) latest.size()))
-            scheduleRetry();
-    }
-
-private:
-    void scheduleRetry()
-    {
-        if (retryPending)
-            return;
-
-        retryPending = true;
-        std::weak_ptr<CurvePublisher> weak = shared_from_this();
-
-        juce::Timer::callAfterDelay (kRetryMs, [weak]
-        {
-            if (auto self = weak.lock())
-            {
-                self->retryPending = false;
-                self->offer (self->latest.data(), (int) self->latest.size());
-            }
-        });
-    }
-
-    Publish publish;
-    std::vector<float> latest;
-    bool retryPending = false;
-};
-
-std::function<void (const float*, int)> publisherCallback (CurvePublisher::Publish publish)
-{
-    auto publisher = std::make_shared<CurvePublisher> (std::move (publish));
-    return [publisher] (const float* values, int count)
-    {
-        if (values != nullptr && count >= 2)
-            publisher->offer (values, count);
-    };
-}
 } // namespace
 
 //==================================================================================================
@@ -120,8 +63,7 @@ float padUnitToDb (float unit) noexcept
 void installInputPad (CurvePad& pad, InputRecorder& recorder, VoiceEngine& engine, MoveGateKnob moveGateKnob)
 {
     pad.showAxisLabels = true;
-    pad.onCurveChanged = publisherCallback ([&recorder] (const float* values, int count)
-                                            { return recorder.publishGainCurve (values, count); });
+    pad.onCurveChanged = CurvePublishing::toInputDynamics (recorder);
     pad.liveInput = [&recorder] { return levelToPadUnit (recorder.levelEnvelope.load()); };
     pad.markerLevel = [&engine] (int which) { return gateToPadUnit (which == 0 ? engine.gateOn.load() : engine.gateOff.load()); };
 
@@ -135,8 +77,7 @@ void installRoutePad (CurvePad& pad, VoiceEngine& engine, int route)
     if (route < 0 || route >= VoiceEngine::kNumRoutes)
         return;
 
-    auto& lut = engine.responseCurves[(size_t) route];
-    pad.onCurveChanged = publisherCallback ([&lut] (const float* values, int count) { return lut.publish (values, count); });
+    pad.onCurveChanged = CurvePublishing::toRouteTable (engine.responseCurves[(size_t) route]);
     pad.liveInput = [&engine, route] { return engine.routeIn[(size_t) route].load(); };
 
     if (routeShowsHeldOutput (route))

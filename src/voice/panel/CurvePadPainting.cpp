@@ -4,60 +4,58 @@
 
 namespace
 {
-using namespace CurvePadMaths;
+const juce::Colour kPadGridColour { 0x22334155 };
+const juce::Colour kPadDiagonalColour { 0x3364748b };
+const juce::Colour kPadOnColour { 0xff22c55e };
+const juce::Colour kPadOffColour { 0xffeab308 };
+const juce::Colour kPadLiveFillColour { 0x3822c55e };
+const juce::Colour kPadCurveColour { 0xff22c55e };
+const juce::Colour kPadHoldColour { 0xffeab308 };
+const juce::Colour kPadGuideColour { 0x8ce2e8f0 };
+const juce::Colour kPadGuideDotColour { 0xffe2e8f0 };
+const juce::Colour kPadHandleColour { 0xff64748b };
+const juce::Colour kPadPointFill { 0xffe2e8f0 };
+const juce::Colour kPadPointOutline { 0xff0f172a };
+const juce::Colour kPadSnapOnFill { 0x5522c55e };
+const juce::Colour kPadSnapOffFill { 0xff252530 };
+const juce::Colour kPadSnapOnText { 0xffa7f3d0 };
+const juce::Colour kPadSnapOffText { 0xff94a3b8 };
+const juce::Colour kPadLiveDotColour { 0xffeab308 };
+const juce::Colour kPadMeterBack { 0xff060b14 };
+const juce::Colour kPadMeterLow { 0xff16a34a };
+const juce::Colour kPadMeterHigh { 0xffeab308 };
+const juce::Colour kPadAxisLabelColour { 0xff64748b };
 
-const juce::Colour kGridColour { 0x22334155 };
-const juce::Colour kDiagonalColour { 0x3364748b };
-const juce::Colour kOnColour { 0xff22c55e };
-const juce::Colour kOffColour { 0xffeab308 };
-const juce::Colour kLiveFillColour { 0x3822c55e };
-const juce::Colour kCurveColour { 0xff22c55e };
-const juce::Colour kHoldColour { 0xffeab308 };
-const juce::Colour kGuideColour { 0x8ce2e8f0 };
-const juce::Colour kGuideDotColour { 0xffe2e8f0 };
-const juce::Colour kHandleColour { 0xff64748b };
-const juce::Colour kPointFill { 0xffe2e8f0 };
-const juce::Colour kPointOutline { 0xff0f172a };
-const juce::Colour kSnapOnFill { 0x5522c55e };
-const juce::Colour kSnapOffFill { 0xff252530 };
-const juce::Colour kSnapOnText { 0xffa7f3d0 };
-const juce::Colour kSnapOffText { 0xff94a3b8 };
-const juce::Colour kLiveDotColour { 0xffeab308 };
-const juce::Colour kMeterBack { 0xff060b14 };
-const juce::Colour kMeterLow { 0xff16a34a };
-const juce::Colour kMeterHigh { 0xffeab308 };
-const juce::Colour kAxisLabelColour { 0xff64748b };
+constexpr int kPadCurveStepsPerSegment = 16;
+constexpr int kPadLiveFillSteps = 40;
+constexpr float kPadLiveThreshold = 0.001f;
+constexpr float kPadMeterStripHeight = 9.0f, kPadLabelMarginLeft = 12.0f, kPadLabelStripBottom = 11.0f;
 
-constexpr int kCurveStepsPerSegment = 16;
-constexpr int kLiveFillSteps = 40;
-constexpr float kLiveThreshold = 0.001f;
-constexpr float kMeterStripHeight = 9.0f, kLabelMarginLeft = 12.0f, kLabelStripBottom = 11.0f;
-
-juce::Point<float> at (PadPixel p) noexcept
+juce::Point<float> padPoint (CurvePadMaths::PadPixel p) noexcept
 {
     return { p.x, p.y };
 }
 
-void fillDot (juce::Graphics& g, juce::Point<float> centre, float diameter)
+void fillPadDot (juce::Graphics& g, juce::Point<float> centre, float diameter)
 {
     g.fillEllipse (centre.x - diameter * 0.5f, centre.y - diameter * 0.5f, diameter, diameter);
 }
 
-void drawDashed (juce::Graphics& g, juce::Line<float> line, float dash, float gap, float thickness)
+void drawPadDashes (juce::Graphics& g, juce::Line<float> line, float dash, float gap, float thickness)
 {
     const float pattern[] = { dash, gap };
     g.drawDashedLine (line, pattern, 2, thickness);
 }
 
 /** The value as MIDI 0..127, as the readouts show it. */
-juce::String midiText (float unit)
+juce::String padMidiText (float unit)
 {
     return juce::String (juce::roundToInt (unit * 127.0f));
 }
 
 /** A label's top: ON above its line unless that runs off the top; OFF below its line unless that
     runs off the bottom. */
-float markerLabelTop (int which, float line, const PlotGeometry& plot) noexcept
+float markerLabelTop (int which, float line, const CurvePadMaths::PlotGeometry& plot) noexcept
 {
     const bool nearTop = line < plot.py + 13.0f;
     const bool nearBottom = line > plot.bottom() - 13.0f;
@@ -80,7 +78,7 @@ void CurvePad::paint (juce::Graphics& g)
 
     if (plot.pw > 0.0f && plot.ph > 0.0f)
     {
-        g.setColour (kGridColour);
+        g.setColour (kPadGridColour);
 
         for (int i = 1; i <= 7; ++i)
             g.fillRect ((float) (int) (plot.px + plot.pw * (float) i / 8.0f), plot.py, 1.0f, plot.ph);
@@ -89,53 +87,53 @@ void CurvePad::paint (juce::Graphics& g)
             g.fillRect (plot.px, (float) (int) (plot.py + plot.ph * (float) j / 4.0f), plot.pw, 1.0f);
     }
 
-    g.setColour (kDiagonalColour);
+    g.setColour (kPadDiagonalColour);
     g.drawLine (plot.px + 4.0f, plot.bottom() - 4.0f, plot.right() - 4.0f, plot.py + 4.0f, 1.0f);
 
     if (markerLevel)
         paintMarkers (g, plot, e);
 
-    if (e > kLiveThreshold)
+    if (e > kPadLiveThreshold)
     {
         juce::Path fill;
-        fill.startNewSubPath (at (plot.toPixel (0.0f, 0.0f)));
+        fill.startNewSubPath (padPoint (plot.toPixel (0.0f, 0.0f)));
 
-        for (int k = 0; k <= kLiveFillSteps; ++k)
+        for (int k = 0; k <= kPadLiveFillSteps; ++k)
         {
-            const float x = (float) k * e / kLiveFillSteps;
-            fill.lineTo (at (plot.toPixel (x, evaluate (x))));
+            const float x = (float) k * e / kPadLiveFillSteps;
+            fill.lineTo (padPoint (plot.toPixel (x, evaluate (x))));
         }
 
-        fill.lineTo (at (plot.toPixel (e, 0.0f)));
+        fill.lineTo (padPoint (plot.toPixel (e, 0.0f)));
         fill.closeSubPath();
-        g.setColour (kLiveFillColour);
+        g.setColour (kPadLiveFillColour);
         g.fillPath (fill);
     }
 
     if (points.size() >= 2)
     {
         juce::Path curve;
-        curve.startNewSubPath (at (plot.toPixel (points.front().x, points.front().y)));
+        curve.startNewSubPath (padPoint (plot.toPixel (points.front().x, points.front().y)));
 
         for (size_t j = 0; j + 1 < points.size(); ++j)
         {
             const auto& a = points[j];
             const auto& b = points[j + 1];
 
-            for (int k = 1; k <= kCurveStepsPerSegment; ++k)
+            for (int k = 1; k <= kPadCurveStepsPerSegment; ++k)
             {
-                const float t = (float) k / kCurveStepsPerSegment;
-                curve.lineTo (at (plot.toPixel (a.x + (b.x - a.x) * t, a.y + shape (t, a.bend) * (b.y - a.y))));
+                const float t = (float) k / kPadCurveStepsPerSegment;
+                curve.lineTo (padPoint (plot.toPixel (a.x + (b.x - a.x) * t, a.y + CurvePadMaths::shape (t, a.bend) * (b.y - a.y))));
             }
         }
 
-        g.setColour (kCurveColour);
+        g.setColour (kPadCurveColour);
         g.strokePath (curve, juce::PathStrokeType (2.0f));
     }
 
     paintGuides (g, plot, e);
 
-    g.setColour (kHandleColour);
+    g.setColour (kPadHandleColour);
 
     for (int j = 0; j + 1 < (int) points.size(); ++j)
     {
@@ -147,31 +145,31 @@ void CurvePad::paint (juce::Graphics& g)
 
     for (const auto& p : points)
     {
-        const auto c = at (plot.toPixel (p.x, p.y));
-        g.setColour (kPointFill);
-        fillDot (g, c, 8.0f);
-        g.setColour (kPointOutline);
+        const auto c = padPoint (plot.toPixel (p.x, p.y));
+        g.setColour (kPadPointFill);
+        fillPadDot (g, c, 8.0f);
+        g.setColour (kPadPointOutline);
         g.drawEllipse (c.x - 4.0f, c.y - 4.0f, 8.0f, 8.0f, 1.0f);
     }
 
     const juce::Rectangle<float> snapBox (plot.right() - 34.0f, plot.bottom() - 14.0f, 32.0f, 12.0f);
-    g.setColour (snapX ? kSnapOnFill : kSnapOffFill);
+    g.setColour (snapX ? kPadSnapOnFill : kPadSnapOffFill);
     g.fillRoundedRectangle (snapBox, 3.0f);
-    g.setColour (snapX ? kSnapOnText : kSnapOffText);
+    g.setColour (snapX ? kPadSnapOnText : kPadSnapOffText);
     g.setFont (VoiceStyle::juraSemiBold (8.0f));
     g.drawText (snapX ? "SNAP" : "FREE", snapBox, juce::Justification::centred, false);
 
     if (live >= 0.0f)
     {
-        g.setColour (kLiveDotColour);
-        fillDot (g, at (plot.toPixel (e, evaluate (e))), 6.0f);
+        g.setColour (kPadLiveDotColour);
+        fillPadDot (g, padPoint (plot.toPixel (e, evaluate (e))), 6.0f);
     }
 
     paintMeter (g, plot, live >= 0.0f ? e : -1.0f);
 
     if (showAxisLabels)
     {
-        g.setColour (kAxisLabelColour);
+        g.setColour (kPadAxisLabelColour);
         g.setFont (VoiceStyle::juraSemiBold (8.5f));
         const float cy = plot.py + plot.ph * 0.5f;
         {
@@ -185,7 +183,7 @@ void CurvePad::paint (juce::Graphics& g)
     }
 }
 
-void CurvePad::paintMarkers (juce::Graphics& g, const PlotGeometry& plot, float) const
+void CurvePad::paintMarkers (juce::Graphics& g, const CurvePadMaths::PlotGeometry& plot, float) const
 {
     std::array<float, 2> lines {};
 
@@ -207,7 +205,7 @@ void CurvePad::paintMarkers (juce::Graphics& g, const PlotGeometry& plot, float)
     for (int which = 0; which < 2; ++which)
     {
         const float line = lines[(size_t) which];
-        const auto colour = which == 0 ? kOnColour : kOffColour;
+        const auto colour = which == 0 ? kPadOnColour : kPadOffColour;
         const float labelY = markerLabelTop (which, line, plot);
         const float labelX = line > plot.bottom() - 26.0f ? plot.px + 4.0f : plot.right() - 46.0f;
         auto& box = markerLabelBounds[(size_t) which];
@@ -219,10 +217,10 @@ void CurvePad::paintMarkers (juce::Graphics& g, const PlotGeometry& plot, float)
         g.setColour (colour.withAlpha (lit ? 0.95f : 0.3f));
         g.fillRect (plot.px + 2.0f, line - thickness * 0.5f, plot.pw - 4.0f, thickness);
 
-        const float level = (plot.bottom() - kPlotInset - line) / juce::jmax (plot.ph - 2.0f * kPlotInset, 1.0f);
-        const float guideX = plot.px + kPlotInset + (plot.pw - 2.0f * kPlotInset) * inputForOutput (level);
+        const float level = (plot.bottom() - CurvePadMaths::kPlotInset - line) / juce::jmax (plot.ph - 2.0f * CurvePadMaths::kPlotInset, 1.0f);
+        const float guideX = plot.px + CurvePadMaths::kPlotInset + (plot.pw - 2.0f * CurvePadMaths::kPlotInset) * inputForOutput (level);
         g.setColour (colour.withAlpha (lit ? 0.55f : 0.18f));
-        drawDashed (g, { guideX, line, guideX, plot.bottom() }, 3.0f, 3.0f, 1.0f);
+        drawPadDashes (g, { guideX, line, guideX, plot.bottom() }, 3.0f, 3.0f, 1.0f);
 
         const float cx = labelX + 3.5f, cy = labelY + 5.5f;
         juce::Path arrow;
@@ -240,7 +238,7 @@ void CurvePad::paintMarkers (juce::Graphics& g, const PlotGeometry& plot, float)
     }
 }
 
-void CurvePad::paintGuides (juce::Graphics& g, const PlotGeometry& plot, float e) const
+void CurvePad::paintGuides (juce::Graphics& g, const CurvePadMaths::PlotGeometry& plot, float e) const
 {
     g.setFont (VoiceStyle::juraSemiBold (9.0f));
 
@@ -249,46 +247,46 @@ void CurvePad::paintGuides (juce::Graphics& g, const PlotGeometry& plot, float e
         const float held = heldOutput();
         const float h = std::isfinite (held) ? juce::jlimit (0.0f, 1.0f, held) : 0.0f;
         const float v = plot.toPixel (0.0f, h).y;
-        g.setColour (kHoldColour.withAlpha (0.8f));
-        drawDashed (g, { plot.px, v, plot.right(), v }, 4.0f, 3.0f, 1.4f);
-        g.setColour (kHoldColour);
-        g.drawText ("HOLD " + midiText (h), juce::Rectangle<int> (juce::roundToInt (plot.px + 3.0f), juce::roundToInt (v - 12.0f), 70, 11),
+        g.setColour (kPadHoldColour.withAlpha (0.8f));
+        drawPadDashes (g, { plot.px, v, plot.right(), v }, 4.0f, 3.0f, 1.4f);
+        g.setColour (kPadHoldColour);
+        g.drawText ("HOLD " + padMidiText (h), juce::Rectangle<int> (juce::roundToInt (plot.px + 3.0f), juce::roundToInt (v - 12.0f), 70, 11),
                     juce::Justification::centredLeft, false);
         return;
     }
 
-    if (e <= kLiveThreshold)
+    if (e <= kPadLiveThreshold)
         return;
 
     const float o = juce::jlimit (0.0f, 1.0f, evaluate (e));
-    const auto p = at (plot.toPixel (e, o));
-    g.setColour (kGuideColour);
-    drawDashed (g, { plot.px, p.y, p.x, p.y }, 3.0f, 3.0f, 1.0f);
-    drawDashed (g, { p.x, p.y, p.x, plot.bottom() }, 3.0f, 3.0f, 1.0f);
-    g.setColour (kGuideDotColour);
-    fillDot (g, p, 6.0f);
-    g.drawText (midiText (o), juce::Rectangle<int> (juce::roundToInt (plot.px + 3.0f), juce::roundToInt (p.y - 12.0f), 56, 11),
+    const auto p = padPoint (plot.toPixel (e, o));
+    g.setColour (kPadGuideColour);
+    drawPadDashes (g, { plot.px, p.y, p.x, p.y }, 3.0f, 3.0f, 1.0f);
+    drawPadDashes (g, { p.x, p.y, p.x, plot.bottom() }, 3.0f, 3.0f, 1.0f);
+    g.setColour (kPadGuideDotColour);
+    fillPadDot (g, p, 6.0f);
+    g.drawText (padMidiText (o), juce::Rectangle<int> (juce::roundToInt (plot.px + 3.0f), juce::roundToInt (p.y - 12.0f), 56, 11),
                 juce::Justification::centredLeft, false);
 }
 
-void CurvePad::paintMeter (juce::Graphics& g, const PlotGeometry& plot, float e) const
+void CurvePad::paintMeter (juce::Graphics& g, const CurvePadMaths::PlotGeometry& plot, float e) const
 {
     const float fullHeight = (float) getHeight();
-    const float labelMargin = showAxisLabels ? juce::jmin ((float) getWidth(), kLabelMarginLeft) : 0.0f;
+    const float labelMargin = showAxisLabels ? juce::jmin ((float) getWidth(), kPadLabelMarginLeft) : 0.0f;
     // The INPUT caption takes the bottom strip; the meter sits just above it.
-    const float strip = showAxisLabels ? fullHeight - juce::jmin (fullHeight, kLabelStripBottom) : fullHeight;
+    const float strip = showAxisLabels ? fullHeight - juce::jmin (fullHeight, kPadLabelStripBottom) : fullHeight;
 
-    const float sh = juce::jmin (strip, kMeterStripHeight);
-    const juce::Rectangle<float> bar (labelMargin + kPlotInset, strip - sh + 1.5f, juce::jmax (plot.pw - 2.0f * kPlotInset, 0.0f),
+    const float sh = juce::jmin (strip, kPadMeterStripHeight);
+    const juce::Rectangle<float> bar (labelMargin + CurvePadMaths::kPlotInset, strip - sh + 1.5f, juce::jmax (plot.pw - 2.0f * CurvePadMaths::kPlotInset, 0.0f),
                                       juce::jmax (sh - 3.0f, 0.0f));
 
-    g.setColour (kMeterBack);
+    g.setColour (kPadMeterBack);
     g.fillRoundedRectangle (bar, 2.0f);
 
     if (e < 0.0f)
         return;
 
-    g.setGradientFill (juce::ColourGradient (kMeterLow, bar.getX(), 0.0f, kMeterHigh, bar.getRight(), 0.0f, false));
+    g.setGradientFill (juce::ColourGradient (kPadMeterLow, bar.getX(), 0.0f, kPadMeterHigh, bar.getRight(), 0.0f, false));
     g.fillRoundedRectangle (bar.withWidth (juce::jmax (bar.getWidth() * e, 0.0f)), 2.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xb2));
     g.fillRect (bar.getX() + bar.getWidth() * inputPeak - 0.75f, bar.getY(), 1.5f, bar.getHeight());
