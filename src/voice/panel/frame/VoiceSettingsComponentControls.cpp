@@ -20,6 +20,9 @@ constexpr float kGateOffDb = -100.0f;
 constexpr double kHighCutOff = 19500.0;
 constexpr double kHighCutMax = 20000.0;
 constexpr int kTimingItems = 25;
+constexpr double kMinRangeSemitones = 3.0;
+/** Note names read C5 for note 60, as the roll's keyboard does. */
+constexpr int kMiddleCOctave = 5;
 
 /** A stored value as a control starts from it: within the range, and the range's start when the
     stored value is no number at all. */
@@ -120,7 +123,7 @@ juce::String noteEntryTooltip (int id)
 
 juce::String noteName (double note)
 {
-    return juce::MidiMessage::getMidiNoteName (juce::roundToInt (note), true, true, 4);
+    return juce::MidiMessage::getMidiNoteName (juce::roundToInt (note), true, true, kMiddleCOctave);
 }
 } // namespace
 
@@ -383,28 +386,35 @@ void VoiceSettingsComponent::buildTuneControls()
                "Top of the trusted range. The pitch lane dims outside it and flags RANGE when you sing past either end.");
     lowKnob.textFromValueFunction = highKnob.textFromValueFunction = [] (double v) { return noteName (v); };
 
-    // The trusted range stays at least a semitone wide: each end pushes the other.
+    // The trusted range stays at least three semitones wide: an end stops short of the other; the
+    // profile's range follows.
     lowKnob.onValueChange = [this]
     {
         auto& e = editor.processor.voiceEngine;
-        const double lo = lowKnob.getValue();
+        double lo = lowKnob.getValue();
 
-        if (highKnob.getValue() < lo + 1.0)
-            highKnob.setValue (juce::jmin (96.0, lo + 1.0), juce::dontSendNotification);
+        if (lo > e.pitchRangeHi.load() - kMinRangeSemitones)
+        {
+            lo = e.pitchRangeHi.load() - kMinRangeSemitones;
+            lowKnob.setValue (lo, juce::dontSendNotification);
+        }
 
         e.pitchRangeLo.store ((float) lo);
-        e.pitchRangeHi.store ((float) highKnob.getValue());
+        editor.voiceProfile.pitchLoNote = (float) lo;
     };
     highKnob.onValueChange = [this]
     {
         auto& e = editor.processor.voiceEngine;
-        const double hi = highKnob.getValue();
+        double hi = highKnob.getValue();
 
-        if (lowKnob.getValue() > hi - 1.0)
-            lowKnob.setValue (juce::jmax (24.0, hi - 1.0), juce::dontSendNotification);
+        if (hi < e.pitchRangeLo.load() + kMinRangeSemitones)
+        {
+            hi = e.pitchRangeLo.load() + kMinRangeSemitones;
+            highKnob.setValue (hi, juce::dontSendNotification);
+        }
 
         e.pitchRangeHi.store ((float) hi);
-        e.pitchRangeLo.store ((float) lowKnob.getValue());
+        editor.voiceProfile.pitchHiNote = (float) hi;
     };
 
     addSectionLabel (octaveLabel, "Octave");
