@@ -342,3 +342,41 @@ TEST (VoiceSettingsComponent, SevenTabsPaintAtBothScales)
         }
     }
 }
+
+// Knobs that constrain a partner correct it without a message of its own.
+TEST (VoiceSettingsComponent, CoupledKnobsKeepTheirDistance)
+{
+    PanelRig r;
+    auto& engine = r.editor.processor.voiceEngine;
+    r.editor.voicePanel.gateSame = false;
+    r.editor.voicePanel.anchorQuiet = false;
+    auto& panel = r.build();
+
+    // The trusted range: LOW stops three semitones under HIGH; the profile follows.
+    panel.highKnob.setValue (60.0, juce::sendNotificationSync);
+    panel.lowKnob.setValue (59.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (panel.lowKnob.getValue(), 57.0);
+    EXPECT_FLOAT_EQ (engine.pitchRangeLo.load(), 57.0f);
+    EXPECT_FLOAT_EQ (r.editor.voiceProfile.pitchLoNote, 57.0f);
+
+    // The loudness range: FULL pushes QUIET down (never below -72), QUIET pushes FULL up (never above 0).
+    panel.quietKnob.setValue (-40.0, juce::sendNotificationSync);
+    panel.fullKnob.setValue (-30.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (panel.quietKnob.getValue(), -40.0);
+    panel.quietKnob.setValue (-10.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (panel.fullKnob.getValue(), -4.0);
+    EXPECT_FLOAT_EQ (engine.loudQuietDb.load(), -10.0f);
+    panel.quietKnob.setValue (-6.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (panel.fullKnob.getValue(), 0.0);
+    EXPECT_FLOAT_EQ (engine.loudFullDb.load(), 0.0f);
+
+    // The gate link: NOTE OFF follows NOTE ON while linked and stays where it was once unlinked.
+    panel.gateLinkToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (panel.noteOffKnob.isEnabled());
+    panel.noteOnKnob.setValue (-30.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (panel.noteOffKnob.getValue(), -30.0);
+    EXPECT_NEAR (engine.gateOff.load(), std::pow (10.0f, -1.5f), 1.0e-6f);
+    panel.gateLinkToggle.setToggleState (false, juce::sendNotificationSync);
+    panel.noteOnKnob.setValue (-20.0, juce::sendNotificationSync);
+    EXPECT_DOUBLE_EQ (panel.noteOffKnob.getValue(), -30.0);
+}
