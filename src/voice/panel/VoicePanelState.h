@@ -30,7 +30,20 @@ struct VoicePanelState
     bool recNotes = true, recExpr = true, recTrigs = true;
     bool monNotes = true, monExpr = true, monTrigs = true;
     bool voiceTrace = false;
+    /** How live tuning aims: 0 chromatic, 1 the roll's scale highlight, 2..8 a scale (Major,
+        Minor, Harm Minor, Dorian, Mixolydian, Pent Major, Pent Minor). */
     int scaleSel = 1;
+    /** The song key choice: 100 follows the roll, 1..12 a root C..B. Not kept in presets, so a
+        preset never changes the key of the song. */
+    int songKey = 100;
+    /** The pitch class 0..11 tuning aims at, 0 = C. */
+    int tuneRoot = 0;
+    /** How tuning is switched on while singing: -1 always on, 0 a MIDI key, 1 the middle mouse
+        button, 2 Ctrl, 3 Alt; held or toggled; chosen once the user picked one. */
+    int tuneBindSource = -1;
+    bool tuneBindHold = true, tuneBindChosen = false;
+    /** Play (after the count-in) starts a voice take. */
+    bool recordTakesOnPlay = false;
     bool previewPlayback = true;
     int style = 1, scale = 1, curvePreset = 1;
     /** The general capture detail: milliseconds between captured expression points. */

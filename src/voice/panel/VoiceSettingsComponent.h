@@ -1,22 +1,51 @@
 #pragma once
 
+#include "ui/foundation/LookAndFeels.h"
+#include "voice/panel/CurvePad.h"
+#include "voice/panel/GlyphButton.h"
+#include "voice/panel/TakeDragRow.h"
+#include "voice/panel/TriggerPad.h"
+#include "voice/panel/VoiceKnob.h"
+#include "voice/panel/VoiceLnF.h"
+#include "voice/panel/frame/VoicePanelLayout.h"
+#include "voice/panel/VowelMap.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class NorvalentoAudioProcessorEditor;
 
-/** The voice window's content: every setting of live voice to MIDI, built fresh each time the
-    window opens and after a preset or profile replaced the settings, so that it always starts
-    from the current values. It keeps nothing that must outlive the window.
+/** The voice window's content: every setting of live voice to MIDI on seven tabs, built fresh
+    each time the window opens and after a preset or profile replaced the settings, so that every
+    control starts from the current value. It owns nothing that must outlive the window: each
+    control reads its setting once and writes it back, engine and recorder settings by atomic
+    exchange, the editor's voice state plainly.
 
-    This holds the panel's frame: its size and background. Message thread only. */
-class VoiceSettingsComponent : public juce::Component
+    Its files: VoiceSettingsComponent.cpp (construction, the destructor, voice input), and in
+    frame/ beside the plain geometry of VoicePanelLayout:
+    VoiceSettingsComponentControls.cpp (each tab's controls and their bindings),
+    VoiceSettingsComponentTabs.cpp (the tab switch and its helpers) and
+    VoiceSettingsComponentLayout.cpp (placing the controls and the height request). Message
+    thread only. */
+class VoiceSettingsComponent : public juce::Component,
+                               public juce::SettableTooltipClient,
+                               public juce::FileDragAndDropTarget,
+                               public juce::Timer
 {
 public:
     static constexpr int kWidth = 480, kHeight = 850;
     /** Kept between the panel and the edges of the display's user area, unscaled. */
     static constexpr int kDisplayMargin = 40;
+    static constexpr int kTimerHz = 30;
+    static constexpr int kNumTabs = voicelayout::kNumTabs;
+    static constexpr int kNumRoutes = voicelayout::kNumRoutes;
+    static constexpr int kNumTakes = voicelayout::kNumTakes;
+    static constexpr int kMaxPads = 8;
+    static constexpr juce::uint32 kTabTextOn = 0xffffffff, kTabTextOff = 0xff8b97a8;
 
     /** uiScale: the effective UI scale; userArea: the primary display's user area, when known. */
     VoiceSettingsComponent (NorvalentoAudioProcessorEditor& editor, float uiScale,
@@ -28,13 +57,283 @@ public:
     /** 480 x 850 scaled, each at most the user area's less the scaled margin. */
     static juce::Point<int> panelSize (float uiScale, std::optional<juce::Rectangle<int>> userArea) noexcept;
 
-    void paint (juce::Graphics& g) override;
-
     NorvalentoAudioProcessorEditor& getEditor() const noexcept { return editor; }
 
-private:
+    //==============================================================================================
+    // Tabs (VoiceSettingsComponentTabs.cpp)
+
+    /** Shows tab 0..6 (CAL, INPUT, TRACK, TUNE, ROUTES, TRIG, OUT), cancels what the tab left
+        behind, lays the panel out and repaints. */
+    void selectTab (int tab);
+    static void setVisibleAll (std::initializer_list<juce::Component*> components, bool visible);
+    /** The TUNE tab's Key and Scale choice into the editor's tuning mode and root. */
+    void applyTuneKey();
+    /** The widest item text of the combo in the panel's 12-point font, + 28; at least minimum. */
+    static int widestItemWidth (const juce::ComboBox& combo, int minimum);
+    /** A text button's width: its text in the 11-point bold font + scaled(20); at least
+        scaled(minimum). */
+    int buttonWidthFor (const juce::Button& button, int minimum) const;
+
+    int getCurrentTab() const noexcept { return currentTab; }
+    static const char* tabName (int tab) noexcept;
+
+    //==============================================================================================
+    // Voice input
+
+    /** Keeps voice input running: nothing while a take or an input runs; otherwise live voice
+        through the editor when it is wanted, else the recorder on the current device. */
+    void restartVoiceInput();
+    /** The MIC / FILE choice: file mode hands the chain to the loaded file. */
+    void setInputSource (bool file);
+    /** The speaker button's glyph, colour and tooltip from the source's monitor flag. */
+    void updateMonitorButton();
+
+    //==============================================================================================
+    // Layout (VoiceSettingsComponentLayout.cpp)
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+    int scaled (int length) const noexcept { return voicelayout::scaled (scale, length); }
+
+    /** The UI scale each layout pass follows; the settings' by default. */
+    std::function<float()> uiScaleSource;
+    /** Posts a call to the message thread; tests replace it to run posted calls themselves. */
+    std::function<void (std::function<void()>)> postAsync;
+
+    // juce::FileDragAndDropTarget: the file feed lands with its own work.
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    //==============================================================================================
+    // State: public so that its owner's tests and the later parts of the panel can reach it.
+
+    // 1. Guided setup
+    int guidedStep = -1;
+    std::array<juce::String, 18> guidedStatusTexts;
+    std::array<int, 3> guidedCurrentTake {};
+
+    // 2. Two action buttons
+    juce::TextButton resetCalibrationButton { "RESET" }, clearTakesButton { "CLEAR" };
+
+    // 3. Guided take circles
+    std::array<juce::TextButton, kNumTakes> takeRecordButtons, takeRedoButtons;
+    int selectedGuidedTake = -1;
+    std::vector<float> takeMeasurements;
+
+    // 4. Trigger pads
+    std::vector<TriggerPad> triggerPads;
+    int selectedPadIndex = 0;
+
+    // 5. Trigger editor
+    juce::Label kitLabel;
+    juce::TextEditor padNameEditor;
+    juce::ComboBox padNoteCombo;
+    juce::ToggleButton velocityFromHitToggle { "Velocity from hit" };
+    juce::ComboBox padTypeCombo;
+    juce::ToggleButton cutSelfToggle { "Cut self" };
+    juce::Label triggerInputLabel, triggerOutputLabel;
+    juce::TextButton addTriggerButton { "+ TRIGGER" }, deleteTriggerButton { "DELETE" }, sampleButton { "SMP" },
+        saveKitButton { "SAVE KIT" }, loadKitButton { "LOAD KIT" };
+    std::unique_ptr<juce::FileChooser> sampleChooser, kitChooser;
+    juce::TextButton resetAllButton { "RESET ALL" };
+    VoiceKnob guardKnob { "GUARD" };
+    juce::ComboBox trigWaitCombo;
+
+    // 6. Guided-setup page
+    juce::TextButton startGuidedButton { "START GUIDED SETUP" };
+    bool guidedMode = false;
+    juce::ToggleButton triggersActiveToggle { "Triggers active" };
+    juce::TextButton captureButton;
+    bool captureArmed = false;
+    bool captureSwitchedVoiceOn = false;
+    std::array<bool, 10> vowelCaptured {};
+    std::array<float, 10> vowelCaptureValues {};
+    /** The pending guided capture (take slot and pad, -1 when none) and whether it records now. */
+    int pendingCaptureTake = -1, pendingCapturePad = -1;
+    bool capturing = false;
+    /** Voice input was off and the panel switched it on for a capture. */
+    bool captureTurnedVoiceOn = false;
+
+    // 7. Frame
+    float scale = 1.0f;
     NorvalentoAudioProcessorEditor& editor;
-    const float scale;
+    VoiceLnF lnf;
+    juce::TooltipWindow tooltipWindow { nullptr, 500 };
+    int currentTab = voicelayout::kCal;
+    std::array<juce::TextButton, kNumTabs> tabButtons;
+
+    // 8. Header cards
+    voicelayout::Frame frame;
+    juce::Label fixLabel;
+    juce::TextButton fixButton { "FIX" };
+    float clipFixDb = 0.0f;
+    int clipAdviceTicks = 0;
+    juce::TextButton waveButton { "WAVE" }, freqButton { "FREQ" }, rollButton { "ROLL" }, wheelButton { "WHEEL" };
+    bool showSpectrum = false, showPitchWheel = false;
+
+    // 9. Route rows
+    std::array<juce::ComboBox, kNumRoutes> routeSourceCombos;
+    std::array<juce::TextButton, kNumRoutes> routeLearnButtons;
+    int routeSweepIndex = -1;
+    float routeSweepPhase = 0.0f;
+    juce::TextButton addRouteButton { "+ ADD ROUTE" };
+    int selectedRoute = 0;
+    int routeListScroll = 0;
+
+    // 10. INPUT chain
+    juce::ToggleButton autoGainToggle { "Auto-Gain (normalize your loudest to -1 dB)" };
+    juce::Label gainLabel, lowCutLabel, highCutLabel;
+    VoiceKnob gainKnob { "GAIN" }, lowCutKnob { "LOW CUT" }, highCutKnob { "HIGH CUT" };
+    CurvePad inputPad;
+    juce::ComboBox curvePresetCombo;
+    float manualGainShadow = 0.0f;
+
+    // 11. Detection and tuning
+    juce::Label gateOnLabel, gateOffLabel, clarityLabel, breathLabel, velWindowLabel, splitLabel, releaseLabel,
+        autoTuneLabel, retuneLabel, flexLabel, humanizeLabel, levelWinLabel, dynamicsLabel, hiddenCaptionLabel,
+        noteEntryLabel, styleLabel, keyLabel, presetLabel, tuneBindLabel, emptySectionLabel;
+    VoiceKnob noteOnKnob { "NOTE ON" }, noteOffKnob { "NOTE OFF" }, clarityKnob { "CLARITY" }, breathKnob { "BREATH" },
+        velWinKnob { "VEL WIN" }, splitKnob { "SPLIT" }, releaseKnob { "RELEASE" }, autoTuneKnob { "AUTO-TUNE" },
+        retuneKnob { "RETUNE" }, lowKnob { "LOW" }, highKnob { "HIGH" };
+    juce::ComboBox noteEntryCombo;
+    juce::Label octaveLabel, semitoneLabel;
+    juce::Slider octaveSlider, semitoneSlider;
+    juce::ComboBox tuneBindCombo;
+    juce::TextButton tuneBindLearnButton { "Learn" };
+    juce::ComboBox styleCombo;
+    VoiceKnob flexKnob { "FLEX" }, humanizeKnob { "HUMANIZE" }, pitchSmoothKnob { "SMOOTH" };
+    juce::ComboBox keyCombo, scaleCombo;
+    juce::TextButton detectButton { "DETECT" };
+    bool keyListening = false;
+    std::array<double, 12> keyHistogram {};
+    int keyFramesCounted = 0, keyNotesHeard = 0, keyFirstPitchClass = -1, keyLastPitchClass = -1;
+    juce::ComboBox correctionPresetCombo, voicePresetCombo;
+    juce::Array<juce::File> voicePresetFiles;
+    juce::TextButton savePresetButton { "SAVE" };
+
+    // 12. Route switches
+    std::array<juce::ToggleButton, kNumRoutes> routeToggles;
+    juce::ToggleButton invertCcToggle { "Invert CC" }, holdConsonantsToggle { "Hold notes through consonants" },
+        voicelessToggle { "Voiceless sounds start notes" }, fourteenBitToggle { "14-bit CCs (MSB+LSB pairs)" };
+    std::array<juce::ComboBox, kNumRoutes> routeTargetCombos;
+
+    // 13. Calibration
+    juce::TextButton calibrateButton { "CALIBRATE VOICE" };
+    juce::Label profileHint;
+    juce::ComboBox profileCombo;
+    juce::TextEditor profileNameEditor;
+    juce::TextButton saveAsButton { "SAVE AS" }, delProfileButton { "DEL" };
+    juce::StringArray savedProfileNames;
+
+    // 14. Expression and output
+    juce::Label lockLabel;
+    VoiceKnob lockKnob { "LOCK" };
+    juce::ComboBox busCombo;
+    VoiceKnob dynamicsKnob { "DYNAMICS" }, quietKnob { "QUIET" }, fullKnob { "FULL" }, averagingKnob { "AVERAGING" };
+    VoiceStyleLnF::ModalBtnLF greenButtonLnF { juce::Colour (0xff4ade80), true },
+        greyButtonLnF { juce::Colour (0xff94a3b8), false }, redButtonLnF { juce::Colour (0xffef4444), true };
+    VoiceStyleLnF::LinkLnF linkLnF;
+    juce::ToggleButton gateLinkToggle, anchorQuietToggle;
+    std::array<juce::ToggleButton, 3> recordToggles, monitorToggles;
+    juce::Label monitorLabel, recordLabel;
+    juce::ToggleButton liveTraceToggle { "Live trace" }, polishToggle { "Polish printed notes" };
+    juce::Label printDetailLabel;
+    juce::ComboBox printDetailCombo;
+    std::array<juce::ComboBox, kNumRoutes> routeRateCombos;
+    juce::ComboBox allRoutesRateCombo;
+    juce::TextEditor formantScaleEditor;
+
+    // 15. Route widgets
+    std::array<juce::Label, kNumRoutes> routeSmoothLabels;
+    juce::Label sendLabel;
+    juce::Slider sendSlider;
+    std::array<VoiceKnob, kNumRoutes> routeSmoothKnobs { VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"),
+                                                         VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"),
+                                                         VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"), VoiceKnob ("SMOOTH"),
+                                                         VoiceKnob ("SMOOTH"), VoiceKnob ("DECAY") };
+    juce::Label vowelLabel;
+    VoiceKnob vowelKnob { "VOWEL" };
+    std::array<CurvePad, kNumRoutes> routePads;
+    std::unique_ptr<VowelMap> routesVowelMap, cardVowelMap;
+
+    // 16. OUT and strip controls
+    juce::ToggleButton unshownNoteToggle, livePreviewToggle { "Live preview WITHOUT recording" },
+        spectrogramToggle { "Record spectrogram overlay" }, flatNotesToggle { "Standard MIDI notes (no bends)" },
+        recordOnPlayToggle { "Record takes on Play" }, previewPlaybackToggle { "Preview during playback" };
+    juce::Label pitchModeLabel, timingLabel, velocityLabel, switchAtLabel;
+    juce::ComboBox pitchModeCombo, timingCombo, velocityCombo;
+    juce::Slider switchAtSlider;
+    juce::ToggleButton keepInKeyToggle { "Keep notes in key" }, legatoToggle { "Legato switches (mono porta)" };
+    juce::TextButton roundTripButton { "Measure round-trip (beep)" }, inputDeviceButton, trashButton { "Trash" },
+        scanButton { "SCAN" }, micButton { "MIC" }, fileButton { "FILE" }, printButton { "PRINT to notes" };
+    GlyphButton playButton;
+    juce::Label fileNameLabel;
+    GlyphButton speakerButton;
+    TakeDragRow takeRow;
+    juce::Label roundTripStatus, hintLabel, delayLabel, diagnosticsLabel;
+
+    // 17. Readout buffers, sized once so the timer and painters never allocate.
+    std::vector<float> waveformScratch, columnMins, columnMaxes, sampleBlock, fftBuffer, traceLow, traceHigh;
+    int latencyStage = 0;
+    double latencyStartMs = 0.0;
+    float latencySavedSensitivity = 0.45f;
+    bool latencySensitivityBorrowed = false;
+
+    //==============================================================================================
+    // Layout state
+
+    bool firstLayoutDone = false;
+    int stripExtraPx = 0;
+    bool stripPinned = false;
+    bool gripDragging = false;
+    int contentHeight = 0;
+    int bottomStripHeight = 0;
+    voicelayout::HeightState height;
+    std::vector<voicelayout::Caption> sectionHeads, outCards;
+    /** The page rectangles the painters and mouse read. */
+    voicelayout::CalPage calPage;
+    voicelayout::TrackPage trackPage;
+    voicelayout::TunePage tunePage;
+    voicelayout::RoutesPage routesPage;
+    voicelayout::TrigPage trigPage;
+    voicelayout::OutPage outPage;
+    juce::Rectangle<int> activeScopeArea;
+
+    /** Every curve pad in the editor's stored order, PadDyn first. */
+    std::array<CurvePad*, VoicePanelState::kNumPads> padsInStoredOrder() noexcept;
+    /** Whether guided step 0..2 is complete, from the current profile. */
+    float guidedStepProgress (int step) const;
+    int finishedGuidedSteps() const;
+    bool isStandaloneApp() const;
+    bool isFileMode() const;
+
+    void timerCallback() override;
+
+private:
+    // Construction, tab by tab (VoiceSettingsComponentControls.cpp).
+    void addSectionLabel (juce::Label& label, const juce::String& text);
+    void setupKnob (juce::Slider& slider, double min, double max, double step, double value,
+                    const juce::String& suffix, const juce::String& tooltip);
+    void addButton (juce::Button& button, const juce::String& tooltip = {});
+    void addCombo (juce::ComboBox& combo, const juce::StringArray& items, int firstId, const juce::String& tooltip = {});
+    void buildInputControls();
+    void buildTrackControls();
+    void buildTuneControls();
+    void buildRouteControls();
+    void buildHeaderControls();
+    void buildCalControls();
+    void buildTriggerControls();
+    void buildExpressionControls();
+    void buildOutControls();
+    void buildStripControls();
+    void onNoteOnChanged();
+    void setQuietLevel (double db);
+    void onFullChanged();
+
+    // Layout helpers (VoiceSettingsComponentLayout.cpp).
+    void layoutPage (juce::Rectangle<int> content);
+    void requestHeight();
+    std::vector<juce::Component*> pageControls();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)
 };

@@ -17,8 +17,12 @@ VoiceSettingsWindow::~VoiceSettingsWindow() = default;
 
 void VoiceSettingsWindow::replaceContent (std::unique_ptr<juce::Component> content)
 {
-    // The window keeps its size and lays the new panel out to fill it.
-    setContentOwned (content.release(), false);
+    // The new panel starts at the window's size, and the window keeps following the panel's
+    // height requests as it did the old one's.
+    if (auto* old = getContentComponent())
+        content->setSize (old->getWidth(), old->getHeight());
+
+    setContentOwned (content.release(), true);
 }
 
 void VoiceSettingsWindow::showOver (juce::Component& editor)

@@ -1,0 +1,1248 @@
+// Every control of the voice panel's tabs: caption, items, range, first value and tooltip, and
+// the callback that writes its setting back. Each control reads its setting once, here; a preset
+// load rebuilds the panel, so nothing is mirrored afterwards.
+
+#include "voice/panel/VoiceSettingsComponent.h"
+
+#include "editor/NorvalentoAudioProcessorEditor.h"
+#include "processor/NorvalentoAudioProcessor.h"
+#include "ui/foundation/Settings.h"
+#include "ui/foundation/VoiceStyle.h"
+#include "voice/calibration/VoicePresetFolder.h"
+#include "voice/panel/CurvePadCallbacks.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float kGateFloorDb = -60.0f;
+constexpr float kGateOffDb = -100.0f;
+constexpr double kHighCutOff = 19500.0;
+constexpr double kHighCutMax = 20000.0;
+constexpr int kTimingItems = 25;
+constexpr double kMinRangeSemitones = 3.0;
+/** Note names read C5 for note 60, as the roll's keyboard does. */
+constexpr int kMiddleCOctave = 5;
+
+/** A stored value as a control starts from it: within the range, and the range's start when the
+    stored value is no number at all. */
+double startValue (double stored, double min, double max) noexcept
+{
+    return std::isfinite (stored) ? juce::jlimit (min, max, stored) : min;
+}
+
+/** A linear gate as the gate knobs show it: its level in dB, -60 for 0. */
+double gateToDb (float gate) noexcept
+{
+    return gate > 0.0f && std::isfinite (gate) ? juce::jmax ((double) kGateFloorDb, 20.0 * std::log10 ((double) gate))
+                                               : (double) kGateFloorDb;
+}
+
+float dbToGate (double db) noexcept
+{
+    return db <= kGateOffDb ? 0.0f : (float) std::pow (10.0, db / 20.0);
+}
+
+/** The beats of a Timing item: 0 for Free, else a straight, dotted or triplet division. */
+double timingBeats (int id) noexcept
+{
+    if (id <= 1)
+        return 0.0;
+
+    const int a = id - 2;
+    const double base = 4.0 / (double) (1 << juce::jmin (a / 3, 7));
+    return a % 3 == 0 ? base : a % 3 == 1 ? 1.5 * base : base * 2.0 / 3.0;
+}
+
+const juce::StringArray kRouteTargetNames { "Pressure (Z)", "Slide CC74 (Y)", "CC1 Mod", "CC2 Breath", "CC3",
+                                            "CC11 Expr", "CC16", "CC10 Pan", "CC75", "CC76" };
+constexpr std::array<int, 10> kRouteTargetCodes { -1, 74, 1, 2, 3, 11, 16, 10, 75, 76 };
+
+const std::array<const char*, voicelayout::kNumRoutes> kRouteTips {
+    "LOUD - how loud you are, after the Input curve. The workhorse: volume, filter cutoff, pressure.",
+    "OPEN - how open the sound is. Rises as a vowel opens up or the tone gets edge; a natural filter driver.",
+    "JAW - jaw openness (F1): closed 'ee' to open 'ah'. Slow, deliberate shaping.",
+    "TONGUE - tongue front/back (F2): back 'oo' to front 'ee'. The vowel axis; good for wavetable or formant sweeps.",
+    "NOISE - how much of the sound is air rather than tone: s, sh, f, whispers. Made to drive a noise oscillator's level.",
+    "PITCH - your sung pitch as a position in your range, low to high, sent as a CC (the note itself is separate).",
+    "GROWL - roughness and rasp in the voice. Distortion amount loves it.",
+    "RESO - formant prominence: how focused and resonant the tone is.",
+    "BEND - distance from the note's centre, signed: vibrato and scoops as a CC.",
+    "CLIP - how hard the input drives toward clipping; a grit detector.",
+    "PUNCH - attack strength: spikes on a hard onset, then decays."
+};
+
+const std::array<const char*, voicelayout::kNumRoutes> kSmoothTips {
+    "Lag on the Pressure output: low = tight dynamics, high = steady macro control.",
+    "Lag on the Mouth/Slide output: low = fast vowel articulation, high = smooth sweeps.",
+    "Lag on the Jaw output. Keep LOW - consonant identity lives in fast formant movement.",
+    "Lag on the Tongue output. Keep LOW - consonant identity lives in fast formant movement.",
+    "Lag on the Noise output: low = crisp consonant bursts, high = washy swells.",
+    "Lag on the Pitch route output.",
+    "Lag on the Growl route output.",
+    "Lag on the Reso output.",
+    "Lag on the Bend output.",
+    "Lag on the Clip output.",
+    "How long each punch rings, 20 ms to 400 ms. An impulse has no meaningful lag-smoothing, so this slot is a decay rather than a Smooth: short is a click, long is a swell."
+};
+
+struct StyleRow
+{
+    float maxSlew, solidClarity;
+};
+
+constexpr std::array<StyleRow, 5> kStyles { { { 45.0f, 0.75f }, { 200.0f, 0.55f }, { 80.0f, 0.85f }, { 25.0f, 0.7f },
+                                              { 120.0f, 0.6f } } };
+
+struct CorrectionPreset
+{
+    const char* name;
+    double autoTune, retune, flex, humanize, smooth;
+};
+
+constexpr std::array<CorrectionPreset, 6> kCorrectionPresets { { { "Natural", 55, 40, 50, 40, 5 },
+                                                                 { "Flat holds", 100, 5, 0, 0, 7 },
+                                                                 { "Hard tune", 100, 5, 0, 0, 3 },
+                                                                 { "Expressive", 40, 90, 70, 70, 5 },
+                                                                 { "Smooth glides", 70, 140, 90, 30, 9 },
+                                                                 { "No correction", 0, 40, 50, 40, 5 } } };
+
+const std::array<const char*, 4> kNoteEntryTexts {
+    "INSTANT - fires the moment it hears you and sends the slide with the note, so the scoop becomes part of the performance. The pitch is committed mid-slide, which is why it can land sharp.",
+    "SMOOTH - waits about 46 ms, holds the attack back, and takes the note from where you landed rather than where you started. Still feels live.",
+    "MELODY - waits about 93 ms, the longest wait and the most likely to give you the note you actually meant. For writing lines rather than playing along.",
+    "STACCATO - a different rule, not a longer wait: one gate is one note, flat, with no bend at all. For percussive singing where every hit should be its own clean note."
+};
+
+juce::String noteEntryTooltip (int id)
+{
+    return juce::String ("How long to wait before believing your pitch. Humming SLIDES INTO a note, so the start of one is approach, not intent.")
+           + "\n\n" + kNoteEntryTexts[(size_t) juce::jlimit (0, 3, id - 1)]
+           + "\n\nTIP: the Delay readout at the bottom shows what this costs here. Live play only - recorded takes are always re-analysed at full accuracy.";
+}
+
+juce::String noteName (double note)
+{
+    return juce::MidiMessage::getMidiNoteName (juce::roundToInt (note), true, true, kMiddleCOctave);
+}
+} // namespace
+
+//==================================================================================================
+// Shared set-up
+
+void VoiceSettingsComponent::addSectionLabel (juce::Label& label, const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (VoiceStyle::juraSemiBold (13.0f));
+    addAndMakeVisible (label);
+}
+
+void VoiceSettingsComponent::setupKnob (juce::Slider& slider, double min, double max, double step, double value,
+                                        const juce::String& suffix, const juce::String& tooltip)
+{
+    slider.setRange (min, max, step);
+    slider.setValue (startValue (value, min, max), juce::dontSendNotification);
+
+    if (dynamic_cast<VoiceKnob*> (&slider) == nullptr)
+    {
+        slider.setPopupDisplayEnabled (false, false, nullptr);
+        slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, scaled (74), scaled (20));
+        slider.setTextBoxIsEditable (true);
+    }
+
+    slider.setTextValueSuffix (suffix);
+    slider.setTooltip (tooltip);
+    addAndMakeVisible (slider);
+}
+
+void VoiceSettingsComponent::addButton (juce::Button& button, const juce::String& tooltip)
+{
+    button.setTooltip (tooltip);
+    addAndMakeVisible (button);
+}
+
+void VoiceSettingsComponent::addCombo (juce::ComboBox& combo, const juce::StringArray& items, int firstId,
+                                       const juce::String& tooltip)
+{
+    for (int i = 0; i < items.size(); ++i)
+        combo.addItem (items[i], firstId + i);
+
+    combo.setTooltip (tooltip);
+    addAndMakeVisible (combo);
+}
+
+//==================================================================================================
+// INPUT: gain, filters, the dynamics curve
+
+void VoiceSettingsComponent::buildInputControls()
+{
+    auto& recorder = editor.processor.recorder;
+
+    // Opening the panel always hands the gain back to the musician.
+    recorder.autoGainEnabled.store (false);
+    autoGainToggle.setToggleState (false, juce::dontSendNotification);
+    addButton (autoGainToggle, "Rides gain so your LOUDEST singing sits at -1 dBFS; the top decays only ~0.25 dB/s so intentional quiet stays quiet. Turning it off holds the gain where it landed.");
+    autoGainToggle.onClick = [this]
+    {
+        auto& rec = editor.processor.recorder;
+        const bool on = autoGainToggle.getToggleState();
+        rec.autoGainEnabled.store (on);
+        gainKnob.setEnabled (! on);
+
+        // Off keeps the level Auto-Gain had reached.
+        if (! on)
+        {
+            manualGainShadow = rec.autoGainDb.load();
+            rec.inputGainDb.store (manualGainShadow);
+            gainKnob.setValue (manualGainShadow, juce::dontSendNotification);
+        }
+    };
+
+    addSectionLabel (gainLabel, "Gain");
+    addSectionLabel (lowCutLabel, "Low Cut");
+    addSectionLabel (highCutLabel, "High Cut");
+
+    manualGainShadow = recorder.inputGainDb.load();
+    setupKnob (gainKnob, -12.0, 48.0, 0.1, manualGainShadow, " dB",
+               "Manual input gain (disabled while Auto-Gain runs; the slider then displays the applied auto gain).");
+    gainKnob.setEnabled (true);
+    gainKnob.onValueChange = [this]
+    {
+        if (! gainKnob.isEnabled())
+            return;
+
+        manualGainShadow = (float) gainKnob.getValue();
+        editor.processor.recorder.inputGainDb.store (manualGainShadow);
+    };
+
+    setupKnob (lowCutKnob, 0.0, 200.0, 1.0, recorder.highPassHz.load(), " Hz",
+               "High-pass: removes rumble and plosive thumps. 55-100 Hz for voice; 0 = off.");
+    lowCutKnob.onValueChange = [this] { editor.processor.recorder.highPassHz.store ((float) lowCutKnob.getValue()); };
+
+    const float lowPass = recorder.lowPassHz.load();
+    setupKnob (highCutKnob, 800.0, kHighCutMax, 50.0, lowPass >= 1000.0f ? (double) lowPass : kHighCutMax, {},
+               "Low-pass: tames sibilance and hiss. NOTE: the Mouth axis reads 600-2500 Hz - cutting below ~3 kHz flattens it. 20 kHz = off.");
+    highCutKnob.textFromValueFunction = [] (double v) -> juce::String
+    {
+        if (v >= kHighCutOff)
+            return "Off";
+
+        return v >= 1000.0 ? juce::String (v / 1000.0, 1) + "k" : juce::String (juce::roundToInt (v));
+    };
+    highCutKnob.onValueChange = [this]
+    {
+        const double v = highCutKnob.getValue();
+        editor.processor.recorder.lowPassHz.store (v >= kHighCutOff ? 0.0f : (float) v);
+    };
+
+    addAndMakeVisible (inputPad);
+    inputPad.showAxisLabels = true;
+
+    addCombo (curvePresetCombo, { "Linear (off)", "Voice - gate & punch", "S-Curve - punch", "Soft Compress",
+                                  "Hard Compress", "Expander / de-noise" }, 1,
+              "Envelope in -> out. S-Curve EXPANDS (sharper attacks/releases); Compress evens dynamics; Expander pushes the floor down. Drag the dots - X snaps to the grid.");
+    curvePresetCombo.onChange = [this]
+    {
+        editor.voicePanel.curvePreset = curvePresetCombo.getSelectedId();
+        CurvePadCallbacks::applyInputCurvePreset (inputPad, curvePresetCombo.getSelectedId());
+    };
+}
+
+//==================================================================================================
+// TRACK: when a note starts, holds and ends
+
+void VoiceSettingsComponent::buildTrackControls()
+{
+    auto& engine = editor.processor.voiceEngine;
+
+    addSectionLabel (styleLabel, "Style");
+    addCombo (styleCombo, { "Vocal", "Instrument", "Whistle", "Bass / low", "Talk (speech)" }, 1,
+              "Sets hidden physics assumptions for the source - how fast pitch can legitimately move at a given confidence. Your sliders are never changed. Vocal: breath-sweep protection. Instrument: fast bends allowed. Whistle: demands clean tone. Bass: slow + strong octave guard.");
+    styleCombo.setSelectedId (juce::jlimit (1, 5, editor.voicePanel.style), juce::dontSendNotification);
+    styleCombo.onChange = [this]
+    {
+        const int id = juce::jlimit (1, 5, styleCombo.getSelectedId());
+        editor.voicePanel.style = id;
+        auto& e = editor.processor.voiceEngine;
+        e.styleMaxSlew.store (kStyles[(size_t) (id - 1)].maxSlew);
+        e.styleSolidClarity.store (kStyles[(size_t) (id - 1)].solidClarity);
+    };
+
+    addSectionLabel (splitLabel, "Split >");
+    setupKnob (splitKnob, 3.0, 24.0, 1.0, engine.splitInterval.load(), " st",
+               "Max legato interval: a confirmed pitch LEAP bigger than this retriggers a new note instead of bending. Gradual slides are never split - only jumps.");
+    splitKnob.onValueChange = [this] { editor.processor.voiceEngine.splitInterval.store ((float) splitKnob.getValue()); };
+
+    addSectionLabel (releaseLabel, "Release");
+    setupKnob (releaseKnob, 0.0, 400.0, 5.0, engine.releaseMs.load(), " ms",
+               "How long a note holds after dropping below Gate Off before it actually ends. If your level (or voicing) comes back inside this window, the SAME note continues - no off/on jitter between syllables. Pressure breathes down during it.");
+    releaseKnob.onValueChange = [this] { editor.processor.voiceEngine.releaseMs.store ((float) releaseKnob.getValue()); };
+
+    // The gates, shown in dB; a gate of 0 reads -60.
+    addSectionLabel (gateOnLabel, "Gate On");
+    setupKnob (noteOnKnob, -72.0, -6.0, 0.5, gateToDb (engine.gateOn.load()), " dB",
+               "A note STARTS above this level. Draggable on the waveform (LEFT handles).");
+    noteOnKnob.onValueChange = [this] { onNoteOnChanged(); };
+
+    addSectionLabel (gateOffLabel, "Gate Off");
+    setupKnob (noteOffKnob, -72.0, -6.0, 0.5, gateToDb (engine.gateOff.load()), " dB",
+               "A note ENDS below this level. Close to Gate On = crisp staccato; lower = sustains survive consonants. RIGHT handles on the waveform.");
+    noteOffKnob.onValueChange = [this] { editor.processor.voiceEngine.gateOff.store (dbToGate (noteOffKnob.getValue())); };
+
+    addSectionLabel (clarityLabel, "Clarity");
+    setupKnob (clarityKnob, 20.0, 70.0, 1.0, engine.sensitivity.load() * 100.0, " %",
+               "CLARITY - how much pitch confidence a frame needs before it can START a note.\n\nLow lets breathy and soft onsets through. High fires only on clean tone. Holding a note on needs 55% of this.\n\nTIP: it is a threshold, so higher is STRICTER - the same direction as Gate On, which does this job for level.");
+    clarityKnob.onValueChange = [this] { editor.processor.voiceEngine.sensitivity.store ((float) clarityKnob.getValue() / 100.0f); };
+
+    addSectionLabel (breathLabel, "Breath");
+    setupKnob (breathKnob, 0.0, 100.0, 1.0, engine.breathGuard.load() * 100.0, " %",
+               "Breath/artifact rejection: higher = onsets must hold a stable pitch longer and be cleaner (few ms extra onset latency). Lower if soft sung onsets get eaten.");
+    breathKnob.onValueChange = [this] { editor.processor.voiceEngine.breathGuard.store ((float) breathKnob.getValue() / 100.0f); };
+
+    addSectionLabel (noteEntryLabel, "Note Entry");
+    addCombo (noteEntryCombo, { "Instant - lowest delay", "Smooth - balanced", "Melody - best pitch", "Staccato - one per hit" }, 1);
+    noteEntryCombo.setSelectedId (juce::jlimit (0, 3, engine.noteEntryMode.load()) + 1, juce::dontSendNotification);
+    noteEntryCombo.setTooltip (noteEntryTooltip (noteEntryCombo.getSelectedId()));
+    noteEntryCombo.onChange = [this]
+    {
+        editor.processor.voiceEngine.noteEntryMode.store (juce::jmax (noteEntryCombo.getSelectedId() - 1, 0));
+        noteEntryCombo.setTooltip (noteEntryTooltip (noteEntryCombo.getSelectedId()));
+    };
+
+    addSectionLabel (velWindowLabel, "Vel Window");
+    setupKnob (velWinKnob, 0.0, 60.0, 1.0, engine.velLookaheadMs.load(), " ms",
+               "How long the attack is measured before the note fires. Longer reads velocity more accurately (peak + average of the window) but delays the onset by that much. The breath-guard frames are measured anyway, so ~10-15 ms is usually free.");
+    velWinKnob.onValueChange = [this] { editor.processor.voiceEngine.velLookaheadMs.store ((float) velWinKnob.getValue()); };
+
+    holdConsonantsToggle.setToggleState (engine.offOnGateOffOnly.load(), juce::dontSendNotification);
+    addButton (holdConsonantsToggle, "Note-off follows Gate OFF alone: voiceless sounds that keep level (/s/ /t/ /f/) sustain the note instead of chopping it, and the NOISE route voices them. Turn off for hard staccato gating.");
+    holdConsonantsToggle.onClick = [this] { editor.processor.voiceEngine.offOnGateOffOnly.store (holdConsonantsToggle.getToggleState()); };
+
+    voicelessToggle.setToggleState (engine.noiseStartsNotes.load(), juce::dontSendNotification);
+    addButton (voicelessToggle, "A deliberate /sss/ with no pitch fires a note within ~6 ms (at your last sung pitch) so the NOISE route can voice it - no more waiting for the tracker to find pitch in pure noise.\n\nNeeds the NOISE route switched on in ROUTES: this decides WHEN the note fires, the route is what actually makes the sound.\n\nIt has its own detector and does not use Clarity or Breath - those guard sung onsets, which is a different question. Gate On still applies, so a voiceless sound must be loud enough to count.");
+    voicelessToggle.onClick = [this] { editor.processor.voiceEngine.noiseStartsNotes.store (voicelessToggle.getToggleState()); };
+}
+
+void VoiceSettingsComponent::onNoteOnChanged()
+{
+    const double db = noteOnKnob.getValue();
+    editor.processor.voiceEngine.gateOn.store (dbToGate (db));
+
+    if (editor.voicePanel.gateSame)
+        noteOffKnob.setValue (db, juce::sendNotificationSync);
+
+    if (editor.voicePanel.anchorQuiet)
+        setQuietLevel (db);
+}
+
+void VoiceSettingsComponent::setQuietLevel (double x)
+{
+    auto& engine = editor.processor.voiceEngine;
+    double full = engine.loudFullDb.load();
+
+    if (x > full - 6.0)
+    {
+        full = juce::jmin (x + 6.0, 0.0);
+        engine.loudFullDb.store ((float) full);
+        fullKnob.setValue (full, juce::dontSendNotification);
+    }
+
+    const double quiet = juce::jmin (full - 6.0, x);
+    engine.loudQuietDb.store ((float) quiet);
+    quietKnob.setValue (quiet, juce::dontSendNotification);
+    repaint();
+}
+
+void VoiceSettingsComponent::onFullChanged()
+{
+    auto& engine = editor.processor.voiceEngine;
+    const double b = fullKnob.getValue();
+    double quiet = engine.loudQuietDb.load();
+
+    if (b < quiet + 6.0)
+    {
+        quiet = juce::jmax (b - 6.0, -72.0);
+        engine.loudQuietDb.store ((float) quiet);
+        quietKnob.setValue (quiet, juce::dontSendNotification);
+    }
+
+    const double full = juce::jmax (quiet + 6.0, b);
+    engine.loudFullDb.store ((float) full);
+    fullKnob.setValue (full, juce::dontSendNotification);
+    repaint();
+}
+
+//==================================================================================================
+// TUNE: key, scale, correction, range, binding
+
+void VoiceSettingsComponent::buildTuneControls()
+{
+    auto& engine = editor.processor.voiceEngine;
+    auto& state = editor.voicePanel;
+
+    setupKnob (lowKnob, 24.0, 96.0, 1.0, engine.pitchRangeLo.load(), {},
+               "Bottom of the range the tracker trusts. Set by calibration, a profile, or a dropped file - or drag it yourself. Notes an octave outside get folded back in as octave errors.");
+    setupKnob (highKnob, 24.0, 96.0, 1.0, engine.pitchRangeHi.load(), {},
+               "Top of the trusted range. The pitch lane dims outside it and flags RANGE when you sing past either end.");
+    lowKnob.textFromValueFunction = highKnob.textFromValueFunction = [] (double v) { return noteName (v); };
+
+    // The trusted range stays at least three semitones wide: an end stops short of the other; the
+    // profile's range follows.
+    lowKnob.onValueChange = [this]
+    {
+        auto& e = editor.processor.voiceEngine;
+        double lo = lowKnob.getValue();
+
+        if (lo > e.pitchRangeHi.load() - kMinRangeSemitones)
+        {
+            lo = e.pitchRangeHi.load() - kMinRangeSemitones;
+            lowKnob.setValue (lo, juce::dontSendNotification);
+        }
+
+        e.pitchRangeLo.store ((float) lo);
+        editor.voiceProfile.pitchLoNote = (float) lo;
+    };
+    highKnob.onValueChange = [this]
+    {
+        auto& e = editor.processor.voiceEngine;
+        double hi = highKnob.getValue();
+
+        if (hi < e.pitchRangeLo.load() + kMinRangeSemitones)
+        {
+            hi = e.pitchRangeLo.load() + kMinRangeSemitones;
+            highKnob.setValue (hi, juce::dontSendNotification);
+        }
+
+        e.pitchRangeHi.store ((float) hi);
+        editor.voiceProfile.pitchHiNote = (float) hi;
+    };
+
+    addSectionLabel (octaveLabel, "Octave");
+    setupKnob (octaveSlider, -2.0, 2.0, 1.0, engine.octaveShift.load(), {},
+               "Transposes by octaves - sing comfortably low, play the synth high. Applies to the live preview AND the notes placed on the roll.");
+    octaveSlider.onValueChange = [this] { editor.processor.voiceEngine.octaveShift.store ((int) octaveSlider.getValue()); };
+
+    addSectionLabel (semitoneLabel, "Semitones");
+    setupKnob (semitoneSlider, -12.0, 12.0, 1.0, engine.semitoneShift.load(), " st",
+               "Fine transpose on top of Octave: +7 = a fifth above, +5 = a fourth, -3 = a minor third. Applies to preview and placed notes.");
+    semitoneSlider.onValueChange = [this] { editor.processor.voiceEngine.semitoneShift.store ((int) semitoneSlider.getValue()); };
+
+    addSectionLabel (keyLabel, "Key");
+    keyCombo.addItem ("Roll", 100);
+    addCombo (keyCombo, { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, 1,
+              "Auto-tune targets. 'Roll' follows the piano roll's scale highlight (one source of truth). With a key set, targets are ~2 semitones apart, so off-pitch singing still catches the RIGHT note.");
+    keyCombo.setSelectedId (state.songKey == 100 ? 100 : juce::jlimit (1, 12, state.songKey), juce::dontSendNotification);
+    keyCombo.onChange = [this]
+    {
+        editor.voicePanel.songKey = keyCombo.getSelectedId();
+        applyTuneKey();
+    };
+
+    addCombo (scaleCombo, { "Chromatic", "Major", "Minor", "Harm Minor", "Dorian", "Mixolydian", "Pent Major", "Pent Minor" }, 1,
+              "Scale used when a root note is chosen (ignored in Roll mode).");
+    scaleCombo.setSelectedId (juce::jlimit (1, 8, state.scale), juce::dontSendNotification);
+    scaleCombo.onChange = [this]
+    {
+        editor.voicePanel.scale = scaleCombo.getSelectedId();
+        applyTuneKey();
+    };
+
+    addSectionLabel (presetLabel, "Preset");
+    juce::StringArray presetNames;
+
+    for (const auto& p : kCorrectionPresets)
+        presetNames.add (p.name);
+
+    addCombo (correctionPresetCombo, presetNames, 1,
+              "Starting points for the five correction knobs below. Natural keeps vibrato; Flat holds locks sustains dead steady; Hard tune snaps; Expressive and Smooth glides protect scoops and slides. Tweak anything afterwards - the name clears when you do.");
+    correctionPresetCombo.setTextWhenNothingSelected ("Presets...");
+    correctionPresetCombo.onChange = [this]
+    {
+        const int id = correctionPresetCombo.getSelectedId();
+
+        if (id < 1 || id > (int) kCorrectionPresets.size())
+            return;
+
+        const auto& p = kCorrectionPresets[(size_t) (id - 1)];
+        autoTuneKnob.setValue (p.autoTune, juce::sendNotificationSync);
+        retuneKnob.setValue (p.retune, juce::sendNotificationSync);
+        flexKnob.setValue (p.flex, juce::sendNotificationSync);
+        humanizeKnob.setValue (p.humanize, juce::sendNotificationSync);
+        pitchSmoothKnob.setValue (p.smooth, juce::sendNotificationSync);
+    };
+
+    addButton (detectButton, "Sing a melody and Norvalento names the three most likely keys. It listens to your RAW pitch, never the corrected one - detecting key from already-tuned pitch would only report the key it was correcting to. Click a result to use it.");
+
+    addSectionLabel (autoTuneLabel, "Auto-Tune");
+    setupKnob (autoTuneKnob, 0.0, 100.0, 1.0, engine.autoTuneAmount.load() * 100.0, " %",
+               "Pull toward the nearest semitone. Works with Retune: slow retune preserves vibrato/slides even at 100%.");
+    autoTuneKnob.onValueChange = [this] { editor.processor.voiceEngine.autoTuneAmount.store ((float) autoTuneKnob.getValue() / 100.0f); };
+
+    addSectionLabel (retuneLabel, "Retune");
+    setupKnob (retuneKnob, 5.0, 400.0, 5.0, engine.retuneMs.load(), " ms",
+               "Correction speed. 5-30 ms = hard snap; 100-300 ms = gentle, vibrato passes through.");
+    retuneKnob.onValueChange = [this] { editor.processor.voiceEngine.retuneMs.store ((float) retuneKnob.getValue()); };
+
+    setupKnob (pitchSmoothKnob, 1.0, 13.0, 2.0, engine.pitchSmoothWin.load(), {}, "Pitch smoothing.");
+    pitchSmoothKnob.onValueChange = [this] { editor.processor.voiceEngine.pitchSmoothWin.store ((int) pitchSmoothKnob.getValue()); };
+
+    addSectionLabel (flexLabel, "Flex");
+    setupKnob (flexKnob, 0.0, 100.0, 1.0, engine.flexAmount.load() * 100.0, " %",
+               "Size of the free zone BETWEEN scale notes. 0% = classic hard tune (pulls from anywhere); higher = pitch between targets is treated as expression, so glides and scoops survive full correction.");
+    flexKnob.onValueChange = [this] { editor.processor.voiceEngine.flexAmount.store ((float) flexKnob.getValue() / 100.0f); };
+
+    addSectionLabel (humanizeLabel, "Humanize");
+    setupKnob (humanizeKnob, 0.0, 100.0, 1.0, engine.humanizeAmt.load() * 100.0, " %",
+               "After a note sits on target ~1/4 second, the correction slows so sustains drift and breathe like a human instead of freezing. 0% = machine-steady holds.");
+    humanizeKnob.onValueChange = [this] { editor.processor.voiceEngine.humanizeAmt.store ((float) humanizeKnob.getValue() / 100.0f); };
+
+    // The bind always starts at "Always on"; building the panel never changes the stored one.
+    addSectionLabel (tuneBindLabel, "Tune Bind");
+    addCombo (tuneBindCombo, { "Always on", "MIDI key - hold", "MIDI key - toggle", "Middle mouse - hold",
+                               "Middle mouse - toggle", "Ctrl - hold", "Alt - hold" }, 1,
+              "Live auto-tune control: hold = tuned only while pressed (glide free, land in tune); toggle flips on/off. Green = tuning active.");
+    tuneBindCombo.setSelectedId (1, juce::dontSendNotification);
+    tuneBindCombo.onChange = [this]
+    {
+        auto& s = editor.voicePanel;
+        const int id = tuneBindCombo.getSelectedId();
+        s.tuneBindChosen = true;
+        constexpr std::array<int, 7> sources { -1, 0, 0, 1, 1, 2, 3 };
+        s.tuneBindSource = sources[(size_t) juce::jlimit (0, 6, id - 1)];
+
+        if (id >= 4)
+            s.tuneBindHold = id != 5;
+
+        tuneBindLearnButton.setEnabled (s.tuneBindSource == 0);
+    };
+    addButton (tuneBindLearnButton);
+    tuneBindLearnButton.setEnabled (false);
+}
+
+//==================================================================================================
+// ROUTES: the eleven voice routes
+
+void VoiceSettingsComponent::buildRouteControls()
+{
+    auto& engine = editor.processor.voiceEngine;
+
+    for (int r = 0; r < kNumRoutes; ++r)
+    {
+        auto& route = engine.routes[(size_t) r];
+        auto& toggle = routeToggles[(size_t) r];
+        toggle.setToggleState (route.on.load(), juce::dontSendNotification);
+        addButton (toggle, kRouteTips[(size_t) r]);
+        toggle.onClick = [this, r] { editor.processor.voiceEngine.routes[(size_t) r].on.store (routeToggles[(size_t) r].getToggleState()); };
+
+        addSectionLabel (routeSmoothLabels[(size_t) r], r == 10 ? "Decay" : "Smooth");
+
+        // Smoothing is stored 0..1; PUNCH's slot is its decay in ms.
+        auto& knob = routeSmoothKnobs[(size_t) r];
+
+        if (r == 10)
+            setupKnob (knob, 20.0, 400.0, 1.0, route.smoothing.load(), " ms", kSmoothTips[(size_t) r]);
+        else
+            setupKnob (knob, 0.0, 100.0, 1.0, route.smoothing.load() * 100.0, " %", kSmoothTips[(size_t) r]);
+
+        knob.onValueChange = [this, r]
+        {
+            const double v = routeSmoothKnobs[(size_t) r].getValue();
+            editor.processor.voiceEngine.routes[(size_t) r].smoothing.store ((float) (r == 10 ? v : v / 100.0));
+        };
+
+        addAndMakeVisible (routePads[(size_t) r]);
+
+        auto& target = routeTargetCombos[(size_t) r];
+        target.addSectionHeading ("Per-note (MPE)");
+        target.addItem (kRouteTargetNames[0], 1);
+        target.addItem (kRouteTargetNames[1], 2);
+        target.addSectionHeading ("Global CC");
+
+        for (int i = 2; i < kRouteTargetNames.size(); ++i)
+            target.addItem (kRouteTargetNames[i], i + 1);
+
+        const int code = route.target.load();
+        const int codeIndex = code < 0 ? 0 : (int) (std::find (kRouteTargetCodes.begin(), kRouteTargetCodes.end(), code) - kRouteTargetCodes.begin());
+
+        if (codeIndex < (int) kRouteTargetCodes.size())
+            target.setSelectedId (codeIndex + 1, juce::dontSendNotification);
+        else
+            target.setText ("CC" + juce::String (code), juce::dontSendNotification);
+
+        addAndMakeVisible (target);
+
+        // The Send slider sits after CLIP's switch.
+        if (r == 9)
+        {
+            addSectionLabel (sendLabel, "Send");
+            sendSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+            sendSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 44, 18);
+            sendSlider.setRange (0.0, 100.0, 1.0);
+            sendSlider.setValue (0.0, juce::dontSendNotification);
+            sendSlider.setTextValueSuffix (" %");
+            sendSlider.setTooltip ("Sends the selected route's destination by hand, on the same channels the route uses. Put your synth into MIDI Learn, sweep this, and it binds - a route otherwise only moves when your voice moves it, which is awkward to do on demand. Also the quickest way to check a mapping reaches the synth at all without singing a note.");
+            addAndMakeVisible (sendSlider);
+        }
+    }
+
+    routesVowelMap = std::make_unique<VowelMap> (engine);
+    cardVowelMap = std::make_unique<VowelMap> (engine);
+    addAndMakeVisible (*routesVowelMap);
+    addAndMakeVisible (*cardVowelMap);
+
+    invertCcToggle.setToggleState (engine.noiseInvert.load(), juce::dontSendNotification);
+    addButton (invertCcToggle, "Send 127-value instead, to drive a synth parameter DOWN as the voice gets noisier.");
+    invertCcToggle.onClick = [this] { editor.processor.voiceEngine.noiseInvert.store (invertCcToggle.getToggleState()); };
+
+    fourteenBitToggle.setToggleState (engine.cc14bit.load(), juce::dontSendNotification);
+    addButton (fourteenBitToggle, "Send CC1-31 targets as high-res pairs (CC + CC+32): 16384 steps instead of 128, erasing the staircase that rings resonant filters. Only helps if the synth reads 14-bit CC - try it and listen. CC74 and CCs above 31 have no standard LSB and stay 7-bit.");
+    fourteenBitToggle.onClick = [this] { editor.processor.voiceEngine.cc14bit.store (fourteenBitToggle.getToggleState()); };
+
+    juce::StringArray routeNames;
+
+    for (int r = 0; r < kNumRoutes; ++r)
+        routeNames.add (voicelayout::routeName (r));
+
+    for (int i = 0; i < kNumRoutes; ++i)
+    {
+        addCombo (routeSourceCombos[(size_t) i], routeNames, 1);
+        routeLearnButtons[(size_t) i].setButtonText ("Learn");
+        addButton (routeLearnButtons[(size_t) i], "Put your synth in MIDI Learn, then click this. It sweeps this route's CC full range so the synth can see it - a route otherwise only moves when your voice moves it. Click again to stop.");
+    }
+
+    addButton (addRouteButton, "Add a row and choose which voice signal drives it.");
+}
+
+//==================================================================================================
+// Header: presets and the cards' view buttons
+
+void VoiceSettingsComponent::buildHeaderControls()
+{
+    addButton (waveButton, "What the AUDIO card shows: the waveform, or the frequency spectrum with your filters shaded on it.");
+    addButton (freqButton, waveButton.getTooltip());
+    addButton (rollButton, "What the PITCH card shows: the roll, which is how pitch moves over TIME, or the wheel, which is where you are in the octave right now and how far off the note.");
+    addButton (wheelButton, rollButton.getTooltip());
+
+    auto showViews = [this]
+    {
+        waveButton.setToggleState (! showSpectrum, juce::dontSendNotification);
+        freqButton.setToggleState (showSpectrum, juce::dontSendNotification);
+        rollButton.setToggleState (! showPitchWheel, juce::dontSendNotification);
+        wheelButton.setToggleState (showPitchWheel, juce::dontSendNotification);
+        repaint();
+    };
+    waveButton.onClick = [this, showViews] { showSpectrum = false; showViews(); };
+    freqButton.onClick = [this, showViews] { showSpectrum = true; showViews(); };
+    rollButton.onClick = [this, showViews] { showPitchWheel = false; showViews(); };
+    wheelButton.onClick = [this, showViews] { showPitchWheel = true; showViews(); };
+    showViews();
+
+    fixLabel.setFont (VoiceStyle::juraSemiBold (11.0f));
+    fixLabel.setColour (juce::Label::textColourId, juce::Colour (0xfff87171));
+    fixLabel.setJustificationType (juce::Justification::centredLeft);
+    fixLabel.setMinimumHorizontalScale (0.7f);
+    addChildComponent (fixLabel);
+    fixButton.setTooltip ("Lower the input gain by the recommended amount.");
+    addChildComponent (fixButton);
+    fixButton.onClick = [this]
+    {
+        if (clipFixDb > 0.0f)
+            gainKnob.setValue (gainKnob.getValue() - clipFixDb, juce::sendNotificationSync);
+
+        clipAdviceTicks = 0;
+        resized();
+        repaint();
+    };
+}
+
+//==================================================================================================
+// CAL: profiles, calibration and the guided setup
+
+void VoiceSettingsComponent::buildCalControls()
+{
+    addCombo (profileCombo, { "Adult male", "Adult female", "Deep male (bass)", "High female (soprano)", "Child" }, 1,
+              "Whose voice the jaw/tongue axes are scaled to. Factory entries are published population averages - a reasonable start, and a sanity reference. Calibrating measures YOUR mouth, which is always better.");
+    profileCombo.setTextWhenNothingSelected ("Calibration...");
+
+    profileNameEditor.setTextToShowWhenEmpty ("profile name", juce::Colour (0xff64748b));
+    profileNameEditor.setTooltip ("Name to save the current profile under.");
+    addChildComponent (profileNameEditor);
+
+    addButton (saveAsButton, "Save this calibration, choosing the name in the profiles folder - keep the name to overwrite, type a new one to add. Profiles are ordinary files; rename or delete them there, then SCAN.");
+    saveAsButton.setLookAndFeel (&greenButtonLnF);
+    addButton (delProfileButton, "Delete the selected profile from your library.");
+    addButton (scanButton, "Re-read the profiles folder. Use after adding, renaming or deleting files there yourself.");
+    scanButton.setLookAndFeel (&greyButtonLnF);
+    addButton (resetCalibrationButton, "Clear every measurement and start over, exactly as this tab looks the first time it is opened. Your SAVED profiles are not touched - they stay in the folder and in the list, so pick one to come back.");
+    resetCalibrationButton.setLookAndFeel (&redButtonLnF);
+    addButton (calibrateButton, "Measures YOUR voice instead of a population average: room noise floor, a comfortable-loud level, then OO OH AH EH EE held three times each. The jaw/tongue axes are then scaled to the range you actually sing, and the brightness->F2 curve that carries every dark vowel is fitted to you. Takes under a minute.");
+    calibrateButton.onClick = [this]
+    {
+        auto& calibrator = editor.processor.voiceCalibrator;
+        const auto step = calibrator.getStep();
+
+        if (step == VoiceCalibrator::idle || step == VoiceCalibrator::done)
+        {
+            restartVoiceInput();
+            auto& recorder = editor.processor.recorder;
+
+            if (! recorder.isRunning() && ! recorder.isHostInputMode())
+                editor.setVoiceInputEnabled (true);
+
+            calibrator.start();
+        }
+        else
+        {
+            calibrator.cancel();
+        }
+
+        repaint();
+    };
+
+    profileHint.setFont (VoiceStyle::juraMedium (10.0f));
+    profileHint.setMinimumHorizontalScale (0.75f);
+    profileHint.setJustificationType (juce::Justification::centredLeft);
+    addChildComponent (profileHint);
+
+    addButton (startGuidedButton, "Walks the three measurements in order, one step at a time. Every take applies itself; nothing else to decide until it is done.");
+    startGuidedButton.setLookAndFeel (&greenButtonLnF);
+    startGuidedButton.onClick = [this]
+    {
+        guidedMode = ! guidedMode;
+
+        if (guidedMode)
+        {
+            guidedStep = 0;
+
+            for (int step = 0; step < 3; ++step)
+                if (guidedStepProgress (step) < 1.0f)
+                {
+                    guidedStep = step;
+                    break;
+                }
+        }
+
+        const juce::String caption = guidedMode ? "EXIT" : "START GUIDED SETUP";
+
+        if (startGuidedButton.getButtonText() != caption)
+            startGuidedButton.setButtonText (caption);
+
+        selectTab (currentTab);
+    };
+
+    for (auto* c : std::initializer_list<juce::Component*> { &saveAsButton, &scanButton, &resetCalibrationButton,
+                                                              &calibrateButton, &startGuidedButton })
+        c->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+}
+
+//==================================================================================================
+// TRIG: percussive triggers
+
+void VoiceSettingsComponent::buildTriggerControls()
+{
+    auto& engine = editor.processor.voiceEngine;
+
+    for (int i = 0; i < kNumTakes; ++i)
+    {
+        auto& record = takeRecordButtons[(size_t) i];
+        record.setButtonText ("RECORD");
+        record.getProperties().set (VoiceLnF::glyphProperty, true);
+        record.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff0f0f14));
+        record.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef4444));
+        addChildComponent (record);
+
+        auto& redo = takeRedoButtons[(size_t) i];
+        redo.setButtonText ("REDO");
+        redo.setTooltip ("Throw this take away and record it again.");
+        redo.setColour (juce::TextButton::buttonColourId, juce::Colour (0xffef4444).withAlpha (0.16f));
+        redo.setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff87171));
+        addChildComponent (redo);
+    }
+
+    resetAllButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff7f1d1d));
+    resetAllButton.setTooltip ("Wipe all ten vowel takes and their measurements - a completely fresh vowel pass. Nothing else is touched.");
+    resetAllButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    addChildComponent (resetAllButton);
+
+    triggersActiveToggle.setToggleState (engine.triggersActive.load(), juce::dontSendNotification);
+    addButton (triggersActiveToggle, "Master switch for voice triggers. Off, nothing here listens or fires; your sung notes are untouched either way.");
+    triggersActiveToggle.onClick = [this]
+    {
+        if (! triggersActiveToggle.getToggleState())
+        {
+            captureArmed = false;
+            editor.processor.voiceEngine.triggersActive.store (false);
+        }
+
+        selectTab (currentTab);
+    };
+
+    addCombo (trigWaitCombo, { "Fastest - may jump a frame", "Balanced", "Accurate - waits when unsure" }, 1,
+              "How long identity waits after a hit opens. Faster leans harder on the learned velocity bloom and judges the shape on fewer frames; Accurate is steadiest. Teaching measures at the SAME moment, so re-teach after changing this for exact velocity.");
+    trigWaitCombo.setSelectedId (juce::jlimit (1, 3, engine.trigWait.load()), juce::dontSendNotification);
+    trigWaitCombo.onChange = [this] { editor.processor.voiceEngine.trigWait.store (trigWaitCombo.getSelectedId()); };
+
+    kitLabel.setFont (VoiceStyle::juraSemiBold (11.0f));
+    kitLabel.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.45f));
+    kitLabel.setJustificationType (juce::Justification::centredRight);
+    addAndMakeVisible (kitLabel);
+
+    const auto& pad = triggerPads.front();
+    padNameEditor.setFont (VoiceStyle::juraSemiBold (12.0f));
+    padNameEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffcbd5e1));
+    padNameEditor.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff22c55e));
+    padNameEditor.setTextToShowWhenEmpty ("trigger name", juce::Colour (0xff64748b));
+    padNameEditor.setText (pad.name, juce::dontSendNotification);
+    padNameEditor.onTextChange = [this]
+    {
+        if (! triggerPads.empty())
+            triggerPads[(size_t) juce::jlimit (0, (int) triggerPads.size() - 1, selectedPadIndex)].name = padNameEditor.getText();
+
+        repaint();
+    };
+    addAndMakeVisible (padNameEditor);
+
+    for (int note = 24; note <= 84; ++note)
+        padNoteCombo.addItem (noteName (note) + "   " + juce::String (note), note);
+
+    padNoteCombo.setSelectedId (pad.midiNote, juce::dontSendNotification);
+    padNoteCombo.setTooltip ("The MIDI note this trigger fires.");
+    addAndMakeVisible (padNoteCombo);
+
+    velocityFromHitToggle.setToggleState (pad.velocityFromHit, juce::dontSendNotification);
+    addButton (velocityFromHitToggle, "On, the takes' loudness spread becomes velocity - play softer, get a softer note. Off, every hit fires at one fixed velocity, which is what you want for a sound that should never vary.");
+
+    addCombo (padTypeCombo, { "Auto", "Kick", "Snare", "Hi-hat", "Click", "Reject" }, 1,
+              "What KIND of sound this pad is. Auto reads it from the takes; the type sets how fast the pad may fire, how the voice veto treats it, and the guard default.");
+    padTypeCombo.setSelectedId (1, juce::dontSendNotification);
+
+    cutSelfToggle.setToggleState (pad.cutSelf, juce::dontSendNotification);
+    addButton (cutSelfToggle, "A new hit of THIS pad stops its own ringing tail. Off = tails overlap naturally. Pads never cut each other.");
+
+    setupKnob (guardKnob, 30.0, 250.0, 5.0, 80.0, " ms",
+               "Retrigger guard for THIS pad: after it fires it cannot fire again for this long. Ring-out and reflections double-fire inside ~50 ms; the fastest deliberate vocal repeats (rolls) sit near 80-100 ms. Lower it for fast rolls, raise it if you get accidental doubles.");
+
+    for (auto* label : { &triggerInputLabel, &triggerOutputLabel })
+    {
+        label->setFont (VoiceStyle::juraBold (11.0f));
+        label->setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.45f));
+        addAndMakeVisible (*label);
+    }
+
+    triggerInputLabel.setText ("INPUT - how it hears", juce::dontSendNotification);
+    triggerOutputLabel.setText ("OUTPUT - what it plays", juce::dontSendNotification);
+
+    addButton (addTriggerButton);
+    addButton (deleteTriggerButton, "Remove this trigger and its takes.");
+    addButton (sampleButton, "Assign a one-shot sample to this trigger. Stored in the kit; the built-in playback engine is the next milestone, so for now the trigger fires its MIDI note and your synth makes the sound.");
+    addButton (clearTakesButton, "Throw away this trigger's takes and start again.");
+    captureButton.getProperties().set (VoiceLnF::glyphProperty, true);
+    captureButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef4444));
+    captureButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff0f0f14));
+    addButton (captureButton);
+    // The pad editor edits the selected pad.
+    auto selected = [this]() -> TriggerPad*
+    {
+        if (triggerPads.empty())
+            return nullptr;
+
+        return &triggerPads[(size_t) juce::jlimit (0, (int) triggerPads.size() - 1, juce::jmax (0, selectedPadIndex))];
+    };
+    padNoteCombo.onChange = [this, selected]
+    {
+        if (auto* p = selected())
+            p->midiNote = padNoteCombo.getSelectedId();
+
+        repaint();
+    };
+    velocityFromHitToggle.onClick = [this, selected]
+    {
+        if (auto* p = selected())
+            p->velocityFromHit = velocityFromHitToggle.getToggleState();
+    };
+    padTypeCombo.onChange = [this, selected]
+    {
+        if (auto* p = selected())
+            p->type = juce::jlimit (0, 5, padTypeCombo.getSelectedId() - 1);
+    };
+    cutSelfToggle.onClick = [this, selected]
+    {
+        if (auto* p = selected())
+            p->cutSelf = cutSelfToggle.getToggleState();
+    };
+    guardKnob.onValueChange = [this, selected]
+    {
+        if (auto* p = selected())
+            p->guardMs = (float) guardKnob.getValue();
+    };
+
+    addButton (saveKitButton, "Save the open kit (overwrites it). Right-click: Save as a new kit. Kits carry every pad's teaching, settings, samples and take audio.");
+    addButton (loadKitButton);
+}
+
+//==================================================================================================
+// Dynamics, gates' links, monitor and record rows
+
+void VoiceSettingsComponent::buildExpressionControls()
+{
+    auto& engine = editor.processor.voiceEngine;
+    auto& recorder = editor.processor.recorder;
+    auto& state = editor.voicePanel;
+
+    addSectionLabel (dynamicsLabel, "Dynamics");
+    setupKnob (dynamicsKnob, 0.0, 100.0, 1.0, engine.loudPeakMix.load() * 100.0, " % peak", {});
+    dynamicsKnob.onValueChange = [this] { editor.processor.voiceEngine.loudPeakMix.store ((float) dynamicsKnob.getValue() / 100.0f); };
+
+    addSectionLabel (levelWinLabel, "Level win");
+    setupKnob (averagingKnob, 3.0, 21.0, 1.0, recorder.analysisSettings.levelWindowMs, " ms", {});
+    averagingKnob.onValueChange = [this] { editor.processor.recorder.setLevelWindowMs ((float) averagingKnob.getValue()); };
+
+    for (int i = 0; i < 8; ++i)
+        busCombo.addItem ("Bus " + juce::String::charToString ((juce::juce_wchar) ('A' + i)), i + 1);
+
+    busCombo.setSelectedId (juce::jlimit (0, 7, editor.processor.voiceBusIndex) + 1, juce::dontSendNotification);
+    busCombo.setTooltip ("Which Norvalento Audio Send send this instance listens to.\nPut Norvalento FX on the track carrying your mic and set it to the same bus.\nSeveral instances can each take their own send, so two performers can drive separate instruments in one project.");
+    busCombo.onChange = [this] { editor.processor.setVoiceBusIndex (busCombo.getSelectedId() - 1); };
+    addChildComponent (busCombo);
+    busCombo.setVisible (! isStandaloneApp());
+
+    setupKnob (quietKnob, -72.0, -6.0, 0.5, engine.loudQuietDb.load(), " dB", {});
+    quietKnob.onValueChange = [this] { setQuietLevel (quietKnob.getValue()); };
+    setupKnob (fullKnob, -30.0, 0.0, 1.0, engine.loudFullDb.load(), " dB", {});
+    fullKnob.onValueChange = [this] { onFullChanged(); };
+
+    gateLinkToggle.setToggleState (state.gateSame, juce::dontSendNotification);
+    gateLinkToggle.setLookAndFeel (&linkLnF);
+    addButton (gateLinkToggle, "Links Note Off to Note On - one gate level, zero hysteresis, the snappiest response. Untick to give sustains a lower release threshold that survives consonants.");
+    gateLinkToggle.onClick = [this]
+    {
+        editor.voicePanel.gateSame = gateLinkToggle.getToggleState();
+        noteOffKnob.setEnabled (! editor.voicePanel.gateSame);
+
+        if (editor.voicePanel.gateSame)
+            noteOffKnob.setValue (noteOnKnob.getValue(), juce::sendNotificationSync);
+    };
+    noteOffKnob.setEnabled (! state.gateSame);
+
+    anchorQuietToggle.setToggleState (state.anchorQuiet, juce::dontSendNotification);
+    anchorQuietToggle.setLookAndFeel (&linkLnF);
+    addButton (anchorQuietToggle, "Anchors the bottom of Loudness Range to the note gate: whatever is loud enough to START a note is where expression begins. While on, QUIET is read-only and rides Note On.");
+    anchorQuietToggle.onClick = [this]
+    {
+        editor.voicePanel.anchorQuiet = anchorQuietToggle.getToggleState();
+        quietKnob.setEnabled (! editor.voicePanel.anchorQuiet);
+
+        if (editor.voicePanel.anchorQuiet)
+            onNoteOnChanged();
+    };
+    quietKnob.setEnabled (! state.anchorQuiet);
+
+    if (state.gateSame || state.anchorQuiet)
+        onNoteOnChanged();
+
+    formantScaleEditor.setJustification (juce::Justification::centred);
+    formantScaleEditor.setFont (VoiceStyle::juraSemiBold (11.0f));
+    formantScaleEditor.setIndents (2, 1);
+    formantScaleEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff111c2b));
+    formantScaleEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff2f4b6f));
+    formantScaleEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xff22c55e));
+    formantScaleEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe2e8f0));
+    formantScaleEditor.setText (juce::String (startValue (engine.formantScale.load(), 0.25, 4.0), 2), juce::dontSendNotification);
+    formantScaleEditor.setTooltip ("Body size for the SYNTH, not for the measurement. Formants go inversely with vocal tract length, so 2.00 is a creature twice your size and resonates an octave lower. The CC we send is normalised and is deliberately NOT rescaled - that would only move the same vowel inside an unchanged range. Type a size and the line below gives the Hz range to enter in Serum for F1 and F2.");
+    addChildComponent (formantScaleEditor);
+
+    // Capture rates, per row and for every route at once: never shown, the row menus set them.
+    for (auto& combo : routeRateCombos)
+    {
+        addCombo (combo, { "same", "33 x/s", "67 x/s", "125 x/s", "250 x/s" }, 1,
+                  "How often THIS route is recorded. \"same\" follows the ALL setting above.");
+        combo.setSelectedId (1, juce::dontSendNotification);
+        combo.setVisible (false);
+    }
+
+    addCombo (allRoutesRateCombo, { "Smooth shapes   33 x/sec", "Normal singing   67 x/sec", "Hard attacks   125 x/sec",
+                                    "Everything   250 x/sec" }, 1,
+              "How often a printed take records, for every route at once. Sets all the per-route boxes back to \"same\". Vowels and formants move over 30-80 ms so Normal already catches them; a hard consonant attack happens in 5-15 ms, which is what the faster settings are for.");
+    allRoutesRateCombo.setVisible (false);
+
+    // Print detail from the print spacing.
+    addSectionLabel (printDetailLabel, "Print detail");
+    addCombo (printDetailCombo, { "Smooth - 33/s", "Normal - 67/s", "Hard attacks - 125/s", "Everything - 250/s" }, 1);
+    const int spacing = state.exprSpacingMs;
+    printDetailCombo.setSelectedId (spacing < 8 ? 4 : spacing < 15 ? 3 : spacing < 30 ? 2 : 1, juce::dontSendNotification);
+    printDetailCombo.onChange = [this]
+    {
+        constexpr std::array<int, 4> spacings { 30, 15, 8, 4 };
+        editor.voicePanel.exprSpacingMs = spacings[(size_t) juce::jlimit (0, 3, printDetailCombo.getSelectedId() - 1)];
+    };
+
+    addSectionLabel (lockLabel, "Lock");
+    setupKnob (lockKnob, 0.0, 100.0, 1.0, recorder.analysisSettings.templateBlend * 100.0, " %",
+               "How far to lean on your CALIBRATED vowel shapes rather than the measured formant peaks. 0 = peaks only. High does not mean frozen: the shape only takes over on a confidently identified, well-lit, HELD vowel, and hands straight back to the peaks the moment you move - peaks track glides, shapes hold sustains. Raise it if a sustained ee or oo sounds scratchy; lower it if vowels feel snapped to their calibrated positions.");
+
+    addSectionLabel (vowelLabel, "Vowel");
+    setupKnob (vowelKnob, 0.0, 100.0, 1.0, engine.vowelTune.load() * 100.0, " %",
+               "Autotune for vowels: pulls the measured jaw/tongue point toward the nearest vowel (oo/ee/eh/ah/oh). Full strength near a vowel, fades between them - glides survive, landings get pronounced. Watch the map: ghost = sung, bright = sent.");
+    vowelKnob.onValueChange = [this] { editor.processor.voiceEngine.vowelTune.store ((float) vowelKnob.getValue() / 100.0f); };
+
+    // The preview switches that have no place in the panel.
+    livePreviewToggle.setToggleState (editor.voiceInputEnabled, juce::dontSendNotification);
+    livePreviewToggle.setTooltip ("Sing and hear the synth follow with the transport stopped - nothing recorded.");
+    livePreviewToggle.onClick = [this] { editor.setVoiceInputEnabled (livePreviewToggle.getToggleState()); };
+    recordOnPlayToggle.setToggleState (state.recordTakesOnPlay, juce::dontSendNotification);
+    recordOnPlayToggle.setTooltip ("Voice mode arms recording automatically - Play (after the count-in) starts a take. Turn OFF to audition playback or record plain MIDI; takes then need the record button armed by hand.");
+    recordOnPlayToggle.onClick = [this] { editor.voicePanel.recordTakesOnPlay = recordOnPlayToggle.getToggleState(); };
+    previewPlaybackToggle.setToggleState (state.previewPlayback, juce::dontSendNotification);
+    previewPlaybackToggle.setTooltip ("Keep the live mic->synth preview sounding while the transport plays back. Turn OFF to hear only the placed notes when playing (takes always keep the preview).");
+    previewPlaybackToggle.onClick = [this] { editor.voicePanel.previewPlayback = previewPlaybackToggle.getToggleState(); };
+
+    for (auto* t : { &livePreviewToggle, &recordOnPlayToggle, &previewPlaybackToggle })
+        addChildComponent (*t);
+
+    // Monitor row, then record row: captions and flags.
+    const std::array<const char*, 3> captions { "Notes", "Expression", "Trigger hits" };
+    const std::array<const char*, 3> monitorTips {
+        "Hear notes live. OFF = your voice drives only CCs while monitoring (the live half of overdub).",
+        "Send route CCs live. OFF silences every CC on the wire while the route bars keep previewing.",
+        "Fire trigger notes and samples live. OFF: pads still flash and the scoreboard still judges - nothing sounds."
+    };
+    const std::array<const char*, 3> recordTips {
+        "Print sung notes (and their MPE curves). OFF is the old overdub: your voice drives only the routes, live and printed - hold chords on a keyboard and shape them with your voice.",
+        "Print the route CCs as automation lanes. Per-note MPE curves belong to Notes; this is the global CC story.",
+        "Print live trigger fires as notes, timestamped as they happened. Trigger-hits-only recording: turn the other two off."
+    };
+    const std::array<bool*, 3> monitorFlags { &state.monNotes, &state.monExpr, &state.monTrigs };
+    const std::array<bool*, 3> recordFlags { &state.recNotes, &state.recExpr, &state.recTrigs };
+
+    addSectionLabel (monitorLabel, "Monitor");
+    addSectionLabel (recordLabel, "Record");
+
+    for (size_t i = 0; i < 3; ++i)
+    {
+        auto& monitor = monitorToggles[i];
+        monitor.setButtonText (captions[i]);
+        monitor.setToggleState (*monitorFlags[i], juce::dontSendNotification);
+        addButton (monitor, monitorTips[i]);
+        monitor.onClick = [&monitor, flag = monitorFlags[i]] { *flag = monitor.getToggleState(); };
+
+        auto& record = recordToggles[i];
+        record.setButtonText (captions[i]);
+        record.setToggleState (*recordFlags[i], juce::dontSendNotification);
+        addButton (record, recordTips[i]);
+        record.onClick = [&record, flag = recordFlags[i]] { *flag = record.getToggleState(); };
+
+        monitor.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        record.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    }
+
+    liveTraceToggle.setToggleState (state.voiceTrace, juce::dontSendNotification);
+    addButton (liveTraceToggle, "Draw the pitch and expression of the note you are singing RIGHT NOW, on the roll where it will land. It clears as each note commits, so it leads into the real note instead of covering it.");
+    liveTraceToggle.onClick = [this]
+    {
+        editor.voicePanel.voiceTrace = liveTraceToggle.getToggleState();
+        editor.roll.repaint();
+    };
+
+    polishToggle.setToggleState (Settings::get().isVoicePolishPass(), juce::dontSendNotification);
+    addButton (polishToggle, "Final pass over notes printed from a voice take - the same chain an MPE controller recording gets: LFO Capture (steady vibrato becomes a real LFO), then the Record modal's Simplify mode and strength sliders, and at 100% Musical the full polish (snapped levels, easy glides, light time quantize). OFF keeps the raw traced curve.");
+}
+
+//==================================================================================================
+// OUT: how voice becomes MIDI
+
+void VoiceSettingsComponent::buildOutControls()
+{
+    auto& engine = editor.processor.voiceEngine;
+    auto& state = editor.voicePanel;
+
+    // A preset that asked for flat notes plays plain notes.
+    if (state.flatNotes && engine.bendPolicy.load() == 0)
+        engine.bendPolicy.store (1);
+
+    const bool plain = engine.bendPolicy.load() == 1;
+
+    flatNotesToggle.setToggleState (state.flatNotes, juce::dontSendNotification);
+    flatNotesToggle.setTooltip ("Records plain notes at each phrase's dominant pitch instead of MPE pitch curves - scoops, slides and vibrato are flattened. Pressure and Mouth are still captured as expression lanes, so dynamics and timbre survive as standard CC automation.");
+    flatNotesToggle.onClick = [this] { editor.voicePanel.flatNotes = flatNotesToggle.getToggleState(); };
+    addChildComponent (flatNotesToggle);
+    addChildComponent (unshownNoteToggle);
+
+    addSectionLabel (pitchModeLabel, "Notes");
+    addCombo (pitchModeCombo, { "MPE - bends and curves", "Plain notes - no bends" }, 1,
+              "How pitch leaves as MIDI, live and recorded, after TUNE. MPE: notes bend with your voice and record as pitch curves. Plain notes: the wheel never moves, sliding into the next note re-fires it, and recording lays down standard notes with no points.");
+    pitchModeCombo.setSelectedId (plain ? 2 : 1, juce::dontSendNotification);
+
+    addSectionLabel (switchAtLabel, "Switch at");
+    setupKnob (switchAtSlider, 20.0, 95.0, 1.0, engine.renoteCents.load(), " cents",
+               "Plain notes only: how far the TUNED pitch must travel into the next note before it re-fires - TUNE runs first, so more correction means cleaner switches. Low = eager: fast runs and glides step quickly. High = steady: vibrato and scoops stay one note. With a TIMING rate this decides whether each tick jumps. A switch also needs the new note decisively closer (0.2 st past the midpoint), so boundary wobble never fires.");
+    switchAtSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    switchAtSlider.onValueChange = [this] { editor.processor.voiceEngine.renoteCents.store ((float) switchAtSlider.getValue()); };
+
+    keepInKeyToggle.setToggleState (engine.noteSnapKey.load(), juce::dontSendNotification);
+    addButton (keepInKeyToggle, "Notes commit to the nearest note of the locked key - the roll's key lock or the key picked in mic setup. With no key lock this does nothing. TUNE pulls the PITCH; this decides the NOTE.");
+    keepInKeyToggle.onClick = [this] { editor.processor.voiceEngine.noteSnapKey.store (keepInKeyToggle.getToggleState()); };
+
+    legatoToggle.setToggleState (engine.renoteLegato.load(), juce::dontSendNotification);
+    addButton (legatoToggle, "Plain notes only: at a switch the NEW note starts before the old one ends. Mono/porta synths glide across the overlap instead of re-attacking - portamento never fires across a gap. Recorded notes overlap by one frame for the same reason.");
+    legatoToggle.onClick = [this] { editor.processor.voiceEngine.renoteLegato.store (legatoToggle.getToggleState()); };
+
+    addSectionLabel (timingLabel, "Timing");
+    timingCombo.addItem ("Free - switch anytime", 1);
+
+    for (int k = 0; k < 8; ++k)
+    {
+        const juce::String division = "1/" + juce::String (1 << k);
+        timingCombo.addItem (division, 2 + 3 * k);
+        timingCombo.addItem (division + " dotted", 3 + 3 * k);
+        timingCombo.addItem (division + " triplet", 4 + 3 * k);
+    }
+
+    timingCombo.setTooltip ("Plain notes only: WHEN a switch may happen. Free switches the moment you cross SWITCH AT. A rate lands switches on the beat grid: bent far enough at the tick it jumps, otherwise it holds to the next one. Follows the DAW or the roll's clock during playback; free-runs at the same BPM while monitoring.");
+    addAndMakeVisible (timingCombo);
+
+    const double beats = engine.renoteStepBeats.load();
+    int timingId = 1;
+
+    if (std::isfinite (beats) && beats > 0.0)
+        for (int id = 2; id <= kTimingItems; ++id)
+            if (std::abs (timingBeats (id) - beats) < 0.000001)
+            {
+                timingId = id;
+                break;
+            }
+
+    timingCombo.setSelectedId (timingId, juce::dontSendNotification);
+    timingCombo.onChange = [this] { editor.processor.voiceEngine.renoteStepBeats.store (timingBeats (timingCombo.getSelectedId())); };
+
+    switchAtSlider.setEnabled (plain);
+    timingCombo.setEnabled (plain);
+
+    pitchModeCombo.onChange = [this]
+    {
+        const bool isPlain = pitchModeCombo.getSelectedId() == 2;
+        editor.processor.voiceEngine.bendPolicy.store (isPlain ? 1 : 0);
+        editor.voicePanel.flatNotes = isPlain;
+        flatNotesToggle.setToggleState (isPlain, juce::dontSendNotification);
+        switchAtSlider.setEnabled (isPlain);
+        timingCombo.setEnabled (isPlain);
+
+        // Plain notes that were free switch on 1/32 at 60 cents, so both settings are written.
+        if (isPlain && timingCombo.getSelectedId() <= 1)
+        {
+            timingCombo.setSelectedId (17, juce::sendNotificationSync);
+            switchAtSlider.setValue (60.0, juce::sendNotificationSync);
+        }
+
+        resized();
+        repaint();
+    };
+
+    addSectionLabel (velocityLabel, "Velocity");
+    addCombo (velocityCombo, { "Loudness", "Attack speed", "Blend of both" }, 1,
+              "What velocity measures. Loudness reads the onset's level. Attack speed reads how FAST the level rose - the slope is measured from an always-running history, so it starts below the gate and loses nothing to it. ~12 ms to peak is full velocity, ~150 ms a swell.");
+    velocityCombo.setSelectedId (juce::jlimit (0, 2, engine.velSource.load()) + 1, juce::dontSendNotification);
+    velocityCombo.onChange = [this] { editor.processor.voiceEngine.velSource.store (velocityCombo.getSelectedId() - 1); };
+
+    spectrogramToggle.setToggleState (state.scan, juce::dontSendNotification);
+    addButton (spectrogramToggle, "After a take, analyze the recording into the piano-roll spectrogram overlay. Off by default - the notes are usually what you want; the WAV is kept either way (drag it out below).");
+    spectrogramToggle.onClick = [this] { editor.voicePanel.scan = spectrogramToggle.getToggleState(); };
+}
+
+//==================================================================================================
+// The preset strip, the round trip, the take row and the input row
+
+void VoiceSettingsComponent::buildStripControls()
+{
+    voicePresetFiles = getVoicePresetFolder().findChildFiles (juce::File::findFiles, false, "*.mvp");
+    voicePresetFiles.sort();
+
+    for (int i = 0; i < voicePresetFiles.size(); ++i)
+        voicePresetCombo.addItem (voicePresetFiles[i].getFileNameWithoutExtension(), i + 1);
+
+    voicePresetCombo.setTextWhenNothingSelected ("Preset...");
+    voicePresetCombo.setTooltip ("Load a preset: every tab at once.\nLeaves alone: your mic gain, your calibration, the song key, and whether record is armed.");
+    // The load rebuilds this panel, so it runs after the combo's own message.
+    voicePresetCombo.onChange = [this]
+    {
+        const int index = voicePresetCombo.getSelectedId() - 1;
+
+        if (juce::isPositiveAndBelow (index, voicePresetFiles.size()))
+            editor.loadVoicePresetLater (voicePresetFiles[index]);
+    };
+    addAndMakeVisible (voicePresetCombo);
+    addButton (savePresetButton, "Save the whole panel as a preset - what it does, not who is singing.\nNot saved: mic gain, calibration, song key, record armed.\nTIP: so switching presets never changes your levels or your key.");
+    savePresetButton.onClick = [this] { editor.showSaveVoicePresetDialog(); };
+
+    roundTripButton.setTooltip ("Two beeps: a raw tone (pure system loop) then the synth path. Speakers up a little, or hold an earcup to the mic.");
+    addChildComponent (roundTripButton);
+    roundTripStatus.setFont (VoiceStyle::juraSemiBold (12.0f));
+    roundTripStatus.setColour (juce::Label::textColourId, juce::Colour (0xff38bdf8));
+    addChildComponent (roundTripStatus);
+
+    takeRow.setTakeSource ([] { return juce::String(); });
+    addAndMakeVisible (takeRow);
+    trashButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff87171));
+    addButton (trashButton, "Move this take to the Recycle Bin (recoverable). The spectrogram already loaded on the roll is unaffected.");
+
+    addButton (micButton, "Live microphone input (default).");
+    micButton.onClick = [this] { setInputSource (false); };
+    addButton (fileButton, "Feed an audio file through the same chain: drop a file on this panel, play/scrub it, tune every setting live, then PRINT it to notes at the playhead.");
+    fileButton.onClick = [this] { setInputSource (true); };
+
+    speakerButton.onClick = [this]
+    {
+        auto& recorder = editor.processor.recorder;
+
+        if (isFileMode())
+            recorder.muteFilePreview.store (! recorder.muteFilePreview.load());
+        else
+            recorder.monitorInput.store (! recorder.monitorInput.load());
+
+        updateMonitorButton();
+    };
+    addAndMakeVisible (speakerButton);
+    updateMonitorButton();
+
+    playButton.setGlyph (GlyphButton::play);
+    playButton.setTooltip ("Play/pause the file through the chain. Middle-drag on the waveform scrubs.");
+    playButton.onClick = [this]
+    {
+        auto& recorder = editor.processor.recorder;
+        const bool playing = ! recorder.filePlaying.load();
+        recorder.filePlaying.store (playing);
+        playButton.setGlyph (playing ? GlyphButton::pause : GlyphButton::play);
+
+        if (! playing)
+            editor.stopVoicePreviewNote();
+    };
+    addAndMakeVisible (playButton);
+
+    fileNameLabel.setFont (VoiceStyle::juraSemiBold (11.0f));
+    fileNameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffcbd5e1));
+    addAndMakeVisible (fileNameLabel);
+
+    printButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff166534));
+    printButton.setTooltip ("Render the ENTIRE file through the current voice settings and place the notes at the playhead. Adjust, undo, print again.");
+    addChildComponent (printButton);
+    setInputSource (isFileMode());
+
+    inputDeviceButton.setTooltip ("Click to change the input device / mic");
+    inputDeviceButton.onClick = [this]
+    {
+        if (editor.voiceInputSeams.showAudioSettingsDialog)
+            editor.voiceInputSeams.showAudioSettingsDialog();
+    };
+    addChildComponent (inputDeviceButton);
+
+    hintLabel.setFont (VoiceStyle::juraMedium (10.5f));
+    hintLabel.setMinimumHorizontalScale (0.5f);
+    hintLabel.setJustificationType (juce::Justification::centredLeft);
+    hintLabel.setColour (juce::Label::textColourId, juce::Colour (0xff64748b));
+    addChildComponent (hintLabel);
+    delayLabel.setFont (VoiceStyle::juraMedium (10.5f));
+    delayLabel.setColour (juce::Label::textColourId, juce::Colour (0xff64748b));
+    addChildComponent (delayLabel);
+    addChildComponent (diagnosticsLabel);
+    addSectionLabel (hiddenCaptionLabel, {});
+    addSectionLabel (emptySectionLabel, {});
+}
