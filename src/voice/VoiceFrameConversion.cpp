@@ -1,11 +1,9 @@
 #include "voice/VoiceFrameConversion.h"
 
-namespace
-{
-VoiceFrameIn toVoiceFrame (const PitchTracker::Frame& f, double beatsPerSample, double startBeat)
+VoiceFrameIn toVoiceFrameAt (const PitchTracker::Frame& f, double time) noexcept
 {
     VoiceFrameIn v;
-    v.time = startBeat + (double) f.startSample * beatsPerSample;
+    v.time = time;
     v.pitch = f.pitch;
     v.confidence = f.confidence;
     v.level = f.rms;
@@ -20,7 +18,6 @@ VoiceFrameIn toVoiceFrame (const PitchTracker::Frame& f, double beatsPerSample, 
     v.noisiness = f.noise;
     return v;
 }
-} // namespace
 
 std::vector<VoiceFrameIn> toVoiceFrames (const std::vector<PitchTracker::Frame>& frames, double sampleRate,
                                          double startBeat, double tempoBpm)
@@ -31,7 +28,7 @@ std::vector<VoiceFrameIn> toVoiceFrames (const std::vector<PitchTracker::Frame>&
     out.reserve (frames.size());
 
     for (const auto& f : frames)
-        out.push_back (toVoiceFrame (f, beatsPerSample, startBeat));
+        out.push_back (toVoiceFrameAt (f, startBeat + (double) f.startSample * beatsPerSample));
 
     return out;
 }

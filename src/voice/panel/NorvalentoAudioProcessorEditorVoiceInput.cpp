@@ -175,9 +175,9 @@ void NorvalentoAudioProcessorEditor::setMicEnabled (bool on, bool showWindow)
     }
     else
     {
-        // The take's file is closed before its device goes.
+        // The take ends before its device goes: its file is closed and what was sung is placed.
         if (processor.recorder.isTakeRecording())
-            processor.recorder.finishWavTake();
+            finishVoiceTake();
 
         setVoiceInputEnabled (false);
         micOn = liveTraceOn = false;

@@ -208,25 +208,6 @@ std::vector<std::vector<VoiceFrameIn>> cutAtLoopWraps (std::vector<VoiceFrameIn>
     return pieces;
 }
 
-VoiceFrameIn toVoiceFrameAt (const PitchTracker::Frame& f, double time) noexcept
-{
-    VoiceFrameIn v;
-    v.time = time;
-    v.pitch = f.pitch;
-    v.confidence = f.confidence;
-    v.level = f.rms;
-    v.peakLevel = f.peak;
-    v.openness = f.brightness;
-    v.formant1 = f.jaw;
-    v.formant2 = f.tongue;
-    v.growl = f.growl;
-    v.resonance = f.reso;
-    v.onset = f.punch;
-    v.clip = f.clip;
-    v.noisiness = f.noise;
-    return v;
-}
-
 std::vector<VoiceFrameIn> takeFramesAtBeats (const PitchTracker::Frame* frames, int count, const TakeTiming& timing,
                                              const TakeState& take)
 {

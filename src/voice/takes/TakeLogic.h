@@ -1,6 +1,7 @@
 #pragma once
 
 #include "voice/PitchTracker.h"
+#include "voice/VoiceFrameConversion.h"
 #include "voice/VoiceFrameIn.h"
 
 #include <cstdint>
@@ -117,8 +118,8 @@ bool pitchUnpitchedSegment (std::vector<VoiceFrameIn>& segment, const PitchTrack
     reaches the loop's end. */
 std::vector<std::vector<VoiceFrameIn>> cutAtLoopWraps (std::vector<VoiceFrameIn> frames, const TakeState& loop);
 
-/** An analysis frame as the note print reads it, at time beats. */
-VoiceFrameIn toVoiceFrameAt (const PitchTracker::Frame& frame, double time) noexcept;
+/** An analysis frame as the note print reads it, at time beats (the conversion's own). */
+using ::toVoiceFrameAt;
 
 /** Where a take's frames were sung: the clock, the host's stamps (oldest first, empty without
     host input) and the newest of them, and how far into its analysis window a frame's level is

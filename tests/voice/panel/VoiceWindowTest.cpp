@@ -247,6 +247,7 @@ TEST (VoiceWindow, PluginTickRestartsVoiceInputTheHostStopped)
     answers.install (editor);
     auto& recorder = rig.processor.recorder;
     rig.processor.prepareToPlay (48000.0, 256);
+    rig.tick();   // an editor's first tick only sets its window up
 
     editor.setMicEnabled (true, false);
     ASSERT_TRUE (recorder.isAnalysisRunning());

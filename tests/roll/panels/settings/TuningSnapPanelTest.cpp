@@ -275,6 +275,7 @@ TEST (TuningSnapDocument, TheWindowCopiesTheSnapBothWays)
     auto& editor = rig.open();
     auto& p = rig.processor;
     auto& scale = editor.roll.scale;
+    rig.tick();   // an editor's first tick only sets its window up
 
     p.tuneSnapOn = true;
     p.tuneSnapIdx = 1;
