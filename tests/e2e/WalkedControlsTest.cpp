@@ -80,6 +80,7 @@ TEST (WalkedControls, SayWhereTheyAre)
     std::vector<NamedBox> boxes {
         { "window", editor.getLocalBounds() },
         { "mode_card", question.getMpeCardBounds().getSmallestIntegerContainer() },
+        { "mode_card_wheel", question.getPitchWheelCardBounds().getSmallestIntegerContainer() },
         { "mixer_close", mixerClose },
         { "roll", inEditor (roll) },
         // The roll without the status strip along its foot, whose hint follows the last hover.

@@ -9,6 +9,7 @@
 #include "roll/panels/settings/MpeDefaultsLayout.h"
 #include "roll/view/PianoRollEditor.h"
 #include "transforms/ArpDialog.h"
+#include "transforms/PitchDivisionDialog.h"
 #include "ui/foundation/Settings.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,17 @@ TEST (WalkedControls, SayWhereMoreMenusAre)
     const auto patternCard = roll.getSaveAsPatternCard();
     const auto besidePattern = juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ patternCard.getX() - 40.0f, patternCard.getCentreY() });
     ASSERT_TRUE (roll.getGridArea().contains (besidePattern.getCentre()));
+
+    // So does the Custom Pitch Division dialog: on a loaded machine its number box may take the
+    // first Escape late, and a second one would reach the roll.
+    roll.openPitchDivisionDialog();
+    auto* pitchDivision = dynamic_cast<PitchDivisionDialog*> (roll.cards.pitchDivisionDialog.get());
+    ASSERT_NE (pitchDivision, nullptr);
+    pitchDivision->setBounds (roll.getLocalBounds());
+    auto& pitchCancelButton = pitchDivision->getCancelButton();
+    const auto pitchCancel = editor.getLocalArea (&pitchCancelButton, pitchCancelButton.getLocalBounds());
+    ASSERT_FALSE (pitchCancel.isEmpty());
+    pitchCancelButton.onClick();
 
     // The Keyboard MIDI window the grid menu opens closes by its close button; it keeps its place
     // in the roll, so it is opened here to be measured and closed again. Its on/off bar, its
@@ -137,6 +149,7 @@ TEST (WalkedControls, SayWhereMoreMenusAre)
                              { "menus2_mpe_close", inEditor (mpeCard.close) },
                              { "menus2_note", inEditor (noteBox) },
                              { "menus2_arp_cancel", arpCancel },
+                             { "menus2_pitch_cancel", pitchCancel },
                              { "menus2_design_cancel", designCancel },
                              { "menus2_beside_pattern", inEditor (besidePattern) } });
 }

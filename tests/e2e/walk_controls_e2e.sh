@@ -18,7 +18,7 @@
 # A table's rows, tab-separated; lines starting with # are comments:
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
 #            tests), or for a key a name for the row
-#   press    click, rclick, dclick, drag:TO, key:KEYS, keydown:KEY, keyup:KEY, menu:...,
+#   press    click, rclick, dclick, drag:TO, hover, in:TITLE:HOW, key:KEYS, keydown:KEY, keyup:KEY, menu:...,
 #            type:TEXT or via:OTHER (see act below)
 #   expect   changes: the region must differ after the press; same: it must not (nothing to do)
 #   region   the box compared before and after: a control's name, or "screen" for the whole
@@ -29,8 +29,8 @@
 #            a popped-out dialog, at CONTROL's place, which the test binary gives in that
 #            window's own coordinates),
 #            name:TITLE:TEXT (TEXT typed into the "file:" box of the file chooser so titled, at the
-#            box chooser_name in the dialog's own pixels, then Return; @fixtures stands for the
-#            tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
+#            box chooser_name_TITLE, or else chooser_name, in the dialog's own pixels, then
+#            Return; @fixtures stands for the tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
 #            (a wait until the window stops changing), "differs" (the region must differ from the
 #            first screenshot by then), unmoved:REGION (REGION must look as in the first
 #            screenshot with the pointer not moved since), pixel:CONTROL:RRGGBB (the pixel in
@@ -43,6 +43,8 @@
 #            the sizes are given, within them; waited for up to ten seconds, and the screen then
 #            kept as NN-CONTROL-2-windows.png), aside:TITLE (the window so titled moved to the
 #            display's right edge, as a hand drags a window off what it covers),
+#            height:TITLE:CONTROL (the window so titled as high as CONTROL's box, within 2 px),
+#            resize:TITLE:BY (the window so titled made BY pixels taller, or smaller),
 #            joined by "+"; the region must then look as it did before the press, within about
 #            five seconds of the last step
 set -u
@@ -70,7 +72,7 @@ e2e_window_digest() { DISPLAY="$display" "$screen_tool" digest; }
 # into the app, keeps what the app plays meanwhile and has heard_notes.py check it for the tones'
 # notes, in time and in tune. Both are stopped by their pids at the end.
 jack_mode=no
-case "$(basename "$table")" in controls-voice*) jack_mode=yes ;; esac
+case "$(basename "$table")" in controls-voice.tsv) jack_mode=yes ;; esac
 if [ "$jack_mode" = yes ]; then
     jack_server="nv-walk-$$"
     jack_control="$out/jack"
@@ -130,6 +132,8 @@ for line in open(sys.argv[1]):
 # layout puts them.
 centre_of() { local x y w h; read -r x y w h <<< "${box[$1]}"; echo "$(( x + w / 2 )),$(( y + h / 2 ))"; }
 NV_E2E_MODE_CARD=$(centre_of mode_card)
+# The voice walk answers on the pitch-wheel card (saved, controls-voice.saved).
+[ "$jack_mode" = yes ] && NV_E2E_MODE_CARD=$(centre_of mode_card_wheel)
 NV_E2E_MIXER_CLOSE=$(centre_of mixer_close)
 export NV_E2E_MODE_CARD NV_E2E_MIXER_CLOSE
 
@@ -144,6 +148,7 @@ home_geometry="$X $Y $WIDTH $HEIGHT"
 # The pointer rests on the title bar for every screenshot, so that no hover look is compared. A
 # look the pointer left fades for a moment; a pointer already resting there has waited for it.
 park() {
+    [ "$hovering" = yes ] && return
     local x y; x=$(content_x 400); y=$(( Y + e2e_frame + e2e_title_bar / 2 ))
     [[ "$(xdotool getmouselocation 2>/dev/null)" == "x:$x y:$y "* ]] && return
     xdotool mousemove "$x" "$y"; sleep 0.4
@@ -156,11 +161,29 @@ find_window() {
     eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
 }
 
+# other_window TITLE: the window of the app's own so titled (waited for up to ten seconds) in
+# other, and its place in OTHER_X, OTHER_Y, OTHER_WIDTH and OTHER_HEIGHT.
+other_window() {
+    other=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | tail -1)
+    [ -n "$other" ] || return 1
+    eval "$(xdotool getwindowgeometry --shell --prefix OTHER_ "$other")"
+}
+
+# Presses written in:TITLE:HOW land in the window so titled: its controls' places are in that
+# window's own pixels (no window manager frames it).
+in_window=""
+hovering=no
+
 # screen_point NAME: the middle of a control on the screen, "x y". A control of the toolbar's right
 # group keeps its distance from the window's right edge; in fullscreen the window has no frame or
 # title bar and is as wide as the display.
 screen_point() {
     local x y w h; read -r x y w h <<< "${box[$1]}"
+    if [ -n "$in_window" ]; then
+        other_window "$in_window" || { echo "no window titled $in_window showed" >&2; return 1; }
+        echo "$(( OTHER_X + x + w / 2 )) $(( OTHER_Y + y + h / 2 ))"
+        return
+    fi
     find_window
     if [ "$X $Y $WIDTH $HEIGHT" = "$home_geometry" ]; then
         echo "$(content_x $(( x + w / 2 ))) $(content_y $(( y + h / 2 )))"
@@ -231,6 +254,8 @@ gesture() {
 #   names, spaces between: Down... Right... Return)
 #   type:TEXT: a click in CONTROL (a text field), its text selected and TEXT typed over it
 #   via:OTHER: the pointer rests on OTHER first (whose hover slides CONTROL out), then clicks CONTROL
+#   hover: the pointer comes to rest on CONTROL and stays there for the row's screenshots
+#   in:TITLE:HOW: HOW in the window so titled, at its controls' places
 #   glide:ROWS:SECONDS:HOLD, zigzag:ROWS:HZ:SECONDS: a Perform gesture from CONTROL's middle
 #   (gesture above)
 #   sing:NAME (JACK mode): NAME.wav sung into the app while its output is kept as NAME-heard.wav,
@@ -256,6 +281,13 @@ act() {
                 # shellcheck disable=SC2086
                 xdotool key --delay 60 ${m#*:} ;;
         click) press "$2" ;;
+        hover) local at; at=$(screen_point "$2") || return 1
+               # shellcheck disable=SC2086
+               # Resting, as a hand does, past the moment a tooltip waits for.
+               xdotool mousemove $at; hovering=yes; sleep 1.5 ;;
+        in:*) local rest="${1#in:}" answered_in
+              in_window="${rest%%:*}"; act "${rest#*:}" "$2"; answered_in=$?; in_window=""
+              return "$answered_in" ;;
         type:*) press "$2"; xdotool key ctrl+a type "${1#type:}" ;;
         via:*) local rest; read -r -a rest <<< "$(screen_point "${1#via:}")"; xdotool mousemove "${rest[@]}"; sleep 0.4; press "$2" ;;
         rclick) press "$2" 3 ;;
@@ -346,6 +378,7 @@ while IFS=$'\t' read -r control how expect region close; do
     fi
 
     mark row
+    hovering=no
     park; mark park
     steady_shot "$name-1-before"; mark shot-before
     unpressed=$before
@@ -426,10 +459,28 @@ while IFS=$'\t' read -r control how expect region close; do
                         text=${text//@fixtures/$here/../fixtures}
                         dialog=$(xdotool search --onlyvisible --name "^$title\$" | tail -1)
                         eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
-                        read -r x y w h <<< "${box[chooser_name]}"
+                        # A chooser of another mode lays out its box elsewhere: the test binary names
+                        # such a box after the chooser's title.
+                        name_box="chooser_name_${title// /_}"
+                        [ -n "${box[$name_box]:-}" ] || name_box=chooser_name
+                        read -r x y w h <<< "${box[$name_box]}"
                         xdotool mousemove $(( DIALOG_X + x + w / 2 )) $(( DIALOG_Y + y + h / 2 )) click 1 \
                             type --delay 20 "$text"
                         xdotool key Return ;;
+                # The window so titled as high as CONTROL's box (within 2 px), waited for up to
+                # five seconds; a window of the app's own follows its content's height.
+                height:*) IFS=: read -r _ title spot <<< "$step"
+                          read -r _ _ _ want <<< "${box[$spot]}"
+                          for attempt in $(seq 25); do
+                              other_window "$title" && [ "${OTHER_HEIGHT#-}" -ge $(( want - 2 )) ] \
+                                  && [ "$OTHER_HEIGHT" -le $(( want + 2 )) ] && break
+                              [ "$attempt" = 25 ] && { echo "$control: the window $title is ${OTHER_HEIGHT:-not} high, not $want"; status=1; }
+                              sleep 0.2
+                          done ;;
+                # The window so titled made BY pixels taller (smaller when negative), as a hand
+                # drags its lower border; no window manager here has a border to drag.
+                resize:*) IFS=: read -r _ title by <<< "$step"
+                          other_window "$title" && xdotool windowsize "$other" "$OTHER_WIDTH" $(( OTHER_HEIGHT + by )) ;;
                 file:*) [ -f "$home/${step#file:}" ] || { echo "$control: wrote no ${step#file:}"; status=1; } ;;
                 # Until the window stops changing (a notice fading out), up to about fifteen seconds.
                 still) for _ in $(seq 40); do
@@ -497,7 +548,7 @@ while IFS=$'\t' read -r control how expect region close; do
             # Each press has a moment to be answered before the next step; the last one's answer
             # is waited for below, by the region coming back, but for the click on the title bar,
             # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
-            case "$step" in file:*|still|differs|unmoved:*|pixel:*|windows:*) continue ;; esac
+            case "$step" in file:*|still|differs|unmoved:*|pixel:*|windows:*|height:*) continue ;; esac
             [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
     fi
