@@ -44,6 +44,7 @@
 #            kept as NN-CONTROL-2-windows.png), aside:TITLE (the window so titled moved to the
 #            display's right edge, as a hand drags a window off what it covers),
 #            height:TITLE:CONTROL (the window so titled as high as CONTROL's box, within 2 px),
+#            away:TITLE (the window so titled moved nearly off the display's foot),
 #            resize:TITLE:BY (the window so titled made BY pixels taller, or smaller),
 #            joined by "+"; the region must then look as it did before the press, within about
 #            five seconds of the last step
@@ -64,7 +65,7 @@ mkdir -p "$out"
 screen_tool="$(dirname "$tests")/norvalento_screen"
 e2e_window_digest() { DISPLAY="$display" "$screen_tool" digest; }
 
-# JACK mode, for the voice tables (controls-voice*.tsv): the app runs on the JACK device of a
+# JACK mode, for the voice table (controls-voice.tsv): the app runs on the JACK device of a
 # server of the walk's own, whose dummy backend needs neither a sound card nor real-time
 # scheduling. The singer client (voice_jack_client.py) is the device the app connects to: it plays
 # a WAV into the app's input on a row's cue (press cue:WAV:PRESS) and keeps the app's output when
@@ -115,6 +116,18 @@ SETUP
     }
 fi
 
+# A table named *-200.tsv walks the app at 200 % UI scale, chosen in its preferences before it
+# starts; the places the walk needs before the table's rows are then the 200 % ones.
+ui_scale=100
+case "$(basename "$table")" in *-200.tsv) ui_scale=200 ;; esac
+if [ "$ui_scale" != 100 ]; then
+    e2e_seed_home() {
+        mkdir -p "$home/.config/Norvalento"
+        # A preferences file makes the app no fresh install: the What's New card would show.
+        printf '{"uiScale": %s, "showWhatsNewOnStartup": false}\n' "$ui_scale" >"$home/.config/Norvalento/settings.json"
+    }
+fi
+
 # The controls' boxes, "x y w h" in the window's content, by name: one JSON line from each of the
 # test binary's WalkedControls.SayWhere* tests.
 NV_E2E_PRINT_POINTS=1 "$tests" --gtest_filter='WalkedControls.SayWhere*' \
@@ -135,6 +148,12 @@ NV_E2E_MODE_CARD=$(centre_of mode_card)
 # The voice walk answers on the pitch-wheel card (saved, controls-voice.saved).
 [ "$jack_mode" = yes ] && NV_E2E_MODE_CARD=$(centre_of mode_card_wheel)
 NV_E2E_MIXER_CLOSE=$(centre_of mixer_close)
+if [ "$ui_scale" != 100 ]; then
+    NV_E2E_MODE_CARD=$(centre_of "mode_card_$ui_scale")
+    NV_E2E_MODE_RULE=$(centre_of "mode_rule_$ui_scale")
+    NV_E2E_MIXER_CLOSE=$(centre_of "mixer_close_$ui_scale")
+    export NV_E2E_MODE_RULE
+fi
 export NV_E2E_MODE_CARD NV_E2E_MIXER_CLOSE
 
 e2e_start "$app"
@@ -529,6 +548,14 @@ while IFS=$'\t' read -r control how expect region close; do
                              read -r display_width _ <<< "$(xdotool getdisplaygeometry)"
                              xdotool windowmove "$other" $(( display_width - OTHER_WIDTH )) "$OTHER_Y"
                          fi ;;
+                # Nearly off the display's foot, as a hand drags a window out of the way of what
+                # it covers (at 200 % the voice window covers the editor's close box).
+                away:*) if other_window "${step#away:}"; then
+                            read -r _ display_height <<< "$(xdotool getdisplaygeometry)"
+                            xdotool windowmove "$other" "$OTHER_X" $(( display_height - 40 ))
+                        else
+                            echo "$control: no window titled ${step#away:} showed"; status=1
+                        fi ;;
                 kept) continue ;;
                 key:*|keydown:*|keyup:*) act "$step" ;;
                 # The colour of one pixel, waited for as a hand would look again: a loaded

@@ -114,17 +114,31 @@ void ModeOnboardingDialog::mouseMove (const juce::MouseEvent& e)   { pointerMove
 void ModeOnboardingDialog::mouseDown (const juce::MouseEvent& e)   { pointerPressed (e.position); }
 
 //==============================================================================
+juce::Rectangle<float> ModeOnboardingDialog::cardBounds() const
+{
+    const float s = scaleFactor();
+    const float W = (float) getWidth(), H = (float) getHeight();
+    const float cw = juce::jmin (W - kMargin, kMaxCardWidth * s);
+    const float ch = juce::jmin (H - kMargin, kMaxCardHeight * s);
+    return { W / 2.0f - cw / 2.0f, H / 2.0f - ch / 2.0f, cw, ch };
+}
+
+juce::Rectangle<float> ModeOnboardingDialog::getTitleRuleBounds() const
+{
+    const float s = scaleFactor();
+    const auto card = cardBounds();
+    return { card.getX() + (card.getWidth() - 56.0f * s) * 0.5f, card.getY() + 62.0f * s, 56.0f * s, 2.0f };
+}
+
 void ModeOnboardingDialog::paint (juce::Graphics& g)
 {
     const float s = scaleFactor();
     const auto accent = ThemeStore::get().getAccent();
-    const float W = (float) getWidth(), H = (float) getHeight();
 
     g.fillAll (juce::Colour (0xb8060a12));
 
-    const float cw = juce::jmin (W - kMargin, kMaxCardWidth * s);
-    const float ch = juce::jmin (H - kMargin, kMaxCardHeight * s);
-    const juce::Rectangle<float> card (W / 2.0f - cw / 2.0f, H / 2.0f - ch / 2.0f, cw, ch);
+    const auto card = cardBounds();
+    const float cw = card.getWidth();
     const float x = card.getX(), y = card.getY();
 
     juce::DropShadow (juce::Colour (0xa0000000), (int) (22.0f * s), { 0, (int) (8.0f * s) })
@@ -147,7 +161,7 @@ void ModeOnboardingDialog::paint (juce::Graphics& g)
                 juce::Justification::centred, true);
 
     g.setColour (accent.withAlpha ((juce::uint8) 0x8c));
-    g.fillRect (juce::Rectangle<float> (x + (cw - 56.0f * s) * 0.5f, y + 62.0f * s, 56.0f * s, 2.0f));
+    g.fillRect (getTitleRuleBounds());
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x99));
     g.setFont (VoiceStyle::juraMedium (13.5f));
@@ -161,7 +175,7 @@ void ModeOnboardingDialog::paint (juce::Graphics& g)
 
     const float top = y + 124.0f * s;
     const float k = (B - kCardGap * s) * 0.5f;
-    const float cardHeight = y + ch - top - 20.0f * s;
+    const float cardHeight = card.getBottom() - top - 20.0f * s;
 
     mpeCardBounds = { L, top, k, cardHeight };
     pitchWheelCardBounds = { L + k + kCardGap * s, top, k, cardHeight };

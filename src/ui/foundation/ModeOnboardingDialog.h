@@ -23,6 +23,8 @@ public:
 
     juce::Rectangle<float> getMpeCardBounds() const noexcept          { return mpeCardBounds; }
     juce::Rectangle<float> getPitchWheelCardBounds() const noexcept   { return pitchWheelCardBounds; }
+    /** The coloured rule under the title, where paint draws it. */
+    juce::Rectangle<float> getTitleRuleBounds() const;
     bool isMpeHovered() const noexcept                                { return mpeHovered; }
     bool isPitchWheelHovered() const noexcept                         { return pitchWheelHovered; }
 
@@ -38,6 +40,7 @@ private:
     juce::Rectangle<float> mpeCardBounds, pitchWheelCardBounds;
     bool mpeHovered = false, pitchWheelHovered = false;
 
+    juce::Rectangle<float> cardBounds() const;
     void paintChoiceCard (juce::Graphics&, juce::Rectangle<float> r, int choice, float scale) const;
     void paintBullet (juce::Graphics&, juce::Rectangle<float> card, float y, const juce::String& text,
                       juce::Colour bulletColour, float scale) const;
