@@ -841,7 +841,8 @@ OutPage layoutOut (Rect content, const OutInput& in)
         p.legato = notes.removeFromTop (sc (22));
     }
 
-    auto capture = outCard (c, sc, sc (24) + sc (20) + sc (20) + sc (4) + sc (4) + sc (6) + sc (15), "CAPTURE", p.outCards);
+    const int captureHeight = sc (24) + sc (20) + sc (20) + sc (4) + sc (4) + sc (6) + sc (15);
+    auto capture = outCard (c, sc, captureHeight, "CAPTURE", p.outCards);
     auto pills = capture.removeFromTop (sc (24));
     const int pill = juce::jmax (sc (70), (pills.getWidth() - sc (8)) / 3);
 
@@ -859,18 +860,24 @@ OutPage layoutOut (Rect content, const OutInput& in)
     capture.removeFromTop (sc (4));
     p.polish = capture.removeFromTop (sc (20));
 
-    auto transpose = outCard (c, sc, sc (6) + sc (26) + sc (26) + sc (15), "TRANSPOSE", p.outCards);
+    const int transposeHeight = sc (6) + sc (26) + sc (26) + sc (15);
+    auto transpose = outCard (c, sc, transposeHeight, "TRANSPOSE", p.outCards);
     labelledRow (transpose, sc, p.octaveLabel, p.octaveSlider);
     labelledRow (transpose, sc, p.semitoneLabel, p.semitoneSlider);
 
-    auto detail = outCard (c, sc, sc (26) + sc (22) + sc (4) + sc (6) + sc (15), "DETAIL", p.outCards);
+    const int detailHeight = sc (26) + sc (22) + sc (4) + sc (6) + sc (15);
+    auto detail = outCard (c, sc, detailHeight, "DETAIL", p.outCards);
     auto printRow = detail.removeFromTop (sc (26));
     p.printLabel = printRow.removeFromLeft (sc (70));
     p.printCombo = printRow.removeFromLeft (comboWidth (in.printWidest, sc (150)));
     detail.removeFromTop (sc (4));
     p.fourteenBit = detail.removeFromTop (sc (22));
 
-    p.contentHeight = in.plain ? sc (374) : sc (320);
+    // The four cards with the gaps between them, to the bottom of DETAIL (334, or 388 with the
+    // plain-notes rows). Counted from the cards themselves: a fixed figure that left out the
+    // CAPTURE card's two skips and its bottom margin sized the window 14 short, so the 14-bit
+    // toggle ran under the bottom strip.
+    p.contentHeight = notesHeight + captureHeight + transposeHeight + detailHeight + 3 * sc (6);
     return p;
 }
 

@@ -376,9 +376,13 @@ TEST (VoicePanelLayout, ContentHeightsFollowTheirFormulas)
 
         OutInput out;
         out.scale = s;
-        EXPECT_EQ (layoutOut (wide, out).contentHeight, sc (320));
+        // OUT: four cards and three gaps, the plain-notes rows adding 54.
+        const int outCards = sc (26) + sc (26) + sc (4) + sc (6) + sc (15) + sc (24) + sc (20) + sc (20) + sc (4) + sc (4)
+                             + sc (6) + sc (15) + sc (6) + sc (26) + sc (26) + sc (15) + sc (26) + sc (22) + sc (4)
+                             + sc (6) + sc (15) + 3 * sc (6);
+        EXPECT_EQ (layoutOut (wide, out).contentHeight, outCards);
         out.plain = true;
-        EXPECT_EQ (layoutOut (wide, out).contentHeight, sc (374));
+        EXPECT_EQ (layoutOut (wide, out).contentHeight, outCards + sc (26) + sc (22) + sc (4) + sc (2));
 
         CalInput cal;
         cal.scale = s;
@@ -400,6 +404,7 @@ TEST (VoicePanelLayout, OutPlainNotesAddTheTimingRow)
 {
     OutInput in;
     auto p = layoutOut ({ 0, 0, 440, 600 }, in);
+    EXPECT_EQ (p.contentHeight, 334);
     ASSERT_EQ (p.outCards.size(), 4u);
     EXPECT_EQ (p.outCards[0].text, juce::String ("NOTES"));
     EXPECT_TRUE (p.switchAtSlider.isEmpty() && p.timingCombo.isEmpty() && p.legato.isEmpty());
@@ -410,6 +415,28 @@ TEST (VoicePanelLayout, OutPlainNotesAddTheTimingRow)
     EXPECT_FALSE (p.legato.isEmpty());
     EXPECT_EQ (p.timingLabel.getRight(), p.timingCombo.getX());
     EXPECT_EQ (p.switchAtSlider.getRight(), p.timingLabel.getX() - 8);
+    EXPECT_EQ (p.contentHeight, 388);
+}
+
+// The height the OUT page asks for holds its last card, plain or not, at every scale: a page
+// given exactly its content height places every row in full.
+TEST (VoicePanelLayout, OutContentHeightHoldsTheLastRow)
+{
+    for (float s : { 1.0f, 1.1f, 1.5f, 2.0f })
+    {
+        for (bool plain : { false, true })
+        {
+            OutInput in;
+            in.scale = s;
+            in.plain = plain;
+            const int height = layoutOut ({ 10, 50, 440, 2000 }, in).contentHeight;
+            const auto p = layoutOut ({ 10, 50, 440, height }, in);
+            ASSERT_EQ (p.outCards.size(), 4u);
+            EXPECT_EQ (p.outCards.back().area.getBottom(), 50 + height) << s << " " << plain;
+            EXPECT_EQ (p.fourteenBit.getHeight(), scaled (s, 22)) << s << " " << plain;
+            EXPECT_EQ (p.polish.getHeight(), scaled (s, 20)) << s << " " << plain;
+        }
+    }
 }
 
 TEST (VoicePanelLayout, HeightFollowsTabsAndKeepsTheUsersSize)
