@@ -873,21 +873,23 @@ OutPage layoutOut (Rect content, const OutInput& in)
     detail.removeFromTop (sc (4));
     p.fourteenBit = detail.removeFromTop (sc (22));
 
-    // The four cards with the gaps between them, to the bottom of DETAIL (334, or 388 with the
-    // plain-notes rows). Counted from the cards themselves: a fixed figure that left out the
-    // CAPTURE card's two skips and its bottom margin sized the window 14 short, so the 14-bit
-    // toggle ran under the bottom strip.
-    p.contentHeight = notesHeight + captureHeight + transposeHeight + detailHeight + 3 * sc (6);
+    // The four cards with the gaps between them (334, or 388 with the plain-notes rows), counted
+    // from the cards themselves, and the content's bottom inset and the gap above the bottom
+    // strip, which the height request leaves to the page (348 / 402). The figure this replaces
+    // (320 / 374) left out the CAPTURE card's two skips and bottom margin as well as those 14, so
+    // the window cut the DETAIL card and its 14-bit toggle short.
+    const int cards = notesHeight + captureHeight + transposeHeight + detailHeight + 3 * sc (6);
+    p.contentHeight = cards + sc (8) + sc (6);
     return p;
 }
 
 //==================================================================================================
 // Height
 
-int neededHeight (int pageTop, int contentHeight, int bottomStripHeight, int lowestChildBottom) noexcept
+int neededHeight (float scale, int pageTop, int contentHeight, int bottomStripHeight, int lowestChildBottom) noexcept
 {
-    const int y = contentHeight > 0 ? pageTop + contentHeight + bottomStripHeight + 8 : lowestChildBottom;
-    return y + 12;
+    const int y = contentHeight > 0 ? pageTop + contentHeight + bottomStripHeight + scaled (scale, 8) : lowestChildBottom;
+    return y + scaled (scale, 12);
 }
 
 HeightRequest chooseHeight (HeightState& state, int tab, int needed, int panelWidth, int panelHeight, float scale,
