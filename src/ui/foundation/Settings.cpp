@@ -462,6 +462,7 @@ void Settings::setRecordSimplifyStrengthExpr (float strength, bool saveNow)
 void Settings::setRecordCaptureLfos (bool capture)          { recordCaptureLFOs = capture; save(); }
 void Settings::setMidiInputsChosen()                        { midiInputsChosen = true; save(); }
 void Settings::setPreserveFineTuning (bool preserve)        { preserveFineTuning = preserve; save(); }
+void Settings::setVoicePolishPass (bool polish)             { voicePolishPass = polish; save(); }
 void Settings::setKeepTakeOriginal (bool keep)              { keepTakeOriginal = keep; save(); }
 void Settings::setCameraFollowSmoothing (float smoothing)   { cameraFollowSmoothing = juce::jlimit (0.0f, 1.0f, smoothing); }
 void Settings::setCameraRightClickFollow (bool follow)      { cameraRightClickFollow = follow; save(); }

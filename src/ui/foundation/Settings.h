@@ -107,6 +107,7 @@ public:
     void setPreserveFineTuning (bool preserve);
 
     bool isVoicePolishPass() const noexcept               { return voicePolishPass; }
+    void setVoicePolishPass (bool polish);
 
     bool isKeepTakeOriginal() const noexcept              { return keepTakeOriginal; }
     void setKeepTakeOriginal (bool keep);

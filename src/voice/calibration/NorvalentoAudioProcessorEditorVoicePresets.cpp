@@ -276,6 +276,7 @@ void readInterface (const juce::XmlElement& ui, VoicePanelState& state)
     state.flatNotes = readFlag (ui, "flatNotes", state.flatNotes);
     state.anchorQuiet = readFlag (ui, "anchorQuiet", state.anchorQuiet);
     state.recNotes = readFlag (ui, "recNotes", state.recNotes);
+    state.overdub = ! state.recNotes;
     state.voiceTrace = readFlag (ui, "voiceTrace", state.voiceTrace);
     state.recExpr = readFlag (ui, "recExpr", state.recExpr);
     state.recTrigs = readFlag (ui, "recTrigs", state.recTrigs);

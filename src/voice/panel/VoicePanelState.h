@@ -28,6 +28,8 @@ struct VoicePanelState
     bool anchorQuiet = true;
     bool gateSame = true;
     bool recNotes = true, recExpr = true, recTrigs = true;
+    /** Takes print no notes, only the routes: always the inverse of recNotes. Not kept in presets. */
+    bool overdub = false;
     bool monNotes = true, monExpr = true, monTrigs = true;
     bool voiceTrace = false;
     /** How live tuning aims: 0 chromatic, 1 the roll's scale highlight, 2..8 a scale (Major,

@@ -99,6 +99,8 @@ public:
     std::function<float()> uiScaleSource;
     /** Posts a call to the message thread; tests replace it to run posted calls themselves. */
     std::function<void (std::function<void()>)> postAsync;
+    /** Moves a take file to the system's trash; tests replace it so nothing leaves their folder. */
+    std::function<bool (const juce::File&)> moveTakeToTrash;
 
     // juce::FileDragAndDropTarget: the file feed lands with its own work.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -329,6 +331,13 @@ private:
     void onNoteOnChanged();
     void setQuietLevel (double db);
     void onFullChanged();
+    /** The typed body size, kept within 0.25..4 (0.01 or less, or no number, is 1), stored and
+        shown again with two decimals. */
+    void commitFormantScaleText();
+    /** The print spacing for every route at once; each route's own spacing back to "same". */
+    void applyAllRoutesRate (int id);
+    /** Moves the take row's take to the trash and says so on the roll. */
+    void trashTake();
 
     // Layout helpers (VoiceSettingsComponentLayout.cpp).
     void layoutPage (juce::Rectangle<int> content);

@@ -282,8 +282,19 @@ TEST (VoiceSettingsComponent, HeightFollowsTheTabAndANewScale)
     panel.selectTab (PanelTab::kOut);
     r.runPosted();
     const int out = panel.getHeight();
-    EXPECT_EQ (out, panel.frame.pageArea.getY() + 320 + 8 + 12);
+    EXPECT_EQ (out, panel.frame.pageArea.getY() + 348 + 8 + 12);
     EXPECT_NE (out, cal);
+
+    // The height asked for holds OUT's last row whole, and the plain-notes rows grow it.
+    EXPECT_EQ (panel.fourteenBitToggle.getHeight(), 22);
+    EXPECT_LE (panel.outCards.back().area.getBottom(), panel.frame.pageArea.getBottom());
+    panel.pitchModeCombo.setSelectedId (2, juce::sendNotificationSync);
+    r.runPosted();
+    EXPECT_EQ (panel.getHeight(), panel.frame.pageArea.getY() + 402 + 8 + 12);
+    EXPECT_EQ (panel.fourteenBitToggle.getHeight(), 22);
+    EXPECT_LE (panel.outCards.back().area.getBottom(), panel.frame.pageArea.getBottom());
+    panel.pitchModeCombo.setSelectedId (1, juce::sendNotificationSync);
+    r.runPosted();
 
     // The user makes it smaller: it stays so.
     panel.setSize (panel.getWidth(), out - 80);
@@ -295,7 +306,9 @@ TEST (VoiceSettingsComponent, HeightFollowsTheTabAndANewScale)
     panel.resized();
     r.runPosted();
     EXPECT_EQ (panel.scale, 1.1f);
-    EXPECT_EQ (panel.getHeight(), panel.frame.pageArea.getY() + voicelayout::scaled (1.1f, 320) + 8 + 12);
+    EXPECT_EQ (panel.getHeight(), panel.frame.pageArea.getY() + panel.outPage.contentHeight
+                                      + voicelayout::scaled (1.1f, 8) + voicelayout::scaled (1.1f, 12));
+    EXPECT_EQ (panel.fourteenBitToggle.getHeight(), voicelayout::scaled (1.1f, 22));
 }
 
 // The seven tabs painted at 100 % and 200 %, with the plug-in's bus row and the standalone's

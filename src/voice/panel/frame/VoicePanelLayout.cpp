@@ -841,7 +841,8 @@ OutPage layoutOut (Rect content, const OutInput& in)
         p.legato = notes.removeFromTop (sc (22));
     }
 
-    auto capture = outCard (c, sc, sc (24) + sc (20) + sc (20) + sc (4) + sc (4) + sc (6) + sc (15), "CAPTURE", p.outCards);
+    const int captureHeight = sc (24) + sc (20) + sc (20) + sc (4) + sc (4) + sc (6) + sc (15);
+    auto capture = outCard (c, sc, captureHeight, "CAPTURE", p.outCards);
     auto pills = capture.removeFromTop (sc (24));
     const int pill = juce::jmax (sc (70), (pills.getWidth() - sc (8)) / 3);
 
@@ -859,28 +860,36 @@ OutPage layoutOut (Rect content, const OutInput& in)
     capture.removeFromTop (sc (4));
     p.polish = capture.removeFromTop (sc (20));
 
-    auto transpose = outCard (c, sc, sc (6) + sc (26) + sc (26) + sc (15), "TRANSPOSE", p.outCards);
+    const int transposeHeight = sc (6) + sc (26) + sc (26) + sc (15);
+    auto transpose = outCard (c, sc, transposeHeight, "TRANSPOSE", p.outCards);
     labelledRow (transpose, sc, p.octaveLabel, p.octaveSlider);
     labelledRow (transpose, sc, p.semitoneLabel, p.semitoneSlider);
 
-    auto detail = outCard (c, sc, sc (26) + sc (22) + sc (4) + sc (6) + sc (15), "DETAIL", p.outCards);
+    const int detailHeight = sc (26) + sc (22) + sc (4) + sc (6) + sc (15);
+    auto detail = outCard (c, sc, detailHeight, "DETAIL", p.outCards);
     auto printRow = detail.removeFromTop (sc (26));
     p.printLabel = printRow.removeFromLeft (sc (70));
     p.printCombo = printRow.removeFromLeft (comboWidth (in.printWidest, sc (150)));
     detail.removeFromTop (sc (4));
     p.fourteenBit = detail.removeFromTop (sc (22));
 
-    p.contentHeight = in.plain ? sc (374) : sc (320);
+    // The four cards with the gaps between them (334, or 388 with the plain-notes rows), counted
+    // from the cards themselves, and the content's bottom inset and the gap above the bottom
+    // strip, which the height request leaves to the page (348 / 402). The figure this replaces
+    // (320 / 374) left out the CAPTURE card's two skips and bottom margin as well as those 14, so
+    // the window cut the DETAIL card and its 14-bit toggle short.
+    const int cards = notesHeight + captureHeight + transposeHeight + detailHeight + 3 * sc (6);
+    p.contentHeight = cards + sc (8) + sc (6);
     return p;
 }
 
 //==================================================================================================
 // Height
 
-int neededHeight (int pageTop, int contentHeight, int bottomStripHeight, int lowestChildBottom) noexcept
+int neededHeight (float scale, int pageTop, int contentHeight, int bottomStripHeight, int lowestChildBottom) noexcept
 {
-    const int y = contentHeight > 0 ? pageTop + contentHeight + bottomStripHeight + 8 : lowestChildBottom;
-    return y + 12;
+    const int y = contentHeight > 0 ? pageTop + contentHeight + bottomStripHeight + scaled (scale, 8) : lowestChildBottom;
+    return y + scaled (scale, 12);
 }
 
 HeightRequest chooseHeight (HeightState& state, int tab, int needed, int panelWidth, int panelHeight, float scale,

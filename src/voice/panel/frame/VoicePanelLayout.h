@@ -305,8 +305,10 @@ struct HeightRequest
     int y = 0;
 };
 
-/** The needed height: the page's content when known, else the lowest visible child; plus 12. */
-int neededHeight (int pageTop, int contentHeight, int bottomStripHeight, int lowestChildBottom) noexcept;
+/** The needed height: the page's content when known (with 8 for the page's top inset), else the
+    lowest visible child; plus 12 for the frame's margin. The 8 and 12 are scaled like the frame's
+    own insets, so a larger scale does not cut the page's last row. */
+int neededHeight (float scale, int pageTop, int contentHeight, int bottomStripHeight, int lowestChildBottom) noexcept;
 
 /** Chooses what the panel asks for after a layout pass, updating the state. */
 HeightRequest chooseHeight (HeightState& state, int tab, int needed, int panelWidth, int panelHeight,

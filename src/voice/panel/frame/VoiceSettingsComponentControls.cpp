@@ -5,6 +5,7 @@
 #include "voice/panel/VoiceSettingsComponent.h"
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "platform/FileTrash.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
@@ -20,6 +21,14 @@ constexpr float kGateOffDb = -100.0f;
 constexpr double kHighCutOff = 19500.0;
 constexpr double kHighCutMax = 20000.0;
 constexpr int kTimingItems = 25;
+/** Style id of "Talk (speech)": speech has no pitch to correct toward. */
+constexpr int kTalkStyle = 5;
+/** Formant scale: the body size the synth is told, and what an unusable entry becomes. */
+constexpr double kMinFormantScale = 0.25, kMaxFormantScale = 4.0, kNeutralFormantScale = 1.0, kNoFormantScale = 0.01;
+/** Milliseconds between printed points, by the all-routes rate (ids 1..4) and by a route's own
+    rate (ids 1..5, "same" first). */
+constexpr std::array<int, 4> kPrintSpacingsMs { 30, 15, 8, 4 };
+constexpr std::array<int, 5> kRouteSpacingsMs { 0, 30, 15, 8, 4 };
 constexpr double kMinRangeSemitones = 3.0;
 /** Note names read C5 for note 60, as the roll's keyboard does. */
 constexpr int kMiddleCOctave = 5;
@@ -266,6 +275,13 @@ void VoiceSettingsComponent::buildTrackControls()
         auto& e = editor.processor.voiceEngine;
         e.styleMaxSlew.store (kStyles[(size_t) (id - 1)].maxSlew);
         e.styleSolidClarity.store (kStyles[(size_t) (id - 1)].solidClarity);
+
+        // Speech glides freely; pulling it toward semitones would only make it warble.
+        if (id == kTalkStyle)
+        {
+            e.autoTuneAmount.store (0.0f);
+            autoTuneKnob.setValue (0.0, juce::dontSendNotification);
+        }
     };
 
     addSectionLabel (splitLabel, "Split >");
@@ -469,6 +485,7 @@ void VoiceSettingsComponent::buildTuneControls()
         flexKnob.setValue (p.flex, juce::sendNotificationSync);
         humanizeKnob.setValue (p.humanize, juce::sendNotificationSync);
         pitchSmoothKnob.setValue (p.smooth, juce::sendNotificationSync);
+        editor.roll.showBanner (juce::String (p.name) + " loaded", "Five correction knobs set. Adjust freely.");
     };
 
     addButton (detectButton, "Sing a melody and Norvalento names the three most likely keys. It listens to your RAW pitch, never the corrected one - detecting key from already-tuned pitch would only report the key it was correcting to. Click a result to use it.");
@@ -513,10 +530,24 @@ void VoiceSettingsComponent::buildTuneControls()
         if (id >= 4)
             s.tuneBindHold = id != 5;
 
+        // "Always on" forgets the learned key, so no key press switches tuning afterwards.
+        auto& bind = editor.processor.tuneBind;
+
+        if (id <= 1)
+        {
+            bind.learnArmed.store (false);
+            bind.learnedKey.store (-1);
+        }
+        else if (id <= 3)
+        {
+            bind.keyMode.store (id == 3 ? TuneBindState::kToggleMode : TuneBindState::kHoldMode);
+        }
+
         tuneBindLearnButton.setEnabled (s.tuneBindSource == 0);
     };
-    addButton (tuneBindLearnButton);
+    addButton (tuneBindLearnButton, "Click, then press a key on your MIDI controller to bind it.");
     tuneBindLearnButton.setEnabled (false);
+    tuneBindLearnButton.onClick = [this] { editor.processor.tuneBind.learnArmed.store (true); };
 }
 
 //==================================================================================================
@@ -532,7 +563,15 @@ void VoiceSettingsComponent::buildRouteControls()
         auto& toggle = routeToggles[(size_t) r];
         toggle.setToggleState (route.on.load(), juce::dontSendNotification);
         addButton (toggle, kRouteTips[(size_t) r]);
-        toggle.onClick = [this, r] { editor.processor.voiceEngine.routes[(size_t) r].on.store (routeToggles[(size_t) r].getToggleState()); };
+        // A route just switched becomes the selected one, so its pad and knobs show at once.
+        toggle.onClick = [this, r]
+        {
+            editor.processor.voiceEngine.routes[(size_t) r].on.store (routeToggles[(size_t) r].getToggleState());
+            selectedRoute = r;
+
+            if (currentTab == voicelayout::kRoutes)
+                selectTab (currentTab);
+        };
 
         addSectionLabel (routeSmoothLabels[(size_t) r], r == 10 ? "Decay" : "Smooth");
 
@@ -949,36 +988,64 @@ void VoiceSettingsComponent::buildExpressionControls()
     formantScaleEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffe2e8f0));
     formantScaleEditor.setText (juce::String (startValue (engine.formantScale.load(), 0.25, 4.0), 2), juce::dontSendNotification);
     formantScaleEditor.setTooltip ("Body size for the SYNTH, not for the measurement. Formants go inversely with vocal tract length, so 2.00 is a creature twice your size and resonates an octave lower. The CC we send is normalised and is deliberately NOT rescaled - that would only move the same vowel inside an unchanged range. Type a size and the line below gives the Hz range to enter in Serum for F1 and F2.");
+    formantScaleEditor.onReturnKey = [this] { commitFormantScaleText(); };
+    formantScaleEditor.onFocusLost = [this] { commitFormantScaleText(); };
     addChildComponent (formantScaleEditor);
 
     // Capture rates, per row and for every route at once: never shown, the row menus set them.
-    for (auto& combo : routeRateCombos)
+    for (int row = 0; row < kNumRoutes; ++row)
     {
+        auto& combo = routeRateCombos[(size_t) row];
         addCombo (combo, { "same", "33 x/s", "67 x/s", "125 x/s", "250 x/s" }, 1,
                   "How often THIS route is recorded. \"same\" follows the ALL setting above.");
         combo.setSelectedId (1, juce::dontSendNotification);
         combo.setVisible (false);
+
+        // The row's route records at its own rate; the processor keeps it with the sketch.
+        combo.onChange = [this, row]
+        {
+            const auto& slots = editor.voicePanel.routeSlots;
+
+            if (row >= (int) slots.size() || ! juce::isPositiveAndBelow (slots[(size_t) row], kNumRoutes))
+                return;
+
+            const int id = routeRateCombos[(size_t) row].getSelectedId();
+            editor.voicePanel.routeSpacingMs[(size_t) slots[(size_t) row]] = kRouteSpacingsMs[(size_t) juce::jlimit (0, 4, id - 1)];
+            editor.publishVoiceRouteSettings();
+        };
     }
 
     addCombo (allRoutesRateCombo, { "Smooth shapes   33 x/sec", "Normal singing   67 x/sec", "Hard attacks   125 x/sec",
                                     "Everything   250 x/sec" }, 1,
               "How often a printed take records, for every route at once. Sets all the per-route boxes back to \"same\". Vowels and formants move over 30-80 ms so Normal already catches them; a hard consonant attack happens in 5-15 ms, which is what the faster settings are for.");
+    allRoutesRateCombo.setSelectedId (2, juce::dontSendNotification);
+    allRoutesRateCombo.onChange = [this] { applyAllRoutesRate (allRoutesRateCombo.getSelectedId()); };
     allRoutesRateCombo.setVisible (false);
 
     // Print detail from the print spacing.
     addSectionLabel (printDetailLabel, "Print detail");
-    addCombo (printDetailCombo, { "Smooth - 33/s", "Normal - 67/s", "Hard attacks - 125/s", "Everything - 250/s" }, 1);
+    printDetailLabel.setTooltip ("How densely automation is written when a take PRINTS. It does not affect what you hear - live always streams at the tracker's full rate. Individual routes can override this from their row menu.");
+    addCombo (printDetailCombo, { "Smooth - 33/s", "Normal - 67/s", "Hard attacks - 125/s", "Everything - 250/s" }, 1,
+              "PRINT ONLY - it never changes what you hear; live monitoring always streams at the tracker's full rate. A route can override this for itself from its row menu (Print detail (this route)).\nClosest spacing between printed automation points, for the per-note MPE lanes, the timeline CC lanes and the pitch curve alike. Stated in TIME because what it has to keep up with is the voice, not the tempo. Articulator motion (vowels, formants) takes 30-80 ms, so Normal already resolves it; the fastest thing worth keeping is a 5-15 ms amplitude attack, which is what the faster settings are for. The tracker itself runs at 2.67 ms, so the fastest is close to everything there is.");
     const int spacing = state.exprSpacingMs;
     printDetailCombo.setSelectedId (spacing < 8 ? 4 : spacing < 15 ? 3 : spacing < 30 ? 2 : 1, juce::dontSendNotification);
     printDetailCombo.onChange = [this]
     {
-        constexpr std::array<int, 4> spacings { 30, 15, 8, 4 };
-        editor.voicePanel.exprSpacingMs = spacings[(size_t) juce::jlimit (0, 3, printDetailCombo.getSelectedId() - 1)];
+        editor.voicePanel.exprSpacingMs = kPrintSpacingsMs[(size_t) juce::jlimit (0, 3, printDetailCombo.getSelectedId() - 1)];
     };
 
     addSectionLabel (lockLabel, "Lock");
     setupKnob (lockKnob, 0.0, 100.0, 1.0, recorder.analysisSettings.templateBlend * 100.0, " %",
                "How far to lean on your CALIBRATED vowel shapes rather than the measured formant peaks. 0 = peaks only. High does not mean frozen: the shape only takes over on a confidently identified, well-lit, HELD vowel, and hands straight back to the peaks the moment you move - peaks track glides, shapes hold sustains. Raise it if a sustained ee or oo sounds scratchy; lower it if vowels feel snapped to their calibrated positions.");
+
+    // Both copies: the one presets and new trackers read, and the running tracker's own.
+    lockKnob.onValueChange = [this]
+    {
+        auto& rec = editor.processor.recorder;
+        const float lock = (float) lockKnob.getValue() / 100.0f;
+        rec.analysisSettings.templateBlend = lock;
+        rec.tracker.templateBlend.store (lock);
+    };
 
     addSectionLabel (vowelLabel, "Vowel");
     setupKnob (vowelKnob, 0.0, 100.0, 1.0, engine.vowelTune.load() * 100.0, " %",
@@ -991,7 +1058,17 @@ void VoiceSettingsComponent::buildExpressionControls()
     livePreviewToggle.onClick = [this] { editor.setVoiceInputEnabled (livePreviewToggle.getToggleState()); };
     recordOnPlayToggle.setToggleState (state.recordTakesOnPlay, juce::dontSendNotification);
     recordOnPlayToggle.setTooltip ("Voice mode arms recording automatically - Play (after the count-in) starts a take. Turn OFF to audition playback or record plain MIDI; takes then need the record button armed by hand.");
-    recordOnPlayToggle.onClick = [this] { editor.voicePanel.recordTakesOnPlay = recordOnPlayToggle.getToggleState(); };
+    // Takes on Play need a microphone that is on; the toolbar's button shows the new state.
+    recordOnPlayToggle.onClick = [this]
+    {
+        const bool on = recordOnPlayToggle.getToggleState();
+        editor.voicePanel.recordTakesOnPlay = on;
+
+        if (on && ! editor.micOn)
+            editor.setMicEnabled (true, false);
+
+        editor.refreshMicButton();
+    };
     previewPlaybackToggle.setToggleState (state.previewPlayback, juce::dontSendNotification);
     previewPlaybackToggle.setTooltip ("Keep the live mic->synth preview sounding while the transport plays back. Turn OFF to hear only the placed notes when playing (takes always keep the preview).");
     previewPlaybackToggle.onClick = [this] { editor.voicePanel.previewPlayback = previewPlaybackToggle.getToggleState(); };
@@ -1029,7 +1106,14 @@ void VoiceSettingsComponent::buildExpressionControls()
         record.setButtonText (captions[i]);
         record.setToggleState (*recordFlags[i], juce::dontSendNotification);
         addButton (record, recordTips[i]);
-        record.onClick = [&record, flag = recordFlags[i]] { *flag = record.getToggleState(); };
+        record.onClick = [this, &record, flag = recordFlags[i], notes = i == 0]
+        {
+            *flag = record.getToggleState();
+
+            // Without sung notes a take prints only the routes: the overdub over played chords.
+            if (notes)
+                editor.voicePanel.overdub = ! *flag;
+        };
 
         monitor.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         record.setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -1040,11 +1124,18 @@ void VoiceSettingsComponent::buildExpressionControls()
     liveTraceToggle.onClick = [this]
     {
         editor.voicePanel.voiceTrace = liveTraceToggle.getToggleState();
-        editor.roll.repaint();
+        auto& roll = editor.roll;
+
+        // Switched off, the trail already drawn goes at once rather than at the next note.
+        if (! editor.voicePanel.voiceTrace && ! roll.voice.voiceTrail.empty())
+            roll.clearVoiceTrail (roll.voice.voiceTrailRoutingKind);
+
+        roll.repaint();
     };
 
     polishToggle.setToggleState (Settings::get().isVoicePolishPass(), juce::dontSendNotification);
     addButton (polishToggle, "Final pass over notes printed from a voice take - the same chain an MPE controller recording gets: LFO Capture (steady vibrato becomes a real LFO), then the Record modal's Simplify mode and strength sliders, and at 100% Musical the full polish (snapped levels, easy glides, light time quantize). OFF keeps the raw traced curve.");
+    polishToggle.onClick = [this] { Settings::get().setVoicePolishPass (polishToggle.getToggleState()); };
 }
 
 //==================================================================================================
@@ -1179,10 +1270,12 @@ void VoiceSettingsComponent::buildStripControls()
     roundTripStatus.setColour (juce::Label::textColourId, juce::Colour (0xff38bdf8));
     addChildComponent (roundTripStatus);
 
-    takeRow.setTakeSource ([] { return juce::String(); });
+    takeRow.setTakeSource ([this] { return editor.lastTakeFile.get(); });
     addAndMakeVisible (takeRow);
     trashButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xfff87171));
     addButton (trashButton, "Move this take to the Recycle Bin (recoverable). The spectrogram already loaded on the roll is unaffected.");
+    moveTakeToTrash = [] (const juce::File& file) { return FileTrash::moveToTrash (file); };
+    trashButton.onClick = [this] { trashTake(); };
 
     addButton (micButton, "Live microphone input (default).");
     micButton.onClick = [this] { setInputSource (false); };
@@ -1245,4 +1338,59 @@ void VoiceSettingsComponent::buildStripControls()
     addChildComponent (diagnosticsLabel);
     addSectionLabel (hiddenCaptionLabel, {});
     addSectionLabel (emptySectionLabel, {});
+}
+
+//==================================================================================================
+// Callbacks that write more than one setting
+
+void VoiceSettingsComponent::commitFormantScaleText()
+{
+    double size = formantScaleEditor.getText().trim().getDoubleValue();
+
+    if (! std::isfinite (size) || size <= kNoFormantScale)
+        size = kNeutralFormantScale;
+
+    size = juce::jlimit (kMinFormantScale, kMaxFormantScale, size);
+    editor.processor.voiceEngine.formantScale.store ((float) size);
+    formantScaleEditor.setText (juce::String (size, 2), juce::dontSendNotification);
+}
+
+void VoiceSettingsComponent::applyAllRoutesRate (int id)
+{
+    const int index = juce::jlimit (0, (int) kPrintSpacingsMs.size() - 1, id - 1);
+    auto& state = editor.voicePanel;
+    state.exprSpacingMs = kPrintSpacingsMs[(size_t) index];
+    state.routeSpacingMs.fill (0);
+    editor.publishVoiceRouteSettings();
+
+    for (auto& combo : routeRateCombos)
+        combo.setSelectedId (1, juce::dontSendNotification);
+
+    printDetailCombo.setSelectedId (index + 1, juce::dontSendNotification);
+}
+
+void VoiceSettingsComponent::trashTake()
+{
+    const auto path = takeRow.getTakeFile();
+
+    if (path.isEmpty())
+        return;
+
+    const juce::File file (path);
+    const auto name = file.getFileName();
+
+    if (moveTakeToTrash != nullptr && moveTakeToTrash (file))
+    {
+        // The row falls back to no take instead of offering a file that is gone.
+        if (editor.lastTakeFile.get().equalsIgnoreCase (path))
+            editor.lastTakeFile.exchange ({});
+
+        editor.roll.showBanner ("Moved to Recycle Bin: " + name, "Recoverable from the Bin if you need it back.");
+    }
+    else
+    {
+        editor.roll.showBanner ("Could not delete " + name, "The file may be open in another program.");
+    }
+
+    takeRow.pollTake();
 }

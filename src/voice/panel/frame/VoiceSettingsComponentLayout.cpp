@@ -460,7 +460,7 @@ void VoiceSettingsComponent::requestHeight()
     if (currentTab == voicelayout::kRoutes)
         lowest = juce::jmax (lowest, routesPage.routeListArea.getBottom());
 
-    const int needed = voicelayout::neededHeight (frame.pageArea.getY(), contentHeight, bottomStripHeight, lowest);
+    const int needed = voicelayout::neededHeight (scale, frame.pageArea.getY(), contentHeight, bottomStripHeight, lowest);
     const auto request = voicelayout::chooseHeight (height, currentTab, needed, getWidth(), getHeight(), scale, gripDragging);
 
     if (request.kind == voicelayout::HeightRequest::Kind::none || ! postAsync)

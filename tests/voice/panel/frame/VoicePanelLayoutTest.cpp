@@ -376,9 +376,14 @@ TEST (VoicePanelLayout, ContentHeightsFollowTheirFormulas)
 
         OutInput out;
         out.scale = s;
-        EXPECT_EQ (layoutOut (wide, out).contentHeight, sc (320));
+        // OUT: four cards and three gaps, with the content's bottom inset and strip gap; the
+        // plain-notes rows add 54.
+        const int outCards = sc (26) + sc (26) + sc (4) + sc (6) + sc (15) + sc (24) + sc (20) + sc (20) + sc (4) + sc (4)
+                             + sc (6) + sc (15) + sc (6) + sc (26) + sc (26) + sc (15) + sc (26) + sc (22) + sc (4)
+                             + sc (6) + sc (15) + 3 * sc (6) + sc (8) + sc (6);
+        EXPECT_EQ (layoutOut (wide, out).contentHeight, outCards);
         out.plain = true;
-        EXPECT_EQ (layoutOut (wide, out).contentHeight, sc (374));
+        EXPECT_EQ (layoutOut (wide, out).contentHeight, outCards + sc (26) + sc (22) + sc (4) + sc (2));
 
         CalInput cal;
         cal.scale = s;
@@ -400,6 +405,7 @@ TEST (VoicePanelLayout, OutPlainNotesAddTheTimingRow)
 {
     OutInput in;
     auto p = layoutOut ({ 0, 0, 440, 600 }, in);
+    EXPECT_EQ (p.contentHeight, 348);
     ASSERT_EQ (p.outCards.size(), 4u);
     EXPECT_EQ (p.outCards[0].text, juce::String ("NOTES"));
     EXPECT_TRUE (p.switchAtSlider.isEmpty() && p.timingCombo.isEmpty() && p.legato.isEmpty());
@@ -410,6 +416,38 @@ TEST (VoicePanelLayout, OutPlainNotesAddTheTimingRow)
     EXPECT_FALSE (p.legato.isEmpty());
     EXPECT_EQ (p.timingLabel.getRight(), p.timingCombo.getX());
     EXPECT_EQ (p.switchAtSlider.getRight(), p.timingLabel.getX() - 8);
+    EXPECT_EQ (p.contentHeight, 402);
+}
+
+// The height the OUT page asks for holds its last card, plain or not, at every scale: the frame
+// of a panel that height hands the page a content rectangle that places every row in full.
+TEST (VoicePanelLayout, OutContentHeightHoldsTheLastRow)
+{
+    for (float s : { 1.0f, 1.1f, 1.5f, 2.0f })
+    {
+        for (bool plain : { false, true })
+        {
+            OutInput in;
+            in.scale = s;
+            in.plain = plain;
+            const int height = layoutOut ({ 10, 50, 440, 2000 }, in).contentHeight;
+
+            FrameInput frameIn;
+            frameIn.scale = s;
+            frameIn.tab = kOut;
+            frameIn.width = scaled (s, 480);
+            frameIn.height = 2000;
+            const int pageTop = layoutFrame (frameIn).pageArea.getY();
+            frameIn.height = neededHeight (s, pageTop, height, 0, 0);
+            const auto content = layoutFrame (frameIn).content;
+
+            const auto p = layoutOut (content, in);
+            ASSERT_EQ (p.outCards.size(), 4u);
+            EXPECT_EQ (p.outCards.back().area.getBottom(), content.getBottom()) << s << " " << plain;
+            EXPECT_EQ (p.fourteenBit.getHeight(), scaled (s, 22)) << s << " " << plain;
+            EXPECT_EQ (p.polish.getHeight(), scaled (s, 20)) << s << " " << plain;
+        }
+    }
 }
 
 TEST (VoicePanelLayout, HeightFollowsTabsAndKeepsTheUsersSize)
@@ -448,7 +486,9 @@ TEST (VoicePanelLayout, HeightFollowsTabsAndKeepsTheUsersSize)
     EXPECT_EQ (chooseHeight (fresh, kCal, 800, 200, 850, 1.0f, false).kind, HeightRequest::Kind::none);
     EXPECT_EQ (chooseHeight (fresh, kCal, 320, 480, 850, 1.0f, false).kind, HeightRequest::Kind::none);
 
-    EXPECT_EQ (neededHeight (300, 320, 16, 999), 300 + 320 + 16 + 8 + 12);
-    EXPECT_EQ (neededHeight (300, 0, 16, 640), 652);
+    EXPECT_EQ (neededHeight (1.0f, 300, 320, 16, 999), 300 + 320 + 16 + 8 + 12);
+    EXPECT_EQ (neededHeight (1.0f, 300, 0, 16, 640), 652);
+    EXPECT_EQ (neededHeight (2.0f, 300, 320, 16, 999), 300 + 320 + 16 + 16 + 24);
+    EXPECT_EQ (neededHeight (2.0f, 300, 0, 16, 640), 664);
 }
 } // namespace voicelayout_test
