@@ -354,6 +354,9 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
     if (background.getWidth() != width || background.getHeight() != height || backgroundHasCards != withCards
         || (withCards && backgroundUiScale != uiScale))
     {
+        // RGB though the Linux window paints into an ARGB back buffer: the framework copies RGB
+        // onto ARGB with a plain conversion per pixel, cheaper than blending ARGB onto ARGB (only
+        // RGB onto RGB is a block copy).
         background = juce::Image (juce::Image::RGB, width, height, false);
         juce::Graphics fill (background);
         fill.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0C1120), 0.0f, 0.0f,
