@@ -12,13 +12,15 @@
 // routes drawn as rings and unison at seven, at UI scale 1 (960 x 756) and 2 (1920 x 1512).
 //
 // BM_SynthPageRepaint is one tick of the page's 33 ms timer as the window carries it out: the
-// regions the tick invalidates (the envelope and filter displays, the four pads, and the knobs
-// whose rings carry a per-voice source's live dots), cleared in an ARGB image as the Linux
-// window's peer clears its ARGB back buffer, then the whole component painted through a software
-// context clipped to those regions, as the peer paints: the still layer copied in where the clip
-// reaches, and every live painter that the clip reaches (rings with their live dots, previews,
-// per-voice filter curves, pads), with the hit areas of the whole page recorded. The blit to the
-// screen is not included. Target: under 8 ms. The "handleRegrowths" counter must stay 0: steady
+// regions the tick invalidates (the envelope and filter displays, the four pads, and the knob
+// rows of the cards where a ring carries a per-voice source's live dots: here OSCILLATOR for
+// LEVEL and UNISON for BLEND and WIDTH; about a third of the page), cleared in an ARGB image as
+// the Linux window's peer clears its ARGB back buffer, then the whole component painted through a
+// software context clipped to those regions, as the peer paints: the tick's own test, the still
+// layer copied in where the clip reaches, and every live painter that the clip reaches (knobs
+// with their rings and live dots, the envelope with its playhead, the filter response with the
+// fifteen per-voice curves, the pads with their dots), with the hit areas of the whole page
+// recorded. The blit to the screen is not included. Target: under 8 ms. The "handleRegrowths" counter must stay 0: steady
 // painting reuses the ring-handle list without allocating.
 //
 // BM_SynthPageWholeRepaint is a repaint of the whole page into the same image, as after a mouse
