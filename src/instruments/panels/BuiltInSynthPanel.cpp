@@ -59,6 +59,7 @@ bool BuiltInSynthPanel::keyPressed (const juce::KeyPress& key)
 
 void BuiltInSynthPanel::timerCallback()
 {
-    if (page->wantsTimedRepaint())
-        repaint();
+    // Only what moves: a whole repaint at UI scale 2 costs more than a frame.
+    for (const auto& area : page->takeTimedRepaintArea (getLocalBounds()))
+        repaint (area);
 }

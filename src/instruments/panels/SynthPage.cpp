@@ -21,6 +21,15 @@ constexpr float kTrackRadius = 22.5f;
 constexpr float kHotRadius = 26.0f;
 /** The knobs whose targets take routes; the grip overlay rings them. */
 constexpr int kModulatableKnobs[] = { 3, 7, 8, 9, 15, 16, 17, 18 };
+/** How far a knob's drawing reaches from its centre: the outer ring (28 + 2 x 3.4) with a hot
+    handle on it (5.5 and its outline), and the text box below. */
+constexpr float kKnobReach = 42.0f;
+/** Around a live display: the envelope's playhead halo (6 units) may sit on the graph's edge,
+    3 units inside the box. */
+constexpr float kLiveMargin = 4.0f;
+/** From the bottom of a section's display to its knob centres (row at 158 - 146 below it, centre
+    26 below the row). */
+constexpr float kKnobRowBelowDisplay = 158.0f - 146.0f + 26.0f;
 
 const char* const kGearIcon =
     "M12 8.5a3.5 3.5 0 1 0 0 7a3.5 3.5 0 1 0 0-7 M10.3 2h3.4l.5 2.6 1.9.8 2.2-1.5 2.4 2.4-1.5 2.2.8 1.9"
@@ -59,6 +68,7 @@ SynthPage::SynthPage (juce::Component& ownerComponent)
 {
     ringHandles.reserve (kMaxKnobs * 3);
     paintRoutes.reserve (BuiltInSynth::kMaxRoutes);
+    routeProbe.reserve (BuiltInSynth::kMaxRoutes);
     clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     forwardSpace = [this] (const juce::KeyPress&)
     {
@@ -78,6 +88,7 @@ double SynthPage::now() const
 
 void SynthPage::repaint()
 {
+    noteWholeRepaint();
     owner.repaint();
 }
 
@@ -89,6 +100,166 @@ int SynthPage::routeCount() const
 bool SynthPage::wantsTimedRepaint() const noexcept
 {
     return hover.target >= 0 || (source != nullptr && source->getTopActiveVoiceState() != 0);
+}
+
+//==================================================================================================
+SynthPage::ShownValues SynthPage::readShownValues() const noexcept
+{
+    if (source == nullptr)
+        return {};
+
+    const auto& s = *source;
+    return { (double) s.getWave(), (double) s.getOctave(), (double) s.getSemitones(), (double) s.getLevelDb(),
+             s.getPhase(), s.getPhaseRandom(),
+             (double) s.getUnison(), s.getDetune(), s.getBlend(), s.getWidth(),
+             s.getAttack(), s.getHold(), s.getDecay(), s.getSustain(), s.getRelease(), s.getReleaseCurve(),
+             s.getFilterOn() ? 1.0 : 0.0, (double) s.getFilterType(), s.getFilterCutoff(), s.getFilterResonance(),
+             s.getFilterDrive(), s.getFilterMix(),
+             s.getMacro (0), s.getMacro (1), s.getMacro (2), s.getMacro (3), s.getGlide(),
+             s.getPressureToCutoff(), s.getPressureCurve(), s.getSlideToCutoff(), s.getSlideCurve(), s.getPan(),
+             s.getVelocityAmount(), s.getVelocityCurve(), s.getVelocityToCutoff() };
+}
+
+void SynthPage::noteWholeRepaint()
+{
+    if (source == nullptr)
+        return;
+
+    wholeValues = readShownValues();
+    auto seen = wholeRoutesVersion;
+    source->refreshModRoutes (routeProbe, seen);
+    wholeRoutesVersion = seen;
+}
+
+juce::Rectangle<int> SynthPage::toComponentPixels (juce::Rectangle<float> design) const noexcept
+{
+    const auto topLeft = canvas.toComponent (design.getTopLeft());
+    const auto bottomRight = canvas.toComponent (design.getBottomRight());
+    return juce::Rectangle<float>::leftTopRightBottom (topLeft.x, topLeft.y, bottomRight.x, bottomRight.y)
+        .getSmallestIntegerContainer();
+}
+
+juce::RectangleList<int> SynthPage::liveArea() const
+{
+    // The framework's coverage of a shape that a clip's left or right edge cuts through may differ
+    // from the uncut shape's by a level: every region's sides run where the live layer draws
+    // nothing (its top and bottom may cut, whole rows are exact).
+    juce::RectangleList<int> area;
+    area.add (toComponentPixels (envelopeDisplay.expanded (kLiveMargin)));
+    area.add (toComponentPixels (filterDisplay.expanded (kLiveMargin)));
+
+    for (const auto& pad : pads)
+        area.add (toComponentPixels (pad.expanded (kLiveMargin)));
+
+    // Macro values stay put while voices sound (a moved macro is a changed value, which repaints
+    // the whole page): only rings fed by a per-voice source move. Neighbouring knobs reach into
+    // each other's rings, so a moving ring repaints its card's whole knob row.
+    for (int k = 0; k < numKnobs; ++k)
+    {
+        const int target = targetOfKnob (k);
+        int rings = 0;
+        bool moves = false;
+
+        for (const auto& route : paintRoutes)
+            if (target >= 0 && route.target == target && rings++ < 3)
+                moves = moves || route.source >= BuiltInSynth::kNumMacros;
+
+        if (! moves)
+            continue;
+
+        // The band starts below the display above it: the display's one-unit lines end 2 units
+        // above its bottom, and the framework fills a one-pixel column that a clip's top cuts
+        // with a slightly different coverage.
+        const float cardX = (k <= randKnob || (k >= attackKnob && k <= releaseKnob)) ? kCardMargin : kRightColumnX;
+        const auto centre = knobCentres[(size_t) k];
+        const float displayBottom = centre.y - kKnobRowBelowDisplay;
+        const float top = std::max (centre.y - kKnobReach, displayBottom - 2.0f);
+        area.add (toComponentPixels (juce::Rectangle<float>::leftTopRightBottom (cardX + kLiveMargin, top, cardX + kColumnWidth - kLiveMargin,
+                                                                                 centre.y + kKnobReach)));
+    }
+
+    return area;
+}
+
+juce::RectangleList<int> SynthPage::takeTimedRepaintArea (juce::Rectangle<int> bounds)
+{
+    juce::RectangleList<int> area;
+
+    if (source == nullptr || ! shownWhole)
+        return area;
+
+    const bool live = source->getTopActiveVoiceState() != 0;
+    auto seenRoutes = wholeRoutesVersion;
+
+    if (readShownValues() != wholeValues || source->refreshModRoutes (routeProbe, seenRoutes))
+    {
+        noteWholeRepaint();
+        liveLastTick = live;
+        area.add (bounds);
+        return area;
+    }
+
+    if (live || liveLastTick)
+        area = liveArea();
+
+    liveLastTick = live;
+
+    // Across the whole canvas, so that its sides cut through nothing (it is repainted once).
+    if (hover.target >= 0 && ! helpShown)
+    {
+        const auto help = helpBox (hover.pointer, 1).getUnion (helpBox (hover.pointer, 2)).expanded (1.0f);
+        area.add (toComponentPixels ({ 0.0f, help.getY(), kWidth, help.getHeight() }));
+    }
+
+    return area;
+}
+
+//==================================================================================================
+void SynthPage::probeClip (const juce::Graphics& g)
+{
+    clipCells.reset();
+
+    for (int row = 0; row < kClipRows; ++row)
+        for (int column = 0; column < kClipColumns; ++column)
+            if (g.clipRegionIntersects (toComponentPixels ({ (float) column * kClipCell, (float) row * kClipCell, kClipCell, kClipCell })))
+                clipCells.set ((size_t) (row * kClipColumns + column));
+
+    // A clip of pieces that touch every cell counts as whole: everything is drawn then, and the
+    // values the timer compares with were checked by it just before it asked for this paint.
+    wholeCanvasInClip = clipCells.all();
+}
+
+bool SynthPage::inClip (juce::Rectangle<float> design) const noexcept
+{
+    if (wholeCanvasInClip)
+        return true;
+
+    const int left = juce::jlimit (0, kClipColumns - 1, (int) std::floor (design.getX() / kClipCell));
+    const int right = juce::jlimit (0, kClipColumns - 1, (int) std::floor (design.getRight() / kClipCell));
+    const int top = juce::jlimit (0, kClipRows - 1, (int) std::floor (design.getY() / kClipCell));
+    const int bottom = juce::jlimit (0, kClipRows - 1, (int) std::floor (design.getBottom() / kClipCell));
+
+    for (int row = top; row <= bottom; ++row)
+        for (int column = left; column <= right; ++column)
+            if (clipCells[(size_t) (row * kClipColumns + column)])
+                return true;
+
+    return false;
+}
+
+bool SynthPage::enterPart (juce::Graphics& g, juce::Rectangle<float> design,
+                           std::optional<juce::Graphics::ScopedSaveState>& part) const
+{
+    if (! inClip (design))
+        return false;
+
+    if (! wholeCanvasInClip)
+    {
+        part.emplace (g);
+        g.reduceClipRegion (design.getSmallestIntegerContainer());
+    }
+
+    return true;
 }
 
 int SynthPage::targetOfKnob (int knob) noexcept
@@ -183,6 +354,9 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
     if (background.getWidth() != width || background.getHeight() != height || backgroundHasCards != withCards
         || (withCards && backgroundUiScale != uiScale))
     {
+        // RGB though the Linux window paints into an ARGB back buffer: the framework copies RGB
+        // onto ARGB with a plain conversion per pixel, cheaper than blending ARGB onto ARGB (only
+        // RGB onto RGB is a block copy).
         background = juce::Image (juce::Image::RGB, width, height, false);
         juce::Graphics fill (background);
         fill.setGradientFill (juce::ColourGradient (juce::Colour (0xFF0C1120), 0.0f, 0.0f,
@@ -208,6 +382,16 @@ void SynthPage::paint (juce::Graphics& g, int width, int height)
 
     if (source == nullptr)
         return;
+
+    probeClip (g);
+
+    if (wholeCanvasInClip)
+    {
+        noteWholeRepaint();
+        shownWhole = true;
+    }
+
+    helpShown = false;
 
     // A hot knob's body differs from the one in the still layer: the pixels under it are put back
     // as they were before the still layer drew it, so that it is drawn over what it always was.
@@ -300,6 +484,11 @@ void SynthPage::paintHeader (juce::Graphics& g)
 void SynthPage::paintGear (juce::Graphics& g)
 {
     const auto gear = getGearButton();
+    std::optional<juce::Graphics::ScopedSaveState> part;
+
+    if (! enterPart (g, gear.expanded (1.0f), part))
+        return;
+
     const bool gearHot = gear.contains (hover.pointer);
     g.setColour (juce::Colour (gearHot ? 0x2EFFFFFFu : 0x10FFFFFFu));
     g.fillRoundedRectangle (gear, 6.0f);
@@ -324,9 +513,14 @@ void SynthPage::paintCard (juce::Graphics& g, juce::Rectangle<float> card, const
     }
 
     if (section == 3 && ! paintingStill)
+        filterToggle = { x + 22.0f + titleFont.getStringWidthFloat (title) + 10.0f - 4.0f, y + 0.5f, 21.0f, 21.0f };
+
+    std::optional<juce::Graphics::ScopedSaveState> togglePart;
+
+    if (section == 3 && ! paintingStill && enterPart (g, filterToggle, togglePart))
     {
         const bool on = source->getFilterOn();
-        const float bx = x + 22.0f + titleFont.getStringWidthFloat (title) + 10.0f;
+        const float bx = filterToggle.getX() + 4.0f;
         const juce::Rectangle<float> box { bx, y + 4.5f, 13.0f, 13.0f };
         g.setColour (juce::Colour (on ? 0xFF22C55Eu : 0xFF2D3A4Fu));
         g.fillRoundedRectangle (box, 2.5f);
@@ -343,7 +537,7 @@ void SynthPage::paintCard (juce::Graphics& g, juce::Rectangle<float> card, const
             g.strokePath (tick, juce::PathStrokeType (1.5f));
         }
 
-        filterToggle = { bx - 4.0f, y + 0.5f, 21.0f, 21.0f };
+        togglePart.reset();
     }
 
     const float contentTop = y + 28.0f;
@@ -440,6 +634,17 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
         knobCentres[(size_t) id] = centre;
     }
 
+    const float theta = valueAngle (position);
+    std::optional<juce::Graphics::ScopedSaveState> part;
+
+    if (! enterPart (g, juce::Rectangle<float> (2.0f * kKnobReach, 2.0f * kKnobReach).withCentre (centre), part))
+    {
+        if (id >= 0)
+            paintRings (g, id, centre, theta, false);
+
+        return;
+    }
+
     const bool hot = isKnobHot (id, centre);
 
     if (hot)
@@ -459,8 +664,6 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
         }
     }
 
-    const float theta = valueAngle (position);
-
     if (theta - kArcStart > 0.001f)
     {
         g.setColour (knobAccent.withMultipliedAlpha (hot ? 1.0f : 0.85f));
@@ -468,7 +671,7 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
     }
 
     if (id >= 0)
-        paintRings (g, id, centre, theta);
+        paintRings (g, id, centre, theta, true);
 
     g.setColour (hot ? juce::Colours::white : juce::Colour (0xFFDFE7F2));
     g.drawLine ({ onCircle (centre, 14.5f, theta), onCircle (centre, 20.5f, theta) }, 1.7f);
@@ -489,7 +692,7 @@ void SynthPage::paintKnob (juce::Graphics& g, float centreX, float rowY, const j
     }
 }
 
-void SynthPage::paintRings (juce::Graphics& g, int knob, juce::Point<float> centre, float theta)
+void SynthPage::paintRings (juce::Graphics& g, int knob, juce::Point<float> centre, float theta, bool drawn)
 {
     const int target = targetOfKnob (knob);
 
@@ -509,6 +712,13 @@ void SynthPage::paintRings (juce::Graphics& g, int knob, juce::Point<float> cent
         const float radius = 28.0f + 3.4f * (float) ring++;
         const float sweep = ringSweep (target, route.depth);
         const auto arc = ringArc (theta, sweep, route.bipolar);
+        if (! drawn)
+        {
+            const auto handle = onCircle (centre, radius, arc.handle);
+            ringHandles.push_back ({ handle.x, handle.y, r, route.source });
+            continue;
+        }
+
         const auto colour = SynthPageText::sourceColour (route.source);
 
         float thickness = 0.0f, opacity = 0.0f;
@@ -698,6 +908,12 @@ void SynthPage::paintHelp (juce::Graphics& g)
     const auto bodyFont = font (VoiceStyle::juraMedium (10.5f));
     const int lines = helpLines (bodyFont.getStringWidthFloat (help.description));
     const auto box = helpBox (hover.pointer, lines);
+    std::optional<juce::Graphics::ScopedSaveState> part;
+
+    if (! enterPart (g, box.expanded (1.0f), part))
+        return;
+
+    helpShown = true;
 
     g.setColour (juce::Colour (0xF20D1322));
     g.fillRoundedRectangle (box, 6.0f);

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class BuiltInSynth;
@@ -100,6 +101,7 @@ public:
     {
         source = synth;
         paintRoutesVersion = kUnreadRoutes;
+        shownWhole = false;
     }
     BuiltInSynth* getSource() const noexcept { return source; }
 
@@ -125,6 +127,14 @@ public:
 
     /** The timer's test: voices sound or a hover help waits. */
     bool wantsTimedRepaint() const noexcept;
+
+    /** What one timer tick repaints, in component pixels (the component's bounds given), and
+        nothing when nothing moves. While voices sound: only the parts that move with them (the
+        envelope and filter displays, the pads, the knobs whose rings carry a per-voice source's
+        live dots), once more after the last voice ends to take their marks away; while a hover
+        help waits: its box. A parameter or route that changed without the page's knowing it
+        (automation, a lane drawing a macro, a loaded patch) repaints the whole page once. */
+    juce::RectangleList<int> takeTimedRepaintArea (juce::Rectangle<int> bounds);
 
     //==============================================================================================
     static Canvas fitCanvas (float width, float height) noexcept;
@@ -226,7 +236,8 @@ private:
     void paintFooter (juce::Graphics& g);
     void paintKnob (juce::Graphics& g, float centreX, float rowY, const juce::String& label,
                     const juce::String& valueText, double position);
-    void paintRings (juce::Graphics& g, int knob, juce::Point<float> centre, float theta);
+    /** Draws a knob's rings (only their handles' hit areas when the clip misses them). */
+    void paintRings (juce::Graphics& g, int knob, juce::Point<float> centre, float theta, bool drawn);
     void paintAssignmentOverlay (juce::Graphics& g);
     void paintHelp (juce::Graphics& g);
     void paintGrip (juce::Graphics& g, juce::Rectangle<float> grip, bool hot, juce::Colour hotFill);
@@ -237,6 +248,7 @@ private:
     float paintEnvelope (juce::Graphics& g, float x, float w, float y);
     void paintEnvelopeGraph (juce::Graphics& g, juce::Rectangle<float> box);
     float paintFilter (juce::Graphics& g, float x, float w, float y);
+    void paintFilterResponse (juce::Graphics& g, juce::Rectangle<float> area, bool on, double drive);
     float paintModulation (juce::Graphics& g, float x, float w, float y);
     void paintPad (juce::Graphics& g, int pad, juce::Rectangle<float> area, float y0);
 
@@ -281,6 +293,39 @@ private:
     void paintCardBodies (juce::Graphics& g);
     void paintCards (juce::Graphics& g);
     Canvas canvas;
+
+    /** Which parts of the canvas this paint's clip reaches, probed per cell in component pixels
+        before the canvas transform: past it the framework answers only for the bounding box of
+        the clip, which for the timer's scattered live regions is nearly the whole page. A painter
+        outside the clip keeps its hit areas but draws nothing, so a live repaint costs what it
+        shows. */
+    static constexpr float kClipCell = 24.0f;
+    static constexpr int kClipColumns = 40, kClipRows = 32;
+    std::bitset<(size_t) (kClipColumns * kClipRows)> clipCells;
+    bool wholeCanvasInClip = true;
+    void probeClip (const juce::Graphics& g);
+    bool inClip (juce::Rectangle<float> design) const noexcept;
+    /** For a part whose drawing stays inside `design`: whether the clip reaches it, and in a
+        partial repaint the clip narrowed to it until `part` ends. The framework builds every
+        shape's coverage over the bounds of the whole clip and then cuts away what the clip's
+        rectangles leave out, which for the timer's scattered regions costs more than the shape:
+        narrowed, each shape costs what it covers. */
+    bool enterPart (juce::Graphics& g, juce::Rectangle<float> design, std::optional<juce::Graphics::ScopedSaveState>& part) const;
+
+    /** What the page last showed whole, for the timer to notice changes made behind its back. */
+    static constexpr int kShownValues = 35;
+    using ShownValues = std::array<double, kShownValues>;
+    ShownValues readShownValues() const noexcept;
+    void noteWholeRepaint();
+    ShownValues wholeValues {};
+    std::uint64_t wholeRoutesVersion = ~std::uint64_t { 0 };
+    bool shownWhole = false;
+    std::vector<SynthModRoute> routeProbe;
+    bool liveLastTick = false;
+    bool helpShown = false;
+    juce::Rectangle<float> envelopeDisplay, filterDisplay;
+    juce::RectangleList<int> liveArea() const;
+    juce::Rectangle<int> toComponentPixels (juce::Rectangle<float> design) const noexcept;
 
     std::array<juce::Point<float>, kMaxKnobs> knobCentres {};
     int numKnobs = 0;

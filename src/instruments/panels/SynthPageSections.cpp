@@ -16,6 +16,8 @@ constexpr float kModulationHeight = 116.0f;
 constexpr int kPreviewLevel = 3;
 constexpr double kDecayShape = 6.907755;
 constexpr double kSustainSegmentSeconds = 0.2;
+constexpr float kHaloReach = 4.0f;
+constexpr float kLetterHeight = 12.0f;
 
 juce::Font sectionFont (juce::Font scaled)
 {
@@ -37,11 +39,26 @@ juce::Rectangle<float> paintDisplayBox (juce::Graphics& g, float x, float w, flo
     return box;
 }
 
-/** The filter's magnitude in dB at a frequency, drawn clamped to -24..+18. */
-double responseDb (double frequency, double cutoff, double resonance, int type, double mix)
+/** The frequencies of a response's points, one per unit of the area's width, shared by the
+    response and every voice's curve of one paint. */
+constexpr int kMaxResponsePoints = 1024;
+using ResponseFrequencies = std::array<double, kMaxResponsePoints>;
+
+int fillResponseFrequencies (ResponseFrequencies& frequencies, float width)
+{
+    const int points = juce::jlimit (0, kMaxResponsePoints, (int) width);
+
+    for (int i = 0; i < points; ++i)
+        frequencies[(size_t) i] = 20.0 * std::pow (1000.0, i / (double) width);
+
+    return points;
+}
+
+/** The filter's magnitude in dB at a frequency, drawn clamped to -24..+18; k is the resonance's
+    damping term, 10^(1.8 q) / 2. */
+double responseDb (double frequency, double cutoff, double k, int type, double mix)
 {
     const double r = frequency / cutoff;
-    const double k = std::pow (10.0, 1.8 * juce::jlimit (0.0, 1.0, resonance)) / 2.0;
     const double e = 1.0 - r * r;
     const double gain = std::max (std::sqrt (r * r / (k * k) + e * e), 0.0001);
     double magnitude = 0.0;
@@ -60,15 +77,17 @@ double responseDb (double frequency, double cutoff, double resonance, int type, 
     return juce::jlimit (-24.0, 18.0, 20.0 * std::log10 (std::max (mixed, 0.001)));
 }
 
-juce::Path responsePath (juce::Rectangle<float> area, double cutoff, double resonance, int type, double mix)
+juce::Path responsePath (juce::Rectangle<float> area, const ResponseFrequencies& frequencies, int points, double cutoff,
+                         double resonance, int type, double mix)
 {
     juce::Path path;
-    const int points = (int) area.getWidth();
+    path.preallocateSpace (3 * points + 3);
+    const double k = std::pow (10.0, 1.8 * juce::jlimit (0.0, 1.0, resonance)) / 2.0;
+    const double safeCutoff = std::max (cutoff, 1.0);
 
     for (int i = 0; i < points; ++i)
     {
-        const double frequency = 20.0 * std::pow (1000.0, i / (double) area.getWidth());
-        const double db = responseDb (frequency, std::max (cutoff, 1.0), resonance, type, mix);
+        const double db = responseDb (frequencies[(size_t) i], safeCutoff, k, type, mix);
         const juce::Point<float> p { area.getX() + (float) i,
                                      area.getCentreY() - area.getHeight() * 0.45f * (float) db / 24.0f };
 
@@ -96,7 +115,9 @@ float SynthPage::paintOscillator (juce::Graphics& g, float x, float w, float y)
     const double phase = source->getPhase();
     const juce::String degrees = juce::String ((int) (phase * 360.0)) + juce::String::fromUTF8 ("\xc2\xb0");
 
-    if (! paintingStill)
+    std::optional<juce::Graphics::ScopedSaveState> displayPart;
+
+    if (! paintingStill && enterPart (g, box, displayPart))
     {
         juce::Path shape;
 
@@ -137,6 +158,7 @@ float SynthPage::paintOscillator (juce::Graphics& g, float x, float w, float y)
         const float labelWidth = std::max (smallFont.getStringWidthFloat (degrees) + 4.0f, 28.0f);
         g.drawText (degrees, juce::Rectangle<float> { px - labelWidth / 2.0f, box.getBottom() - 12.0f, labelWidth, 10.0f },
                     juce::Justification::centred, true);
+        displayPart.reset();
     }
 
     const float spacing = std::min ((w - 20.0f) / 6.0f, 66.0f);
@@ -169,12 +191,14 @@ float SynthPage::paintUnison (juce::Graphics& g, float x, float w, float y)
         g.fillRect (box.getCentreX(), box.getY() + 2.0f, 1.0f, box.getHeight() - 4.0f);
     }
 
+    std::optional<juce::Graphics::ScopedSaveState> displayPart;
+    const bool displayDrawn = ! paintingStill && enterPart (g, box, displayPart);
     const double centreGain = 0.99785 - 0.55366 * blend;
     const double sideGain = 1.2841 * blend - 0.73764 * blend * blend + 0.044372;
     const double norm = std::max ({ centreGain, sideGain, 0.05 });
     const juce::Colour cyan (0xFF22D3EE);
 
-    for (int i = 0; i < n && ! paintingStill; ++i)
+    for (int i = 0; i < n && displayDrawn; ++i)
     {
         const double p = unisonSpreadPosition (i, n);
         const bool centreVoice = n == 1 || (n % 2 == 1 ? i == (n - 1) / 2 : (i == n / 2 - 1 || i == n / 2));
@@ -190,7 +214,7 @@ float SynthPage::paintUnison (juce::Graphics& g, float x, float w, float y)
         g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre ({ dotX, box.getY() + 7.0f }));
     }
 
-    if (! paintingStill)
+    if (displayDrawn)
     {
         g.setFont (sectionFont (VoiceStyle::sairaSemiBold (8.0f)));
         g.setColour (juce::Colour (0xFF5B6C84));
@@ -200,6 +224,8 @@ float SynthPage::paintUnison (juce::Graphics& g, float x, float w, float y)
         g.drawText ("+" + juce::String ((int) cents) + "ct", juce::Rectangle<float> { box.getRight() - 42.0f, labelY, 40.0f, 10.0f },
                     juce::Justification::centredRight, true);
     }
+
+    displayPart.reset();
 
     const float spacing = std::min ((w - 20.0f) / 4.0f, 70.0f);
     const float x0 = x + (w - 3.0f * spacing) / 2.0f;
@@ -215,6 +241,7 @@ float SynthPage::paintEnvelope (juce::Graphics& g, float x, float w, float y)
 {
     knobAccent = juce::Colour (0xFFFBBF24);
     const auto box = paintDisplayBox (g, x, w, y, kDisplayHeight, paintingStill);
+    envelopeDisplay = box;
 
     if (! paintingStill)
         paintEnvelopeGraph (g, box);
@@ -263,6 +290,17 @@ void SynthPage::paintEnvelopeGraph (juce::Graphics& g, juce::Rectangle<float> bo
     const float sustainStart = decayStart + widths[2], releaseStart = sustainStart + widths[3];
     const auto levelY = [&] (double level) { return gy + gh - (gh - 4.0f) * (float) level; };
 
+    releaseSegment = { releaseStart, gy + 2.0f, widths[4], gh - 2.0f };
+    releaseHandle = sustain > 0.02 ? juce::Point<float> { releaseStart + widths[4] / 2.0f, levelY (std::pow (0.5, curve) * sustain) }
+                                   : juce::Point<float> { -100.0f, -100.0f };
+
+    // Everything below stays inside the box but for the playhead's halo on its edge and the
+    // letters under it.
+    std::optional<juce::Graphics::ScopedSaveState> part;
+
+    if (! enterPart (g, box.expanded (kHaloReach).withTrimmedBottom (-kLetterHeight), part))
+        return;
+
     juce::Path outline;
     outline.startNewSubPath (gx, gy + gh);
     outline.lineTo (holdStart, gy + 2.0f);
@@ -285,11 +323,8 @@ void SynthPage::paintEnvelopeGraph (juce::Graphics& g, juce::Rectangle<float> bo
     g.setColour (juce::Colour (0xCCFBBF24));
     g.strokePath (outline, juce::PathStrokeType (1.8f));
 
-    releaseSegment = { releaseStart, gy + 2.0f, widths[4], gh - 2.0f };
-
     if (sustain > 0.02)
     {
-        releaseHandle = { releaseStart + widths[4] / 2.0f, levelY (std::pow (0.5, curve) * sustain) };
         const bool hot = releaseDrag || hover.pointer.getDistanceFrom (releaseHandle) <= kReleaseHandleRadius;
         const float radius = hot ? 5.0f : 4.0f;
         const auto handle = juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (releaseHandle);
@@ -300,134 +335,147 @@ void SynthPage::paintEnvelopeGraph (juce::Graphics& g, juce::Rectangle<float> bo
         g.setColour (juce::Colours::white.withAlpha (hot ? 1.0f : 0.75f));
         g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (releaseHandle));
     }
-    else
+
+    if (source->getTopActiveVoiceState() != 0)
     {
-            releaseHandle = { -100.0f, -100.0f };
+        BuiltInSynth::VoiceDisplay top;
+        double releaseProgress = 0.0;
+        bool foundRelease = false;
+
+        for (int i = BuiltInSynth::kNumVoices - 1; i >= 0 && ! top.active; --i)
+            top = source->getVoiceDisplay (i);
+
+        if (! top.active)
+            top = source->getVoiceDisplay (BuiltInSynth::kSpareVoice);
+
+        for (int i = BuiltInSynth::kNumVoices - 1; i >= 0 && ! foundRelease; --i)
+        {
+            const auto voice = source->getVoiceDisplay (i);
+
+            if (voice.active && voice.ampStage == AmpEnvelope::release && ! voice.fastRelease)
+            {
+                releaseProgress = voice.releaseProgress;
+                foundRelease = true;
+            }
         }
 
-        if (source->getTopActiveVoiceState() != 0)
+        const double level = top.ampLevel;
+        float px = gx;
+
+        switch (top.ampStage)
         {
-            BuiltInSynth::VoiceDisplay top;
-            double releaseProgress = 0.0;
-            bool foundRelease = false;
-
-            for (int i = BuiltInSynth::kNumVoices - 1; i >= 0 && ! top.active; --i)
-                top = source->getVoiceDisplay (i);
-
-            if (! top.active)
-                top = source->getVoiceDisplay (BuiltInSynth::kSpareVoice);
-
-            for (int i = BuiltInSynth::kNumVoices - 1; i >= 0 && ! foundRelease; --i)
-            {
-                const auto voice = source->getVoiceDisplay (i);
-
-                if (voice.active && voice.ampStage == AmpEnvelope::release && ! voice.fastRelease)
-                {
-                    releaseProgress = voice.releaseProgress;
-                    foundRelease = true;
-                }
-            }
-
-            const double level = top.ampLevel;
-            float px = gx;
-
-            switch (top.ampStage)
-            {
-                case AmpEnvelope::attack:  px = gx + (float) level * widths[0]; break;
-                case AmpEnvelope::hold:    px = holdStart + widths[1] / 2.0f; break;
-                case AmpEnvelope::decay:
-                    px = decayStart + (float) juce::jlimit (0.0, 1.0, std::log (std::max (1.0 - sustain, 0.0001)
-                                                                                 / std::max (level - sustain, 0.0001)) / kDecayShape)
-                                          * widths[2];
-                    break;
-                case AmpEnvelope::sustain: px = sustainStart + widths[3] / 2.0f; break;
-                case AmpEnvelope::release: px = releaseStart + (float) juce::jlimit (0.0, 1.0, releaseProgress) * widths[4]; break;
-                default: break;
-            }
-
-            px = juce::jlimit (gx, gx + gw, px);
-            const juce::Point<float> dot { px, levelY (level) };
-            g.setColour (juce::Colour (0xFFFBBF24));
-            g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (dot));
-            g.setColour (juce::Colour (0x4CF59E0B));
-            g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (dot));
+            case AmpEnvelope::attack:  px = gx + (float) level * widths[0]; break;
+            case AmpEnvelope::hold:    px = holdStart + widths[1] / 2.0f; break;
+            case AmpEnvelope::decay:
+                px = decayStart + (float) juce::jlimit (0.0, 1.0, std::log (std::max (1.0 - sustain, 0.0001)
+                                                                             / std::max (level - sustain, 0.0001)) / kDecayShape)
+                                      * widths[2];
+                break;
+            case AmpEnvelope::sustain: px = sustainStart + widths[3] / 2.0f; break;
+            case AmpEnvelope::release: px = releaseStart + (float) juce::jlimit (0.0, 1.0, releaseProgress) * widths[4]; break;
+            default: break;
         }
 
-        const auto letterFont = sectionFont (VoiceStyle::sairaSemiBold (7.5f));
-        g.setFont (letterFont);
-        g.setColour (juce::Colour (0xFF5B6C84));
-        const float starts[] = { gx, holdStart, decayStart, sustainStart, releaseStart };
-        const char* const letters[] = { "A", "H", "D", "S", "R" };
+        px = juce::jlimit (gx, gx + gw, px);
+        const juce::Point<float> dot { px, levelY (level) };
+        g.setColour (juce::Colour (0xFFFBBF24));
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (dot));
+        g.setColour (juce::Colour (0x4CF59E0B));
+        g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (dot));
+    }
 
-        for (int s = 0; s < 5; ++s)
+    const auto letterFont = sectionFont (VoiceStyle::sairaSemiBold (7.5f));
+    g.setFont (letterFont);
+    g.setColour (juce::Colour (0xFF5B6C84));
+    const float starts[] = { gx, holdStart, decayStart, sustainStart, releaseStart };
+    const char* const letters[] = { "A", "H", "D", "S", "R" };
+
+    for (int s = 0; s < 5; ++s)
+    {
+        if (s == 1 && widths[1] < letterFont.getStringWidthFloat ("H") + 2.0f)
+            continue;
+
+        g.drawText (letters[s], juce::Rectangle<float> { starts[s], gy + gh + 1.0f, widths[(size_t) s], 10.0f },
+                    juce::Justification::centred, false);
+    }
+}
+
+void SynthPage::paintFilterResponse (juce::Graphics& g, juce::Rectangle<float> area, bool on, double drive)
+{
+    const double cutoff = source->getFilterCutoff(), resonance = source->getFilterResonance();
+    const double mix = juce::jlimit (0.0, 1.0, source->getFilterMix());
+    const int type = source->getFilterType();
+    const juce::Colour blue (0xFF3B82F6);
+
+    ResponseFrequencies frequencies;
+    const int points = fillResponseFrequencies (frequencies, area.getWidth());
+    const auto curve = responsePath (area, frequencies, points, cutoff, resonance, type, mix);
+    juce::Path filled (curve);
+    filled.lineTo (area.getX() + area.getWidth() - 1.0f, area.getBottom());
+    filled.lineTo (area.getX(), area.getBottom());
+    filled.closeSubPath();
+    g.setColour (blue.withAlpha (on ? 0.10f : 0.04f));
+    g.fillPath (filled);
+    g.setColour (blue.interpolatedWith (juce::Colour (0xFFF59E0B), (float) (drive * 0.45)).withAlpha (on ? 0.7f : 0.25f));
+    g.strokePath (curve, juce::PathStrokeType (1.5f));
+
+    if (on)
+    {
+        for (int i = 0; i < BuiltInSynth::kNumVoices + 1; ++i)
         {
-            if (s == 1 && widths[1] < letterFont.getStringWidthFloat ("H") + 2.0f)
+            const auto voice = source->getVoiceDisplay (i);
+
+            if (! voice.active || voice.cutoff <= 0.0 || std::abs (std::log (voice.cutoff / std::max (cutoff, 1.0))) < 0.02)
                 continue;
 
-            g.drawText (letters[s], juce::Rectangle<float> { starts[s], gy + gh + 1.0f, widths[(size_t) s], 10.0f },
-                        juce::Justification::centred, false);
+            g.setColour (juce::Colour (0x737DD3FC));
+            g.strokePath (responsePath (area, frequencies, points, voice.cutoff, resonance, type, mix), juce::PathStrokeType (1.1f));
         }
     }
 
-    float SynthPage::paintFilter (juce::Graphics& g, float x, float w, float y)
+    g.setColour (juce::Colour (0x15FFFFFF));
+    g.fillRect (area.getX(), area.getCentreY(), area.getWidth(), 1.0f);
+    g.setColour (juce::Colour (0x4C3B82F6));
+    g.fillRect ((float) (int) (area.getX() + area.getWidth() * (float) (std::log (cutoff / 20.0) / std::log (1000.0))),
+                area.getY(), 1.0f, area.getHeight());
+}
+
+float SynthPage::paintFilter (juce::Graphics& g, float x, float w, float y)
+{
+    knobAccent = juce::Colour (0xFF38BDF8);
+    const auto box = paintDisplayBox (g, x, w, y, kFilterDisplayHeight, paintingStill);
+    const auto area = box.reduced (3.0f);
+    const double cutoff = source->getFilterCutoff(), resonance = source->getFilterResonance();
+    const double drive = source->getFilterDrive(), mix = juce::jlimit (0.0, 1.0, source->getFilterMix());
+    const int type = source->getFilterType();
+    const bool on = source->getFilterOn();
+    const float selectorWidth = std::min (w - 20.0f, 124.0f);
+    filterSelector = { x + (w - selectorWidth) / 2.0f, box.getBottom() + 12.0f, selectorWidth, 20.0f };
+
+    if (paintingStill)
     {
-        knobAccent = juce::Colour (0xFF38BDF8);
-        const auto box = paintDisplayBox (g, x, w, y, kFilterDisplayHeight, paintingStill);
-        const auto area = box.reduced (3.0f);
-        const double cutoff = source->getFilterCutoff(), resonance = source->getFilterResonance();
-        const double drive = source->getFilterDrive(), mix = juce::jlimit (0.0, 1.0, source->getFilterMix());
-        const int type = source->getFilterType();
-        const bool on = source->getFilterOn();
-        const juce::Colour blue (0xFF3B82F6);
-        const float selectorWidth = std::min (w - 20.0f, 124.0f);
-        filterSelector = { x + (w - selectorWidth) / 2.0f, box.getBottom() + 12.0f, selectorWidth, 20.0f };
+        g.setColour (juce::Colour (0xFF0A0F1A));
+        g.fillRoundedRectangle (filterSelector, 6.0f);
+        g.setColour (juce::Colour (0xFF2C3750));
+        g.drawRoundedRectangle (filterSelector, 6.0f, 1.0f);
+        g.setFont (VoiceStyle::withGlyphFallback (sectionFont (VoiceStyle::juraSemiBold (11.0f)), juce::String::fromUTF8 ("\xe2\x97\x80\xe2\x96\xb6")));
+        g.setColour (juce::Colour (0xFF8FA0B5));
+        g.drawText (juce::String::fromUTF8 ("\xe2\x97\x80"), filterSelector.withWidth (20.0f), juce::Justification::centred, false);
+        g.drawText (juce::String::fromUTF8 ("\xe2\x96\xb6"), filterSelector.withTrimmedLeft (selectorWidth - 20.0f), juce::Justification::centred, false);
+    }
+    else
+    {
+        filterDisplay = box;
 
-        if (paintingStill)
+        if (std::optional<juce::Graphics::ScopedSaveState> part; enterPart (g, box, part))
+            paintFilterResponse (g, area, on, drive);
+
+        if (std::optional<juce::Graphics::ScopedSaveState> part; enterPart (g, filterSelector, part))
         {
-            g.setColour (juce::Colour (0xFF0A0F1A));
-            g.fillRoundedRectangle (filterSelector, 6.0f);
-            g.setColour (juce::Colour (0xFF2C3750));
-            g.drawRoundedRectangle (filterSelector, 6.0f, 1.0f);
-            g.setFont (VoiceStyle::withGlyphFallback (sectionFont (VoiceStyle::juraSemiBold (11.0f)), juce::String::fromUTF8 ("\xe2\x97\x80\xe2\x96\xb6")));
-            g.setColour (juce::Colour (0xFF8FA0B5));
-            g.drawText (juce::String::fromUTF8 ("\xe2\x97\x80"), filterSelector.withWidth (20.0f), juce::Justification::centred, false);
-            g.drawText (juce::String::fromUTF8 ("\xe2\x96\xb6"), filterSelector.withTrimmedLeft (selectorWidth - 20.0f), juce::Justification::centred, false);
+            g.setFont (sectionFont (VoiceStyle::sairaSemiBold (11.0f)));
+            g.setColour (juce::Colour (0xFFE2E8F0));
+            g.drawText (SynthPageText::filterTypeName (type), filterSelector.reduced (20.0f, 0.0f), juce::Justification::centred, true);
         }
-        else
-        {
-        const auto curve = responsePath (area, cutoff, resonance, type, mix);
-        juce::Path filled (curve);
-        filled.lineTo (area.getX() + area.getWidth() - 1.0f, area.getBottom());
-        filled.lineTo (area.getX(), area.getBottom());
-        filled.closeSubPath();
-        g.setColour (blue.withAlpha (on ? 0.10f : 0.04f));
-        g.fillPath (filled);
-        g.setColour (blue.interpolatedWith (juce::Colour (0xFFF59E0B), (float) (drive * 0.45)).withAlpha (on ? 0.7f : 0.25f));
-        g.strokePath (curve, juce::PathStrokeType (1.5f));
-
-        if (on)
-        {
-            for (int i = 0; i < BuiltInSynth::kNumVoices + 1; ++i)
-            {
-                const auto voice = source->getVoiceDisplay (i);
-
-                if (! voice.active || voice.cutoff <= 0.0 || std::abs (std::log (voice.cutoff / std::max (cutoff, 1.0))) < 0.02)
-                    continue;
-
-                g.setColour (juce::Colour (0x737DD3FC));
-                g.strokePath (responsePath (area, voice.cutoff, resonance, type, mix), juce::PathStrokeType (1.1f));
-            }
-        }
-
-        g.setColour (juce::Colour (0x15FFFFFF));
-        g.fillRect (area.getX(), area.getCentreY(), area.getWidth(), 1.0f);
-        g.setColour (juce::Colour (0x4C3B82F6));
-        g.fillRect ((float) (int) (area.getX() + area.getWidth() * (float) (std::log (cutoff / 20.0) / std::log (1000.0))),
-                    area.getY(), 1.0f, area.getHeight());
-
-        g.setFont (sectionFont (VoiceStyle::sairaSemiBold (11.0f)));
-        g.setColour (juce::Colour (0xFFE2E8F0));
-        g.drawText (SynthPageText::filterTypeName (type), filterSelector.reduced (20.0f, 0.0f), juce::Justification::centred, true);
     }
 
     const float row = std::max (filterSelector.getBottom() + 8.0f, y + 158.0f);
@@ -464,7 +512,7 @@ float SynthPage::paintModulation (juce::Graphics& g, float x, float w, float y0)
         paintKnob (g, kx, row, "MACRO " + juce::String (i + 1), SynthPageText::percentText (value), value);
         macroGrips[(size_t) i] = { kx + 26.0f, row + 52.0f, 12.0f, 12.0f };
 
-        if (! paintingStill)
+        if (std::optional<juce::Graphics::ScopedSaveState> part; ! paintingStill && enterPart (g, macroGrips[(size_t) i].expanded (1.0f), part))
         {
             const bool hot = macroGrips[(size_t) i].expanded (3.0f).contains (hover.pointer) || gripDrag.source == i;
             paintGrip (g, macroGrips[(size_t) i], hot, juce::Colour (0x59EC4899));
@@ -519,6 +567,12 @@ void SynthPage::paintPad (juce::Graphics& g, int pad, juce::Rectangle<float> are
                     juce::Justification::centredLeft, false);
         return;
     }
+
+    // The header (name and grip) sits above the pad.
+    std::optional<juce::Graphics::ScopedSaveState> part;
+
+    if (! enterPart (g, area.withTop (y0).expanded (1.0f), part))
+        return;
 
     const auto inner = area.reduced (6.0f);
     const auto at = [&] (double u, double f)

@@ -239,6 +239,126 @@ TEST (BuiltInSynthPanel, HelpWaitsMoreThan449MillisecondsAndStaysOnTheCanvas)
     EXPECT_FALSE (rig.page.wantsTimedRepaint());
 }
 
+TEST (BuiltInSynthPanel, TheTimerRepaintsOnlyWhatMovesAndLeavesThePageAsAWholePaintWould)
+{
+    // Each tick repaints only the regions the timer names, clipped as the window paints them, over
+    // what the window showed before. A region forgotten, or a painter that draws differently under
+    // the clip, leaves the window unlike a whole paint of the same moment.
+    for (const int size : { 1, 2 })
+    {
+        SynthPageRig rig (960 * size + 37, 756 * size);
+        const auto bounds = rig.panel.getLocalBounds();
+        rig.s().addModRoute (SynthModRoute::pressureSource, SynthModRoute::cutoffTarget, 0.8, false);
+        rig.s().addModRoute (SynthModRoute::slideSource, SynthModRoute::levelTarget, 0.6, true);
+        rig.s().addModRoute (SynthModRoute::velocitySource, SynthModRoute::widthTarget, 0.5, false);
+        rig.s().addModRoute (SynthModRoute::filterEnvelopeSource, SynthModRoute::resonanceTarget, 0.7, false);
+        rig.s().addModRoute (0, SynthModRoute::driveTarget, 0.5, false);
+        rig.s().setAttack (0.3);
+        rig.s().setRelease (0.05);
+        rig.s().setFilterCutoff (600.0);
+        rig.s().setFilterEnvAmount (2.0);
+
+        auto window = rig.paint();
+        EXPECT_TRUE (rig.page.takeTimedRepaintArea (bounds).isEmpty()) << "silent page, size " << size;
+
+        const auto tick = [&]
+        {
+            const auto area = rig.page.takeTimedRepaintArea (bounds);
+
+            for (const auto& region : area)
+                window.clear (region);
+
+            juce::LowLevelGraphicsSoftwareRenderer context (window, {}, area);
+            juce::Graphics g (context);
+            rig.panel.paint (g);
+            return area;
+        };
+        const auto at = [&] (int knob) { return rig.px (rig.knob (knob)).roundToInt(); };
+        // Where the window and a whole paint of the same moment differ, for the failure message.
+        const auto matchesWholePaint = [&]
+        {
+            const auto whole = rig.paint();
+            juce::Rectangle<int> differing;
+
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                    if (whole.getPixelAt (x, y) != window.getPixelAt (x, y))
+                        differing = differing.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : differing.getUnion ({ x, y, 1, 1 });
+
+            return differing.isEmpty() ? testing::AssertionSuccess()
+                                       : testing::AssertionFailure() << "differs in " << differing.toString();
+        };
+
+        std::vector<std::pair<int, juce::MidiMessage>> events;
+
+        for (int channel = 2; channel <= 6; ++channel)
+        {
+            events.push_back ({ 0, juce::MidiMessage::channelPressureChange (channel, 20 * channel) });
+            events.push_back ({ 0, juce::MidiMessage::controllerEvent (channel, 74, 15 * channel) });
+            events.push_back ({ 0, juce::MidiMessage::controllerEvent (channel, 10, 10 + 20 * channel) });
+            events.push_back ({ 0, juce::MidiMessage::noteOn (channel, 50 + channel, (juce::uint8) (30 + 15 * channel)) });
+        }
+
+        rig.synth.play (events);
+        rig.synth.run (3);
+        const auto sounding = tick();
+        EXPECT_TRUE (matchesWholePaint()) << "notes start, size " << size;
+        // The displays and the knob rows with rings fed per voice are repainted; the header, the
+        // envelope's knobs and the macros are not.
+        EXPECT_TRUE (sounding.containsPoint (at (Page::cutoffKnob)));
+        EXPECT_TRUE (sounding.containsPoint (at (Page::widthKnob)));
+        EXPECT_TRUE (sounding.containsPoint (rig.px (rig.page.getPad (Page::panPad).getCentre()).roundToInt()));
+        EXPECT_FALSE (sounding.containsPoint (at (Page::attackKnob)));
+        EXPECT_FALSE (sounding.containsPoint (at (Page::macro1Knob)));
+        EXPECT_FALSE (sounding.containsPoint (rig.px (Page::getGearButton().getCentre()).roundToInt()));
+
+        // The notes move on, two of them end; then the help waits over a knob while they sound.
+        events.clear();
+
+        for (int channel = 2; channel <= 6; ++channel)
+            events.push_back ({ 0, juce::MidiMessage::channelPressureChange (channel, 120 - 15 * channel) });
+
+        events.push_back ({ 0, juce::MidiMessage::noteOff (2, 52) });
+        events.push_back ({ 0, juce::MidiMessage::noteOff (3, 53) });
+        rig.synth.play (events);
+        rig.synth.run (6);
+        tick();
+        EXPECT_TRUE (matchesWholePaint()) << "notes move, size " << size;
+
+        rig.clockMs = 1000.0;
+        rig.page.mouseMove (rig.px (rig.knob (Page::waveKnob)));
+        window = rig.paint();
+        rig.clockMs = 1500.0;
+        rig.synth.run (2);
+        const auto helped = tick();
+        EXPECT_TRUE (helped.containsPoint (rig.px (rig.knob (Page::waveKnob) + juce::Point<float> (30.0f, -30.0f)).roundToInt()));
+        EXPECT_TRUE (matchesWholePaint()) << "help, size " << size;
+        rig.page.mouseExit();
+        window = rig.paint();
+
+        // The last notes end: one more tick takes their marks away, then the ticks stop.
+        events.clear();
+
+        for (int channel = 4; channel <= 6; ++channel)
+            events.push_back ({ 0, juce::MidiMessage::noteOff (channel, 50 + channel) });
+
+        rig.synth.play (events);
+        rig.synth.run (40);
+        ASSERT_EQ (rig.s().getTopActiveVoiceState(), 0);
+        EXPECT_FALSE (tick().isEmpty());
+        EXPECT_TRUE (matchesWholePaint()) << "notes end, size " << size;
+        EXPECT_TRUE (rig.page.takeTimedRepaintArea (bounds).isEmpty());
+
+        // A value or a route changed behind the page (automation, a lane drawing a macro) repaints
+        // it whole, once.
+        rig.s().setMacro (1, 0.7);
+        EXPECT_TRUE (rig.page.takeTimedRepaintArea (bounds).containsRectangle (bounds));
+        EXPECT_TRUE (rig.page.takeTimedRepaintArea (bounds).isEmpty());
+        rig.s().addModRoute (1, SynthModRoute::blendTarget, 0.5, false);
+        EXPECT_TRUE (rig.page.takeTimedRepaintArea (bounds).containsRectangle (bounds));
+    }
+}
+
 //==================================================================================================
 TEST (BuiltInSynthPanel, ValueTexts)
 {
