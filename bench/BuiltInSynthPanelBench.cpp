@@ -2,7 +2,7 @@
 #include "instruments/panels/BuiltInSynthPanel.h"
 #include "instruments/panels/SynthPage.h"
 #include "support/FrameEnvironment.h"
-#include "ui/foundation/Settings.h"
+#include "support/UiScaleGuard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,13 +29,8 @@ namespace
 {
 struct SoundingPage
 {
-    explicit SoundingPage (int scale)
+    explicit SoundingPage (int scale) : uiScale (scale)
     {
-        auto& settings = Settings::get();
-        savedScale = settings.uiScale.load();
-        settings.uiScale = 100 * scale;
-        settings.uiScalePlugin = -1;
-
         synth->prepare (48000.0);
         synth->setUnison (7);
         synth->setFilterCutoff (2000.0);
@@ -64,8 +59,6 @@ struct SoundingPage
         panel.paintEntireComponent (g, true);
     }
 
-    ~SoundingPage() { Settings::get().uiScale = savedScale; }
-
     void count (benchmark::State& state, int regrowths)
     {
         state.counters["handleRegrowths"] = regrowths;
@@ -73,7 +66,7 @@ struct SoundingPage
     }
 
     nvbench::RendererChoice renderer;
-    int savedScale = 100;
+    nvbench::UiScaleGuard uiScale;
     std::unique_ptr<BuiltInSynth> synth = std::make_unique<BuiltInSynth>();
     BuiltInSynthPanel panel;
     juce::Image image;

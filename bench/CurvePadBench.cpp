@@ -1,5 +1,5 @@
 #include "support/FrameEnvironment.h"
-#include "ui/foundation/Settings.h"
+#include "support/UiScaleGuard.h"
 #include "voice/VoiceEngine.h"
 #include "voice/panel/CurvePad.h"
 #include "voice/panel/CurvePadCallbacks.h"
@@ -19,21 +19,6 @@
 // Target: each under 0.5 ms at scale 2.
 namespace
 {
-struct ScaleGuard
-{
-    explicit ScaleGuard (int scale)
-    {
-        auto& settings = Settings::get();
-        saved = settings.uiScale.load();
-        settings.uiScale = 100 * scale;
-        settings.uiScalePlugin = -1;
-    }
-
-    ~ScaleGuard() { Settings::get().uiScale = saved; }
-
-    int saved = 100;
-};
-
 juce::MouseEvent dragEvent (juce::Component& c, juce::Point<float> at)
 {
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys::leftButtonModifier,
@@ -52,7 +37,7 @@ void BM_CurvePadDragFrame (benchmark::State& state)
 {
     nvbench::RendererChoice renderer;
     const int scale = (int) state.range (0);
-    ScaleGuard guard (scale);
+    nvbench::UiScaleGuard guard (scale);
     VoiceEngine engine;
     engine.routeIn[(size_t) VoiceEngine::jawRoute] = 0.55f;
     CurvePad pad;
@@ -80,7 +65,7 @@ void BM_InputPadFrame (benchmark::State& state)
 {
     nvbench::RendererChoice renderer;
     const int scale = (int) state.range (0);
-    ScaleGuard guard (scale);
+    nvbench::UiScaleGuard guard (scale);
     CurvePad pad;
     pad.setSize (200 * scale, 200 * scale);
     pad.showAxisLabels = true;
@@ -103,7 +88,7 @@ void BM_VowelMapFrame (benchmark::State& state)
 {
     nvbench::RendererChoice renderer;
     const int scale = (int) state.range (0);
-    ScaleGuard guard (scale);
+    nvbench::UiScaleGuard guard (scale);
     VoiceEngine engine;
     engine.vowelTune = 0.5f;
     engine.measuredJaw = 0.2f;

@@ -2,7 +2,7 @@
 #include "instruments/panels/BuiltInSamplerPanel.h"
 #include "instruments/panels/SamplerPage.h"
 #include "support/FrameEnvironment.h"
-#include "ui/foundation/Settings.h"
+#include "support/UiScaleGuard.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -68,12 +68,8 @@ juce::File longSampleFile()
 
 struct LoadedPage
 {
-    explicit LoadedPage (int scale)
+    explicit LoadedPage (int scale) : uiScale (scale)
     {
-        auto& settings = Settings::get();
-        savedScale = settings.uiScale.load();
-        settings.uiScale = 100 * scale;
-        settings.uiScalePlugin = -1;
         sampler.prepare (kRate);
         loaded = sampler.loadSampleFile (longSampleFile());
         sampler.setLoopMode (1);
@@ -85,11 +81,7 @@ struct LoadedPage
         paint();
     }
 
-    ~LoadedPage()
-    {
-        sampler.release();
-        Settings::get().uiScale = savedScale;
-    }
+    ~LoadedPage() { sampler.release(); }
 
     void paint()
     {
@@ -97,7 +89,7 @@ struct LoadedPage
         panel.paintEntireComponent (g, true);
     }
 
-    int savedScale = 100;
+    nvbench::UiScaleGuard uiScale;
     BuiltInSampler sampler;
     BuiltInSamplerPanel panel;
     juce::Image image;

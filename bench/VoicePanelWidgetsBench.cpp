@@ -1,6 +1,6 @@
 #include "support/FrameEnvironment.h"
 #include "support/HeapCounter.h"
-#include "ui/foundation/Settings.h"
+#include "support/UiScaleGuard.h"
 #include "voice/panel/TakeDragRow.h"
 #include "voice/panel/VoiceKnob.h"
 #include "voice/panel/VoiceLnF.h"
@@ -22,21 +22,6 @@
 // first paint by their unit tests.
 namespace
 {
-struct ScopedBenchScale
-{
-    explicit ScopedBenchScale (int scale)
-    {
-        auto& settings = Settings::get();
-        savedScale = settings.uiScale.load();
-        settings.uiScale = 100 * scale;
-        settings.uiScalePlugin = -1;
-    }
-
-    ~ScopedBenchScale() { Settings::get().uiScale = savedScale; }
-
-    int savedScale;
-};
-
 class PointedKnob : public VoiceKnob
 {
 public:
@@ -50,7 +35,7 @@ void BM_VoiceKnobDragStep (benchmark::State& state)
 {
     nvbench::RendererChoice renderer;
     const int scale = (int) state.range (0);
-    ScopedBenchScale uiScale (scale);
+    nvbench::UiScaleGuard uiScale (scale);
 
     VoiceLnF lnf;
     PointedKnob knob ("GAIN");
@@ -85,7 +70,7 @@ void BM_TakeRowPollAndRepaint (benchmark::State& state)
 {
     nvbench::RendererChoice renderer;
     const int scale = (int) state.range (0);
-    ScopedBenchScale uiScale (scale);
+    nvbench::UiScaleGuard uiScale (scale);
 
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("nv-bench-takerow-" + juce::Uuid().toString());

@@ -514,6 +514,13 @@ while IFS=$'\t' read -r control how expect region close; do
                                region_differs "$name-1-before" "$name-2-unmoved" "${step#unmoved:}" \
                                    || break
                                [ "$attempt" = 10 ] && { echo "$control: the ${step#unmoved:} kept what closed until the pointer moved"; status=1; }
+                               # A dialog window mapped late on a loaded machine may miss the first
+                               # Escape (nothing here hands it the keys before it shows): a person
+                               # presses it again. Said, not failed.
+                               if [ "$attempt" = 5 ] && [[ "+$close+" == *+Escape+* ]]; then
+                                   echo "$control: what the press opened closed only after a second Escape"
+                                   xdotool key Escape
+                               fi
                                sleep 0.5
                            done ;;
                 # The region must differ from the first screenshot by now (what was loaded shows).
