@@ -18,8 +18,8 @@
 # A table's rows, tab-separated; lines starting with # are comments:
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
 #            tests), or for a key a name for the row
-#   press    click, rclick, dclick, drag:TO, hover, in:TITLE:HOW, key:KEYS, keydown:KEY, keyup:KEY, menu:...,
-#            type:TEXT or via:OTHER (see act below)
+#   press    click, rclick, dclick, drag:TO, hover, in:TITLE:HOW, key:KEYS, keydown:KEY,
+#            keyup:KEY, menu:..., type:TEXT or via:OTHER (see act below)
 #   expect   changes: the region must differ after the press; same: it must not (nothing to do)
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
@@ -30,10 +30,11 @@
 #            window's own coordinates),
 #            name:TITLE:TEXT (TEXT typed into the "file:" box of the file chooser so titled, at the
 #            box chooser_name_TITLE, or else chooser_name, in the dialog's own pixels, then
-#            Return; @fixtures stands for the tests' fixtures folder), file:PATH (the run's home folder must hold the file), "still"
-#            (a wait until the window stops changing), "differs" (the region must differ from the
-#            first screenshot by then), unmoved:REGION (REGION must look as in the first
-#            screenshot with the pointer not moved since), pixel:CONTROL:RRGGBB (the pixel in
+#            Return; @fixtures stands for the tests' fixtures folder), file:PATH (the run's home
+#            folder must hold the file), "still" (a wait until the window stops changing),
+#            "differs" (the region must differ from the first screenshot by then),
+#            unmoved:REGION (REGION must look as in the first screenshot with the pointer not
+#            moved since), pixel:CONTROL:RRGGBB (the pixel in
 #            the middle of CONTROL's box comes within 10 % a channel of the colour, within about
 #            five seconds), keydown:KEY or keyup:KEY, "kept" (what the steps did stays, as a
 #            scan that moved the view: the region is not compared with the first screenshot
@@ -214,7 +215,7 @@ screen_point() {
 
 # press NAME [BUTTON [CLICKS]]: clicks in the middle of a control (the left button once by default).
 press() {
-    local at; at=$(screen_point "$1")
+    local at; at=$(screen_point "$1") || return 1
     # shellcheck disable=SC2086
     xdotool mousemove $at click --repeat "${3:-1}" --delay 80 "${2:-1}"
 }
@@ -464,14 +465,7 @@ while IFS=$'\t' read -r control how expect region close; do
                 title) xdotool mousemove "$(content_x 400)" $(( Y + e2e_frame + e2e_title_bar / 2 )) click 1 ;;
                 # The window may take a moment to show on a loaded machine: it is waited for.
                 in:*) IFS=: read -r _ title spot <<< "$step"
-                      other=$(timeout 10 xdotool search --sync --onlyvisible --name "^$title\$" | tail -1)
-                      if [ -z "$other" ]; then
-                          echo "$control: no window titled $title showed"; status=1
-                      else
-                          eval "$(xdotool getwindowgeometry --shell --prefix OTHER_ "$other")"
-                          read -r x y w h <<< "${box[$spot]}"
-                          xdotool mousemove $(( OTHER_X + x + w / 2 )) $(( OTHER_Y + y + h / 2 )) click 1
-                      fi ;;
+                      act "in:$title:click" "$spot" || { echo "$control: no window titled $title showed"; status=1; } ;;
                 # A name typed into the "file:" box of the dialog window so titled, and Return; a
                 # file the press must have written, under the run's home folder.
                 name:*) IFS=: read -r _ title text <<< "$step"
@@ -491,7 +485,7 @@ while IFS=$'\t' read -r control how expect region close; do
                 height:*) IFS=: read -r _ title spot <<< "$step"
                           read -r _ _ _ want <<< "${box[$spot]}"
                           for attempt in $(seq 25); do
-                              other_window "$title" && [ "${OTHER_HEIGHT#-}" -ge $(( want - 2 )) ] \
+                              other_window "$title" && [ "$OTHER_HEIGHT" -ge $(( want - 2 )) ] \
                                   && [ "$OTHER_HEIGHT" -le $(( want + 2 )) ] && break
                               [ "$attempt" = 25 ] && { echo "$control: the window $title is ${OTHER_HEIGHT:-not} high, not $want"; status=1; }
                               sleep 0.2
@@ -547,13 +541,11 @@ while IFS=$'\t' read -r control how expect region close; do
                                done
                            fi
                            shot "$name-2-windows" ;;
-                aside:*) other=$(timeout 10 xdotool search --sync --onlyvisible --name "^${step#aside:}\$" | tail -1)
-                         if [ -z "$other" ]; then
-                             echo "$control: no window titled ${step#aside:} showed"; status=1
-                         else
-                             eval "$(xdotool getwindowgeometry --shell --prefix OTHER_ "$other")"
+                aside:*) if other_window "${step#aside:}"; then
                              read -r display_width _ <<< "$(xdotool getdisplaygeometry)"
                              xdotool windowmove "$other" $(( display_width - OTHER_WIDTH )) "$OTHER_Y"
+                         else
+                             echo "$control: no window titled ${step#aside:} showed"; status=1
                          fi ;;
                 # Nearly off the display's foot, as a hand drags a window out of the way of what
                 # it covers (at 200 % the voice window covers the editor's close box).
