@@ -1,11 +1,11 @@
 #include "app/SavedNotes.h"
+#include "e2e/FirstRunPlaces.h"
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "roll/panels/settings/HelpOverlayLayout.h"
 #include "roll/view/frame/RollTopStrip.h"
 #include "ui/foundation/Settings.h"
-#include "ui/foundation/ModeOnboardingDialog.h"
 #include "roll/view/PianoRollEditor.h"
 
 #include <gtest/gtest.h>
@@ -51,14 +51,7 @@ TEST (WalkedControls, SayWhereTheyAre)
     const auto helpClose = inRoll (roll.getHelpOverlayLayout().close);
     roll.panels.helpOverlayOpen = false;
 
-    // What a fresh app shows first: the output-mode question over the whole window, and the mixer.
-    ModeOnboardingDialog question;
-    question.setBounds (editor.getLocalBounds());
-    question.createComponentSnapshot (question.getLocalBounds());
-    editor.setMixerPanelOpen (true);
-    editor.createComponentSnapshot (editor.getLocalBounds());
-    const auto mixerClose = editor.getLocalArea (&editor.mixerPanel, editor.mixerPanel.closeRect.getSmallestIntegerContainer());
-    editor.setMixerPanelOpen (false);
+    const auto firstRun = nvtest::firstRunPlaces (editor);
 
     // The tool strip's buttons, Pencil first, and the strip they make together.
     const char* const toolNames[] = { "tool_pencil", "tool_point", "tool_select", "tool_cut",
@@ -79,9 +72,9 @@ TEST (WalkedControls, SayWhereTheyAre)
 
     std::vector<NamedBox> boxes {
         { "window", editor.getLocalBounds() },
-        { "mode_card", question.getMpeCardBounds().getSmallestIntegerContainer() },
-        { "mode_card_wheel", question.getPitchWheelCardBounds().getSmallestIntegerContainer() },
-        { "mixer_close", mixerClose },
+        { "mode_card", firstRun.mpeCard },
+        { "mode_card_wheel", firstRun.pitchWheelCard },
+        { "mixer_close", firstRun.mixerClose },
         { "roll", inEditor (roll) },
         // The roll without the status strip along its foot, whose hint follows the last hover.
         { "roll_body", body },

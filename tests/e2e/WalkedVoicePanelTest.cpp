@@ -1,7 +1,7 @@
+#include "e2e/FirstRunPlaces.h"
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
-#include "ui/foundation/ModeOnboardingDialog.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
 #include <gtest/gtest.h>
@@ -132,15 +132,10 @@ TEST (WalkedControls, SayWhereTheVoicePanelIs)
 
     // What a fresh app shows first at 200 %: the output-mode question and the mixer; then the
     // microphone.
-    ModeOnboardingDialog question;
-    question.setBounds (editor.getLocalBounds());
-    question.createComponentSnapshot (question.getLocalBounds());
-    boxes.add ("mode_card_200", question.getMpeCardBounds().getSmallestIntegerContainer());
-    boxes.add ("mode_rule_200", question.getTitleRuleBounds().getSmallestIntegerContainer());
-    editor.setMixerPanelOpen (true);
-    editor.createComponentSnapshot (editor.getLocalBounds());
-    boxes.add ("mixer_close_200", editor.getLocalArea (&editor.mixerPanel, editor.mixerPanel.closeRect.getSmallestIntegerContainer()));
-    editor.setMixerPanelOpen (false);
+    const auto firstRun = nvtest::firstRunPlaces (editor);
+    boxes.add ("mode_card_200", firstRun.mpeCard);
+    boxes.add ("mode_rule_200", firstRun.titleRule);
+    boxes.add ("mixer_close_200", firstRun.mixerClose);
     boxes.add ("mic_200", editor.getLocalArea (&editor.micButton, editor.micButton.getLocalBounds()));
 
     nvtest::printControls (boxes.boxes);
