@@ -47,12 +47,12 @@ if [ $# -eq 0 ]; then
     stage fuzz scripts/fuzz.sh
 fi
 
-# A "cpu" slot per job (two at least: the window runs other than the walks take two) for the
-# tests that compute and as many "display" slots for the window walks, which mostly wait on the
-# display (tests/CMakeLists.txt says which test takes which).
+# A "cpu" slot per job for the tests that compute and as many "display" slots for the runs of the
+# real window, which mostly wait on the display, four at least: on a small machine the window
+# runs, a few minutes each, would otherwise queue behind one another long after the tests that
+# compute have finished (tests/CMakeLists.txt says which test takes which).
 jobs="${NV_JOBS:-$(nproc)}"
-[ "$jobs" -ge 2 ] || jobs=2
-displays="${NV_DISPLAY_SLOTS:-$jobs}"
+displays="${NV_DISPLAY_SLOTS:-$(( jobs > 4 ? jobs : 4 ))}"
 build_dir="${NV_BUILD_DIR:-build}"
 cd "$build_dir"
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpu": [{"id": "0", "slots": %d}], "display": [{"id": "0", "slots": %d}]}]}\n' \
