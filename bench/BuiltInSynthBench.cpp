@@ -1,4 +1,5 @@
 #include "instruments/BuiltInSynth.h"
+#include "support/AudioBlockBudget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,8 @@
 
 namespace
 {
-constexpr int kBlockSize = 512;
-constexpr double kSampleRate = 48000.0;
+using nvbench::kBlockSize;
+using nvbench::kSampleRate;
 constexpr double kBudgetSeconds = kBlockSize / kSampleRate;
 
 void BM_BuiltInSynthRender14Voices (benchmark::State& state)

@@ -14,7 +14,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 /** A drum roll of about 20 MB in one track: a note-on and note-off of one key every 120 ticks. */
 const juce::File& largeMidiFile()
@@ -75,21 +75,21 @@ void timeCancel (benchmark::State& state, const juce::File& file)
     {
         std::atomic<bool> cancel { false };
         std::atomic<bool> finished { false };
-        Clock::time_point ended;
+        SteadyClock::time_point ended;
 
         std::thread reader ([&] {
             auto read = readNotesFile (file, &cancel);
-            ended = Clock::now();
+            ended = SteadyClock::now();
             finished = true;
             benchmark::DoNotOptimize (read.notes.data());
         });
 
-        auto raisedAt = Clock::now();
+        auto raisedAt = SteadyClock::now();
 
         if (delay.count() > 0)
         {
             std::this_thread::sleep_for (delay);
-            raisedAt = Clock::now();
+            raisedAt = SteadyClock::now();
             cancel = true;
         }
 

@@ -1,4 +1,5 @@
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/AudioBlockBudget.h"
 #include "support/PlayingHost.h"
 #include "support/GuiBenchEnvironment.h"
 
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <ctime>
 #include <memory>
 
 // The first audio block after something large changed while the host plays: a state of 8,000
@@ -17,18 +17,12 @@
 
 namespace
 {
-constexpr int kBlockSize = 512;
-constexpr double kSampleRate = 48000.0;
-constexpr double kBudgetMs = 1000.0 * kBlockSize / kSampleRate;
+using nvbench::kBlockSize;
+using nvbench::kSampleRate;
+using nvbench::kBudgetMs;
+using nvbench::threadCpuMs;
 constexpr double kTempo = 120.0;
 constexpr int kNotes = 8000;
-
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
 
 CurvePointList curve (int points, double centre, double depth, double phase)
 {

@@ -1,4 +1,5 @@
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/AudioBlockBudget.h"
 #include "support/BuiltPlugin.h"
 #include "support/DenseSketch.h"
 #include "support/FakePlayHead.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -26,16 +26,10 @@
 // --benchmark_filter=FirstEditorOpen.
 namespace
 {
-constexpr int kBlockSize = 512;
-constexpr double kSampleRate = 48000.0;
-constexpr double kBudgetMs = 1000.0 * kBlockSize / kSampleRate;
-
-double threadCpuMs()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-}
+using nvbench::kBlockSize;
+using nvbench::kSampleRate;
+using nvbench::kBudgetMs;
+using nvbench::threadCpuMs;
 
 juce::MemoryBlock denseSketchState()
 {

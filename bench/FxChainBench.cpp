@@ -1,5 +1,6 @@
 #include "hosting/FxChain.h"
 #include "hosting/SynthHost.h"
+#include "support/AudioBlockBudget.h"
 #include "support/MessageQueue.h"
 
 #include <benchmark/benchmark.h>
@@ -10,8 +11,8 @@
 
 namespace
 {
-constexpr double kSampleRate = 48000.0;
-constexpr int kBlockSize = 512;
+using nvbench::kBlockSize;
+using nvbench::kSampleRate;
 
 void fillBlock (juce::AudioBuffer<float>& audio)
 {

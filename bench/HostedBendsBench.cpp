@@ -1,4 +1,5 @@
 #include "hosting/SynthHost.h"
+#include "support/AudioBlockBudget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +18,8 @@
 
 namespace
 {
-constexpr double kSampleRate = 48000.0;
-constexpr int kBlockSize = 512;
+using nvbench::kBlockSize;
+using nvbench::kSampleRate;
 constexpr int kBlocksPerHalf = 47; // about half a second
 constexpr int kNote = 57;          // A3, 220 Hz
 

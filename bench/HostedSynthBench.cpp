@@ -1,4 +1,5 @@
 #include "hosting/SynthHost.h"
+#include "support/AudioBlockBudget.h"
 #include "support/MpeNotes.h"
 
 #include <benchmark/benchmark.h>
@@ -12,8 +13,8 @@
 
 namespace
 {
-constexpr double kSampleRate = 48000.0;
-constexpr int kBlockSize = 512;
+using nvbench::kBlockSize;
+using nvbench::kSampleRate;
 
 juce::String bundleOf (const char* binary)
 {

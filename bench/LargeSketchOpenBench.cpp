@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int kNotes = 262144;
+constexpr int kLargeSketchNotes = 262144;
 
 const juce::MemoryBlock& largeSketch()
 {
@@ -21,7 +21,7 @@ const juce::MemoryBlock& largeSketch()
         auto& store = maker.noteStore;
         store.beginBatch();
 
-        for (int i = 0; i < kNotes; ++i)
+        for (int i = 0; i < kLargeSketchNotes; ++i)
         {
             Note note;
             note.noteNumber = 36 + i % 48;

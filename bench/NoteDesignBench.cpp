@@ -10,13 +10,13 @@
 // waiting: under 20 ms.
 namespace
 {
-constexpr int kNotes = 2000;
+constexpr int kDesignRollNotes = 2000;
 
 struct DesignRoll
 {
     DesignRoll()
     {
-        for (int i = 0; i < kNotes; ++i)
+        for (int i = 0; i < kDesignRollNotes; ++i)
         {
             Note note;
             note.noteNumber = 36 + i % 48;

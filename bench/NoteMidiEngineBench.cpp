@@ -1,5 +1,6 @@
 #include "model/Note.h"
 #include "processor/NoteMidiEngine.h"
+#include "support/AudioBlockBudget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@
 
 namespace
 {
-constexpr int kBlockSize = 512;
+using nvbench::kBlockSize;
 constexpr double kBudgetSeconds = kBlockSize / 48000.0;
 constexpr double kBlockBeats = kBlockSize / 16384.0;   // 120 bpm at 32768 Hz
 constexpr double kLoopBeats = 2.0;

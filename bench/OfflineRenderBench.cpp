@@ -2,6 +2,7 @@
 #include "io/OfflineAudioRender.h"
 #include "io/RenderCallbacks.h"
 #include "model/PlaybackExpansion.h"
+#include "support/AudioBlockBudget.h"
 #include "support/DenseSketch.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,7 @@
 
 namespace
 {
-constexpr double kSampleRate = 48000.0;
+using nvbench::kSampleRate;
 constexpr double kBeats = 32.0;
 constexpr double kBpm = 120.0;
 constexpr int kNotes = 64;

@@ -1,4 +1,5 @@
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/AudioBlockBudget.h"
 #include "support/PlayingHost.h"
 
 #include <benchmark/benchmark.h>
@@ -11,8 +12,8 @@
 
 namespace
 {
-constexpr int kBlockSize = 512;
-constexpr double kSampleRate = 48000.0;
+using nvbench::kBlockSize;
+using nvbench::kSampleRate;
 constexpr double kBudgetSeconds = kBlockSize / kSampleRate;
 constexpr double kTempo = 120.0;
 constexpr double kSketchBeats = 16.0;

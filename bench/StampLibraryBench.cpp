@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr int kStampCount = 500;
+constexpr int kLibraryStamps = 500;
 constexpr int kNotesPerStamp = 16;
 
 CurvePointList curve (int seed)
@@ -60,7 +60,7 @@ struct StampFolder
     {
         folder.createDirectory();
 
-        for (int i = 0; i < kStampCount; ++i)
+        for (int i = 0; i < kLibraryStamps; ++i)
         {
             auto stamp = curvedStamp (i);
             stamp.file = folder.getChildFile ("phrase_" + juce::String (i) + ".nvkstamp");
@@ -95,7 +95,7 @@ void BM_ReloadFiveHundredStamps (benchmark::State& state)
         benchmark::DoNotOptimize (library.size());
     }
 
-    if (library.size() != kStampCount)
+    if (library.size() != kLibraryStamps)
         state.SkipWithError ("not every stamp was read");
 }
 

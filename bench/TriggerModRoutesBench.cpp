@@ -2,6 +2,7 @@
 #include "processor/ModMatrix.h"
 #include "processor/NoteMidiEngine.h"
 #include "processor/TransportState.h"
+#include "support/AudioBlockBudget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +17,10 @@
 
 namespace
 {
-constexpr int kBlockSize = 512;
-constexpr double kBlockBeats = kBlockSize / 16384.0;
-constexpr double kLoopBeats = 2.0;
-constexpr int kBlocksPerLoop = (int) (kLoopBeats / kBlockBeats);
+using nvbench::kBlockSize;
+constexpr double kPhraseBlockBeats = kBlockSize / 16384.0;
+constexpr double kPhraseBeats = 2.0;
+constexpr int kBlocksPerPhrase = (int) (kPhraseBeats / kPhraseBlockBeats);
 
 std::vector<TriggerModRoute> sixteenCurvedRoutes()
 {
@@ -73,7 +74,7 @@ void BM_TriggerModRoutes16CurvedOver8PolyVoices (benchmark::State& state)
         note.id = (v << 20) + v + 1;   // the voice's slot in the id, as the trigger playback packs it
         note.noteNumber = 48 + v * 3;
         note.startBeat = 0.0;
-        note.lengthBeats = kLoopBeats;
+        note.lengthBeats = kPhraseBeats;
         notes.push_back (note);
     }
 
@@ -100,10 +101,10 @@ void BM_TriggerModRoutes16CurvedOver8PolyVoices (benchmark::State& state)
 
         midi.clear();
         ModMatrix::applyModRoutes (routes, playback, engine, true);
-        const double start = block * kBlockBeats;
-        engine.renderBlock (midi, notes, start, start + kBlockBeats, kBlockSize, true);
+        const double start = block * kPhraseBlockBeats;
+        engine.renderBlock (midi, notes, start, start + kPhraseBlockBeats, kBlockSize, true);
         benchmark::DoNotOptimize (midi.getNumEvents());
-        block = (block + 1) % kBlocksPerLoop;
+        block = (block + 1) % kBlocksPerPhrase;
     }
 }
 BENCHMARK (BM_TriggerModRoutes16CurvedOver8PolyVoices)->Unit (benchmark::kMicrosecond);

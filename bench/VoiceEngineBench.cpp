@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr double kBenchRate = 48000.0;
+constexpr double kVoiceSampleRate = 48000.0;
 constexpr int kLiveHop = 128;
 
 /** A sung phrase as frames: notes a few semitones apart with vibrato, a breath between phrases,
@@ -21,7 +21,7 @@ std::vector<PitchTracker::Frame> sungPhrase (int count)
     for (int i = 0; i < count; ++i)
     {
         auto& f = frames[(size_t) i];
-        const double t = i * kLiveHop / kBenchRate;
+        const double t = i * kLiveHop / kVoiceSampleRate;
         const bool breath = std::fmod (t, 2.0) > 1.8;
         f.pitch = breath ? 0.0f : (float) (55.0 + 3.0 * std::floor (std::fmod (t, 2.0) * 2.0) + 0.3 * std::sin (t * 34.0));
         f.confidence = breath ? 0.1f : 0.9f;
@@ -121,7 +121,7 @@ void timeFrames (benchmark::State& state, VoiceEngine& engine, const std::vector
 
     std::array<juce::MidiMessage, 256> ring;
     int written = 0;
-    engine.setMidiSink (kBenchRate, kLiveHop, 48.0, [&ring, &written] (const juce::MidiMessage& m) {
+    engine.setMidiSink (kVoiceSampleRate, kLiveHop, 48.0, [&ring, &written] (const juce::MidiMessage& m) {
         ring[(size_t) (written++ & 255)] = m;
     });
 

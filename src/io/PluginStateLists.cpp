@@ -19,7 +19,7 @@ constexpr const char* kNoteSettingTag = "CNS";
 
 constexpr juce::uint32 kDefaultColourA = 0xFF22C55E;
 constexpr juce::uint32 kDefaultColourB = 0xFF16A34A;
-constexpr juce::uint32 kDefaultStopColour = 0xFFFFFFFF;
+constexpr juce::uint32 kDefaultGradientStopColour = 0xFFFFFFFF;
 constexpr int kPlaybackTriggered = 1;
 } // namespace
 
@@ -233,7 +233,7 @@ std::vector<SavedExprGradient> PluginStateLists::savedExprGradsFromXml (pugi::xm
         gradient.name = Codec::readText (e, "name", "Gradient");
 
         for (const auto s : Codec::childElements (e))
-            gradient.stops.push_back ({ Codec::readFloat (s, "p", 0.0f), Codec::readColour (s, "c", kDefaultStopColour) });
+            gradient.stops.push_back ({ Codec::readFloat (s, "p", 0.0f), Codec::readColour (s, "c", kDefaultGradientStopColour) });
 
         gradients.push_back (std::move (gradient));
     }

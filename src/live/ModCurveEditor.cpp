@@ -13,18 +13,18 @@ namespace
 using juce::Colour;
 using juce::Justification;
 
-const Colour kBackgroundTop { 0xF20E1220 };
-const Colour kBackgroundBottom { 0xF2060A12 };
-const Colour kOutline { 0xFF334155 };
-const Colour kGrip { 0x40FFFFFF };
-const Colour kHint { 0xFF94A3B8 };
+const Colour kCurvePanelTop { 0xF20E1220 };
+const Colour kCurvePanelBottom { 0xF2060A12 };
+const Colour kCurvePanelOutline { 0xFF334155 };
+const Colour kGripDots { 0x40FFFFFF };
+const Colour kHintText { 0xFF94A3B8 };
 const Colour kScaleText { 0xFFA0AEC0 };
 const Colour kUnit { 0xFF64748B };
 const Colour kPresetHot { 0xFF1E293B };
 const Colour kPreset { 0xFF141A26 };
 const Colour kPresetOutline { 0xFF475569 };
 const Colour kGreen { 0xFF22C55E };
-const Colour kRed { 0xFFEF4444 };
+const Colour kCancelRed { 0xFFEF4444 };
 const Colour kFieldOutline { 0xFF3A3A48 };
 const Colour kFieldBackground { 0xFF0F0F14 };
 
@@ -265,9 +265,9 @@ void ModCurveEditor::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
 
     // 1. Background.
-    g.setGradientFill (juce::ColourGradient (kBackgroundTop, 0.0f, 0.0f, kBackgroundBottom, 0.0f, h, false));
+    g.setGradientFill (juce::ColourGradient (kCurvePanelTop, 0.0f, 0.0f, kCurvePanelBottom, 0.0f, h, false));
     g.fillRoundedRectangle (bounds, 5.0f * s);
-    g.setColour (kOutline);
+    g.setColour (kCurvePanelOutline);
     g.drawRoundedRectangle (bounds.reduced (0.5f), 5.0f * s, 1.0f);
 
     // 2. Title.
@@ -278,14 +278,14 @@ void ModCurveEditor::paint (juce::Graphics& g)
                 Justification::centredLeft, true);
 
     // 3. Grip.
-    g.setColour (kGrip);
+    g.setColour (kGripDots);
 
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j)
             g.fillEllipse (w - (44.0f - 10.0f * (float) i) * s, (10.0f + 8.0f * (float) j) * s, 4.0f * s, 4.0f * s);
 
     // 4. Hint.
-    g.setColour (kHint);
+    g.setColour (kHintText);
     g.setFont (VoiceStyle::juraMedium (10.0f));
     g.drawText ("Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap",
                 juce::Rectangle<float> ((float) m, (float) (int) (26.0f * s), w - 2.0f * (float) m, (float) m),
@@ -317,7 +317,7 @@ void ModCurveEditor::paint (juce::Graphics& g)
     scaleBox (valueScaleText (outMin), c.getBottom() - (float) (int) (12.0f * s));
 
     // 7. Range row.
-    g.setColour (kHint);
+    g.setColour (kHintText);
     g.setFont (VoiceStyle::juraMedium (12.0f));
     g.drawText ("Output Range:", juce::Rectangle<float> ((float) m, (float) rangeRowY, (float) rangeLabelWidth, (float) (int) (26.0f * s)),
                 Justification::centredLeft, false);
@@ -345,7 +345,7 @@ void ModCurveEditor::paint (juce::Graphics& g)
         g.fillRoundedRectangle (b, 3.0f * s);
         g.setColour (kPresetOutline);
         g.drawRoundedRectangle (b, 3.0f * s, 0.6f);
-        g.setColour (hot ? juce::Colours::white : kHint);
+        g.setColour (hot ? juce::Colours::white : kHintText);
         g.setFont (VoiceStyle::juraSemiBold (11.0f));
         g.drawText (kPresetNames[i], b, Justification::centred, false);
     }
@@ -363,7 +363,7 @@ void ModCurveEditor::paint (juce::Graphics& g)
         g.drawText (text, b, Justification::centred, false);
     };
     button (applyButton, kGreen, "Apply");
-    button (cancelButton, kRed, "Cancel");
+    button (cancelButton, kCancelRed, "Cancel");
 }
 
 void ModCurveEditor::paintOverChildren (juce::Graphics& g)

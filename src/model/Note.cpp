@@ -2,6 +2,7 @@
 
 #include "model/CurveEval.h"
 #include "model/CurveLfoRender.h"
+#include "model/NoteEditHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +20,7 @@ void takeList (List& target, List& source) noexcept
     source.clear();
 }
 
-bool isValidIndex (int index, const CurvePointList& points) noexcept
-{
-    return index >= 0 && (size_t) index < points.size();
-}
+using NoteEditHelpers::isValidIndex;
 
 void ensureFlatDefault (CurvePointList& points, double value)
 {

@@ -1,5 +1,7 @@
 #include "model/NoteStore.h"
 
+#include "model/NoteEditHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,10 +18,7 @@ double clampLaneValue (double v) noexcept
     return v >= 0.0 ? (v <= 1.0 ? v : 1.0) : 0.0;
 }
 
-bool isValidIndex (int index, const CurvePointList& points) noexcept
-{
-    return index >= 0 && (size_t) index < points.size();
-}
+using NoteEditHelpers::isValidIndex;
 } // namespace
 
 void NoteStore::removeCcLane (int laneId)

@@ -1,5 +1,7 @@
 #include "model/NoteStore.h"
 
+#include "model/NoteEditHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -8,7 +10,6 @@
 
 namespace
 {
-constexpr double kAnchorTimeTolerance = 1e-6;
 constexpr int kMaxPitchBendValue = 16383;
 constexpr int kMaxControllerValue = 127;
 constexpr double kParameterScale = 1000.0;
@@ -31,15 +32,6 @@ int quantiseLaneValue (int ccNumber, double v) noexcept
         return (int) std::clamp (std::trunc (v * kMaxPitchBendValue + 0.5), 0.0, (double) kMaxPitchBendValue);
 
     return (int) std::clamp (std::trunc (v * kMaxControllerValue + 0.5), 0.0, (double) kMaxControllerValue);
-}
-
-int indexOfPointNear (const CurvePointList& points, double time) noexcept
-{
-    for (size_t i = 0; i < points.size(); ++i)
-        if (std::abs (points[i].time - time) <= kAnchorTimeTolerance)
-            return (int) i;
-
-    return -1;
 }
 } // namespace
 
@@ -187,7 +179,7 @@ void NoteStore::replaceCcLanePoints (int id, const CurvePointList& newPoints)
         if (newPoints.empty() || anchor < 0 || (size_t) anchor >= lane->points.size())
             return -1;
 
-        return indexOfPointNear (newPoints, lane->points[(size_t) anchor].time);
+        return NoteEditHelpers::findPointAtTime (newPoints, lane->points[(size_t) anchor].time);
     };
 
     for (int i = (int) lane->lfos.size(); --i >= 0;)

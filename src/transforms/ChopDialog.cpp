@@ -18,7 +18,7 @@ constexpr int kInitialSlices = 4;
 constexpr double kInitialGapPercent = 10.0;
 const juce::Colour kValueGreen { 0xFF4ADE80 };
 const juce::Colour kValueEditorBackground { 0xFF1E293B };
-const juce::Colour kMuted { 0xFF94A3B8 };
+const juce::Colour kCaptionText { 0xFF94A3B8 };
 const juce::Colour kOpenGlow { 0xFF475569 };
 
 CurvePointList flatCurve()
@@ -93,7 +93,7 @@ ChopDialog::ChopDialog()
         rateValue.setText (rateText (rate), juce::dontSendNotification);
         updatePreview();
     };
-    styleLabel (rateCaption, "Rate", 11.0f, kMuted);
+    styleLabel (rateCaption, "Rate", 11.0f, kCaptionText);
     styleLabel (rateValue, rateText (rate), 11.0f, juce::Colours::white, juce::Justification::centredRight);
     rateValue.setColour (juce::TextEditor::backgroundColourId, kValueEditorBackground);
     rateValue.setEditable (false, true, false);

@@ -8,15 +8,15 @@
 namespace
 {
 const juce::Colour kPanelTop { 0xF20E1220 }, kPanelBottom { 0xF2060A12 };
-const juce::Colour kOutline { 0xFF334155 }, kTopLine { 0x12FFFFFF };
-const juce::Colour kDim { 0xFF94A3B8 }, kMuted { 0xFF64748B }, kOffOutline { 0xFF475569 };
+const juce::Colour kCardOutline { 0xFF334155 }, kTopLine { 0x12FFFFFF };
+const juce::Colour kDim { 0xFF94A3B8 }, kClearLabel { 0xFF64748B }, kOffOutline { 0xFF475569 };
 const juce::Colour kFieldBackground { 0xFF0A1020 };
 
-constexpr float kMargin = 16.0f;
+constexpr float kSideMargin = 16.0f;
 constexpr float kNameFieldTop = 72.0f;
 constexpr float kSwitchWidth = 90.0f, kSwitchHeight = 22.0f, kSwitchBelowField = 31.0f;
 constexpr float kSwatchSize = 22.0f, kSwatchGap = 8.0f;
-constexpr float kButtonHeight = 28.0f, kButtonBottomMargin = 14.0f;
+constexpr float kFooterButtonHeight = 28.0f, kButtonBottomMargin = 14.0f;
 constexpr int kSwatchesPerRow = 6;
 
 juce::String checkMark() { return juce::String::charToString ((juce::juce_wchar) 0x2713); }
@@ -29,7 +29,7 @@ CustomNoteSettingsDialog::CustomNoteSettingsDialog (int note, const juce::String
     nameField.setFont (VoiceStyle::juraMedium (12.0f));
     nameField.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     nameField.setColour (juce::TextEditor::backgroundColourId, kFieldBackground);
-    nameField.setColour (juce::TextEditor::outlineColourId, kOutline);
+    nameField.setColour (juce::TextEditor::outlineColourId, kCardOutline);
     nameField.setColour (juce::TextEditor::focusedOutlineColourId, ThemeStore::get().getAccent());
     nameField.setTextToShowWhenEmpty ("leave empty for default", kOffOutline);
     nameField.setText (currentName, false);
@@ -54,7 +54,7 @@ int CustomNoteSettingsDialog::scaledHeight (bool withColour)
 void CustomNoteSettingsDialog::resized()
 {
     const float s = layoutScale();
-    nameField.setBounds (juce::Rectangle<float> (kMargin * s, kNameFieldTop * s, (float) getWidth() - 2.0f * kMargin * s,
+    nameField.setBounds (juce::Rectangle<float> (kSideMargin * s, kNameFieldTop * s, (float) getWidth() - 2.0f * kSideMargin * s,
                                                  24.0f * s).toNearestInt());
     nameFieldTop = juce::roundToInt (kNameFieldTop * s);
     layOutAreas();
@@ -65,7 +65,7 @@ void CustomNoteSettingsDialog::layOutAreas()
 {
     const float s = layoutScale();
     const float w = (float) getWidth(), h = (float) getHeight();
-    const float left = kMargin * s;
+    const float left = kSideMargin * s;
 
     areas.autoColourSwitch = { left, (float) nameFieldTop + kSwitchBelowField * s, kSwitchWidth * s, kSwitchHeight * s };
     areas.swatches.clear();
@@ -80,11 +80,11 @@ void CustomNoteSettingsDialog::layOutAreas()
                                         kSwatchSize * s, kSwatchSize * s });
     }
 
-    const float buttonY = h - (kButtonBottomMargin + kButtonHeight) * s;
+    const float buttonY = h - (kButtonBottomMargin + kFooterButtonHeight) * s;
     const float buttonWidth = 76.0f * s, gap = 8.0f * s;
-    areas.apply = { w - left - buttonWidth, buttonY, buttonWidth, kButtonHeight * s };
+    areas.apply = { w - left - buttonWidth, buttonY, buttonWidth, kFooterButtonHeight * s };
     areas.cancel = areas.apply.translated (-(buttonWidth + gap), 0.0f);
-    areas.clear = { left, buttonY, 64.0f * s, kButtonHeight * s };
+    areas.clear = { left, buttonY, 64.0f * s, kFooterButtonHeight * s };
 }
 
 //==================================================================================================
@@ -154,13 +154,13 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     layOutAreas();
 
     const float s = layoutScale();
-    const float left = kMargin * s, w = (float) getWidth();
+    const float left = kSideMargin * s, w = (float) getWidth();
     const auto panel = getLocalBounds().toFloat();
     const auto accent = ThemeStore::get().getAccent();
 
     g.setGradientFill (juce::ColourGradient::vertical (kPanelTop, 0.0f, kPanelBottom, panel.getBottom()));
     g.fillRoundedRectangle (panel, 6.0f);
-    g.setColour (kOutline);
+    g.setColour (kCardOutline);
     g.drawRoundedRectangle (panel.reduced (0.5f), 6.0f, 1.0f);
     g.setColour (kTopLine);
     g.fillRect (juce::Rectangle<float> (6.0f, 1.0f, panel.getWidth() - 12.0f, 1.0f));
@@ -232,8 +232,8 @@ void CustomNoteSettingsDialog::paint (juce::Graphics& g)
     };
 
     const juce::Colour darkTop (0xE0080C14), darkBottom (0xF0040810);
-    button (areas.clear, "Clear", darkTop, darkBottom, kOutline, kMuted);
-    button (areas.cancel, "Cancel", darkTop, darkBottom, kOutline, kDim);
+    button (areas.clear, "Clear", darkTop, darkBottom, kCardOutline, kClearLabel);
+    button (areas.cancel, "Cancel", darkTop, darkBottom, kCardOutline, kDim);
     button (areas.apply, checkMark() + " Apply", scaleDialogColour (juce::Colour (0xFF22C55E), 0.909),
             scaleDialogColour (juce::Colour (0xFF22C55E), 0.714), scaleDialogColour (juce::Colour (0xFF22C55E), 0.667),
             juce::Colours::white);

@@ -8,7 +8,7 @@
 namespace
 {
 using Set = juce::AudioChannelSet;
-constexpr int kBlockSize = 64;
+constexpr int kFoldBlockSize = 64;
 
 /** An effect that accepts exactly one main layout. Each output channel ch becomes
     (ch + 1) * (input 0 + 1), so what it was fed and where its output went both show. */
@@ -85,15 +85,15 @@ TEST (SlotChannelFold, EachPlugInGetsTheBestLayoutItTakesAndTheChainStaysStereo)
         OneLayout plugin (c.in, c.out);
         SlotChannelFold fold;
         fold.chooseLayout (plugin);
-        fold.prepare (kBlockSize);
+        fold.prepare (kFoldBlockSize);
 
         EXPECT_EQ (fold.getInputChannels(), c.inputs);
         EXPECT_EQ (fold.getOutputChannels(), c.outputs);
         EXPECT_EQ (fold.isDirect(), c.direct);
 
-        juce::AudioBuffer<float> block (2, kBlockSize);
-        juce::FloatVectorOperations::fill (block.getWritePointer (0), 1.0f, kBlockSize);
-        juce::FloatVectorOperations::fill (block.getWritePointer (1), 3.0f, kBlockSize);
+        juce::AudioBuffer<float> block (2, kFoldBlockSize);
+        juce::FloatVectorOperations::fill (block.getWritePointer (0), 1.0f, kFoldBlockSize);
+        juce::FloatVectorOperations::fill (block.getWritePointer (1), 3.0f, kFoldBlockSize);
         juce::MidiBuffer midi;
 
         {
@@ -104,7 +104,7 @@ TEST (SlotChannelFold, EachPlugInGetsTheBestLayoutItTakesAndTheChainStaysStereo)
 
         EXPECT_EQ (plugin.channelsSeen, c.channelsSeen);
 
-        for (int i = 0; i < kBlockSize; ++i)
+        for (int i = 0; i < kFoldBlockSize; ++i)
         {
             ASSERT_EQ (block.getSample (0, i), c.left) << i;
             ASSERT_EQ (block.getSample (1, i), c.right) << i;
@@ -117,9 +117,9 @@ TEST (SlotChannelFold, ABlockLongerThanPreparedIsLeftAlone)
     OneLayout plugin (Set::mono(), Set::mono());
     SlotChannelFold fold;
     fold.chooseLayout (plugin);
-    fold.prepare (kBlockSize);
+    fold.prepare (kFoldBlockSize);
 
-    juce::AudioBuffer<float> block (2, kBlockSize + 1);
+    juce::AudioBuffer<float> block (2, kFoldBlockSize + 1);
     block.clear();
     block.setSample (0, 0, 0.5f);
     juce::MidiBuffer midi;

@@ -9,7 +9,6 @@ namespace
 {
 using nvtest::kRate;
 using nvtest::kBlock;
-using nvtest::kBlockBeats;
 constexpr double kOffsetBeats = 0.08;                // 40 ms at 120 bpm
 
 juce::MidiBuffer one (const juce::MidiMessage& message, int sample = 0)
@@ -71,8 +70,8 @@ TEST (TakeRecordingThroughProcessBlock, RecordOffsetMovesNotesAndCapturedControl
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0].noteNumber, 60);
     EXPECT_EQ (notes[0].velocity, 90);
-    EXPECT_NEAR (notes[0].startBeat, onBlock + kBlockBeats / 2 + kOffsetBeats, 1e-9);
-    EXPECT_NEAR (notes[0].lengthBeats, offBlock - onBlock - kBlockBeats / 2, 1e-9);
+    EXPECT_NEAR (notes[0].startBeat, onBlock + nvtest::kBlockBeats / 2 + kOffsetBeats, 1e-9);
+    EXPECT_NEAR (notes[0].lengthBeats, offBlock - onBlock - nvtest::kBlockBeats / 2, 1e-9);
 
     NorvalentoAudioProcessor::RecordedEvent event;
     ASSERT_TRUE (rig.processor.popRecordedEvent (event));

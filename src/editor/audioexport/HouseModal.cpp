@@ -6,8 +6,8 @@
 namespace
 {
 const juce::Colour kBackdrop { 0xB8060A12 };
-const juce::Colour kCardTop { 0xF20E1220 };
-const juce::Colour kCardBottom { 0xF2060A12 };
+const juce::Colour kCardFillTop { 0xF20E1220 };
+const juce::Colour kCardFillBottom { 0xF2060A12 };
 const juce::Colour kCardOutline { 0xFF334155 };
 const juce::Colour kCardSheen { 0x12FFFFFF };
 const juce::Colour kCancelIdle { 0xFF64748B };
@@ -148,7 +148,7 @@ void HouseModal::paint (juce::Graphics& g)
     g.fillAll (kBackdrop);
 
     const auto card = getCardBounds();
-    g.setGradientFill (juce::ColourGradient (kCardTop, 0.0f, card.getY(), kCardBottom, 0.0f, card.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (kCardFillTop, 0.0f, card.getY(), kCardFillBottom, 0.0f, card.getBottom(), false));
     g.fillRoundedRectangle (card, kCardRadius);
     g.setColour (kCardOutline);
     g.drawRoundedRectangle (card.reduced (0.5f), kCardRadius, 1.0f);

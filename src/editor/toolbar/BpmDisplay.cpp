@@ -19,7 +19,7 @@ enum MenuItem
     stretchMidiItem = 3
 };
 
-const juce::Colour kAmber { 0xFFF59E0B };
+const juce::Colour kFieldAmber { 0xFFF59E0B };
 
 double clampBpm (double bpm) noexcept
 {
@@ -231,9 +231,9 @@ void BpmDisplay::startInlineEdit()
         field.setIndents (0, 0);
         field.setInputRestrictions (kMaxTypedCharacters, "0123456789.");
         field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xFF0D1117));
-        field.setColour (juce::TextEditor::textColourId, kAmber);
-        field.setColour (juce::TextEditor::outlineColourId, kAmber);
-        field.setColour (juce::TextEditor::focusedOutlineColourId, kAmber);
+        field.setColour (juce::TextEditor::textColourId, kFieldAmber);
+        field.setColour (juce::TextEditor::outlineColourId, kFieldAmber);
+        field.setColour (juce::TextEditor::focusedOutlineColourId, kFieldAmber);
         field.setColour (juce::TextEditor::highlightColourId, juce::Colour (0x66F59E0B));
         field.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
 

@@ -8,8 +8,8 @@ namespace
 constexpr float kOnBorderWidth = 1.2f;
 constexpr juce::uint8 kOnBorderAlpha = 0xCC;
 constexpr juce::uint8 kTrackAlpha = 0x73;
-const juce::Colour kIconHovered { 0xFF94A3B8 };
-const juce::Colour kIconIdle { 0xFF64748B };
+const juce::Colour kNavIconHovered { 0xFF94A3B8 };
+const juce::Colour kNavIconIdle { 0xFF64748B };
 /** Where each fader's knob sits along its track, in track lengths from the centre. */
 constexpr float kKnobOffsets[] { 0.3f, -0.18f, 0.1f };
 } // namespace
@@ -25,7 +25,7 @@ void MixerNavButton::paint (juce::Graphics& g)
     else
         ToolbarLook::paintPanel (g, w, h, hovered);
 
-    const auto icon = on ? accent : (hovered ? kIconHovered : kIconIdle);
+    const auto icon = on ? accent : (hovered ? kNavIconHovered : kNavIconIdle);
     const float c = juce::jmax (w - 1.0f, 0.0f), d = juce::jmax (h - 1.0f, 0.0f);
     const float t = juce::jmin (c, d) * 0.52f;
     const float X = c / 2.0f + 0.5f, Y = d / 2.0f + 0.5f;

@@ -30,7 +30,7 @@ juce::TextLayout stepLayout (const juce::String& step, float wrapWidth, juce::Co
     return layout;
 }
 
-juce::Colour scaledRgb (juce::Colour c, float factor)
+juce::Colour darkenedRgb (juce::Colour c, float factor)
 {
     return juce::Colour::fromFloatRGBA (c.getFloatRed() * factor, c.getFloatGreen() * factor, c.getFloatBlue() * factor,
                                         c.getFloatAlpha());
@@ -170,11 +170,11 @@ void MpeGuideDialog::paintOkButton (juce::Graphics& g, juce::Colour accent) cons
     outline.quadraticTo (b.getX(), b.getY(), b.getX() + round, b.getY());
     outline.closeSubPath();
 
-    const auto top = okHover ? accent : scaledRgb (accent, 0.9090909f);
-    const auto bottom = okHover ? scaledRgb (accent, 0.8333333f) : scaledRgb (accent, 0.71428573f);
+    const auto top = okHover ? accent : darkenedRgb (accent, 0.9090909f);
+    const auto bottom = okHover ? darkenedRgb (accent, 0.8333333f) : darkenedRgb (accent, 0.71428573f);
     g.setGradientFill (juce::ColourGradient::vertical (top, b.getY(), bottom, b.getBottom()));
     g.fillPath (outline);
-    g.setColour (scaledRgb (accent, 0.6666667f));
+    g.setColour (darkenedRgb (accent, 0.6666667f));
     g.strokePath (outline, juce::PathStrokeType (0.8f));
 
     g.setColour (juce::Colours::white.withAlpha (0.18f));

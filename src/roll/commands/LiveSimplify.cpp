@@ -19,7 +19,7 @@ constexpr float kPanelCentreFromTop = 0.72f;
 constexpr float kFirstAmountFraction = 0.75f;
 
 /** A curve of two points has nothing to give up. */
-constexpr int kMinPointsToReduce = 3;
+constexpr int kMinCurvePointsToReduce = 3;
 
 /** A run whose ends share a time is still fitted over a span that can be sampled. */
 constexpr double kMinSpanLength = 0.001;
@@ -222,7 +222,7 @@ std::optional<LiveSimplify::Opening> LiveSimplify::startExpressionSimplify (cons
 
     for (const int id : noteIds)
         if (const auto* n = findInNoteCopy (id))
-            if (const auto* curve = expressionCurveOfKind (*n, kind); curve != nullptr && (int) curve->size() >= kMinPointsToReduce)
+            if (const auto* curve = expressionCurveOfKind (*n, kind); curve != nullptr && (int) curve->size() >= kMinCurvePointsToReduce)
                 saved[id] = *curve;
 
     if (saved.empty())

@@ -13,7 +13,7 @@ namespace
 /** A note never ends up shorter than this after losing its last pitch point. */
 constexpr double kShortestTrimmedNote = 0.125;
 
-const Note* findIn (const std::vector<Note>& notes, int id)
+const Note* noteWithId (const std::vector<Note>& notes, int id)
 {
     const auto found = std::find_if (notes.begin(), notes.end(), [id] (const Note& n) { return n.id == id; });
     return found != notes.end() ? &*found : nullptr;
@@ -131,7 +131,7 @@ void PianoRollEditor::handlePointMenuResult (const PointMenuContext& context, in
 
                 const auto notes = store.copyNotes();
 
-                if (const auto* trimmed = findIn (notes, noteId); trimmed != nullptr && ! trimmed->pitchPoints.empty())
+                if (const auto* trimmed = noteWithId (notes, noteId); trimmed != nullptr && ! trimmed->pitchPoints.empty())
                     store.setLengthKeepingCurveTimes (noteId, std::max (kShortestTrimmedNote,
                                                                         trimmed->lengthBeats * trimmed->pitchPoints.back().time));
             }
@@ -170,7 +170,7 @@ void PianoRollEditor::handlePointMenuResult (const PointMenuContext& context, in
             for (const auto& [noteId, index] : context.points)
             {
                 const auto notes = store.copyNotes();
-                const auto* note = findIn (notes, noteId);
+                const auto* note = noteWithId (notes, noteId);
 
                 if (note != nullptr && index < static_cast<int> (note->pitchPoints.size()))
                     store.movePitchPoint (noteId, index, note->pitchPoints[(size_t) index].time, copiedPitch - note->noteNumber);

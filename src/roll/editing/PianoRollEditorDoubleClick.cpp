@@ -21,7 +21,7 @@ constexpr float kBandReach = 22.0f;
 /** The band is sampled at this many times across the LFO's span. */
 constexpr int kBandSamples = 17;
 /** A depth point stays this far inside the span (note time). */
-constexpr double kSpanInset = 1e-4;
+constexpr double kDepthPointInset = 1e-4;
 /** A point added by a double-click survives a further double-click this soon. */
 constexpr juce::uint32 kNewPointGraceMs = 500;
 /** Near a focused note's curve, the pointer is tried this far off in every direction. */
@@ -66,7 +66,7 @@ bool addDepthPointOnActiveLfo (PianoRollEditor& roll, const RollPress& press)
         || press.y < top - kBandReach || press.y > bottom + kBandReach)
         return false;
 
-    const auto inSpan = [&lfo] (double t) { return juce::jlimit (lfo.startT + kSpanInset, lfo.endT - kSpanInset, t); };
+    const auto inSpan = [&lfo] (double t) { return juce::jlimit (lfo.startT + kDepthPointInset, lfo.endT - kDepthPointInset, t); };
     double t = inSpan ((press.x - frame.noteX) / frame.noteW);
 
     if (! press.ctrl() && note.lengthBeats > 1e-9)

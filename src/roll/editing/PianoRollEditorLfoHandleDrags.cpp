@@ -70,7 +70,7 @@ double envelopePointTime (const CurvePointList& points, int index, double wanted
     return timeBetweenNeighbours (points, index, wanted);
 }
 
-void afterLfoEdit (PianoRollEditor& roll, int noteId)
+void afterLfoHandleDrag (PianoRollEditor& roll, int noteId)
 {
     roll.reanchorNoteLfos (noteId);
     roll.syncNoteCache();
@@ -143,7 +143,7 @@ bool dragEnvelopeHandle (PianoRollEditor& roll, const RollPress& press)
     }
 
     roll.noteStore->setPitchLfoDepthPoints (note->id, lfoIndex, points);
-    afterLfoEdit (roll, note->id);
+    afterLfoHandleDrag (roll, note->id);
     return true;
 }
 
@@ -179,7 +179,7 @@ bool dragSpeedPoint (PianoRollEditor& roll, const RollPress& press)
     points[(size_t) k].value = juce::jlimit (0.0, 1.0, static_cast<double> ((lane.getBottom() - press.y) / lane.getHeight()));
 
     roll.noteStore->setPitchLfoEnvelopePoints (note->id, lfoIndex, points);
-    afterLfoEdit (roll, note->id);
+    afterLfoHandleDrag (roll, note->id);
     return true;
 }
 
@@ -230,7 +230,7 @@ bool dragEnvelopePoint (PianoRollEditor& roll, const RollPress& press)
     if (above > kDepthRaiseThreshold)
         roll.noteStore->setPitchLfoDepth (note->id, lfoIndex, std::max (kMinDepth, above * depth));
 
-    afterLfoEdit (roll, note->id);
+    afterLfoHandleDrag (roll, note->id);
     return true;
 }
 
@@ -300,7 +300,7 @@ bool dragLfo (PianoRollEditor& roll, const RollPress& press)
 
         const int noteId = note->id;
         roll.noteStore->setPitchLfoCycles (noteId, lfo.index, juce::jlimit (kMinCycles, kMaxCycles, cycles));
-        afterLfoEdit (roll, noteId);
+        afterLfoHandleDrag (roll, noteId);
         return true;
     }
 

@@ -8,7 +8,7 @@ namespace
 int rnd (float x) { return juce::roundToInt (x); }
 
 const juce::Colour kSeparator (0xff252530);
-const juce::Colour kBorder (0xff475569);
+const juce::Colour kMenuBorder (0xff475569);
 } // namespace
 
 VoiceStyleLnF::MenuLnF::MenuLnF()
@@ -24,7 +24,7 @@ void VoiceStyleLnF::MenuLnF::drawPopupMenuBackground (juce::Graphics& g, int wid
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf00a1018), 0.0f, juce::Colour (0xf0040810),
                                                        (float) height));
     g.fillRect (0, 0, width, height);
-    g.setColour (kBorder);
+    g.setColour (kMenuBorder);
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 1.0f);
 }
 

@@ -46,11 +46,6 @@ const CardText& cardText (int choice)
     return cards[choice == ModeOnboardingDialog::choiceMpe ? 0 : 1];
 }
 
-float scaleFactor()
-{
-    return Settings::get().getUiScale();
-}
-
 juce::Rectangle<float> reducedForOutline (juce::Rectangle<float> r)
 {
     return { r.getX() + 0.5f, r.getY() + 0.5f, juce::jmax (r.getWidth() - 1.0f, 0.0f),
@@ -116,7 +111,7 @@ void ModeOnboardingDialog::mouseDown (const juce::MouseEvent& e)   { pointerPres
 //==============================================================================
 juce::Rectangle<float> ModeOnboardingDialog::cardBounds() const
 {
-    const float s = scaleFactor();
+    const float s = Settings::get().getUiScale();
     const float W = (float) getWidth(), H = (float) getHeight();
     const float cw = juce::jmin (W - kMargin, kMaxCardWidth * s);
     const float ch = juce::jmin (H - kMargin, kMaxCardHeight * s);
@@ -125,14 +120,14 @@ juce::Rectangle<float> ModeOnboardingDialog::cardBounds() const
 
 juce::Rectangle<float> ModeOnboardingDialog::getTitleRuleBounds() const
 {
-    const float s = scaleFactor();
+    const float s = Settings::get().getUiScale();
     const auto card = cardBounds();
     return { card.getX() + (card.getWidth() - 56.0f * s) * 0.5f, card.getY() + 62.0f * s, 56.0f * s, 2.0f };
 }
 
 void ModeOnboardingDialog::paint (juce::Graphics& g)
 {
-    const float s = scaleFactor();
+    const float s = Settings::get().getUiScale();
     const auto accent = ThemeStore::get().getAccent();
 
     g.fillAll (juce::Colour (0xb8060a12));

@@ -7,7 +7,7 @@ using namespace nvtest;
 
 namespace
 {
-float fixedWidth (const juce::String& text, float points, bool)
+float halfPointWidth (const juce::String& text, float points, bool)
 {
     return static_cast<float> (text.length()) * points * 0.5f;
 }
@@ -20,7 +20,7 @@ public:
     Patterns()
     {
         roll.tools.currentTool = RollToolState::stampTool;
-        roll.stampTextMeasure = fixedWidth;
+        roll.stampTextMeasure = halfPointWidth;
         roll.view.scrollY = 0.0f;
         roll.setSize (1200, 1000);
         roll.stamp.stampPatternsTab = true;

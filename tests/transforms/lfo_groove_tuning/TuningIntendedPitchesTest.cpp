@@ -13,13 +13,13 @@
 
 namespace
 {
-double cents (double ratio) { return 1200.0 * std::log2 (ratio); }
+double centsOf (double ratio) { return 1200.0 * std::log2 (ratio); }
 
 int positiveModulo (int a, int n) { return ((a % n) + n) % n; }
 
-const double kPureFifth = cents (1.5);
-const double kSyntonicComma = cents (81.0 / 80.0);
-const double kPythagoreanComma = cents (531441.0 / 524288.0);
+const double kPureFifth = centsOf (1.5);
+const double kSyntonicComma = centsOf (81.0 / 80.0);
+const double kPythagoreanComma = centsOf (531441.0 / 524288.0);
 const double kQuarterCommaFifth = kPureFifth - kSyntonicComma / 4.0;
 
 /** A pitch class reached by a chain of fifths (tempered and pure) from the root, folded into
@@ -35,7 +35,7 @@ using Degrees = std::function<double (int degree)>;
 
 Degrees ratios (std::vector<double> r)
 {
-    return [r] (int k) { return cents (r[(size_t) k]); };
+    return [r] (int k) { return centsOf (r[(size_t) k]); };
 }
 
 std::vector<double> fiveLimit() { return { 1, 16. / 15, 9. / 8, 6. / 5, 5. / 4, 4. / 3, 45. / 32, 3. / 2, 8. / 5, 5. / 3, 9. / 5, 15. / 8 }; }
@@ -71,8 +71,8 @@ std::map<juce::String, Degrees> rootDependentDefinitions()
     const auto rast = [] (int k)
     {
         // Plain keys, the just second, fourth, fifth and sixth, the neutral third and seventh.
-        const std::map<int, double> degrees { { 2, cents (9. / 8) }, { 3, 350.0 }, { 5, cents (4. / 3) },
-                                              { 7, cents (1.5) }, { 9, cents (27. / 16) }, { 10, 1050.0 } };
+        const std::map<int, double> degrees { { 2, centsOf (9. / 8) }, { 3, 350.0 }, { 5, centsOf (4. / 3) },
+                                              { 7, centsOf (1.5) }, { 9, centsOf (27. / 16) }, { 10, 1050.0 } };
         const auto found = degrees.find (k);
         return found != degrees.end() ? found->second : 100.0 * k;
     };
@@ -88,7 +88,7 @@ std::map<juce::String, Degrees> rootDependentDefinitions()
         { "Werckmeister III", fifths (kPureFifth - kPythagoreanComma / 4.0, kWerckmeisterChain) },
         { "Kirnberger III", fifths (kQuarterCommaFifth, kKirnbergerChain) },
         { "Maqam Rast", rast },
-        { "Harmonic Series", [] (int k) { return cents (k + 1.0); } },
+        { "Harmonic Series", [] (int k) { return centsOf (k + 1.0); } },
         { "Carlos Harmonic", ratios ({ 1, 17. / 16, 9. / 8, 19. / 16, 5. / 4, 21. / 16, 11. / 8, 3. / 2, 13. / 8, 27. / 16, 7. / 4, 15. / 8 }) },
     };
 }

@@ -7,7 +7,7 @@
 
 namespace
 {
-juce::Colour argb (juce::uint32 value) { return juce::Colour (value); }
+juce::Colour themeColour (juce::uint32 value) { return juce::Colour (value); }
 
 // Saving and applying go through the process-wide ThemeStore; every test leaves it as created.
 void resetThemeStore()
@@ -105,7 +105,7 @@ TEST_F (UserThemesTest, FileIsOneJsonLineInKeyOrder)
 {
     auto& store = ThemeStore::get();
     store.setSkinIndex (store.getCustomSkinIndex());
-    store.setCustomColour (1, argb (0x0a0b0c0d));   // no leading zeros in the text
+    store.setCustomColour (1, themeColour (0x0a0b0c0d));   // no leading zeros in the text
 
     ASSERT_TRUE (themes.saveTheme ("Night \"One\"").wasOk());
     const auto& entry = themes[0];
@@ -141,7 +141,7 @@ TEST_F (UserThemesTest, SavedThemeReadsBackWithFileGridOpacity)
 
 TEST_F (UserThemesTest, ColoursAreReadInEveryAcceptedForm)
 {
-    const auto fallback = argb (0xff123456);
+    const auto fallback = themeColour (0xff123456);
     const std::pair<const char*, juce::uint32> cases[] = {
         { R"("#FF22C55E")",   0xff22c55e },
         { R"("0xff22c55e")",  0xff22c55e },
@@ -163,7 +163,7 @@ TEST_F (UserThemesTest, ColoursAreReadInEveryAcceptedForm)
     {
         const auto json = juce::JSON::parse (juce::String ("{\"accent\": ") + value + "}");
         ASSERT_TRUE (json.isObject()) << value;
-        EXPECT_EQ (readThemeColour (json, "accent", fallback), argb (expected)) << value;
+        EXPECT_EQ (readThemeColour (json, "accent", fallback), themeColour (expected)) << value;
     }
 
     EXPECT_EQ (readThemeColour (juce::JSON::parse ("{}"), "accent", fallback), fallback);
@@ -171,10 +171,10 @@ TEST_F (UserThemesTest, ColoursAreReadInEveryAcceptedForm)
     // And from a file, with the fallbacks for what it lacks.
     const auto file = writeThemeFile ("Hex.nvktheme", R"({"name": "Hex", "accent": "0xff22c55e", "background": 4278190335})");
     const auto entry = readUserThemeFile (file);
-    EXPECT_EQ (entry.accent, argb (0xff22c55e));
-    EXPECT_EQ (entry.background, argb (0xff0000ff));
-    EXPECT_EQ (entry.headerBg, argb (0xff0a0f1a));
-    EXPECT_EQ (entry.playColor, argb (0xff22c55e));
+    EXPECT_EQ (entry.accent, themeColour (0xff22c55e));
+    EXPECT_EQ (entry.background, themeColour (0xff0000ff));
+    EXPECT_EQ (entry.headerBg, themeColour (0xff0a0f1a));
+    EXPECT_EQ (entry.playColor, themeColour (0xff22c55e));
     EXPECT_TRUE (entry.createdDate.isEmpty());
 }
 
@@ -202,7 +202,7 @@ TEST_F (UserThemesTest, ScanListsThemesAndSkipsWhatIsNotOne)
     EXPECT_EQ (byName["Sunset"].createdDate, "1700000000123");
 
     ASSERT_EQ (byName.count ("Nameless"), 1u);   // named after the file
-    EXPECT_EQ (byName["Nameless"].accent, argb (0xff00ff00));
+    EXPECT_EQ (byName["Nameless"].accent, themeColour (0xff00ff00));
 
     for (const char* name : { "List", "Number" })
     {
@@ -274,6 +274,6 @@ TEST_F (UserThemesTest, ApplyCopiesColoursAndNameIntoCustomAndSelectsIt)
     EXPECT_EQ (store.getSkinIndex(), store.getCustomSkinIndex());
     EXPECT_EQ (store.getCurrentSkin().name, "Sunset");
     expectSameColours (store.getCurrentSkin(), themes[0]);
-    EXPECT_EQ (store.getBackground(), argb (0xffff8800));
+    EXPECT_EQ (store.getBackground(), themeColour (0xffff8800));
     EXPECT_FLOAT_EQ (store.getCurrentSkin().gridOpacity, 0.65f);
 }

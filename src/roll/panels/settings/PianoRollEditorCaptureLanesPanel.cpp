@@ -15,14 +15,14 @@ namespace
 {
 using Rect = juce::Rectangle<float>;
 
-const juce::Colour kTop (0xF20E1220), kBottom (0xF2060A12), kOutline (0xFF334155), kQuiet (0xFF64748B);
-const juce::Colour kBoxFill (0x14FFFFFF), kBoxOutlineOff (0xFF64748B), kBoxOutlineDead (0xFF3D4757);
+const juce::Colour kTop (0xF20E1220), kBottom (0xF2060A12), kPanelOutline (0xFF334155), kQuiet (0xFF64748B);
+const juce::Colour kCheckBoxFill (0x14FFFFFF), kBoxOutlineOff (0xFF64748B), kBoxOutlineDead (0xFF3D4757);
 const juce::Colour kLabelOff (0xFF94A3B8), kLabelDead (0xFF6B7686), kCloseHot (0xFFEF4444), kButtonOutline (0xFF475569);
 
 void paintCheckBox (juce::Graphics& g, Rect box, bool armed, bool clickable, juce::Colour accent, float s)
 {
     const float radius = 2.5f;
-    g.setColour (armed && clickable ? accent.withAlpha (0.25f) : kBoxFill);
+    g.setColour (armed && clickable ? accent.withAlpha (0.25f) : kCheckBoxFill);
     g.fillRoundedRectangle (box, radius);
     g.setColour (armed && clickable ? accent : clickable ? kBoxOutlineOff : kBoxOutlineDead);
     g.drawRoundedRectangle (box, radius, 1.0f);
@@ -65,7 +65,7 @@ void PianoRollEditor::paintCaptureLanesPanel (juce::Graphics& g)
     const auto& p = l.panel;
     g.setGradientFill (juce::ColourGradient (kTop, 0.0f, p.getY(), kBottom, 0.0f, p.getBottom(), false));
     g.fillRoundedRectangle (p, 6.0f);
-    g.setColour (kOutline);
+    g.setColour (kPanelOutline);
     g.drawRoundedRectangle (p, 6.0f, 1.0f);
 
     g.setColour (juce::Colours::white);
@@ -123,7 +123,7 @@ void PianoRollEditor::paintCaptureLanesPanel (juce::Graphics& g)
         for (size_t i = 0; i < suggestions.size(); ++i)
         {
             const auto& button = l.buttons[i];
-            g.setColour (kBoxFill);
+            g.setColour (kCheckBoxFill);
             g.fillRoundedRectangle (button, 3.0f);
             g.setColour (kButtonOutline);
             g.drawRoundedRectangle (button, 3.0f, 1.0f);

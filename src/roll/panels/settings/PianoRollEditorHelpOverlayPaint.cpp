@@ -16,7 +16,7 @@
 namespace
 {
 const juce::Colour kCardTop (0xF20E1220), kCardBottom (0xF2060A12), kCardOutline (0xFF334155);
-const juce::Colour kGrey (0xFF64748B), kLabel (0xFFCBD5E1), kBoxOff (0xFF475569), kStripLine (0x80334155);
+const juce::Colour kGrey (0xFF64748B), kCardLabel (0xFFCBD5E1), kCheckBoxOff (0xFF475569), kStripLine (0x80334155);
 const juce::Colour kLinkIdle (0xFF7C8BA1);
 
 /** The card's own colours: the night card on a dark theme; on a light one the theme's surface,
@@ -29,7 +29,7 @@ struct CardPalette
 CardPalette cardPalette (const ThemeStore& themes)
 {
     if (! themes.isCurrentSkinLight())
-        return { kCardTop, kCardBottom, kCardOutline, juce::Colours::white, juce::Colours::white.withAlpha (0.9f), kLabel, kGrey };
+        return { kCardTop, kCardBottom, kCardOutline, juce::Colours::white, juce::Colours::white.withAlpha (0.9f), kCardLabel, kGrey };
 
     const auto surface = themes.getSurfaceColour();
     return { surface.brighter (0.04f).withAlpha (0.97f), surface.withAlpha (0.97f), themes.getBorderColour(),
@@ -40,7 +40,7 @@ CardPalette cardPalette (const ThemeStore& themes)
 /** The startup and renderer check boxes. */
 void drawCheckBox (juce::Graphics& g, juce::Rectangle<float> box, bool on, juce::Colour accent)
 {
-    g.setColour (on ? accent : kBoxOff);
+    g.setColour (on ? accent : kCheckBoxOff);
     g.fillRoundedRectangle (box, 3.0f);
     g.setColour (kCardOutline);
     g.drawRoundedRectangle (box, 3.0f, 0.8f);

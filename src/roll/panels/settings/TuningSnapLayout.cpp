@@ -11,7 +11,7 @@ constexpr float kListShareOfRoll = 0.55f;
 /** The card's height besides its list. */
 constexpr float kCardChrome = 228.0f;
 /** The card keeps this much of the roll free around it. */
-constexpr float kRollMargin = 40.0f;
+constexpr float kFreeRollAroundCard = 40.0f;
 } // namespace
 
 int TuningSnapLayout::rowAt (juce::Point<float> p) const noexcept
@@ -50,7 +50,7 @@ TuningSnapLayout TuningSnapLayout::make (Rect roll, const std::vector<Tuning>& t
     const bool divisionShown = ! snapOwnsTuning (pitchDivisions);
     const float extra = divisionShown ? kDivisionNoteHeight : 0.0f;
     const float rollWidth = roll.getWidth(), rollHeight = roll.getHeight();
-    const float height = std::min (rollHeight - kRollMargin,
+    const float height = std::min (rollHeight - kFreeRollAroundCard,
                                    std::min (kListShareOfRoll * rollHeight, layout.contentHeight) + kCardChrome + extra);
     const float x = roll.getX() + (rollWidth - kWidth) * 0.5f;
     const float y = roll.getY() + (rollHeight - height) * 0.5f;

@@ -17,8 +17,8 @@
 
 namespace
 {
-const juce::Colour kGreen (0xff22c55e);
-const juce::Colour kAmber (0xfff59e0b);
+const juce::Colour kArpeggioGhost (0xff22c55e);
+const juce::Colour kBassGhost (0xfff59e0b);
 const juce::Colour kLabelFill (0xee0f172a);
 /** Shorter than this, a placing drag shows the remembered length (the release's own limit is
     a quarter beat). */
@@ -101,7 +101,7 @@ void PianoRollEditor::paintStampPreview (juce::Graphics& g)
             const float shift = getStampGhostTuningShift (*this, n.pitch, lowest) * rowH;
             const juce::Rectangle<float> r (x0, pitchToY (n.pitch) - shift, std::max (1.0f, x1 - x0), rowH);
             chordRows = chordRows.getUnionWith ({ r.getY(), r.getBottom() });
-            const auto colour = n.bass ? kAmber : (n.arpeggiated ? kGreen : accent);
+            const auto colour = n.bass ? kBassGhost : (n.arpeggiated ? kArpeggioGhost : accent);
 
             g.setColour (colour.withAlpha (fillAlpha));
             g.fillRoundedRectangle (r, 2.0f);

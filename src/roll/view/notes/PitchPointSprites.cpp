@@ -6,8 +6,6 @@ using namespace RollNotePainting;
 
 namespace
 {
-const juce::Colour kBlack = juce::Colours::black;
-const juce::Colour kWhite = juce::Colours::white;
 constexpr int kPhases = 4;           // positions per pixel
 constexpr int kPad = 3;              // the shadow and the rims reach this far beyond the dot
 constexpr float kSizeSteps = 8.0f;   // diameters told apart to an eighth of a pixel
@@ -43,7 +41,7 @@ void paintPitchPointShape (juce::Graphics& g, const PlacedPitchPoint& point)
             return;
         }
 
-        g.setColour (atAlpha (kBlack, op * 0.35));
+        g.setColour (atAlpha (juce::Colours::black, op * 0.35));
         g.fillEllipse (dot.translated (1.0f, 1.5f));
         g.setColour (atAlpha (K, op));
         g.fillEllipse (dot);
@@ -54,7 +52,7 @@ void paintPitchPointShape (juce::Graphics& g, const PlacedPitchPoint& point)
         if (d >= 8.0f)
         {
             const float gr = 0.55f * r;
-            g.setColour (atAlpha (kWhite, op * 0.45));
+            g.setColour (atAlpha (juce::Colours::white, op * 0.45));
             g.fillEllipse (juce::Rectangle<float> (2.0f * gr, 2.0f * gr).withCentre ({ px - 0.22f * r, py - 0.22f * r }));
             g.setColour (atAlpha (K, op));
             g.fillEllipse (juce::Rectangle<float> (2.0f * gr, 2.0f * gr).withCentre ({ px + 0.055f * r, py + 0.055f * r }));
@@ -66,7 +64,7 @@ void paintPitchPointShape (juce::Graphics& g, const PlacedPitchPoint& point)
     }
 
     const double P = (point.origin ? 0.45 : 0.75) * (point.hovered ? 1.0 : op);
-    g.setColour (atAlpha (kBlack, P * 0.35));
+    g.setColour (atAlpha (juce::Colours::black, P * 0.35));
     g.drawEllipse (dot.translated (0.8f, 0.8f), 1.6f);
     g.setColour (atAlpha (K, P * 0.55));
     g.drawEllipse (dot, 1.6f);

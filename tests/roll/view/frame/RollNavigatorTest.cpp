@@ -7,7 +7,7 @@
 
 namespace
 {
-Note noteAt (int pitch, double start, double length, CurvePointList points = {}, bool ghosted = false)
+Note noteWithCurve (int pitch, double start, double length, CurvePointList points = {}, bool ghosted = false)
 {
     Note note;
     note.noteNumber = pitch;
@@ -32,7 +32,7 @@ TEST (RollNavigator, ThePitchRangeCoversTheNotesCurvesWithThreeRowsToSpare)
 
     CurveLfo lfo;
     lfo.generatedPoints = { CurvePoint (0.2, -7.2), CurvePoint (0.3, 0.5) };
-    auto withLfo = noteAt (70, 0.0, 1.0, { CurvePoint (0.0, 0.0) });
+    auto withLfo = noteWithCurve (70, 0.0, 1.0, { CurvePoint (0.0, 0.0) });
     withLfo.pitchLfos.push_back (lfo);
 
     struct Case
@@ -43,13 +43,13 @@ TEST (RollNavigator, ThePitchRangeCoversTheNotesCurvesWithThreeRowsToSpare)
     };
 
     const Case cases[] = {
-        { "one plain note", { noteAt (60, 0.0, 1.0) }, { 57, 63 } },
-        { "a curve below and above", { noteAt (60, 0.0, 1.0, { CurvePoint (0.0, -2.5), CurvePoint (1.0, 1.2) }) }, { 54, 65 } },
-        { "a curve only above still counts its own row", { noteAt (60, 0.0, 1.0, { CurvePoint (0.0, 4.0) }) }, { 57, 67 } },
+        { "one plain note", { noteWithCurve (60, 0.0, 1.0) }, { 57, 63 } },
+        { "a curve below and above", { noteWithCurve (60, 0.0, 1.0, { CurvePoint (0.0, -2.5), CurvePoint (1.0, 1.2) }) }, { 54, 65 } },
+        { "a curve only above still counts its own row", { noteWithCurve (60, 0.0, 1.0, { CurvePoint (0.0, 4.0) }) }, { 57, 67 } },
         { "generated LFO points", { withLfo }, { 59, 74 } },
-        { "ghosted notes do not count", { noteAt (40, 0.0, 1.0, {}, true), noteAt (80, 0.0, 1.0) }, { 77, 83 } },
-        { "every note ghosted", { noteAt (40, 0.0, 1.0, {}, true) }, { 0, 127 } },
-        { "kept within the rows", { noteAt (1, 0.0, 1.0), noteAt (126, 0.0, 1.0, { CurvePoint (0.0, 9.0) }) }, { 0, 127 } },
+        { "ghosted notes do not count", { noteWithCurve (40, 0.0, 1.0, {}, true), noteWithCurve (80, 0.0, 1.0) }, { 77, 83 } },
+        { "every note ghosted", { noteWithCurve (40, 0.0, 1.0, {}, true) }, { 0, 127 } },
+        { "kept within the rows", { noteWithCurve (1, 0.0, 1.0), noteWithCurve (126, 0.0, 1.0, { CurvePoint (0.0, 9.0) }) }, { 0, 127 } },
     };
 
     for (const auto& c : cases)

@@ -8,7 +8,7 @@
 namespace
 {
 const std::vector<GradientPreset> presets = buildGradientPresets();
-const juce::Rectangle<float> area (100.0f, 40.0f, 30.0f, 20.0f);
+const juce::Rectangle<float> noteArea (100.0f, 40.0f, 30.0f, 20.0f);
 
 Note colouredNote (int mode)
 {
@@ -66,7 +66,7 @@ TEST (ExpressionGradient, VelocityGivesOneColour)
 {
     Note note = colouredNote (ExpressionColourMode::kVelocity);
     note.velocity = 127;
-    const auto gradient = makeExpressionGradient (note, area, presets, {});
+    const auto gradient = makeExpressionGradient (note, noteArea, presets, {});
 
     EXPECT_EQ (gradient.getNumColours(), 2);
     expectEvenly (gradient, ExpressionGradientMap (note, presets).colourAt (1.0), "velocity 127");
@@ -76,7 +76,7 @@ TEST (ExpressionGradient, VelocityGivesOneColour)
 
     note.exprColourMode = ExpressionColourMode::kReleaseVelocity;
     note.releaseVelocity = 0;
-    expectEvenly (makeExpressionGradient (note, area, presets, {}), juce::Colour (0xFF0066FF), "release velocity 0");
+    expectEvenly (makeExpressionGradient (note, noteArea, presets, {}), juce::Colour (0xFF0066FF), "release velocity 0");
 }
 
 TEST (ExpressionGradient, OwnStopsAtAnEvenSlide)
@@ -85,7 +85,7 @@ TEST (ExpressionGradient, OwnStopsAtAnEvenSlide)
     note.gradientStops = { { 0.0f, 0xFFFF0000 }, { 1.0f, 0xFF0000FF } };
     ASSERT_DOUBLE_EQ (note.slideAt (5.0), 0.5);
 
-    const auto gradient = makeExpressionGradient (note, area, presets, {});
+    const auto gradient = makeExpressionGradient (note, noteArea, presets, {});
     EXPECT_EQ (gradient.getNumColours(), 9);
     expectEvenly (gradient, juce::Colour (0xFF800080), "half way from red to blue");
 }
@@ -97,7 +97,7 @@ TEST (ExpressionGradient, PitchMapsOverTheSketchOrTheMidiRange)
     sources.pitchRange = computeExpressionPitchRange (std::vector<Note> { note });
     EXPECT_DOUBLE_EQ (sources.pitchRange.lo, 60.0);
     EXPECT_DOUBLE_EQ (sources.pitchRange.hi, 72.0);
-    expectEvenly (makeExpressionGradient (note, area, presets, sources), ExpressionGradientMap (note, presets).colourAt (0.0),
+    expectEvenly (makeExpressionGradient (note, noteArea, presets, sources), ExpressionGradientMap (note, presets).colourAt (0.0),
                   "a single note at 60");
 
     // a bend up an octave sweeps through the sketch's range
@@ -183,7 +183,7 @@ TEST (ExpressionGradient, CcLaneValues)
     Note gone = colouredNote (ExpressionColourMode::kCcLane);
     gone.exprCcLane = 9;
     sources.ccLanes = &lanes;
-    expectEvenly (makeExpressionGradient (gone, area, presets, sources), ExpressionGradientMap (gone, presets).colourAt (0.5),
+    expectEvenly (makeExpressionGradient (gone, noteArea, presets, sources), ExpressionGradientMap (gone, presets).colourAt (0.5),
                   "missing lane");
 }
 

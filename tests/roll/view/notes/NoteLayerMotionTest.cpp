@@ -51,7 +51,7 @@ double percentDiffering (const juce::Image& a, const juce::Image& b, int thresho
 
 /** As the note layer's own tests: composing the layer before laying it over the frame rounds each
     blend once more than drawing every shape straight onto the frame. */
-constexpr int kBlendTolerance = 6;
+constexpr int kMotionBlendTolerance = 6;
 
 /** A stretched picture blurs edges by a pixel and moves them by less: a pixel counts as off when a
     channel differs by more than this, and few may be (well under one in two hundred of the frame;
@@ -127,10 +127,10 @@ struct MovingRig
     both as a layer and laid over the whole frame. */
 void expectMatchesFreshDrawing (MovingRig& r, juce::Image shown)
 {
-    EXPECT_LE (largestDifference (shown, r.directFrame()), kBlendTolerance) << "against the frame drawn directly";
+    EXPECT_LE (largestDifference (shown, r.directFrame()), kMotionBlendTolerance) << "against the frame drawn directly";
 
     const auto kept = r.layer();
-    EXPECT_LE (largestDifference (kept, r.freshLayer()), kBlendTolerance) << "against a fresh picture";
+    EXPECT_LE (largestDifference (kept, r.freshLayer()), kMotionBlendTolerance) << "against a fresh picture";
 }
 } // namespace
 
@@ -199,7 +199,7 @@ TEST (NoteLayerMotion, AScrollThroughTimeFindsWhatComesIntoViewDrawnAlready)
         EXPECT_TRUE (r.stats().moved);
         // Each frame as if drawn from scratch: a note's look must not follow where the scroll
         // left it by a rounding.
-        EXPECT_LE (largestDifference (shown, r.directFrame()), kBlendTolerance) << "notch " << i;
+        EXPECT_LE (largestDifference (shown, r.directFrame()), kMotionBlendTolerance) << "notch " << i;
         framesDrawingNothing += r.stats().itemsDrawn == 0 ? 1 : 0;
     }
 
