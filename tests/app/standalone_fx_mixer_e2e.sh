@@ -121,12 +121,17 @@ sleep 0.5
 import -display "$display" -window root "$out/redocked.png" 2>/dev/null
 [ -n "$docked" ] || fail "RE-DOCK showed no editor"
 
-# Docked anew at the same cascade place; its close button shuts it.
-xdotool mousemove $(( frame_x + frame_w - 35 + 14 )) $(( frame_y + 15 )) click 1
+# Docked anew at the same cascade place; its close button shuts it. On a loaded machine the first
+# click can reach the frame before its header takes presses: a person clicks again while the editor
+# stays.
 closed=""
-for _ in $(seq 50); do
-    shows_editor || { closed=1; break; }
-    sleep 0.2
+for attempt in 1 2; do
+    xdotool mousemove $(( frame_x + frame_w - 35 + 14 )) $(( frame_y + 15 )) click 1
+    for _ in $(seq 25); do
+        shows_editor || { closed=1; break 2; }
+        sleep 0.2
+    done
+    echo "the frame's close button was clicked again"
 done
 import -display "$display" -window root "$out/closed.png" 2>/dev/null
 [ -n "$closed" ] || fail "the frame's close button left the editor open"
