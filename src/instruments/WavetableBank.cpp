@@ -6,7 +6,7 @@
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
-constexpr double kPi = 3.1415926535897932384626433832795;
+constexpr double kWavetablePi = 3.1415926535897932384626433832795;
 constexpr int kIndexMask = WavetableBank::kTableSize - 1;
 
 /** sin (2 pi m / 2048) for m = 0..2047: harmonic i at sample n reads entry (i n) mod 2048, the
@@ -139,7 +139,7 @@ double squareHarmonicAmplitude (int harmonic) noexcept
 
 double pulseHarmonicAmplitude (int harmonic, double width) noexcept
 {
-    return std::sin (harmonic * kPi * width) / harmonic;
+    return std::sin (harmonic * kWavetablePi * width) / harmonic;
 }
 
 WavetableBank buildSineBank()
@@ -165,5 +165,5 @@ WavetableBank buildSquareBank()
 WavetableBank buildPulseBank (double width)
 {
     return buildBank ([width] (int harmonic) { return pulseHarmonicAmplitude (harmonic, width); },
-                      [width] (int harmonic) { return kPi / 2.0 - harmonic * kPi * width; });
+                      [width] (int harmonic) { return kWavetablePi / 2.0 - harmonic * kWavetablePi * width; });
 }

@@ -33,7 +33,7 @@ int targetFor (bool mpe, bool global)
     return global ? mpeGlobalRange : mpe ? mpePerNoteRange : pitchWheelRange;
 }
 
-bool inside (const juce::Rectangle<float>& r, juce::Point<float> p) { return ! r.isEmpty() && r.contains (p); }
+bool insideShown (const juce::Rectangle<float>& r, juce::Point<float> p) { return ! r.isEmpty() && r.contains (p); }
 
 bool isPlain (const juce::KeyPress& key)
 {
@@ -90,7 +90,7 @@ bool RoutingDialog::handleBendRangeClick (juce::Point<float> p)
 
         for (size_t i = 0; i < row.size(); ++i)
         {
-            if (! inside (row[i], p))
+            if (! insideShown (row[i], p))
                 continue;
 
             if (i == 4)
@@ -157,11 +157,11 @@ void RoutingDialog::commitWheelRangeText()
 
 void RoutingDialog::handleWheelRangeEditorClick (juce::Point<float> p)
 {
-    if (inside (hits.editorApply, p))
+    if (insideShown (hits.editorApply, p))
     {
         commitWheelRangeText();
     }
-    else if (inside (hits.editorCancel, p) || ! hits.editorBox.contains (p))
+    else if (insideShown (hits.editorCancel, p) || ! hits.editorBox.contains (p))
     {
         editTarget = -1;
         editText.clear();

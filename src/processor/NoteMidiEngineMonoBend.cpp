@@ -10,8 +10,8 @@
 namespace
 {
 constexpr int kMonoChannel = 1;
-constexpr int kSlideController = 74;
-constexpr int kPanController = 10;
+constexpr int kMonoSlideController = 74;
+constexpr int kMonoPanController = 10;
 constexpr int kGlideThreshold = 85;   // bend steps; smaller moves jump straight to the target
 constexpr int kMaxGlideSteps = 8;
 
@@ -192,7 +192,7 @@ void NoteMidiEngine::renderMonoBend (juce::MidiBuffer& out, NoteListView notes, 
 
             if (slide != monoLastSlide)
             {
-                addController (out, m, kMonoChannel, kSlideController, slide);
+                addController (out, m, kMonoChannel, kMonoSlideController, slide);
                 monoLastSlide = slide;
             }
         }
@@ -203,7 +203,7 @@ void NoteMidiEngine::renderMonoBend (juce::MidiBuffer& out, NoteListView notes, 
 
             if (pan != monoLastPan)
             {
-                addController (out, m, kMonoChannel, kPanController, pan);
+                addController (out, m, kMonoChannel, kMonoPanController, pan);
                 monoLastPan = pan;
             }
         }

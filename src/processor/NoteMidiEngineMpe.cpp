@@ -11,10 +11,10 @@
 namespace
 {
 constexpr int kManagerChannel = 1;
-constexpr int kFirstMemberChannel = 2;
-constexpr int kLastMemberChannel = 15;
-constexpr int kSlideController = 74;
-constexpr int kPanController = 10;
+constexpr int kFirstMpeMemberChannel = 2;
+constexpr int kLastMpeMemberChannel = 15;
+constexpr int kMpeSlideController = 74;
+constexpr int kMpePanController = 10;
 
 bool isTracing() noexcept { return TraceLog::get().enabled.load(); }
 
@@ -77,7 +77,7 @@ void NoteMidiEngine::sendBendRanges (juce::MidiBuffer& out)
 {
     sendBendRangeRpn (out, kManagerChannel, managerWheelEnabled ? (int) managerBendRange : 0);
 
-    for (int channel = kFirstMemberChannel; channel <= kLastMemberChannel; ++channel)
+    for (int channel = kFirstMpeMemberChannel; channel <= kLastMpeMemberChannel; ++channel)
         sendBendRangeRpn (out, channel, (int) mpeBendRange);
 }
 
@@ -243,10 +243,10 @@ void NoteMidiEngine::startMpeVoice (juce::MidiBuffer& out, int slot, const Note&
     addPressure (out, expressionSample, channel, voice.lastPressure);
 
     voice.lastSlide = sevenBitTruncated (note.slideAt (beat));
-    addController (out, expressionSample, channel, kSlideController, voice.lastSlide);
+    addController (out, expressionSample, channel, kMpeSlideController, voice.lastSlide);
 
     voice.lastPan = sevenBitTruncated (note.panAt (beat));
-    addController (out, expressionSample, channel, kPanController, voice.lastPan);
+    addController (out, expressionSample, channel, kMpePanController, voice.lastPan);
 
     addNoteOn (out, noteOnSample, channel, voice.noteNumber, mpeVelocityOf (note));
 }
@@ -382,7 +382,7 @@ void NoteMidiEngine::updateMpeVoices (juce::MidiBuffer& out, NoteListView notes,
 
                 if (slide != voice.lastSlide)
                 {
-                    addController (out, m, channel, kSlideController, slide);
+                    addController (out, m, channel, kMpeSlideController, slide);
                     voice.lastSlide = slide;
                 }
             }
@@ -393,7 +393,7 @@ void NoteMidiEngine::updateMpeVoices (juce::MidiBuffer& out, NoteListView notes,
 
                 if (pan != voice.lastPan)
                 {
-                    addController (out, m, channel, kPanController, pan);
+                    addController (out, m, channel, kMpePanController, pan);
                     voice.lastPan = pan;
                 }
             }

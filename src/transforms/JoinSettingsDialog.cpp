@@ -18,9 +18,9 @@ constexpr double kInstantBelow = 0.05;
 
 const char* const kStepLabels[] = { "Inst", "1/16", "1/8", "1/4", "1/2", "1", "2", "4" };
 
-const juce::Colour kPanelTop { 0xF20E1220 }, kPanelBottom { 0xF2060A12 };
-const juce::Colour kOutline { 0xFF334155 }, kTopLine { 0x12FFFFFF };
-const juce::Colour kMuted { 0xFF64748B }, kDim { 0xFF94A3B8 };
+const juce::Colour kJoinPanelTop { 0xF20E1220 }, kJoinPanelBottom { 0xF2060A12 };
+const juce::Colour kJoinOutline { 0xFF334155 }, kJoinTopLine { 0x12FFFFFF };
+const juce::Colour kJoinMuted { 0xFF64748B }, kJoinDim { 0xFF94A3B8 };
 const juce::Colour kDarkTop { 0xE0080C14 }, kDarkBottom { 0xF0040810 };
 
 float uiScale() { return VoiceStyle::uiScale(); }
@@ -238,10 +238,10 @@ void JoinSettingsDialog::paintStep (juce::Graphics& g, juce::Rectangle<float> ar
                                                            kDarkBottom.withMultipliedAlpha (alpha), cell.getBottom()));
 
     g.fillRoundedRectangle (cell, 4.0f * s);
-    g.setColour ((lit ? scaleDialogColour (colour, 0.667) : kOutline).withMultipliedAlpha (alpha));
+    g.setColour ((lit ? scaleDialogColour (colour, 0.667) : kJoinOutline).withMultipliedAlpha (alpha));
     g.drawRoundedRectangle (cell.reduced (0.5f), 4.0f * s, 1.0f);
     g.setFont (VoiceStyle::juraSemiBold (13.0f));
-    g.setColour ((lit ? juce::Colours::white : kDim).withMultipliedAlpha (alpha));
+    g.setColour ((lit ? juce::Colours::white : kJoinDim).withMultipliedAlpha (alpha));
     g.drawText (stepLabel (index), cell, juce::Justification::centred, false);
 }
 
@@ -249,7 +249,7 @@ void JoinSettingsDialog::paintStepRow (juce::Graphics& g, const char* caption, i
                                        int limit, float s) const
 {
     g.setFont (VoiceStyle::juraMedium (14.0f));
-    g.setColour (kDim);
+    g.setColour (kJoinDim);
     g.drawText (caption, juce::Rectangle<float> (14.0f * s, (float) rowTop, 36.0f * s, 26.0f * s),
                 juce::Justification::centredLeft, false);
 
@@ -271,11 +271,11 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
     const auto panel = getLocalBounds().toFloat();
     const auto accent = ThemeStore::get().getAccent(), accent2 = ThemeStore::get().getAccent2();
 
-    g.setGradientFill (juce::ColourGradient::vertical (kPanelTop, 0.0f, kPanelBottom, panel.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (kJoinPanelTop, 0.0f, kJoinPanelBottom, panel.getBottom()));
     g.fillRoundedRectangle (panel, 5.0f);
-    g.setColour (kOutline);
+    g.setColour (kJoinOutline);
     g.drawRoundedRectangle (panel.reduced (0.5f), 5.0f, 1.0f);
-    g.setColour (kTopLine);
+    g.setColour (kJoinTopLine);
     g.fillRect (juce::Rectangle<float> (5.0f, 1.0f, panel.getWidth() - 10.0f, 1.0f));
 
     const auto titleFont = VoiceStyle::juraSemiBold (20.0f);
@@ -287,7 +287,7 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
 
     const auto key = KeyBindings::get().getKeyLetter (KeyBindings::quickJoin).toUpperCase();
     g.setFont (VoiceStyle::juraMedium (11.0f));
-    g.setColour (kMuted);
+    g.setColour (kJoinMuted);
     g.drawText ("Quick Apply: " + key + "   Settings: Ctrl+" + key,
                 juce::Rectangle<float> (16.0f * s + titleFont.getStringWidthFloat (title) + 12.0f * s, 10.0f * s,
                                         220.0f * s, 26.0f * s),
@@ -324,7 +324,7 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
     }
 
     g.setFont (VoiceStyle::juraMedium (16.0f));
-    g.setColour (kDim);
+    g.setColour (kJoinDim);
     g.drawText ("Randomize", juce::Rectangle<float> (14.0f * s, (float) layout.randomizeY, 110.0f * s, 30.0f * s),
                 juce::Justification::centredLeft, false);
 
@@ -339,10 +339,10 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
             g.setGradientFill (juce::ColourGradient::vertical (kDarkTop, r.getY(), kDarkBottom, r.getBottom()));
 
         g.fillRect (r);
-        g.setColour (lit ? scaleDialogColour (accent2, 0.667) : kOutline);
+        g.setColour (lit ? scaleDialogColour (accent2, 0.667) : kJoinOutline);
         g.drawRect (r, 1.0f);
         g.setFont (VoiceStyle::juraSemiBold (fontSize));
-        g.setColour (lit ? juce::Colours::white : kDim);
+        g.setColour (lit ? juce::Colours::white : kJoinDim);
         g.drawText (text, r, juce::Justification::centred, false);
     };
 
@@ -357,7 +357,7 @@ void JoinSettingsDialog::paint (juce::Graphics& g)
     }
 
     g.setFont (VoiceStyle::juraMedium (12.0f));
-    g.setColour (kMuted);
+    g.setColour (kJoinMuted);
     g.drawText ("Controls pitch slide speed between joined notes",
                 juce::Rectangle<float> (14.0f * s, (float) layout.helpY, width - 28.0f * s, 20.0f * s),
                 juce::Justification::centredLeft, false);

@@ -34,9 +34,9 @@ constexpr int kTooltipDelayMs = 450;
 constexpr float kTrackStart = juce::MathConstants<float>::pi * 1.2f;
 constexpr float kTrackSweep = juce::MathConstants<float>::pi * 1.6f;
 
-const juce::Colour kOutline { 0xFF334155 };
-const juce::Colour kCardTop { 0xF20E1220 };
-const juce::Colour kCardBottom { 0xF2060A12 };
+const juce::Colour kQuantizeOutline { 0xFF334155 };
+const juce::Colour kQuantizeCardTop { 0xF20E1220 };
+const juce::Colour kQuantizeCardBottom { 0xF2060A12 };
 const juce::Colour kLabelText { 0xFFCBD5E1 };
 const juce::Colour kMutedText { 0xFF94A3B8 };
 const juce::Colour kPillFill { 0xFF0B1120 };
@@ -80,12 +80,6 @@ int indexContaining (const std::array<juce::Rectangle<float>, N>& pills, juce::P
             return (int) i;
 
     return -1;
-}
-
-void call (const std::function<void()>& callback)
-{
-    if (callback)
-        callback();
 }
 
 juce::String pullText (const char* what, const juce::String& grid)
@@ -268,10 +262,10 @@ void QuantizeDialog::mouseDown (const juce::MouseEvent& event)
     {
         case Area::close:
         case Area::cancel:
-            call (onCancel);
+            juce::NullCheckedInvocation::invoke (onCancel);
             return;
         case Area::apply:
-            call (onApply);
+            juce::NullCheckedInvocation::invoke (onApply);
             return;
         case Area::startKnob:
         case Area::endKnob:
@@ -349,9 +343,9 @@ void QuantizeDialog::paint (juce::Graphics& g)
 
     // The card.
     const auto card = juce::Rectangle<float> (0.0f, 0.0f, W, H).reduced (0.5f);
-    g.setGradientFill (juce::ColourGradient::vertical (kCardTop, 0.0f, kCardBottom, H));
+    g.setGradientFill (juce::ColourGradient::vertical (kQuantizeCardTop, 0.0f, kQuantizeCardBottom, H));
     g.fillRoundedRectangle (card, 10.0f);
-    g.setColour (kOutline);
+    g.setColour (kQuantizeOutline);
     g.drawRoundedRectangle (card, 10.0f, 1.0f);
     g.setColour (juce::Colour (0x14FFFFFF));
     g.drawHorizontalLine (2, 12.0f, W - 12.0f);
@@ -421,7 +415,7 @@ void QuantizeDialog::paint (juce::Graphics& g)
             g.drawText (labels[i], pills[i], juce::Justification::centred);
         }
 
-        g.setColour (kOutline);
+        g.setColour (kQuantizeOutline);
         g.drawRoundedRectangle (whole, 6.0f, 1.0f);
     };
 
@@ -448,7 +442,7 @@ void QuantizeDialog::paint (juce::Graphics& g)
         g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xFF0E1220), area.getY(), juce::Colour (0xFF060A12),
                                                            area.getBottom()));
         g.fillEllipse (area.reduced (1.0f));
-        g.setColour (kOutline);
+        g.setColour (kQuantizeOutline);
         g.drawEllipse (area.reduced (1.0f), 1.0f);
 
         juce::Path track;
@@ -479,7 +473,7 @@ void QuantizeDialog::paint (juce::Graphics& g)
 
     g.setColour (kTrack);
     g.fillRoundedRectangle (layout.cancel, 5.0f);
-    g.setColour (kOutline);
+    g.setColour (kQuantizeOutline);
     g.drawRoundedRectangle (layout.cancel, 5.0f, 1.0f);
     g.setColour (accent);
     g.fillRoundedRectangle (layout.apply, 5.0f);

@@ -23,17 +23,17 @@ constexpr double kPresetTolerance = 0.001;
 /** The share of the time strip that "FREE" takes. */
 constexpr float kFreeShare = 0.175f;
 
-const juce::Colour kCardTop { 0xF20E1220 };
-const juce::Colour kCardBottom { 0xF2060A12 };
-const juce::Colour kOutline { 0xFF334155 };
+const juce::Colour kRampCardTop { 0xF20E1220 };
+const juce::Colour kRampCardBottom { 0xF2060A12 };
+const juce::Colour kRampOutline { 0xFF334155 };
 const juce::Colour kSubtitle { 0xFF64748B };
-const juce::Colour kMuted { 0xFF94A3B8 };
+const juce::Colour kRampMuted { 0xFF94A3B8 };
 const juce::Colour kValueText { 0xFFA0AEC0 };
-const juce::Colour kRule { 0xFF252530 };
+const juce::Colour kRampRule { 0xFF252530 };
 
 const juce::String kHint { "Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap" };
 
-int scaled (float s, float units) noexcept
+int rampPx (float s, float units) noexcept
 {
     return (int) (units * s);
 }
@@ -57,12 +57,6 @@ CurvePoint handled (double time, double value, double inX, double inY, double ou
     p.handleOutX = outX;
     p.handleOutY = outY;
     return p;
-}
-
-void call (const std::function<void()>& callback)
-{
-    if (callback)
-        callback();
 }
 
 juce::Colour lightened (juce::Colour c)
@@ -174,11 +168,11 @@ RampDialog::RampDialog()
     applyButton.setText ("Apply");
     applyButton.setGlowColour (juce::Colour (0xFF22C55E));
     applyButton.setMode (1);
-    applyButton.onClick = [this] { call (onApply); };
+    applyButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onApply); };
     cancelButton.setText ("Cancel");
     cancelButton.setGlowColour (juce::Colour (0xFFEF4444));
     cancelButton.setMode (2);
-    cancelButton.onClick = [this] { call (onCancel); };
+    cancelButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onCancel); };
     addAndMakeVisible (applyButton);
     addAndMakeVisible (cancelButton);
 
@@ -278,24 +272,24 @@ void RampDialog::layoutHeader (float s, int width, int& contentTop)
     const auto subtitle = subtitleText();
 
     const int titleWidth = (int) std::ceil (textWidth (titleFont, "Ramp Generator"));
-    titleArea = { scaled (s, 14.0f), scaled (s, 8.0f), titleWidth, (int) std::ceil (titleFont.getHeight()) };
+    titleArea = { rampPx (s, 14.0f), rampPx (s, 8.0f), titleWidth, (int) std::ceil (titleFont.getHeight()) };
 
     const int subtitleWidth = (int) std::ceil (textWidth (smallFont, subtitle));
     const int subtitleHeight = (int) std::ceil (smallFont.getHeight());
-    const int besideX = titleArea.getRight() + scaled (s, 12.0f);
+    const int besideX = titleArea.getRight() + rampPx (s, 12.0f);
     int lineBottom = titleArea.getBottom();
 
-    if (besideX + subtitleWidth <= width - scaled (s, 44.0f))
+    if (besideX + subtitleWidth <= width - rampPx (s, 44.0f))
     {
         subtitleArea = { besideX, titleArea.getCentreY() - subtitleHeight / 2, subtitleWidth, subtitleHeight };
     }
     else
     {
-        subtitleArea = { titleArea.getX(), titleArea.getBottom() + scaled (s, 4.0f), subtitleWidth, subtitleHeight };
+        subtitleArea = { titleArea.getX(), titleArea.getBottom() + rampPx (s, 4.0f), subtitleWidth, subtitleHeight };
         lineBottom = subtitleArea.getBottom();
     }
 
-    hintArea = { titleArea.getX(), lineBottom + scaled (s, 4.0f), width - 2 * titleArea.getX(), subtitleHeight };
+    hintArea = { titleArea.getX(), lineBottom + rampPx (s, 4.0f), width - 2 * titleArea.getX(), subtitleHeight };
     dragZoneHeight = (float) hintArea.getBottom() + 2.0f * s;
     contentTop = (int) std::ceil ((float) hintArea.getBottom() + 8.0f * s);
 }
@@ -304,7 +298,7 @@ void RampDialog::resized()
 {
     const float s = Settings::get().getUiScale();
     const int W = getWidth();
-    const int m = scaled (s, 12.0f);
+    const int m = rampPx (s, 12.0f);
     const int inner = W - 2 * m;
 
     int top = 0;
@@ -312,45 +306,45 @@ void RampDialog::resized()
 
     // Start/End toggle.
     const auto toggleFont = VoiceStyle::juraSemiBold (13.0f);
-    const int toggleHeight = scaled (s, 28.0f) - scaled (s, 2.0f);
-    const int startWidth = std::max ((int) (textWidth (toggleFont, "Start") + 22.0f * s), scaled (s, 55.0f));
-    const int endWidth = std::max ((int) (textWidth (toggleFont, "End") + 22.0f * s), scaled (s, 48.0f));
-    startArea = { m, top + scaled (s, 1.0f), startWidth, toggleHeight };
+    const int toggleHeight = rampPx (s, 28.0f) - rampPx (s, 2.0f);
+    const int startWidth = std::max ((int) (textWidth (toggleFont, "Start") + 22.0f * s), rampPx (s, 55.0f));
+    const int endWidth = std::max ((int) (textWidth (toggleFont, "End") + 22.0f * s), rampPx (s, 48.0f));
+    startArea = { m, top + rampPx (s, 1.0f), startWidth, toggleHeight };
     endArea = { startArea.getRight(), startArea.getY(), endWidth, toggleHeight };
 
-    canvas.setBounds (m, top + scaled (s, 28.0f) + scaled (s, 4.0f), inner, scaled (s, 96.0f));
+    canvas.setBounds (m, top + rampPx (s, 28.0f) + rampPx (s, 4.0f), inner, rampPx (s, 96.0f));
 
     // Shape buttons share the width with 4s gaps.
-    const int gap = scaled (s, 4.0f);
+    const int gap = rampPx (s, 4.0f);
     const int buttonsY = canvas.getBottom() + gap;
     for (int k = 0; k < shapeCount; ++k)
     {
         const int x0 = m + (inner + gap) * k / shapeCount;
         const int x1 = m + (inner + gap) * (k + 1) / shapeCount - gap;
-        shapeButtons[(size_t) k].setBounds (x0, buttonsY, x1 - x0, scaled (s, 28.0f));
+        shapeButtons[(size_t) k].setBounds (x0, buttonsY, x1 - x0, rampPx (s, 28.0f));
     }
 
-    rulePositions[0] = buttonsY + scaled (s, 28.0f) + scaled (s, 6.0f);
+    rulePositions[0] = buttonsY + rampPx (s, 28.0f) + rampPx (s, 6.0f);
 
-    const int depthRow = rulePositions[0] + scaled (s, 8.0f);
-    const int rowHeight = scaled (s, 28.0f);
-    const int depthCaptionWidth = std::max (scaled (s, 95.0f),
+    const int depthRow = rulePositions[0] + rampPx (s, 8.0f);
+    const int rowHeight = rampPx (s, 28.0f);
+    const int depthCaptionWidth = std::max (rampPx (s, 95.0f),
                                             (int) (textWidth (VoiceStyle::juraSemiBold (16.0f), "Depth (st)") + 8.0f * s));
-    const int valueWidth = scaled (s, 65.0f);
+    const int valueWidth = rampPx (s, 65.0f);
     depthCaption.setBounds (m, depthRow, depthCaptionWidth, rowHeight);
     depthValue.setBounds (W - m - valueWidth, depthRow, valueWidth, rowHeight);
-    depthSlider.setBounds (m + depthCaptionWidth, depthRow, depthValue.getX() - scaled (s, 6.0f) - (m + depthCaptionWidth),
+    depthSlider.setBounds (m + depthCaptionWidth, depthRow, depthValue.getX() - rampPx (s, 6.0f) - (m + depthCaptionWidth),
                            rowHeight);
 
-    rulePositions[1] = depthRow + rowHeight + scaled (s, 4.0f);
+    rulePositions[1] = depthRow + rowHeight + rampPx (s, 4.0f);
 
-    const int timeRow = rulePositions[1] + scaled (s, 8.0f);
-    const int timeRowHeight = scaled (s, 20.0f);
-    timeCaption.setBounds (m, timeRow, scaled (s, 55.0f), timeRowHeight);
-    timeReadout.setBounds (W - m - scaled (s, 72.0f), timeRow, scaled (s, 72.0f), timeRowHeight);
+    const int timeRow = rulePositions[1] + rampPx (s, 8.0f);
+    const int timeRowHeight = rampPx (s, 20.0f);
+    timeCaption.setBounds (m, timeRow, rampPx (s, 55.0f), timeRowHeight);
+    timeReadout.setBounds (W - m - rampPx (s, 72.0f), timeRow, rampPx (s, 72.0f), timeRowHeight);
 
-    const int segmentsY = timeRow + timeRowHeight + scaled (s, 6.0f);
-    const int segmentHeight = scaled (s, 24.0f);
+    const int segmentsY = timeRow + timeRowHeight + rampPx (s, 6.0f);
+    const int segmentHeight = rampPx (s, 24.0f);
     const int freeWidth = (int) ((float) inner * kFreeShare);
     timeSegments[0] = { m, segmentsY, freeWidth, segmentHeight };
     for (int i = 0; i < presetCount; ++i)
@@ -362,43 +356,43 @@ void RampDialog::resized()
 
     if (freeTime)
     {
-        timeSlider.setBounds (m, timeSegments[0].getBottom() + scaled (s, 6.0f), inner, scaled (s, 28.0f));
-        rulePositions[2] = timeSlider.getBottom() + scaled (s, 4.0f);
+        timeSlider.setBounds (m, timeSegments[0].getBottom() + rampPx (s, 6.0f), inner, rampPx (s, 28.0f));
+        rulePositions[2] = timeSlider.getBottom() + rampPx (s, 4.0f);
     }
     else
     {
         timeSlider.setBounds ({});
-        rulePositions[2] = timeSegments[0].getBottom() + scaled (s, 6.0f);
+        rulePositions[2] = timeSegments[0].getBottom() + rampPx (s, 6.0f);
     }
 
     timeSlider.setVisible (freeTime);
 
     const auto captionFont = VoiceStyle::juraMedium (15.0f);
     const float widerCaption = std::max (textWidth (captionFont, "Extend MIDI"), textWidth (captionFont, "Rand. Depth"));
-    const int halvesX = m + std::max (scaled (s, 126.0f), (int) ((float) m + widerCaption));
-    const int halfWidth = scaled (s, 44.0f), halfHeight = scaled (s, 22.0f);
+    const int halvesX = m + std::max (rampPx (s, 126.0f), (int) ((float) m + widerCaption));
+    const int halfWidth = rampPx (s, 44.0f), halfHeight = rampPx (s, 22.0f);
 
     const auto layToggle = [&] (ToggleAreas& areas, int rowTop)
     {
         areas.caption = { m, rowTop, halvesX - m, rowHeight };
-        areas.on = { halvesX, rowTop + scaled (s, 3.0f), halfWidth, halfHeight };
+        areas.on = { halvesX, rowTop + rampPx (s, 3.0f), halfWidth, halfHeight };
         areas.off = { areas.on.getRight(), areas.on.getY(), halfWidth, halfHeight };
     };
 
-    const int extendRow = rulePositions[2] + scaled (s, 12.0f);
-    const int randomRow = extendRow + scaled (s, 28.0f) + scaled (s, 3.0f);
+    const int extendRow = rulePositions[2] + rampPx (s, 12.0f);
+    const int randomRow = extendRow + rampPx (s, 28.0f) + rampPx (s, 3.0f);
     layToggle (extendAreas, extendRow);
     layToggle (randomAreas, randomRow);
 
-    const int seedWidth = std::max ((int) (textWidth (VoiceStyle::juraSemiBold (11.0f), "New Seed") + 16.0f * s), scaled (s, 75.0f));
-    newSeedArea = { randomAreas.off.getRight() + scaled (s, 8.0f), randomAreas.off.getY(), seedWidth, halfHeight };
+    const int seedWidth = std::max ((int) (textWidth (VoiceStyle::juraSemiBold (11.0f), "New Seed") + 16.0f * s), rampPx (s, 75.0f));
+    newSeedArea = { randomAreas.off.getRight() + rampPx (s, 8.0f), randomAreas.off.getY(), seedWidth, halfHeight };
 
-    const int buttonY = randomRow + scaled (s, 28.0f) + scaled (s, 8.0f);
-    const int buttonWidth = scaled (s, 104.0f), buttonHeight = scaled (s, 32.0f);
-    cancelButton.setBounds (W - scaled (s, 6.0f) - buttonWidth, buttonY, buttonWidth, buttonHeight);
-    applyButton.setBounds (W - scaled (s, 208.0f) - scaled (s, 16.0f), buttonY, buttonWidth, buttonHeight);
+    const int buttonY = randomRow + rampPx (s, 28.0f) + rampPx (s, 8.0f);
+    const int buttonWidth = rampPx (s, 104.0f), buttonHeight = rampPx (s, 32.0f);
+    cancelButton.setBounds (W - rampPx (s, 6.0f) - buttonWidth, buttonY, buttonWidth, buttonHeight);
+    applyButton.setBounds (W - rampPx (s, 208.0f) - rampPx (s, 16.0f), buttonY, buttonWidth, buttonHeight);
 
-    const int height = buttonY + buttonHeight + scaled (s, 10.0f);
+    const int height = buttonY + buttonHeight + rampPx (s, 10.0f);
 
     if (getHeight() != height)
         setSize (W, height);
@@ -497,9 +491,9 @@ void RampDialog::paint (juce::Graphics& g)
     const float W = (float) getWidth();
     const auto panel = getLocalBounds().toFloat().reduced (s * 0.5f);
 
-    g.setGradientFill (juce::ColourGradient::vertical (kCardTop, 0.0f, kCardBottom, (float) getHeight()));
+    g.setGradientFill (juce::ColourGradient::vertical (kRampCardTop, 0.0f, kRampCardBottom, (float) getHeight()));
     g.fillRoundedRectangle (panel, 5.0f * s);
-    g.setColour (kOutline);
+    g.setColour (kRampOutline);
     g.drawRoundedRectangle (panel, 5.0f * s, s);
 
     g.setFont (VoiceStyle::juraSemiBold (20.0f));
@@ -508,7 +502,7 @@ void RampDialog::paint (juce::Graphics& g)
     g.setFont (VoiceStyle::juraMedium (11.0f));
     g.setColour (kSubtitle);
     g.drawText (subtitleText(), subtitleArea.withWidth (subtitleArea.getWidth() + 4), juce::Justification::centredLeft);
-    g.setColour (kMuted);
+    g.setColour (kRampMuted);
     g.drawText (kHint, hintArea, juce::Justification::centredLeft);
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x40));
@@ -516,7 +510,7 @@ void RampDialog::paint (juce::Graphics& g)
         for (int column = 0; column < 3; ++column)
             g.fillEllipse (W - 44.0f * s + (float) column * 10.0f * s, 12.0f * s + (float) row * 8.0f * s, 4.0f * s, 4.0f * s);
 
-    g.setColour (kRule);
+    g.setColour (kRampRule);
     for (const int y : rulePositions)
         if (y > 0)
             g.drawHorizontalLine (y, 12.0f * s, W - 12.0f * s);
@@ -539,7 +533,7 @@ void RampDialog::paint (juce::Graphics& g)
     paintSegmentStrip (g, { randomAreas.on, randomAreas.off }, { "On", "Off" }, randomDepth ? 0 : 1, strip);
 
     g.setFont (VoiceStyle::juraMedium (15.0f));
-    g.setColour (kMuted);
+    g.setColour (kRampMuted);
     g.drawText ("Extend MIDI", extendAreas.caption, juce::Justification::centredLeft);
     g.drawText ("Rand. Depth", randomAreas.caption, juce::Justification::centredLeft);
 

@@ -14,8 +14,8 @@ constexpr int kChoices = 12;
 constexpr int kScalesPerRow = 6;
 
 const juce::Colour kPanelTop { 0xF20E1220 }, kPanelBottom { 0xF2060A12 };
-const juce::Colour kOutline { 0xFF334155 }, kTopLine { 0x12FFFFFF };
-const juce::Colour kLabel { 0xFFE2E8F0 }, kMuted { 0xFF64748B }, kDim { 0xFF94A3B8 };
+const juce::Colour kHighlightOutline { 0xFF334155 }, kTopLine { 0x12FFFFFF };
+const juce::Colour kHighlightLabel { 0xFFE2E8F0 }, kHighlightMuted { 0xFF64748B }, kDim { 0xFF94A3B8 };
 const juce::Colour kSwitchOffFill { 0xFF1E293B }, kSwitchOffOutline { 0xFF475569 };
 const juce::Colour kPredictorColour { 0xFFEF4444 }, kLockColour { 0xFFFBBF24 }, kRowNamesColour { 0xFF38BDF8 };
 
@@ -258,7 +258,7 @@ void ScaleHighlightDialog::paint (juce::Graphics& g)
 
     const auto closeMark = juce::String::charToString ((juce::juce_wchar) 0x2715);
     g.setFont (VoiceStyle::withGlyphFallback (VoiceStyle::juraSemiBold (14.0f), closeMark));
-    g.setColour (closeHovered ? juce::Colours::white : kMuted);
+    g.setColour (closeHovered ? juce::Colours::white : kHighlightMuted);
     g.drawText (closeMark, areas.close, juce::Justification::centred, false);
 
     g.setColour (accent);
@@ -312,7 +312,7 @@ void ScaleHighlightDialog::paintPanel (juce::Graphics& g, float s) const
     const auto panel = getLocalBounds().toFloat();
     g.setGradientFill (juce::ColourGradient::vertical (kPanelTop, 0.0f, kPanelBottom, panel.getBottom()));
     g.fillRoundedRectangle (panel, 6.0f);
-    g.setColour (kOutline);
+    g.setColour (kHighlightOutline);
     g.drawRoundedRectangle (panel.reduced (0.5f), 6.0f, 1.0f);
     g.setColour (kTopLine);
     g.fillRect (juce::Rectangle<float> (6.0f, 1.0f, panel.getWidth() - 12.0f, 1.0f));
@@ -331,7 +331,7 @@ void ScaleHighlightDialog::paintSwitchRow (juce::Graphics& g, juce::Rectangle<fl
                                            bool on, juce::Colour colour, float s) const
 {
     g.setFont (VoiceStyle::juraMedium (14.0f));
-    g.setColour (kLabel);
+    g.setColour (kHighlightLabel);
     g.drawText (label, row.withRight (areas.switchX), juce::Justification::centredLeft, false);
 
     const juce::Rectangle<float> pill (areas.switchX + 10.0f * s, row.getY() + 2.0f * s, 44.0f * s, 22.0f * s);
@@ -351,7 +351,7 @@ void ScaleHighlightDialog::paintSwitchRow (juce::Graphics& g, juce::Rectangle<fl
     g.fillEllipse (knob.reduced (knobSize * 0.3f).translated (-knobSize * 0.12f, -knobSize * 0.12f));
 
     g.setFont (VoiceStyle::juraSemiBold (11.0f));
-    g.setColour (on ? colour : kMuted);
+    g.setColour (on ? colour : kHighlightMuted);
     g.drawText (on ? "On" : "Off", juce::Rectangle<float> (pill.getRight() + 8.0f * s, pill.getY(), 40.0f * s, pill.getHeight()),
                 juce::Justification::centredLeft, false);
 }
@@ -373,7 +373,7 @@ void ScaleHighlightDialog::paintChoiceButton (juce::Graphics& g, juce::Rectangle
                                                            juce::Colour (0xF0040810), area.getBottom()));
 
     g.fillRoundedRectangle (area, corner);
-    g.setColour (selected ? scaleDialogColour (accent, 0.667) : hovered ? kSwitchOffOutline : kOutline);
+    g.setColour (selected ? scaleDialogColour (accent, 0.667) : hovered ? kSwitchOffOutline : kHighlightOutline);
     g.drawRoundedRectangle (area.reduced (0.5f), corner, 1.0f);
 
     if (selected || hovered)

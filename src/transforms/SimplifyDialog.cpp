@@ -23,7 +23,7 @@ constexpr float kButtonWidth = 90.0f;
 constexpr float kButtonHeight = 28.0f;
 constexpr float kButtonGap = 10.0f;
 
-const juce::Colour kOutline { 0xFF334155 };
+const juce::Colour kSimplifyOutline { 0xFF334155 };
 const juce::Colour kTrack { 0xFF1E293B };
 const juce::Colour kMutedText { 0xFF94A3B8 };
 const juce::Colour kLabelText { 0xFFB0BEC5 };
@@ -223,7 +223,7 @@ void SimplifyDialog::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xF00F172A));
     g.fillRoundedRectangle (bounds, 10.0f * s);
-    g.setColour (kOutline);
+    g.setColour (kSimplifyOutline);
     g.drawRoundedRectangle (bounds, 10.0f * s, 1.0f);
     g.setColour (juce::Colours::white.withAlpha (0.06f));
     g.drawHorizontalLine (1, bounds.getX() + 10.0f * s, bounds.getRight() - 10.0f * s);
@@ -267,7 +267,7 @@ void SimplifyDialog::paint (juce::Graphics& g)
         const auto box = row.withWidth (kOptionBoxSize * s).withSizeKeepingCentre (kOptionBoxSize * s, kOptionBoxSize * s);
         g.setColour (on ? accent.withAlpha (0.25f) : kTrack);
         g.fillRoundedRectangle (box, 2.0f * s);
-        g.setColour (on ? accent : kOutline);
+        g.setColour (on ? accent : kSimplifyOutline);
         g.drawRoundedRectangle (box, 2.0f * s, 1.0f);
 
         if (on)

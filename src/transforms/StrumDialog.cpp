@@ -16,27 +16,21 @@ constexpr double kMaxAmount = 2.0;
 constexpr double kInitialAmount = 0.125;
 constexpr double kPresetTolerance = 0.001;
 
-const juce::Colour kCardTop { 0xF20E1220 };
-const juce::Colour kCardBottom { 0xF2060A12 };
-const juce::Colour kOutline { 0xFF334155 };
-const juce::Colour kSubtitle { 0xFF64748B };
-const juce::Colour kMuted { 0xFF94A3B8 };
+const juce::Colour kStrumCardTop { 0xF20E1220 };
+const juce::Colour kStrumCardBottom { 0xF2060A12 };
+const juce::Colour kStrumOutline { 0xFF334155 };
+const juce::Colour kStrumSubtitle { 0xFF64748B };
+const juce::Colour kStrumMuted { 0xFF94A3B8 };
 
-int scaled (float s, float units) noexcept
+int strumPx (float s, float units) noexcept
 {
     return (int) (units * s);
 }
 
-bool inside (const juce::Rectangle<int>& r, juce::Point<int> p) noexcept
+bool hitInside (const juce::Rectangle<int>& r, juce::Point<int> p) noexcept
 {
     return r.getWidth() > 0 && r.getHeight() > 0 && p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY()
            && p.y < r.getBottom();
-}
-
-void call (const std::function<void()>& callback)
-{
-    if (callback)
-        callback();
 }
 
 juce::String subtitleText()
@@ -75,7 +69,7 @@ StrumDialog::StrumDialog()
     canvas.xDivisions = 8;
     canvas.yDivisions = 4;
     canvas.setPoints (curvePoints (0));
-    canvas.onChange = [this] { call (onChange); };
+    canvas.onChange = [this] { juce::NullCheckedInvocation::invoke (onChange); };
     addAndMakeVisible (canvas);
 
     for (int k = 0; k < curveCount; ++k)
@@ -108,7 +102,7 @@ StrumDialog::StrumDialog()
         amountBeats = amountSlider.getValue();
         amountIsCustom = true;
         updateAmountLabel();
-        call (onChange);
+        juce::NullCheckedInvocation::invoke (onChange);
     };
     // Announced on the message loop: the first preview reaches callbacks installed after this.
     amountSlider.setValue (kInitialAmount, juce::sendNotificationAsync);
@@ -117,11 +111,11 @@ StrumDialog::StrumDialog()
     applyButton.setText ("Apply");
     applyButton.setGlowColour (juce::Colour (0xFF22C55E));
     applyButton.setMode (1);
-    applyButton.onClick = [this] { call (onApply); };
+    applyButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onApply); };
     cancelButton.setText ("Cancel");
     cancelButton.setGlowColour (juce::Colour (0xFFEF4444));
     cancelButton.setMode (2);
-    cancelButton.onClick = [this] { call (onCancel); };
+    cancelButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onCancel); };
     addAndMakeVisible (applyButton);
     addAndMakeVisible (cancelButton);
 
@@ -172,7 +166,7 @@ int StrumDialog::litPreset() const
 
 void StrumDialog::changed()
 {
-    call (onChange);
+    juce::NullCheckedInvocation::invoke (onChange);
     repaint();
 }
 
@@ -181,48 +175,48 @@ void StrumDialog::resized()
 {
     const float s = Settings::get().getUiScale();
     const int W = getWidth();
-    const int m = scaled (s, 12.0f);
+    const int m = strumPx (s, 12.0f);
 
-    directionRowTop = scaled (s, 64.0f);
-    const int segmentY = directionRowTop + scaled (s, 1.0f);
-    const int segmentHeight = scaled (s, 30.0f);
-    directionAreas[0] = { scaled (s, 104.0f), segmentY, scaled (s, 58.0f), segmentHeight };
-    directionAreas[1] = { directionAreas[0].getRight(), segmentY, scaled (s, 58.0f), segmentHeight };
-    directionAreas[2] = { directionAreas[1].getRight(), segmentY, scaled (s, 72.0f), segmentHeight };
+    directionRowTop = strumPx (s, 64.0f);
+    const int segmentY = directionRowTop + strumPx (s, 1.0f);
+    const int segmentHeight = strumPx (s, 30.0f);
+    directionAreas[0] = { strumPx (s, 104.0f), segmentY, strumPx (s, 58.0f), segmentHeight };
+    directionAreas[1] = { directionAreas[0].getRight(), segmentY, strumPx (s, 58.0f), segmentHeight };
+    directionAreas[2] = { directionAreas[1].getRight(), segmentY, strumPx (s, 72.0f), segmentHeight };
 
-    const int curveWidth = scaled (s, 30.0f), gap = scaled (s, 4.0f);
+    const int curveWidth = strumPx (s, 30.0f), gap = strumPx (s, 4.0f);
     for (int k = 0; k < curveCount; ++k)
     {
         const int right = W - m - (curveCount - 1 - k) * (curveWidth + gap);
-        curveButtons[(size_t) k].setBounds (right - curveWidth, directionRowTop, curveWidth, scaled (s, 32.0f));
+        curveButtons[(size_t) k].setBounds (right - curveWidth, directionRowTop, curveWidth, strumPx (s, 32.0f));
     }
 
-    canvas.setBounds (m, directionRowTop + scaled (s, 32.0f) + scaled (s, 6.0f), W - 2 * m, scaled (s, 110.0f));
+    canvas.setBounds (m, directionRowTop + strumPx (s, 32.0f) + strumPx (s, 6.0f), W - 2 * m, strumPx (s, 110.0f));
 
-    rulePositions[0] = canvas.getBottom() + scaled (s, 6.0f);
-    const int amountRow = rulePositions[0] + scaled (s, 10.0f);
-    const int rowHeight = scaled (s, 32.0f);
+    rulePositions[0] = canvas.getBottom() + strumPx (s, 6.0f);
+    const int amountRow = rulePositions[0] + strumPx (s, 10.0f);
+    const int rowHeight = strumPx (s, 32.0f);
     const auto captionFont = VoiceStyle::juraMedium (15.0f);
-    const int captionWidth = std::max (scaled (s, 95.0f), (int) (captionFont.getStringWidthFloat ("Amount") + 10.0f * s));
-    const int readoutWidth = scaled (s, 65.0f);
+    const int captionWidth = std::max (strumPx (s, 95.0f), (int) (captionFont.getStringWidthFloat ("Amount") + 10.0f * s));
+    const int readoutWidth = strumPx (s, 65.0f);
     amountCaption.setBounds (m, amountRow, captionWidth, rowHeight);
     amountReadout.setBounds (W - m - readoutWidth, amountRow, readoutWidth, rowHeight);
-    amountSlider.setBounds (m + captionWidth, amountRow, amountReadout.getX() - scaled (s, 6.0f) - (m + captionWidth), rowHeight);
+    amountSlider.setBounds (m + captionWidth, amountRow, amountReadout.getX() - strumPx (s, 6.0f) - (m + captionWidth), rowHeight);
 
-    rulePositions[1] = amountRow + rowHeight + scaled (s, 4.0f);
-    presetRow = { m, rulePositions[1] + scaled (s, 10.0f), W - 2 * m, scaled (s, 28.0f) };
+    rulePositions[1] = amountRow + rowHeight + strumPx (s, 4.0f);
+    presetRow = { m, rulePositions[1] + strumPx (s, 10.0f), W - 2 * m, strumPx (s, 28.0f) };
 
-    rulePositions[2] = presetRow.getBottom() + scaled (s, 8.0f);
-    const int endRow = rulePositions[2] + scaled (s, 10.0f);
-    const int endCaptionWidth = std::max ((int) (captionFont.getStringWidthFloat ("End Mode") + 10.0f * s), scaled (s, 100.0f));
+    rulePositions[2] = presetRow.getBottom() + strumPx (s, 8.0f);
+    const int endRow = rulePositions[2] + strumPx (s, 10.0f);
+    const int endCaptionWidth = std::max ((int) (captionFont.getStringWidthFloat ("End Mode") + 10.0f * s), strumPx (s, 100.0f));
     endModeAreas[2] = { m, endRow, endCaptionWidth, rowHeight };
-    endModeAreas[0] = { endModeAreas[2].getRight() + scaled (s, 8.0f), endRow + scaled (s, 3.0f), scaled (s, 84.0f), scaled (s, 26.0f) };
-    endModeAreas[1] = { endModeAreas[0].getRight(), endModeAreas[0].getY(), scaled (s, 72.0f), scaled (s, 26.0f) };
+    endModeAreas[0] = { endModeAreas[2].getRight() + strumPx (s, 8.0f), endRow + strumPx (s, 3.0f), strumPx (s, 84.0f), strumPx (s, 26.0f) };
+    endModeAreas[1] = { endModeAreas[0].getRight(), endModeAreas[0].getY(), strumPx (s, 72.0f), strumPx (s, 26.0f) };
 
-    const int buttonY = endRow + rowHeight + scaled (s, 8.0f);
-    const int buttonWidth = scaled (s, 110.0f), buttonHeight = scaled (s, 36.0f);
-    cancelButton.setBounds (W - scaled (s, 6.0f) - buttonWidth, buttonY, buttonWidth, buttonHeight);
-    applyButton.setBounds (W - scaled (s, 220.0f) - scaled (s, 16.0f), buttonY, buttonWidth, buttonHeight);
+    const int buttonY = endRow + rowHeight + strumPx (s, 8.0f);
+    const int buttonWidth = strumPx (s, 110.0f), buttonHeight = strumPx (s, 36.0f);
+    cancelButton.setBounds (W - strumPx (s, 6.0f) - buttonWidth, buttonY, buttonWidth, buttonHeight);
+    applyButton.setBounds (W - strumPx (s, 220.0f) - strumPx (s, 16.0f), buttonY, buttonWidth, buttonHeight);
 }
 
 //==================================================================================================
@@ -237,13 +231,13 @@ void StrumDialog::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
-    if (inside (directionAreas[0], p) || inside (directionAreas[1], p))
+    if (hitInside (directionAreas[0], p) || hitInside (directionAreas[1], p))
     {
-        direction = inside (directionAreas[0], p) ? 0 : 1;
+        direction = hitInside (directionAreas[0], p) ? 0 : 1;
         return changed();
     }
 
-    if (inside (directionAreas[2], p))
+    if (hitInside (directionAreas[2], p))
     {
         // Every press draws anew, also when Random is already chosen.
         direction = 2;
@@ -258,7 +252,7 @@ void StrumDialog::mouseDown (const juce::MouseEvent& event)
     {
         for (int k = 0; k < presetCount; ++k)
         {
-            if (! inside (presetCell (k), p))
+            if (! hitInside (presetCell (k), p))
                 continue;
 
             amountBeats = amountPresets[(size_t) k];
@@ -269,9 +263,9 @@ void StrumDialog::mouseDown (const juce::MouseEvent& event)
         }
     }
 
-    if (inside (endModeAreas[0], p) || inside (endModeAreas[1], p))
+    if (hitInside (endModeAreas[0], p) || hitInside (endModeAreas[1], p))
     {
-        endMode = inside (endModeAreas[0], p) ? 0 : 1;
+        endMode = hitInside (endModeAreas[0], p) ? 0 : 1;
         changed();
     }
 }
@@ -294,9 +288,9 @@ void StrumDialog::paint (juce::Graphics& g)
     const float W = (float) getWidth();
     const auto panel = getLocalBounds().toFloat();
 
-    g.setGradientFill (juce::ColourGradient::vertical (kCardTop, 0.0f, kCardBottom, panel.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (kStrumCardTop, 0.0f, kStrumCardBottom, panel.getBottom()));
     g.fillRoundedRectangle (panel, 5.0f);
-    g.setColour (kOutline);
+    g.setColour (kStrumOutline);
     g.drawRoundedRectangle (panel.reduced (0.5f), 5.0f, 1.0f);
     g.setColour (juce::Colour (0x12FFFFFF));
     g.drawHorizontalLine (1, 5.0f, W - 5.0f);
@@ -307,7 +301,7 @@ void StrumDialog::paint (juce::Graphics& g)
     g.drawText ("Strum Generator", juce::Rectangle<float> (14.0f, 6.0f * s, W - 28.0f, 26.0f * s), juce::Justification::centredLeft);
 
     g.setFont (VoiceStyle::juraMedium (11.0f));
-    g.setColour (kSubtitle);
+    g.setColour (kStrumSubtitle);
     const float subtitleX = titleFont.getStringWidthFloat ("Strum Generator") + 26.0f;
     g.drawText (subtitleText(), juce::Rectangle<float> (subtitleX, 15.0f * s, W - subtitleX - 50.0f * s, 14.0f * s),
                 juce::Justification::centredLeft);
@@ -335,7 +329,7 @@ void StrumDialog::paint (juce::Graphics& g)
     g.setFont (VoiceStyle::juraMedium (15.0f));
     g.setColour (juce::Colours::white);
     g.drawText ("Direction", juce::Rectangle<float> (12.0f * s, 64.0f * s, 86.0f * s, 32.0f * s), juce::Justification::centredLeft);
-    g.setColour (kMuted);
+    g.setColour (kStrumMuted);
     g.drawText ("End Mode", endModeAreas[2], juce::Justification::centredLeft);
 
     SegmentStripStyle strip;

@@ -26,15 +26,9 @@ const juce::Colour kAmber { 0xFFF59E0B };
 const juce::Colour kSlate { 0xFF64748B };
 const juce::Colour kEditorFill { 0xFF1E293B };
 
-int scaled (float s, float units) noexcept
+int unisonPx (float s, float units) noexcept
 {
     return (int) (units * s);
-}
-
-void call (const std::function<void()>& callback)
-{
-    if (callback)
-        callback();
 }
 
 /** What is left of a typed detune once trailing units and blanks are gone ("3.5 st" -> "3.5"). */
@@ -150,11 +144,11 @@ UnisonDialog::UnisonDialog()
     applyButton.setText ("Apply");
     applyButton.setGlowColour (juce::Colour (0xFF22C55E));
     applyButton.setMode (1);
-    applyButton.onClick = [this] { call (onApply); };
+    applyButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onApply); };
     cancelButton.setText ("Cancel");
     cancelButton.setGlowColour (juce::Colour (0xFFEF4444));
     cancelButton.setMode (2);
-    cancelButton.onClick = [this] { call (onCancel); };
+    cancelButton.onClick = [this] { juce::NullCheckedInvocation::invoke (onCancel); };
     addAndMakeVisible (applyButton);
     addAndMakeVisible (cancelButton);
 
@@ -261,10 +255,10 @@ juce::String UnisonDialog::spreadCaption() const
 void UnisonDialog::layUnitSwitch (float s)
 {
     const auto font = VoiceStyle::juraSemiBold (10.0f);
-    const int width = scaled (s, 24.0f) + (int) std::max (font.getStringWidthFloat ("Cents"), font.getStringWidthFloat ("Semitones"));
+    const int width = unisonPx (s, 24.0f) + (int) std::max (font.getStringWidthFloat ("Cents"), font.getStringWidthFloat ("Semitones"));
     const int left = getWidth() / 2 - width;
-    semitonesArea = { left, unitSwitchY, width, scaled (s, 20.0f) };
-    centsArea = { left + width, unitSwitchY, width, scaled (s, 20.0f) };
+    semitonesArea = { left, unitSwitchY, width, unisonPx (s, 20.0f) };
+    centsArea = { left + width, unitSwitchY, width, unisonPx (s, 20.0f) };
 }
 
 void UnisonDialog::resized()
@@ -274,28 +268,28 @@ void UnisonDialog::resized()
 
     const auto layRow = [&] (juce::Label& caption, juce::Slider& knob, juce::Label& value, float y)
     {
-        const int top = scaled (s, y), height = scaled (s, 28.0f);
-        caption.setBounds (scaled (s, 12.0f), top, scaled (s, 72.0f), height);
-        knob.setBounds (scaled (s, 84.0f), top, W - scaled (s, 73.0f) - scaled (s, 84.0f), height);
-        value.setBounds (W - scaled (s, 12.0f) - scaled (s, 58.0f), top, scaled (s, 58.0f), height);
+        const int top = unisonPx (s, y), height = unisonPx (s, 28.0f);
+        caption.setBounds (unisonPx (s, 12.0f), top, unisonPx (s, 72.0f), height);
+        knob.setBounds (unisonPx (s, 84.0f), top, W - unisonPx (s, 73.0f) - unisonPx (s, 84.0f), height);
+        value.setBounds (W - unisonPx (s, 12.0f) - unisonPx (s, 58.0f), top, unisonPx (s, 58.0f), height);
     };
 
     layRow (voicesCaption, voicesKnob, voicesValue, 48.0f);
     layRow (detuneCaption, detuneKnob, detuneValue, 79.0f);
 
-    unitSwitchY = scaled (s, 110.0f);
+    unitSwitchY = unisonPx (s, 110.0f);
     layUnitSwitch (s);
-    rulePositions[0] = scaled (s, 136.0f);
-    envelopeCaption.setBounds (scaled (s, 12.0f), scaled (s, 144.0f), W - scaled (s, 24.0f), scaled (s, 14.0f));
-    envelope.setBounds (scaled (s, 12.0f), scaled (s, 160.0f), W - scaled (s, 24.0f), scaled (s, 64.0f));
-    rulePositions[1] = scaled (s, 227.0f);
-    spreadArea = { scaled (s, 12.0f), scaled (s, 235.0f), W - scaled (s, 24.0f), scaled (s, 64.0f) };
+    rulePositions[0] = unisonPx (s, 136.0f);
+    envelopeCaption.setBounds (unisonPx (s, 12.0f), unisonPx (s, 144.0f), W - unisonPx (s, 24.0f), unisonPx (s, 14.0f));
+    envelope.setBounds (unisonPx (s, 12.0f), unisonPx (s, 160.0f), W - unisonPx (s, 24.0f), unisonPx (s, 64.0f));
+    rulePositions[1] = unisonPx (s, 227.0f);
+    spreadArea = { unisonPx (s, 12.0f), unisonPx (s, 235.0f), W - unisonPx (s, 24.0f), unisonPx (s, 64.0f) };
 
-    const int buttonWidth = scaled (s, 110.0f), buttonHeight = scaled (s, 34.0f), buttonY = scaled (s, 305.0f);
-    cancelButton.setBounds (W - scaled (s, 12.0f) - buttonWidth, buttonY, buttonWidth, buttonHeight);
-    applyButton.setBounds (cancelButton.getX() - scaled (s, 6.0f) - buttonWidth, buttonY, buttonWidth, buttonHeight);
+    const int buttonWidth = unisonPx (s, 110.0f), buttonHeight = unisonPx (s, 34.0f), buttonY = unisonPx (s, 305.0f);
+    cancelButton.setBounds (W - unisonPx (s, 12.0f) - buttonWidth, buttonY, buttonWidth, buttonHeight);
+    applyButton.setBounds (cancelButton.getX() - unisonPx (s, 6.0f) - buttonWidth, buttonY, buttonWidth, buttonHeight);
 
-    const int height = scaled (s, 349.0f);
+    const int height = unisonPx (s, 349.0f);
 
     if (getHeight() != height)
         setSize (W, height);

@@ -10,7 +10,7 @@ namespace
 constexpr double kMinDetune = 0.0001;
 constexpr double kMinOffset = 0.0001;
 /** Envelope points this close to the note's ends add nothing: the ends already carry a value. */
-constexpr double kEdge = 0.001;
+constexpr double kEdgeTolerance = 0.001;
 /** An existing point this close in time already shapes the curve there. */
 constexpr double kNearPoint = 0.005;
 
@@ -71,7 +71,7 @@ void detuneByEnvelope (Note& voice, const Note& source, double offset, const Cur
 
     for (const auto& e : envelope)
     {
-        if (e.time <= kEdge || e.time >= 1.0 - kEdge)
+        if (e.time <= kEdgeTolerance || e.time >= 1.0 - kEdgeTolerance)
             continue;
 
         const bool crowded = std::any_of (points.begin(), points.end(),

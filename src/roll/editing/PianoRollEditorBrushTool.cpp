@@ -20,7 +20,7 @@
 
 namespace
 {
-constexpr int kAuditionChannel = 16;
+constexpr int kBrushAuditionChannel = 16;
 constexpr juce::uint8 kBrushVelocity = 80;
 /** A sample is added once the pointer moved this far in beats or in semitones. */
 constexpr double kMinBeatStep = 0.01;
@@ -45,7 +45,7 @@ void PianoRollEditor::sendChannel16NoteOn (double pitch, juce::uint8 velocity)
 {
     // The top of row 127 lies above it: the note byte stays a MIDI note.
     const int note = juce::jlimit (0, 127, static_cast<int> (std::round (pitch)));
-    processor->pushPreviewMidi (juce::MidiMessage::noteOn (kAuditionChannel, note, velocity));
+    processor->pushPreviewMidi (juce::MidiMessage::noteOn (kBrushAuditionChannel, note, velocity));
 }
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress& press)
@@ -149,7 +149,7 @@ void PianoRollEditor::startBrushStroke (const RollPress& press)
 
     if (processor != nullptr)
     {
-        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel, 8192));
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kBrushAuditionChannel, 8192));
         sendExpressionDefaultsChannel16();
         sendChannel16NoteOn (pitch, kBrushVelocity);
         brush.brushAuditionNote = juce::jlimit (0, 127, static_cast<int> (std::round (pitch)));
@@ -204,7 +204,7 @@ bool PianoRollEditor::dragBrushGestures (const RollPress& press)
         if (processor != nullptr && brush.brushAuditionNote >= 0 && ! samples.empty())
         {
             const auto units = std::trunc (getBendUnitsPerSemitone() * (pitch - brush.brushAuditionNote));
-            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel,
+            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kBrushAuditionChannel,
                                                                        juce::jlimit (0, 16383, static_cast<int> (units) + 8192)));
         }
 

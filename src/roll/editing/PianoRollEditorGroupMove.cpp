@@ -17,10 +17,10 @@ namespace
 {
 /** A Shift press copies once the pointer is this far from it: a click with a wobble copies
     nothing. */
-constexpr float kDuplicateDistancePx = 5.0f;
+constexpr float kGroupDuplicateDistancePx = 5.0f;
 
-constexpr int kAuditionChannel = 16;
-constexpr juce::uint8 kAuditionVelocity = 80;
+constexpr int kGroupMoveAuditionChannel = 16;
+constexpr juce::uint8 kGroupMoveAuditionVelocity = 80;
 } // namespace
 
 void PianoRollEditor::startGroupMove (const RollPress& press, int pressedNoteId, bool duplicateOnDrag)
@@ -64,15 +64,15 @@ void PianoRollEditor::startGroupMove (const RollPress& press, int pressedNoteId,
             const double t = note->lengthBeats > 0.0 ? (xToBeat (press.x) - note->startBeat) / note->lengthBeats : 0.0;
 
             if (noteGestures.auditionNote >= 0 && noteGestures.auditionNoteQueued)
-                processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
+                processor->pushPreviewMidi (juce::MidiMessage::noteOff (kGroupMoveAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
 
-            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel, previewBendForPoint (*note, t)));
+            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kGroupMoveAuditionChannel, previewBendForPoint (*note, t)));
             sendExpressionDefaultsChannel16();
             noteGestures.auditionNote = note->noteNumber;
 
             // The release sends a note-off only for a note-on the ring took.
             noteGestures.auditionNoteQueued =
-                processor->pushPreviewMidi (juce::MidiMessage::noteOn (kAuditionChannel, note->noteNumber, kAuditionVelocity));
+                processor->pushPreviewMidi (juce::MidiMessage::noteOn (kGroupMoveAuditionChannel, note->noteNumber, kGroupMoveAuditionVelocity));
         }
 
     setMouseCursor (cursors.moveCursor);
@@ -121,7 +121,7 @@ bool PianoRollEditor::dragGroupMove (const RollPress& press)
 
     if (s.duplicatePendingOnDrag && ! s.duplicated)
     {
-        if (std::hypot (press.x - s.groupMovePressX, press.y - s.groupMovePressY) < kDuplicateDistancePx)
+        if (std::hypot (press.x - s.groupMovePressX, press.y - s.groupMovePressY) < kGroupDuplicateDistancePx)
             return true;
 
         duplicateGroupMoveNotes();

@@ -14,7 +14,7 @@ namespace
 {
 constexpr int kFirstChannel = 2;
 constexpr int kLastChannel = 9;
-constexpr juce::uint8 kAuditionVelocity = 80;
+constexpr juce::uint8 kSelectionAuditionVelocity = 80;
 constexpr int kHighestBendRange = 96;
 
 void silence (NorvalentoAudioProcessor& processor, int channel, int note)
@@ -59,7 +59,7 @@ void PianoRollEditor::auditionSelectedNotesAt (float x)
         const int bend = juce::jlimit (0, 16383, static_cast<int> (std::round (8192.0 / range * pitch)) + 8192);
         processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (channel, bend));
         sendExpressionDefaults (channel);
-        processor->pushPreviewMidi (juce::MidiMessage::noteOn (channel, note.noteNumber, kAuditionVelocity));
+        processor->pushPreviewMidi (juce::MidiMessage::noteOn (channel, note.noteNumber, kSelectionAuditionVelocity));
         keyNotes.auditionNotes.push_back ({ note.noteNumber, channel, bend });
 
         if (++channel > kLastChannel)

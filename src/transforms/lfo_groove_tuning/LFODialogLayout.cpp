@@ -16,14 +16,14 @@ constexpr int kBaseHeight = 430;
 constexpr int kGridCounts[] = { 2, 3, 4, 6, 8, 12, 16, 24, 32 };
 
 /** A length at the UI scale, truncated to whole pixels. */
-int px (double length, float s) noexcept
+int scaledPx (double length, float s) noexcept
 {
     return static_cast<int> (length * static_cast<double> (s));
 }
 
 const juce::Colour kReadoutGreen { 0xff4ade80 };
 const juce::Colour kReadoutEditingFill { 0xff1e293b };
-const juce::Colour kMutedText { 0xff94a3b8 };
+const juce::Colour kFlipLabelText { 0xff94a3b8 };
 const juce::Colour kLibraryGlow { 0xff475569 };
 const juce::Colour kDepthColour { 0xfffbbf24 };
 const juce::Colour kComboText { 0xffa0aec0 };
@@ -31,12 +31,12 @@ const juce::Colour kComboText { 0xffa0aec0 };
 
 int lfoDialogWidth (float uiScale) noexcept
 {
-    return px (kBaseWidth, uiScale);
+    return scaledPx (kBaseWidth, uiScale);
 }
 
 int lfoDialogHeight (float uiScale) noexcept
 {
-    return px (kBaseHeight, uiScale);
+    return scaledPx (kBaseHeight, uiScale);
 }
 
 int lfoDialogWidth()
@@ -103,7 +103,7 @@ void LFODialog::dressControls()
 
     flipLabel.setText ("Flip:", juce::dontSendNotification);
     flipLabel.setFont (VoiceStyle::juraMedium (10.0f));
-    flipLabel.setColour (juce::Label::textColourId, kMutedText);
+    flipLabel.setColour (juce::Label::textColourId, kFlipLabelText);
     flipLabel.setJustificationType (juce::Justification::centredRight);
 
     for (auto* slider : { &cyclesSlider, &depthSlider })
@@ -146,18 +146,18 @@ void LFODialog::resized()
     const float s = scale();
     const int W = getWidth();
     const int H = getHeight();
-    const int d = px (4, s), e = px (22, s), f = px (10, s);
+    const int d = scaledPx (4, s), e = scaledPx (22, s), f = scaledPx (10, s);
 
     // Presets and Save.
-    const int saveWidth = px (52, s);
-    presetCombo.setBounds (f, px (48, s), W - 2 * f - saveWidth - d, e);
-    saveButton.setBounds (presetCombo.getRight() + d, px (48, s), saveWidth, e);
+    const int saveWidth = scaledPx (52, s);
+    presetCombo.setBounds (f, scaledPx (48, s), W - 2 * f - saveWidth - d, e);
+    saveButton.setBounds (presetCombo.getRight() + d, scaledPx (48, s), saveWidth, e);
 
     // Tabs and the two grid steppers.
-    const int A = px (58, s);
+    const int A = scaledPx (58, s);
     const int B = W - 2 * A - 2 * d - f;
     const int C = (B - f) / 3;
-    const int tabY = px (74, s), tabH = px (24, s);
+    const int tabY = scaledPx (74, s), tabH = scaledPx (24, s);
     tabBounds[0] = { f, tabY, C, tabH };
     tabBounds[1] = { f + C, tabY, C, tabH };
     const int speedX = std::min (B, f + 2 * C);
@@ -166,8 +166,8 @@ void LFODialog::resized()
     columnsStepperBounds = { W - f - A, tabY, A, tabH };
 
     // The editors share one area.
-    const int G = std::max (px (120, s), H - px (236, s));
-    const int editorY = px (102, s);
+    const int G = std::max (scaledPx (120, s), H - scaledPx (236, s));
+    const int editorY = scaledPx (102, s);
     editorArea = { f, editorY, W - 2 * f, G };
 
     for (auto* editor : { &shapeEditor, &depthEditor, &speedEditor })
@@ -175,9 +175,9 @@ void LFODialog::resized()
 
     // Shape, flip and curve buttons, then the library buttons.
     const int buttonY = editorY + G + d;
-    const int flipW = px (26, s);
-    const int flipLabelW = px (30, s);
-    const int savedW = px (56, s);
+    const int flipW = scaledPx (26, s);
+    const int flipLabelW = scaledPx (30, s);
+    const int savedW = scaledPx (56, s);
     const int L = W - 2 * flipW - d - f;
     const int P = (L - 11 * d - e - savedW - flipLabelW - f) / 8;
 
@@ -188,7 +188,7 @@ void LFODialog::resized()
     flipHButton.setBounds (L, buttonY, flipW, e);
     flipVButton.setBounds (L + flipW + d, buttonY, flipW, e);
 
-    const int curveW = px (48, s);
+    const int curveW = scaledPx (48, s);
 
     for (int k = 0; k < (int) curveButtons.size(); ++k)
         curveButtons[(size_t) k].setBounds (f + k * (curveW + d), buttonY, curveW, e);
@@ -199,14 +199,14 @@ void LFODialog::resized()
     plusButton.setBounds (libraryX + savedW + d, buttonY, e, e);
 
     // The rate readout over the speed editor's bottom right corner.
-    const int rateW = px (240, s), rateH = px (16, s);
-    rateReadout.setBounds (editorArea.getRight() - f - rateW, editorArea.getBottom() - px (6, s) - rateH, rateW, rateH);
+    const int rateW = scaledPx (240, s), rateH = scaledPx (16, s);
+    rateReadout.setBounds (editorArea.getRight() - f - rateW, editorArea.getBottom() - scaledPx (6, s) - rateH, rateW, rateH);
     rateReadout.toFront (false);
 
     // Cycles and depth rows.
-    const int labelW = std::max (px (72, s),
-                                 static_cast<int> (VoiceStyle::juraSemiBold (16.0f).getStringWidthFloat ("Depth (st)")) + px (8, s));
-    const int readoutW = px (48, s);
+    const int labelW = std::max (scaledPx (72, s),
+                                 static_cast<int> (VoiceStyle::juraSemiBold (16.0f).getStringWidthFloat ("Depth (st)")) + scaledPx (8, s));
+    const int readoutW = scaledPx (48, s);
     const int sliderRight = W - f - readoutW - d;
     const int cyclesY = editorY + G + 2 * d + e;
     const int depthY = editorY + G + 3 * d + 2 * e;
@@ -220,8 +220,8 @@ void LFODialog::resized()
 
     // Separator and the exits, centred.
     separatorY = editorY + G + 4 * d + 3 * e;
-    const int bottomY = separatorY + px (8, s);
-    const int exitW = px (96, s), gap = px (6, s), exitH = px (34, s);
+    const int bottomY = separatorY + scaledPx (8, s);
+    const int exitW = scaledPx (96, s), gap = scaledPx (6, s), exitH = scaledPx (34, s);
     std::vector<GlowButton*> exits { &applyButton, &bakeButton };
 
     if (editingExisting)

@@ -11,7 +11,7 @@
 namespace
 {
 const juce::String kExtension = ".nvtune";
-constexpr int kMaxDecimals = 15;
+constexpr int kTuningJsonDecimals = 15;
 /** A tuning names at most a few thousand intervals: a larger file is none, and is not read. */
 constexpr juce::int64 kMaxTuningFileBytes = 1024 * 1024;
 
@@ -129,7 +129,7 @@ juce::String tuningFileText (const Tuning& tuning)
     if (tuning.sourcePath.isNotEmpty())
         object->setProperty ("sourcePath", tuning.sourcePath);
 
-    return juce::JSON::toString (juce::var (object.release()), true, kMaxDecimals);
+    return juce::JSON::toString (juce::var (object.release()), true, kTuningJsonDecimals);
 }
 
 std::optional<Tuning> tuningFromFileText (const juce::String& text)

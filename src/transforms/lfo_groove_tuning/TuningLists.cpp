@@ -6,12 +6,12 @@
 namespace
 {
 constexpr double kCentsPerOctave = 1200.0;
-constexpr double kCentsPerSemitone = 100.0;
+constexpr double kSemitoneCents = 100.0;
 
 /** The deviation of a pitch in cents from its nearest semitone (halves away from zero). */
 double deviationFromSemitone (double cents) noexcept
 {
-    return cents - std::round (cents / kCentsPerSemitone) * kCentsPerSemitone;
+    return cents - std::round (cents / kSemitoneCents) * kSemitoneCents;
 }
 
 double ratioCents (double ratio) noexcept
@@ -36,7 +36,7 @@ Tuning harmonicSeries()
     std::vector<double> offsets;
 
     for (int i = 0; i < 12; ++i)
-        offsets.push_back (ratioCents (i + 1.0) - kCentsPerSemitone * i);
+        offsets.push_back (ratioCents (i + 1.0) - kSemitoneCents * i);
 
     return literal ("Harmonic Series", "Special", true, std::move (offsets));
 }
@@ -49,7 +49,7 @@ Tuning carlosHarmonic()
     std::vector<double> offsets;
 
     for (size_t i = 0; i < ratios.size(); ++i)
-        offsets.push_back (ratioCents (ratios[i][0] / ratios[i][1]) - kCentsPerSemitone * (double) i);
+        offsets.push_back (ratioCents (ratios[i][0] / ratios[i][1]) - kSemitoneCents * (double) i);
 
     return literal ("Carlos Harmonic", "Special", true, std::move (offsets));
 }

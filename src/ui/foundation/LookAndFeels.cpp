@@ -11,11 +11,6 @@ namespace
 const juce::Colour kPaleText { 0xffcbd5e1 };
 const juce::Colour kDimGlyph { 0xff555568 };
 
-float scaleFactor()
-{
-    return VoiceStyle::uiScale();
-}
-
 int scaled (float pixels, float s)
 {
     return juce::roundToInt (pixels * s);
@@ -67,7 +62,7 @@ void VoiceStyleLnF::AudioSetupLnF::drawButtonBackground (juce::Graphics& g, juce
 juce::Font VoiceStyleLnF::AudioSetupLnF::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
     // The kit scales by the UI scale again, so the size is taken back to 100 % first.
-    return VoiceStyle::juraSemiBold (juce::jlimit (10.0f, 12.5f, (float) buttonHeight * 0.44f / scaleFactor()));
+    return VoiceStyle::juraSemiBold (juce::jlimit (10.0f, 12.5f, (float) buttonHeight * 0.44f / VoiceStyle::uiScale()));
 }
 
 void VoiceStyleLnF::AudioSetupLnF::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h,
@@ -123,7 +118,7 @@ void VoiceStyleLnF::AudioSetupLnF::drawComboBox (juce::Graphics& g, int width, i
 
 juce::Font VoiceStyleLnF::AudioSetupLnF::getComboBoxFont (juce::ComboBox& box)
 {
-    return VoiceStyle::juraMedium (juce::jlimit (10.0f, 12.0f, (float) box.getHeight() * 0.5f / scaleFactor()));
+    return VoiceStyle::juraMedium (juce::jlimit (10.0f, 12.0f, (float) box.getHeight() * 0.5f / VoiceStyle::uiScale()));
 }
 
 void VoiceStyleLnF::AudioSetupLnF::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
@@ -137,7 +132,7 @@ void VoiceStyleLnF::AudioSetupLnF::positionComboBoxText (juce::ComboBox& box, ju
 
 juce::Font VoiceStyleLnF::AudioSetupLnF::getLabelFont (juce::Label& label)
 {
-    return VoiceStyle::juraMedium (juce::jlimit (10.0f, 12.5f, (float) label.getHeight() * 0.62f / scaleFactor()));
+    return VoiceStyle::juraMedium (juce::jlimit (10.0f, 12.5f, (float) label.getHeight() * 0.62f / VoiceStyle::uiScale()));
 }
 
 //==============================================================================
@@ -266,12 +261,12 @@ juce::AttributedString VoiceStyleLnF::TipLnF::layoutTooltipText (const juce::Str
 
 int VoiceStyleLnF::TipLnF::getTextWidth (int tooltipWidth)
 {
-    return tooltipWidth - 2 * scaled (10.0f, scaleFactor()) - 2;
+    return tooltipWidth - 2 * scaled (10.0f, VoiceStyle::uiScale()) - 2;
 }
 
 int VoiceStyleLnF::TipLnF::getTooltipWidth (const juce::String& text, int parentWidth)
 {
-    const float s = scaleFactor();
+    const float s = VoiceStyle::uiScale();
     int widest = 0;
 
     for (const auto& line : juce::StringArray::fromLines (text))
@@ -292,7 +287,7 @@ int VoiceStyleLnF::TipLnF::getTooltipWidth (const juce::String& text, int parent
 
 int VoiceStyleLnF::TipLnF::getTooltipHeight (const juce::String& text, int tooltipWidth)
 {
-    const float s = scaleFactor();
+    const float s = VoiceStyle::uiScale();
     const int pad = scaled (8.0f, s);
     const int ruleGap = scaled (3.0f, s);
     const float layoutWidth = (float) juce::jmax (40, getTextWidth (tooltipWidth));
@@ -360,7 +355,7 @@ juce::Rectangle<int> VoiceStyleLnF::TipLnF::getTooltipBounds (const juce::String
 
 void VoiceStyleLnF::TipLnF::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const float s = scaleFactor();
+    const float s = VoiceStyle::uiScale();
     drawTooltipCard (g, width, height);
 
     const int left = scaled (10.0f, s);

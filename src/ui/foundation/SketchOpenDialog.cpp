@@ -7,13 +7,13 @@
 
 namespace
 {
-constexpr float kCardWidth = 390.0f;
+constexpr float kSketchCardWidth = 390.0f;
 constexpr float kRowsTop = 65.0f;
 constexpr float kRowPitch = 56.0f;
 constexpr float kRowHeight = 48.0f;
-constexpr float kCardHeight = kRowsTop + SketchOpenDialog::numRows * kRowPitch + 40.0f + 14.0f;
-constexpr float kInset = 18.0f;
-constexpr float kCancelWidth = 90.0f;
+constexpr float kSketchCardHeight = kRowsTop + SketchOpenDialog::numRows * kRowPitch + 40.0f + 14.0f;
+constexpr float kSketchInset = 18.0f;
+constexpr float kSketchCancelWidth = 90.0f;
 constexpr float kCancelHeight = 30.0f;
 constexpr float kCancelTop = kRowsTop + SketchOpenDialog::numRows * kRowPitch + 4.0f;
 
@@ -32,11 +32,6 @@ const RowText& rowText (int row)
     };
     return rows[row];
 }
-
-float scaleFactor()
-{
-    return Settings::get().getUiScale();
-}
 } // namespace
 
 SketchOpenDialog::SketchOpenDialog (const juce::String& sketchName)
@@ -47,25 +42,25 @@ SketchOpenDialog::SketchOpenDialog (const juce::String& sketchName)
 
 juce::Rectangle<float> SketchOpenDialog::getCardBounds() const
 {
-    const float s = scaleFactor();
-    const float w = kCardWidth * s, h = kCardHeight * s;
+    const float s = Settings::get().getUiScale();
+    const float w = kSketchCardWidth * s, h = kSketchCardHeight * s;
     return { ((float) getWidth() - w) * 0.5f, ((float) getHeight() - h) * 0.45f, w, h };
 }
 
 juce::Rectangle<float> SketchOpenDialog::getRowBounds (int row) const
 {
-    const float s = scaleFactor();
+    const float s = Settings::get().getUiScale();
     const auto card = getCardBounds();
-    return { card.getX() + kInset * s, card.getY() + kRowsTop * s + (float) row * kRowPitch * s,
-             card.getWidth() - 2.0f * kInset * s, kRowHeight * s };
+    return { card.getX() + kSketchInset * s, card.getY() + kRowsTop * s + (float) row * kRowPitch * s,
+             card.getWidth() - 2.0f * kSketchInset * s, kRowHeight * s };
 }
 
 juce::Rectangle<float> SketchOpenDialog::getCancelButtonBounds() const
 {
-    const float s = scaleFactor();
+    const float s = Settings::get().getUiScale();
     const auto card = getCardBounds();
-    return { card.getX() + (kCardWidth * s - kCancelWidth * s) * 0.5f, card.getY() + kCancelTop * s,
-             kCancelWidth * s, kCancelHeight * s };
+    return { card.getX() + (kSketchCardWidth * s - kSketchCancelWidth * s) * 0.5f, card.getY() + kCancelTop * s,
+             kSketchCancelWidth * s, kCancelHeight * s };
 }
 
 //==============================================================================
@@ -153,7 +148,7 @@ bool SketchOpenDialog::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void SketchOpenDialog::paint (juce::Graphics& g)
 {
-    const float s = scaleFactor();
+    const float s = Settings::get().getUiScale();
     const auto card = getCardBounds();
     const float x = card.getX(), y = card.getY(), w = card.getWidth();
 
@@ -161,13 +156,13 @@ void SketchOpenDialog::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white);
     g.setFont (VoiceStyle::juraSemiBold (19.0f));
-    g.drawText ("Open Sketch", juce::Rectangle<float> (x + kInset * s, y + 14.0f * s, w - 2 * kInset * s, 24.0f * s).toType<int>(),
+    g.drawText ("Open Sketch", juce::Rectangle<float> (x + kSketchInset * s, y + 14.0f * s, w - 2 * kSketchInset * s, 24.0f * s).toType<int>(),
                 juce::Justification::centredLeft, true);
 
     g.setColour (ThemeStore::get().getAccent());
     g.setFont (VoiceStyle::juraMedium (12.5f));
     g.drawText (fileName + ".nv",
-                juce::Rectangle<float> (x + kInset * s, y + 38.0f * s, w - 2 * kInset * s, 17.0f * s).toType<int>(),
+                juce::Rectangle<float> (x + kSketchInset * s, y + 38.0f * s, w - 2 * kSketchInset * s, 17.0f * s).toType<int>(),
                 juce::Justification::centredLeft, true);
 
     for (int row = 0; row < numRows; ++row)

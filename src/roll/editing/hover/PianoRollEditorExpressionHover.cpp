@@ -32,8 +32,6 @@ bool containsInclusive (juce::Rectangle<float> r, float x, float y) noexcept
     return ! r.isEmpty() && x >= r.getX() && x <= r.getRight() && y >= r.getY() && y <= r.getBottom();
 }
 
-juce::MouseCursor pointingHand() { return juce::MouseCursor::PointingHandCursor; }
-
 /** Whether a handle the point has (a side with a non-zero offset) lies within reach of the
     pointer; toScreen turns an offset into pixels from the point. */
 template <typename OffsetToScreen>
@@ -76,10 +74,10 @@ bool PianoRollEditor::hoverExpressionPanel (const RollPress& move)
                                           std::pair { ex.pitchSnapItemBounds, text (Texts::exprPitchSnap) },
                                           std::pair { ex.scaleLockItemBounds, text (Texts::exprScaleLock) } })
             if (area.contains (move.x, move.y))
-                return claimExpressionHover (pointingHand(), hint);
+                return claimExpressionHover (juce::MouseCursor::PointingHandCursor, hint);
 
         if (getExpressionHeaderLayout().toggleBounds.contains (move.x, move.y))
-            return claimExpressionHover (pointingHand(), text (Texts::exprExpand));
+            return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::exprExpand));
 
         return false;
     }
@@ -91,7 +89,7 @@ bool PianoRollEditor::hoverExpressionPanel (const RollPress& move)
 
     if (view.expressionLaneKind != 0 && selection.focusNoteId >= 0 && move.x >= ruler.getX() && move.x <= ruler.getRight()
         && move.y >= ruler.getY() && move.y < ruler.getBottom())
-        return claimExpressionHover (pointingHand(), text (Texts::exprRuler));
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::exprRuler));
 
     if (move.y < headerTop)
         return false;
@@ -109,26 +107,27 @@ bool PianoRollEditor::hoverExpressionHeader (const RollPress& move)
 
     for (size_t i = 0; i < layout.curveTabs.size(); ++i)
         if (containsInclusive (layout.curveTabs[i], x, y))
-            return claimExpressionHover (pointingHand(), RollHoverTexts::expressionTab (static_cast<int> (i)));
+            return claimExpressionHover (juce::MouseCursor::PointingHandCursor, RollHoverTexts::expressionTab (static_cast<int> (i)));
 
     if (kind == 0 && containsInclusive (layout.strikeButton, x, y))
-        return claimExpressionHover (pointingHand(), text (Texts::strikeTab));
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::strikeTab));
 
     if (kind == 0 && containsInclusive (layout.releaseButton, x, y))
-        return claimExpressionHover (pointingHand(), text (Texts::releaseTab));
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::releaseTab));
 
     for (const auto& tab : layout.ccLaneTabs)
         if (tab.contains (x, y))
-            return claimExpressionHover (pointingHand(), {});
+            return claimExpressionHover (juce::MouseCursor::PointingHandCursor, {});
 
     if (layout.addLaneButton.contains (x, y))
-        return claimExpressionHover (pointingHand(), {});
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor, {});
 
     if (containsInclusive (layout.snapButton, x, y))
-        return claimExpressionHover (pointingHand(), text (Texts::exprSnap));
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::exprSnap));
 
     if (containsInclusive (layout.lockButton, x, y))
-        return claimExpressionHover (pointingHand(), view.ccPointsFollowNotes ? text (Texts::ccLocked) : text (Texts::ccUnlocked));
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor,
+                                     view.ccPointsFollowNotes ? text (Texts::ccLocked) : text (Texts::ccUnlocked));
 
     if (containsInclusive (layout.recButton, x, y))
     {
@@ -148,14 +147,15 @@ bool PianoRollEditor::hoverExpressionHeader (const RollPress& move)
             }
         }
 
-        return claimExpressionHover (pointingHand(), armed ? text (Texts::armed) : kind == 0 ? text (Texts::armVelocity) : text (Texts::armLane));
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor,
+                                     armed ? text (Texts::armed) : kind == 0 ? text (Texts::armVelocity) : text (Texts::armLane));
     }
 
     if (containsInclusive (layout.simpButton, x, y))
-        return claimExpressionHover (pointingHand(), text (Texts::exprSimplify));
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::exprSimplify));
 
     if (layout.toggleBounds.contains (x, y))
-        return claimExpressionHover (pointingHand(), text (Texts::exprCollapse));
+        return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::exprCollapse));
 
     return false;
 }
@@ -200,7 +200,7 @@ bool PianoRollEditor::hoverExpressionBody (const RollPress& move)
             };
 
             if (anyHandleWithin (p, anchor, pointer, toScreen))
-                return claimExpressionHover (pointingHand(), text (Texts::exprHandle));
+                return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::exprHandle));
         }
 
     const auto* focus = kind >= 1 && kind <= 3 ? findCachedNote (selection.focusNoteId) : nullptr;
@@ -224,7 +224,7 @@ bool PianoRollEditor::hoverExpressionBody (const RollPress& move)
                 };
 
                 if (anyHandleWithin (p, anchor, pointer, toScreen))
-                    return claimExpressionHover (pointingHand(), text (Texts::exprHandle));
+                    return claimExpressionHover (juce::MouseCursor::PointingHandCursor, text (Texts::exprHandle));
             }
     }
 

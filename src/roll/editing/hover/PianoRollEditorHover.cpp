@@ -60,7 +60,7 @@ const juce::MouseCursor& standard (juce::MouseCursor::StandardCursorType type)
                                                          : normal;
 }
 
-const juce::MouseCursor& pointingHand() { return standard (juce::MouseCursor::PointingHandCursor); }
+const juce::MouseCursor& pointingHandCursor() { return standard (juce::MouseCursor::PointingHandCursor); }
 const juce::MouseCursor& normalArrow() { return standard (juce::MouseCursor::NormalCursor); }
 
 bool noNoteSelected (const RollSelectionState& selection) noexcept
@@ -182,7 +182,7 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
 
         if (onThumb)
         {
-            setMouseCursor (pointingHand());
+            setMouseCursor (pointingHandCursor());
             return true;
         }
     }
@@ -192,7 +192,7 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
     {
         const bool standalone = processor != nullptr && processor->wrapperType == juce::AudioProcessor::wrapperType_Standalone;
         const auto dialog = ScanAudioDialog::compute (getLocalBounds().toFloat(), Settings::get().getUiScale(), standalone);
-        setMouseCursor (dialog.isHandAt (p) ? pointingHand() : normalArrow());
+        setMouseCursor (dialog.isHandAt (p) ? pointingHandCursor() : normalArrow());
         return true;
     }
 
@@ -204,7 +204,7 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
 
         if (sheet.panel.contains (p))
         {
-            setMouseCursor (sheet.isControlAt (p) ? pointingHand() : normalArrow());
+            setMouseCursor (sheet.isControlAt (p) ? pointingHandCursor() : normalArrow());
             repaintRoll();
             return true;
         }
@@ -216,7 +216,7 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
     {
         if (const auto help = getHelpOverlayLayout(); help.card.contains (p))
         {
-            setMouseCursor (help.isOnControl (p) ? pointingHand() : normalArrow());
+            setMouseCursor (help.isOnControl (p) ? pointingHandCursor() : normalArrow());
             return true;
         }
     }
@@ -230,7 +230,7 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
         if (cards.prefsSpeedDragging)
             Settings::get().setTrackpadScrollSpeed (prefs.speedAt (p.x));
 
-        setMouseCursor (prefs.isOnControl (p) ? pointingHand() : normalArrow());
+        setMouseCursor (prefs.isOnControl (p) ? pointingHandCursor() : normalArrow());
         repaintRoll();
         return true;
     }
@@ -248,7 +248,7 @@ bool PianoRollEditor::hoverModalZones (const RollPress& move)
 
     if (onChip || (panels.capturePanelOpen && capturePanel.capturePanelRect.contains (p)))
     {
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         hints.toolHoverHintText = RollHoverTexts::text (onChip ? Texts::recordChip : Texts::captureLanes);
         repaintRoll();
         return true;
@@ -266,7 +266,7 @@ bool PianoRollEditor::hoverPanelsAndHandles (const RollPress& move)
     if (panels.setPitchPanelOpen)
     {
         const auto card = SetPitchLayout::make (getLocalBounds().toFloat(), Settings::get().getUiScale());
-        setMouseCursor (card.isOnControl (p) ? pointingHand() : normalArrow());
+        setMouseCursor (card.isOnControl (p) ? pointingHandCursor() : normalArrow());
         repaintRoll();
         return true;
     }
@@ -277,7 +277,7 @@ bool PianoRollEditor::hoverPanelsAndHandles (const RollPress& move)
                                                   panels.tuningSnapScroll);
         const bool onControl = card.close.contains (p) || card.enableRow.contains (p) || card.bassRoot.contains (p)
                                || card.scaleKeyRoot.contains (p) || card.rowAt (p) >= 0;
-        setMouseCursor (onControl ? pointingHand() : normalArrow());
+        setMouseCursor (onControl ? pointingHandCursor() : normalArrow());
         repaintRoll();
         return true;
     }
@@ -322,7 +322,7 @@ bool PianoRollEditor::hoverPanelsAndHandles (const RollPress& move)
     // 12. A smart copy's link badge.
     if (findLinkBadgeAt (move.x, move.y) >= 0)
     {
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         hints.hoverHintText = RollHoverTexts::text (Texts::linkBadge);
         return true;
     }
@@ -341,7 +341,7 @@ bool PianoRollEditor::hoverBarsAndOverlays (const RollPress& move)
         if (floatingPanels.theme.eyedropperActive)
             setMouseCursor (juce::MouseCursor::CrosshairCursor);
         else
-            setMouseCursor (ThemePanelInput::isOverControl (*this, p) ? pointingHand() : normalArrow());
+            setMouseCursor (ThemePanelInput::isOverControl (*this, p) ? pointingHandCursor() : normalArrow());
 
         return true;
     }
@@ -357,7 +357,7 @@ bool PianoRollEditor::hoverBarsAndOverlays (const RollPress& move)
     if (onToggle)
     {
         hints.hoverHintText = RollHoverTexts::toolbarToggle (tools.quickBarCollapsed);
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         return true;
     }
 
@@ -383,7 +383,7 @@ bool PianoRollEditor::hoverBarsAndOverlays (const RollPress& move)
     {
         const auto card = PlaybackSettingsLayout::make (getLocalBounds().toFloat());
         const bool onButton = card.close.contains (p) || card.cancel.contains (p) || card.apply.contains (p);
-        setMouseCursor (onButton ? pointingHand() : normalArrow());
+        setMouseCursor (onButton ? pointingHandCursor() : normalArrow());
         repaintRoll();
         return true;
     }
@@ -392,7 +392,7 @@ bool PianoRollEditor::hoverBarsAndOverlays (const RollPress& move)
     if (panels.promptOverlayOpen)
     {
         const bool onButton = swapPrompt.swapConfirmRect.contains (p) || swapPrompt.swapCancelRect.contains (p);
-        setMouseCursor (onButton ? pointingHand() : normalArrow());
+        setMouseCursor (onButton ? pointingHandCursor() : normalArrow());
         return true;
     }
 
@@ -429,7 +429,7 @@ bool PianoRollEditor::hoverActionBar (const RollPress& move)
     }
 
     hints.hoverHintText = RollHoverTexts::actionButton (hovered, noNoteSelected (selection));
-    setMouseCursor (pointingHand());
+    setMouseCursor (pointingHandCursor());
     return true;
 }
 
@@ -454,7 +454,7 @@ bool PianoRollEditor::hoverFlipAndJoin (const RollPress& move)
     if (flip.open)
     {
         hints.hoverHintText = RollHoverTexts::flipButton (std::max (0, onFlip), bar.flipVertical, noNoteSelected (selection));
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
 
         if (flip.anim < 0.99f)
             repaintRoll();
@@ -476,7 +476,7 @@ bool PianoRollEditor::hoverFlipAndJoin (const RollPress& move)
     if (onPopup)
     {
         hints.hoverHintText = RollHoverTexts::joinLength (getJoinLengthLabel());
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
 
         if (join.anim < 0.99f)
             repaintRoll();
@@ -517,7 +517,7 @@ bool PianoRollEditor::hoverHeaderAndStrips (const RollPress& move)
         }
 
         hints.hoverHintText = RollHoverTexts::toolButton (i, in);
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         return true;
     }
 
@@ -561,7 +561,7 @@ bool PianoRollEditor::hoverHeaderAndStrips (const RollPress& move)
         if (! strip.grooveButtonBounds.isEmpty() && strip.grooveButtonBounds.contains (p))
         {
             hints.hoverHintText = RollHoverTexts::groove (tools.grooveSettings.isActive(), tools.grooveSettings.swing);
-            setMouseCursor (pointingHand());
+            setMouseCursor (pointingHandCursor());
             return true;
         }
 
@@ -571,11 +571,11 @@ bool PianoRollEditor::hoverHeaderAndStrips (const RollPress& move)
         if (! strip.scaleButtonBounds.isEmpty() && strip.scaleButtonBounds.contains (p))
         {
             hints.hoverHintText = RollHoverTexts::scale (scale.scaleHighlight, scale.scaleLock);
-            setMouseCursor (pointingHand());
+            setMouseCursor (pointingHandCursor());
             return true;
         }
 
-        setMouseCursor (matched ? pointingHand() : normalArrow());
+        setMouseCursor (matched ? pointingHandCursor() : normalArrow());
         return true;
     }
 
@@ -593,7 +593,7 @@ bool PianoRollEditor::hoverHeaderAndStrips (const RollPress& move)
                 if (std::abs (beatToX ((*cues.list)[i].beat) - move.x) < kCueReachPx)
                 {
                     hints.hoverHintText = RollHoverTexts::cue (static_cast<int> (i) + 1);
-                    setMouseCursor (pointingHand());
+                    setMouseCursor (pointingHandCursor());
                     return true;
                 }
     }
@@ -601,7 +601,7 @@ bool PianoRollEditor::hoverHeaderAndStrips (const RollPress& move)
     // 26.2. Between and on the tool buttons.
     if (inToolBand && move.x >= toolsLeft && move.x <= toolsLeft + RollTopStrip::kNumToolButtons * (36.0f * s + 5.0f))
     {
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         return true;
     }
 
@@ -617,13 +617,13 @@ bool PianoRollEditor::hoverHeaderAndStrips (const RollPress& move)
     if (onMarker)
     {
         hints.hoverHintText = RollHoverTexts::loopMarker (! ghosted, timeline.hasManualLoopEnd && timeline.manualLoopEndBeat > 0.0);
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         return true;
     }
 
     // 28. The ruler shows the hand and lets the zones below decide the rest.
     if (inRulerBand)
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
 
     return false;
 }
@@ -636,21 +636,21 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
     // 26.3. The help and link buttons, hidden under the help overlay.
     if (! panels.helpOverlayOpen && (notices.helpButtonRect.contains (p) || notices.linkButtonRect.contains (p)))
     {
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         return true;
     }
 
     // 26.4. The shortcut sheet's customise button.
     if (panels.shortcutsPanelOpen && ! shortcuts.shortcutsCustomizing && shortcuts.customizeButtonRect.contains (p))
     {
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         return true;
     }
 
     // 26.5. The shortcuts button at the grid's bottom left.
     if (RollNotices::shortcutsButton (getGridArea(), s).contains (p))
     {
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         return true;
     }
 
@@ -660,7 +660,7 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
     {
         if (linkPanel.linkPanelCloseRect.contains (p) || linkPanel.linkSelfToggleRect.contains (p))
         {
-            setMouseCursor (pointingHand());
+            setMouseCursor (pointingHandCursor());
             return true;
         }
 
@@ -668,7 +668,7 @@ bool PianoRollEditor::hoverRulerZones (const RollPress& move)
         {
             if (row.eye.contains (p))
             {
-                setMouseCursor (pointingHand());
+                setMouseCursor (pointingHandCursor());
                 return true;
             }
 
@@ -710,7 +710,7 @@ bool PianoRollEditor::hoverSelectionBoxes (const RollPress& move)
     if ((tool == RollToolState::selectTool || (tool == RollToolState::pencilTool && noteGestures.transformBoxShown))
         && hitTestNoteSelectionBox (move.x, move.y) != noGrip)
     {
-        setMouseCursor (pointingHand());
+        setMouseCursor (pointingHandCursor());
         repaintRoll();
         return true;
     }

@@ -20,7 +20,7 @@ constexpr float kSpeedPointReachPx = 12.0f;
 constexpr float kOuterPointReachPx = 11.0f;
 constexpr float kOuterHandleReachPx = 8.0f;
 
-const juce::MouseCursor& pointingHand()
+const juce::MouseCursor& lfoPointingHand()
 {
     static const juce::MouseCursor hand (juce::MouseCursor::PointingHandCursor);
     return hand;
@@ -86,10 +86,10 @@ bool PianoRollEditor::hoverOnNoteLfos (const RollPress& move)
         }
 
         if (grownContains (curveOverlays.lfoFlipButton, p))
-            return claim (pointingHand(), RollHoverTexts::text (Texts::lfoPhase));
+            return claim (lfoPointingHand(), RollHoverTexts::text (Texts::lfoPhase));
 
         if (grownContains (curveOverlays.lfoShapeButton, p))
-            return claim (pointingHand(), RollHoverTexts::text (Texts::lfoShape));
+            return claim (lfoPointingHand(), RollHoverTexts::text (Texts::lfoShape));
 
         if (grownContains (curveOverlays.lfoRangeStartHandle, p) || grownContains (curveOverlays.lfoRangeEndHandle, p))
             return claim (juce::MouseCursor::LeftRightResizeCursor, RollHoverTexts::text (Texts::lfoBound));
@@ -130,10 +130,10 @@ bool PianoRollEditor::hoverOnNoteLfos (const RollPress& move)
                                              lane.getBottom() - juce::jlimit (0.0f, 1.0f, static_cast<float> (point.value)) * lane.getHeight());
 
                 if (at.getDistanceFrom (p) < kSpeedPointReachPx)
-                    return claim (pointingHand(), RollHoverTexts::text (Texts::lfoSpeedPoint));
+                    return claim (lfoPointingHand(), RollHoverTexts::text (Texts::lfoSpeedPoint));
             }
 
-        return claim (pointingHand(), RollHoverTexts::text (Texts::lfoSpeedLane));
+        return claim (lfoPointingHand(), RollHoverTexts::text (Texts::lfoSpeedLane));
     }
 
     // 5. An envelope line away from the notes, or the LFO being dragged.
@@ -156,7 +156,7 @@ bool PianoRollEditor::hoverOnNoteLfos (const RollPress& move)
             const bool onActiveLine = line.noteId == lfoEdit.lfoEditNoteId && line.index == lfoEdit.lfoEditIndex;
 
             if (move.alt() && ! dragging && onActiveLine)
-                return claim (pointingHand(), RollHoverTexts::text (Texts::lfoEnvelopeAlt));
+                return claim (lfoPointingHand(), RollHoverTexts::text (Texts::lfoEnvelopeAlt));
 
             return claim (juce::MouseCursor::UpDownResizeCursor, RollHoverTexts::text (Texts::lfoDepth));
         }
@@ -169,7 +169,7 @@ bool PianoRollEditor::hoverOnNoteLfos (const RollPress& move)
     setHoverValue (hover.hoveredSelectionButton, button);
 
     if (button >= 0)
-        return claim (pointingHand(), RollHoverTexts::text (button == 0 ? Texts::selectionLfo : Texts::selectionChop));
+        return claim (lfoPointingHand(), RollHoverTexts::text (button == 0 ? Texts::selectionLfo : Texts::selectionChop));
 
     // 7. The active LFO's outer handles (the inner ones ended the move in step 1).
     if (activeNote != nullptr)
@@ -193,7 +193,7 @@ bool PianoRollEditor::hoverOnNoteLfos (const RollPress& move)
                         || handles->out.getDistanceFrom (p) < kOuterHandleReachPx;
 
             if (near)
-                return claim (pointingHand(), RollHoverTexts::text (Texts::lfoOuterHandle));
+                return claim (lfoPointingHand(), RollHoverTexts::text (Texts::lfoOuterHandle));
         }
     }
 

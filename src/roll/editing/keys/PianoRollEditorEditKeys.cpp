@@ -13,7 +13,7 @@ using namespace RollKeyMatch;
 
 namespace
 {
-constexpr int kCcLaneTab = 4;
+constexpr int kCcLaneTabKind = 4;
 /** Deleting points never leaves a curve or lane with fewer than this. */
 constexpr size_t kFewestCurvePoints = 2;
 constexpr int kOctave = 12;
@@ -49,7 +49,7 @@ bool PianoRollEditor::keyDeletes (const juce::KeyPress& key)
     const auto* curveNote = panel.exprSelectedPointsNoteId >= 0 ? noteStore->findNote (panel.exprSelectedPointsNoteId) : nullptr;
     auto curveOf = [tab] (const Note& n) -> const CurvePointList& { return tab == 1 ? n.pressurePoints : tab == 2 ? n.slidePoints : n.panPoints; };
 
-    if (view.expressionPanelOpen && tab == kCcLaneTab && laneId >= 0 && laneId == panel.ccSelectedPointsLaneId
+    if (view.expressionPanelOpen && tab == kCcLaneTabKind && laneId >= 0 && laneId == panel.ccSelectedPointsLaneId
         && ! panel.ccSelectedPoints.empty() && lane != lanes.end() && lane->points.size() > kFewestCurvePoints)
     {
         noteStore->pushUndo();

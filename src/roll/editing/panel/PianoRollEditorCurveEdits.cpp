@@ -18,16 +18,16 @@ using namespace ExpressionPointEdits;
 
 namespace
 {
-constexpr float kOnPointPx = 7.0f;
-constexpr float kHitPx = 10.0f;
-constexpr float kCurveReachPx = 12.0f;
-constexpr juce::uint32 kDragRefreshMs = 16;
+constexpr float kNoteCurveOnPointPx = 7.0f;
+constexpr float kNoteCurveHitPx = 10.0f;
+constexpr float kNoteCurveReachPx = 12.0f;
+constexpr juce::uint32 kNoteCurveDragRefreshMs = 16;
 /** A note no wider than this on screen has no curve to edit. */
 constexpr float kMinNoteWidthPx = 1.0f;
 constexpr double kMinSegmentSpan = 1e-6;
 /** A new point is found again after sorting by its time and value, this close. */
 constexpr double kFindAgain = 0.001;
-constexpr int kHighlightSelectGesture = 0;
+constexpr int kNoteCurveHighlightSelectGesture = 0;
 
 /** The note's span on screen. */
 struct Span
@@ -54,7 +54,7 @@ std::vector<juce::Point<float>> pointPositions (const CurvePointList& curve, Spa
     return positions;
 }
 
-bool hasHandle (const CurvePoint& p, bool isIn) noexcept
+bool hasCurveHandle (const CurvePoint& p, bool isIn) noexcept
 {
     return isIn ? (p.handleInX != 0.0 || p.handleInY != 0.0) : (p.handleOutX != 0.0 || p.handleOutY != 0.0);
 }
@@ -76,13 +76,13 @@ int segmentAt (const CurvePointList& curve, double t, float y, juce::Rectangle<f
     const float curveY = PianoRollEditor::expressionValueToY (evalExpressionCurve (curve, t), body);
 
     for (size_t n = 0; n + 1 < curve.size(); ++n)
-        if (curve[n].time <= t && t <= curve[n + 1].time && std::abs (curveY - y) <= kCurveReachPx)
+        if (curve[n].time <= t && t <= curve[n + 1].time && std::abs (curveY - y) <= kNoteCurveReachPx)
             return static_cast<int> (n);
 
     return -1;
 }
 
-bool isValidIndex (int index, const CurvePointList& points) noexcept
+bool isCurvePointIndex (int index, const CurvePointList& points) noexcept
 {
     return index >= 0 && static_cast<size_t> (index) < points.size();
 }
@@ -136,7 +136,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionCurve (const RollP
     // The point nearest the press among the focused and selected notes' curves.
     int hitNote = -1;
     int hit = -1;
-    float best = kHitPx;
+    float best = kNoteCurveHitPx;
 
     for (const auto& note : noteCache)
     {
@@ -160,15 +160,15 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionCurve (const RollP
         const auto& curve = *shownCurve (*owner, kind);
         const auto span = spanOf (*this, *owner);
 
-        if (! anyWithin (pointPositions (curve, span, body), at, kOnPointPx))
+        if (! anyWithin (pointPositions (curve, span, body), at, kNoteCurveOnPointPx))
             for (const int index : ex.exprSelectedPoints)
             {
-                if (! isValidIndex (index, curve))
+                if (! isCurvePointIndex (index, curve))
                     continue;
 
                 for (const bool isIn : { true, false })
-                    if (hasHandle (curve[static_cast<size_t> (index)], isIn)
-                        && handlePosition (curve[static_cast<size_t> (index)], isIn, span, body).getDistanceFrom (at) < kHitPx)
+                    if (hasCurveHandle (curve[static_cast<size_t> (index)], isIn)
+                        && handlePosition (curve[static_cast<size_t> (index)], isIn, span, body).getDistanceFrom (at) < kNoteCurveHitPx)
                     {
                         noteStore->pushUndo();
                         startCurveHandleDrag (press, owner->id, index, isIn, false, press.alt());
@@ -208,7 +208,7 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionCurve (const RollP
             }
         }
 
-        if (press.left() && KeyBindings::get().isGestureModifierDown (kHighlightSelectGesture, press.mods))
+        if (press.left() && KeyBindings::get().isGestureModifierDown (kNoteCurveHighlightSelectGesture, press.mods))
         {
             ex.exprLassoActive = true;
             ex.exprLassoRect = { press.x, press.y, press.x, press.y };
@@ -298,9 +298,9 @@ PianoRollEditor::PressOutcome PianoRollEditor::pressExpressionCurve (const RollP
     const bool inGroup = hitSelected && ex.exprSelectedPoints.size() > 1;
 
     // A selected point's own handles, when the press is not right on the point.
-    if (hitSelected && pointPositions (curve, span, body)[static_cast<size_t> (hit)].getDistanceFrom (at) >= kOnPointPx)
+    if (hitSelected && pointPositions (curve, span, body)[static_cast<size_t> (hit)].getDistanceFrom (at) >= kNoteCurveOnPointPx)
         for (const bool isIn : { true, false })
-            if (hasHandle (point, isIn) && handlePosition (point, isIn, span, body).getDistanceFrom (at) < kHitPx)
+            if (hasCurveHandle (point, isIn) && handlePosition (point, isIn, span, body).getDistanceFrom (at) < kNoteCurveHitPx)
             {
                 noteStore->pushUndo();
                 startCurveHandleDrag (press, hitNote, hit, isIn, false, press.alt());
@@ -411,7 +411,7 @@ void PianoRollEditor::showCurvePointMenu (int noteId, int curveKind, juce::Point
     menu.addItem (1, "Delete " + pointCount (count));
     menu.addSeparator();
 
-    if (count == 1 && isValidIndex (selected.front(), curve))
+    if (count == 1 && isCurvePointIndex (selected.front(), curve))
         menu.addItem (2, "Copy value (" + menuValue (curve[static_cast<size_t> (selected.front())].value) + ")");
 
     if (ex.curveClipboardValue >= 0.0)
@@ -449,7 +449,7 @@ void PianoRollEditor::showCurvePointMenu (int noteId, int curveKind, juce::Point
 
                 // From the highest index down; a curve keeps two points.
                 for (auto it = selected.rbegin(); it != selected.rend() && points.size() > 2; ++it)
-                    if (isValidIndex (*it, points))
+                    if (isCurvePointIndex (*it, points))
                         points.erase (points.begin() + *it);
 
                 storeCurve (noteId, curveKind, points);
@@ -458,7 +458,7 @@ void PianoRollEditor::showCurvePointMenu (int noteId, int curveKind, juce::Point
                 break;
             }
             case 2:
-                if (isValidIndex (selected.front(), points))
+                if (isCurvePointIndex (selected.front(), points))
                     panel.curveClipboardValue = points[static_cast<size_t> (selected.front())].value;
 
                 return;
@@ -470,7 +470,7 @@ void PianoRollEditor::showCurvePointMenu (int noteId, int curveKind, juce::Point
                 noteStore->pushUndo();
 
                 for (const int index : selected)
-                    if (isValidIndex (index, points))
+                    if (isCurvePointIndex (index, points))
                         points[static_cast<size_t> (index)].value = panel.curveClipboardValue;
 
                 storeCurve (noteId, curveKind, points);
@@ -551,7 +551,7 @@ void PianoRollEditor::dragCurvePoint (const RollPress& press)
     const auto* note = findCachedNote (noteId) != nullptr ? noteStore->findNote (noteId) : nullptr;
     const auto* curve = note != nullptr ? shownCurve (*note, kind) : nullptr;
 
-    if (curve == nullptr || ! isValidIndex (index, *curve))
+    if (curve == nullptr || ! isCurvePointIndex (index, *curve))
         return;
 
     auto points = *curve;
@@ -593,7 +593,7 @@ void PianoRollEditor::dragCurvePoints (const RollPress& press)
 
     for (const int index : selected)
     {
-        if (! isValidIndex (index, points) || static_cast<size_t> (index) >= g.pressPoints.size())
+        if (! isCurvePointIndex (index, points) || static_cast<size_t> (index) >= g.pressPoints.size())
             continue;
 
         const auto [pressTime, pressValue] = g.pressPoints[static_cast<size_t> (index)];
@@ -616,7 +616,7 @@ void PianoRollEditor::dragCurveHandle (const RollPress& press)
     const auto* note = findCachedNote (h.ownerId) != nullptr ? noteStore->findNote (h.ownerId) : nullptr;
     const auto* curve = note != nullptr ? shownCurve (*note, h.curveKind) : nullptr;
 
-    if (curve == nullptr || ! isValidIndex (h.pointIndex, *curve))
+    if (curve == nullptr || ! isCurvePointIndex (h.pointIndex, *curve))
         return;
 
     const auto span = spanOf (*this, *note);
@@ -648,7 +648,7 @@ void PianoRollEditor::dragCurveSegment (const RollPress& press)
     const auto* note = findCachedNote (noteId) != nullptr ? noteStore->findNote (noteId) : nullptr;
     const auto* curve = note != nullptr ? shownCurve (*note, kind) : nullptr;
 
-    if (curve == nullptr || n < 0 || ! isValidIndex (n + 1, *curve))
+    if (curve == nullptr || n < 0 || ! isCurvePointIndex (n + 1, *curve))
         return;
 
     const auto span = spanOf (*this, *note);
@@ -680,7 +680,7 @@ void PianoRollEditor::refreshCurveDrag (int noteId)
     auto& ex = expressionPanel;
     const auto now = clocks.getMillisecondCounter();
 
-    if (now - ex.exprDragRefreshMs <= kDragRefreshMs)
+    if (now - ex.exprDragRefreshMs <= kNoteCurveDragRefreshMs)
         return;
 
     ex.exprDragRefreshMs = now;

@@ -19,8 +19,8 @@ struct NamedPair { const char* name; juce::uint32 top, bottom; };
 constexpr NamedPair kPresets[6] { { "Green", 0xFF4ADE80, 0xFF16A34A }, { "Blue", 0xFF60A5FA, 0xFF1D4ED8 },
                                   { "Purple", 0xFFA78BFA, 0xFF7C3AED }, { "Amber", 0xFFFBBF24, 0xFFD97706 },
                                   { "Red", 0xFFF87171, 0xFFDC2626 }, { "Cyan", 0xFF67E8F9, 0xFF0891B2 } };
-constexpr juce::uint32 kPointSwatches[8] { 0xFFFBBF24, 0xFFEF4444, 0xFF22C55E, 0xFF60A5FA,
-                                           0xFFA78BFA, 0xFF67E8F9, 0xFFF472B6, 0xFFF1F5F9 };
+constexpr juce::uint32 kPointSwatchColours[8] { 0xFFFBBF24, 0xFFEF4444, 0xFF22C55E, 0xFF60A5FA,
+                                                0xFFA78BFA, 0xFF67E8F9, 0xFFF472B6, 0xFFF1F5F9 };
 const char* const kSourceNames[6] { "Vel", "Pitch", "Press", "Slide", "Pan", "CC" };
 constexpr int kSourceCodes[6] { 1, 3, 4, 5, 6, 7 };
 
@@ -211,10 +211,10 @@ void paintStyleTab (juce::Graphics& g, const NoteDesignPanelLayout& l, PianoRoll
 
     for (size_t k = 0; k < l.pointSwatches.size(); ++k)
     {
-        g.setColour (juce::Colour (kPointSwatches[k]));
+        g.setColour (juce::Colour (kPointSwatchColours[k]));
         g.fillRoundedRectangle (l.pointSwatches[k], 4.0f);
 
-        if (note != nullptr && note->pointColour == kPointSwatches[k])
+        if (note != nullptr && note->pointColour == kPointSwatchColours[k])
         {
             g.setColour (juce::Colours::white);
             g.drawRoundedRectangle (l.pointSwatches[k], 4.0f, 1.5f);

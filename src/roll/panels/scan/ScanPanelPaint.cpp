@@ -13,19 +13,19 @@ namespace
 using L = ScanPanelLayout;
 using Row = ScanPanelLayout::Row;
 
-const juce::Colour kBodyTop { 0xF20E1220 }, kBodyBottom { 0xF2060A12 }, kOutline { 0xFF39465E };
+const juce::Colour kPanelBodyTop { 0xF20E1220 }, kPanelBodyBottom { 0xF2060A12 }, kPanelOutline { 0xFF39465E };
 const juce::Colour kTitleBand { 0x14FFFFFF }, kGrip { 0x28FFFFFF };
 const juce::Colour kLockedFill { 0x40F59E0B }, kLockedText { 0xFFF59E0B };
 const juce::Colour kLabel { 0xFF9FB0C8 }, kValue { 0xFFE4EBF5 }, kLabelOn { 0xFFDFE7F2 };
 const juce::Colour kHeaderLine { 0x16FFFFFF }, kHeaderIdle { 0xFF5F7089 }, kSummary { 0xFF48566C };
-const juce::Colour kTrack { 0x1EFFFFFF }, kTrackOff { 0x10FFFFFF }, kSwitchOff { 0x26FFFFFF }, kKnobOff { 0xFF8B99AD };
+const juce::Colour kTrack { 0x1EFFFFFF }, kTrackOff { 0x10FFFFFF }, kPanelSwitchOff { 0x26FFFFFF }, kPanelKnobOff { 0xFF8B99AD };
 const juce::Colour kBoxFill { 0x1AFFFFFF }, kBoxOutline { 0x22FFFFFF }, kStepValue { 0x14FFFFFF };
 const juce::Colour kPillOff { 0x14FFFFFF }, kPillOutline { 0x28FFFFFF }, kPillOnText { 0xFF06121C };
 const juce::Colour kVolumeLabelOff { 0xFF5F6F88 };
 const juce::Colour kClearFill { 0x1AFF5F5F }, kClearOutline { 0x4DFF5F5F }, kClearText { 0xFFFFA1A1 };
 
 const char* const kSectionTitles[L::kSections] { "SPECTROGRAM", "CLARITY", "ALIGN", "PLAYBACK", "TRACE" };
-const char* const kMonitorTexts[] { "AUDIO", "MIDI", "BOTH" };
+const char* const kMonitorButtonTexts[] { "AUDIO", "MIDI", "BOTH" };
 const char* const kChannelTexts[] { "Mono", "Left", "Right" };
 
 juce::String percent (float fraction) { return juce::String (juce::roundToInt (fraction * 100.0f)) + "%"; }
@@ -123,10 +123,10 @@ void drawSwitch (juce::Graphics& g, const Row& row, const char* label, bool on, 
 {
     drawLabel (g, row.area, label, on ? kLabelOn : kLabel);
     const juce::Rectangle<float> track (row.area.getRight() - 30.0f * s, row.area.getCentreY() - 7.5f * s, 30.0f * s, 15.0f * s);
-    g.setColour (on ? accent.withAlpha ((juce::uint8) 0xD9) : kSwitchOff);
+    g.setColour (on ? accent.withAlpha ((juce::uint8) 0xD9) : kPanelSwitchOff);
     g.fillRoundedRectangle (track, 7.5f * s);
     const float knob = 11.0f * s;
-    g.setColour (on ? juce::Colours::white : kKnobOff);
+    g.setColour (on ? juce::Colours::white : kPanelKnobOff);
     g.fillEllipse (juce::Rectangle<float> (knob, knob).withCentre ({ on ? track.getRight() - 7.5f * s : track.getX() + 7.5f * s,
                                                                      track.getCentreY() }));
 }
@@ -212,9 +212,9 @@ void ScanPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
     g.reduceClipRegion (l.visible.getSmallestIntegerContainer());
 
     // Body and title band.
-    g.setGradientFill (juce::ColourGradient (kBodyTop, 0.0f, l.card.getY(), kBodyBottom, 0.0f, l.card.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (kPanelBodyTop, 0.0f, l.card.getY(), kPanelBodyBottom, 0.0f, l.card.getBottom(), false));
     g.fillRoundedRectangle (l.card, 7.0f * s);
-    g.setColour (kOutline);
+    g.setColour (kPanelOutline);
     g.drawRoundedRectangle (l.card.reduced (0.5f * s), 7.0f * s, 1.0f * s);
 
     juce::Path band;
@@ -342,7 +342,7 @@ void ScanPanelInput::paint (PianoRollEditor& roll, juce::Graphics& g)
 
                     g.setColour (on ? kPillOnText : kLabel);
                     g.setFont (VoiceStyle::sairaSemiBold (9.5f));
-                    g.drawText (kMonitorTexts[mode], r, juce::Justification::centred, false);
+                    g.drawText (kMonitorButtonTexts[mode], r, juce::Justification::centred, false);
                 }
                 break;
             }

@@ -17,8 +17,8 @@ namespace
 {
 using Rect = juce::Rectangle<float>;
 
-const juce::Colour kVeil (0xCC0A0F1A), kBodyTop (0xF20E1220), kBodyBottom (0xF2060A12), kOutline (0xFF334155);
-const juce::Colour kTopHighlight (0x12FFFFFF), kDescription (0xFF7C8AA0), kSeparator (0x16FFFFFF);
+const juce::Colour kMpeVeil (0xCC0A0F1A), kMpeBodyTop (0xF20E1220), kMpeBodyBottom (0xF2060A12), kMpeOutline (0xFF334155);
+const juce::Colour kMpeTopHighlight (0x12FFFFFF), kDescription (0xFF7C8AA0), kSeparator (0x16FFFFFF);
 const juce::Colour kIdleLabel (0xFF94A3B8);
 const juce::Colour kDimmed (0xFF8A99AD), kManualLabel (0xFF9FB0C8), kManualValue (0xFFE4EBF5);
 
@@ -56,12 +56,12 @@ void PianoRollEditor::paintMpeDefaultsPanel (juce::Graphics& g)
     const bool manual = tools.expressionDefaultsMode != 0;
     const auto& card = l.card;
 
-    g.fillAll (kVeil);
-    g.setGradientFill (juce::ColourGradient (kBodyTop, 0.0f, card.getY(), kBodyBottom, 0.0f, card.getBottom(), false));
+    g.fillAll (kMpeVeil);
+    g.setGradientFill (juce::ColourGradient (kMpeBodyTop, 0.0f, card.getY(), kMpeBodyBottom, 0.0f, card.getBottom(), false));
     g.fillRoundedRectangle (card, 6.0f * s);
-    g.setColour (kOutline);
+    g.setColour (kMpeOutline);
     g.drawRoundedRectangle (card, 6.0f * s, s);
-    g.setColour (kTopHighlight);
+    g.setColour (kMpeTopHighlight);
     g.fillRect (card.getX() + 5.0f * s, card.getY() + s, card.getWidth() - 10.0f * s, s);
 
     g.setColour (juce::Colours::white);

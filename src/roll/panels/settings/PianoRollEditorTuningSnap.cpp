@@ -18,8 +18,8 @@ namespace
 using Rect = juce::Rectangle<float>;
 
 constexpr float kCorner = 4.0f;
-const juce::Colour kVeil (0xCC0A0F1A);
-const juce::Colour kCardTop (0xFF0E1220), kCardBottom (0xFF060A12), kCardEdge (0xFF334155);
+const juce::Colour kTuningVeil (0xCC0A0F1A);
+const juce::Colour kTuningCardTop (0xFF0E1220), kTuningCardBottom (0xFF060A12), kCardEdge (0xFF334155);
 /** The card's colour where the list fades out under its edges. */
 const juce::Colour kFade (0xFF0A0E18);
 const juce::Colour kControlFill (0xFF1E293B), kControlFillHover (0xFF2A3548), kControlEdge (0xFF475569);
@@ -82,8 +82,8 @@ void PianoRollEditor::paintTuningSnapPanel (juce::Graphics& g)
     const float x = card.getX(), y = card.getY();
     const bool on = scale.tuningSnapEnabled;
 
-    g.fillAll (kVeil);
-    g.setGradientFill (juce::ColourGradient (kCardTop, 0.0f, card.getY(), kCardBottom, 0.0f, card.getBottom(), false));
+    g.fillAll (kTuningVeil);
+    g.setGradientFill (juce::ColourGradient (kTuningCardTop, 0.0f, card.getY(), kTuningCardBottom, 0.0f, card.getBottom(), false));
     g.fillRoundedRectangle (card, 5.0f);
     g.setColour (kCardEdge);
     g.drawRoundedRectangle (card, 5.0f, 1.0f);

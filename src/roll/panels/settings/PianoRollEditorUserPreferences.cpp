@@ -12,8 +12,8 @@
 
 namespace
 {
-const juce::Colour kVeil (0xCC0A0F1A), kCardTop (0xF20E1220), kCardBottom (0xF2060A12), kOutline (0xFF334155);
-const juce::Colour kGrey (0xFF64748B), kDescription (0xFF94A3B8), kRadioOff (0xFF475569), kBoxOff (0xFF334155);
+const juce::Colour kPreferencesVeil (0xCC0A0F1A), kCardTop (0xF20E1220), kCardBottom (0xF2060A12), kOutline (0xFF334155);
+const juce::Colour kPreferencesGrey (0xFF64748B), kDescription (0xFF94A3B8), kRadioOff (0xFF475569), kPreferencesBoxOff (0xFF334155);
 const juce::Colour kVersion (0xFF475569);
 
 juce::Font headingFont() { return VoiceStyle::juraSemiBold (12.0f); }
@@ -49,7 +49,7 @@ void PianoRollEditor::paintUserPreferences (juce::Graphics& g)
     panels.prefsScroll = l.scroll;
     panels.prefsMaxScroll = l.maxScroll;
 
-    g.setColour (kVeil);
+    g.setColour (kPreferencesVeil);
     g.fillRect (getLocalBounds());
 
     g.setGradientFill (juce::ColourGradient (kCardTop, 0.0f, card.getY(), kCardBottom, 0.0f, card.getBottom(), false));
@@ -65,7 +65,7 @@ void PianoRollEditor::paintUserPreferences (juce::Graphics& g)
                 juce::Justification::centredLeft, false);
 
     const bool overClose = isMouseOver (true) && l.close.contains (getMouseXYRelative().toFloat());
-    g.setColour (overClose ? juce::Colours::white : kGrey);
+    g.setColour (overClose ? juce::Colours::white : kPreferencesGrey);
     g.setFont (VoiceStyle::juraSemiBold (16.0f));
     g.setFont (VoiceStyle::withGlyphFallback (g.getCurrentFont(), juce::String::fromUTF8 ("\xe2\x9c\x95")));
     g.drawText (juce::String::fromUTF8 ("\xe2\x9c\x95"), l.close, juce::Justification::centred, false);
@@ -171,7 +171,7 @@ float PianoRollEditor::paintUserPreferencesBody (juce::Graphics& g, float top, b
 
         const auto labels = at (l.speedLabels);
         const float labelWidth = std::max (40.0f * s, 24.0f);
-        g.setColour (kGrey);
+        g.setColour (kPreferencesGrey);
         g.setFont (descriptionFont());
         g.drawText ("Slow", labels.withWidth (labelWidth), juce::Justification::centredLeft, false);
         g.drawText ("Fast", labels.withTrimmedLeft (labels.getWidth() - labelWidth), juce::Justification::centredRight, false);
@@ -306,7 +306,7 @@ void PianoRollEditor::paintPreferenceCheckRow (juce::Graphics& g, juce::Rectangl
 void PianoRollEditor::paintPreferenceCheckbox (juce::Graphics& g, juce::Rectangle<float> box, bool on)
 {
     const float s = Settings::get().getUiScale();
-    g.setColour (on ? ThemeStore::get().getAccent() : kBoxOff);
+    g.setColour (on ? ThemeStore::get().getAccent() : kPreferencesBoxOff);
     g.fillRoundedRectangle (box, 2.5f * s);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x25));
     g.drawRoundedRectangle (box, 2.5f * s, 1.0f);

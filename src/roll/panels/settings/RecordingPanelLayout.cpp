@@ -7,8 +7,8 @@ namespace
 using Rect = juce::Rectangle<float>;
 
 constexpr float kWidth = 736.0f, kFirstHeight = 760.0f;
-constexpr float kInset = 24.0f, kColumnGap = 28.0f;
-constexpr float kRollMargin = 4.0f;
+constexpr float kRecordingInset = 24.0f, kColumnGap = 28.0f;
+constexpr float kRecordingRollMargin = 4.0f;
 /** The band at the top that moves the sheet, in pixels whatever the scale. */
 constexpr float kTitleBarPx = 46.0f;
 
@@ -16,7 +16,7 @@ constexpr float kTitleBarPx = 46.0f;
 float placeAlong (float rollSize, float size, float offset) noexcept
 {
     const float at = (rollSize - size) / 2.0f + offset;
-    return at < kRollMargin ? kRollMargin : std::min (at, std::max (kRollMargin, rollSize - size - kRollMargin));
+    return at < kRecordingRollMargin ? kRecordingRollMargin : std::min (at, std::max (kRecordingRollMargin, rollSize - size - kRecordingRollMargin));
 }
 
 /** One column of rows, laid out from the top down as the sheet's row widgets advance. */
@@ -130,8 +130,8 @@ RecordingPanelLayout RecordingPanelLayout::make (Rect roll, float uiScale, juce:
     const auto& p = l.panel;
 
     l.titleBar = p.withHeight (std::min (kTitleBarPx, p.getHeight()));
-    const float contentX = p.getX() + kInset * s;
-    const float contentWidth = width - 2.0f * kInset * s;
+    const float contentX = p.getX() + kRecordingInset * s;
+    const float contentWidth = width - 2.0f * kRecordingInset * s;
     l.redDot = Rect (16.0f * s, 16.0f * s).withCentre ({ contentX + 8.0f * s, p.getY() + 28.0f * s });
     l.title = { contentX + 24.0f * s, p.getY() + 16.0f * s, 300.0f * s, 24.0f * s };
     l.close = { p.getRight() - 42.0f * s, p.getY() + 16.0f * s, 24.0f * s, 24.0f * s };

@@ -14,8 +14,6 @@ namespace
 {
 const juce::Colour kFieldFill (0xff0d1117);
 
-juce::Colour alpha (juce::Colour c, int a) { return c.withAlpha (static_cast<juce::uint8> (a)); }
-
 void drawLine (juce::Graphics& g, const juce::String& text, float x, float y, float height, const juce::Font& font,
                juce::Colour colour)
 {
@@ -110,7 +108,7 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
             continue;
         }
 
-        g.setColour (chosen ? alpha (accent, 64) : StampPanelColours::chipFill);
+        g.setColour (chosen ? accent.withAlpha ((juce::uint8) 64) : StampPanelColours::chipFill);
         g.fillRoundedRectangle (chip, 3.0f);
         g.setColour (chosen ? accent : StampPanelColours::chipBorder);
         const float border = chosen ? 1.0f : 0.5f;
@@ -125,17 +123,18 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
     if (! stamp.pendingPatternTags.isEmpty())
     {
         drawLine (g, "Selected: " + stamp.pendingPatternTags.joinIntoString (", "), left, y, 12.0f,
-                  VoiceStyle::juraMedium (9.0f), alpha (accent, 153));
+                  VoiceStyle::juraMedium (9.0f), accent.withAlpha ((juce::uint8) 153));
         y += 16.0f;
     }
 
-    drawLine (g, describePatternForSaving (pattern), left, y, 14.0f, VoiceStyle::juraMedium (9.5f), alpha (StampPanelColours::greyText, 153));
+    drawLine (g, describePatternForSaving (pattern), left, y, 14.0f, VoiceStyle::juraMedium (9.5f),
+              StampPanelColours::greyText.withAlpha ((juce::uint8) 153));
     y += 18.0f;
     drawLine (g, "> Pitch curves, MPE (Pressure/Slide/Pan) & velocity saved", left, y, 12.0f,
-              VoiceStyle::juraMedium (8.5f), alpha (accent, 115));
+              VoiceStyle::juraMedium (8.5f), accent.withAlpha ((juce::uint8) 115));
     y += 12.0f;
     drawLine (g, "Tip: Bake LFOs | Chops | Ramps before saving to preserve them", left, y, 12.0f,
-              VoiceStyle::juraMedium (8.5f), alpha (StampPanelColours::greyText, 102));
+              VoiceStyle::juraMedium (8.5f), StampPanelColours::greyText.withAlpha ((juce::uint8) 102));
 
     const juce::Rectangle<float> cancel (left, cy + 324.0f, 136.0f, 30.0f);
     g.setColour (StampPanelColours::chipFill);
@@ -147,7 +146,7 @@ void PianoRollEditor::paintSaveAsPatternPanel (juce::Graphics& g)
     g.drawText ("Cancel", cancel, juce::Justification::centred, false);
 
     const juce::Rectangle<float> save (cx + 164.0f, cy + 324.0f, 136.0f, 30.0f);
-    g.setColour (alpha (accent, 64));
+    g.setColour (accent.withAlpha ((juce::uint8) 64));
     g.fillRoundedRectangle (save, 3.0f);
     g.setColour (accent);
     g.drawRoundedRectangle (save.reduced (0.75f), 3.0f, 1.5f);

@@ -18,7 +18,7 @@ namespace
 {
 using Rect = juce::Rectangle<float>;
 
-const juce::Colour kRed (0xFFEF4444), kRecordingFill (0xDD7F1D1D), kIdleFill (0xDD0F172A), kBorder (0xFF334155);
+const juce::Colour kRed (0xFFEF4444), kRecordingFill (0xDD7F1D1D), kIdleFill (0xDD0F172A), kPanelBorder (0xFF334155);
 const juce::Colour kIcon (0xFFCBD5E1), kCardTop (0xF20E1220), kCardBottom (0xF2060A12), kCaption (0xFF7C8AA0);
 const juce::Colour kOffTop (0xE0080C14), kOffBottom (0xF0040810), kOffOutline (0xFF475569), kOffLabel (0xFF94A3B8);
 const juce::Colour kDead (0xFF475569), kThumbOff (0xFF64748B), kQuiet (0xFF64748B);
@@ -62,7 +62,7 @@ void paintCard (juce::Graphics& g, const PerformPanelLayout& l, juce::Colour acc
 
     g.setGradientFill (juce::ColourGradient (kCardTop, 0.0f, l.card.getY(), kCardBottom, 0.0f, l.card.getBottom(), false));
     g.fillRoundedRectangle (l.card, 6.0f);
-    g.setColour (kBorder);
+    g.setColour (kPanelBorder);
     g.drawRoundedRectangle (l.card, 6.0f, 1.0f);
 
     g.setColour (juce::Colours::white);
@@ -168,7 +168,7 @@ void PianoRollEditor::paintPerformPanel (juce::Graphics& g)
 
     g.setColour (recording ? kRecordingFill : kIdleFill);
     g.fillRoundedRectangle (l.pill, 5.0f);
-    g.setColour (recording ? kRed.withAlpha (0.7f) : kBorder);
+    g.setColour (recording ? kRed.withAlpha (0.7f) : kPanelBorder);
     g.drawRoundedRectangle (l.pill, 5.0f, 1.0f);
 
     if (recording)
@@ -184,7 +184,7 @@ void PianoRollEditor::paintPerformPanel (juce::Graphics& g)
     const bool open = p.recPanelOpen;
     g.setColour (open ? accent.withAlpha (0.25f) : recording ? kRecordingFill : kIdleFill);
     g.fillRoundedRectangle (l.button, 5.0f);
-    g.setColour (open ? accent : kBorder);
+    g.setColour (open ? accent : kPanelBorder);
     g.drawRoundedRectangle (l.button, 5.0f, 1.0f);
 
     const auto inner = l.button.reduced (5.5f);

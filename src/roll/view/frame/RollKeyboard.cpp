@@ -20,7 +20,7 @@ const juce::Colour kBlackKeyShine { 0x12FFFFFF };
 const juce::Colour kWhiteKeyShine { 0x26FFFFFF };
 constexpr float kBlackKeyFraction = 0.74f;
 
-const juce::Colour kAmber { 0xFFFBBF24 };
+const juce::Colour kKeyAmber { 0xFFFBBF24 };
 const juce::Colour kTuningRootOnLight { 0xFFB45309 };
 const juce::Colour kTuningLabelOnLight { 0xD91E293B };
 const juce::Colour kPlainLabelOnLight { 0xFF555555 };
@@ -32,7 +32,7 @@ juce::Colour labelColour (const RollKeyboard::Inputs& in, int pitch, bool lightK
     const int pitchClass = positiveModulo (pitch, 12);
 
     if (in.tuningRootMode && pitchClass == in.tuningRoot)
-        return lightKey ? kTuningRootOnLight : kAmber;
+        return lightKey ? kTuningRootOnLight : kKeyAmber;
 
     if (in.tuningRootMode)
         return lightKey ? kTuningLabelOnLight : juce::Colours::white.withAlpha ((juce::uint8) 0xE6);
@@ -246,7 +246,7 @@ RollKeyboard::Row RollKeyboard::planRow (const Inputs& in, int rowIndex, const j
         light (in.accent.withAlpha ((juce::uint8) 0x80), in.accent.withAlpha ((juce::uint8) 0xCC));
 
     if (in.tuningRootMode && pitchClass == in.tuningRoot)
-        light (kAmber.withAlpha ((juce::uint8) 0x4C), kAmber.withAlpha ((juce::uint8) 0xA6));
+        light (kKeyAmber.withAlpha ((juce::uint8) 0x4C), kKeyAmber.withAlpha ((juce::uint8) 0xA6));
 
     // Small rows keep only the C labels (and the user's own), so the column stays readable.
     if (pitchClass != 0 && rowH < 14.0f && keyLabel == nullptr)

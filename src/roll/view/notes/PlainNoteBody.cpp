@@ -11,7 +11,7 @@ namespace
 constexpr float kRowInset = 2.0f;
 constexpr float kMinStepHeight = 2.0f;
 constexpr float kFullWidthScale = 1.5f;
-constexpr float kThinnest = 0.02f;
+constexpr float kThinnestRowShare = 0.02f;
 constexpr float kRowHeightPerSegmentStep = 14.0f;   // taller rows sample more densely
 constexpr double kSegmentsPerPixel = 0.8;
 constexpr int kDefaultSegmentCap = 200;
@@ -66,7 +66,7 @@ FlatWidthRibbon buildFlatWidthRibbon (const Note& note, const NoteBodyGeometry& 
 {
     FlatWidthRibbon ribbon;
     ribbon.maxP = (g.rowH - 2.0f * kRowInset) * kFullWidthScale;
-    ribbon.minP = g.rowH * kThinnest;
+    ribbon.minP = g.rowH * kThinnestRowShare;
     ribbon.segments = segmentCountFor (g.w, g.rowH);
     ribbon.smoothingRadius = smoothingRadiusFor (g.w, ribbon.segments, g.rowH);
 

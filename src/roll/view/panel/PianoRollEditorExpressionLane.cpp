@@ -17,11 +17,11 @@
 
 namespace
 {
-const juce::Colour kSelectedPoint { 0xFFFBBF24 };
-const juce::Colour kSelectedPointRing { 0xE6FBBF24 };
-const juce::Colour kRangeFill { 0x18FF3333 };
-const juce::Colour kRangeEdge { 0x66FF3333 };
-const float kDashes[] = { 4.0f, 3.0f };
+const juce::Colour kLaneSelectedPoint { 0xFFFBBF24 };
+const juce::Colour kLaneSelectedPointRing { 0xE6FBBF24 };
+const juce::Colour kLaneRangeFill { 0x18FF3333 };
+const juce::Colour kLaneRangeEdge { 0x66FF3333 };
+const float kLaneDashes[] = { 4.0f, 3.0f };
 
 /** Other shown notes stay legible but step back behind the focus note. */
 constexpr float kOtherNoteStrength = 0.4f;
@@ -113,9 +113,9 @@ void PianoRollEditor::paintExpressionLane (juce::Graphics& g)
 
             const float e = pressed ? 6.0f : 4.5f;
             const juce::Rectangle<float> dot (p.x - e, p.y - e, 2.0f * e, 2.0f * e);
-            g.setColour (selected ? kSelectedPoint : laneColour);
+            g.setColour (selected ? kLaneSelectedPoint : laneColour);
             g.fillEllipse (dot);
-            g.setColour (selected ? kSelectedPointRing : expressionPointOutlineColour (0xCC));
+            g.setColour (selected ? kLaneSelectedPointRing : expressionPointOutlineColour (0xCC));
             g.drawEllipse (dot, selected ? 2.0f : 1.0f);
 
             if (pressed)
@@ -177,7 +177,7 @@ void PianoRollEditor::paintExpressionLane (juce::Graphics& g)
                     continue;
 
                 juce::Path dashed;
-                juce::PathStrokeType (1.0f).createDashedStroke (dashed, expressionPolyline (samples), kDashes, 2);
+                juce::PathStrokeType (1.0f).createDashedStroke (dashed, expressionPolyline (samples), kLaneDashes, 2);
                 g.setColour (laneColour.withAlpha (0.45f * k));
                 g.fillPath (dashed);
             }
@@ -208,7 +208,7 @@ void PianoRollEditor::paintExpressionLane (juce::Graphics& g)
             if (const auto span = ExpressionPanelRuler::clippedSpan (ExpressionPanelRuler::xAtFraction (x0, x1, f[0]),
                                                                      ExpressionPanelRuler::xAtFraction (x0, x1, f[1]),
                                                                      B.getX(), right))
-                drawExpressionSpan (g, span->first, span->second, B.getY(), B.getHeight(), kRangeFill, kRangeEdge);
+                drawExpressionSpan (g, span->first, span->second, B.getY(), B.getHeight(), kLaneRangeFill, kLaneRangeEdge);
         }
     }
 
