@@ -1,8 +1,8 @@
 # nv_unity_batches(<target> <base folder> <sources...>): the target's files compile in unity
 # batches, which read the shared headers once for several files. A folder's files are shared out
-# over batches of about sixteen by a hash of their names, so a new file moves only the files of its
-# own batch. Names a file keeps to itself (in an anonymous namespace, or static) must therefore
-# differ from those of the other files of its folder. The files that include the X11 headers,
+# over batches of about sixteen by a hash of their names, so a new file moves only the files of
+# its own batch. Names a file keeps to itself (in an anonymous namespace, or static) must
+# therefore differ from those of the other files of its folder. The files that include the X11 headers,
 # whose macros would rename the next file's words, and those of NV_UNITY_ALONE_SOURCES compile
 # alone.
 include("${CMAKE_CURRENT_LIST_DIR}/UnityAlone.cmake")
