@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr double kFilterPi = 3.1415926535897932384626433832795;
 } // namespace
 
 void SynthFilter::setCutoff (double hz) noexcept
@@ -54,7 +53,7 @@ void SynthFilter::resetState() noexcept
 
 void SynthFilter::updateCoefficients() noexcept
 {
-    g = std::tan (kFilterPi * std::min (kMaxCutoffShareOfRate * sampleRate, cutoff) / sampleRate);
+    g = std::tan (juce::MathConstants<double>::pi * std::min (kMaxCutoffShareOfRate * sampleRate, cutoff) / sampleRate);
     // 2 at resonance 0 (no peak), about 0.0317 at resonance 1 (a sharp peak that never self-oscillates).
     k = 1.0 / (std::pow (10.0, 1.8 * std::clamp (resonance, 0.0, 1.0)) * 0.5);
     a1 = 1.0 / ((g + k) * g + 1.0);

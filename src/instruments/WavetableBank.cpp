@@ -6,7 +6,6 @@
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
-constexpr double kWavetablePi = 3.1415926535897932384626433832795;
 constexpr int kIndexMask = WavetableBank::kTableSize - 1;
 
 /** sin (2 pi m / 2048) for m = 0..2047: harmonic i at sample n reads entry (i n) mod 2048, the
@@ -139,7 +138,7 @@ double squareHarmonicAmplitude (int harmonic) noexcept
 
 double pulseHarmonicAmplitude (int harmonic, double width) noexcept
 {
-    return std::sin (harmonic * kWavetablePi * width) / harmonic;
+    return std::sin (harmonic * juce::MathConstants<double>::pi * width) / harmonic;
 }
 
 WavetableBank buildSineBank()
@@ -164,6 +163,7 @@ WavetableBank buildSquareBank()
 
 WavetableBank buildPulseBank (double width)
 {
+    constexpr double pi = juce::MathConstants<double>::pi;
     return buildBank ([width] (int harmonic) { return pulseHarmonicAmplitude (harmonic, width); },
-                      [width] (int harmonic) { return kWavetablePi / 2.0 - harmonic * kWavetablePi * width; });
+                      [width] (int harmonic) { return pi / 2.0 - harmonic * pi * width; });
 }

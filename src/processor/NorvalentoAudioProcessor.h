@@ -266,6 +266,10 @@ public:
         all fit beside the slots kept for ends before the next block drains them. */
     static constexpr int kPreviewRingSlots = 128;
 
+    /** The channel the interface's previews play on (auditions, the brush, the key strip, the
+        perform pad): the block sends their ends and watches them apart from the sketch's notes. */
+    static constexpr int kPreviewChannel = 16;
+
     /** A note preview from the interface (message thread). What the ring has no room for waits
         in order on the message thread (PreviewMidiQueue); false when that queue refused it.
         Note-offs, All Sound Off and All Notes Off may use the slots kept for ends; other messages

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kPreviewChannel = 16;
 constexpr int kMpePreviewChannel = 14;
 constexpr int kMpeLiveChannel = 15;
 constexpr int kFirstMemberChannel = 2;

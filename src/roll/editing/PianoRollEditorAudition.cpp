@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kAuditionChannel = 16;
 constexpr juce::uint8 kAuditionVelocity = 80;
 } // namespace
 
@@ -22,7 +21,7 @@ void PianoRollEditor::startPressAudition (int noteNumber, double bendSemitones, 
         return;
 
     if (noteGestures.auditionNote >= 0 && noteGestures.auditionNoteQueued)
-        processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (NorvalentoAudioProcessor::kPreviewChannel, noteGestures.auditionNote, (juce::uint8) 0));
 
     noteGestures.auditionNote = juce::jlimit (0, 127, noteNumber);
     sendAuditionBend (bendSemitones);
@@ -33,7 +32,7 @@ void PianoRollEditor::startPressAudition (int noteNumber, double bendSemitones, 
         sendExpressionDefaultsChannel16();
 
     noteGestures.auditionNoteQueued =
-        processor->pushPreviewMidi (juce::MidiMessage::noteOn (kAuditionChannel, noteGestures.auditionNote, kAuditionVelocity));
+        processor->pushPreviewMidi (juce::MidiMessage::noteOn (NorvalentoAudioProcessor::kPreviewChannel, noteGestures.auditionNote, kAuditionVelocity));
 }
 
 void PianoRollEditor::sendAuditionBend (double semitonesAboveAuditionNote)
@@ -43,7 +42,7 @@ void PianoRollEditor::sendAuditionBend (double semitonesAboveAuditionNote)
 
     const auto units = std::round (getBendUnitsPerSemitone() * semitonesAboveAuditionNote);
     const int wheel = juce::jlimit (0, 16383, static_cast<int> (units) + 8192);
-    processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kAuditionChannel, wheel));
+    processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (NorvalentoAudioProcessor::kPreviewChannel, wheel));
     selection.auditionPitchA = noteGestures.auditionNote + static_cast<int> (std::round (semitonesAboveAuditionNote));
 }
 
@@ -51,10 +50,10 @@ void PianoRollEditor::endPressAudition()
 {
     if (processor != nullptr && noteGestures.auditionNote >= 0)
     {
-        processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (kAuditionChannel, 8192));
+        processor->pushPreviewEnd (juce::MidiMessage::pitchWheel (NorvalentoAudioProcessor::kPreviewChannel, 8192));
 
         if (noteGestures.auditionNoteQueued)
-            processor->pushPreviewMidi (juce::MidiMessage::noteOff (kAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
+            processor->pushPreviewMidi (juce::MidiMessage::noteOff (NorvalentoAudioProcessor::kPreviewChannel, noteGestures.auditionNote, (juce::uint8) 0));
     }
 
     noteGestures.auditionNote = -1;

@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr int kBrushAuditionChannel = 16;
 constexpr juce::uint8 kBrushVelocity = 80;
 /** A sample is added once the pointer moved this far in beats or in semitones. */
 constexpr double kMinBeatStep = 0.01;
@@ -45,7 +44,7 @@ void PianoRollEditor::sendChannel16NoteOn (double pitch, juce::uint8 velocity)
 {
     // The top of row 127 lies above it: the note byte stays a MIDI note.
     const int note = juce::jlimit (0, 127, static_cast<int> (std::round (pitch)));
-    processor->pushPreviewMidi (juce::MidiMessage::noteOn (kBrushAuditionChannel, note, velocity));
+    processor->pushPreviewMidi (juce::MidiMessage::noteOn (NorvalentoAudioProcessor::kPreviewChannel, note, velocity));
 }
 
 PianoRollEditor::PressOutcome PianoRollEditor::pressBrushTool (const RollPress& press)
@@ -149,7 +148,7 @@ void PianoRollEditor::startBrushStroke (const RollPress& press)
 
     if (processor != nullptr)
     {
-        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kBrushAuditionChannel, 8192));
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (NorvalentoAudioProcessor::kPreviewChannel, 8192));
         sendExpressionDefaultsChannel16();
         sendChannel16NoteOn (pitch, kBrushVelocity);
         brush.brushAuditionNote = juce::jlimit (0, 127, static_cast<int> (std::round (pitch)));
@@ -204,7 +203,7 @@ bool PianoRollEditor::dragBrushGestures (const RollPress& press)
         if (processor != nullptr && brush.brushAuditionNote >= 0 && ! samples.empty())
         {
             const auto units = std::trunc (getBendUnitsPerSemitone() * (pitch - brush.brushAuditionNote));
-            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kBrushAuditionChannel,
+            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (NorvalentoAudioProcessor::kPreviewChannel,
                                                                        juce::jlimit (0, 16383, static_cast<int> (units) + 8192)));
         }
 

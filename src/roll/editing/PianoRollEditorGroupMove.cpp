@@ -19,7 +19,6 @@ namespace
     nothing. */
 constexpr float kGroupDuplicateDistancePx = 5.0f;
 
-constexpr int kGroupMoveAuditionChannel = 16;
 constexpr juce::uint8 kGroupMoveAuditionVelocity = 80;
 } // namespace
 
@@ -64,15 +63,15 @@ void PianoRollEditor::startGroupMove (const RollPress& press, int pressedNoteId,
             const double t = note->lengthBeats > 0.0 ? (xToBeat (press.x) - note->startBeat) / note->lengthBeats : 0.0;
 
             if (noteGestures.auditionNote >= 0 && noteGestures.auditionNoteQueued)
-                processor->pushPreviewMidi (juce::MidiMessage::noteOff (kGroupMoveAuditionChannel, noteGestures.auditionNote, (juce::uint8) 0));
+                processor->pushPreviewMidi (juce::MidiMessage::noteOff (NorvalentoAudioProcessor::kPreviewChannel, noteGestures.auditionNote, (juce::uint8) 0));
 
-            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kGroupMoveAuditionChannel, previewBendForPoint (*note, t)));
+            processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (NorvalentoAudioProcessor::kPreviewChannel, previewBendForPoint (*note, t)));
             sendExpressionDefaultsChannel16();
             noteGestures.auditionNote = note->noteNumber;
 
             // The release sends a note-off only for a note-on the ring took.
             noteGestures.auditionNoteQueued =
-                processor->pushPreviewMidi (juce::MidiMessage::noteOn (kGroupMoveAuditionChannel, note->noteNumber, kGroupMoveAuditionVelocity));
+                processor->pushPreviewMidi (juce::MidiMessage::noteOn (NorvalentoAudioProcessor::kPreviewChannel, note->noteNumber, kGroupMoveAuditionVelocity));
         }
 
     setMouseCursor (cursors.moveCursor);

@@ -15,7 +15,6 @@
 
 namespace
 {
-constexpr int kPreviewChannel = 16;
 constexpr juce::uint8 kKeyPreviewVelocity = 100;
 constexpr int kCentredWheel = 8192;
 constexpr float kMenuDragCancelPx = 4.0f;
@@ -110,11 +109,11 @@ void PianoRollEditor::sendKeyPreview (int row)
     auto& sounding = keyNotes.keyPreviewNote;
 
     if (sounding >= 0 && sounding != row)
-        processor->pushPreviewMidi (juce::MidiMessage::noteOff (kPreviewChannel, sounding, static_cast<juce::uint8> (0)));
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (NorvalentoAudioProcessor::kPreviewChannel, sounding, static_cast<juce::uint8> (0)));
 
     sounding = row;
-    processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kPreviewChannel, kCentredWheel));
-    processor->pushPreviewMidi (juce::MidiMessage::noteOn (kPreviewChannel, row, kKeyPreviewVelocity));
+    processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (NorvalentoAudioProcessor::kPreviewChannel, kCentredWheel));
+    processor->pushPreviewMidi (juce::MidiMessage::noteOn (NorvalentoAudioProcessor::kPreviewChannel, row, kKeyPreviewVelocity));
 }
 
 bool PianoRollEditor::dragAroundGrid (const RollPress& press)

@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr int kReleasePreviewChannel = 16;
 /** A placement dragged shorter than this is a click: the remembered length is used. */
 constexpr double kShortestDraggedStamp = 0.25;
 /** A take whose last sample lies this far before its first wrapped around a loop's end. */
@@ -122,7 +121,7 @@ void PianoRollEditor::releasePerformTake (const RollPress& press)
     if (perform.performNoteNumber >= 0)
     {
         if (processor != nullptr)
-            processor->pushPreviewMidi (juce::MidiMessage::noteOff (kReleasePreviewChannel, perform.performNoteNumber, (juce::uint8) 0));
+            processor->pushPreviewMidi (juce::MidiMessage::noteOff (NorvalentoAudioProcessor::kPreviewChannel, perform.performNoteNumber, (juce::uint8) 0));
         perform.performNoteNumber = -1;
     }
 
@@ -176,8 +175,8 @@ bool PianoRollEditor::releaseBrushStroke (const RollPress& press)
 
     if (processor != nullptr && brush.brushAuditionNote >= 0)
     {
-        processor->pushPreviewMidi (juce::MidiMessage::noteOff (kReleasePreviewChannel, brush.brushAuditionNote, (juce::uint8) 0));
-        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kReleasePreviewChannel, 8192));
+        processor->pushPreviewMidi (juce::MidiMessage::noteOff (NorvalentoAudioProcessor::kPreviewChannel, brush.brushAuditionNote, (juce::uint8) 0));
+        processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (NorvalentoAudioProcessor::kPreviewChannel, 8192));
     }
 
     brush.brushAuditionNote = -1;

@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int kPerformChannel = 16;
 /** The play position jumped back by more than this: the take wrapped. */
 constexpr double kWrapBeats = 0.5;
 /** A new sample only once the play position moved on by more than this. */
@@ -109,15 +108,15 @@ void PianoRollEditor::sendPerformPreview (double pitch)
         return;
 
     const int bend = RollPerformTake::bendValue (pitch, perform.performNoteNumber, getBendUnitsPerSemitone());
-    processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (kPerformChannel, bend));
+    processor->pushPreviewMidi (juce::MidiMessage::pitchWheel (NorvalentoAudioProcessor::kPreviewChannel, bend));
 
     const int value = RollPerformTake::expressionValue (perform.performExprValue);
 
     switch (perform.performExprMode)
     {
-        case pressureMode: processor->pushPreviewMidi (juce::MidiMessage::channelPressureChange (kPerformChannel, value)); break;
-        case slideMode:    processor->pushPreviewMidi (juce::MidiMessage::controllerEvent (kPerformChannel, 74, value)); break;
-        case panMode:      processor->pushPreviewMidi (juce::MidiMessage::controllerEvent (kPerformChannel, 10, value)); break;
+        case pressureMode: processor->pushPreviewMidi (juce::MidiMessage::channelPressureChange (NorvalentoAudioProcessor::kPreviewChannel, value)); break;
+        case slideMode:    processor->pushPreviewMidi (juce::MidiMessage::controllerEvent (NorvalentoAudioProcessor::kPreviewChannel, 74, value)); break;
+        case panMode:      processor->pushPreviewMidi (juce::MidiMessage::controllerEvent (NorvalentoAudioProcessor::kPreviewChannel, 10, value)); break;
         default:           break;
     }
 }
