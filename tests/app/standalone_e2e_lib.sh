@@ -324,6 +324,7 @@ e2e_drag() {
 e2e_quit() {
     local press
     for press in 1 2; do
+        eval "$(xdotool getwindowgeometry --shell "$window")"
         xdotool mousemove $(( X + WIDTH - 13 )) $(( Y + 13 )) click 1
         for _ in $(seq $(( press == 1 ? 40 : 100 ))); do
             kill -0 "$app_pid" 2>/dev/null || break 2
@@ -405,10 +406,15 @@ e2e_check_growth() {
 }
 
 # A grown window reaches past the virtual screen's right edge: it is moved to the screen's corner
-# and made to fit, as a person would, so that its close button can be pressed.
+# and made to fit, as a person would, so that its close button can be pressed. On a loaded
+# machine the app's own growth may arrive after the fit and undo it, so the fit is repeated until
+# the window keeps its place and size.
 e2e_fit_on_screen() {
-    xdotool windowmove "$window" 0 0
-    xdotool windowsize "$window" 1800 1000
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$window")"
+    for _ in $(seq 10); do
+        xdotool windowmove "$window" 0 0
+        xdotool windowsize "$window" 1800 1000
+        sleep 0.5
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "$X" -le 10 ] && [ "$Y" -le 40 ] && [ "$WIDTH" -eq 1800 ] && [ "$HEIGHT" -eq 1000 ] && break
+    done
 }
