@@ -13,9 +13,17 @@ build_dir="${NV_TSAN_BUILD_DIR:-build-tsan}"
 jobs="${NV_JOBS:-$(nproc)}"
 
 # halt_on_error stops at the first report; exitcode makes a report fail the run.
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+# The suppressions name the uninstrumented fixture plug-ins, whose insides the sanitizer cannot judge.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 second_deadlock_stack=1 suppressions=$PWD/tests/tsan/fixture-plugins.supp ${TSAN_OPTIONS:-}"
 
-cmake -S tests/tsan -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The fixture instruments the hosting tests load are the main build's (made here when missing):
+# what is under test is the host's side, and building them again instrumented cost minutes.
+fixtures=(FixSynth_VST3 FixSynth6_VST3 FixVital_VST3 FixCrash_VST3 FixHang_VST3 FixFx_VST3 FixMidiGen_VST3)
+NV_BUILD_DIR="${NV_BUILD_DIR:-build}" scripts/build.sh "${fixtures[@]}" >/dev/null
+fix_synth=$(find "$(realpath "${NV_BUILD_DIR:-build}")/tests/fixtures/plugins" -path '*/FixSynth.vst3/*/FixSynth.so' | head -1)
+
+cmake -S tests/tsan -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNV_FIX_SYNTH_BINARY="$fix_synth" >/dev/null
 cmake --build "$build_dir" --parallel "$jobs"
 
 "$build_dir/norvalento_tsan"
