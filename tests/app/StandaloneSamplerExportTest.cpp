@@ -17,6 +17,8 @@
 // tab and its action, and "Render"; and its check that the state saved on quit still plays the
 // sampler with that sample, so the render the run heard was the sampler's.
 
+namespace sampler_export
+{
 namespace
 {
 juce::String environment (const char* name)
@@ -97,3 +99,4 @@ TEST (StandaloneSamplerExportRun, SavedTheSamplerWithItsSampleOnQuit)
     EXPECT_TRUE (root->getBoolAttribute ("useSamplerMode"));
     EXPECT_EQ (root->getStringAttribute ("bisSmpFile"), sample.getFullPathName());
 }
+} // namespace sampler_export

@@ -12,6 +12,8 @@
 // Chop dialog's "1/8" and its "Bake"), and the check of the state the app saved on quit: eight
 // notes 0.45 beat long, 0.5 beat apart. Without the run's settings there is nothing to do.
 
+namespace saved_chop
+{
 namespace
 {
 constexpr double kFromBeat = 1.0;
@@ -73,3 +75,4 @@ TEST (StandaloneChopRun, SavedEightEighthsBaked)
         EXPECT_NEAR (notes[i].lengthBeats, 0.45, 1e-6) << "note " << i;
     }
 }
+} // namespace saved_chop

@@ -13,6 +13,8 @@
 // row each; in the Groove dialog "1/8 pairs", SWING dragged 50 px up and "Keep live"), and the
 // check of the state the app saved on quit. Without the run's settings there is nothing to do.
 
+namespace saved_groove
+{
 namespace
 {
 constexpr double kBeats[] = { 0.0, 0.5, 1.0, 1.5 };
@@ -95,3 +97,4 @@ TEST (StandaloneGrooveRun, SavedTheGrooveLiveAndTheOffbeatOnTheTriplet)
         EXPECT_NEAR (notes[i].startBeat, expected[i], 1e-4) << "note " << i;
     }
 }
+} // namespace saved_groove

@@ -10,6 +10,8 @@
 // LFO dialog the DEPTH tab, "+", "Saved", a quiet spot of the title strip and Cancel. The run
 // itself reads the saved shape file with Python.
 
+namespace saved_lfo_shape
+{
 namespace
 {
 constexpr double kFromBeat = 1.0;
@@ -40,3 +42,4 @@ TEST (StandaloneLfoShapeRun, PrintsWhereItClicks)
                               place.getPosition() + juce::Point<int> (place.getWidth() - 40, 12),
                               at (laidOut.cancelButton.getBounds()) });
 }
+} // namespace saved_lfo_shape

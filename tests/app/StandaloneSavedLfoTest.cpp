@@ -15,6 +15,8 @@
 // of 4 cycles, 2 semitones deep, with the Square shape. Without the run's settings there is
 // nothing to do.
 
+namespace saved_lfo
+{
 namespace
 {
 constexpr double kFromBeat = 1.0;
@@ -82,3 +84,4 @@ TEST (StandaloneLfoRun, SavedOnePitchLfoWithTheSquareShape)
 
     EXPECT_FALSE (lfo.generatedPoints.empty()) << "the LFO stays live on the note";
 }
+} // namespace saved_lfo

@@ -18,6 +18,8 @@
 // three notes and the pattern made of them placed again from beat 16. Outside the run there is
 // nothing to do.
 
+namespace saved_pattern
+{
 namespace
 {
 /** The phrase the run draws: rows and beats. */
@@ -97,3 +99,4 @@ TEST (StandalonePatternRun, TheSavedStateHoldsThePhraseAndItsCopyFromBeat16)
         EXPECT_DOUBLE_EQ (placed.lengthBeats, drawn.lengthBeats);
     }
 }
+} // namespace saved_pattern

@@ -15,6 +15,8 @@
 // and the check of the state the app saved on quit: each start moved 80 % of the way to its beat.
 // Without the run's settings there is nothing to do.
 
+namespace saved_quantize
+{
 namespace
 {
 constexpr double kBeats[] = { 1.0, 3.0, 5.0 };
@@ -93,3 +95,4 @@ TEST (StandaloneQuantizeRun, SavedEachStartEightyPercentOfTheWayToItsBeat)
             << "note " << i << " drawn at " << drawn << ", saved at " << notes[i].startBeat;
     }
 }
+} // namespace saved_quantize

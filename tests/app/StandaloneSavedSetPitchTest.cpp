@@ -12,6 +12,8 @@
 // check of the state the app saved on quit: that point sits at "C4 +40", 48.4, and the note's
 // other points are where they were (the automatic end point follows the last one). Without the run's settings there is nothing to do.
 
+namespace saved_set_pitch
+{
 namespace
 {
 constexpr double kFromBeat = 1.0;
@@ -73,3 +75,4 @@ TEST (StandaloneSetPitchRun, SavedThePointAtTheTypedPitch)
 
     EXPECT_EQ (atTypedPitch, 1) << "the Alt-click put one point in the note's middle";
 }
+} // namespace saved_set_pitch

@@ -12,6 +12,8 @@
 // C5, the simplify panel's slider to its left end), and the check of the state the app saved on
 // quit: one note whose pitch curve kept 2 points. Without the run's settings there is nothing to do.
 
+namespace saved_simplify
+{
 namespace
 {
 constexpr int kPitch = 60;
@@ -63,3 +65,4 @@ TEST (StandaloneSimplifyRun, SavedThePitchCurveWithTwoPoints)
     EXPECT_EQ (notes.front().pitchPoints.size(), 2u);
     EXPECT_GT (notes.front().lengthBeats, 1.0) << "a long stroke";
 }
+} // namespace saved_simplify

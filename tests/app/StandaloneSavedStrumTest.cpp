@@ -12,6 +12,8 @@
 // its Apply), and the check of the state the app saved on quit: the chord strummed upwards over a
 // quarter beat, every end where it was. Without the run's settings there is nothing to do.
 
+namespace saved_strum
+{
 namespace
 {
 constexpr double kBeat = 1.0;
@@ -69,3 +71,4 @@ TEST (StandaloneStrumRun, SavedTheChordStrummedOverAQuarter)
         EXPECT_NEAR (notes[i].startBeat + notes[i].lengthBeats, end, 1e-9) << "Maintain keeps every end";
     }
 }
+} // namespace saved_strum
