@@ -51,7 +51,7 @@ function(nv_sanitized_tests target checks test_name environment)
     target_precompile_headers(${target} PRIVATE
         "${NV_SRC}/pch/EnginePch.h" <juce_graphics/juce_graphics.h> <gtest/gtest.h>)
     target_compile_options(${target} PRIVATE
-        -fsanitize=${checks} -fno-sanitize-recover=all -fno-omit-frame-pointer -g -O1)
+        -fsanitize=${checks} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1 -O1)
     target_link_options(${target} PRIVATE -fsanitize=${checks})
     nv_warnings(${target})
     nv_unity_batches(${target} "${CMAKE_SOURCE_DIR}" ${NV_ENGINE_SOURCES} ${NV_SANITIZED_SOURCES} ${NV_SANITIZED_TESTS})
