@@ -177,8 +177,14 @@ std::uintptr_t loadBias()
 
 void readCodeRanges()
 {
-    std::ifstream file ("/proc/self/exe", std::ios::binary);
-    const std::vector<char> bytes { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+    // Read in one go: the test binary is tens of megabytes, which a character iterator takes
+    // seconds to copy.
+    std::ifstream file ("/proc/self/exe", std::ios::binary | std::ios::ate);
+    std::vector<char> bytes ((std::size_t) std::max<std::streamoff> (0, file.tellg()));
+    file.seekg (0);
+
+    if (! file.read (bytes.data(), (std::streamsize) bytes.size()))
+        return;
 
     if (bytes.size() < sizeof (Elf64_Ehdr))
         return;

@@ -3,6 +3,9 @@
 #include "ui/foundation/KeptGradient.h"
 #include "ui/foundation/ThemeStore.h"
 
+#include <array>
+#include <cmath>
+
 namespace
 {
 constexpr float iconGridUnits = 24.0f;
@@ -71,6 +74,80 @@ juce::String spacedOut (const juce::String& text)
     return spaced;
 }
 
+/** The caption texts made last, by their source text and form. Panels draw the same captions on
+    every frame, and making the upper-case or letter-spaced form anew takes memory each time; a
+    copy of one made before only counts a reference. Each thread keeps its own. */
+template <typename Make>
+const juce::String& recentCaption (const juce::String& text, bool spaced, Make&& make)
+{
+    struct Entry
+    {
+        juce::String source, made;
+        bool spaced = false, used = false;
+    };
+
+    static constexpr int kKept = 48;
+    thread_local std::array<Entry, kKept> entries;
+    thread_local int next = 0;
+
+    for (const auto& entry : entries)
+        if (entry.used && entry.spaced == spaced && entry.source == text)
+            return entry.made;
+
+    auto& entry = entries[(size_t) next];
+    next = (next + 1) % kKept;
+    entry = { text, make (text), spaced, true };
+    return entry.made;
+}
+
+/** Cards at least this tall are filled band by band in solid colours. Their gradient is so gentle
+    that even a page-sized card holds only a handful of colours, and a solid fill writes its rows
+    where a gradient fill blends every pixel: on a card that covers a page, that is most of a
+    repaint. Smaller cards keep the one gradient fill, cheaper for them than a clip. */
+constexpr float bandedCardMinHeight = 64.0f;
+
+void fillCardBody (juce::Graphics& g, juce::Rectangle<float> inner, juce::Colour top, juce::Colour bottom)
+{
+    if (inner.getHeight() < bandedCardMinHeight)
+    {
+        // A kept gradient: cards are painted on every frame of live panels.
+        g.setGradientFill (keptLinearGradient (top, inner.getTopLeft(), bottom, inner.getBottomLeft()));
+        g.fillRoundedRectangle (inner, cardCornerSize);
+        return;
+    }
+
+    // Built again in the storage the last outline grew, so a repaint takes nothing from the heap.
+    thread_local juce::Path outline;
+    outline.clear();
+    outline.addRoundedRectangle (inner, cardCornerSize);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (outline);
+
+    // Whole rows, a pixel wider than the card: the outline's clip alone shapes the edges.
+    const int left = (int) std::floor (inner.getX()) - 1, width = (int) std::ceil (inner.getWidth()) + 2;
+    const int firstRow = (int) std::floor (inner.getY()), endRow = (int) std::ceil (inner.getBottom());
+    const auto rowColour = [&] (int row)
+    { return top.interpolatedWith (bottom, juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - inner.getY()) / inner.getHeight())); };
+
+    int bandStart = firstRow;
+    auto bandColour = rowColour (firstRow);
+
+    for (int row = firstRow + 1; row <= endRow; ++row)
+    {
+        const bool last = row == endRow;
+        const auto colour = last ? bandColour : rowColour (row);
+
+        if (last || colour != bandColour)
+        {
+            g.setColour (bandColour);
+            g.fillRect (left, bandStart, width, row - bandStart);
+            bandStart = row;
+            bandColour = colour;
+        }
+    }
+}
+
 void fillRule (juce::Graphics& g, int left, int right, int y)
 {
     if (right > left)
@@ -135,11 +212,7 @@ void VoiceStyle::drawCard (juce::Graphics& g, juce::Rectangle<float> area, bool 
                            juce::Colour outline)
 {
     const auto inner = cardInner (area);
-
-    // A kept gradient: cards are painted on every frame of live panels.
-    g.setGradientFill (keptLinearGradient (hovered ? cardHotTopColour : cardTopColour, inner.getTopLeft(),
-                                           hovered ? cardHotBottomColour : cardBottomColour, inner.getBottomLeft()));
-    g.fillRoundedRectangle (inner, cardCornerSize);
+    fillCardBody (g, inner, hovered ? cardHotTopColour : cardTopColour, hovered ? cardHotBottomColour : cardBottomColour);
 
     g.setColour (cardHighlightColour);
     g.fillRect (juce::Rectangle<float> (inner.getX() + 2.0f, inner.getY(), juce::jmax (0.0f, inner.getWidth() - 4.0f), 1.0f));
@@ -172,7 +245,7 @@ void VoiceStyle::drawSpacedLabel (juce::Graphics& g, juce::Rectangle<int> area, 
 {
     const auto font = juraSemiBold (captionFontSize * sizeFactor);
     // Measured as drawn, upper case: lower-case text measured narrower would be cut short.
-    const auto spaced = spacedOut (text).toUpperCase();
+    const auto& spaced = recentCaption (text, true, [] (const juce::String& t) { return spacedOut (t).toUpperCase(); });
     const int textWidth = static_cast<int> (font.getStringWidthFloat (spaced));
 
     g.setFont (font);
@@ -191,7 +264,7 @@ void VoiceStyle::drawRuledCaption (juce::Graphics& g, juce::Rectangle<int> area,
                                    float sizeFactor)
 {
     const auto font = juraSemiBold (captionFontSize * sizeFactor);
-    const auto upper = text.toUpperCase();
+    const auto& upper = recentCaption (text, false, [] (const juce::String& t) { return t.toUpperCase(); });
     const int textWidth = static_cast<int> (font.getStringWidthFloat (upper)) + 2;
     const int drawnWidth = juce::jmin (area.getWidth(), textWidth);
     const int leftMargin = (area.getWidth() - drawnWidth) / 2;

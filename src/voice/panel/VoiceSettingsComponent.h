@@ -8,6 +8,7 @@
 #include "voice/panel/VoiceKnob.h"
 #include "voice/panel/VoiceLnF.h"
 #include "voice/panel/frame/VoicePanelLayout.h"
+#include "voice/panel/paint/VoicePanelPaintKeep.h"
 #include "voice/panel/VowelMap.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -92,7 +93,152 @@ public:
     // Layout (VoiceSettingsComponentLayout.cpp)
 
     void resized() override;
+
+    //==============================================================================================
+    // Painting below and above the children (paint/VoiceSettingsComponentPaint.cpp)
+
+    /** Everything the panel draws below its controls, in a fixed order: the input row and cards,
+        the page card and captions, the tab's own drawings, the bus line, grip, gate meter, file
+        strip and calibration overlay, then the rules above three controls. */
     void paint (juce::Graphics& g) override;
+    /** The route list's scroll fades, over the rows' controls. */
+    void paintOverChildren (juce::Graphics& g) override;
+
+    /** The gate meter's bar: `gateMeterRow` less its readout, inset by 2 and 2.5. */
+    juce::Rectangle<float> meterBar() const noexcept;
+    /** x of a level on the meter's bar, which spans -60..0 dB. */
+    float meterX (float db) const noexcept;
+    /** A gate's level on the meter: a line and a small flag to its right or left; nothing for a
+        gate at or below -59.5 dB. */
+    void drawGateMarker (juce::Graphics& g, float gain, juce::Colour colour, bool pointsRight);
+    /** The file strip's x of a fraction of the file, and back (the latter within the view). */
+    float fileFractionToX (double fraction) const noexcept;
+    double fileXToFraction (float x) const noexcept;
+    /** Zooms the file strip's view by factor about the fraction under mouseX. */
+    void zoomFileView (double factor, float mouseX);
+    /** A gate handle dragged on the scope to y: the share of the half height sets NOTE ON (or
+        NOTE OFF for a drag begun right of the centre) and its knob. */
+    void setGateFromScopeY (float y);
+    /** A 1-pixel rule in the current colour 3 above the component, when it is shown and has a size. */
+    static void drawRuleAbove (juce::Graphics& g, const juce::Component& component);
+
+    // Set by the mouse handlers, read by the painter.
+    bool gripHovered = false;
+    /** 0 none, 1 the meter's NOTE ON handle is dragged, 2 its NOTE OFF handle. */
+    int gateDragHandle = 0;
+    /** The scope drag began right of the scope's centre: it sets NOTE OFF. */
+    bool scopeDragRightHalf = false;
+    int hoveredRouteRow = -1;
+
+    // Filled by the panel's timer, read by the painter.
+    /** The recorder's decaying input peak, linear. */
+    float inputLevel = 0.0f;
+    /** Ticks left in which the last clip still lights the meter's lamp. */
+    int clipHoldTicks = 0;
+    /** Ticks in a row in which a running calibration processed no frame. */
+    int noInputFrames = 0;
+    /** The voice bus watch: the send's counter moves, a send of another version wrote the block,
+        another instance reads the bus, and the send's rate (and whether it differs from the host's). */
+    bool busAlive = false, busForeignBlock = false, busSecondReader = false, busRateMismatch = false;
+    double busStreamRate = 0.0;
+    /** Feedback was detected and the voice's output is held. */
+    bool feedbackSuppressed = false;
+    /** The file strip's window as fractions of the file (start < end) and the peaks of its columns. */
+    double fileViewStart = 0.0, fileViewEnd = 1.0;
+    std::vector<float> filePeaks;
+
+    /** A detected key: root 0..11 and mode 2 major or 3 minor (the scale box's ids). */
+    struct KeyResult
+    {
+        int root = -1, mode = 0;
+        float score = 0.0f;
+    };
+    std::array<KeyResult, 3> keyResults {};
+    int keyResultCount = 0;
+
+    /** The meter's gate handles as last painted, for the mouse. */
+    juce::Rectangle<int> gateOnHandleArea, gateOffHandleArea;
+    /** The texts, laid-out lines and shapes the painting keeps, so a repaint builds none anew. */
+    VoicePanelPaintKeep paintKeep;
+
+    //==============================================================================================
+    // Painting the cards and the input row (paint/VoiceCardPainting.cpp)
+
+    /** The dividers, the three cards with their headers, the Audio well and level bar, and the
+        Pitch well. */
+    void paintCards (juce::Graphics& g);
+    /** The MIC / FILE selector and the MONITOR and RECORD switches. */
+    void paintInputRow (juce::Graphics& g);
+    /** One card's background and header line: the status dot, the title and the value text. */
+    void paintCardHeader (juce::Graphics& g, juce::Rectangle<int> card, const juce::String& title,
+                          const juce::String& value, bool lit, bool valueHighlighted);
+    /** A row of equal segments with one selected, labelled in the row's font. */
+    static void paintSegmentedSelector (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String* labels,
+                                        int count, int selected, juce::Colour accent);
+    /** The newest 0.35 s of input, one column per pixel, dimmed where the note gate was closed,
+        with the gate events as markers and the two gate levels as fading lines. */
+    void paintWaveform (juce::Graphics& g, juce::Rectangle<float> area);
+
+    /** The divider under the mouse and the one being dragged: 0 or 1, -1 for none. */
+    int hoveredDivider = -1, draggedDivider = -1;
+    /** The Pitch card trace's centre pitch; -1 until the first voiced frame places it. */
+    float pitchCardCentre = -1.0f;
+    /** The trace displays add the smoothed pitch. */
+    bool showSmoothedPitch = false;
+    /** The header values as last shown: a text is rebuilt only when the number it shows moves,
+        so the 30 Hz repaint builds no strings. A key of -1 means nothing was shown yet. */
+    struct CardValueTexts
+    {
+        int levelKey = -1, pitchKey = -1;
+        juce::String level, pitch;
+    };
+    CardValueTexts cardValueTexts;
+    /** Reused for the waveform's event markers, so a repaint takes no new memory for them. */
+    juce::Path gateMarkerPath;
+
+    //==============================================================================================
+    // Painting the spectrum, the pitch trace and the pitch wheel (paint/VoiceSpectrumPainting.cpp,
+    // paint/VoicePitchPainting.cpp)
+
+    /** Spectrum bars, filter response, cut-off markers and the hovered band's readout; records the
+        area in spectrumBounds and rewrites both marker grab zones. */
+    void paintSpectrum (juce::Graphics& g, juce::Rectangle<float> area);
+    /** The pitch trace over the lanes of the scale: centre is the follow state (below 0: not yet
+        placed), moved a little each paint towards the newest voiced column. */
+    void paintPitchTrace (juce::Graphics& g, juce::Rectangle<float> area, float spanSemitones, float& centre,
+                          bool noteLabels, bool smoothedTrace, bool heldOnly);
+    /** The chromatic wheel: the scale's sectors, the needle eased toward the sung pitch class,
+        the nearest note and its cents. */
+    void paintPitchWheel (juce::Graphics& g, juce::Rectangle<float> area);
+
+    // The displays' own state, touched only by these painters and the panel's mouse handling.
+    static constexpr int kSpectrumSamples = 1024, kSpectrumBands = 40, kTraceColumns = 512;
+    /** The newest input samples the spectrum shows. */
+    std::array<float, kSpectrumSamples> spectrumSamples {};
+    /** Each band's level in dB as the hovered readout shows it: follows the bars by 30 % a paint
+        and is never reset, so the readout settles instead of flickering. */
+    std::array<float, kSpectrumBands> spectrumBandDb {};
+    /** The band under the mouse, 0..39; any other value means none. */
+    int hoveredBand = -1;
+    /** The area of the last painted spectrum, for the hover; empty while the waveform shows. */
+    juce::Rectangle<float> spectrumBounds;
+    /** The cut-off markers' grab zones, empty while their filter is not shown. */
+    juce::Rectangle<int> lowCutMarkerBounds, highCutMarkerBounds;
+    /** The raw (0) and smoothed (1) pitch of each column of the trace being painted, -1 for a gap,
+        and each column's held note + 1 (0: none). */
+    std::array<std::array<float, kTraceColumns>, 2> pitchColumns {};
+    std::array<std::uint8_t, kTraceColumns> heldColumns {};
+    /** The TUNE page trace's centre pitch (-1 until the first voiced frame) and its span in
+        semitones, the page's zoom (3..48). */
+    float tunerCentre = -1.0f, tunerSpan = 12.0f;
+    /** The wheel needle's eased place in pitch classes 0..12; -1 while no pitch is present. */
+    float wheelAngle = -1.0f;
+    /** The FFT plan and window, the filter curve and the paths and lists the displays keep
+        between paints, made on their first paint so that later paints take no memory. Defined
+        with the painters (paint/VoiceDisplayKeep.h); shared, since a shared pointer needs no
+        complete type where the panel is destroyed. */
+    struct DisplayKeep;
+    std::shared_ptr<DisplayKeep> displayKeep;
     int scaled (int length) const noexcept { return voicelayout::scaled (scale, length); }
 
     /** The UI scale each layout pass follows; the settings' by default. */

@@ -229,6 +229,43 @@ TEST_F (VoiceStyleTest, SelectedCardWithoutOutlineColourTakesTheSkinsAccent)
     store.setSkinIndex (oldSkin);
 }
 
+TEST_F (VoiceStyleTest, ATallCardLooksAsItsGradientWouldPaintIt)
+{
+    // A page-sized card is filled in solid bands; it must look as the one gradient fill does, on
+    // a ground and at a place that is not whole pixels, plain and hovered.
+    for (const bool hovered : { false, true })
+    {
+        const juce::Rectangle<float> area (3.0f, 2.5f, 150.0f, 300.0f);
+        auto banded = blankImage (160, 310), reference = blankImage (160, 310);
+        {
+            juce::Graphics g (banded);
+            g.fillAll (juce::Colour (0xff050508));
+            VoiceStyle::drawCard (g, area, false, hovered, {});
+        }
+        {
+            juce::Graphics g (reference);
+            g.fillAll (juce::Colour (0xff050508));
+            const juce::Rectangle<float> inner (3.5f, 3.0f, 149.0f, 299.0f);
+            g.setGradientFill (juce::ColourGradient (hovered ? VoiceStyle::cardHotTopColour : VoiceStyle::cardTopColour,
+                                                     inner.getTopLeft(),
+                                                     hovered ? VoiceStyle::cardHotBottomColour : VoiceStyle::cardBottomColour,
+                                                     inner.getBottomLeft(), false));
+            g.fillRoundedRectangle (inner, 2.0f);
+            g.setColour (juce::Colour (0x10ffffff));
+            g.fillRect (juce::Rectangle<float> (inner.getX() + 2.0f, inner.getY(), inner.getWidth() - 4.0f, 1.0f));
+            g.setColour (hovered ? darkOutlineHotColour() : darkOutlineColour());
+            g.drawRoundedRectangle (inner, 2.0f, 0.8f);
+        }
+
+        int worst = 0;
+        for (int y = 0; y < banded.getHeight(); ++y)
+            for (int x = 0; x < banded.getWidth(); ++x)
+                worst = juce::jmax (worst, colourDistance (banded.getPixelAt (x, y), reference.getPixelAt (x, y)));
+
+        EXPECT_LE (worst, 3) << (hovered ? "hovered" : "plain");
+    }
+}
+
 TEST_F (VoiceStyleTest, SpacedLabelIsUpperCaseLetterSpacedWithARuleWhenThereIsRoom)
 {
     ScopedUiScale scale (100);

@@ -475,8 +475,10 @@ void PianoRollEditor::paintPointValueLabels (juce::Graphics& g)
     in.lfoEditNoteId = lfoEdit.lfoEditNoteId;
     in.pitchLabel = [this] (int midiNote) { return getPitchLabel (midiNote); };
 
-    // Only points get badges: a sketch without curves, however large, is not walked.
-    if (in.pitchPointsHidden || selection.selectedPoints.size() >= 3 || getNoteIndex().getCurvedNotes().empty())
+    // Only dragged or highlighted points get badges: a sketch without curves, however large, or a
+    // view where no point is dragged or highlighted, is not walked.
+    if (in.pitchPointsHidden || selection.selectedPoints.size() >= 3 || getNoteIndex().getCurvedNotes().empty()
+        || ! (in.pointDragActive || in.pointHighlightActive))
         return;
 
     juce::Graphics::ScopedSaveState saved (g);

@@ -34,6 +34,15 @@ bool getsBadge (const Inputs& in, const Note& note, int index) noexcept
     return dragged || highlighted;
 }
 
+/** Whether any point of the note can get a badge: the cheap test before the note's frame. */
+bool mayGetBadges (const Inputs& in, const Note& note) noexcept
+{
+    const bool dragged = in.pointDragActive
+                      && (note.id == in.focusNoteId
+                          || (in.selectedPoints != nullptr && in.selectedPoints->containsNote (note.id)));
+    return dragged || (in.pointHighlightActive && note.id == in.longPressNoteId);
+}
+
 bool overlapsWithArea (juce::Rectangle<float> a, juce::Rectangle<float> b) noexcept
 {
     // Touching edges do not count.
@@ -54,14 +63,17 @@ std::vector<Badge> collect (const Inputs& in, NoteListView notes)
 {
     std::vector<Badge> badges;
 
-    if (in.pitchPointsHidden || (in.selectedPoints != nullptr && in.selectedPoints->size() >= 3))
+    // Only a dragged or highlighted point gets a badge: without either, no note is walked.
+    if (in.pitchPointsHidden || (in.selectedPoints != nullptr && in.selectedPoints->size() >= 3)
+        || ! (in.pointDragActive || in.pointHighlightActive))
         return badges;
 
     const auto grid = in.geometry.getGridArea();
 
     for (const auto& note : notes)
     {
-        if (note.ghosted || note.pitchPoints.empty() || note.id == in.lfoHoverNoteId || note.id == in.lfoEditNoteId)
+        if (note.ghosted || note.pitchPoints.empty() || note.id == in.lfoHoverNoteId || note.id == in.lfoEditNoteId
+            || ! mayGetBadges (in, note))
             continue;
 
         const auto frame = RollLfoGeometry::NoteFrame::of (in.geometry, note);

@@ -31,15 +31,17 @@ int scaled (float scale, int length) noexcept
     return (int) std::lround ((double) scale * (double) length);
 }
 
-Rect cardBody (Rect card) noexcept
+Rect cardBody (Rect card, float scale) noexcept
 {
-    return { card.getX() + 5, card.getY() + 17 + 4, juce::jmax (0, card.getWidth() - 2 * 5),
-             juce::jmax (0, juce::jmax (0, card.getHeight() - 17) - 2 * 4) };
+    const int inset = scaled (scale, 5), header = scaled (scale, 17), gap = scaled (scale, 4);
+    return { card.getX() + inset, card.getY() + header + gap, juce::jmax (0, card.getWidth() - 2 * inset),
+             juce::jmax (0, juce::jmax (0, card.getHeight() - header) - 2 * gap) };
 }
 
-Rect cardHeaderStrip (Rect card) noexcept
+Rect cardHeaderStrip (Rect card, float scale) noexcept
 {
-    return card.withHeight (juce::jmin (17, card.getHeight())).reduced (5, 1);
+    return card.withHeight (juce::jmin (scaled (scale, 17), card.getHeight()))
+        .reduced (scaled (scale, 5), scaled (scale, 1));
 }
 
 int comboWidth (int widestItem, int minimumScaled) noexcept
@@ -125,16 +127,16 @@ Frame layoutFrame (const FrameInput& in)
     f.vowelCard = strip.removeFromLeft ((int) (weights[1] / sum * (float) usable));
     f.cardDividers[1] = strip.removeFromLeft (gap);
     f.pitchCard = strip;
-    f.audioBody = cardBody (f.audioCard);
-    f.vowelBody = cardBody (f.vowelCard);
-    f.pitchBody = cardBody (f.pitchCard);
+    f.audioBody = cardBody (f.audioCard, in.scale);
+    f.vowelBody = cardBody (f.vowelCard, in.scale);
+    f.pitchBody = cardBody (f.pitchCard, in.scale);
 
-    auto audioHead = cardHeaderStrip (f.audioCard);
+    auto audioHead = cardHeaderStrip (f.audioCard, in.scale);
     f.freqButton = audioHead.removeFromRight (sc (34));
     audioHead.removeFromRight (sc (3));
     f.waveButton = audioHead.removeFromRight (sc (36));
 
-    auto pitchHead = cardHeaderStrip (f.pitchCard);
+    auto pitchHead = cardHeaderStrip (f.pitchCard, in.scale);
     f.wheelButton = pitchHead.removeFromRight (sc (38));
     pitchHead.removeFromRight (sc (3));
     f.rollButton = pitchHead.removeFromRight (sc (32));

@@ -42,10 +42,12 @@ const char* routeName (int route) noexcept;
 /** round(length x scale), halves away from zero. */
 int scaled (float scale, int length) noexcept;
 
-/** A card's body: x + 5, y + 17 + 4, width - 10, max(0, height - 17) - 8, each clamped at 0. */
-Rect cardBody (Rect card) noexcept;
-/** The top 17 of a card, inset by 5 horizontally and 1 vertically. */
-Rect cardHeaderStrip (Rect card) noexcept;
+/** A card's body: x + 5, y + 17 + 4, width - 10, max(0, height - 17) - 8, each length scaled and
+    each result clamped at 0: the header the cards paint grows with the scale, and the body starts
+    below it. */
+Rect cardBody (Rect card, float scale) noexcept;
+/** The top 17 of a card, inset by 5 horizontally and 1 vertically, each scaled. */
+Rect cardHeaderStrip (Rect card, float scale) noexcept;
 
 /** max(minimum, widest item + 28); the 28 is not scaled, the minimum comes in scaled. */
 int comboWidth (int widestItem, int minimumScaled) noexcept;

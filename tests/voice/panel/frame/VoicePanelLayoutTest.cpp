@@ -38,9 +38,13 @@ TEST (VoicePanelLayout, ScaledRoundsEachLengthHalvesAwayFromZero)
 
 TEST (VoicePanelLayout, CardBodyAndHeaderStripClampAtZero)
 {
-    EXPECT_EQ (cardBody ({ 10, 20, 100, 60 }), Rect (15, 41, 90, 35));
-    EXPECT_EQ (cardBody ({ 0, 0, 6, 10 }), Rect (5, 21, 0, 0));
-    EXPECT_EQ (cardHeaderStrip ({ 10, 20, 100, 60 }), Rect (15, 21, 90, 15));
+    EXPECT_EQ (cardBody ({ 10, 20, 100, 60 }, 1.0f), Rect (15, 41, 90, 35));
+    EXPECT_EQ (cardBody ({ 0, 0, 6, 10 }, 1.0f), Rect (5, 21, 0, 0));
+    EXPECT_EQ (cardHeaderStrip ({ 10, 20, 100, 60 }, 1.0f), Rect (15, 21, 90, 15));
+
+    // At 200 % the body starts below the header the cards paint 34 high, not inside it.
+    EXPECT_EQ (cardBody ({ 10, 20, 200, 220 }, 2.0f), Rect (20, 62, 180, 170));
+    EXPECT_EQ (cardHeaderStrip ({ 10, 20, 200, 220 }, 2.0f), Rect (20, 22, 180, 30));
 }
 
 TEST (VoicePanelLayout, Frame)
