@@ -11,6 +11,7 @@ namespace
 {
 constexpr size_t kWriteCountOffset = 4;
 constexpr size_t kReadCountOffset = 8;
+constexpr size_t kSampleRateOffset = 16;
 constexpr size_t kHeartbeatOffset = 24;
 constexpr size_t kReaderCallsOffset = 32;
 constexpr size_t kReaderIdOffset = 48;
@@ -156,6 +157,23 @@ void VoiceBusClient::close()
 std::uint32_t VoiceBusClient::getSenderWriteCount() const noexcept
 {
     return view != nullptr ? wordAt<std::uint32_t> (view, kWriteCountOffset).load (std::memory_order_acquire) : 0u;
+}
+
+std::uint64_t VoiceBusClient::getSenderHeartbeat() const noexcept
+{
+    return view != nullptr ? wordAt<std::uint64_t> (view, kHeartbeatOffset).load (std::memory_order_relaxed) : 0u;
+}
+
+double VoiceBusClient::getSenderSampleRate() const noexcept
+{
+    if (view == nullptr)
+        return 0.0;
+
+    // One 64-bit load, so the rate is never half old and half new.
+    const auto bits = wordAt<std::uint64_t> (view, kSampleRateOffset).load (std::memory_order_relaxed);
+    double rate = 0.0;
+    std::memcpy (&rate, &bits, sizeof (rate));
+    return rate;
 }
 
 // audio thread: no allocation, no waiting

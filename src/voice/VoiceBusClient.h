@@ -69,6 +69,13 @@ public:
         none is mapped. */
     std::uint32_t getSenderWriteCount() const noexcept;
 
+    /** The sender's heartbeat: 0 until a sender has run, moving while it runs; 0 when no block is
+        mapped. */
+    std::uint64_t getSenderHeartbeat() const noexcept;
+    /** The rate the sender wrote into the block, as written (0 until it set one, or when no block
+        is mapped); another process wrote it, so it may be any double. */
+    double getSenderSampleRate() const noexcept;
+
     std::uint64_t getReaderId() const noexcept { return readerId; }
     int getSecondReaderCount() const noexcept { return secondReaderCount.load(); }
 

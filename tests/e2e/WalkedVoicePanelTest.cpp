@@ -2,7 +2,9 @@
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "ui/foundation/VoiceStyle.h"
 #include "voice/panel/VoiceSettingsComponent.h"
+#include "voice/panel/paint/PanelReadouts.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +82,15 @@ void sayWhereThePanelIs (NorvalentoAudioProcessorEditor& editor, float uiScale, 
 
     // The panel opens on CAL.
     out.add (prefix + "h_CAL", heightBox());
+
+    // What a sung tone lights on every tab: the Audio card's level bar and the Pitch card's
+    // reading (its value text, right of the title and left of the ROLL button, whose own text is
+    // bright).
+    out.add (prefix + "level_bar", panelreadouts::splitAudioBody (panel.frame.audioBody, panel.scale).levelBar);
+    out.add (prefix + "pitch_value",
+             panelreadouts::cardHeaderTextAreas (panel.frame.pitchCard, panel.scale,
+                                                 VoiceStyle::juraSemiBold (9.0f).getStringWidthFloat ("Pitch"))
+                 .value.withRight (panel.frame.rollButton.getX() - 1));
 
     for (const int tab : walkOrder)
     {

@@ -36,7 +36,9 @@
 #            unmoved:REGION (REGION must look as in the first screenshot with the pointer not
 #            moved since), pixel:CONTROL:RRGGBB (the pixel in
 #            the middle of CONTROL's box comes within 10 % a channel of the colour, within about
-#            five seconds), keydown:KEY or keyup:KEY, "kept" (what the steps did stays, as a
+#            five seconds), lit:TITLE:CONTROL (some pixel of CONTROL's box in the window so titled
+#            has a colour channel at 0x80 or more, within about five seconds), keydown:KEY or
+#            keyup:KEY, "kept" (what the steps did stays, as a
 #            scan that moved the view: the region is not compared with the first screenshot
 #            afterwards, and the next rows start from it), another control's name (a click), a
 #            press of act on another control written PRESS@CONTROL, or "none", or several of these
@@ -94,6 +96,8 @@ if [ "$jack_mode" = yes ]; then
     espeak-ng -s 120 -w "$out/sung-voice.wav" "la la la, la la la la, la la la la la" \
         && sox "$out/sung-voice.wav" -r 48000 -c 1 -b 16 "$out/sung.wav"
     "$here/../fixtures/voice/sung_sequence.sh" "$out/sequence.wav" >"$out/sequence-tones.txt"
+    # A steady A (440 Hz) at -6 dBFS for the voice window's level and pitch readouts.
+    sox -n -r 48000 -c 1 -b 16 "$out/a440.wav" synth 8 sine 440 vol 0.5
 
     # The standalone's device set-up in its fresh home: the singer's ports, at the server's rate.
     e2e_seed_home() {
@@ -383,6 +387,16 @@ near_colour() {
     done
 }
 
+# box_is_lit TITLE CONTROL: some pixel of CONTROL's box, in the window so titled, has a colour
+# channel at 0x80 or more.
+box_is_lit() {
+    other_window "$1" || return 1
+    local x y w h; read -r x y w h <<< "${box[$2]}"
+    [ "${w:-0}" -gt 0 ] && [ "${h:-0}" -gt 0 ] || return 1
+    import -display "$display" -window root -crop "${w}x${h}+$(( OTHER_X + x ))+$(( OTHER_Y + y ))" -depth 8 txt:- \
+        2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | grep -qi '#\([89A-F].....\|..[89A-F]...\|....[89A-F].\)'
+}
+
 # Where a walk's seconds go: each step of each row with the time it ended, in timing.log.
 mark() { printf '%s\t%s\t%s\n' "$EPOCHREALTIME" "${name:-start}" "$1" >> "$out/timing.log"; }
 
@@ -566,6 +580,14 @@ while IFS=$'\t' read -r control how expect region close; do
                              [ "$attempt" = 10 ] && { echo "$control: $spot shows ${seen:-nothing}, not #$colour"; status=1; }
                              sleep 0.5
                          done ;;
+                # Something lit in a box of another window (a channel of some pixel at 0x80 or
+                # more, where the unlit box is dark), waited for like a pixel.
+                lit:*) IFS=: read -r _ title spot <<< "$step"
+                       for attempt in $(seq 10); do
+                           box_is_lit "$title" "$spot" && break
+                           [ "$attempt" = 10 ] && { echo "$control: nothing lit in $spot of $title"; status=1; }
+                           sleep 0.5
+                       done ;;
                 menu:*) act "$step" "$control" ;;
                 *@*) act "${step%@*}" "${step##*@}" ;;
                 *) press "$step" ;;
@@ -574,7 +596,7 @@ while IFS=$'\t' read -r control how expect region close; do
             # Each press has a moment to be answered before the next step; the last one's answer
             # is waited for below, by the region coming back, but for the click on the title bar,
             # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
-            case "$step" in file:*|still|differs|unmoved:*|pixel:*|windows:*|height:*) continue ;; esac
+            case "$step" in file:*|still|differs|unmoved:*|pixel:*|lit:*|windows:*|height:*) continue ;; esac
             [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
     fi

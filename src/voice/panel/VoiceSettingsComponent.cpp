@@ -246,7 +246,8 @@ void VoiceSettingsComponent::updateMonitorButton()
 
 void VoiceSettingsComponent::timerCallback()
 {
-    restartVoiceInput();
+    // Readouts, warnings and control follow-ups, then a repaint of the live areas only.
+    runPanelTick();
 }
 
 //==================================================================================================

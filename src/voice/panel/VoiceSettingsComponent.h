@@ -241,6 +241,110 @@ public:
     std::shared_ptr<DisplayKeep> displayKeep;
     int scaled (int length) const noexcept { return voicelayout::scaled (scale, length); }
 
+    //==============================================================================================
+    // The 30 Hz tick (tick/VoiceSettingsComponentTick.cpp, over tick/VoicePanelTick.h and its
+    // maths in tick/VoiceTickMaths.h)
+
+    /** One tick: runs the panel's VoicePanelTick and hands its readouts to the fields above. */
+    void runPanelTick();
+    /** Rebuilds the Note Entry combo's tooltip from its selection (the tick calls it whenever the
+        selection moved). */
+    void refreshNoteEntryTooltip();
+    /** The level meter's peak hold, linear, and the ticks since it was last raised. */
+    float inputPeakHold = 0.0f;
+    int peakHoldTicks = 0;
+    /** The Note Entry id whose tooltip is shown; 0 before the first. */
+    int noteEntryTooltipId = 0;
+    /** The milliseconds the tick goes by; empty for the system's counter (tests drive their own). */
+    std::function<juce::uint32()> tickMilliseconds;
+    /** The tick's state and its wiring to this panel, made on the first tick; shared, since a
+        shared pointer needs no complete type where the panel is destroyed. */
+    struct TickBinding;
+    std::shared_ptr<TickBinding> tickBinding;
+
+    //==============================================================================================
+    // Mouse handling on the painted controls, the MONITOR / RECORD output matrix and the route row
+    // menu (mouse/VoiceSettingsComponentMouse.cpp, mouse/VoiceRouteMenu.cpp; their arithmetic in
+    // mouse/PanelMouseMaths.h)
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    /** The engine's suppress flags from the MONITOR row, voice input and key detection, and the
+        MONITOR toggles from the row, without notification. */
+    void applyMonitorMatrix();
+    /** The MONITOR (monitorRow) or RECORD row's menu answered 1 Notes, 2 Expression or 3 Trigger
+        hits: that flag flips; anything else changes nothing. */
+    void applyMonitorMenuChoice (bool monitorRow, int result);
+    /** The row's three output kinds, ticked as set, under area (panel coordinates). */
+    void showOutputMatrixMenu (bool monitorRow, juce::Rectangle<int> area);
+    /** The menu of the route row position row shows, at its menu zone. */
+    void showRouteMenu (int row);
+    /** The row menu's answer for row, opened on route: nothing unless that row still shows that
+        route. */
+    void applyRouteMenuChoice (int row, int route, int result);
+    /** Shows menu at target (panel coordinates) and hands its result to done; presentMenu, when
+        set, shows it instead (tests keep the callback and answer it themselves). */
+    void openPanelMenu (const juce::PopupMenu& menu, juce::Rectangle<int> target, std::function<void (int)> done);
+    std::function<void (const juce::PopupMenu&, const juce::PopupMenu::Options&, std::function<void (int)>)> presentMenu;
+
+    /** CAL: the step card under the mouse (never the open one), -1 none. */
+    int hoveredGuidedStep = -1;
+    /** 0 none, 1 the spectrum's LOW CUT marker is dragged, 2 its HIGH CUT marker. */
+    int filterDragHandle = 0;
+    /** Where a divider drag began (screen x) and the two weights beside it then. */
+    int dividerDragStartX = 0;
+    std::array<float, 2> dividerDragStartWeights {};
+    /** Where a grip drag began (screen y) and the strip's extra height then. */
+    int gripDragStartY = 0, gripDragStartExtra = 0;
+    /** A left drag on the scope sets a gate level. */
+    bool scopeGateDragging = false;
+    /** The file strip's gestures: seek (left), region (right), pan (middle); and a middle drag on
+        the scope scrubbing the file. */
+    bool fileSeekDragging = false, fileRegionDragging = false, filePanDragging = false, fileScrubbing = false;
+    float filePressX = 0.0f, filePanLastX = 0.0f, fileScrubLastX = 0.0f;
+    double fileRegionAnchor = 0.0;
+
+    //==============================================================================================
+    // Control callbacks: the route rows, the route test value, the profile box and the trigger
+    // sample chooser (callbacks/VoiceRouteRowCallbacks.cpp, callbacks/VoicePanelCallbacks.cpp;
+    // their rules in callbacks/PanelCallbackRules.h)
+
+    /** Every row control in line with the editor's routeSlots and the current tab. */
+    void refreshRouteRows();
+    /** Shows the selected route's curve pad, SMOOTH knob and extras (on ROUTES, when the route has
+        a row) and hides every other route's. */
+    void refreshRouteDetail();
+    /** The rows' "Learn" buttons: shown for a destination a synth can learn, "Sweeping" on the
+        swept route. */
+    void refreshLearnButtons();
+    /** Switches a route on or off; an index outside 0..9 addresses PUNCH. */
+    void setRouteEnabled (int route, bool on);
+    /** The route sends a global CC other than pan, which a synth's MIDI Learn can bind. */
+    bool routeCanLearn (int route) const;
+    /** Sends the route's destination once with value 0..1 through the message thread's live ring. */
+    void sendRouteTestValue (int route, float value);
+    /** Row position row's source box chose item id: the row shows that route; a row that showed
+        it takes the row's old one. */
+    void chooseRouteSource (int row, int id);
+    /** "+ ADD ROUTE": a menu of the routes without a row; a choice (route + 1) goes to addRouteRow. */
+    void showAddRouteMenu();
+    void addRouteRow (int itemId);
+    /** Row position row's "Learn": sweeps the row's route, or stops the sweep when it already runs. */
+    void toggleRouteSweep (int row);
+    /** After a profile was chosen: the name field, the gates, the loudness range and GAIN show
+        what it set, without notifications. */
+    void showProfileSettings();
+    /** The sample button's chooser, and its answer: an existing file becomes the selected pad's
+        sample path; false when nothing changed. */
+    void chooseTriggerSample();
+    bool takeTriggerSample (const juce::File& chosen);
+
     /** The UI scale each layout pass follows; the settings' by default. */
     std::function<float()> uiScaleSource;
     /** Posts a call to the message thread; tests replace it to run posted calls themselves. */

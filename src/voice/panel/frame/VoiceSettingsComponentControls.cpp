@@ -11,25 +11,15 @@
 #include "ui/foundation/VoiceStyle.h"
 #include "voice/calibration/VoicePresetFolder.h"
 #include "voice/panel/CurvePadCallbacks.h"
+#include "voice/panel/callbacks/PanelCallbackRules.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float kGateFloorDb = -60.0f;
-constexpr float kGateOffDb = -100.0f;
-constexpr double kHighCutOff = 19500.0;
 constexpr double kHighCutMax = 20000.0;
-constexpr int kTimingItems = 25;
-/** Style id of "Talk (speech)": speech has no pitch to correct toward. */
-constexpr int kTalkStyle = 5;
 /** Formant scale: the body size the synth is told, and what an unusable entry becomes. */
 constexpr double kMinFormantScale = 0.25, kMaxFormantScale = 4.0, kNeutralFormantScale = 1.0, kNoFormantScale = 0.01;
-/** Milliseconds between printed points, by the all-routes rate (ids 1..4) and by a route's own
-    rate (ids 1..5, "same" first). */
-constexpr std::array<int, 4> kPrintSpacingsMs { 30, 15, 8, 4 };
-constexpr std::array<int, 5> kRouteSpacingsMs { 0, 30, 15, 8, 4 };
-constexpr double kMinRangeSemitones = 3.0;
 /** Note names read C5 for note 60, as the roll's keyboard does. */
 constexpr int kMiddleCOctave = 5;
 
@@ -40,46 +30,9 @@ double startValue (double stored, double min, double max) noexcept
     return std::isfinite (stored) ? juce::jlimit (min, max, stored) : min;
 }
 
-/** A linear gate as the gate knobs show it: its level in dB, -60 for 0. */
-double gateToDb (float gate) noexcept
-{
-    return gate > 0.0f && std::isfinite (gate) ? juce::jmax ((double) kGateFloorDb, 20.0 * std::log10 ((double) gate))
-                                               : (double) kGateFloorDb;
-}
-
-float dbToGate (double db) noexcept
-{
-    return db <= kGateOffDb ? 0.0f : (float) std::pow (10.0, db / 20.0);
-}
-
-/** The beats of a Timing item: 0 for Free, else a straight, dotted or triplet division. */
-double timingBeats (int id) noexcept
-{
-    if (id <= 1)
-        return 0.0;
-
-    const int a = id - 2;
-    const double base = 4.0 / (double) (1 << juce::jmin (a / 3, 7));
-    return a % 3 == 0 ? base : a % 3 == 1 ? 1.5 * base : base * 2.0 / 3.0;
-}
-
 const juce::StringArray kRouteTargetNames { "Pressure (Z)", "Slide CC74 (Y)", "CC1 Mod", "CC2 Breath", "CC3",
                                             "CC11 Expr", "CC16", "CC10 Pan", "CC75", "CC76" };
-constexpr std::array<int, 10> kRouteTargetCodes { -1, 74, 1, 2, 3, 11, 16, 10, 75, 76 };
-
-const std::array<const char*, voicelayout::kNumRoutes> kRouteTips {
-    "LOUD - how loud you are, after the Input curve. The workhorse: volume, filter cutoff, pressure.",
-    "OPEN - how open the sound is. Rises as a vowel opens up or the tone gets edge; a natural filter driver.",
-    "JAW - jaw openness (F1): closed 'ee' to open 'ah'. Slow, deliberate shaping.",
-    "TONGUE - tongue front/back (F2): back 'oo' to front 'ee'. The vowel axis; good for wavetable or formant sweeps.",
-    "NOISE - how much of the sound is air rather than tone: s, sh, f, whispers. Made to drive a noise oscillator's level.",
-    "PITCH - your sung pitch as a position in your range, low to high, sent as a CC (the note itself is separate).",
-    "GROWL - roughness and rasp in the voice. Distortion amount loves it.",
-    "RESO - formant prominence: how focused and resonant the tone is.",
-    "BEND - distance from the note's centre, signed: vibrato and scoops as a CC.",
-    "CLIP - how hard the input drives toward clipping; a grit detector.",
-    "PUNCH - attack strength: spikes on a hard onset, then decays."
-};
+using panelcallbacks::kRouteTargetCodes;
 
 const std::array<const char*, voicelayout::kNumRoutes> kSmoothTips {
     "Lag on the Pressure output: low = tight dynamics, high = steady macro control.",
@@ -95,14 +48,6 @@ const std::array<const char*, voicelayout::kNumRoutes> kSmoothTips {
     "How long each punch rings, 20 ms to 400 ms. An impulse has no meaningful lag-smoothing, so this slot is a decay rather than a Smooth: short is a click, long is a swell."
 };
 
-struct StyleRow
-{
-    float maxSlew, solidClarity;
-};
-
-constexpr std::array<StyleRow, 5> kStyles { { { 45.0f, 0.75f }, { 200.0f, 0.55f }, { 80.0f, 0.85f }, { 25.0f, 0.7f },
-                                              { 120.0f, 0.6f } } };
-
 struct CorrectionPreset
 {
     const char* name;
@@ -116,18 +61,16 @@ constexpr std::array<CorrectionPreset, 6> kCorrectionPresets { { { "Natural", 55
                                                                  { "Smooth glides", 70, 140, 90, 30, 9 },
                                                                  { "No correction", 0, 40, 50, 40, 5 } } };
 
-const std::array<const char*, 4> kNoteEntryTexts {
-    "INSTANT - fires the moment it hears you and sends the slide with the note, so the scoop becomes part of the performance. The pitch is committed mid-slide, which is why it can land sharp.",
-    "SMOOTH - waits about 46 ms, holds the attack back, and takes the note from where you landed rather than where you started. Still feels live.",
-    "MELODY - waits about 93 ms, the longest wait and the most likely to give you the note you actually meant. For writing lines rather than playing along.",
-    "STACCATO - a different rule, not a longer wait: one gate is one note, flat, with no bend at all. For percussive singing where every hit should be its own clean note."
-};
-
-juce::String noteEntryTooltip (int id)
+/** Flips a flag another thread may also write, as one atomic step; returns the value it had. */
+bool flipFlag (std::atomic<bool>& flag) noexcept
 {
-    return juce::String ("How long to wait before believing your pitch. Humming SLIDES INTO a note, so the start of one is approach, not intent.")
-           + "\n\n" + kNoteEntryTexts[(size_t) juce::jlimit (0, 3, id - 1)]
-           + "\n\nTIP: the Delay readout at the bottom shows what this costs here. Live play only - recorded takes are always re-analysed at full accuracy.";
+    bool was = flag.load();
+
+    while (! flag.compare_exchange_weak (was, ! was))
+    {
+    }
+
+    return was;
 }
 
 juce::String noteName (double note)
@@ -231,18 +174,8 @@ void VoiceSettingsComponent::buildInputControls()
     const float lowPass = recorder.lowPassHz.load();
     setupKnob (highCutKnob, 800.0, kHighCutMax, 50.0, lowPass >= 1000.0f ? (double) lowPass : kHighCutMax, {},
                "Low-pass: tames sibilance and hiss. NOTE: the Mouth axis reads 600-2500 Hz - cutting below ~3 kHz flattens it. 20 kHz = off.");
-    highCutKnob.textFromValueFunction = [] (double v) -> juce::String
-    {
-        if (v >= kHighCutOff)
-            return "Off";
-
-        return v >= 1000.0 ? juce::String (v / 1000.0, 1) + "k" : juce::String (juce::roundToInt (v));
-    };
-    highCutKnob.onValueChange = [this]
-    {
-        const double v = highCutKnob.getValue();
-        editor.processor.recorder.lowPassHz.store (v >= kHighCutOff ? 0.0f : (float) v);
-    };
+    highCutKnob.textFromValueFunction = [] (double v) { return panelcallbacks::highCutText (v); };
+    highCutKnob.onValueChange = [this] { editor.processor.recorder.lowPassHz.store (panelcallbacks::highCutStoredHz (highCutKnob.getValue())); };
 
     addAndMakeVisible (inputPad);
     inputPad.showAxisLabels = true;
@@ -270,14 +203,16 @@ void VoiceSettingsComponent::buildTrackControls()
     styleCombo.setSelectedId (juce::jlimit (1, 5, editor.voicePanel.style), juce::dontSendNotification);
     styleCombo.onChange = [this]
     {
+        // Nothing chosen or an id beyond the list keeps to the nearest style, which presets store.
         const int id = juce::jlimit (1, 5, styleCombo.getSelectedId());
         editor.voicePanel.style = id;
+        const auto style = panelcallbacks::styleValues (id);
         auto& e = editor.processor.voiceEngine;
-        e.styleMaxSlew.store (kStyles[(size_t) (id - 1)].maxSlew);
-        e.styleSolidClarity.store (kStyles[(size_t) (id - 1)].solidClarity);
+        e.styleMaxSlew.store (style.maxSlew);
+        e.styleSolidClarity.store (style.solidClarity);
 
         // Speech glides freely; pulling it toward semitones would only make it warble.
-        if (id == kTalkStyle)
+        if (style.autoTuneOff)
         {
             e.autoTuneAmount.store (0.0f);
             autoTuneKnob.setValue (0.0, juce::dontSendNotification);
@@ -296,14 +231,14 @@ void VoiceSettingsComponent::buildTrackControls()
 
     // The gates, shown in dB; a gate of 0 reads -60.
     addSectionLabel (gateOnLabel, "Gate On");
-    setupKnob (noteOnKnob, -72.0, -6.0, 0.5, gateToDb (engine.gateOn.load()), " dB",
+    setupKnob (noteOnKnob, -72.0, -6.0, 0.5, panelcallbacks::gateToDb (engine.gateOn.load()), " dB",
                "A note STARTS above this level. Draggable on the waveform (LEFT handles).");
     noteOnKnob.onValueChange = [this] { onNoteOnChanged(); };
 
     addSectionLabel (gateOffLabel, "Gate Off");
-    setupKnob (noteOffKnob, -72.0, -6.0, 0.5, gateToDb (engine.gateOff.load()), " dB",
+    setupKnob (noteOffKnob, -72.0, -6.0, 0.5, panelcallbacks::gateToDb (engine.gateOff.load()), " dB",
                "A note ENDS below this level. Close to Gate On = crisp staccato; lower = sustains survive consonants. RIGHT handles on the waveform.");
-    noteOffKnob.onValueChange = [this] { editor.processor.voiceEngine.gateOff.store (dbToGate (noteOffKnob.getValue())); };
+    noteOffKnob.onValueChange = [this] { editor.processor.voiceEngine.gateOff.store (panelcallbacks::gateFromDb (noteOffKnob.getValue())); };
 
     addSectionLabel (clarityLabel, "Clarity");
     setupKnob (clarityKnob, 20.0, 70.0, 1.0, engine.sensitivity.load() * 100.0, " %",
@@ -318,11 +253,11 @@ void VoiceSettingsComponent::buildTrackControls()
     addSectionLabel (noteEntryLabel, "Note Entry");
     addCombo (noteEntryCombo, { "Instant - lowest delay", "Smooth - balanced", "Melody - best pitch", "Staccato - one per hit" }, 1);
     noteEntryCombo.setSelectedId (juce::jlimit (0, 3, engine.noteEntryMode.load()) + 1, juce::dontSendNotification);
-    noteEntryCombo.setTooltip (noteEntryTooltip (noteEntryCombo.getSelectedId()));
+    refreshNoteEntryTooltip();
     noteEntryCombo.onChange = [this]
     {
         editor.processor.voiceEngine.noteEntryMode.store (juce::jmax (noteEntryCombo.getSelectedId() - 1, 0));
-        noteEntryCombo.setTooltip (noteEntryTooltip (noteEntryCombo.getSelectedId()));
+        refreshNoteEntryTooltip();
     };
 
     addSectionLabel (velWindowLabel, "Vel Window");
@@ -342,7 +277,7 @@ void VoiceSettingsComponent::buildTrackControls()
 void VoiceSettingsComponent::onNoteOnChanged()
 {
     const double db = noteOnKnob.getValue();
-    editor.processor.voiceEngine.gateOn.store (dbToGate (db));
+    editor.processor.voiceEngine.gateOn.store (panelcallbacks::gateFromDb (db));
 
     if (editor.voicePanel.gateSame)
         noteOffKnob.setValue (db, juce::sendNotificationSync);
@@ -351,41 +286,40 @@ void VoiceSettingsComponent::onNoteOnChanged()
         setQuietLevel (db);
 }
 
+// The loudness range keeps QUIET 6 dB under FULL: a moved end pushes the other, and both knobs
+// show the result without a message of their own. Only the gate meter draws the range.
 void VoiceSettingsComponent::setQuietLevel (double x)
 {
     auto& engine = editor.processor.voiceEngine;
-    double full = engine.loudFullDb.load();
+    const double fullBefore = engine.loudFullDb.load();
+    const auto range = panelcallbacks::quietMoved (x, fullBefore);
 
-    if (x > full - 6.0)
+    if (range.full != fullBefore)
     {
-        full = juce::jmin (x + 6.0, 0.0);
-        engine.loudFullDb.store ((float) full);
-        fullKnob.setValue (full, juce::dontSendNotification);
+        engine.loudFullDb.store ((float) range.full);
+        fullKnob.setValue (range.full, juce::dontSendNotification);
     }
 
-    const double quiet = juce::jmin (full - 6.0, x);
-    engine.loudQuietDb.store ((float) quiet);
-    quietKnob.setValue (quiet, juce::dontSendNotification);
-    repaint();
+    engine.loudQuietDb.store ((float) range.quiet);
+    quietKnob.setValue (range.quiet, juce::dontSendNotification);
+    repaint (frame.gateMeterRow.expanded (2));
 }
 
 void VoiceSettingsComponent::onFullChanged()
 {
     auto& engine = editor.processor.voiceEngine;
-    const double b = fullKnob.getValue();
-    double quiet = engine.loudQuietDb.load();
+    const double quietBefore = engine.loudQuietDb.load();
+    const auto range = panelcallbacks::fullMoved (fullKnob.getValue(), quietBefore);
 
-    if (b < quiet + 6.0)
+    if (range.quiet != quietBefore)
     {
-        quiet = juce::jmax (b - 6.0, -72.0);
-        engine.loudQuietDb.store ((float) quiet);
-        quietKnob.setValue (quiet, juce::dontSendNotification);
+        engine.loudQuietDb.store ((float) range.quiet);
+        quietKnob.setValue (range.quiet, juce::dontSendNotification);
     }
 
-    const double full = juce::jmax (quiet + 6.0, b);
-    engine.loudFullDb.store ((float) full);
-    fullKnob.setValue (full, juce::dontSendNotification);
-    repaint();
+    engine.loudFullDb.store ((float) range.full);
+    fullKnob.setValue (range.full, juce::dontSendNotification);
+    repaint (frame.gateMeterRow.expanded (2));
 }
 
 //==================================================================================================
@@ -407,13 +341,10 @@ void VoiceSettingsComponent::buildTuneControls()
     lowKnob.onValueChange = [this]
     {
         auto& e = editor.processor.voiceEngine;
-        double lo = lowKnob.getValue();
+        const double lo = panelcallbacks::rangeLowMoved (lowKnob.getValue(), e.pitchRangeHi.load());
 
-        if (lo > e.pitchRangeHi.load() - kMinRangeSemitones)
-        {
-            lo = e.pitchRangeHi.load() - kMinRangeSemitones;
+        if (lo != lowKnob.getValue())
             lowKnob.setValue (lo, juce::dontSendNotification);
-        }
 
         e.pitchRangeLo.store ((float) lo);
         editor.voiceProfile.pitchLoNote = (float) lo;
@@ -421,13 +352,10 @@ void VoiceSettingsComponent::buildTuneControls()
     highKnob.onValueChange = [this]
     {
         auto& e = editor.processor.voiceEngine;
-        double hi = highKnob.getValue();
+        const double hi = panelcallbacks::rangeHighMoved (highKnob.getValue(), e.pitchRangeLo.load());
 
-        if (hi < e.pitchRangeLo.load() + kMinRangeSemitones)
-        {
-            hi = e.pitchRangeLo.load() + kMinRangeSemitones;
+        if (hi != highKnob.getValue())
             highKnob.setValue (hi, juce::dontSendNotification);
-        }
 
         e.pitchRangeHi.store ((float) hi);
         editor.voiceProfile.pitchHiNote = (float) hi;
@@ -562,15 +490,13 @@ void VoiceSettingsComponent::buildRouteControls()
         auto& route = engine.routes[(size_t) r];
         auto& toggle = routeToggles[(size_t) r];
         toggle.setToggleState (route.on.load(), juce::dontSendNotification);
-        addButton (toggle, kRouteTips[(size_t) r]);
+        addButton (toggle, panelcallbacks::routeDescription (r));
         // A route just switched becomes the selected one, so its pad and knobs show at once.
         toggle.onClick = [this, r]
         {
             editor.processor.voiceEngine.routes[(size_t) r].on.store (routeToggles[(size_t) r].getToggleState());
             selectedRoute = r;
-
-            if (currentTab == voicelayout::kRoutes)
-                selectTab (currentTab);
+            refreshRouteDetail();
         };
 
         addSectionLabel (routeSmoothLabels[(size_t) r], r == 10 ? "Decay" : "Smooth");
@@ -608,6 +534,18 @@ void VoiceSettingsComponent::buildRouteControls()
         else
             target.setText ("CC" + juce::String (code), juce::dontSendNotification);
 
+        target.setTooltip ("Where this route's value goes - mix and match freely (noise to Slide, mouth to Pressure, anything).");
+        target.onChange = [this, r]
+        {
+            const int id = routeTargetCombos[(size_t) r].getSelectedId();
+
+            // Text shown for a stored code outside the list is no choice.
+            if (id > 0)
+                editor.processor.voiceEngine.routes[(size_t) r].target.store (panelcallbacks::routeTargetCode (id));
+
+            // Whether the row's sweep can be learned follows the destination.
+            refreshLearnButtons();
+        };
         addAndMakeVisible (target);
 
         // The Send slider sits after CLIP's switch.
@@ -620,6 +558,7 @@ void VoiceSettingsComponent::buildRouteControls()
             sendSlider.setValue (0.0, juce::dontSendNotification);
             sendSlider.setTextValueSuffix (" %");
             sendSlider.setTooltip ("Sends the selected route's destination by hand, on the same channels the route uses. Put your synth into MIDI Learn, sweep this, and it binds - a route otherwise only moves when your voice moves it, which is awkward to do on demand. Also the quickest way to check a mapping reaches the synth at all without singing a note.");
+            sendSlider.onValueChange = [this] { sendRouteTestValue (selectedRoute, (float) sendSlider.getValue() / 100.0f); };
             addAndMakeVisible (sendSlider);
         }
     }
@@ -644,12 +583,16 @@ void VoiceSettingsComponent::buildRouteControls()
 
     for (int i = 0; i < kNumRoutes; ++i)
     {
-        addCombo (routeSourceCombos[(size_t) i], routeNames, 1);
+        auto& source = routeSourceCombos[(size_t) i];
+        addCombo (source, routeNames, 1, panelcallbacks::routeRowTooltip (i));
+        source.onChange = [this, i] { chooseRouteSource (i, routeSourceCombos[(size_t) i].getSelectedId()); };
         routeLearnButtons[(size_t) i].setButtonText ("Learn");
         addButton (routeLearnButtons[(size_t) i], "Put your synth in MIDI Learn, then click this. It sweeps this route's CC full range so the synth can see it - a route otherwise only moves when your voice moves it. Click again to stop.");
+        routeLearnButtons[(size_t) i].onClick = [this, i] { toggleRouteSweep (i); };
     }
 
     addButton (addRouteButton, "Add a row and choose which voice signal drives it.");
+    addRouteButton.onClick = [this] { showAddRouteMenu(); };
 }
 
 //==================================================================================================
@@ -662,19 +605,20 @@ void VoiceSettingsComponent::buildHeaderControls()
     addButton (rollButton, "What the PITCH card shows: the roll, which is how pitch moves over TIME, or the wheel, which is where you are in the octave right now and how far off the note.");
     addButton (wheelButton, rollButton.getTooltip());
 
-    auto showViews = [this]
+    // Only the card whose view changed is drawn again.
+    auto showViews = [this] (juce::Rectangle<int> card)
     {
         waveButton.setToggleState (! showSpectrum, juce::dontSendNotification);
         freqButton.setToggleState (showSpectrum, juce::dontSendNotification);
         rollButton.setToggleState (! showPitchWheel, juce::dontSendNotification);
         wheelButton.setToggleState (showPitchWheel, juce::dontSendNotification);
-        repaint();
+        repaint (card);
     };
-    waveButton.onClick = [this, showViews] { showSpectrum = false; showViews(); };
-    freqButton.onClick = [this, showViews] { showSpectrum = true; showViews(); };
-    rollButton.onClick = [this, showViews] { showPitchWheel = false; showViews(); };
-    wheelButton.onClick = [this, showViews] { showPitchWheel = true; showViews(); };
-    showViews();
+    waveButton.onClick = [this, showViews] { showSpectrum = false; showViews (frame.audioCard); };
+    freqButton.onClick = [this, showViews] { showSpectrum = true; showViews (frame.audioCard); };
+    rollButton.onClick = [this, showViews] { showPitchWheel = false; showViews (frame.pitchCard); };
+    wheelButton.onClick = [this, showViews] { showPitchWheel = true; showViews (frame.pitchCard); };
+    showViews (getLocalBounds());
 
     fixLabel.setFont (VoiceStyle::juraSemiBold (11.0f));
     fixLabel.setColour (juce::Label::textColourId, juce::Colour (0xfff87171));
@@ -702,6 +646,12 @@ void VoiceSettingsComponent::buildCalControls()
     addCombo (profileCombo, { "Adult male", "Adult female", "Deep male (bass)", "High female (soprano)", "Child" }, 1,
               "Whose voice the jaw/tongue axes are scaled to. Factory entries are published population averages - a reasonable start, and a sanity reference. Calibrating measures YOUR mouth, which is always better.");
     profileCombo.setTextWhenNothingSelected ("Calibration...");
+    // Loading the chosen profile is the profile library's; the panel then shows what it set.
+    profileCombo.onChange = [this]
+    {
+        if (profileCombo.getSelectedId() >= 1)
+            showProfileSettings();
+    };
 
     profileNameEditor.setTextToShowWhenEmpty ("profile name", juce::Colour (0xff64748b));
     profileNameEditor.setTooltip ("Name to save the current profile under.");
@@ -874,6 +824,7 @@ void VoiceSettingsComponent::buildTriggerControls()
     addButton (addTriggerButton);
     addButton (deleteTriggerButton, "Remove this trigger and its takes.");
     addButton (sampleButton, "Assign a one-shot sample to this trigger. Stored in the kit; the built-in playback engine is the next milestone, so for now the trigger fires its MIDI note and your synth makes the sound.");
+    sampleButton.onClick = [this] { chooseTriggerSample(); };
     addButton (clearTakesButton, "Throw away this trigger's takes and start again.");
     captureButton.getProperties().set (VoiceLnF::glyphProperty, true);
     captureButton.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef4444));
@@ -1010,7 +961,7 @@ void VoiceSettingsComponent::buildExpressionControls()
                 return;
 
             const int id = routeRateCombos[(size_t) row].getSelectedId();
-            editor.voicePanel.routeSpacingMs[(size_t) slots[(size_t) row]] = kRouteSpacingsMs[(size_t) juce::jlimit (0, 4, id - 1)];
+            editor.voicePanel.routeSpacingMs[(size_t) slots[(size_t) row]] = panelcallbacks::routeSpacingMs (id);
             editor.publishVoiceRouteSettings();
         };
     }
@@ -1031,7 +982,7 @@ void VoiceSettingsComponent::buildExpressionControls()
     printDetailCombo.setSelectedId (spacing < 8 ? 4 : spacing < 15 ? 3 : spacing < 30 ? 2 : 1, juce::dontSendNotification);
     printDetailCombo.onChange = [this]
     {
-        editor.voicePanel.exprSpacingMs = kPrintSpacingsMs[(size_t) juce::jlimit (0, 3, printDetailCombo.getSelectedId() - 1)];
+        editor.voicePanel.exprSpacingMs = panelcallbacks::printSpacingMs (printDetailCombo.getSelectedId());
     };
 
     addSectionLabel (lockLabel, "Lock");
@@ -1058,16 +1009,13 @@ void VoiceSettingsComponent::buildExpressionControls()
     livePreviewToggle.onClick = [this] { editor.setVoiceInputEnabled (livePreviewToggle.getToggleState()); };
     recordOnPlayToggle.setToggleState (state.recordTakesOnPlay, juce::dontSendNotification);
     recordOnPlayToggle.setTooltip ("Voice mode arms recording automatically - Play (after the count-in) starts a take. Turn OFF to audition playback or record plain MIDI; takes then need the record button armed by hand.");
-    // Takes on Play need a microphone that is on; the toolbar's button shows the new state.
+    // Arming is what starts a take on Play (and switches the microphone on); the panel's
+    // RECORD switch shows the flag beside it.
     recordOnPlayToggle.onClick = [this]
     {
         const bool on = recordOnPlayToggle.getToggleState();
         editor.voicePanel.recordTakesOnPlay = on;
-
-        if (on && ! editor.micOn)
-            editor.setMicEnabled (true, false);
-
-        editor.refreshMicButton();
+        editor.setRecordArmed (on);
     };
     previewPlaybackToggle.setToggleState (state.previewPlayback, juce::dontSendNotification);
     previewPlaybackToggle.setTooltip ("Keep the live mic->synth preview sounding while the transport plays back. Turn OFF to hear only the placed notes when playing (takes always keep the preview).");
@@ -1100,7 +1048,12 @@ void VoiceSettingsComponent::buildExpressionControls()
         monitor.setButtonText (captions[i]);
         monitor.setToggleState (*monitorFlags[i], juce::dontSendNotification);
         addButton (monitor, monitorTips[i]);
-        monitor.onClick = [&monitor, flag = monitorFlags[i]] { *flag = monitor.getToggleState(); };
+        // The engine's suppress flags follow the row at once.
+        monitor.onClick = [this, &monitor, flag = monitorFlags[i]]
+        {
+            *flag = monitor.getToggleState();
+            applyMonitorMatrix();
+        };
 
         auto& record = recordToggles[i];
         record.setButtonText (captions[i]);
@@ -1191,19 +1144,11 @@ void VoiceSettingsComponent::buildOutControls()
     timingCombo.setTooltip ("Plain notes only: WHEN a switch may happen. Free switches the moment you cross SWITCH AT. A rate lands switches on the beat grid: bent far enough at the tick it jumps, otherwise it holds to the next one. Follows the DAW or the roll's clock during playback; free-runs at the same BPM while monitoring.");
     addAndMakeVisible (timingCombo);
 
-    const double beats = engine.renoteStepBeats.load();
-    int timingId = 1;
-
-    if (std::isfinite (beats) && beats > 0.0)
-        for (int id = 2; id <= kTimingItems; ++id)
-            if (std::abs (timingBeats (id) - beats) < 0.000001)
-            {
-                timingId = id;
-                break;
-            }
-
-    timingCombo.setSelectedId (timingId, juce::dontSendNotification);
-    timingCombo.onChange = [this] { editor.processor.voiceEngine.renoteStepBeats.store (timingBeats (timingCombo.getSelectedId())); };
+    timingCombo.setSelectedId (panelcallbacks::timingIdForBeats (engine.renoteStepBeats.load()), juce::dontSendNotification);
+    timingCombo.onChange = [this]
+    {
+        editor.processor.voiceEngine.renoteStepBeats.store (panelcallbacks::timingBeats (timingCombo.getSelectedId()));
+    };
 
     switchAtSlider.setEnabled (plain);
     timingCombo.setEnabled (plain);
@@ -1218,12 +1163,14 @@ void VoiceSettingsComponent::buildOutControls()
         timingCombo.setEnabled (isPlain);
 
         // Plain notes that were free switch on 1/32 at 60 cents, so both settings are written.
-        if (isPlain && timingCombo.getSelectedId() <= 1)
+        if (isPlain && timingCombo.getSelectedId() <= panelcallbacks::kFreeTimingId)
         {
-            timingCombo.setSelectedId (17, juce::sendNotificationSync);
-            switchAtSlider.setValue (60.0, juce::sendNotificationSync);
+            timingCombo.setSelectedId (panelcallbacks::kPlainTimingId, juce::sendNotificationSync);
+            switchAtSlider.setValue (panelcallbacks::kPlainSwitchCents, juce::sendNotificationSync);
         }
 
+        // The plain-notes rows change OUT's height: it is chosen afresh.
+        height.tab = -1;
         resized();
         repaint();
     };
@@ -1285,12 +1232,7 @@ void VoiceSettingsComponent::buildStripControls()
     speakerButton.onClick = [this]
     {
         auto& recorder = editor.processor.recorder;
-
-        if (isFileMode())
-            recorder.muteFilePreview.store (! recorder.muteFilePreview.load());
-        else
-            recorder.monitorInput.store (! recorder.monitorInput.load());
-
+        flipFlag (isFileMode() ? recorder.muteFilePreview : recorder.monitorInput);
         updateMonitorButton();
     };
     addAndMakeVisible (speakerButton);
@@ -1300,9 +1242,8 @@ void VoiceSettingsComponent::buildStripControls()
     playButton.setTooltip ("Play/pause the file through the chain. Middle-drag on the waveform scrubs.");
     playButton.onClick = [this]
     {
-        auto& recorder = editor.processor.recorder;
-        const bool playing = ! recorder.filePlaying.load();
-        recorder.filePlaying.store (playing);
+        // The audio thread clears the flag at the file's end: a flip that raced it would restart.
+        const bool playing = ! flipFlag (editor.processor.recorder.filePlaying);
         playButton.setGlyph (playing ? GlyphButton::pause : GlyphButton::play);
 
         if (! playing)
@@ -1316,6 +1257,7 @@ void VoiceSettingsComponent::buildStripControls()
 
     printButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff166534));
     printButton.setTooltip ("Render the ENTIRE file through the current voice settings and place the notes at the playhead. Adjust, undo, print again.");
+    printButton.onClick = [this] { editor.startBackgroundPrint(); };
     addChildComponent (printButton);
     setInputSource (isFileMode());
 
@@ -1357,9 +1299,9 @@ void VoiceSettingsComponent::commitFormantScaleText()
 
 void VoiceSettingsComponent::applyAllRoutesRate (int id)
 {
-    const int index = juce::jlimit (0, (int) kPrintSpacingsMs.size() - 1, id - 1);
+    const int index = juce::jlimit (0, (int) panelcallbacks::kPrintSpacingsMs.size() - 1, id - 1);
     auto& state = editor.voicePanel;
-    state.exprSpacingMs = kPrintSpacingsMs[(size_t) index];
+    state.exprSpacingMs = panelcallbacks::printSpacingMs (id);
     state.routeSpacingMs.fill (0);
     editor.publishVoiceRouteSettings();
 

@@ -148,6 +148,26 @@ bool cardLit (Card card, int tab) noexcept
     return false;
 }
 
+CardHeaderTextAreas cardHeaderTextAreas (Rect card, float scale, float titleTextWidth) noexcept
+{
+    const auto sc = [scale] (int length) { return (int) std::lround ((double) scale * (double) length); };
+    const int x = card.getX(), y = card.getY(), headerHeight = std::max (0, sc (17)), pad = sc (6);
+    const int titleText = std::isfinite (titleTextWidth) ? (int) std::ceil (std::max (0.0f, titleTextWidth)) : 0;
+
+    int available = std::max (0, card.getWidth() - 2 * pad), textX = x + pad;
+    int gap = std::min (available, sc (11));
+    available -= gap;
+    textX += gap;
+
+    const int titleWidth = std::min (available, titleText + sc (4));
+    const Rect title { textX, y, titleWidth, headerHeight };
+    available -= titleWidth;
+    gap = std::min (available, sc (4));
+    textX += titleWidth + gap;
+    available -= gap;
+    return { title, { textX, y, available, headerHeight } };
+}
+
 AudioBodySplit splitAudioBody (Rect body, float scale) noexcept
 {
     const auto sc = [scale] (int length) { return (int) std::lround ((double) scale * (double) length); };

@@ -79,6 +79,16 @@ struct AudioBodySplit
 
 AudioBodySplit splitAudioBody (Rect body, float scale) noexcept;
 
+/** Where a card header's title and value texts go, as the header lays them out: after the
+    status dot, the title as wide as its text plus round(4 s), then, after round(4 s), the value
+    in the rest of the header. */
+struct CardHeaderTextAreas
+{
+    Rect title, value;
+};
+
+CardHeaderTextAreas cardHeaderTextAreas (Rect card, float scale, float titleTextWidth) noexcept;
+
 /** Segment index of a row of count equal segments (count below 2 is one segment): each is
     width / count wide, the last takes the remainder; widths below 0 become 0. A 100-wide row of
     three gives 33, 33 and 34. */

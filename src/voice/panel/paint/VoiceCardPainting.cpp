@@ -118,26 +118,17 @@ void VoiceSettingsComponent::paintCardHeader (juce::Graphics& g, juce::Rectangle
         g.fillEllipse ((float) (x + pad - 2), dotY - 2.0f, (float) (d + 4), (float) (d + 4));
     }
 
-    int available = juce::jmax (0, w - 2 * pad), textX = x + pad;
-    int gap = juce::jmin (available, scaled (11));
-    available -= gap;
-    textX += gap;
-
     const auto font = VoiceStyle::juraSemiBold (9.0f);
+    const auto areas = cardHeaderTextAreas (card, scale, font.getStringWidthFloat (title));
     g.setFont (font);
     g.setColour (kTitle);
-    const int titleWidth = juce::jmin (available, (int) std::ceil (font.getStringWidthFloat (title)) + scaled (4));
-    g.drawText (title, textX, y, titleWidth, hh, juce::Justification::centredLeft, true);
+    g.drawText (title, areas.title, juce::Justification::centredLeft, true);
 
     if (value.isEmpty())
         return;
 
-    available -= titleWidth;
-    gap = juce::jmin (available, scaled (4));
-    textX += titleWidth + gap;
-    available -= gap;
     g.setColour (valueHighlighted ? accent : kDim);
-    g.drawText (value, textX, y, available, hh, juce::Justification::centredLeft, true);
+    g.drawText (value, areas.value, juce::Justification::centredLeft, true);
 }
 
 void VoiceSettingsComponent::paintSegmentedSelector (juce::Graphics& g, juce::Rectangle<int> bounds,

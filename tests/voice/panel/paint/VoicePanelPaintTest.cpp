@@ -3,6 +3,7 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/ComponentSnapshot.h"
+#include "support/SampleFileFixtures.h"
 #include "support/TempFolder.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 #include "voice/panel/VoiceSettingsWindow.h"
@@ -47,18 +48,11 @@ struct PaintRig
     /** A loaded file of a few seconds as the voice input, with its peaks. */
     void loadFile (const nvtest::TempFolder& temp)
     {
-        const auto file = temp.file ("phrase.wav");
-        {
-            juce::WavAudioFormat wav;
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                wav.createWriterFor (file.createOutputStream().release(), 48000.0, 1, 16, {}, 0));
-            juce::AudioBuffer<float> buffer (1, 48000 * 3);
-
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (0, i, 0.6f * std::sin ((float) i * 0.03f) * (0.2f + 0.8f * std::abs (std::sin ((float) i / 9000.0f))));
-
-            writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-        }
+        const auto file = nvtest::writeWavFile (
+            temp.file ("phrase.wav"), nvtest::monoSignal (48000 * 3, [] (int i) {
+                return 0.6f * std::sin ((float) i * 0.03f) * (0.2f + 0.8f * std::abs (std::sin ((float) i / 9000.0f)));
+            }),
+            48000.0, 16);
 
         auto& recorder = editor.processor.recorder;
         juce::String message;
