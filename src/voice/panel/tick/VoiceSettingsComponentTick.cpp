@@ -311,6 +311,8 @@ struct VoiceSettingsComponent::TickBinding final : public voicetick::TickReading
     // TickElsewhere: the steps whose parts are built so far.
 
     void restartVoiceInput() override { panel.restartVoiceInput(); }
+    void sendRouteTestValue (int route, float value) override { panel.sendRouteTestValue (route, value); }
+    void refreshRouteDetail() override { panel.refreshRouteDetail(); }
 
     //==============================================================================================
     VoiceSettingsComponent& panel;
