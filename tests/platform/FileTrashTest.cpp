@@ -1,4 +1,5 @@
 #include "platform/FileTrash.h"
+#include "support/ScopedDataHome.h"
 #include "support/TempUserFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,7 @@
 
 namespace
 {
-/** XDG_DATA_HOME set (or unset) for one test, the old value back at the end. */
-struct ScopedDataHome
-{
-    explicit ScopedDataHome (const char* value)
-    {
-        if (const char* old = std::getenv ("XDG_DATA_HOME"))
-            previous = old;
-
-        if (value != nullptr)
-            ::setenv ("XDG_DATA_HOME", value, 1);
-        else
-            ::unsetenv ("XDG_DATA_HOME");
-    }
-
-    ~ScopedDataHome()
-    {
-        if (previous.has_value())
-            ::setenv ("XDG_DATA_HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("XDG_DATA_HOME");
-    }
-
-    std::optional<std::string> previous;
-};
+using nvtest::ScopedDataHome;
 
 juce::File makeFile (const juce::File& folder, const juce::String& name, const juce::String& text)
 {

@@ -1,6 +1,7 @@
 #include "editor/EditorTestRig.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/ScopedDataHome.h"
 #include "voice/panel/VoiceRouteSlots.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
@@ -61,27 +62,6 @@ void runCases (std::initializer_list<Case> cases)
     }
 }
 
-/** XDG_DATA_HOME pointed at a folder for one test, the old value back at the end. */
-struct ScopedDataHome
-{
-    explicit ScopedDataHome (const juce::File& folder)
-    {
-        if (const char* old = std::getenv ("XDG_DATA_HOME"))
-            previous = old;
-
-        ::setenv ("XDG_DATA_HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScopedDataHome()
-    {
-        if (previous.has_value())
-            ::setenv ("XDG_DATA_HOME", previous->c_str(), 1);
-        else
-            ::unsetenv ("XDG_DATA_HOME");
-    }
-
-    std::optional<std::string> previous;
-};
 
 /** A folder of its own for one test, removed with everything in it at the end. */
 struct ScratchFolder
@@ -398,7 +378,7 @@ TEST (VoicePanelCallbacks, TrashMovesTheTakeToTheTrashOrSaysWhy)
     const auto blocked = home.getChildFile ("blocked");
     ASSERT_TRUE (blocked.getChildFile ("Trash").create().wasOk());
     {
-        ScopedDataHome dataHome (blocked);
+        nvtest::ScopedDataHome dataHome (blocked.getFullPathName().toRawUTF8());
         r.editor.lastTakeFile.exchange (path);
         panel.trashButton.onClick();
     }
@@ -408,7 +388,7 @@ TEST (VoicePanelCallbacks, TrashMovesTheTakeToTheTrashOrSaysWhy)
     EXPECT_EQ (r.editor.lastTakeFile.get(), path);
 
     const auto data = home.getChildFile ("data");
-    ScopedDataHome dataHome (data);
+    nvtest::ScopedDataHome dataHome (data.getFullPathName().toRawUTF8());
     panel.trashButton.onClick();
 
     EXPECT_EQ (r.banner(), "Moved to Recycle Bin: take_20261217_0930.wav | Recoverable from the Bin if you need it back.");
