@@ -581,6 +581,8 @@ private:
     void onNoteOnChanged();
     void setQuietLevel (double db);
     void onFullChanged();
+    /** Stores a loudness range in the engine and shows it on QUIET and FULL. */
+    void applyLoudnessRange (double quietDb, double fullDb);
     /** The typed body size, kept within 0.25..4 (0.01 or less, or no number, is 1), stored and
         shown again with two decimals. */
     void commitFormantScaleText();

@@ -290,35 +290,24 @@ void VoiceSettingsComponent::onNoteOnChanged()
 // show the result without a message of their own. Only the gate meter draws the range.
 void VoiceSettingsComponent::setQuietLevel (double x)
 {
-    auto& engine = editor.processor.voiceEngine;
-    const double fullBefore = engine.loudFullDb.load();
-    const auto range = panelcallbacks::quietMoved (x, fullBefore);
-
-    if (range.full != fullBefore)
-    {
-        engine.loudFullDb.store ((float) range.full);
-        fullKnob.setValue (range.full, juce::dontSendNotification);
-    }
-
-    engine.loudQuietDb.store ((float) range.quiet);
-    quietKnob.setValue (range.quiet, juce::dontSendNotification);
-    repaint (frame.gateMeterRow.expanded (2));
+    const auto range = panelcallbacks::quietMoved (x, editor.processor.voiceEngine.loudFullDb.load());
+    applyLoudnessRange (range.quiet, range.full);
 }
 
 void VoiceSettingsComponent::onFullChanged()
 {
+    const auto range = panelcallbacks::fullMoved (fullKnob.getValue(), editor.processor.voiceEngine.loudQuietDb.load());
+    applyLoudnessRange (range.quiet, range.full);
+}
+
+void VoiceSettingsComponent::applyLoudnessRange (double quietDb, double fullDb)
+{
+    // A moved end may have pushed the other: both are stored and both knobs follow.
     auto& engine = editor.processor.voiceEngine;
-    const double quietBefore = engine.loudQuietDb.load();
-    const auto range = panelcallbacks::fullMoved (fullKnob.getValue(), quietBefore);
-
-    if (range.quiet != quietBefore)
-    {
-        engine.loudQuietDb.store ((float) range.quiet);
-        quietKnob.setValue (range.quiet, juce::dontSendNotification);
-    }
-
-    engine.loudFullDb.store ((float) range.full);
-    fullKnob.setValue (range.full, juce::dontSendNotification);
+    engine.loudQuietDb.store ((float) quietDb);
+    engine.loudFullDb.store ((float) fullDb);
+    quietKnob.setValue (quietDb, juce::dontSendNotification);
+    fullKnob.setValue (fullDb, juce::dontSendNotification);
     repaint (frame.gateMeterRow.expanded (2));
 }
 
