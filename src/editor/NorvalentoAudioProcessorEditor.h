@@ -503,10 +503,27 @@ public:
     void showSaveVoicePresetDialog();
     /** Gives an open voice window a fresh panel built from the current settings. */
     void rebuildVoiceSettings();
-    /** Reads the voice profile of the voice-preset folder into the editor's profile. */
-    void loadStartupVoiceProfile();
     /** The voice route slot list from the engine's routes that are on. */
     void rebuildVoiceRouteSlots();
+
+    //==============================================================================================
+    // Voice profiles (voice/calibration/NorvalentoAudioProcessorEditorVoiceProfiles.cpp; the
+    // library's files in voice/calibration/VoiceProfileLibrary.h)
+
+    /** The current profile into the engine and the recorder (VoiceProfileApply::apply). */
+    void applyVoiceProfile();
+    /** Writes the current profile as "VoiceProfile.xml", safely; true when written. */
+    bool saveCurrentVoiceProfile();
+    /** At construction: "VoiceProfile.xml", when it reads as a profile, becomes the current
+        profile as it is and is applied; otherwise the profile stays fresh and nothing changes. */
+    void loadStartupVoiceProfile();
+    /** The library profile of the name becomes the current one, applied and saved; false, and
+        nothing changed, when its file is missing or is no readable profile. */
+    bool loadVoiceProfileFile (const juce::String& name);
+    /** The current profile into the library under the cleaned name (".mvc", replacing an older
+        ".xml" of that name), then saved as the current profile; false when the name cleans to
+        nothing or the file could not be written. */
+    bool saveVoiceProfileAs (const juce::String& name);
 
     //==============================================================================================
     // Voice input and the voice window (voice/panel/NorvalentoAudioProcessorEditorVoiceInput.cpp)

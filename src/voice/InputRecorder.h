@@ -147,6 +147,8 @@ public:
     double getFileLengthSeconds() const noexcept;
     void getFileWaveform (double startFraction, double endFraction, int count, std::vector<float>& out) const;
     juce::int64 getFileLength() const noexcept { return fileLength.load(); }
+    /** The rate of the loaded file's samples (the one it was decoded at), 0 before a load. */
+    double getFileSampleRate() const noexcept { return fileRate.load(); }
     /** The path of the file whose audio is loaded; empty before a load succeeded. */
     juce::String getLoadedFilePath() const;
     const float* getActivePreviewSamples() const noexcept;
@@ -348,6 +350,8 @@ private:
     std::atomic<int> activePreview { 0 };
     std::atomic<int> previewInUse { -1 };
     std::atomic<juce::int64> fileLength { 0 };
+    /** The rate the loaded audio was decoded at: without a device it is not the device's. */
+    std::atomic<double> fileRate { 0.0 };
     /** Written by the job thread when a load succeeds, read by the message thread. */
     mutable std::mutex loadedPathLock;
     juce::String loadedFilePath;

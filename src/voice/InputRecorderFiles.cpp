@@ -171,6 +171,7 @@ bool InputRecorder::loadFileIntoBuffer (const juce::File& file, double targetRat
     filePlaying.store (false);
     filePlayPosition.store (0);
     activePreview.store (targetIndex);
+    fileRate.store (target);
     fileLength.store (produced);
 
     {
@@ -195,7 +196,7 @@ void InputRecorder::analyseLoadedFile (std::vector<PitchTracker::Frame>& frames,
     frames.clear();
     const auto* samples = getActivePreviewSamples();
     const auto length = fileLength.load();
-    const double rate = sampleRate.load();
+    const double rate = fileRate.load();
 
     if (samples == nullptr || length < 1 || ! (rate > 0.0))
         return;
@@ -293,13 +294,13 @@ void InputRecorder::seekFilePreviewNormalised (double fraction)
 
 double InputRecorder::getFilePreviewPositionSeconds() const noexcept
 {
-    const double rate = sampleRate.load();
+    const double rate = fileRate.load();
     return rate > 0.0 ? (double) filePlayPosition.load() / rate : 0.0;
 }
 
 double InputRecorder::getFileLengthSeconds() const noexcept
 {
-    const double rate = sampleRate.load();
+    const double rate = fileRate.load();
     return rate > 0.0 ? (double) fileLength.load() / rate : 0.0;
 }
 

@@ -609,9 +609,3 @@ void NorvalentoAudioProcessorEditor::showSaveVoicePresetDialog()
         });
     });
 }
-
-void NorvalentoAudioProcessorEditor::loadStartupVoiceProfile()
-{
-    // The editor starts from the profile the processor keeps.
-    voiceProfile = processor.voiceProfile;
-}

@@ -124,6 +124,12 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
     // Voice input switched on only for a capture goes off again.
     if (captureTurnedVoiceOn || captureSwitchedVoiceOn)
         editor.setVoiceInputEnabled (false);
+
+    // So does voice input that key detection switched on, should the panel close while it listens.
+    releaseKeyDetectClaim();
+
+    // A round trip still running gives back the sensitivity it borrowed.
+    releaseLatencyTest();
 }
 
 float VoiceSettingsComponent::panelScale (float uiScale) noexcept
@@ -216,46 +222,8 @@ void VoiceSettingsComponent::restartVoiceInput()
         recorder.startOnDevice (*manager, false);
 }
 
-void VoiceSettingsComponent::setInputSource (bool file)
-{
-    auto& recorder = editor.processor.recorder;
-
-    if (recorder.fileInputMode.exchange (file) != file)
-    {
-        recorder.filePlaying.store (false);
-        editor.stopVoicePreviewNote();
-    }
-
-    micButton.setColour (juce::TextButton::buttonColourId, juce::Colour (file ? 0xff1a2235 : 0x4022c55e));
-    fileButton.setColour (juce::TextButton::buttonColourId, juce::Colour (file ? 0x4022c55e : 0xff1a2235));
-    updateMonitorButton();
-    resized();
-    repaint();
-}
-
-void VoiceSettingsComponent::updateMonitorButton()
-{
-    auto& recorder = editor.processor.recorder;
-    const bool file = isFileMode();
-    const bool heard = file ? ! recorder.muteFilePreview.load() : recorder.monitorInput.load();
-    speakerButton.setGlyph (heard ? GlyphButton::speaker : GlyphButton::speakerMuted);
-    speakerButton.setColour (juce::TextButton::buttonColourId, juce::Colour (heard ? 0xff14532d : 0xff1a2235));
-    speakerButton.setTooltip (file ? "Monitor the file's own audio while it plays. Mute to hear ONLY the synth following it."
-                                   : "Hear your own processed mic in the output. Headphones recommended - speakers + an open mic can feedback.");
-}
-
 void VoiceSettingsComponent::timerCallback()
 {
     // Readouts, warnings and control follow-ups, then a repaint of the live areas only.
     runPanelTick();
 }
-
-//==================================================================================================
-// Files dropped on the panel land with the file feed.
-
-bool VoiceSettingsComponent::isInterestedInFileDrag (const juce::StringArray&)
-{
-    return false;
-}
-
-void VoiceSettingsComponent::filesDropped (const juce::StringArray&, int, int) {}

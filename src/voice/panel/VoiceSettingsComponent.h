@@ -242,6 +242,137 @@ public:
     int scaled (int length) const noexcept { return voicelayout::scaled (scale, length); }
 
     //==============================================================================================
+    // The round-trip latency test (input/VoiceLatencyFlow.cpp, over the GUI-free state machine in
+    // voice/calibration/LatencyTest.h). The button, its status line and `latencyStage` are declared
+    // elsewhere in this class; the stage follows the test after every step.
+
+    /** "Measure round-trip (beep)": keeps voice input running, then starts the test (or says that
+        no input runs). */
+    void startLatencyTest();
+    /** One step of the test; the tick calls it while the stage is not 0. */
+    void runLatencyTest();
+    /** Ends the test: title in the status line and on the roll's banner with subtitle, the
+        borrowed sensitivity given back. */
+    void finishLatencyTest (const juce::String& title, const juce::String& subtitle);
+    /** The panel goes (the destructor calls it): a running test stops and gives the sensitivity
+        back unless a preset applied meanwhile set its own. A beep's note still ends on time. */
+    void releaseLatencyTest();
+    /** The test and its wiring to the processor, the recorder and the engine, made on the first
+        start; shared, since a shared pointer needs no complete type where the panel is destroyed. */
+    struct LatencyFlow;
+    std::shared_ptr<LatencyFlow> latencyFlow;
+
+    //==============================================================================================
+    // Key detection, correction presets and the TUNE tab's controls (tune/VoiceTuneControls.cpp,
+    // tune/VoiceKeyDetection.cpp; the rules in tune/TuneControlRules.h and, GUI-free,
+    // calibration/KeyDetection.h and calibration/CorrectionPresets.h). The counts and results are
+    // the fields keyListening .. keyResultCount declared elsewhere in this class.
+
+    /** DETECT: starts listening (switching voice input on when it was off) or stops and names
+        the keys; repaints. */
+    void toggleKeyDetect();
+    /** Ranks the keys from the counts into keyResults. */
+    void detectKeyFromNotes();
+    /** Result row's key ("A minor"); empty for a row outside the results. */
+    juce::String formatDetectedKey (int row) const;
+    /** A click on result row: the key and scale boxes select its key, notifying; nothing for a
+        row outside the results. */
+    void applyDetectedKey (int row);
+    /** The correction preset box's choice sets the five correction knobs, notifying. */
+    void applyCorrectionPreset();
+    /** Clears the preset box (without notification) once a knob left the chosen preset. */
+    void clearPresetIfKnobsMoved();
+    /** The tick's share of tuning: the preset check on TUNE, the key counting while listening. */
+    void followTuning (int tab);
+    /** One listening tick with the note the engine holds (-1 none) and its raw pitch. */
+    void countKeyTick (int heldNote, float rawPitch);
+    /** Voice input that key detection switched on goes off again (the destructor calls it). */
+    void releaseKeyDetectClaim();
+    /** The held-note watch of the key counting: the note seen last tick and for how many ticks. */
+    int keyLastHeldNote = -1, keyStableTicks = 0;
+    /** Key detection switched voice input on and must switch it off again. */
+    bool keyDetectTurnedVoiceOn = false;
+
+    //==============================================================================================
+    // The CALIBRATE card and the calibration poll (cal/VoiceCalibratePoll.cpp; its texts and the
+    // watch over a run in cal/CalibrateCardText.h). The stall count is `noInputFrames` above.
+
+    /** The tick's calibration step: counts still ticks, takes a finished profile over (applied,
+        saved, named, listed) and keeps the card's texts current during a run and once after it. */
+    void pollCalibration();
+    /** The card's button ("CANCEL" during a run, else "CALIBRATE") and its status line: the step,
+        "No input - check the mic below" after seven still ticks, or the profile's formant span. */
+    void refreshCalibrateCard();
+    /** low-high in whole Hz, each truncated toward zero. */
+    static juce::String formatHzSpan (float low, float high);
+    /** The watch and the key of the step text last shown, made on the first poll or refresh;
+        shared, since a shared pointer needs no complete type where the panel is destroyed. */
+    struct CalibrateCardKeep;
+    std::shared_ptr<CalibrateCardKeep> calibrateCardKeep;
+    CalibrateCardKeep& calibrateCard();
+
+    //==============================================================================================
+    // CAL: the profile box, the profile library's buttons and the measuring calibration's button
+    // (cal/VoiceCalControls.cpp; the list's rules in cal/ProfileListRules.h, the library itself in
+    // voice/calibration/VoiceProfileLibrary.h). The controls are declared under "13. Calibration".
+
+    /** Lists the library again into savedProfileNames and fills the profile box with the typical
+        voices (ids 1..5) and the library's names (100 + index); selects the current profile's
+        entry and shows its name, all without notification. */
+    void refreshProfileList();
+    /** The profile box's choice: a library entry is loaded (a file that fails to read says so,
+        and the box goes back to the current profile), a typical voice replaces the profile; then
+        the knobs and the card show what it set. */
+    void chooseProfile (int id);
+    /** "SAVE AS": the "Save calibration" chooser in the profile folder, named after the profile. */
+    void saveCalibrationProfile();
+    /** The chooser's answer: the chosen name (without its folder or extension) saved into the
+        library, or "Not saved" for none; a failed write says so. */
+    void takeSaveCalibrationChoice (const juce::File& chosen);
+    /** "DEL": deletes the selected library entry's file (a typical voice: nothing), then lists
+        the library again. */
+    void deleteSelectedProfile();
+    /** "SCAN": lists the library again. */
+    void scanProfiles();
+    /** "CALIBRATE VOICE": cancels a running calibration, else starts a fresh one with voice
+        input running. */
+    void toggleVoiceCalibration();
+
+    /** The open "Save calibration" chooser, until the next SAVE AS or the panel's end. */
+    std::unique_ptr<juce::FileChooser> profileChooser;
+    /** Shown instead of launching the chooser (title, the file it starts on, the answer); tests
+        keep the answer and give it themselves. */
+    std::function<void (const juce::String&, const juce::File&, std::function<void (const juce::File&)>)> presentProfileChooser;
+
+    //==============================================================================================
+    // The audio-file feed: the MIC / FILE source, drops, the chooser, the background load and the
+    // pitch range a loaded file gives (input/VoiceInputSource.cpp, input/VoiceFileFeed.cpp; the
+    // rules in input/FileRangeRule.h). setInputSource, updateMonitorButton and the drag-and-drop
+    // overrides are declared above.
+
+    /** Opens the audio-file chooser, replacing one still open; its answer goes to
+        takeChosenAudioFile while the panel lives. */
+    void openAudioFileChooser();
+    /** The chooser's answer: nothing for no file or a folder, else loadInputFile. */
+    void takeChosenAudioFile (const juce::File& chosen);
+    /** Starts decoding an accepted audio file into the recorder in the background; other paths
+        change nothing. */
+    void loadInputFile (const juce::String& path);
+    /** The load's answer: a loaded file becomes the chain's input and its range is scanned; a
+        failure says why, the previous file staying loaded. */
+    void inputFileLoaded (const juce::String& path, bool ok, const juce::String& error);
+    /** Asks the recorder for the loaded file's frames; while it is busy or has none, asks again
+        kRangeRetryMs later, up to attempt kRangeLastAttempt (nine requests in all). */
+    void analyseFileForRange (int attempt);
+    /** A trusted range taken from a file: into the engine and the profile, and said on the roll. */
+    void applyFileRange (float low, float high);
+    /** A drop at (x, y) on the TRIG page: true when a trigger pad took the file as its sample. */
+    bool dropOnTriggerPad (const juce::String& path, int x, int y);
+    static constexpr int kRangeAnalysisBlock = 256, kRangeRetryMs = 900, kRangeLastAttempt = 8;
+    /** The open chooser, at most one. */
+    std::unique_ptr<juce::FileChooser> audioFileChooser;
+
+    //==============================================================================================
     // The 30 Hz tick (tick/VoiceSettingsComponentTick.cpp, over tick/VoicePanelTick.h and its
     // maths in tick/VoiceTickMaths.h)
 
@@ -352,7 +483,7 @@ public:
     /** Moves a take file to the system's trash; tests replace it so nothing leaves their folder. */
     std::function<bool (const juce::File&)> moveTakeToTrash;
 
-    // juce::FileDragAndDropTarget: the file feed lands with its own work.
+    // juce::FileDragAndDropTarget: an audio file dropped on the panel becomes the voice input.
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 

@@ -43,7 +43,8 @@ void NorvalentoAudioProcessorEditor::printLoadedAudioAtPlayhead (std::shared_ptr
         return;
     }
 
-    const double rate = recorder.getSampleRate();
+    // The frames count the file's own samples, decoded at the rate of their load.
+    const double rate = recorder.getFileSampleRate();
 
     if (frames->empty() || ! (rate > 0.0))
     {

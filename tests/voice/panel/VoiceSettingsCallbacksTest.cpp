@@ -241,8 +241,8 @@ TEST (VoiceSettingsCallbacks, EachOwnControlWritesItsSetting)
         const char* shown;
     };
 
-    for (const auto& t : { Typed { "0", 1.0f, "1.00" }, Typed { "9", 4.0f, "4.00" }, Typed { "1.5", 1.5f, "1.50" },
-                           Typed { "0.1", 0.25f, "0.25" }, Typed { "big", 1.0f, "1.00" } })
+    for (const auto& t : { Typed { "0", 0.25f, "0.25" }, Typed { "9", 4.0f, "4.00" }, Typed { "1.5", 1.5f, "1.50" },
+                           Typed { "0.1", 0.25f, "0.25" }, Typed { "big", 0.25f, "0.25" } })
     {
         SCOPED_TRACE (t.text);
         panel.formantScaleEditor.setText (t.text, juce::dontSendNotification);

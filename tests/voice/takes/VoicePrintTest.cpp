@@ -157,6 +157,26 @@ TEST (VoicePrint, WithTheScanOnAPathThatIsAFolderPrintsNotesButImportsNothing)
     expectArpeggio (notesOf (rig.processor.noteStore));
 }
 
+TEST (VoicePrint, AFileLoadedWithoutADevicePrintsAtTheRateItWasDecodedAt)
+{
+    // No device and no host: the panel decodes at its fallback rate, which the analysis and the
+    // notes' places must then use (the device's rate is 0).
+    EditorTestRig rig;
+    auto& editor = rig.open();
+    nvtest::TempFolder folder;
+    ASSERT_EQ (rig.processor.recorder.getSampleRate(), 0.0);
+    juce::String message;
+    ASSERT_TRUE (rig.processor.recorder.loadFileIntoBuffer (writeWav (folder.file ("sung.wav"), arpeggio (3.0)), 44100.0,
+                                                            message))
+        << message;
+    EXPECT_EQ (rig.processor.recorder.getFileSampleRate(), 44100.0);
+    EXPECT_NEAR (rig.processor.recorder.getFileLengthSeconds(), 3.0, 0.01);
+
+    printAndWait (editor);
+    EXPECT_EQ (editor.roll.notices.bannerLine1, "4 note(s) printed from sung.wav");
+    expectArpeggio (notesOf (rig.processor.noteStore));
+}
+
 TEST (VoicePrint, ExtractedNotesAreSelectedAndOneUndoRemovesThemAll)
 {
     EditorTestRig rig;

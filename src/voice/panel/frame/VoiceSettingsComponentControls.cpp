@@ -12,16 +12,14 @@
 #include "voice/calibration/VoicePresetFolder.h"
 #include "voice/panel/CurvePadCallbacks.h"
 #include "voice/panel/callbacks/PanelCallbackRules.h"
+#include "voice/panel/input/InputControlRules.h"
+#include "voice/panel/tune/TuneControlRules.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr double kHighCutMax = 20000.0;
-/** Formant scale: the body size the synth is told, and what an unusable entry becomes. */
-constexpr double kMinFormantScale = 0.25, kMaxFormantScale = 4.0, kNeutralFormantScale = 1.0, kNoFormantScale = 0.01;
-/** Note names read C5 for note 60, as the roll's keyboard does. */
-constexpr int kMiddleCOctave = 5;
 
 /** A stored value as a control starts from it: within the range, and the range's start when the
     stored value is no number at all. */
@@ -48,19 +46,6 @@ const std::array<const char*, voicelayout::kNumRoutes> kSmoothTips {
     "How long each punch rings, 20 ms to 400 ms. An impulse has no meaningful lag-smoothing, so this slot is a decay rather than a Smooth: short is a click, long is a swell."
 };
 
-struct CorrectionPreset
-{
-    const char* name;
-    double autoTune, retune, flex, humanize, smooth;
-};
-
-constexpr std::array<CorrectionPreset, 6> kCorrectionPresets { { { "Natural", 55, 40, 50, 40, 5 },
-                                                                 { "Flat holds", 100, 5, 0, 0, 7 },
-                                                                 { "Hard tune", 100, 5, 0, 0, 3 },
-                                                                 { "Expressive", 40, 90, 70, 70, 5 },
-                                                                 { "Smooth glides", 70, 140, 90, 30, 9 },
-                                                                 { "No correction", 0, 40, 50, 40, 5 } } };
-
 /** Flips a flag another thread may also write, as one atomic step; returns the value it had. */
 bool flipFlag (std::atomic<bool>& flag) noexcept
 {
@@ -71,11 +56,6 @@ bool flipFlag (std::atomic<bool>& flag) noexcept
     }
 
     return was;
-}
-
-juce::String noteName (double note)
-{
-    return juce::MidiMessage::getMidiNoteName (juce::roundToInt (note), true, true, kMiddleCOctave);
 }
 } // namespace
 
@@ -172,7 +152,7 @@ void VoiceSettingsComponent::buildInputControls()
     lowCutKnob.onValueChange = [this] { editor.processor.recorder.highPassHz.store ((float) lowCutKnob.getValue()); };
 
     const float lowPass = recorder.lowPassHz.load();
-    setupKnob (highCutKnob, 800.0, kHighCutMax, 50.0, lowPass >= 1000.0f ? (double) lowPass : kHighCutMax, {},
+    setupKnob (highCutKnob, 800.0, kHighCutMax, 50.0, inputcontrolrules::highCutStartHz (lowPass), {},
                "Low-pass: tames sibilance and hiss. NOTE: the Mouth axis reads 600-2500 Hz - cutting below ~3 kHz flattens it. 20 kHz = off.");
     highCutKnob.textFromValueFunction = [] (double v) { return panelcallbacks::highCutText (v); };
     highCutKnob.onValueChange = [this] { editor.processor.recorder.lowPassHz.store (panelcallbacks::highCutStoredHz (highCutKnob.getValue())); };
@@ -309,162 +289,6 @@ void VoiceSettingsComponent::applyLoudnessRange (double quietDb, double fullDb)
     quietKnob.setValue (quietDb, juce::dontSendNotification);
     fullKnob.setValue (fullDb, juce::dontSendNotification);
     repaint (frame.gateMeterRow.expanded (2));
-}
-
-//==================================================================================================
-// TUNE: key, scale, correction, range, binding
-
-void VoiceSettingsComponent::buildTuneControls()
-{
-    auto& engine = editor.processor.voiceEngine;
-    auto& state = editor.voicePanel;
-
-    setupKnob (lowKnob, 24.0, 96.0, 1.0, engine.pitchRangeLo.load(), {},
-               "Bottom of the range the tracker trusts. Set by calibration, a profile, or a dropped file - or drag it yourself. Notes an octave outside get folded back in as octave errors.");
-    setupKnob (highKnob, 24.0, 96.0, 1.0, engine.pitchRangeHi.load(), {},
-               "Top of the trusted range. The pitch lane dims outside it and flags RANGE when you sing past either end.");
-    lowKnob.textFromValueFunction = highKnob.textFromValueFunction = [] (double v) { return noteName (v); };
-
-    // The trusted range stays at least three semitones wide: an end stops short of the other; the
-    // profile's range follows.
-    lowKnob.onValueChange = [this]
-    {
-        auto& e = editor.processor.voiceEngine;
-        const double lo = panelcallbacks::rangeLowMoved (lowKnob.getValue(), e.pitchRangeHi.load());
-
-        if (lo != lowKnob.getValue())
-            lowKnob.setValue (lo, juce::dontSendNotification);
-
-        e.pitchRangeLo.store ((float) lo);
-        editor.voiceProfile.pitchLoNote = (float) lo;
-    };
-    highKnob.onValueChange = [this]
-    {
-        auto& e = editor.processor.voiceEngine;
-        const double hi = panelcallbacks::rangeHighMoved (highKnob.getValue(), e.pitchRangeLo.load());
-
-        if (hi != highKnob.getValue())
-            highKnob.setValue (hi, juce::dontSendNotification);
-
-        e.pitchRangeHi.store ((float) hi);
-        editor.voiceProfile.pitchHiNote = (float) hi;
-    };
-
-    addSectionLabel (octaveLabel, "Octave");
-    setupKnob (octaveSlider, -2.0, 2.0, 1.0, engine.octaveShift.load(), {},
-               "Transposes by octaves - sing comfortably low, play the synth high. Applies to the live preview AND the notes placed on the roll.");
-    octaveSlider.onValueChange = [this] { editor.processor.voiceEngine.octaveShift.store ((int) octaveSlider.getValue()); };
-
-    addSectionLabel (semitoneLabel, "Semitones");
-    setupKnob (semitoneSlider, -12.0, 12.0, 1.0, engine.semitoneShift.load(), " st",
-               "Fine transpose on top of Octave: +7 = a fifth above, +5 = a fourth, -3 = a minor third. Applies to preview and placed notes.");
-    semitoneSlider.onValueChange = [this] { editor.processor.voiceEngine.semitoneShift.store ((int) semitoneSlider.getValue()); };
-
-    addSectionLabel (keyLabel, "Key");
-    keyCombo.addItem ("Roll", 100);
-    addCombo (keyCombo, { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" }, 1,
-              "Auto-tune targets. 'Roll' follows the piano roll's scale highlight (one source of truth). With a key set, targets are ~2 semitones apart, so off-pitch singing still catches the RIGHT note.");
-    keyCombo.setSelectedId (state.songKey == 100 ? 100 : juce::jlimit (1, 12, state.songKey), juce::dontSendNotification);
-    keyCombo.onChange = [this]
-    {
-        editor.voicePanel.songKey = keyCombo.getSelectedId();
-        applyTuneKey();
-    };
-
-    addCombo (scaleCombo, { "Chromatic", "Major", "Minor", "Harm Minor", "Dorian", "Mixolydian", "Pent Major", "Pent Minor" }, 1,
-              "Scale used when a root note is chosen (ignored in Roll mode).");
-    scaleCombo.setSelectedId (juce::jlimit (1, 8, state.scale), juce::dontSendNotification);
-    scaleCombo.onChange = [this]
-    {
-        editor.voicePanel.scale = scaleCombo.getSelectedId();
-        applyTuneKey();
-    };
-
-    addSectionLabel (presetLabel, "Preset");
-    juce::StringArray presetNames;
-
-    for (const auto& p : kCorrectionPresets)
-        presetNames.add (p.name);
-
-    addCombo (correctionPresetCombo, presetNames, 1,
-              "Starting points for the five correction knobs below. Natural keeps vibrato; Flat holds locks sustains dead steady; Hard tune snaps; Expressive and Smooth glides protect scoops and slides. Tweak anything afterwards - the name clears when you do.");
-    correctionPresetCombo.setTextWhenNothingSelected ("Presets...");
-    correctionPresetCombo.onChange = [this]
-    {
-        const int id = correctionPresetCombo.getSelectedId();
-
-        if (id < 1 || id > (int) kCorrectionPresets.size())
-            return;
-
-        const auto& p = kCorrectionPresets[(size_t) (id - 1)];
-        autoTuneKnob.setValue (p.autoTune, juce::sendNotificationSync);
-        retuneKnob.setValue (p.retune, juce::sendNotificationSync);
-        flexKnob.setValue (p.flex, juce::sendNotificationSync);
-        humanizeKnob.setValue (p.humanize, juce::sendNotificationSync);
-        pitchSmoothKnob.setValue (p.smooth, juce::sendNotificationSync);
-        editor.roll.showBanner (juce::String (p.name) + " loaded", "Five correction knobs set. Adjust freely.");
-    };
-
-    addButton (detectButton, "Sing a melody and Norvalento names the three most likely keys. It listens to your RAW pitch, never the corrected one - detecting key from already-tuned pitch would only report the key it was correcting to. Click a result to use it.");
-
-    addSectionLabel (autoTuneLabel, "Auto-Tune");
-    setupKnob (autoTuneKnob, 0.0, 100.0, 1.0, engine.autoTuneAmount.load() * 100.0, " %",
-               "Pull toward the nearest semitone. Works with Retune: slow retune preserves vibrato/slides even at 100%.");
-    autoTuneKnob.onValueChange = [this] { editor.processor.voiceEngine.autoTuneAmount.store ((float) autoTuneKnob.getValue() / 100.0f); };
-
-    addSectionLabel (retuneLabel, "Retune");
-    setupKnob (retuneKnob, 5.0, 400.0, 5.0, engine.retuneMs.load(), " ms",
-               "Correction speed. 5-30 ms = hard snap; 100-300 ms = gentle, vibrato passes through.");
-    retuneKnob.onValueChange = [this] { editor.processor.voiceEngine.retuneMs.store ((float) retuneKnob.getValue()); };
-
-    setupKnob (pitchSmoothKnob, 1.0, 13.0, 2.0, engine.pitchSmoothWin.load(), {}, "Pitch smoothing.");
-    pitchSmoothKnob.onValueChange = [this] { editor.processor.voiceEngine.pitchSmoothWin.store ((int) pitchSmoothKnob.getValue()); };
-
-    addSectionLabel (flexLabel, "Flex");
-    setupKnob (flexKnob, 0.0, 100.0, 1.0, engine.flexAmount.load() * 100.0, " %",
-               "Size of the free zone BETWEEN scale notes. 0% = classic hard tune (pulls from anywhere); higher = pitch between targets is treated as expression, so glides and scoops survive full correction.");
-    flexKnob.onValueChange = [this] { editor.processor.voiceEngine.flexAmount.store ((float) flexKnob.getValue() / 100.0f); };
-
-    addSectionLabel (humanizeLabel, "Humanize");
-    setupKnob (humanizeKnob, 0.0, 100.0, 1.0, engine.humanizeAmt.load() * 100.0, " %",
-               "After a note sits on target ~1/4 second, the correction slows so sustains drift and breathe like a human instead of freezing. 0% = machine-steady holds.");
-    humanizeKnob.onValueChange = [this] { editor.processor.voiceEngine.humanizeAmt.store ((float) humanizeKnob.getValue() / 100.0f); };
-
-    // The bind always starts at "Always on"; building the panel never changes the stored one.
-    addSectionLabel (tuneBindLabel, "Tune Bind");
-    addCombo (tuneBindCombo, { "Always on", "MIDI key - hold", "MIDI key - toggle", "Middle mouse - hold",
-                               "Middle mouse - toggle", "Ctrl - hold", "Alt - hold" }, 1,
-              "Live auto-tune control: hold = tuned only while pressed (glide free, land in tune); toggle flips on/off. Green = tuning active.");
-    tuneBindCombo.setSelectedId (1, juce::dontSendNotification);
-    tuneBindCombo.onChange = [this]
-    {
-        auto& s = editor.voicePanel;
-        const int id = tuneBindCombo.getSelectedId();
-        s.tuneBindChosen = true;
-        constexpr std::array<int, 7> sources { -1, 0, 0, 1, 1, 2, 3 };
-        s.tuneBindSource = sources[(size_t) juce::jlimit (0, 6, id - 1)];
-
-        if (id >= 4)
-            s.tuneBindHold = id != 5;
-
-        // "Always on" forgets the learned key, so no key press switches tuning afterwards.
-        auto& bind = editor.processor.tuneBind;
-
-        if (id <= 1)
-        {
-            bind.learnArmed.store (false);
-            bind.learnedKey.store (-1);
-        }
-        else if (id <= 3)
-        {
-            bind.keyMode.store (id == 3 ? TuneBindState::kToggleMode : TuneBindState::kHoldMode);
-        }
-
-        tuneBindLearnButton.setEnabled (s.tuneBindSource == 0);
-    };
-    addButton (tuneBindLearnButton, "Click, then press a key on your MIDI controller to bind it.");
-    tuneBindLearnButton.setEnabled (false);
-    tuneBindLearnButton.onClick = [this] { editor.processor.tuneBind.learnArmed.store (true); };
 }
 
 //==================================================================================================
@@ -618,99 +442,16 @@ void VoiceSettingsComponent::buildHeaderControls()
     addChildComponent (fixButton);
     fixButton.onClick = [this]
     {
-        if (clipFixDb > 0.0f)
-            gainKnob.setValue (gainKnob.getValue() - clipFixDb, juce::sendNotificationSync);
+        // The advice is about a gain the musician sets; while Auto-Gain rides it, there is none.
+        if (editor.processor.recorder.autoGainEnabled.load())
+            return;
 
+        // Through GAIN's own callback, so the recorder's gain and the shadow follow.
+        gainKnob.setValue (inputcontrolrules::gainAfterFix (gainKnob.getValue(), clipFixDb), juce::sendNotificationSync);
         clipAdviceTicks = 0;
         resized();
         repaint();
     };
-}
-
-//==================================================================================================
-// CAL: profiles, calibration and the guided setup
-
-void VoiceSettingsComponent::buildCalControls()
-{
-    addCombo (profileCombo, { "Adult male", "Adult female", "Deep male (bass)", "High female (soprano)", "Child" }, 1,
-              "Whose voice the jaw/tongue axes are scaled to. Factory entries are published population averages - a reasonable start, and a sanity reference. Calibrating measures YOUR mouth, which is always better.");
-    profileCombo.setTextWhenNothingSelected ("Calibration...");
-    // Loading the chosen profile is the profile library's; the panel then shows what it set.
-    profileCombo.onChange = [this]
-    {
-        if (profileCombo.getSelectedId() >= 1)
-            showProfileSettings();
-    };
-
-    profileNameEditor.setTextToShowWhenEmpty ("profile name", juce::Colour (0xff64748b));
-    profileNameEditor.setTooltip ("Name to save the current profile under.");
-    addChildComponent (profileNameEditor);
-
-    addButton (saveAsButton, "Save this calibration, choosing the name in the profiles folder - keep the name to overwrite, type a new one to add. Profiles are ordinary files; rename or delete them there, then SCAN.");
-    saveAsButton.setLookAndFeel (&greenButtonLnF);
-    addButton (delProfileButton, "Delete the selected profile from your library.");
-    addButton (scanButton, "Re-read the profiles folder. Use after adding, renaming or deleting files there yourself.");
-    scanButton.setLookAndFeel (&greyButtonLnF);
-    addButton (resetCalibrationButton, "Clear every measurement and start over, exactly as this tab looks the first time it is opened. Your SAVED profiles are not touched - they stay in the folder and in the list, so pick one to come back.");
-    resetCalibrationButton.setLookAndFeel (&redButtonLnF);
-    addButton (calibrateButton, "Measures YOUR voice instead of a population average: room noise floor, a comfortable-loud level, then OO OH AH EH EE held three times each. The jaw/tongue axes are then scaled to the range you actually sing, and the brightness->F2 curve that carries every dark vowel is fitted to you. Takes under a minute.");
-    calibrateButton.onClick = [this]
-    {
-        auto& calibrator = editor.processor.voiceCalibrator;
-        const auto step = calibrator.getStep();
-
-        if (step == VoiceCalibrator::idle || step == VoiceCalibrator::done)
-        {
-            restartVoiceInput();
-            auto& recorder = editor.processor.recorder;
-
-            if (! recorder.isRunning() && ! recorder.isHostInputMode())
-                editor.setVoiceInputEnabled (true);
-
-            calibrator.start();
-        }
-        else
-        {
-            calibrator.cancel();
-        }
-
-        repaint();
-    };
-
-    profileHint.setFont (VoiceStyle::juraMedium (10.0f));
-    profileHint.setMinimumHorizontalScale (0.75f);
-    profileHint.setJustificationType (juce::Justification::centredLeft);
-    addChildComponent (profileHint);
-
-    addButton (startGuidedButton, "Walks the three measurements in order, one step at a time. Every take applies itself; nothing else to decide until it is done.");
-    startGuidedButton.setLookAndFeel (&greenButtonLnF);
-    startGuidedButton.onClick = [this]
-    {
-        guidedMode = ! guidedMode;
-
-        if (guidedMode)
-        {
-            guidedStep = 0;
-
-            for (int step = 0; step < 3; ++step)
-                if (guidedStepProgress (step) < 1.0f)
-                {
-                    guidedStep = step;
-                    break;
-                }
-        }
-
-        const juce::String caption = guidedMode ? "EXIT" : "START GUIDED SETUP";
-
-        if (startGuidedButton.getButtonText() != caption)
-            startGuidedButton.setButtonText (caption);
-
-        selectTab (currentTab);
-    };
-
-    for (auto* c : std::initializer_list<juce::Component*> { &saveAsButton, &scanButton, &resetCalibrationButton,
-                                                              &calibrateButton, &startGuidedButton })
-        c->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
 //==================================================================================================
@@ -781,7 +522,7 @@ void VoiceSettingsComponent::buildTriggerControls()
     addAndMakeVisible (padNameEditor);
 
     for (int note = 24; note <= 84; ++note)
-        padNoteCombo.addItem (noteName (note) + "   " + juce::String (note), note);
+        padNoteCombo.addItem (tunerules::rangeNoteName (note) + "   " + juce::String (note), note);
 
     padNoteCombo.setSelectedId (pad.midiNote, juce::dontSendNotification);
     padNoteCombo.setTooltip ("The MIDI note this trigger fires.");
@@ -1180,8 +921,7 @@ void VoiceSettingsComponent::buildOutControls()
 
 void VoiceSettingsComponent::buildStripControls()
 {
-    voicePresetFiles = getVoicePresetFolder().findChildFiles (juce::File::findFiles, false, "*.mvp");
-    voicePresetFiles.sort();
+    voicePresetFiles = inputcontrolrules::listVoicePresetFiles (getVoicePresetFolder());
 
     for (int i = 0; i < voicePresetFiles.size(); ++i)
         voicePresetCombo.addItem (voicePresetFiles[i].getFileNameWithoutExtension(), i + 1);
@@ -1201,6 +941,7 @@ void VoiceSettingsComponent::buildStripControls()
     savePresetButton.onClick = [this] { editor.showSaveVoicePresetDialog(); };
 
     roundTripButton.setTooltip ("Two beeps: a raw tone (pure system loop) then the synth path. Speakers up a little, or hold an earcup to the mic.");
+    roundTripButton.onClick = [this] { startLatencyTest(); };
     addChildComponent (roundTripButton);
     roundTripStatus.setFont (VoiceStyle::juraSemiBold (12.0f));
     roundTripStatus.setColour (juce::Label::textColourId, juce::Colour (0xff38bdf8));
@@ -1273,18 +1014,6 @@ void VoiceSettingsComponent::buildStripControls()
 
 //==================================================================================================
 // Callbacks that write more than one setting
-
-void VoiceSettingsComponent::commitFormantScaleText()
-{
-    double size = formantScaleEditor.getText().trim().getDoubleValue();
-
-    if (! std::isfinite (size) || size <= kNoFormantScale)
-        size = kNeutralFormantScale;
-
-    size = juce::jlimit (kMinFormantScale, kMaxFormantScale, size);
-    editor.processor.voiceEngine.formantScale.store ((float) size);
-    formantScaleEditor.setText (juce::String (size, 2), juce::dontSendNotification);
-}
 
 void VoiceSettingsComponent::applyAllRoutesRate (int id)
 {

@@ -296,9 +296,12 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
         }
     }
 
-    // 3. An empty file strip asks for a file: choosing and loading it belong to the file feed.
+    // 3. An empty file strip asks for a file.
     if (vm::hits (frame.fileStrip, 0, 0, pos) && recorder.getFileLength() < 1)
+    {
+        openAudioFileChooser();
         return;
+    }
 
     // 4. Card dividers.
     for (int i = 0; i < 2; ++i)
@@ -353,7 +356,22 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
         }
     }
 
-    // 8..9. The key chips and the trigger take cells belong to key detection and the trigger page.
+    // 8. TUNE, not listening: a detected key's chip sets that key.
+    if (currentTab == kTune && ! keyListening)
+    {
+        const int chips = juce::jmin (keyResultCount, (int) tunePage.keyChips.size());
+
+        for (int m = 0; m < chips; ++m)
+        {
+            if (vm::hits (tunePage.keyChips[(size_t) m], 0, 0, pos))
+            {
+                applyDetectedKey (m);
+                return;
+            }
+        }
+    }
+
+    // 9. The trigger take cells belong to the trigger page.
 
     // 10. Gate meter handles.
     if (vm::hits (frame.gateMeterRow, 0, 0, pos))

@@ -311,8 +311,11 @@ struct VoiceSettingsComponent::TickBinding final : public voicetick::TickReading
     // TickElsewhere: the steps whose parts are built so far.
 
     void restartVoiceInput() override { panel.restartVoiceInput(); }
+    void runLatencyTest() override { panel.runLatencyTest(); }
     void sendRouteTestValue (int route, float value) override { panel.sendRouteTestValue (route, value); }
     void refreshRouteDetail() override { panel.refreshRouteDetail(); }
+    void followTeachingAndTuning (int tab) override { panel.followTuning (tab); }
+    void pollCalibration() override { panel.pollCalibration(); }
 
     //==============================================================================================
     VoiceSettingsComponent& panel;

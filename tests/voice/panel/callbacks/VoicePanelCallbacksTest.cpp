@@ -1,4 +1,4 @@
-#include "editor/EditorTestRig.h"
+#include "voice/panel/VoicePanelRig.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/ScopedDataHome.h"
@@ -15,22 +15,9 @@
 
 namespace panelcallbackstest
 {
-using nvtest::EditorTestRig;
 
-struct Rig
+struct Rig : nvtest::VoicePanelRig
 {
-    Rig() : editor (rig.open()) {}
-
-    VoiceSettingsComponent& build()
-    {
-        panel = std::make_unique<VoiceSettingsComponent> (editor, 1.0f, std::nullopt);
-        panel->postAsync = [] (std::function<void()>) {};
-        panel->uiScaleSource = [] { return 1.0f; };
-        return *panel;
-    }
-
-    juce::String banner() const { return editor.roll.notices.bannerLine1 + " | " + editor.roll.notices.bannerLine2; }
-
     /** What the message thread handed the audio thread since the last call, as raw bytes. */
     std::vector<std::vector<juce::uint8>> takeSent()
     {
@@ -39,10 +26,6 @@ struct Rig
                                                       { sent.emplace_back (m.getRawData(), m.getRawData() + m.getRawDataSize()); });
         return sent;
     }
-
-    EditorTestRig rig;
-    NorvalentoAudioProcessorEditor& editor;
-    std::unique_ptr<VoiceSettingsComponent> panel;
 };
 
 struct Case

@@ -1,4 +1,4 @@
-#include "editor/EditorTestRig.h"
+#include "voice/panel/VoicePanelRig.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/AllocationCounter.h"
@@ -9,30 +9,9 @@
 
 namespace
 {
-struct TickedPanel
+struct TickedPanel : nvtest::VoicePanelRig
 {
-    TickedPanel() : editor (rig.open())
-    {
-        panel = std::make_unique<VoiceSettingsComponent> (editor, 1.0f, std::nullopt);
-        panel->postAsync = [] (std::function<void()>) {};
-        panel->uiScaleSource = [] { return 1.0f; };
-        panel->tickMilliseconds = [this] { return now; };
-        panel->stopTimer();
-    }
-
-    void tick (int ticks = 1)
-    {
-        for (int i = 0; i < ticks; ++i)
-        {
-            panel->timerCallback();
-            now += 33;
-        }
-    }
-
-    nvtest::EditorTestRig rig;
-    NorvalentoAudioProcessorEditor& editor;
-    std::unique_ptr<VoiceSettingsComponent> panel;
-    juce::uint32 now = 100000;
+    TickedPanel() { buildTicked(); }
 };
 } // namespace
 
