@@ -176,6 +176,28 @@ TEST (WalkedControls, LeftTheSketchWithTheWalksNotes)
                           << ", " << n.lengthBeats << " beats long";
 }
 
+// A walk that printed an audio file to notes (its .printed file: "LOW HIGH") must have left notes,
+// every one of them between the two note numbers: what the file sang, and no press besides.
+TEST (WalkedControls, LeftPrintedNotesWithinTheirRange)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("NV_E2E_EXPECTED_PRINTED", {});
+
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by walk_controls_e2e.sh";
+
+    const auto range = juce::StringArray::fromTokens (juce::File (path).loadFileAsString().trim(), true);
+    ASSERT_EQ (range.size(), 2) << path << " holds no \"LOW HIGH\"";
+    const int low = range[0].getIntValue(), high = range[1].getIntValue();
+
+    const auto saved = nvtest::savedNotes();
+    ASSERT_TRUE (saved.has_value()) << "the walk saved no sketch";
+    EXPECT_FALSE (saved->empty()) << "the print left no notes";
+
+    for (const auto& n : *saved)
+        EXPECT_TRUE (n.noteNumber >= low && n.noteNumber <= high)
+            << "a note outside " << low << ".." << high << ": pitch " << n.noteNumber << " at beat " << n.startBeat;
+}
+
 TEST (WalkedControls, LeftTheRoutesTheWalkMade)
 {
     // One route a line: "target outMin outMax" and then the curve's points as "x y" pairs.

@@ -1,14 +1,18 @@
+#include "app/ChooserNameBox.h"
 #include "e2e/FirstRunPlaces.h"
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/VoiceStyle.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 #include "voice/panel/paint/PanelReadouts.h"
+#include "voice/panel/paint/SpectrumMaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <string>
 
@@ -92,6 +96,28 @@ void sayWhereThePanelIs (NorvalentoAudioProcessorEditor& editor, float uiScale, 
                                                  VoiceStyle::juraSemiBold (9.0f).getStringWidthFloat ("Pitch"))
                  .value.withRight (panel.frame.rollButton.getX() - 1));
 
+    // What a steady sung A (440 Hz) shows in the cards' other views: FREQ's band at 440 Hz lit
+    // halfway up its well while the band at 5 kHz stays dark there; WHEEL's needle, green in tune,
+    // pointing at A (a quarter turn anticlockwise from C at the top) near the wheel's rim.
+    {
+        const auto well = panelreadouts::splitAudioBody (panel.frame.audioBody, panel.scale).well.reduced (2).toFloat();
+        const float bandWidth = well.getWidth() / (float) SpectrumMaths::kNumBands;
+        const auto bandBox = [&] (double frequency)
+        {
+            const float x = SpectrumMaths::frequencyToX (frequency, well.getX(), well.getWidth());
+            const float middle = well.getX() + (std::floor ((x - well.getX()) / bandWidth) + 0.5f) * bandWidth;
+            return juce::Rectangle<float> (middle - 1.0f, well.getY() + 0.55f * well.getHeight(), 3.0f, 0.25f * well.getHeight())
+                .toNearestInt();
+        };
+        out.add (prefix + "band_440", bandBox (440.0));
+        out.add (prefix + "band_5k", bandBox (5000.0));
+
+        const auto wheel = panel.frame.pitchBody.reduced (2).toFloat();
+        const float outer = juce::jmin (wheel.getWidth(), wheel.getHeight()) / 2.0f - 2.0f;
+        const auto rim = juce::Point<float> (wheel.getCentreX() - outer + 2.0f, wheel.getCentreY());
+        out.add (prefix + "wheel_a", juce::Rectangle<float> (4.0f, 5.0f).withCentre (rim).toNearestInt());
+    }
+
     for (const int tab : walkOrder)
     {
         panel.selectTab (tab);
@@ -122,6 +148,33 @@ void sayWhereThePanelIs (NorvalentoAudioProcessorEditor& editor, float uiScale, 
     const auto pointBox = juce::Rectangle<float> (3.0f, 3.0f).withCentre (point).getSmallestIntegerContainer();
     out.add (prefix + "pad_mid", pointBox);
     out.add (prefix + "pad_up", pointBox.translated (0, -panel.inputPad.getHeight() / 4));
+
+    // Still on INPUT: the input curve's presets, the preset strip's SAVE and the cards' views.
+    out.add (prefix + "curve_preset", panel.curvePresetCombo.getBounds());
+    out.add (prefix + "save_preset", panel.savePresetButton.getBounds());
+    out.add (prefix + "freq", panel.freqButton.getBounds());
+    out.add (prefix + "wheel", panel.wheelButton.getBounds());
+
+    // Back on CAL: the profile list and SAVE AS.
+    panel.selectTab (voicelayout::kCal);
+    settle();
+    out.add (prefix + "h_CAL_last", heightBox());
+    out.add (prefix + "profile_combo", panel.profileCombo.getBounds());
+    out.add (prefix + "save_as", panel.saveAsButton.getBounds());
+
+    // TUNE's correction presets.
+    panel.selectTab (voicelayout::kTune);
+    settle();
+    out.add (prefix + "correction_preset", panel.correctionPresetCombo.getBounds());
+
+    // An audio file as the input: FILE, the right half of the source switch, then (in file mode)
+    // the empty file strip that asks for a file, and PRINT.
+    out.add (prefix + "source_file", panel.frame.sourceSwitch.withTrimmedLeft (panel.frame.sourceSwitch.getWidth() / 2));
+    panel.setInputSource (true);
+    settle();
+    out.add (prefix + "file_strip", panel.frame.fileStrip);
+    out.add (prefix + "print", panel.printButton.getBounds());
+    panel.setInputSource (false);
 }
 } // namespace
 
@@ -148,6 +201,12 @@ TEST (WalkedControls, SayWhereTheVoicePanelIs)
     boxes.add ("mode_rule_200", firstRun.titleRule);
     boxes.add ("mixer_close_200", firstRun.mixerClose);
     boxes.add ("mic_200", editor.getLocalArea (&editor.micButton, editor.micButton.getLocalBounds()));
+
+    // The file name boxes of the dialogs the walk names a file in.
+    boxes.add ("chooser_name_Save_voice_preset",
+               nvtest::chooserNameBox (FileChooserModes::saveFileAskingToReplace, "Save voice preset", true));
+    boxes.add ("chooser_name_Save_calibration", nvtest::chooserNameBox (FileChooserModes::saveOnly, "Save calibration", true));
+    boxes.add ("chooser_name_Choose_an_audio_file", nvtest::chooserNameBox (FileChooserModes::openFile, "Choose an audio file", true));
 
     nvtest::printControls (boxes.boxes);
 }

@@ -9,7 +9,8 @@
 # values the quit must have saved, a line each: "preference KEY VALUE" (the settings.json the
 # app's preferences are kept in) or "state XPATH VALUE" (an XPath expression read from the saved
 # sketch's root element, such as @monoBendRange or count(TriggerCues/Cue));
-# a .routes file, the trigger mod routes it must have saved.
+# a .routes file, the trigger mod routes it must have saved; a .printed file ("LOW HIGH"), the
+# range of note numbers every note printed from an audio file must lie in (instead of .notes).
 #
 # Arguments: the app, the test binary, the test output folder, the table (controls.tsv when not
 # given). The folder receives the screenshots, controls.json, results.tsv, index.html (a
@@ -19,7 +20,7 @@
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
 #            tests), or for a key a name for the row
 #   press    click, rclick, dclick, drag:TO, hover, in:TITLE:HOW, key:KEYS, keydown:KEY,
-#            keyup:KEY, menu:..., type:TEXT or via:OTHER (see act below)
+#            keyup:KEY, menu:..., type:TEXT, via:OTHER or cue:WAV:PRESS (see act below)
 #   expect   changes: the region must differ after the press; same: it must not (nothing to do)
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
@@ -30,14 +31,18 @@
 #            window's own coordinates),
 #            name:TITLE:TEXT (TEXT typed into the "file:" box of the file chooser so titled, at the
 #            box chooser_name_TITLE, or else chooser_name, in the dialog's own pixels, then
-#            Return; @fixtures stands for the tests' fixtures folder), file:PATH (the run's home
-#            folder must hold the file), "still" (a wait until the window stops changing),
+#            Return; @fixtures stands for the tests' fixtures folder, @out for the walk's output
+#            folder), file:PATH (the run's home folder must hold the file), xml:PATH:CHECKS (the
+#            XML file PATH under the run's home holds the values, xml_holds.py's checks joined by
+#            ","), "still" (a wait until the window stops changing),
 #            "differs" (the region must differ from the first screenshot by then),
 #            unmoved:REGION (REGION must look as in the first screenshot with the pointer not
 #            moved since), pixel:CONTROL:RRGGBB (the pixel in
 #            the middle of CONTROL's box comes within 10 % a channel of the colour, within about
-#            five seconds), lit:TITLE:CONTROL (some pixel of CONTROL's box in the window so titled
-#            has a colour channel at 0x80 or more, within about five seconds), keydown:KEY or
+#            five seconds), lit:TITLE:CONTROL[:RRGGBB] (some pixel of CONTROL's box in the window
+#            so titled has a colour channel at 0x80 or more, or comes within 10 % a channel of
+#            the colour given, within about five seconds), dark:TITLE:CONTROL (no pixel there
+#            lit), keydown:KEY or
 #            keyup:KEY, "kept" (what the steps did stays, as a
 #            scan that moved the view: the region is not compared with the first screenshot
 #            afterwards, and the next rows start from it), another control's name (a click), a
@@ -61,6 +66,7 @@ expected_notes="${table%.tsv}.notes"
 expected_takes="${table%.tsv}.takes"
 expected_saved="${table%.tsv}.saved"
 expected_routes="${table%.tsv}.routes"
+expected_printed="${table%.tsv}.printed"
 rm -rf "$out"
 mkdir -p "$out"
 . "$here/../app/standalone_e2e_lib.sh"
@@ -120,6 +126,12 @@ SETUP
             >"$presets/Default.mvp"
     }
 fi
+
+# The voice panel's tables feed the voice chain an exponential sweep from 110 to 440 Hz over six
+# seconds (notes 45 to 69), chosen as an audio file from the walk's output folder.
+case "$(basename "$table")" in
+    controls-voice*.tsv) sox -n -r 44100 -c 1 "$out/sweep.flac" synth 6 sine 110/440 vol 0.5 ;;
+esac
 
 # A table named *-200.tsv walks the app at 200 % UI scale, chosen in its preferences before it
 # starts; the places the walk needs before the table's rows are then the 200 % ones.
@@ -387,14 +399,27 @@ near_colour() {
     done
 }
 
-# box_is_lit TITLE CONTROL: some pixel of CONTROL's box, in the window so titled, has a colour
-# channel at 0x80 or more.
-box_is_lit() {
+# box_colours TITLE CONTROL: the colours of the pixels of CONTROL's box, in the window so titled,
+# one "#RRGGBB" a line.
+box_colours() {
     other_window "$1" || return 1
     local x y w h; read -r x y w h <<< "${box[$2]}"
     [ "${w:-0}" -gt 0 ] && [ "${h:-0}" -gt 0 ] || return 1
     import -display "$display" -window root -crop "${w}x${h}+$(( OTHER_X + x ))+$(( OTHER_Y + y ))" -depth 8 txt:- \
-        2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | grep -qi '#\([89A-F].....\|..[89A-F]...\|....[89A-F].\)'
+        2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}'
+}
+
+# box_is_lit TITLE CONTROL [RRGGBB]: some pixel of CONTROL's box, in the window so titled, has a
+# colour channel at 0x80 or more; with a colour, some pixel comes within 10 % a channel of it.
+box_is_lit() {
+    local colours; colours=$(box_colours "$1" "$2") || return 1
+    if [ -z "${3:-}" ]; then
+        grep -qi '#\([89A-F].....\|..[89A-F]...\|....[89A-F].\)' <<< "$colours"
+        return
+    fi
+    local seen
+    for seen in $(sort -u <<< "$colours"); do near_colour "$seen" "$3" && return 0; done
+    return 1
 }
 
 # Where a walk's seconds go: each step of each row with the time it ended, in timing.log.
@@ -484,6 +509,7 @@ while IFS=$'\t' read -r control how expect region close; do
                 # file the press must have written, under the run's home folder.
                 name:*) IFS=: read -r _ title text <<< "$step"
                         text=${text//@fixtures/$here/../fixtures}
+                        text=${text//@out/$out}
                         dialog=$(xdotool search --onlyvisible --name "^$title\$" | tail -1)
                         eval "$(xdotool getwindowgeometry --shell --prefix DIALOG_ "$dialog")"
                         # A chooser of another mode lays out its box elsewhere: the test binary names
@@ -509,6 +535,14 @@ while IFS=$'\t' read -r control how expect region close; do
                 resize:*) IFS=: read -r _ title by <<< "$step"
                           other_window "$title" && xdotool windowsize "$other" "$OTHER_WIDTH" $(( OTHER_HEIGHT + by )) ;;
                 file:*) [ -f "$home/${step#file:}" ] || { echo "$control: wrote no ${step#file:}"; status=1; } ;;
+                # An XML file the press wrote under the run's home holds the values (xml_holds.py),
+                # waited for as a file written a moment late.
+                xml:*) IFS=: read -r _ path checks <<< "$step"
+                       for attempt in $(seq 10); do
+                           "$here/xml_holds.py" "$home/$path" "$checks" >"$out/xml-check.txt" 2>&1 && break
+                           [ "$attempt" = 10 ] && { echo "$control: $(cat "$out/xml-check.txt")"; status=1; }
+                           sleep 0.5
+                       done ;;
                 # Until the window stops changing (a notice fading out), up to about fifteen seconds.
                 still) for _ in $(seq 40); do
                            still=$(e2e_window_digest); sleep 0.3; [ "$still" = "$(e2e_window_digest)" ] && break
@@ -582,12 +616,16 @@ while IFS=$'\t' read -r control how expect region close; do
                          done ;;
                 # Something lit in a box of another window (a channel of some pixel at 0x80 or
                 # more, where the unlit box is dark), waited for like a pixel.
-                lit:*) IFS=: read -r _ title spot <<< "$step"
+                lit:*) IFS=: read -r _ title spot colour <<< "$step"
                        for attempt in $(seq 10); do
-                           box_is_lit "$title" "$spot" && break
-                           [ "$attempt" = 10 ] && { echo "$control: nothing lit in $spot of $title"; status=1; }
+                           box_is_lit "$title" "$spot" "$colour" && break
+                           [ "$attempt" = 10 ] && { echo "$control: nothing lit${colour:+ #$colour} in $spot of $title"; status=1; }
                            sleep 0.5
                        done ;;
+                # Nothing lit in the box: what a lit box is told from.
+                dark:*) IFS=: read -r _ title spot <<< "$step"
+                        box_colours "$title" "$spot" >/dev/null && ! box_is_lit "$title" "$spot" \
+                            || { echo "$control: $spot of $title is lit or missing"; status=1; } ;;
                 menu:*) act "$step" "$control" ;;
                 *@*) act "${step%@*}" "${step##*@}" ;;
                 *) press "$step" ;;
@@ -596,7 +634,7 @@ while IFS=$'\t' read -r control how expect region close; do
             # Each press has a moment to be answered before the next step; the last one's answer
             # is waited for below, by the region coming back, but for the click on the title bar,
             # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
-            case "$step" in file:*|still|differs|unmoved:*|pixel:*|lit:*|windows:*|height:*) continue ;; esac
+            case "$step" in file:*|xml:*|still|differs|unmoved:*|pixel:*|lit:*|dark:*|windows:*|height:*) continue ;; esac
             [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
     fi
@@ -679,8 +717,12 @@ else
     e2e_quit
 fi
 cp "$settings" "$out/Norvalento.settings"
-# A table of Perform takes says what each take must look like instead of where its note lies.
-if [ -f "$expected_takes" ]; then
+# A table of Perform takes says what each take must look like instead of where its note lies; a
+# table that printed an audio file, the range its notes must lie in.
+if [ -f "$expected_printed" ]; then
+    NV_E2E_SAVED_SETTINGS="$settings" NV_E2E_EXPECTED_PRINTED="$expected_printed" \
+        "$tests" --gtest_filter='WalkedControls.LeftPrintedNotesWithinTheirRange' || status=1
+elif [ -f "$expected_takes" ]; then
     NV_E2E_SAVED_SETTINGS="$settings" NV_E2E_EXPECTED_TAKES="$expected_takes" \
         "$tests" --gtest_filter='WalkedControls.LeftTheTakesTheWalkPerformed' || status=1
 else
