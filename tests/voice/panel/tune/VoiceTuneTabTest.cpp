@@ -1,7 +1,9 @@
 #include "editor/EditorTestRig.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "support/ComponentSnapshot.h"
 #include "voice/panel/VoiceSettingsComponent.h"
+#include "voice/panel/VoiceSettingsWindow.h"
 
 #include <functional>
 #include <vector>
@@ -303,14 +305,21 @@ TEST (VoiceTuneTab, DetectListensCountsAndNamesTheKey)
     EXPECT_EQ (panel.formatDetectedKey (3), "");
     EXPECT_EQ (panel.formatDetectedKey (-1), "");
 
-    // A click on a row past the results does nothing; on a result, the key and scale follow.
+    // A row past the results does nothing; a click on a result's chip sets the key and scale.
     r.clearBanner();
     const int keyBefore = panel.keyCombo.getSelectedId();
     panel.applyDetectedKey (3);
     EXPECT_EQ (panel.keyCombo.getSelectedId(), keyBefore);
     EXPECT_EQ (r.banner(), " | ");
 
-    panel.applyDetectedKey (0);
+    panel.selectTab (voicelayout::kTune);
+    const auto chip = panel.tunePage.keyChips[0].getCentre().toFloat();
+    ASSERT_FALSE (panel.tunePage.keyChips[0].isEmpty());
+    panel.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), chip,
+                                       juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                       juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                       juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &panel,
+                                       &panel, juce::Time(), chip, juce::Time(), 1, false));
     EXPECT_EQ (panel.keyCombo.getSelectedId(), 10);
     EXPECT_EQ (panel.scaleCombo.getSelectedId(), 3);
     EXPECT_EQ (r.editor.voicePanel.songKey, 10);
@@ -323,6 +332,33 @@ TEST (VoiceTuneTab, DetectListensCountsAndNamesTheKey)
     EXPECT_EQ (panel.keyResultCount, 0);
     EXPECT_EQ (panel.keyNotesHeard, 0);
     EXPECT_EQ (panel.keyFirstPitchClass, -1);
+}
+
+TEST (VoiceTuneTab, SheetsOfTrackAndOfTuneWithDetectedKeys)
+{
+    // Pictures to look at: TRACK, and TUNE with the three chips a sung phrase in A leaves.
+    TuneRig r;
+    auto& panel = r.build();
+    const auto sheet = [&panel] (const juce::String& name)
+    {
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (VoiceSettingsWindow::kBackground));
+            panel.paintEntireComponent (g, true);
+        }
+        return nvtest::saveImageSnapshot (image, "VoiceTuneTab_" + name);
+    };
+
+    panel.selectTab (voicelayout::kTrack);
+    EXPECT_TRUE (sheet ("Track").isValid());
+
+    panel.toggleKeyDetect();
+    sing (panel, { 69, 72, 76, 69 });
+    panel.toggleKeyDetect();
+    ASSERT_EQ (panel.keyResultCount, 3);
+    panel.selectTab (voicelayout::kTune);
+    EXPECT_TRUE (sheet ("TuneWithKeys").isValid());
 }
 
 TEST (VoiceTuneTab, VoiceInputSwitchedOnForListeningGoesOffWithThePanel)
