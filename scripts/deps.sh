@@ -14,7 +14,7 @@ packages=(
     libjack-jackd2-dev jackd2 python3-jack-client
     xvfb xauth x11-utils x11-apps xdotool imagemagick sox espeak-ng flac zam-plugins valgrind python3-mido python3-xlib
     libxml2-utils
-    aubio-tools libsox-fmt-mp3
+    aubio-tools libsox-fmt-mp3 tesseract-ocr tesseract-ocr-eng
     clang-14 libclang-rt-14-dev
     fonts-jura
 )

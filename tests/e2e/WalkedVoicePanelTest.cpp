@@ -155,12 +155,15 @@ void sayWhereThePanelIs (NorvalentoAudioProcessorEditor& editor, float uiScale, 
     out.add (prefix + "freq", panel.freqButton.getBounds());
     out.add (prefix + "wheel", panel.wheelButton.getBounds());
 
-    // Back on CAL: the profile list and SAVE AS.
+    // Back on CAL: the profile list, SAVE AS and (the standalone on the microphone) the round trip;
+    // the MONITOR pill, which switches the voice's live preview.
     panel.selectTab (voicelayout::kCal);
     settle();
     out.add (prefix + "h_CAL_last", heightBox());
     out.add (prefix + "profile_combo", panel.profileCombo.getBounds());
     out.add (prefix + "save_as", panel.saveAsButton.getBounds());
+    out.add (prefix + "roundtrip", panel.roundTripButton.getBounds());
+    out.add (prefix + "monitor", panel.frame.monitorPill);
 
     // TUNE's correction presets.
     panel.selectTab (voicelayout::kTune);

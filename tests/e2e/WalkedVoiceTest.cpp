@@ -12,7 +12,7 @@
 
 // Where the voice walk (controls-voice.tsv) opens its sixteen-note sketch and looks for the
 // polyphony banner: Open Sketch's "file:" box, the question's "MIDI only" row and the banner's
-// box with all the room it rises through.
+// box with all the room it rises through (where the walk also reads the round trip's result).
 
 TEST (WalkedControls, SayWhereTheVoiceWalksSketchGoes)
 {
@@ -34,5 +34,6 @@ TEST (WalkedControls, SayWhereTheVoiceWalksSketchGoes)
 
     nvtest::printControls ({ { "chooser_name_Open_Sketch", nvtest::chooserNameBox (FileChooserModes::openFile, "Open Sketch", true) },
                              { "open_midi_only", midiOnly.getSmallestIntegerContainer() },
-                             { "polyphony_banner", banner.getSmallestIntegerContainer() } });
+                             { "polyphony_banner", banner.getSmallestIntegerContainer() },
+                             { "roll_banner", banner.getSmallestIntegerContainer() } });
 }

@@ -10,6 +10,8 @@ ports by itself. The walk steers it through files in a control folder:
   sing    holds "IN OUT": IN is played as by play, and the app's output is kept from the same
           cycle on, for IN's length and half a second more, then written to OUT; a sample's place
           in OUT is then its time after the start of IN
+  loop    holds "on" or "off": while on, the app's left output is also played into "voice", 20 ms
+          later, as a speaker across the room is heard by the microphone
 Runs until it is terminated."""
 
 import argparse
@@ -57,7 +59,7 @@ def main():
     left = client.inports.register("left")
     right = client.inports.register("right")
     lock = threading.Lock()
-    state = {"playing": array.array("f"), "position": 0, "recording": False,
+    state = {"playing": array.array("f"), "position": 0, "recording": False, "loop": False,
              "left": array.array("f"), "right": array.array("f"), "sung": None}
 
     @client.set_process_callback
@@ -70,6 +72,12 @@ def main():
                 state["left"].frombytes(bytes(left.get_buffer()))
                 state["right"].frombytes(bytes(right.get_buffer()))
         out = array.array("f", chunk) + array.array("f", [0.0] * (frames - len(chunk)))
+        if state["loop"]:
+            # What the app played reaches its input 20 ms later, as from a speaker across a room.
+            state["delayed"].frombytes(bytes(left.get_buffer()))
+            heard = state["delayed"][:frames]
+            del state["delayed"][:frames]
+            out = array.array("f", (a + b for a, b in zip(out, heard)))
         voice.get_buffer()[:] = out.tobytes()
 
     def keep_heard():
@@ -88,7 +96,7 @@ def main():
                 write_wav(sung[0] + ".part", kept_left, kept_right, client.samplerate)
                 os.replace(sung[0] + ".part", sung[0])
                 state["sung"] = None
-            for name in ("play", "record", "stop", "sing"):
+            for name in ("play", "record", "stop", "sing", "loop"):
                 path = os.path.join(args.control, name)
                 if not os.path.exists(path):
                     continue
@@ -107,6 +115,10 @@ def main():
                 elif name == "stop" and record_path:
                     kept_left, kept_right = keep_heard()
                     write_wav(record_path, kept_left, kept_right, client.samplerate)
+                elif name == "loop":
+                    with lock:
+                        state["delayed"] = array.array("f", [0.0] * (client.samplerate // 50))
+                        state["loop"] = value == "on"
                 elif name == "sing":
                     sung_path, heard_path = value.split()
                     samples = read_wav(sung_path)

@@ -20,7 +20,8 @@
 #   control  the name the test binary gives the control's place under (the WalkedControls.SayWhere*
 #            tests), or for a key a name for the row
 #   press    click, rclick, dclick, drag:TO, hover, in:TITLE:HOW, key:KEYS, keydown:KEY,
-#            keyup:KEY, menu:..., type:TEXT, via:OTHER or cue:WAV:PRESS (see act below)
+#            keyup:KEY, menu:..., type:TEXT, via:OTHER, cue:WAV:PRESS or looped:PRESS (see act
+#            below)
 #   expect   changes: the region must differ after the press; same: it must not (nothing to do)
 #   region   the box compared before and after: a control's name, or "screen" for the whole
 #            display (menus and panels are windows of their own)
@@ -42,7 +43,10 @@
 #            five seconds), lit:TITLE:CONTROL[:RRGGBB] (some pixel of CONTROL's box in the window
 #            so titled has a colour channel at 0x80 or more, or comes within 10 % a channel of
 #            the colour given, within about five seconds), dark:TITLE:CONTROL (no pixel there
-#            lit), keydown:KEY or
+#            lit), reads:CONTROL:REGEX[:CONDITION] (CONTROL's box reads as REGEX says, with the
+#            CONDITION over its named groups; text_reads.py; within about fifteen seconds; REGEX
+#            holds no "+" or ":"),
+#            "unlooped" (JACK mode: the loop of a looped: press undone), keydown:KEY or
 #            keyup:KEY, "kept" (what the steps did stays, as a
 #            scan that moved the view: the region is not compared with the first screenshot
 #            afterwards, and the next rows start from it), another control's name (a click), a
@@ -294,12 +298,15 @@ gesture() {
 #   in:TITLE:HOW: HOW in the window so titled, at its controls' places
 #   glide:ROWS:SECONDS:HOLD, zigzag:ROWS:HZ:SECONDS: a Perform gesture from CONTROL's middle
 #   (gesture above)
+#   looped:PRESS (JACK mode): the app's output is heard on its input from now on, 20 ms later, as
+#   a speaker across the room by the microphone (the singer client's loop), then PRESS
 #   sing:NAME (JACK mode): NAME.wav sung into the app while its output is kept as NAME-heard.wav,
 #   a screenshot halfway (NN-CONTROL-2-singing.png), then the heard notes checked against the
 #   tones of NAME-tones.txt; CONTROL is not pressed
 act() {
     case "$1" in
         cue:*) local rest="${1#cue:}"; echo "$out/${rest%%:*}" >"$jack_control/play"; act "${rest#*:}" "$2" ;;
+        looped:*) echo on >"$jack_control/loop"; act "${1#looped:}" "$2" ;;
         sing:*) local sung="$out/${1#sing:}"
                 echo "$sung.wav $sung-heard.wav" >"$jack_control/sing.part" && mv "$jack_control/sing.part" "$jack_control/sing"
                 sleep 1.5; shot "$name-2-singing"
@@ -622,6 +629,21 @@ while IFS=$'\t' read -r control how expect region close; do
                            [ "$attempt" = 10 ] && { echo "$control: nothing lit${colour:+ #$colour} in $spot of $title"; status=1; }
                            sleep 0.5
                        done ;;
+                # What a box of the window reads, as a person reads it (text_reads.py), within
+                # about fifteen seconds: a notice may come a moment late, and fades again.
+                reads:*) IFS=: read -r _ spot pattern condition <<< "$step"
+                         read -r x y w h <<< "${box[$spot]}"
+                         for attempt in $(seq 15); do
+                             import -display "$display" -window root \
+                                 -crop "${w}x${h}+$(content_x "$x")+$(content_y "$y")" +repage "$out/$name-reads.png" 2>/dev/null
+                             "$here/text_reads.py" "$out/$name-reads.png" "$pattern" "$condition" >"$out/$name-reads.txt" 2>&1 \
+                                 && break
+                             [ "$attempt" = 15 ] && { echo "$control: $spot does not read $pattern ($(cat "$out/$name-reads.txt"))"; status=1; }
+                             sleep 0.5
+                         done
+                         cat "$out/$name-reads.txt" ;;
+                # The singer's loop undone: the app no longer hears its own output.
+                unlooped) echo off >"$jack_control/loop" ;;
                 # Nothing lit in the box: what a lit box is told from.
                 dark:*) IFS=: read -r _ title spot <<< "$step"
                         box_colours "$title" "$spot" >/dev/null && ! box_is_lit "$title" "$spot" \
@@ -634,7 +656,7 @@ while IFS=$'\t' read -r control how expect region close; do
             # Each press has a moment to be answered before the next step; the last one's answer
             # is waited for below, by the region coming back, but for the click on the title bar,
             # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
-            case "$step" in file:*|xml:*|still|differs|unmoved:*|pixel:*|lit:*|dark:*|windows:*|height:*) continue ;; esac
+            case "$step" in file:*|xml:*|reads:*|unlooped|still|differs|unmoved:*|pixel:*|lit:*|dark:*|windows:*|height:*) continue ;; esac
             [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
     fi
