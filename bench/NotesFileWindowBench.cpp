@@ -24,6 +24,7 @@
 #include "roll/editing/RollMouseDriver.h"
 #include "roll/view/PianoRollEditor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/MessageThreadStretch.h"
 #include "support/PostedCalls.h"
 #include "support/RepeatedNoteOnsFile.h"
 
@@ -35,10 +36,8 @@
 
 namespace
 {
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
+using nvbench::nowMs;
+using nvbench::step;
 
 /** Notes at one tick: the same key struck again and again with no note-off in between, closed by
     one note-off (nvbench::repeatedNoteOnsFile), on disk. Each strike ends the one before: every
@@ -55,15 +54,6 @@ juce::File repeatedNoteOnsFile (int notes)
     }
 
     return file;
-}
-
-/** Times one stretch of the message thread. */
-template <typename Fn>
-void step (double& longestMs, Fn&& fn)
-{
-    const auto start = nowMs();
-    fn();
-    longestMs = std::max (longestMs, nowMs() - start);
 }
 
 /** The frame that shows the notes, one stretch of the message thread; how long it took. */

@@ -15,6 +15,7 @@
 #include "model/NoteStore.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/MessageThreadStretch.h"
 #include "support/PlainNotes.h"
 #include "support/PostedCalls.h"
 
@@ -27,18 +28,8 @@
 
 namespace
 {
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
-
-template <typename Fn>
-double timed (Fn&& fn)
-{
-    const auto start = nowMs();
-    fn();
-    return nowMs() - start;
-}
+using nvbench::nowMs;
+using nvbench::timed;
 
 void BM_SaveSketchOf300000NotesThroughTheWindow (benchmark::State& state)
 {

@@ -11,6 +11,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/GuiBenchEnvironment.h"
+#include "support/MessageThreadStretch.h"
 #include "support/MessageQueue.h"
 #include "voice/panel/VoiceSettingsComponent.h"
 
@@ -22,15 +23,13 @@
 
 namespace voicefilefeedbench
 {
+using nvbench::nowMs;
+using nvbench::step;
+
 constexpr double kRate = 48000.0;
 constexpr int kMinutes = 10;
 constexpr double kTickMs = 1000.0 / 30.0;
 constexpr double kGiveUpMs = 10.0 * 60.0 * 1000.0;
-
-double nowMs()
-{
-    return juce::Time::getMillisecondCounterHiRes();
-}
 
 /** Ten minutes of a voice-like line in both channels: exponential glides 110 -> 440 Hz, six
     seconds each, made once and kept in the temporary folder. */
@@ -72,15 +71,6 @@ juce::File tenMinuteStereoWav()
     writer.reset();
     partial.moveFileTo (file);
     return file;
-}
-
-/** Times one stretch of the message thread. */
-template <typename Fn>
-void step (double& longestMs, Fn&& fn)
-{
-    const auto start = nowMs();
-    fn();
-    longestMs = std::max (longestMs, nowMs() - start);
 }
 
 /** The calls the editor schedules, run when their delay has passed. */

@@ -1,4 +1,4 @@
-#include "editor/EditorTestRig.h"
+#include "voice/panel/VoicePanelRig.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/SampleFileFixtures.h"
@@ -13,19 +13,14 @@
 
 namespace VoicePanelMouseTest
 {
-using nvtest::EditorTestRig;
 using Tab = voicelayout::Tab;
 using Mods = juce::ModifierKeys;
 
-struct MouseRig
+struct MouseRig : nvtest::VoicePanelRig
 {
-    MouseRig() : editor (rig.open()) {}
-
     VoiceSettingsComponent& build()
     {
-        panel = std::make_unique<VoiceSettingsComponent> (editor, 1.0f, std::nullopt);
-        panel->postAsync = [] (std::function<void()>) {};
-        panel->uiScaleSource = [] { return 1.0f; };
+        VoicePanelRig::build();
         panel->stopTimer();
         panel->presentMenu = [this] (const juce::PopupMenu& menu, const juce::PopupMenu::Options&, std::function<void (int)> done)
         {
@@ -66,10 +61,7 @@ struct MouseRig
         panel->resized();
     }
 
-    EditorTestRig rig;
-    NorvalentoAudioProcessorEditor& editor;
     nvtest::TempFolder temp;
-    std::unique_ptr<VoiceSettingsComponent> panel;
     std::vector<juce::PopupMenu> menus;
     std::vector<std::function<void (int)>> answers;
 };

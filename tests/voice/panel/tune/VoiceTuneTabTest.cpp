@@ -1,4 +1,4 @@
-#include "editor/EditorTestRig.h"
+#include "voice/panel/VoicePanelRig.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
 #include "support/ComponentSnapshot.h"
@@ -14,27 +14,19 @@
 
 namespace
 {
-using nvtest::EditorTestRig;
 
-struct TuneRig
+struct TuneRig : nvtest::VoicePanelRig
 {
-    TuneRig() : editor (rig.open()) {}
-
     VoiceSettingsComponent& build()
     {
-        panel = std::make_unique<VoiceSettingsComponent> (editor, 1.0f, std::nullopt);
+        VoicePanelRig::build();
         panel->postAsync = [this] (std::function<void()> call) { posted.push_back (std::move (call)); };
-        panel->uiScaleSource = [] { return 1.0f; };
         return *panel;
     }
 
-    juce::String banner() const { return editor.roll.notices.bannerLine1 + " | " + editor.roll.notices.bannerLine2; }
     void clearBanner() { editor.roll.notices.bannerLine1 = editor.roll.notices.bannerLine2 = {}; }
 
-    EditorTestRig rig;
-    NorvalentoAudioProcessorEditor& editor;
     VoiceEngine& engine = editor.processor.voiceEngine;
-    std::unique_ptr<VoiceSettingsComponent> panel;
     std::vector<std::function<void()>> posted;
 };
 
