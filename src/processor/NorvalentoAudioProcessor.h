@@ -416,7 +416,6 @@ public:
         it (exchanging it back to false) and applies them. */
     std::atomic<bool> voiceRoutesLoaded { false };
     MonitoringFeeds monitoring;
-    VoiceProfile voiceProfile;
     /** Here rather than in a window: the frame callback may still be running it when the window
         that started the calibration closes. */
     VoiceCalibrator voiceCalibrator;
