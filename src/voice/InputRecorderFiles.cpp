@@ -1,6 +1,7 @@
 #include "voice/InputRecorder.h"
 
 #include "io/WatchedAudioReader.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,15 @@ void InputRecorder::printLoadedAudio (int hop, std::function<void (std::shared_p
 
 bool InputRecorder::loadFileIntoBuffer (const juce::File& file, double targetRate, juce::String& message)
 {
+    // A FIFO or a device named like audio would block this job thread at its open, and every
+    // later load would then be refused as still busy. A path with nothing at it is simply
+    // unreadable, as the reader below says.
+    if (const auto checked = RegularFile::check (file); checked.failed() && (file.exists() || file.isSymbolicLink()))
+    {
+        message = checked.getErrorMessage();
+        return false;
+    }
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const auto reader = WatchedAudioReader::open (formats, file);

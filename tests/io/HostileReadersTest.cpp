@@ -20,6 +20,7 @@
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/UserThemes.h"
 #include "voice/AudioScan.h"
+#include "voice/InputRecorder.h"
 #include "voice/calibration/VoiceProfile.h"
 
 #include <gtest/gtest.h>
@@ -433,6 +434,17 @@ std::vector<Reader> readers()
           },
           with (gateReasons(), { { Hostile::damaged, "It is not a WAV, AIFF, FLAC, Ogg or MP3 file, or it is damaged." },
                                  { Hostile::truncated, kAny }, { Hostile::huge, kRead } }),
+          "audio has no nesting" },
+
+        { "VoiceFileFeed", "sung.wav", [] (const juce::File&) { return audioContent(); }, tempItself,
+          [] (const juce::File& file) -> Outcome
+          {
+              InputRecorder recorder;
+              juce::String failure;
+              return recorder.loadFileIntoBuffer (file, 48000.0, failure) ? kRead : text (failure);
+          },
+          with (gateReasons(), { { Hostile::damaged, "Unreadable audio file" }, { Hostile::truncated, kAny },
+                                 { Hostile::huge, kAny } }),
           "audio has no nesting" },
     };
 }
