@@ -121,9 +121,18 @@ sleep 0.5
 import -display "$display" -window root "$out/redocked.png" 2>/dev/null
 [ -n "$docked" ] || fail "RE-DOCK showed no editor"
 
-# Docked anew at the same cascade place; its close button shuts it. On a loaded machine the first
-# click can reach the frame before its header takes presses: a person clicks again while the editor
-# stays.
+# Docked anew; its close button shuts it. The frame is found again from where the editor now shows,
+# as a person looks before clicking: the cascade may have moved it while ZamDelay's frame was docked.
+# On a loaded machine the first click can reach the frame before its header takes presses: a person
+# clicks again while the editor stays.
+xwininfo -display "$display" -root -tree > "$out/xwininfo-redocked.txt" 2>&1
+redocked_line=$(grep 'ZaMaximX2"' "$out/xwininfo-redocked.txt" | head -1 \
+    | sed -n -E 's/^.* ([0-9]+)x([0-9]+)[+-]+[0-9]+[+-]+[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*$/\1 \2 \3 \4/p')
+if [ -n "$redocked_line" ]; then
+    read -r ed_w ed_h ed_x ed_y <<< "$redocked_line"
+    frame_x=$(( ed_x - 5 )) frame_y=$(( ed_y - 30 ))
+    frame_w=$(( (ed_w > 80 ? ed_w : 80) + 10 ))
+fi
 closed=""
 for attempt in 1 2; do
     xdotool mousemove $(( frame_x + frame_w - 35 + 14 )) $(( frame_y + 15 )) click 1
