@@ -48,8 +48,8 @@ void NorvalentoAudioProcessorEditor::printVoiceRoutesToCCLanes (const std::vecto
     VoiceRoutePrint::Settings settings;
     settings.curves = publishedCurves (*voiceEngine);
     settings.tempoBpm = processor.tempoBpm.load();
-    // Each route's own spacing is the panel's to set; until it does, every lane follows the
-    // general density.
+    // A route's "Print detail" of its own sets its lane's spacing; 0 follows the general density.
+    settings.routeSpacingMs = voicePanel.routeSpacingMs;
     settings.capturePointsPerBeat = roll.voiceCapture.capturePointsPerBeat;
     settings.undoPushed = undoPushed;
 

@@ -122,6 +122,8 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
         calibrator.cancel();
 
     // Voice input switched on only for a capture goes off again.
+    releaseGuidedVoiceInput();
+    releaseTriggerCapture();
     if (captureTurnedVoiceOn || captureSwitchedVoiceOn)
         editor.setVoiceInputEnabled (false);
 
@@ -157,29 +159,6 @@ std::array<CurvePad*, VoicePanelState::kNumPads> VoiceSettingsComponent::padsInS
     // Stored order: PadDyn, then LOUD, OPEN (mouth), NOISE, TONGUE, JAW, PITCH, GROWL, RESO, BEND, CLIP, PUNCH.
     return { &inputPad, &routePads[0], &routePads[1], &routePads[4], &routePads[3], &routePads[2],
              &routePads[5], &routePads[6], &routePads[7], &routePads[8], &routePads[9], &routePads[10] };
-}
-
-float VoiceSettingsComponent::guidedStepProgress (int step) const
-{
-    const auto& profile = editor.voiceProfile;
-
-    switch (step)
-    {
-        case 0: return profile.haveLevels ? 1.0f : 0.0f;
-        case 1: return profile.pitchHiNote > profile.pitchLoNote && profile.pitchLoNote > 0.0f ? 1.0f : 0.0f;
-        case 2: return profile.hasVowelTemplates() ? 1.0f : 0.0f;
-        default: return 0.0f;
-    }
-}
-
-int VoiceSettingsComponent::finishedGuidedSteps() const
-{
-    int done = 0;
-
-    for (int step = 0; step < 3; ++step)
-        done += guidedStepProgress (step) >= 1.0f ? 1 : 0;
-
-    return done;
 }
 
 bool VoiceSettingsComponent::isStandaloneApp() const

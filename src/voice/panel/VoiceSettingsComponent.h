@@ -7,6 +7,7 @@
 #include "voice/panel/TriggerPad.h"
 #include "voice/panel/VoiceKnob.h"
 #include "voice/panel/VoiceLnF.h"
+#include "voice/calibration/TriggerTeaching.h"
 #include "voice/panel/frame/VoicePanelLayout.h"
 #include "voice/panel/paint/VoicePanelPaintKeep.h"
 #include "voice/panel/VowelMap.h"
@@ -240,6 +241,329 @@ public:
     struct DisplayKeep;
     std::shared_ptr<DisplayKeep> displayKeep;
     int scaled (int length) const noexcept { return voicelayout::scaled (scale, length); }
+
+    //==============================================================================================
+    // The guided setup's measurements: what a take measures and its readout, the gates, Loudness
+    // Range and trusted range from the takes, the PITCH takes' histograms and log, the vowel pass
+    // with its score, the input check and the vowel grid (guided/GuidedMeasurePanel.cpp,
+    // guided/GuidedVowelMeasure.cpp, guided/VowelGridPainting.cpp; the numbers GUI-free in
+    // voice/calibration/GuidedMeasure.h and VowelCapture.h, the engine's shape block read through
+    // voice/calibration/SequenceLockRead.h, the grid's geometry in guided/VowelGridLayout.h). The
+    // walk's own takes (`recordingStep`, `takeSampleCount`, `takeLevelDb`, guidedTakeLevels ...)
+    // are the flow's, above; the PITCH takes' and the vowel pass's state is guidedMeasure()
+    // (guided/GuidedMeasureState.h).
+
+    /** Take (step, take)'s level in dB: the room take's mean, any other take's peak, -90 at the
+        lowest; -100 without samples. */
+    float guidedTakeLevelDb (int step, int take) const;
+    /** Take (step, take)'s readout: "no signal", the picked note or refusal, "room -45.0 dB" ... */
+    juce::String describeGuidedTake (int step, int take) const;
+    /** The summary at the right of a step card. */
+    juce::String describeGuidedStep (int step) const;
+    /** Applies VOLUME (0: gain trim, gates, Loudness Range, profile, knobs, banner) or PITCH (1:
+        the trusted range); any other step does nothing. */
+    void setGatesAndRangeFromVoice (int step);
+    /** A PITCH take starts (the flow calls it): its histogram cleared, nothing picked, no refusal,
+        150 ticks left, the engine's pitch extremes reset. */
+    void startPitchTake (int take);
+    /** One tick of a recording PITCH take: the engine's extremes taken (and reset) into the take's
+        histogram, the live extreme and the ticks left; true when this tick used the last one. */
+    bool collectPitchTick (int take);
+    /** The stopped PITCH take: the pick, the captured range or the refusal, then the log. */
+    void analyzePitchGlide (int take);
+    /** Appends one record to "pitch_calib.log" (nothing when it cannot be opened). */
+    void writePitchCalibLog();
+    /** The vowel pass starts (counting the captures still missing) or stops; the flow's circle,
+        REDO and RESET ALL call these. */
+    void beginVowelPass();
+    void endVowelPass();
+    /** One tick of the vowel pass with the take level (linear). */
+    void tickVowelCapture (float level);
+    /** Capture k is held long enough: stored, rated, and the pass moves on or ends. */
+    void completeVowelCapture (int k);
+    /** The running sums of the current hold back to nothing (the countdown stays). */
+    void resetCaptureStats();
+    /** The five vowel templates from the measured captures, applied; score and verdict once all
+        ten are measured. */
+    void rateVowelCalibration();
+    /** "OO low   F1 23%   F2 61%". */
+    juce::String describeVowelCapture (int k) const;
+    /** Shape registers of the profile's templates with takes and a pitch, 0..10. */
+    int countCalibratedVowelPoints() const;
+    /** The warning line above the step cards; empty text for none. */
+    struct InputCheckLine
+    {
+        juce::String text;
+        juce::Colour colour;
+    };
+    InputCheckLine checkInputDevice() const;
+    /** The VOWELS step's ten circles with names and hints into grid; stores vowelCellBounds.
+        Nothing off VOWELS or for an empty grid. */
+    void paintVowelGrid (juce::Graphics& g, juce::Rectangle<int> grid);
+    /** A click at position on the VOWELS step: true when it chose a vowel cell. */
+    bool clickVowelCell (juce::Point<int> position);
+    /** Jumps the pass to capture k (starting a pass when none runs). */
+    void chooseVowelCapture (int k);
+    /** The vowel step's summary line: "F1: 223 - 1008 Hz    F2: ..." with the score. */
+    juce::String vowelSummaryLine() const;
+
+    /** The ten vowel cells as last painted, index 2 x vowel + register, for the mouse. */
+    std::array<juce::Rectangle<int>, 10> vowelCellBounds;
+    /** The pitch log's file; empty for "pitch_calib.log" in the application data folder (tests
+        give their own). */
+    std::function<juce::File()> pitchCalibLogFile;
+    struct GuidedMeasureState;
+    /** The PITCH takes' and the vowel pass's state, made on first use; shared, since a shared
+        pointer needs no complete type where the panel is destroyed. */
+    GuidedMeasureState& guidedMeasure() const;
+    mutable std::shared_ptr<GuidedMeasureState> guidedMeasureState;
+
+    //==============================================================================================
+    // The TRIG tab: its controls, the pad grid's clicks and the trigger page's painting
+    // (trig/VoiceTrigControls.cpp, trig/VoiceTrigPagePainting.cpp; their rules GUI-free in
+    // trig/TrigPageRules.h). The controls are declared under "5. Trigger editor" and
+    // "6. Guided-setup page"; the pad actions and the bank are the pads' own block's.
+
+    /** The pad editor in line with the selected pad, without notifications; DELETE works only
+        with 2 or more pads. */
+    void refreshTriggerPads();
+    /** "Triggers active" was switched: on rebuilds the bank, off stops the engine's triggers at
+        once; the tab is shown again either way. */
+    void setTriggersActive (bool on);
+    /** A press at pos on the pad grid: the add tile adds a pad, the reject tile a Reject pad and
+        a pad's tile selects it. True when a tile took the press. */
+    bool clickTriggerTile (juce::Point<int> pos);
+    /** The reject tile: a pad named "Reject" of that type, selected, the bank rebuilt. */
+    void addRejectTriggerPad();
+    /** The TRIG page under its controls: the off notice, or the status box, the pad grid, the
+        section cards, the capture halo and the take strip. */
+    void paintTriggerTeachingPage (juce::Graphics& g);
+    /** The selected pad's take cells as last painted, for the mouse; empty while not shown. */
+    std::array<juce::Rectangle<int>, TriggerPad::kMaxTakes> takeCellBounds {};
+    /** The off notice's two texts, laid out again only when their box moves. */
+    KeptText triggersOffTitle, triggersOffText;
+
+    //==============================================================================================
+    // ROUTES: the per-route controls, the destination boxes and the rows' helpers
+    // (routes/VoiceRouteControls.cpp; the GUI-free rules in routes/RouteRules.h). The row
+    // callbacks are in callbacks/VoiceRouteRowCallbacks.cpp, the row menu in mouse/VoiceRouteMenu.cpp.
+
+    /** Fills one destination box: two headings and ten items, the item of the stored code
+        selected without notification (every negative code is "Pressure (Z)", a code off the
+        list "CC76"), its tooltip, and a handler that stores the chosen code into target. */
+    void buildRouteTargetCombo (juce::ComboBox& combo, std::atomic<int>* target);
+    /** The route's description and what the row's dropdown does; the index is clamped to 0..10. */
+    juce::String routeRowTooltip (int route) const;
+    /** The route's on/off toggle and its engine flag; an index outside 0..9 gives PUNCH's. */
+    juce::ToggleButton& routeOnButton (int route) noexcept;
+    std::atomic<bool>* routeOnFlag (int route) noexcept;
+    /** The selected route has a row; the selected route is JAW or TONGUE (the layout reads both). */
+    bool isSelectedRouteActive() const;
+    bool isSelectedRouteFormant() const noexcept;
+
+    //==============================================================================================
+    // OUT: how the voice leaves as MIDI (out/VoiceOutControls.cpp; its rules, GUI-free, in
+    // out/OutControlRules.h). The controls are declared under "14. Expression and output" and
+    // "16. OUT and strip controls"; buildOutControls is declared with the other tabs' builders.
+
+    /** The "Notes" box's choice: bend policy and flat notes follow it, "Switch at" and "Timing"
+        work only for plain notes, and plain notes that were free get a grid and a threshold. */
+    void applyPitchMode();
+
+    //==============================================================================================
+    // The guided setup's walk: its buttons, the per-tick bookkeeping of a take and the CAL page
+    // (guided/GuidedSetupFlow.cpp, guided/GuidedSetupPage.cpp; the step table, texts and
+    // decisions GUI-free in voice/calibration/GuidedSetup.h). Fields declared elsewhere in this
+    // class and used as the walk's: `guidedMode`, `guidedStep` (the expanded card),
+    // `guidedCurrentTake` (each step's expanded take), `guidedStatusTexts` (the take readouts,
+    // step * 6 + take), `takeMeasurements` (the takes' level histories, kGuidedHistory a take in
+    // the same order), `capturing` (a guided take records: the mouse and the tab switch read it),
+    // `captureTurnedVoiceOn` (the walk switched voice input on), `startGuidedButton`,
+    // `resetCalibrationButton`, `resetAllButton`, and the circles `takeRecordButtons` /
+    // `takeRedoButtons`, circle firstTakeOfStep (step) + take. The pitch take's and the vowel
+    // pass's own state belong to the measurements.
+
+    static constexpr int kGuidedTakeSlots = 6, kGuidedHistory = 110;
+    /** Wires the walk's buttons and fills the walk from the profile (the CAL controls call it). */
+    void buildGuidedSetupControls();
+    /** The walk's state from the editor's profile: complete steps, readouts, the expanded card. */
+    void syncGuidedSetupFromProfile();
+    /** START GUIDED SETUP / EXIT. */
+    void toggleGuidedMode();
+    /** A take circle of the expanded step: starts take `take`, or stops and judges it when it
+        is the one recording. */
+    void toggleGuidedTake (int take);
+    /** REDO of take `take` of the expanded step. */
+    void redoGuidedTake (int take);
+    /** "RESET ALL": a fresh vowel pass; nothing else is touched. */
+    void wipeVowelTakes();
+    /** Applies the expanded step when it is complete and moves on; true when it moved on. */
+    bool finishGuidedSetup();
+    /** RESET: every measurement cleared, the profile a fresh one, saved profiles untouched. */
+    void resetCalibration();
+    /** The expanded take's circle and REDO: shown, labelled and coloured. */
+    void updateGuidedStepButtons();
+    /** One timer tick of a recording take with the recorder's input peak (linear); true when a
+        PITCH take ran out its time and was stopped in this tick (the tick ends there). */
+    bool tickGuidedSetup (float level);
+    /** The CAL page's header, device line, step cards and take rows. */
+    void paintGuidedSetupPage (juce::Graphics& g);
+    /** Voice input on for a take when it was off; off again only when a take switched it on. */
+    void claimGuidedVoiceInput();
+    void releaseGuidedVoiceInput();
+    /** A take circle (0..5, as the layout places them) was clicked. */
+    void guidedCircleClicked (int circle);
+    /** Take (step, take)'s stored levels, kGuidedHistory of them, takeSampleCount filled. */
+    float* guidedTakeLevels (int step, int take) noexcept;
+    const float* guidedTakeLevels (int step, int take) const noexcept;
+    /** Take (step, take)'s readout text. */
+    juce::String& guidedTakeResult (int step, int take) noexcept;
+
+    /** The take being recorded, -1 for none (both together). */
+    int recordingStep = -1, recordingTake = -1;
+    /** Per step and take: the stored level count (up to kGuidedHistory), finished with at least
+        one sample, and the level in dB it stopped with (VOLUME: room, quiet, loud). */
+    std::array<std::array<int, kGuidedTakeSlots>, 3> takeSampleCount {};
+    std::array<std::array<bool, kGuidedTakeSlots>, 3> takeDone {};
+    std::array<std::array<float, kGuidedTakeSlots>, 3> takeLevelDb {};
+    /** The step was already complete when the current take started: a redo. */
+    bool stepWasComplete = false;
+    /** The page's texts, kept from paint to paint (guided/GuidedPageKeep.h). */
+    struct GuidedPageKeep;
+    std::shared_ptr<GuidedPageKeep> guidedPageKeep;
+
+    //==============================================================================================
+    // Trigger pads, kits on disk, the trigger bank and the pads' samples
+    // (trig/TriggerPadActions.cpp, trig/TriggerKitFlows.cpp; GUI-free in
+    // voice/calibration/TriggerKit.h, TriggerKitSamples.h and TriggerBank.h). The pad list,
+    // `selectedPadIndex`, `kitLabel` and `kitChooser` are declared under "4. Trigger pads" and
+    // "5. Trigger editor".
+
+    /** The selected pad: none without pads, the first for a negative index, else the pad at
+        min(index, count - 1). */
+    TriggerPad* selectedTriggerPad() noexcept;
+    int selectedTriggerPadIndex() const noexcept;
+    /** "+ TRIGGER": with 8 pads nothing; else "Trigger <count>" on note 38, selected. */
+    void addTriggerPad();
+    /** "DELETE": with fewer than 2 pads nothing; else the selected pad goes, the later ones move
+        down, and the bank and the sample slots from its index on follow them. */
+    void deleteTriggerPad();
+    /** "CLEAR": the selected pad forgets its takes (name, note, type, guard and sample stay). */
+    void clearTriggerPad();
+    /** The note combo's item id (note + 1) into the selected pad. */
+    void setTriggerPadNote (int itemId);
+    /** The type combo's item id (type + 1): a changed type takes its default guard (not for
+        Auto), shows it on GUARD and rebuilds the bank; the same type again does nothing. */
+    void setTriggerPadType (int itemId);
+    /** The pads into the engine's trigger bank; `triggersActive` follows the switch and the pads. */
+    void rebuildTriggerBank();
+    /** Decodes path (at most 4 s, 1 or 2 channels) at the processor's rate into pad padIndex's
+        playback slot min(padIndex, 7); the pad's samplePath is the caller's. Nothing for an index
+        outside the list or a file that does not decode. */
+    void loadTriggerSample (int padIndex, const juce::String& path);
+    /** The same with the pad's own samplePath. */
+    void loadTriggerSample (int padIndex);
+    /** Slots first .. 7 in line with the pads from first on: each pad's sample again, or an empty
+        slot for a pad without one (or without a pad), its voices stopped. */
+    void reloadTriggerSlotsFrom (int first);
+    /** The kit name ("Unsaved kit" unless currentKitFile is an existing file), without notification. */
+    void updateKitLabel();
+    /** A kit file replaces the pads; a file that does not read says why on a banner and changes
+        nothing. */
+    void loadKit (const juce::File& file);
+    /** "SAVE KIT": into currentKitFile when its folder exists, else as a new kit. */
+    void saveKit();
+    void chooseKitFileToSave();
+    /** The save chooser's answer: written as <name>.nvkit, after asking when that differs from
+        the chosen name and already exists. */
+    void saveKitAs (const juce::File& chosen);
+    void chooseKitFileToLoad();
+    /** Writes the pads to target safely; a failure says so on a banner. True when written. */
+    bool writeKitTo (const juce::File& target);
+
+    /** The open kit, empty when none. */
+    juce::File currentKitFile;
+    /** Shown instead of launching a kit chooser (save?, title, start file, pattern, answer);
+        tests keep the answer and give it themselves. */
+    std::function<void (bool, const juce::String&, const juce::File&, const juce::String&,
+                        std::function<void (const juce::File&)>)> presentKitChooser;
+    /** Asks before a file is replaced (title, message, answer); tests answer it themselves. */
+    std::function<void (const juce::String&, const juce::String&, std::function<void (bool)>)> presentKitConfirm;
+    /** The rate take audio and samples are held at: the processor's, 44100 when it has none;
+        tests set their own. */
+    std::function<double()> triggerSampleRateSource;
+
+    //==============================================================================================
+    // Trigger teaching and the trigger page's live diagnostics: capture arming, the takes a pad
+    // learns, the GUARD measured from two fast hits, and the tick's hit flash, capture pulse and
+    // last-hit readout with its hint and log (trig/TriggerTeachCapture.cpp,
+    // trig/TriggerTeachTakes.cpp, trig/TriggerDiagTick.cpp; GUI-free in
+    // voice/calibration/TriggerTeaching.h, TriggerDiagnostics.h and TriggerDiagnosticsLog.h).
+    // `captureArmed`, `captureSwitchedVoiceOn` and the capture button are declared under
+    // "6. Guided-setup page".
+
+    /** The capture button's click: arms capture (switching voice input on when it was off) or
+        disarms it (switching off what arming switched on). */
+    void toggleTriggerCapture();
+    void armTriggerCapture();
+    /** Ends capture at once: the engine stops teaching. restoreVoice: voice input switched on for
+        the capture goes off again ("Triggers active" going off passes false and leaves it). */
+    void disarmTriggerCapture (bool restoreVoice = true);
+    /** A take cell's click (not the right button) on take k of the selected pad: the next hit
+        replaces just that take; capture is armed for it. */
+    void redoTriggerTake (int take);
+    /** A press on the take strip: true when a take cell of the selected pad took it. */
+    bool clickTriggerTakeCell (const juce::MouseEvent& e);
+    /** The capture button's glyph, colour and tooltip from `captureArmed`. */
+    void updateCaptureButton();
+    /** One teaching record of the engine, when there is a new one, into the selected pad. */
+    void processTeachingTake();
+    /** Lets the held-back take and a pending redo go once the selected pad is another one. */
+    void followTeachingSelection();
+    /** The recorder's recent half second, trimmed, as take take's audio. */
+    void captureTakeAudio (TriggerPad& pad, int take);
+    /** The GUARD knob's right-click: its one-item menu, answered by armGuardLearn. */
+    void showGuardLearnMenu();
+    /** A right-click on the GUARD knob (from the knob or the panel): true when it opened the menu. */
+    bool clickGuardKnob (const juce::MouseEvent& e);
+    /** Hooks the GUARD knob's right-click (once; the tick calls it, the controls being built). */
+    void listenForGuardMenu();
+    /** The menu's answer: 1 starts measuring the two fastest hits. */
+    void armGuardLearn (int result);
+    /** The engine's GUARD measurement, when one came: the selected pad's guard and the banner. */
+    void completeGuardLearn();
+    /** Tick steps: the hit flash; the engine's teaching flag (and the capture button, which a
+        tab switch may have disarmed); the capture pulse, the GUARD result, the last hit's readout
+        and the teaching take. */
+    void checkTriggerHitFlash();
+    void followTeachingFlag();
+    void runTriggerDiagnostics();
+    /** A newer hit snapshot, when the engine has one: the readout, the hint and a log line. */
+    void readLastHit();
+    /** The panel goes (the destructor calls it): the engine stops teaching, and voice input
+        switched on for capturing goes off again. */
+    void releaseTriggerCapture();
+
+    /** The take the next hit replaces; -1 adds a new take. */
+    int replaceTakeIndex = -1;
+    /** The engine's teaching record last consumed (its publication count). */
+    std::uint32_t lastTeachSeq = 0;
+    /** The last hit that did not match, and the pad selection it was held back for: it is let go
+        when the selection changes, so it never becomes a variant of another pad. */
+    triggerteaching::HeldBackTake heldBackTake;
+    bool heldBackValid = false;
+    int teachingPadIndex = -1, teachingPadCount = -1, teachingPadTakes = -1;
+    /** The engine's hit counter seen last (-1 before the first tick), the pad that fired and the
+        ticks its flash has left. */
+    int lastHitCount = -1, hitFlashPad = -1, hitFlashTicks = 0;
+    /** The last hit snapshot read (its publication count). */
+    std::uint32_t lastHitVersion = 0;
+    /** The last decided hit's figures and what to do about it (empty for nothing). */
+    juce::String lastHitReadout, lastHitHint;
+    /** The capture highlight's phase, radians 0..2π. */
+    float capturePulsePhase = 0.0f;
+    struct GuardKnobClick;
+    std::shared_ptr<GuardKnobClick> guardKnobClick;
 
     //==============================================================================================
     // The round-trip latency test (input/VoiceLatencyFlow.cpp, over the GUI-free state machine in

@@ -85,6 +85,7 @@ void VoiceSettingsComponent::buildCalControls()
     // The library is read when the panel opens, and again only when the user asks.
     refreshProfileList();
     refreshCalibrateCard();
+    buildGuidedSetupControls();
 }
 
 //==================================================================================================

@@ -72,8 +72,7 @@ void VoiceSettingsComponent::pollCalibration()
     profileNameEditor.setText (editor.voiceProfile.name, false);
 
     refreshProfileList();
-    // syncGuidedSetupFromProfile(): the guided setup's readouts follow the new profile once that
-    // part of the panel exists.
+    syncGuidedSetupFromProfile();
 
     refreshCalibrateCard();
     // The run's overlay covered the page: the whole page shows the profile now.

@@ -45,8 +45,9 @@ bool VoiceSettingsComponent::takeTriggerSample (const juce::File& chosen)
     if (triggerPads.empty() || chosen.getFullPathName().isEmpty() || ! chosen.existsAsFile())
         return false;
 
-    auto& pad = triggerPads[(size_t) juce::jlimit (0, (int) triggerPads.size() - 1, selectedPadIndex)];
-    pad.samplePath = chosen.getFullPathName();
+    const int index = juce::jlimit (0, (int) triggerPads.size() - 1, selectedPadIndex);
+    triggerPads[(size_t) index].samplePath = chosen.getFullPathName();
+    loadTriggerSample (index, chosen.getFullPathName());
     repaint();
     return true;
 }

@@ -6,6 +6,7 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "processor/NorvalentoAudioProcessor.h"
 #include "voice/panel/callbacks/PanelCallbackRules.h"
+#include "voice/panel/routes/RouteRules.h"
 
 #include <algorithm>
 
@@ -134,14 +135,7 @@ bool VoiceSettingsComponent::routeCanLearn (int route) const
 
 void VoiceSettingsComponent::sendRouteTestValue (int route, float value)
 {
-    auto& engine = editor.processor.voiceEngine;
-    const int scope = juce::isPositiveAndBelow (route, kNumRoutes) ? engine.routeCcScope[(size_t) route].load() : 0;
-    std::array<juce::MidiMessage, 2> messages;
-    const int count = panelcallbacks::routeTestMessages (editor.getVoiceRouteTarget (route), scope, value, messages);
-
-    // The message thread has its own ring into the audio thread, so each ring keeps one writer.
-    for (int i = 0; i < count; ++i)
-        editor.processor.pushInterfaceLiveMidi (messages[(size_t) i]);
+    routerules::sendRouteTestValue (editor.processor, route, value);
 }
 
 void VoiceSettingsComponent::chooseRouteSource (int row, int id)

@@ -208,6 +208,12 @@ void VoiceSettingsComponent::layoutPage (juce::Rectangle<int> content)
             in.running = guidedMode;
             in.currentStep = guidedMode ? guidedStep : -1;
             in.currentTake = guidedCurrentTake;
+            // REDO has a place once the open take is done and nothing records.
+            if (guidedMode && juce::isPositiveAndBelow (guidedStep, 3) && recordingStep < 0)
+            {
+                const int take = guidedCurrentTake[(size_t) guidedStep];
+                in.redoShown = juce::isPositiveAndBelow (take, kGuidedTakeSlots) && takeDone[(size_t) guidedStep][(size_t) take];
+            }
             in.finishedSteps = finishedGuidedSteps();
             in.vowelTemplates = editor.voiceProfile.hasVowelTemplates();
             in.saveAsText = textWidth (saveAsButton);

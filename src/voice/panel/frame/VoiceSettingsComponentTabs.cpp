@@ -55,10 +55,13 @@ void VoiceSettingsComponent::selectTab (int tab)
     // Showing the pad editor refreshes the pads; TRIG left disarms capture; CAL left drops a
     // pending guided capture and the voice input switched on for it.
     if (trig && triggersOn)
+    {
+        refreshTriggerPads();
         repaint();
+    }
 
-    if (! trig)
-        captureArmed = false;
+    if (! trig && captureArmed)
+        disarmTriggerCapture();
 
     if (! cal)
     {

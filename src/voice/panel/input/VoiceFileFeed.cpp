@@ -40,10 +40,27 @@ void VoiceSettingsComponent::filesDropped (const juce::StringArray& files, int x
     loadInputFile (path);
 }
 
-bool VoiceSettingsComponent::dropOnTriggerPad (const juce::String&, int, int)
+bool VoiceSettingsComponent::dropOnTriggerPad (const juce::String& path, int x, int y)
 {
-    // A file dropped on a trigger pad becomes that pad's sample once the TRIG page takes drops;
-    // until then every drop feeds the chain.
+    // A file dropped on a pad's tile becomes that pad's sample; anywhere else it feeds the chain.
+    if (currentTab != voicelayout::kTrig || ! triggersActiveToggle.getToggleState())
+        return false;
+
+    const int count = juce::jmin ((int) triggerPads.size(), voicelayout::kMaxTriggerTiles);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (! trigPage.triggerTiles[(size_t) i].contains (x, y))
+            continue;
+
+        selectedPadIndex = i;
+        triggerPads[(size_t) i].samplePath = path;
+        loadTriggerSample (i, path);
+        refreshTriggerPads();
+        repaint();
+        return true;
+    }
+
     return false;
 }
 

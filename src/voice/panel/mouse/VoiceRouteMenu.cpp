@@ -7,6 +7,8 @@
 #include "processor/NorvalentoAudioProcessor.h"
 #include "voice/panel/mouse/PanelMouseMaths.h"
 
+#include <algorithm>
+
 namespace voiceroutemenu
 {
 namespace menu = PanelMouseMaths::routemenu;
@@ -67,7 +69,9 @@ void VoiceSettingsComponent::showRouteMenu (int row)
     if (menu::offersCcScope (target))
     {
         juce::PopupMenu scope;
-        const int ticked = menu::tickedScopeItem (engine.routeCcScope[(size_t) route].load());
+        // A scope off the list (a hand-edited preset) sends on both channels like "Both
+        // channels", but ticks nothing, so the menu never claims a choice the route ignores.
+        const int ticked = menu::scopeFirst + std::max (engine.routeCcScope[(size_t) route].load() - 1, 0);
 
         for (int i = 0; i < 3; ++i)
             scope.addItem (menu::scopeFirst + i, menu::kScopeTexts[(size_t) i], true, menu::scopeFirst + i == ticked);

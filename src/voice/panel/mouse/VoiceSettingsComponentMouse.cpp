@@ -246,12 +246,16 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
     auto& state = editor.voicePanel;
     auto& recorder = editor.processor.recorder;
 
-    // 1. The trigger tiles add and select pads: the trigger page owns those and has none yet.
+    // 1. The trigger tiles add and select pads.
+    if (clickTriggerTile (pos))
+        return;
 
-    // 2. CAL: the guided steps and their takes. Choosing a vowel chip waits for the guided
-    //    vowel grid.
+    // 2. CAL: a vowel cell of the VOWELS step, then the guided steps and their takes.
     if (currentTab == kCal)
     {
+        if (clickVowelCell (pos))
+            return;
+
         const bool recording = vm::guidedTakeRecording (*this);
 
         if (guidedStep >= 0 && guidedStep < kNumSteps && ! recording)
@@ -329,6 +333,8 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
     }
 
     // 5..6. The GUARD knob's and SAVE KIT's right-click menus belong to the trigger page.
+    if (right && clickGuardKnob (e))
+        return;
 
     // 7. OUT: a capture pill steps through off, monitor only, record only, both.
     if (currentTab == kOut)
@@ -372,6 +378,8 @@ void VoiceSettingsComponent::mouseDown (const juce::MouseEvent& e)
     }
 
     // 9. The trigger take cells belong to the trigger page.
+    if (clickTriggerTakeCell (e))
+        return;
 
     // 10. Gate meter handles.
     if (vm::hits (frame.gateMeterRow, 0, 0, pos))

@@ -687,6 +687,10 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
 
     // 7-8. The guided-setup page with its vowel grid (CAL) and the trigger page (TRIG) paint
     // themselves with their own parts.
+    if (currentTab == voicelayout::kCal)
+        paintGuidedSetupPage (g);
+    if (currentTab == voicelayout::kTrig)
+        paintTriggerTeachingPage (g);
 
     // 9. TRACK: the scope, larger than the card's.
     if (currentTab == voicelayout::kTrack && ! trackPage.trackScopeArea.isEmpty())

@@ -314,8 +314,15 @@ struct VoiceSettingsComponent::TickBinding final : public voicetick::TickReading
     void runLatencyTest() override { panel.runLatencyTest(); }
     void sendRouteTestValue (int route, float value) override { panel.sendRouteTestValue (route, value); }
     void refreshRouteDetail() override { panel.refreshRouteDetail(); }
-    void followTeachingAndTuning (int tab) override { panel.followTuning (tab); }
+    void checkTriggerHitFlash() override { panel.checkTriggerHitFlash(); }
+    void followTeachingAndTuning (int tab) override
+    {
+        panel.followTeachingFlag();
+        panel.followTuning (tab);
+    }
+    void runTriggerPage() override { panel.runTriggerDiagnostics(); }
     void pollCalibration() override { panel.pollCalibration(); }
+    bool runGuidedCapture() override { return panel.tickGuidedSetup (recorder.peakHold.load()); }
 
     //==============================================================================================
     VoiceSettingsComponent& panel;
