@@ -178,6 +178,26 @@ void sayWhereThePanelIs (NorvalentoAudioProcessorEditor& editor, float uiScale, 
     out.add (prefix + "file_strip", panel.frame.fileStrip);
     out.add (prefix + "print", panel.printButton.getBounds());
     panel.setInputSource (false);
+
+    // OUT's "Notes" box.
+    panel.selectTab (voicelayout::kOut);
+    settle();
+    out.add (prefix + "out_notes", panel.pitchModeCombo.getBounds());
+
+    // TRIG: "Triggers active", the second and third tiles (the "+" tile while there are one and
+    // two pads), and with three pads the type box and DELETE (a second row of tiles moves them).
+    panel.selectTab (voicelayout::kTrig);
+    settle();
+    out.add (prefix + "trig_active", panel.triggersActiveToggle.getBounds());
+    panel.triggersActiveToggle.setToggleState (true, juce::sendNotificationSync);
+    settle();
+    out.add (prefix + "trig_tile_1", panel.trigPage.triggerTiles[1]);
+    out.add (prefix + "trig_tile_2", panel.trigPage.triggerTiles[2]);
+    panel.addTriggerPad();
+    panel.addTriggerPad();
+    settle();
+    out.add (prefix + "pad_type", panel.padTypeCombo.getBounds());
+    out.add (prefix + "delete_trigger", panel.deleteTriggerButton.getBounds());
 }
 } // namespace
 

@@ -4,7 +4,7 @@
 Usage: xml_holds.py FILE CHECK[,CHECK...]
 A check is PATH@ATTRIBUTE=VALUE: PATH an ElementTree path from the root element ("." for the
 root itself, such as Vowel[@name='OO'] or PadDyn/Pt[2]), VALUE compared as a number within 0.005
-when both sides read as numbers, else as text. Every check that fails is printed; the status is 1
+when both sides read as numbers, else as text. PATH#=N checks that PATH finds N elements. Every check that fails is printed; the status is 1
 when any fails or the file does not parse.
 """
 import sys
@@ -28,6 +28,12 @@ def main():
     failed = 0
     for check in checks.split(","):
         where, wanted = check.rsplit("=", 1)
+        if where.endswith("#"):
+            found = len(root.findall(where[:-1]))
+            if found != int(wanted):
+                print(f"{path}: {found} elements {where[:-1]}, not {wanted}")
+                failed = 1
+            continue
         element_path, attribute = where.rsplit("@", 1)
         element = root if element_path == "." else root.find(element_path)
         seen = None if element is None else element.get(attribute)

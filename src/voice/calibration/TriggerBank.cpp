@@ -10,6 +10,11 @@
 
 juce::String getTriggerTypeName (int type)
 {
+    return triggerTypeText (type);
+}
+
+const char* triggerTypeText (int type) noexcept
+{
     switch (type)
     {
         case TriggerPad::kick: return "Kick";

@@ -75,6 +75,8 @@ struct TriggerPad
 
 /** "Auto", "Kick", "Snare", "Hi-hat", "Click", "Reject" for 0..5; any other value reads "Auto". */
 juce::String getTriggerTypeName (int type);
+/** The same as plain text, for readouts that make no string. */
+const char* triggerTypeText (int type) noexcept;
 
 /** The guard a type starts with: Kick 45 ms, Snare 40 ms, any other 30 ms. */
 float defaultGuardMsForType (int type) noexcept;

@@ -176,7 +176,7 @@ bool offersCcScope (int target) noexcept
 
 int tickedScopeItem (int ccScope) noexcept
 {
-    return scopeFirst + juce::jlimit (0, 2, ccScope - 1);
+    return scopeFirst + juce::jmax (0, ccScope - 1);
 }
 
 bool rowStillHolds (const std::vector<int>& slots, int row, int route) noexcept

@@ -158,7 +158,8 @@ constexpr int kNoiseRoute = 4;
 
 /** The CC channel choice is offered for every global controller, pan included. */
 bool offersCcScope (int target) noexcept;
-/** The ticked CC channel item, 21..23, for a stored scope (0 and 1 both mean both channels). */
+/** The ticked CC channel item, 21..23, for a stored scope (0 and 1 both mean both channels); a
+    scope off the list (a hand-edited preset, which sends on both channels) ticks no item. */
 int tickedScopeItem (int ccScope) noexcept;
 
 /** A menu answered late acts only while row still shows the route it was opened for: rows may

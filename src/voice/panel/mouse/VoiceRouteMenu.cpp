@@ -71,7 +71,7 @@ void VoiceSettingsComponent::showRouteMenu (int row)
         juce::PopupMenu scope;
         // A scope off the list (a hand-edited preset) sends on both channels like "Both
         // channels", but ticks nothing, so the menu never claims a choice the route ignores.
-        const int ticked = menu::scopeFirst + std::max (engine.routeCcScope[(size_t) route].load() - 1, 0);
+        const int ticked = menu::tickedScopeItem (engine.routeCcScope[(size_t) route].load());
 
         for (int i = 0; i < 3; ++i)
             scope.addItem (menu::scopeFirst + i, menu::kScopeTexts[(size_t) i], true, menu::scopeFirst + i == ticked);

@@ -2,8 +2,10 @@
 
 #include "voice/DecibelFloor.h"
 #include "voice/VoiceBusClient.h"
+#include "voice/panel/TriggerPad.h"
 #include "voice/panel/frame/VoicePanelLayout.h"
 #include "voice/panel/paint/PanelReadouts.h"
+#include "voice/panel/routes/RouteRules.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -116,19 +118,6 @@ juce::String generalDelayTooltip (const DelayBudget& b, const juce::String& stre
 }
 
 //==================================================================================================
-const char* triggerTypeName (int type) noexcept
-{
-    switch (type)
-    {
-        case 1: return "Kick";
-        case 2: return "Snare";
-        case 3: return "Hi-hat";
-        case 4: return "Click";
-        case 5: return "Reject";
-        default: return "Auto";
-    }
-}
-
 TriggerDelay computeTriggerDelay (const DelayBudget& budget, const TriggerDelayInputs& in)
 {
     constexpr int kHiHat = 3, kClick = 4, kFastest = 2;
@@ -136,7 +125,7 @@ TriggerDelay computeTriggerDelay (const DelayBudget& budget, const TriggerDelayI
 
     if (in.padSelected)
     {
-        t.typeName = triggerTypeName (in.padType);
+        t.typeName = triggerTypeText (in.padType);
         // Short sounds are recognised a frame sooner.
         t.frames = in.padType == kHiHat || in.padType == kClick ? 2 : 3;
     }
@@ -316,21 +305,6 @@ bool sameDestination (int codeA, int codeB) noexcept
     return destinationOf (codeA) == destinationOf (codeB);
 }
 
-juce::String destinationName (int code)
-{
-    if (code < 0)
-        return "Pressure (Z)";
-
-    switch (code)
-    {
-        case 74: return "Slide CC74 (Y)";
-        case 10: return "CC10 Pan";
-        case 1: return "CC1 Mod";
-        case 2: return "CC2 Breath";
-        default: return "CC" + juce::String (code);
-    }
-}
-
 juce::String collisionTitle (const Collision& c)
 {
     return juce::String (voicelayout::routeName (c.switchedOff)) + " turned off";
@@ -338,7 +312,7 @@ juce::String collisionTitle (const Collision& c)
 
 juce::String collisionText (const Collision& c, int keptCode)
 {
-    return juce::String (voicelayout::routeName (c.kept)) + " already sends " + destinationName (keptCode)
+    return juce::String (voicelayout::routeName (c.kept)) + " already sends " + routerules::routeTargetName (keptCode)
            + ". Two routes on one destination interleave into noise - pick a different CC for one of them.";
 }
 

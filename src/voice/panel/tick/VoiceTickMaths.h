@@ -96,8 +96,6 @@ struct TriggerDelay
     int total = 0;
 };
 
-/** "Kick", "Snare", "Hi-hat", "Click", "Reject" for 1..5, else "Auto". */
-const char* triggerTypeName (int type) noexcept;
 TriggerDelay computeTriggerDelay (const DelayBudget& budget, const TriggerDelayInputs& in);
 /** "Trigger delay  ~31 ms   (hover for the sources)". */
 juce::String triggerReadoutText (const TriggerDelay& trigger);
@@ -184,8 +182,6 @@ constexpr int kNumRoutes = 11;
 /** Route destination codes as destinations: every negative code is channel pressure. */
 int destinationOf (int code) noexcept;
 bool sameDestination (int codeA, int codeB) noexcept;
-/** "Pressure (Z)", "Slide CC74 (Y)", "CC10 Pan", "CC1 Mod", "CC2 Breath", else "CC" + the number. */
-juce::String destinationName (int code);
 
 struct Collision
 {

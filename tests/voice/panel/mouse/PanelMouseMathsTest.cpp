@@ -180,5 +180,6 @@ TEST (PanelMouseMaths, RouteMenuAnswersOnlyTheRowItWasOpenedFor)
     EXPECT_EQ (rm::tickedScopeItem (0), 21);
     EXPECT_EQ (rm::tickedScopeItem (1), 21);
     EXPECT_EQ (rm::tickedScopeItem (3), 23);
+    EXPECT_EQ (rm::tickedScopeItem (4), 24) << "a scope off the list ticks no item";
 }
 } // namespace PanelMouseMathsTest

@@ -254,13 +254,6 @@ TEST (VoiceTickCollisions, TheSelectedRouteKeepsItsDestination)
         resolveCollisions (on, c.target, c.selected, [&] (const Collision& x) { off.push_back (x.switchedOff); });
         EXPECT_EQ (off, c.off);
     }
-
-    EXPECT_EQ (destinationName (-7), "Pressure (Z)");
-    EXPECT_EQ (destinationName (74), "Slide CC74 (Y)");
-    EXPECT_EQ (destinationName (10), "CC10 Pan");
-    EXPECT_EQ (destinationName (1), "CC1 Mod");
-    EXPECT_EQ (destinationName (2), "CC2 Breath");
-    EXPECT_EQ (destinationName (11), "CC11");
 }
 
 TEST (VoiceTickDeviceNotes, LowLatencyFeedbackAndSynthLatency)
