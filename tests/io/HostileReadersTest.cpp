@@ -21,6 +21,7 @@
 #include "ui/foundation/UserThemes.h"
 #include "voice/AudioScan.h"
 #include "voice/InputRecorder.h"
+#include "voice/calibration/TriggerKit.h"
 #include "voice/calibration/VoiceProfile.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,18 @@ HostileContent voiceProfileContent()
     return content;
 }
 
+HostileContent triggerKitContent()
+{
+    HostileContent content;
+    std::vector<TriggerPad> pads (2);
+    content.good = nvtest::bytesOf (triggerkit::kitText (pads, 48000.0));
+    content.damaged = nvtest::bytesOf (R"(<NVKit><Trig name="Kick" note="36" takeCount="1" aud0="7.AAAA%%%%"/></NVKit>)");
+    content.truncated = firstBytes (content.good, 60);
+    content.deepNesting = repeated ("<NVKit>", "<Trig>", 1 << 20, "</NVKit>");
+    content.hugeSparseBytes = (juce::int64 (1) << 20) + 1;
+    return content;
+}
+
 //==================================================================================================
 // The readers
 
@@ -417,6 +430,15 @@ std::vector<Reader> readers()
 
         { "VoiceProfile", "VoiceProfile.xml", [] (const juce::File&) { return voiceProfileContent(); }, tempItself,
           [] (const juce::File& file) -> Outcome { return VoiceProfile::load (file).has_value() ? kRead : kRefused; },
+          with (silentGate(), { { Hostile::damaged, kRefused }, { Hostile::truncated, kRefused }, { Hostile::deepNesting, kRefused },
+                                { Hostile::huge, kRefused } }) },
+
+        { "TriggerKit", "Beats.nvkit", [] (const juce::File&) { return triggerKitContent(); }, tempItself,
+          [] (const juce::File& file) -> Outcome
+          {
+              const auto read = triggerkit::readKitFile (file, 48000.0);
+              return read.ok() ? (read.pads.empty() ? "no pads" : kRead) : kRefused;
+          },
           with (silentGate(), { { Hostile::damaged, kRefused }, { Hostile::truncated, kRefused }, { Hostile::deepNesting, kRefused },
                                 { Hostile::huge, kRefused } }) },
 
