@@ -259,6 +259,31 @@ juce::Font VoiceLnF::getTextButtonFont (juce::TextButton& button, int buttonHeig
     return panelFont (textButtonFontSize (buttonHeight, flag (button, glyphProperty)));
 }
 
+void VoiceLnF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                               bool shouldDrawButtonAsDown)
+{
+    static const auto circle = juce::String::fromUTF8 ("\xe2\x97\x8f"), square = juce::String::fromUTF8 ("\xe2\x96\xa0");
+    const auto& text = button.getButtonText();
+
+    if (text != circle && text != square)
+    {
+        LookAndFeel_V4::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+    // The mark is as high as a capital of the button's font would be.
+    const float side = 0.5f * getTextButtonFont (button, button.getHeight()).getHeight();
+    const auto mark = juce::Rectangle<float> (side, side).withCentre (button.getLocalBounds().toFloat().getCentre());
+
+    if (text == circle)
+        g.fillEllipse (mark);
+    else
+        g.fillRect (mark.reduced (0.06f * side));
+}
+
 void VoiceLnF::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h,
                             bool ticked, bool isEnabled, bool, bool)
 {
