@@ -198,6 +198,12 @@ void sayWhereThePanelIs (NorvalentoAudioProcessorEditor& editor, float uiScale, 
     settle();
     out.add (prefix + "pad_type", panel.padTypeCombo.getBounds());
     out.add (prefix + "delete_trigger", panel.deleteTriggerButton.getBounds());
+
+    // SAVE KIT once the second pad is gone, the tiles one row again.
+    panel.selectedPadIndex = 1;
+    panel.deleteTriggerPad();
+    settle();
+    out.add (prefix + "save_kit", panel.saveKitButton.getBounds());
 }
 } // namespace
 
@@ -230,6 +236,7 @@ TEST (WalkedControls, SayWhereTheVoicePanelIs)
                nvtest::chooserNameBox (FileChooserModes::saveFileAskingToReplace, "Save voice preset", true));
     boxes.add ("chooser_name_Save_calibration", nvtest::chooserNameBox (FileChooserModes::saveOnly, "Save calibration", true));
     boxes.add ("chooser_name_Choose_an_audio_file", nvtest::chooserNameBox (FileChooserModes::openFile, "Choose an audio file", true));
+    boxes.add ("chooser_name_Save_kit", nvtest::chooserNameBox (FileChooserModes::saveOnly, "Save kit", true));
 
     nvtest::printControls (boxes.boxes);
 }
