@@ -66,4 +66,7 @@ struct VoicePanelState
     /** The routes with a row on the panel's ROUTES tab, as route indices 0..10 in the user's
         order, without repeats. */
     std::vector<int> routeSlots;
+
+    /** The TRIG tab's "Triggers active" switch, kept here so that it survives the panel. */
+    bool triggersActive = false;
 };

@@ -564,6 +564,11 @@ public:
     float capturePulsePhase = 0.0f;
     struct GuardKnobClick;
     std::shared_ptr<GuardKnobClick> guardKnobClick;
+    /** SAVE KIT's right-click asks for a new kit name; the button's own click that follows it is
+        then not a save. */
+    struct SaveKitRightClick;
+    std::shared_ptr<juce::MouseListener> saveKitRightClick;
+    bool saveKitRightClicked = false;
 
     //==============================================================================================
     // The round-trip latency test (input/VoiceLatencyFlow.cpp, over the GUI-free state machine in

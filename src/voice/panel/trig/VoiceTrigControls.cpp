@@ -14,6 +14,23 @@
 //==================================================================================================
 // Building
 
+/** A right-click on SAVE KIT saves the kit under a new name. */
+struct VoiceSettingsComponent::SaveKitRightClick final : public juce::MouseListener
+{
+    explicit SaveKitRightClick (VoiceSettingsComponent& owner) : panel (owner) {}
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (! e.mods.isPopupMenu())
+            return;
+
+        panel.saveKitRightClicked = true;
+        panel.chooseKitFileToSave();
+    }
+
+    VoiceSettingsComponent& panel;
+};
+
 void VoiceSettingsComponent::buildTriggerControls()
 {
     auto& engine = editor.processor.voiceEngine;
@@ -40,10 +57,17 @@ void VoiceSettingsComponent::buildTriggerControls()
     resetAllButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     addChildComponent (resetAllButton);
 
-    // The switch starts as the engine holds it: a panel built while triggers fire shows them on.
-    triggersActiveToggle.setToggleState (engine.triggersActive.load(), juce::dontSendNotification);
+    // The switch is the editor's, so a panel opened again shows it as it was left; a panel built
+    // while triggers fire (a preset switched them on) shows it on.
+    auto& switchedOn = editor.voicePanel.triggersActive;
+    switchedOn = switchedOn || engine.triggersActive.load();
+    triggersActiveToggle.setToggleState (switchedOn, juce::dontSendNotification);
     addButton (triggersActiveToggle, "Master switch for voice triggers. Off, nothing here listens or fires; your sung notes are untouched either way.");
-    triggersActiveToggle.onClick = [this] { setTriggersActive (triggersActiveToggle.getToggleState()); };
+    triggersActiveToggle.onClick = [this]
+    {
+        editor.voicePanel.triggersActive = triggersActiveToggle.getToggleState();
+        setTriggersActive (triggersActiveToggle.getToggleState());
+    };
 
     addCombo (trigWaitCombo, { "Fastest - may jump a frame", "Balanced", "Accurate - waits when unsure" }, 1,
               "How long identity waits after a hit opens. Faster leans harder on the learned velocity bloom and judges the shape on fewer frames; Accurate is steadiest. Teaching measures at the SAME moment, so re-teach after changing this for exact velocity.");
@@ -138,7 +162,13 @@ void VoiceSettingsComponent::buildTriggerControls()
     captureButton.onClick = [this] { toggleTriggerCapture(); };
 
     addButton (saveKitButton, "Save the open kit (overwrites it). Right-click: Save as a new kit. Kits carry every pad's teaching, settings, samples and take audio.");
-    saveKitButton.onClick = [this] { saveKit(); };
+    saveKitButton.onClick = [this]
+    {
+        if (! std::exchange (saveKitRightClicked, false))
+            saveKit();
+    };
+    saveKitRightClick = std::make_shared<SaveKitRightClick> (*this);
+    saveKitButton.addMouseListener (saveKitRightClick.get(), false);
     addButton (loadKitButton);
     loadKitButton.onClick = [this] { chooseKitFileToLoad(); };
     refreshTriggerPads();

@@ -47,6 +47,37 @@ TEST (TrigTab, TriggersActiveRebuildsWhenOnAndSilencesAtOnceWhenOff)
     EXPECT_TRUE (panel.padNameEditor.isVisible());
 }
 
+TEST (TrigTab, TheSwitchSurvivesThePanelAndSaveKitsRightClickAsksForANewName)
+{
+    TrigRig r;
+    EXPECT_TRUE (r.editor.voicePanel.triggersActive);
+
+    // A panel opened again shows the switch as the last one left it, also when no pad fires.
+    r.editor.processor.voiceEngine.triggersActive.store (false);
+    r.build();
+    EXPECT_TRUE (r.panel->triggersActiveToggle.getToggleState());
+    r.panel->triggersActiveToggle.setToggleState (false, juce::sendNotificationSync);
+    r.build();
+    EXPECT_FALSE (r.panel->triggersActiveToggle.getToggleState());
+
+    // SAVE KIT's right-click asks for a name; the click the button then reports saves nothing.
+    auto& panel = *r.panel;
+    int asked = 0;
+    panel.presentKitChooser = [&] (bool, const juce::String&, const juce::File&, const juce::String&,
+                                   std::function<void (const juce::File&)>) { ++asked; };
+    const juce::MouseEvent right (juce::Desktop::getInstance().getMainMouseSource(), {},
+                                  juce::ModifierKeys::rightButtonModifier, juce::MouseInputSource::defaultPressure,
+                                  juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                  juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY,
+                                  &panel.saveKitButton, &panel.saveKitButton, juce::Time(), {}, juce::Time(), 1, false);
+    panel.saveKitRightClick->mouseDown (right);
+    EXPECT_EQ (asked, 1);
+    panel.saveKitButton.onClick();
+    EXPECT_EQ (asked, 1) << "the right-click's own click is no save";
+    panel.saveKitButton.onClick();
+    EXPECT_EQ (asked, 2) << "a plain click without a kit file asks for a name";
+}
+
 TEST (TrigTab, IdentityWaitStoresItsIdAndNothingChosenAsFastest)
 {
     TrigRig r;
