@@ -526,7 +526,7 @@ public:
     void showGuardLearnMenu();
     /** A right-click on the GUARD knob (from the knob or the panel): true when it opened the menu. */
     bool clickGuardKnob (const juce::MouseEvent& e);
-    /** Hooks the GUARD knob's right-click (once; the tick calls it, the controls being built). */
+    /** Hooks the GUARD knob's right-click; called once, where the knob is built. */
     void listenForGuardMenu();
     /** The menu's answer: 1 starts measuring the two fastest hits. */
     void armGuardLearn (int result);

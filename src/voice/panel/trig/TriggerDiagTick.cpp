@@ -48,7 +48,6 @@ void VoiceSettingsComponent::checkTriggerHitFlash()
 
 void VoiceSettingsComponent::followTeachingFlag()
 {
-    listenForGuardMenu();
     editor.processor.voiceEngine.triggerTeaching.store (captureArmed);
     updateCaptureButton();
 }

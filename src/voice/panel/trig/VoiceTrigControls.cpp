@@ -136,6 +136,7 @@ void VoiceSettingsComponent::buildTriggerControls()
 
         rebuildTriggerBank();
     };
+    listenForGuardMenu();
 
     for (auto* label : { &triggerInputLabel, &triggerOutputLabel })
     {
