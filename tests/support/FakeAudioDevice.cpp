@@ -4,8 +4,8 @@
 
 namespace nvtest
 {
-FakeAudioDevice::FakeAudioDevice (const juce::String& deviceName, int inputs, double sampleRate)
-    : juce::AudioIODevice (deviceName, "Fake"), inputChannels (inputs), rate (sampleRate)
+FakeAudioDevice::FakeAudioDevice (const juce::String& deviceName, int inputs, double sampleRate, const juce::String& deviceType)
+    : juce::AudioIODevice (deviceName, deviceType), inputChannels (inputs), rate (sampleRate)
 {
 }
 
@@ -77,14 +77,14 @@ juce::AudioIODevice* FakeAudioDeviceType::createDevice (const juce::String& outp
     const auto name = outputName.isNotEmpty() ? outputName : inputName;
     if (! getDeviceNames (false).contains (name))
         return nullptr;
-    return new FakeAudioDevice (name, name.contains ("No Inputs") ? 0 : 1, rate);
+    return new FakeAudioDevice (name, name.contains ("No Inputs") ? 0 : 1, rate, getTypeName());
 }
 
-std::unique_ptr<juce::AudioDeviceManager> openFakeDevice (const juce::String& deviceName, double rate)
+std::unique_ptr<juce::AudioDeviceManager> openFakeDevice (const juce::String& deviceName, double rate, const juce::String& typeName)
 {
     auto manager = std::make_unique<juce::AudioDeviceManager>();
-    manager->addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (rate));
-    manager->setCurrentAudioDeviceType ("Fake", false);
+    manager->addAudioDeviceType (std::make_unique<FakeAudioDeviceType> (rate, typeName));
+    manager->setCurrentAudioDeviceType (typeName, false);
 
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.outputDeviceName = deviceName;

@@ -12,7 +12,7 @@ namespace nvtest
 class FakeAudioDevice final : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice (const juce::String& name, int inputChannels, double rate);
+    FakeAudioDevice (const juce::String& name, int inputChannels, double rate, const juce::String& deviceType = "Fake");
     ~FakeAudioDevice() override;
 
     juce::StringArray getOutputChannelNames() override { return { "Out 1", "Out 2" }; }
@@ -50,11 +50,15 @@ private:
 };
 
 /** The device type behind the fake devices: "Fake Device" with one input channel and
-    "Fake Device No Inputs" without, both at rate. */
+    "Fake Device No Inputs" without, both at rate. Named "Fake" unless a test needs the name of a
+    real type (the voice window judges a device by its type's name). */
 class FakeAudioDeviceType final : public juce::AudioIODeviceType
 {
 public:
-    explicit FakeAudioDeviceType (double deviceRate = 48000.0) : juce::AudioIODeviceType ("Fake"), rate (deviceRate) {}
+    explicit FakeAudioDeviceType (double deviceRate = 48000.0, const juce::String& name = "Fake")
+        : juce::AudioIODeviceType (name), rate (deviceRate)
+    {
+    }
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool) const override { return { "Fake Device", "Fake Device No Inputs" }; }
@@ -67,8 +71,10 @@ private:
     double rate;
 };
 
-/** A device manager with the fake type chosen and the named device open (all its channels). */
-std::unique_ptr<juce::AudioDeviceManager> openFakeDevice (const juce::String& deviceName = "Fake Device", double rate = 48000.0);
+/** A device manager with the fake type (named typeName) chosen and the named device open (all its
+    channels). */
+std::unique_ptr<juce::AudioDeviceManager> openFakeDevice (const juce::String& deviceName = "Fake Device", double rate = 48000.0,
+                                                          const juce::String& typeName = "Fake");
 
 /** The manager's current device as the fake it is. */
 FakeAudioDevice& fakeDeviceOf (juce::AudioDeviceManager& manager);

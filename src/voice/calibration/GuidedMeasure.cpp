@@ -374,13 +374,15 @@ bool appendToLog (const juce::File& file, const juce::String& text)
 //==================================================================================================
 juce::String platformLowLatencyType()
 {
+    // Made once: the voice panel's tick asks for it thirty times a second.
 #if JUCE_WINDOWS
-    return "ASIO";
+    static const juce::String type ("ASIO");
 #elif JUCE_LINUX || JUCE_BSD
-    return "JACK";
+    static const juce::String type ("JACK");
 #else
-    return "CoreAudio";
+    static const juce::String type ("CoreAudio");
 #endif
+    return type;
 }
 
 InputCheck checkInputDevice (const InputCheckInputs& in)

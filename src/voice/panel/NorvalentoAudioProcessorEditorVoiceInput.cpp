@@ -198,6 +198,11 @@ void NorvalentoAudioProcessorEditor::setRecordArmed (bool armed)
 
     refreshMicButton();
     repaint (transportClusterRect.getSmallestIntegerContainer());
+
+    // The voice window's RECORD pill paints this flag: a take that ends or fails darkens it too.
+    if (voiceWindow != nullptr)
+        if (auto* panel = dynamic_cast<VoiceSettingsComponent*> (voiceWindow->getContentComponent()))
+            panel->repaint (panel->frame.recordPill.expanded (2));
 }
 
 void keepLiveVoiceInputRunning (NorvalentoAudioProcessorEditor& editor)

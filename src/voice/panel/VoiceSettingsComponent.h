@@ -243,6 +243,16 @@ public:
     int scaled (int length) const noexcept { return voicelayout::scaled (scale, length); }
 
     //==============================================================================================
+    // The CAL page's room for its device line (guided/GuidedMeasurePanel.cpp; the layout's input
+    // is filled in frame/VoiceSettingsComponentLayout.cpp)
+
+    /** Whether the CAL page was last laid out with the device line's row. */
+    bool calDeviceWarning = false;
+    /** On CAL, lays the page out again when the input check starts or stops warning: the line
+        gets its row, or gives it back, without waiting for a resize. */
+    void followDeviceWarning();
+
+    //==============================================================================================
     // The guided setup's measurements: what a take measures and its readout, the gates, Loudness
     // Range and trusted range from the takes, the PITCH takes' histograms and log, the vowel pass
     // with its score, the input check and the vowel grid (guided/GuidedMeasurePanel.cpp,

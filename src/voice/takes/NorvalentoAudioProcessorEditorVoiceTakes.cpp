@@ -5,6 +5,9 @@
 #include "editor/NorvalentoAudioProcessorEditor.h"
 
 #include "processor/NorvalentoAudioProcessor.h"
+#include "voice/panel/VoiceSettingsComponent.h"
+#include "voice/panel/VoiceSettingsWindow.h"
+#include "voice/takes/NoteMuteRule.h"
 #include "voice/takes/TakeFrameHandler.h"
 #include "voice/takes/VoiceTakeSession.h"
 
@@ -15,6 +18,14 @@ constexpr const char* kStallDetail = "The take was still capturing after the tra
 /** The frame's level is read over a window centred this far into its 2048-sample analysis. */
 constexpr int kFrameCentreSamples = 1024;
 constexpr int kMinLevelWindow = 16, kMaxLevelWindow = 1024;
+
+/** The voice window's key detection listening; false while no window shows the panel. */
+bool voicePanelKeyListening (const std::unique_ptr<VoiceSettingsWindow>& window)
+{
+    const auto* panel = window != nullptr ? dynamic_cast<const VoiceSettingsComponent*> (window->getContentComponent())
+                                          : nullptr;
+    return panel != nullptr && panel->keyListening;
+}
 
 VoiceTakes::TakeTiming readTakeTiming (const InputRecorder& recorder, double tempo)
 {
@@ -224,7 +235,24 @@ void NorvalentoAudioProcessorEditor::printTakePiece (const std::vector<PianoRoll
 }
 
 //==================================================================================================
-// Each tick: the standalone's WAV take, the correction scale, the tune gate, the live trace
+// The engine's note mute, from here only
+
+void storeVoiceNoteMute (NorvalentoAudioProcessorEditor& editor, bool keyListening)
+{
+    const auto& recorder = editor.processor.recorder;
+    NoteMuteRule::Inputs in;
+    in.monNotes = editor.voicePanel.monNotes;
+    in.voiceInputOn = editor.voiceInputEnabled;
+    in.keyListening = keyListening;
+    in.standalone = editor.isStandalone();
+    in.ownTransportPlaying = editor.processor.transportPlaying.load();
+    in.previewPlayback = editor.voicePanel.previewPlayback;
+    in.wavTakeRecording = recorder.isTakeRecording();
+    editor.processor.voiceEngine.muteNotes.exchange (NoteMuteRule::notesMuted (in));
+}
+
+//==================================================================================================
+// Each tick: the note mute, the standalone's WAV take, the correction scale, the tune gate, the live trace
 
 void NorvalentoAudioProcessorEditor::serviceVoiceInput()
 {
@@ -232,10 +260,11 @@ void NorvalentoAudioProcessorEditor::serviceVoiceInput()
     auto& engine = processor.voiceEngine;
     auto& session = takeSession();
 
+    storeVoiceNoteMute (*this, voicePanelKeyListening (voiceWindow));
+
     if (isStandalone())
     {
         const bool ownPlaying = processor.transportPlaying.load();
-        engine.muteNotes.store (ownPlaying && ! voicePanel.previewPlayback && ! recorder.isTakeRecording());
 
         if (micOn && recordArmed && ownPlaying && ! recorder.isTakeRecording())
             recordAudioTakeToWav();

@@ -149,6 +149,9 @@ void VoiceSettingsComponent::chooseProfile (int id)
         editor.saveCurrentVoiceProfile();
     }
 
+    // The guided page's steps are read from the profile: without this it would go on showing the
+    // takes of the one just replaced.
+    syncGuidedSetupFromProfile();
     showProfileSettings();
     refreshCalibrateCard();
 }

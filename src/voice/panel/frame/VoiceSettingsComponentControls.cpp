@@ -459,7 +459,7 @@ void VoiceSettingsComponent::buildExpressionControls()
     recordOnPlayToggle.setToggleState (state.recordTakesOnPlay, juce::dontSendNotification);
     recordOnPlayToggle.setTooltip ("Voice mode arms recording automatically - Play (after the count-in) starts a take. Turn OFF to audition playback or record plain MIDI; takes then need the record button armed by hand.");
     // Arming is what starts a take on Play (and switches the microphone on); the panel's
-    // RECORD switch shows the flag beside it.
+    // RECORD switch paints the arming, whoever changed it.
     recordOnPlayToggle.onClick = [this]
     {
         const bool on = recordOnPlayToggle.getToggleState();

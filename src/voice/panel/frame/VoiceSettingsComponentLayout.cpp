@@ -8,6 +8,7 @@
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
 #include "voice/panel/VoiceSettingsWindow.h"
+#include "voice/panel/guided/GuidedMeasureState.h"
 
 #include <cmath>
 
@@ -215,6 +216,7 @@ void VoiceSettingsComponent::layoutPage (juce::Rectangle<int> content)
                 in.redoShown = juce::isPositiveAndBelow (take, kGuidedTakeSlots) && takeDone[(size_t) guidedStep][(size_t) take];
             }
             in.finishedSteps = finishedGuidedSteps();
+            in.deviceWarning = calDeviceWarning = currentDeviceCheck (*this).text.isNotEmpty();
             in.vowelTemplates = editor.voiceProfile.hasVowelTemplates();
             in.saveAsText = textWidth (saveAsButton);
             in.scanText = textWidth (scanButton);

@@ -255,13 +255,16 @@ void VoiceSettingsComponent::writePitchCalibLog()
 //==================================================================================================
 // The input check
 
-VoiceSettingsComponent::InputCheckLine VoiceSettingsComponent::checkInputDevice() const
+namespace guidedmeasurepanel
 {
+guidedmeasure::InputCheckInputs inputCheckInputs (const VoiceSettingsComponent& panel)
+{
+    auto& editor = panel.getEditor();
     guidedmeasure::InputCheckInputs in;
-    in.fileMode = isFileMode();
-    in.standalone = isStandaloneApp();
+    in.fileMode = panel.isFileMode();
+    in.standalone = panel.isStandaloneApp();
     in.lowLatencyType = guidedmeasure::platformLowLatencyType();
-    in.busAlive = busAlive;
+    in.busAlive = panel.busAlive;
     in.busIndex = editor.processor.voiceBusIndex;
 
     if (in.standalone && editor.voiceInputSeams.deviceManager)
@@ -278,6 +281,44 @@ VoiceSettingsComponent::InputCheckLine VoiceSettingsComponent::checkInputDevice(
         }
     }
 
-    const auto check = guidedmeasure::checkInputDevice (in);
+    return in;
+}
+
+bool sameInputs (const guidedmeasure::InputCheckInputs& a, const guidedmeasure::InputCheckInputs& b)
+{
+    return a.fileMode == b.fileMode && a.standalone == b.standalone && a.deviceOpen == b.deviceOpen
+           && a.deviceType == b.deviceType && a.deviceName == b.deviceName && a.setupInputName == b.setupInputName
+           && a.lowLatencyType == b.lowLatencyType && a.busAlive == b.busAlive && a.busIndex == b.busIndex;
+}
+} // namespace guidedmeasurepanel
+
+VoiceSettingsComponent::InputCheckLine VoiceSettingsComponent::checkInputDevice() const
+{
+    const auto check = guidedmeasure::checkInputDevice (guidedmeasurepanel::inputCheckInputs (*this));
     return { check.text, juce::Colour (check.argb) };
+}
+
+const guidedmeasure::InputCheck& currentDeviceCheck (VoiceSettingsComponent& panel)
+{
+    auto& measure = panel.guidedMeasure();
+    const auto in = guidedmeasurepanel::inputCheckInputs (panel);
+
+    if (! measure.deviceChecked || ! guidedmeasurepanel::sameInputs (in, measure.deviceCheckInputs))
+    {
+        measure.deviceCheck = guidedmeasure::checkInputDevice (in);
+        measure.deviceCheckInputs = in;
+        measure.deviceChecked = true;
+    }
+
+    return measure.deviceCheck;
+}
+
+void VoiceSettingsComponent::followDeviceWarning()
+{
+    if (currentTab != voicelayout::kCal)
+        return;
+
+    // A device opened or closed, the bus come alive, FILE switched: the line's row follows.
+    if (currentDeviceCheck (*this).text.isNotEmpty() != calDeviceWarning)
+        resized();
 }

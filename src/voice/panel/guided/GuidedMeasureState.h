@@ -21,4 +21,13 @@ struct VoiceSettingsComponent::GuidedMeasureState
         juce::String text;
     };
     std::array<StepSummary, 3> stepSummaries;
+
+    /** The device line as last checked and what it was checked from: the tick and the painter
+        check again only when what the check reads has changed, so neither builds its text anew. */
+    guidedmeasure::InputCheckInputs deviceCheckInputs;
+    guidedmeasure::InputCheck deviceCheck;
+    bool deviceChecked = false;
 };
+
+/** The panel's input check, made again only when its device, source or bus changed. */
+const guidedmeasure::InputCheck& currentDeviceCheck (VoiceSettingsComponent& panel);

@@ -9,12 +9,6 @@
 #include "voice/calibration/SequenceLockRead.h"
 #include "voice/panel/guided/VowelGridLayout.h"
 
-namespace guidedvowelmeasure
-{
-/** A click this far outside a circle still picks it. */
-constexpr int kCellGrow = 4;
-} // namespace guidedvowelmeasure
-
 void VoiceSettingsComponent::beginVowelPass()
 {
     vowelcapture::beginPass (guidedMeasure().vowels);
@@ -129,7 +123,7 @@ bool VoiceSettingsComponent::clickVowelCell (juce::Point<int> position)
     if (guidedStep != 2)
         return false;
 
-    const int cell = vowelgrid::cellAt (vowelCellBounds, position, scaled (guidedvowelmeasure::kCellGrow));
+    const int cell = vowelgrid::cellAt (vowelCellBounds, position, scaled (vowelgrid::kHitGrow));
 
     if (cell < 0)
         return false;

@@ -16,6 +16,9 @@ inline constexpr int kVowels = 5, kCells = 10;
 inline constexpr int kRowHeight = 24, kDiameter = 15, kGap = 6, kNameHeight = 13;
 /** A column's inner width is its width less this. */
 inline constexpr int kColumnInset = 8;
+/** A click, or a hover, this far outside a circle (times the panel scale) still takes it: the
+    circles are small targets. */
+inline constexpr int kHitGrow = 4;
 
 struct Column
 {

@@ -5,7 +5,9 @@
 
 #include "editor/NorvalentoAudioProcessorEditor.h"
 #include "processor/NorvalentoAudioProcessor.h"
+#include "voice/panel/guided/VowelGridLayout.h"
 #include "voice/panel/mouse/PanelMouseMaths.h"
+#include "voice/takes/NoteMuteRule.h"
 
 namespace voicesettingsmouse
 {
@@ -85,6 +87,10 @@ void VoiceSettingsComponent::mouseMove (const juce::MouseEvent& e)
     {
         for (int i = 0; i < kNumSteps; ++i)
             clickable = clickable || vm::hits (i == guidedStep ? calPage.stepHeaders[(size_t) i] : calPage.stepCards[(size_t) i], 0, 0, pos);
+
+        // Each cell of the VOWELS grid jumps the pass to its capture.
+        if (guidedStep == 2)
+            clickable = clickable || vowelgrid::cellAt (vowelCellBounds, pos, scaled (vowelgrid::kHitGrow)) >= 0;
 
         if (guidedStep >= 0 && guidedStep < kNumSteps)
         {
@@ -721,7 +727,8 @@ void VoiceSettingsComponent::applyMonitorMatrix()
     auto& engine = editor.processor.voiceEngine;
     const auto suppress = PanelMouseMaths::monitorMatrix (state.monNotes, state.monExpr, state.monTrigs,
                                                           editor.voiceInputEnabled, state.recordTakesOnPlay, keyListening);
-    engine.muteNotes.exchange (suppress.notes);
+    // The note mute also answers to the standalone's playback: its one writer holds both rules.
+    storeVoiceNoteMute (editor, keyListening);
     engine.muteExpression.exchange (suppress.expression);
     engine.muteTriggers.exchange (suppress.triggers);
 

@@ -189,7 +189,7 @@ void VoiceSettingsComponent::paintInputRow (juce::Graphics& g)
         juce::Colour colour;
         const juce::String& label;
     } switches[] { { frame.monitorPill, editor.voiceInputEnabled, accent, texts.monitor },
-                   { frame.recordPill, editor.voicePanel.recordTakesOnPlay, kRecordRed, texts.record } };
+                   { frame.recordPill, editor.recordArmed, kRecordRed, texts.record } };
 
     for (const auto& s : switches)
     {

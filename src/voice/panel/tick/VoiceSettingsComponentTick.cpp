@@ -345,6 +345,7 @@ void VoiceSettingsComponent::runPanelTick()
         refreshNoteEntryTooltip();
 
     tickBinding->run();
+    followDeviceWarning();
 }
 
 void VoiceSettingsComponent::refreshNoteEntryTooltip()

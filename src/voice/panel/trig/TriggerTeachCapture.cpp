@@ -1,5 +1,5 @@
-// Arming and disarming trigger teaching, a take cell's redo, the capture button's look and the
-// GUARD knob's "Set from your two fastest hits..." measurement.
+// Arming and disarming trigger teaching, a take cell's redo and audition, the capture button's
+// look and the GUARD knob's "Set from your two fastest hits..." measurement.
 
 #include "voice/panel/VoiceSettingsComponent.h"
 
@@ -103,9 +103,21 @@ bool VoiceSettingsComponent::clickTriggerTakeCell (const juce::MouseEvent& e)
         if (takeCellBounds[(size_t) k].isEmpty() || ! takeCellBounds[(size_t) k].contains (pos))
             continue;
 
-        // A cell beyond the pad's takes holds nothing to redo; the right button auditions a take.
-        if (k >= takes || e.mods.isPopupMenu())
+        // A cell beyond the pad's takes holds nothing to redo or hear.
+        if (k >= takes)
             return false;
+
+        // The right button plays the take back, so the singer hears which hit a cell holds before
+        // redoing it; a take taught without audio has nothing to play.
+        if (e.mods.isPopupMenu())
+        {
+            const auto& audio = pad->takeAudio[(size_t) k];
+
+            if (pad->takeAudioValid[(size_t) k] && audio.getNumSamples() > 0)
+                editor.processor.monitoring.auditionSample (audio);
+
+            return true;
+        }
 
         redoTriggerTake (k);
         return true;

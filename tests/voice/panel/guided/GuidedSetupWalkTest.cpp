@@ -283,6 +283,40 @@ TEST (GuidedSetupWalk, AProfileWithEveryStepOpensIdleAndStartsOnVolume)
     EXPECT_EQ (p.guidedStep, 0);
 }
 
+TEST (GuidedSetupWalk, AProfileChosenInTheBoxShowsItsStepsOnThePage)
+{
+    WalkRig w;
+    auto& p = w.panel();
+    auto full = VoiceProfileLibrary::makeTypicalVoice (2);
+    full.name = "Full";
+    full.haveLevels = true;
+    full.noiseFloorDb = -62.0f;
+    full.quietPeakDb = -38.4f;
+    full.loudPeakDb = -6.0f;
+    ASSERT_TRUE (VoiceProfileLibrary::writeProfile (full, getVoiceProfileFolder().getChildFile ("Full.mvc")));
+    p.refreshProfileList();
+    ASSERT_TRUE (p.guidedMode);
+
+    // Every step done: the walk ends as it would after the last take.
+    p.profileCombo.setSelectedId (100, juce::sendNotificationSync);
+    ASSERT_EQ (w.rig.editor.voiceProfile.name, juce::String ("Full"));
+    EXPECT_EQ (p.guidedStep, -1);
+    EXPECT_FALSE (p.guidedMode);
+    EXPECT_EQ (p.startGuidedButton.getButtonText(), "START GUIDED SETUP");
+    EXPECT_EQ (p.guidedStatusTexts[1], "-38 dB");
+    EXPECT_EQ (p.guidedStatusTexts[(size_t) VoiceSettingsComponent::kGuidedTakeSlots], "C4");
+
+    // A typical voice has a range and vowels but no levels: VOLUME is open again and PITCH
+    // shows the new range, not the old one.
+    p.profileCombo.setSelectedId (5, juce::sendNotificationSync);
+    EXPECT_EQ (p.guidedStep, 0);
+    EXPECT_FALSE (p.takeDone[0][0]);
+    EXPECT_EQ (p.guidedMeasure().pitch.pickedNote[0], 55);
+    EXPECT_EQ (p.guidedMeasure().pitch.pickedNote[1], 86);
+    EXPECT_EQ (p.guidedStatusTexts[(size_t) VoiceSettingsComponent::kGuidedTakeSlots], "G4");
+    EXPECT_EQ (p.finishedGuidedSteps(), 2);
+}
+
 TEST (GuidedSetupWalk, ATakeGivesBackOnlyTheVoiceInputItSwitchedOn)
 {
     {

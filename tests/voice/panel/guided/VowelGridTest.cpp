@@ -9,8 +9,9 @@
 #include <gtest/gtest.h>
 
 // The guided VOWELS step's grid: its geometry, what it paints for recorded, current and
-// capturing cells, that it keeps its old cells where it paints nothing, a click on a cell, and
-// sheets of the grid mid-pass (VowelGrid_*.png in the test output's vowel-grid-sheets folder).
+// capturing cells, that it keeps its old cells where it paints nothing, a click on a cell and the
+// hand over one, and sheets of the grid mid-pass (VowelGrid_*.png in the test output's
+// vowel-grid-sheets folder).
 
 namespace VowelGridTest
 {
@@ -210,6 +211,42 @@ TEST (VowelGrid, AClickOnACellJumpsThePassThere)
     // Off the VOWELS step the cells are not there to click.
     r.panel->guidedStep = 1;
     EXPECT_FALSE (r.panel->clickVowelCell (r.panel->vowelCellBounds[7].getCentre()));
+}
+
+TEST (VowelGrid, APointingHandOverEachCellButNotBetweenThem)
+{
+    GridRig r;
+    auto& panel = *r.panel;
+    panel.selectTab (voicelayout::kCal);
+    panel.guidedMode = true;
+    panel.guidedStep = 2;
+    panel.resized();
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+    }
+
+    const auto cursorAt = [&panel] (juce::Point<int> at)
+    {
+        const auto p = at.toFloat();
+        panel.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                           0.0f, &panel, &panel, juce::Time(), p, juce::Time(), 0, false));
+        return panel.getMouseCursor();
+    };
+
+    const juce::MouseCursor hand (juce::MouseCursor::PointingHandCursor), arrow (juce::MouseCursor::NormalCursor);
+
+    for (const int cell : { 0, 5, 9 })
+    {
+        const auto bounds = panel.vowelCellBounds[(size_t) cell];
+        ASSERT_FALSE (bounds.isEmpty()) << "the page paints the grid";
+        EXPECT_TRUE (cursorAt (bounds.getCentre()) == hand) << cell;
+        // The circles are small: a hover just outside one still points at it, as a click takes it.
+        EXPECT_TRUE (cursorAt (bounds.getTopLeft().translated (-3, 0)) == hand) << cell;
+        // The name row under the circles is no target.
+        EXPECT_TRUE (cursorAt ({ bounds.getCentreX(), bounds.getBottom() + 12 }) == arrow) << cell;
+    }
 }
 
 TEST (VowelGrid, SheetsMidPass)

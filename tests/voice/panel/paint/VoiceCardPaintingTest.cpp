@@ -240,7 +240,7 @@ TEST (VoiceCardPainting, InputRowShowsTheSourceAndBothSwitches)
 
     r.recorder().fileInputMode = true;
     r.editor.voiceInputEnabled = true;
-    r.editor.voicePanel.recordTakesOnPlay = true;
+    r.editor.recordArmed = true;
     auto on = paintRow();
     EXPECT_TRUE (near (on.monitor, accent));
     EXPECT_TRUE (near (on.record, juce::Colour (0xffef4444)));

@@ -13,9 +13,9 @@
 
 // Teaching and hearing triggers on a real panel, driven through its tick: capture arming and what
 // it claims, takes taught from the engine's records with their audio and log, the held-back take
-// that must not cross to another pad, a redo from a take cell, the GUARD measured from two hits,
-// the hit flash and pulse, and the last hit's readout, hint and log. Sheets of the TRIG page go to
-// test-output/teach-sheets for a person to look at.
+// that must not cross to another pad, a redo and an audition from a take cell, the GUARD measured
+// from two hits, the hit flash and pulse, and the last hit's readout, hint and log. Sheets of the
+// TRIG page go to test-output/teach-sheets for a person to look at.
 
 namespace triggerteachpaneltest
 {
@@ -257,6 +257,61 @@ TEST (TriggerTeachPanel, ATakeCellClickRedoesJustThatTake)
     panel.mouseDown (click.withNewPosition (empty));
     EXPECT_EQ (panel.replaceTakeIndex, -1);
     EXPECT_FALSE (panel.captureArmed);
+}
+
+TEST (TriggerTeachPanel, ATakeCellsRightClickAuditionsItsAudioInTheSpareSlot)
+{
+    TeachRig r;
+    auto& panel = r.panel();
+    auto& pad = panel.triggerPads.front();
+    auto& monitoring = r.rig.editor.processor.monitoring;
+    constexpr auto slot = (size_t) MonitoringFeeds::kAuditionSlot;
+    panel.toggleTriggerCapture();
+
+    for (int i = 0; i < 4; ++i)
+        r.hit (unit (0));
+
+    panel.toggleTriggerCapture();
+    r.sheet ("trig-takes");
+    ASSERT_FALSE (panel.takeCellBounds[1].isEmpty()) << "the page paints the take strip";
+
+    // Take 2 gets audio of its own, so the slot shows which take it was given.
+    auto& audio = pad.takeAudio[1];
+    audio.setSize (1, 300);
+
+    for (int n = 0; n < 300; ++n)
+        audio.setSample (0, n, (float) n / 300.0f);
+
+    monitoring.padAuditionRequest.store (-1);
+    const auto rightClickOn = [&panel] (int cell)
+    {
+        const auto at = panel.takeCellBounds[(size_t) cell].getCentre().toFloat();
+        panel.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                           juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 1.0f, 0.0f,
+                                           0.0f, 0.0f, 0.0f, &panel, &panel, juce::Time::getCurrentTime(), at,
+                                           juce::Time::getCurrentTime(), 1, false));
+    };
+
+    rightClickOn (1);
+    EXPECT_EQ (monitoring.padAuditionRequest.load(), MonitoringFeeds::kAuditionSlot);
+    EXPECT_EQ (monitoring.padSampleLengths[slot].load(), 300);
+    ASSERT_EQ (monitoring.padSamples[slot].getNumSamples(), 300);
+    EXPECT_EQ (monitoring.padSamples[slot].getSample (0, 150), 0.5f);
+    // Hearing a take is not redoing it.
+    EXPECT_EQ (panel.replaceTakeIndex, -1);
+    EXPECT_FALSE (panel.captureArmed);
+
+    // A take without audio, and a cell past the pad's takes, play nothing and leave the slot.
+    pad.takeAudioValid[2] = false;
+    monitoring.padAuditionRequest.store (-1);
+
+    for (const int cell : { 2, 6 })
+    {
+        rightClickOn (cell);
+        EXPECT_EQ (monitoring.padAuditionRequest.load(), -1) << cell;
+        EXPECT_EQ (monitoring.padSampleLengths[slot].load(), 300) << cell;
+        EXPECT_FALSE (panel.captureArmed) << cell;
+    }
 }
 
 TEST (TriggerTeachPanel, TheGuardIsSetFromTheUsersTwoFastestHits)
