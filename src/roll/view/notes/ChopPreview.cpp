@@ -24,10 +24,10 @@ struct Slice
     double end = 0.0;
 };
 
-std::vector<Slice> slicesOf (const ChopSettings& chop)
+void slicesOf (const ChopSettings& chop, std::vector<Slice>& slices)
 {
     const double rs = chop.rangeStart, range = chop.rangeEnd - chop.rangeStart;
-    std::vector<Slice> slices;
+    slices.clear();
 
     if (chop.mode >= 1 && ! chop.rhythmRanges.empty())
     {
@@ -39,14 +39,20 @@ std::vector<Slice> slicesOf (const ChopSettings& chop)
         for (size_t k = 0; k + 1 < chop.slicePositions.size(); ++k)
             slices.push_back ({ rs + chop.slicePositions[k] * range, rs + chop.slicePositions[k + 1] * range });
     }
-
-    return slices;
 }
 
-/** A part of the chopped note: its look and pitch, no id, curves, LFOs or chop of its own. */
-Note makePart (const Note& note, double startFraction, double lengthFraction, int velocity)
+/** Makes `part` a part of the chopped note: its look and pitch, no id, curves, LFOs or chop of
+    its own. The part's pitch points and gradient stops keep the storage they had. */
+void makePart (const Note& note, double startFraction, double lengthFraction, int velocity, Note& part)
 {
-    Note part;
+    auto points = std::move (part.pitchPoints);
+    auto stops = std::move (part.gradientStops);
+    part = Note();
+    points.clear();
+    stops.assign (note.gradientStops.begin(), note.gradientStops.end());
+    part.pitchPoints = std::move (points);
+    part.gradientStops = std::move (stops);
+
     part.noteNumber = note.noteNumber;
     part.microPitch = note.microPitch;
     part.startBeat = note.startBeat + startFraction * note.lengthBeats;
@@ -62,9 +68,16 @@ Note makePart (const Note& note, double startFraction, double lengthFraction, in
     part.lineWidth = note.lineWidth;
     part.exprColourMode = note.exprColourMode;
     part.exprGradient = note.exprGradient;
-    part.gradientStops = note.gradientStops;
     part.exprCcLane = note.exprCcLane;
-    return part;
+}
+
+/** The entry's next part, reusing one cut before when there is one. */
+Note& nextPart (ChopPreviewEntry& entry, size_t& count)
+{
+    if (count == entry.parts.size())
+        entry.parts.emplace_back();
+
+    return entry.parts[count++];
 }
 
 /** The part's pitch curve: the chopped note's curve, LFOs included, sampled at `samples` steps
@@ -99,26 +112,30 @@ int chopCurveSampleCount (const Note& note, double span) noexcept
 
 void buildChopPreviewEntry (const Note& note, ChopPreviewEntry& entry)
 {
-    entry.parts.clear();
     entry.built = false;
+    size_t count = 0;
 
     const auto& chop = note.chop;
-    const auto slices = slicesOf (chop);
+    // Kept from note to note: a preview step cuts thousands.
+    thread_local std::vector<Slice> slices;
+    slicesOf (chop, slices);
 
     if (slices.empty())
+    {
+        entry.parts.clear();
         return;
+    }
 
     const double rs = chop.rangeStart, re = chop.rangeEnd;
     const bool hasCurve = ! note.pitchPoints.empty() || ! note.pitchLfos.empty();
 
     if (rs > kMinEdge)
     {
-        auto part = makePart (note, 0.0, rs, note.velocity);
+        auto& part = nextPart (entry, count);
+        makePart (note, 0.0, rs, note.velocity, part);
 
         if (hasCurve)
             samplePartCurve (note, part, 0.0, rs, chopCurveSampleCount (note, rs));
-
-        entry.parts.push_back (std::move (part));
     }
 
     for (const auto& slice : slices)
@@ -138,7 +155,8 @@ void buildChopPreviewEntry (const Note& note, ChopPreviewEntry& entry)
             velocity = std::clamp ((int) std::lround (note.velocity * factor), 1, 127);
         }
 
-        auto part = makePart (note, slice.start, length, velocity);
+        auto& part = nextPart (entry, count);
+        makePart (note, slice.start, length, velocity, part);
 
         if (hasCurve)
         {
@@ -153,19 +171,17 @@ void buildChopPreviewEntry (const Note& note, ChopPreviewEntry& entry)
                 part.pitchPoints.emplace_back (1.0, note.pitchOffsetAtNormalised (std::clamp (slice.start + length, 0.0, 1.0)));
             }
         }
-
-        entry.parts.push_back (std::move (part));
     }
 
     if (re < 1.0 - kMinEdge)
     {
-        auto part = makePart (note, re, 1.0 - re, note.velocity);
+        auto& part = nextPart (entry, count);
+        makePart (note, re, 1.0 - re, note.velocity, part);
 
         if (hasCurve)
             samplePartCurve (note, part, re, 1.0 - re, chopCurveSampleCount (note, 1.0 - re));
-
-        entry.parts.push_back (std::move (part));
     }
 
+    entry.parts.erase (entry.parts.begin() + (std::ptrdiff_t) count, entry.parts.end());
     entry.built = true;
 }

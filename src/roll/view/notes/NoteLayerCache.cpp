@@ -296,11 +296,21 @@ struct NoteLayerCache::Impl
     std::vector<juce::Rectangle<int>> exposed;
     juce::RectangleList<int> exposedRegion;
     std::vector<std::uint8_t> damagedTiles;
+    /** The last damage was gathered on damagedTiles, over tiledArea. */
+    bool damageOnTiles = false;
+    juce::Rectangle<int> tiledArea;
+    /** The working lists of an exact union of the damage (addUnion). */
+    std::vector<int> unionXs, unionYs, unionCover;
+    std::vector<juce::Rectangle<int>> unionOpen, unionNext;
     /** The damage of one frame and the clip it is redrawn under, kept so they reuse their storage. */
     juce::RectangleList<int> damageRegion, damageClip;
     UpdateStats stats;
 
-    static constexpr size_t kExactDamageRects = 16;
+    /** Up to this many damaged rectangles are merged exactly. A change that reaches notes all
+        over the view (a new pitch range recolours every note coloured by pitch) damages a
+        rectangle or two per note; gathered on tiles, each grown to whole tiles and ringed by one
+        more, they would have neighbours drawn again that the change never touched. */
+    static constexpr size_t kExactDamageRects = 256;
     static constexpr int kDamageTile = 32;
     static constexpr std::uint8_t kClipTile = 1, kDamagedTile = 2;
     /** How far beyond the damage the clip of a redraw reaches. */
@@ -744,7 +754,7 @@ struct NoteLayerCache::Impl
 
             for (const auto& item : items)
             {
-                if (! item.ink.intersects (damageBounds) || ! region.intersectsRectangle (item.ink))
+                if (! item.ink.intersects (damageBounds) || ! touchesDamage (region, item.ink))
                     continue;
 
                 // Held to where the item may ink, its shapes are rasterised over that alone rather
@@ -775,24 +785,152 @@ struct NoteLayerCache::Impl
         return true;
     }
 
+    /** Whether `ink` reaches into the damaged region. Gathered on tiles, the region holds
+        hundreds of runs: the tiles under the ink are read instead of the runs, for every item. */
+    bool touchesDamage (const juce::RectangleList<int>& region, juce::Rectangle<int> ink) const
+    {
+        if (! damageOnTiles)
+            return region.intersectsRectangle (ink);
+
+        const auto local = (ink - tiledArea.getPosition()).getIntersection (tiledArea.withZeroOrigin());
+
+        if (local.isEmpty())
+            return false;
+
+        const int columns = (tiledArea.getWidth() + kDamageTile - 1) / kDamageTile;
+
+        for (int ty = local.getY() / kDamageTile; ty <= (local.getBottom() - 1) / kDamageTile; ++ty)
+            for (int tx = local.getX() / kDamageTile; tx <= (local.getRight() - 1) / kDamageTile; ++tx)
+                if (damagedTiles[(size_t) (ty * columns + tx)] == kDamagedTile)
+                    return true;
+
+        return false;
+    }
+
+    /** Adds to `out` the union of the damaged rectangles, each grown by `grow` and held to
+        `area`, as rectangles that do not overlap. Their edges cut the area into cells, counted
+        covered through sums over a grid of differences; each band of cells between two
+        horizontal edges gives its runs of covered cells, and a run spanning the same columns as
+        one of the band above lengthens it. Takes no memory once its lists have grown, as
+        RectangleList::add would for every rectangle that crosses another. */
+    void addUnion (juce::Rectangle<int> area, int grow, juce::RectangleList<int>& out)
+    {
+        auto& xs = unionXs;
+        auto& ys = unionYs;
+        xs.clear();
+        ys.clear();
+
+        for (const auto& r : damaged)
+        {
+            const auto g = r.expanded (grow).getIntersection (area);
+
+            if (g.isEmpty())
+                continue;
+
+            xs.push_back (g.getX());
+            xs.push_back (g.getRight());
+            ys.push_back (g.getY());
+            ys.push_back (g.getBottom());
+        }
+
+        std::sort (xs.begin(), xs.end());
+        std::sort (ys.begin(), ys.end());
+        xs.erase (std::unique (xs.begin(), xs.end()), xs.end());
+        ys.erase (std::unique (ys.begin(), ys.end()), ys.end());
+
+        if (xs.size() < 2 || ys.size() < 2)
+            return;
+
+        const int columns = (int) xs.size() - 1, rows = (int) ys.size() - 1;
+        const auto stride = (size_t) columns + 1;
+        const auto at = [stride] (int x, int y) { return (size_t) y * stride + (size_t) x; };
+        const auto edge = [] (const std::vector<int>& edges, int v) {
+            return (int) (std::lower_bound (edges.begin(), edges.end(), v) - edges.begin());
+        };
+        auto& cover = unionCover;
+        cover.assign (stride * ((size_t) rows + 1), 0);
+
+        for (const auto& r : damaged)
+        {
+            const auto g = r.expanded (grow).getIntersection (area);
+
+            if (g.isEmpty())
+                continue;
+
+            const int x0 = edge (xs, g.getX()), x1 = edge (xs, g.getRight());
+            const int y0 = edge (ys, g.getY()), y1 = edge (ys, g.getBottom());
+            ++cover[at (x0, y0)];
+            --cover[at (x1, y0)];
+            --cover[at (x0, y1)];
+            ++cover[at (x1, y1)];
+        }
+
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < columns; ++x)
+                cover[at (x, y)] += (x > 0 ? cover[at (x - 1, y)] : 0) + (y > 0 ? cover[at (x, y - 1)] : 0)
+                                    - (x > 0 && y > 0 ? cover[at (x - 1, y - 1)] : 0);
+
+        auto& open = unionOpen;
+        auto& next = unionNext;
+        open.clear();
+
+        for (int y = 0; y < rows; ++y)
+        {
+            next.clear();
+            const int top = ys[(size_t) y], bottom = ys[(size_t) y + 1];
+            size_t o = 0;
+
+            for (int x = 0; x < columns;)
+            {
+                if (cover[at (x, y)] <= 0)
+                {
+                    ++x;
+                    continue;
+                }
+
+                const int first = x;
+
+                while (x < columns && cover[at (x, y)] > 0)
+                    ++x;
+
+                auto run = juce::Rectangle<int>::leftTopRightBottom (xs[(size_t) first], top, xs[(size_t) x], bottom);
+
+                // The open rectangles, all ending where this band starts, lie in order of x.
+                while (o < open.size() && open[o].getX() < run.getX())
+                    out.addWithoutMerging (open[o++]);
+
+                if (o < open.size() && open[o].getX() == run.getX() && open[o].getWidth() == run.getWidth())
+                    run = open[o++].withBottom (bottom);
+
+                next.push_back (run);
+            }
+
+            while (o < open.size())
+                out.addWithoutMerging (open[o++]);
+
+            std::swap (open, next);
+        }
+
+        for (const auto& r : open)
+            out.addWithoutMerging (r);
+    }
+
     void gatherDamage (juce::Rectangle<int> area, juce::RectangleList<int>& region, juce::RectangleList<int>& clip)
     {
-        // A few rectangles are merged exactly; merging one by one costs the square of their number,
-        // so many are gathered on a grid of tiles instead, which redraws a little more. The lists'
-        // rectangles never overlap, or a shape would be blended twice where they do.
+        // Up to a few hundred rectangles are merged exactly; past that they are gathered on a grid
+        // of tiles, which redraws a little more. The lists' rectangles never overlap, or a shape
+        // would be blended twice where they do.
+        damageOnTiles = false;
+
         if (damaged.size() <= kExactDamageRects)
         {
-            for (const auto& r : damaged)
-                region.add (r);
-
-            region.consolidate();
-
-            for (const auto& r : region)
-                clip.add (r.expanded (kClipMargin).getIntersection (area));
-
+            addUnion (area, kClipMargin, clip);
+            addUnion (area, 0, region);
             return;
         }
 
+        damageOnTiles = true;
+        tiledArea = area;
         const int columns = (area.getWidth() + kDamageTile - 1) / kDamageTile;
         const int rows = (area.getHeight() + kDamageTile - 1) / kDamageTile;
         const auto cell = [columns] (int tx, int ty) { return (size_t) (ty * columns + tx); };

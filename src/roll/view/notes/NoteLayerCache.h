@@ -15,7 +15,7 @@ struct Note;
 struct NoteLayerItem
 {
     /** What draws the item. */
-    enum class Kind : std::uint8_t { baseLine, sharedBends, body, points, endHandle, preQuantize };
+    enum class Kind : std::uint8_t { baseLine, sharedBends, body, points, endHandle, preQuantize, chopRange };
 
     Kind kind = Kind::body;
     /** Which item it is from frame to frame: its kind and its note's id. */

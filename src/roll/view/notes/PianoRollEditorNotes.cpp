@@ -53,6 +53,7 @@ const juce::Colour kChopRangeFill { 0x40FBBF24 };
 const float kChopDashes[] = { 4.0f, 3.0f };
 constexpr double kChopRangeInk = 2.0;    // the dashes' stroke and antialiasing beyond the range
 constexpr int kOverscanBlock = 96;      // px; the layer's picture reaches this far beyond the grid's sides
+constexpr int kOverscanRowBlock = 64;   // px; and this far above and below the grid
 
 juce::Rectangle<int> wholePixels (juce::Rectangle<float> r) noexcept
 {
@@ -569,9 +570,40 @@ std::vector<std::unique_ptr<ChopRangeDashes>>& keptChopRangeDashes()
     return kept;
 }
 
-void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame& f)
+/** Where the chop range of the note lies in this frame: its place, its columns and the steps of
+    its dashed curve that reach into the grid's columns. Given the layer's frame, whose columns
+    hold still on the sketch while the view scrolls, the dashes begin at the same step frame after
+    frame and do not crawl along the curve. Empty when too little of it shows. */
+struct ChopRangeSpan
 {
-    auto& path = roll.notePaint.strokeScratch;
+    NotePlace place;
+    double x0 = 0.0, span = 0.0;
+    int steps = 0;
+    StepWindow window;
+
+    ChopRangeSpan (const NotePaintFrame& f, const Note& note) noexcept
+        : place (f, note),
+          x0 (place.x0 + place.w * note.chop.rangeStart),
+          span ((note.chop.rangeEnd - note.chop.rangeStart) * place.w),
+          steps (chopRangeSteps (span)),
+          window (visibleSteps (x0, span, steps, f.grid.getX(), f.grid.getRight()))
+    {
+    }
+
+    bool isShown() const noexcept { return window.count() >= 2; }
+    double left() const noexcept { return std::min (x0, x0 + span); }
+    double right() const noexcept { return std::max (x0, x0 + span); }
+};
+
+bool hasChopRange (const Note& note) noexcept
+{
+    return note.hasChop && ! note.pitchPoints.empty();
+}
+
+/** Fills the dashes of the chop range of the note at `index` in the list, made anew only when
+    what they follow moved or changed. */
+void paintChopRange (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame& f, int index, const ChopRangeSpan& at)
+{
     auto& kept = keptChopRangeDashes();
 
     if (kept.size() != roll.noteCache.size())
@@ -580,6 +612,52 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
         kept.resize (roll.noteCache.size());
     }
 
+    const auto& note = roll.noteCache[(size_t) index];
+    const double rs = note.chop.rangeStart, k = note.chop.rangeEnd - note.chop.rangeStart;
+    roll.notePaint.samples.chopRanges += at.window.count();
+    auto& slot = kept[(size_t) index];
+
+    if (slot == nullptr)
+        slot = std::make_unique<ChopRangeDashes>();
+
+    auto& entry = *slot;
+    const auto curve = ChopRangeDashes::curveOf (note);
+
+    if (! entry.isFor (curve, at.place, f.rowH, at.steps, at.window))
+    {
+        auto& path = roll.notePaint.strokeScratch;
+        path.clear();
+
+        for (int i = at.window.first; i <= at.window.last; ++i)
+        {
+            const double fraction = (double) i / at.steps;
+            const juce::Point<float> point ((float) (at.x0 + at.span * fraction),
+                                            at.place.centreY - f.rowH * (float) evalPitchCurve (note.pitchPoints, rs + k * fraction));
+
+            if (i == at.window.first)
+                path.startNewSubPath (point);
+            else
+                path.lineTo (point);
+        }
+
+        juce::PathStrokeType (1.0f).createDashedStroke (entry.dashes, path, kChopDashes, 2);
+        entry.curve = curve;
+        entry.x0 = at.place.x0;
+        entry.w = at.place.w;
+        entry.centreY = at.place.centreY;
+        entry.rowH = f.rowH;
+        entry.steps = at.steps;
+        entry.first = at.window.first;
+        entry.last = at.window.last;
+        entry.made = true;
+    }
+
+    g.setColour (kChopRangeFill);
+    fillPathInk (g, entry.dashes);
+}
+
+void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintFrame& f)
+{
     // A playing roll repaints a strip under the playhead: a range that lies wholly beside what is
     // repainted would only be drawn to be clipped away.
     const auto repainted = g.getClipBounds().toDouble().expanded (kChopRangeInk, 0.0);
@@ -588,62 +666,25 @@ void paintChopRanges (juce::Graphics& g, PianoRollEditor& roll, const NotePaintF
     {
         const auto& note = roll.noteCache[(size_t) index];
 
-        if (! note.hasChop || note.pitchPoints.empty())
+        if (! hasChopRange (note))
             continue;
 
-        const NotePlace place (f, note);
-        const double rs = note.chop.rangeStart, k = note.chop.rangeEnd - note.chop.rangeStart;
-        const double x0 = place.x0 + place.w * rs, span = k * place.w;
+        const ChopRangeSpan at (f, note);
 
-        if (std::max (x0, x0 + span) < repainted.getX() || std::min (x0, x0 + span) > repainted.getRight())
+        if (at.right() < repainted.getX() || at.left() > repainted.getRight() || ! at.isShown())
             continue;
 
-        const int steps = chopRangeSteps (span);
-        const auto window = visibleSteps (x0, span, steps, f.grid.getX(), f.grid.getRight());
-        roll.notePaint.samples.chopRanges += window.count();
-
-        if (window.count() < 2)
-            continue;
-
-        auto& slot = kept[(size_t) index];
-
-        if (slot == nullptr)
-            slot = std::make_unique<ChopRangeDashes>();
-
-        auto& entry = *slot;
-        const auto curve = ChopRangeDashes::curveOf (note);
-
-        if (! entry.isFor (curve, place, f.rowH, steps, window))
-        {
-            path.clear();
-
-            for (int i = window.first; i <= window.last; ++i)
-            {
-                const double fraction = (double) i / steps;
-                const juce::Point<float> point ((float) (x0 + span * fraction),
-                                                place.centreY - f.rowH * (float) evalPitchCurve (note.pitchPoints, rs + k * fraction));
-
-                if (i == window.first)
-                    path.startNewSubPath (point);
-                else
-                    path.lineTo (point);
-            }
-
-            juce::PathStrokeType (1.0f).createDashedStroke (entry.dashes, path, kChopDashes, 2);
-            entry.curve = curve;
-            entry.x0 = place.x0;
-            entry.w = place.w;
-            entry.centreY = place.centreY;
-            entry.rowH = f.rowH;
-            entry.steps = steps;
-            entry.first = window.first;
-            entry.last = window.last;
-            entry.made = true;
-        }
-
-        g.setColour (kChopRangeFill);
-        fillPathInk (g, entry.dashes);
+        paintChopRange (g, roll, f, index, at);
     }
+}
+
+/** The chop ranges lie over everything else the layer draws; only notes being recorded are drawn
+    between, and then the ranges are drawn straight onto the frame after them. Otherwise they are
+    the last items of the layer's picture: filling their dashes every frame costs an edge table
+    each. */
+bool chopRangesInPicture (const PianoRollEditor& roll)
+{
+    return roll.processor == nullptr || ! roll.processor->midiTakeRecorder.recordMidiNotes.load();
 }
 
 //==================================================================================================
@@ -751,23 +792,34 @@ NoteLayerPlacement placementOf (const NotePaintFrame& f) noexcept
     return p;
 }
 
-/** The frame the layer's picture is composed with: its columns reach beyond the grid's sides, by
-    at least kOverscanBlock pixels, on whole blocks counted in unscrolled pixels. While the view
-    scrolls through time the picture's columns then hold still on the sketch, and what comes into
-    view has been drawn already: a new block is drawn only when the grid comes within a block of the
-    picture's side, rather than a strip of notes every frame. The width stays the same, so the
-    pictures are never made anew. */
+/** Where a run of whole blocks of `block` pixels, counted in unscrolled pixels, begins on screen
+    so that it reaches at least a block beyond `start`: the first block is the one before the block
+    that holds the unscrolled pixel start + scrolled. */
+int overscanStart (int start, int scrolled, int block) noexcept
+{
+    const int unscrolled = start + scrolled;
+    const int firstBlock = (unscrolled >= 0 ? unscrolled / block : -((-unscrolled + block - 1) / block)) - 1;
+    return firstBlock * block - scrolled;
+}
+
+/** The frame the layer's picture is composed with: it reaches beyond the grid's sides by at least
+    kOverscanBlock pixels, and above and below it by at least kOverscanRowBlock, on whole blocks
+    counted in unscrolled pixels. While the view scrolls, through time or through pitch, the
+    picture's pixels then hold still on the sketch, and what comes into view has been drawn
+    already: a new block is drawn only when the grid comes within a block of the picture's edge,
+    rather than a strip of notes every frame (a strip a few pixels high still draws every note
+    whose curve may reach into it, rows of them). The size stays the same, so the pictures are
+    never made anew. */
 NotePaintFrame layerFrameOf (const NotePaintFrame& f) noexcept
 {
-    constexpr int block = kOverscanBlock;
     const auto grid = wholePixels (f.grid);
-    const int scrolled = placementOf (f).origin.x;
-    const int unscrolledLeft = grid.getX() + scrolled;
-    const int firstBlock = (unscrolledLeft >= 0 ? unscrolledLeft / block : -((-unscrolledLeft + block - 1) / block)) - 1;
+    const auto scrolled = placementOf (f).origin;
 
     auto layer = f;
-    layer.grid = juce::Rectangle<int> (firstBlock * block - scrolled, grid.getY(), grid.getWidth() + 3 * block,
-                                       grid.getHeight()).toFloat();
+    layer.grid = juce::Rectangle<int> (overscanStart (grid.getX(), scrolled.x, kOverscanBlock),
+                                       overscanStart (grid.getY(), scrolled.y, kOverscanRowBlock),
+                                       grid.getWidth() + 3 * kOverscanBlock, grid.getHeight() + 3 * kOverscanRowBlock)
+                     .toFloat();
     return layer;
 }
 
@@ -809,8 +861,9 @@ juce::Rectangle<int> wholeReach (float left, float top, float right, float botto
 class NoteLayerComposer final : public NoteLayerItemPainter
 {
 public:
-    NoteLayerComposer (PianoRollEditor& r, const NotePaintFrame& f)
-        : roll (r), frame (f), points (r, f), placement (placementOf (f)), index (r.getNoteIndex())
+    NoteLayerComposer (PianoRollEditor& r, const NotePaintFrame& f, bool withChopRanges)
+        : roll (r), frame (f), points (r, f), placement (placementOf (f)), index (r.getNoteIndex()),
+          listsChopRanges (withChopRanges)
     {
     }
 
@@ -898,6 +951,32 @@ public:
                            .expanded (3);
             items.push_back (it);
         });
+
+        if (listsChopRanges)
+            for (const int i : np.spanNotes)
+            {
+                const auto& note = roll.noteCache[(size_t) i];
+
+                if (! hasChopRange (note))
+                    continue;
+
+                // The dashes begin at the first step in the layer's columns: a scroll through time
+                // that moves the columns by a block draws them anew.
+                const ChopRangeSpan at (frame, note);
+
+                if (! at.isShown())
+                    continue;
+
+                LookHash h;
+                h.add (ChopRangeDashes::curveOf (note)).add (unscrolledX (note)).add (unscrolledY (note))
+                    .add ((float) (placement.pixelsPerBeat * note.lengthBeats)).add (at.steps).add (at.window.first)
+                    .add (at.window.last);
+                auto it = item (Kind::chopRange, note, h.get());
+                const auto ink = (float) kChopRangeInk + 1.0f;
+                it.reach = curveReach (i, at.place, ink).getIntersection (
+                    wholeReach ((float) at.left() - ink, -1.0e6f, (float) at.right() + ink, 1.0e6f));
+                items.push_back (it);
+            }
     }
 
     void paintItem (juce::Graphics& g, const NoteLayerItem& it, bool measuring) override
@@ -927,6 +1006,10 @@ public:
                 break;
             case Kind::preQuantize:
                 paintPreQuantizeOutline (g, frame, *it.note);
+                break;
+            case Kind::chopRange:
+                if (const int i = roll.noteCache.indexOfId (it.note->id); i >= 0)
+                    paintChopRange (g, roll, frame, i, ChopRangeSpan (frame, *it.note));
                 break;
         }
 
@@ -1073,6 +1156,7 @@ private:
     const RollNoteIndex& index;
     std::uint64_t lanesFingerprint = 0;
     bool lanesKeyTaken = false;
+    const bool listsChopRanges;
 };
 } // namespace
 
@@ -1101,6 +1185,8 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
     // The notes the layer may draw and the selected ones, found once for every pass.
     collectSpanNotes (*this, layerFrame);
     collectSelectedInOrder (*this);
+    const bool rangesInPicture = chopRangesInPicture (*this);
+    bool fromPicture = false;
 
     {
         juce::Graphics::ScopedSaveState saved (g);
@@ -1109,11 +1195,9 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
 
         // 2. to 7. From the notes and the view: drawn once into the layer's picture and reused
         //    while they look the same, moved along while the view moves.
-        bool fromPicture = false;
-
         if (cache.enabled)
         {
-            NoteLayerComposer composer (*this, layerFrame);
+            NoteLayerComposer composer (*this, layerFrame, rangesInPicture);
             composer.list (cache.beginFrame());
             fromPicture = cache.update (wholePixels (layerFrame.grid), composer.getPlacement(),
                                         lookKeyOf (*this, frame), composer);
@@ -1130,13 +1214,16 @@ void PianoRollEditor::paintNotes (juce::Graphics& g)
             paintNoteLayerDirectly (g, *this, layerFrame);
 
         // 8. Live: drawn every frame.
-        if (processor != nullptr && processor->midiTakeRecorder.recordMidiNotes.load())
+        if (! rangesInPicture)
             paintRecordingNotes (g, *this, frame, *processor, clocks.getMillisecondCounter());
     }
 
-    // 9. The chop ranges lie over everything else, in a fresh clip.
+    // 9. The chop ranges lie over everything else, in a fresh clip (or in the picture).
+    if (fromPicture && rangesInPicture)
+        return;
+
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (gridClip);
     clipToRevealedArea (g);
-    paintChopRanges (g, *this, frame);
+    paintChopRanges (g, *this, layerFrame);
 }

@@ -23,8 +23,9 @@ struct RollNotePaintState
         (bodyScratch.lfoTopCache) that the LFO labels are placed above. */
     NoteBodyScratch bodyScratch;
 
-    /** Parts of each chopped note by note id, valid for one version of the note copy and one
-        horizontal zoom; emptied when either changes. */
+    /** Parts of each chopped note by note id, each cut for the note's look at one horizontal zoom
+        (emptied when the zoom changes). A new version of the note copy drops the parts of notes
+        the last version did not draw. */
     std::map<int, ChopPreviewEntry> chopPreviewCache;
     std::int64_t chopPreviewCacheVersion = -1;
     float chopPreviewCachePixelsPerBeat = -1.0f;

@@ -177,7 +177,7 @@ TEST (ChopPreview, CurveSamplesFollowTheSpanAndTheFastestLfo)
     EXPECT_EQ (chopCurveSampleCount (wobbly, 1.0), 1024);
 }
 
-TEST (ChopPreview, TheCacheEmptiesOnANewNoteCopyOrZoom)
+TEST (ChopPreview, TheCacheCutsAgainOnlyWhatAZoomOrAnEditChanged)
 {
     nvtest::NoteLayerRig rig;
     auto& roll = rig.roll;
@@ -205,12 +205,33 @@ TEST (ChopPreview, TheCacheEmptiesOnANewNoteCopyOrZoom)
     rig.paintLayer();
     EXPECT_EQ (cache[id].parts.size(), 3u);
 
-    // So does a new version of the note copy.
+    // A new version of the note copy that leaves the note as it was keeps its parts...
     cache[id].parts.pop_back();
-    rig.add (nvtest::solidNote (50, 20.0, 1.0));
+    auto second = choppedNote();
+    second.startBeat = 20.0;
+    second.lengthBeats = 4.0;
+    const int secondId = rig.add (second);
     rig.paintLayer();
-    EXPECT_EQ (cache[id].parts.size(), 3u);
+    EXPECT_EQ (cache[id].parts.size(), 2u);
     EXPECT_EQ (roll.notePaint.chopPreviewCacheVersion, roll.noteCacheVersion);
+
+    // ...one that changes its chop cuts it again, over the storage of its old parts.
+    const auto* firstPart = cache[id].parts.data();
+    auto changed = rig.cached (id);
+    changed.chop.gap = 0.5;
+    rig.processor.noteStore.replaceNote (id, changed);
+    rig.paintLayer();
+    ASSERT_EQ (cache[id].parts.size(), 3u);
+    EXPECT_EQ (cache[id].parts.data(), firstPart);
+    EXPECT_NEAR (cache[id].parts[1].lengthBeats, 8.0 * 0.6 * 0.5, 1e-9);
+
+    // A note gone from the sketch lets its parts go once a version has passed without it.
+    rig.processor.noteStore.removeNote (id);
+    rig.paintLayer();
+    rig.add (nvtest::solidNote (52, 30.0, 1.0));
+    rig.paintLayer();
+    EXPECT_EQ (cache.count (id), 0u);
+    EXPECT_EQ (cache.count (secondId), 1u);
 }
 
 TEST (ChopPreview, AChoppedNoteIsDrawnAsItsPartsWithGapsBetweenThem)

@@ -169,6 +169,10 @@ TEST (NoteLayerCache, EveryChangeOfLookRedrawsAsTheLayerWouldDrawIt)
                   d.roll.selection.selectedNoteIds.insert (d.roll.noteCache[i].id);
           },
           400000 },
+        // The lowest note bends lower: every note coloured by pitch takes a new colour, all over
+        // the view, and only they and what they touch are drawn again.
+        { "the sketch's pitch range grows", [&] (DenseRig& d) { editFirst (d, [] (Note& n) { n.pitchPoints[1].value = -3.0; }); },
+          500000 },
         { "a note deleted", [] (DenseRig& d) { d.rig.processor.noteStore.removeNote (d.firstId); d.roll.syncNoteCache(); }, kAroundOneNote },
         { "another theme", [] (DenseRig&) { ThemeStore::get().setSkinIndex (ThemeStore::get().getSkinIndex() == 0 ? 1 : 0); }, 0 },
         { "playing hides the LFO marks", [] (DenseRig& d) { d.roll.timeline.isPlaying = true; }, 0 },

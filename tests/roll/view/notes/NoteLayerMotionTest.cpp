@@ -184,26 +184,46 @@ TEST (NoteLayerMotion, ScrolledFramesFromTheMovedPictureMatchFreshOnes)
     }
 }
 
-TEST (NoteLayerMotion, AScrollThroughTimeFindsWhatComesIntoViewDrawnAlready)
+TEST (NoteLayerMotion, AScrollFindsWhatComesIntoViewDrawnAlready)
 {
-    // The picture reaches beyond the grid's sides: most notches of a scroll only move it, and a
-    // frame draws notes only when the view comes near the picture's side.
-    MovingRig r;
-    int framesDrawingNothing = 0;
-    constexpr int notches = 8;
-
-    for (int i = 0; i < notches; ++i)
+    // The picture reaches beyond the grid on every side: most notches of a scroll only move it,
+    // and a frame draws notes only when the view comes near the picture's edge. Through pitch, a
+    // strip drawn every notch would draw every note whose curve may reach into it, rows of them.
+    const struct
     {
-        r.mouse.wheel (r.centre().x, r.centre().y, -0.25f, 0.0f);
-        const auto shown = r.frame();
-        EXPECT_TRUE (r.stats().moved);
-        // Each frame as if drawn from scratch: a note's look must not follow where the scroll
-        // left it by a rounding.
-        EXPECT_LE (largestDifference (shown, r.directFrame()), kMotionBlendTolerance) << "notch " << i;
-        framesDrawingNothing += r.stats().itemsDrawn == 0 ? 1 : 0;
-    }
+        const char* name;
+        float deltaX, deltaY;
+    } scrolls[] = {
+        { "through time", -0.25f, 0.0f },
+        { "through pitch, down", 0.0f, -0.05f },
+        { "through pitch, up", 0.0f, 0.05f },
+    };
 
-    EXPECT_GE (framesDrawingNothing, notches - 3);
+    for (const auto& scroll : scrolls)
+    {
+        SCOPED_TRACE (scroll.name);
+        MovingRig r;
+        int framesDrawingNothing = 0;
+        constexpr int notches = 8;
+        const auto originBefore = r.roll.getGeometry().getScrollPixelsY();
+
+        for (int i = 0; i < notches; ++i)
+        {
+            r.mouse.wheel (r.centre().x, r.centre().y, scroll.deltaX, scroll.deltaY);
+            const auto shown = r.frame();
+            EXPECT_TRUE (r.stats().moved);
+            EXPECT_FALSE (r.stats().redrewAll);
+            // Each frame as if drawn from scratch: a note's look must not follow where the scroll
+            // left it by a rounding.
+            EXPECT_LE (largestDifference (shown, r.directFrame()), kMotionBlendTolerance) << "notch " << i;
+            framesDrawingNothing += r.stats().itemsDrawn == 0 ? 1 : 0;
+        }
+
+        if (scroll.deltaY != 0.0f)
+            ASSERT_NE (r.roll.getGeometry().getScrollPixelsY(), originBefore) << "the wheel moved the view through pitch";
+
+        EXPECT_GE (framesDrawingNothing, notches - 3);
+    }
 }
 
 TEST (NoteLayerMotion, ZoomedFramesStretchUntilTheViewHoldsStillThenDrawSharp)
