@@ -340,8 +340,9 @@ void VoiceSettingsComponent::runPanelTick()
     if (tickBinding == nullptr)
         tickBinding = std::make_shared<TickBinding> (*this);
 
-    // The Note Entry tooltip follows the combo's selection, whoever changed it.
-    if (noteEntryCombo.getSelectedId() != noteEntryTooltipId)
+    // The Note Entry tooltip follows the combo's selection, whoever changed it. The id is read
+    // from the combo's value: asking the combo walks its menu, which takes memory every tick.
+    if ((int) noteEntryCombo.getSelectedIdAsValue().getValue() != noteEntryTooltipId)
         refreshNoteEntryTooltip();
 
     tickBinding->run();
@@ -350,6 +351,6 @@ void VoiceSettingsComponent::runPanelTick()
 
 void VoiceSettingsComponent::refreshNoteEntryTooltip()
 {
-    noteEntryTooltipId = noteEntryCombo.getSelectedId();
+    noteEntryTooltipId = (int) noteEntryCombo.getSelectedIdAsValue().getValue();
     noteEntryCombo.setTooltip (voicetick::noteEntryTooltip (noteEntryTooltipId));
 }

@@ -7,8 +7,9 @@
 
 // The panel's 30 Hz tick at 200 % on TUNE while singing, with the spectrum, the wheel and a full
 // trace shown: the area each tick asks to repaint is the live one, not the whole panel, and the
-// heap blocks a tick and that repaint take after the first ticks are counted, with where they
-// were taken, into the test's record (TickHeapBlocks, PaintHeapBlocks).
+// tick takes no heap block after the first ticks; the blocks its repaint takes (texts made
+// again as live values change) are counted, with where they were taken, into the test's record
+// (TickHeapBlocks, PaintHeapBlocks).
 
 namespace VoicePanelTickHeapTest
 {
@@ -60,6 +61,7 @@ TEST (VoicePanelTickHeap, SingingTicksRepaintTheLiveAreaAndAreCounted)
         }
     }
 
+    EXPECT_EQ (tickBlocks, 0u) << "a tick after the first takes nothing from the heap";
     ::testing::Test::RecordProperty ("TickHeapBlocks", (int) tickBlocks);
     ::testing::Test::RecordProperty ("PaintHeapBlocks", (int) paintBlocks);
 
