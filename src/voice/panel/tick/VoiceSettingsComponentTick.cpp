@@ -320,6 +320,7 @@ struct VoiceSettingsComponent::TickBinding final : public voicetick::TickReading
         panel.followTeachingFlag();
         panel.followTuning (tab);
     }
+    void applyMonitorMatrix() override { panel.applyMonitorMatrix(); }
     void runTriggerPage() override { panel.runTriggerDiagnostics(); }
     void pollCalibration() override { panel.pollCalibration(); }
     bool runGuidedCapture() override { return panel.tickGuidedSetup (recorder.peakHold.load()); }

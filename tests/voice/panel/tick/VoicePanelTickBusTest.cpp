@@ -203,3 +203,53 @@ TEST (VoicePanelTickBus, ABlockOfTheWrongSizeIsNeverWritten)
     EXPECT_FALSE (r.controls.published.busAlive);
     EXPECT_EQ (r.controls.published.busStreamRate, 0.0);
 }
+
+TEST (VoicePanelTickBus, ABlockAnotherProgramWritesReadsAliveUntilItStops)
+{
+    // The send's side played by python3 through its own shared memory: the block the panel opened,
+    // the rate at byte 16 and the heartbeat at byte 24 bumped every 10 ms for two and a half seconds.
+    // Attaching registers the block with python's resource tracker, which would remove it when
+    // the writer ends: the writer takes it off that list.
+    static constexpr const char* kWriter = R"(
+import struct, sys, time
+from multiprocessing import resource_tracker, shared_memory
+block = shared_memory.SharedMemory(name=sys.argv[1])
+resource_tracker.unregister(block._name, "shared_memory")
+struct.pack_into("<d", block.buf, 16, 44100.0)
+end = time.monotonic() + 2.5
+beat = 0
+while time.monotonic() < end:
+    beat += 1
+    struct.pack_into("<Q", block.buf, 24, beat)
+    time.sleep(0.01)
+print(len(block.buf), beat)
+block.close()
+)";
+
+    TestBus names;
+    BusRig r (names.prefix);
+    ASSERT_TRUE (r.client.open (0));
+
+    juce::ChildProcess writer;
+    ASSERT_TRUE (writer.start (juce::StringArray { "python3", "-c", kWriter, names.prefix + "A" }));
+
+    // Real time passes between the ticks, as the panel's timer gives it.
+    for (int i = 0; i < 75 && ! r.controls.status.startsWith ("Audio in: "); ++i)
+    {
+        juce::Thread::sleep (33);
+        r.run();
+    }
+
+    EXPECT_TRUE (r.controls.status.startsWith ("Audio in: Norvalento Audio Send  bus A")) << r.controls.status;
+
+    const auto said = writer.readAllProcessOutput();
+    EXPECT_TRUE (said.startsWith (juce::String ((int) VoiceBusClient::kBlockBytes) + " ")) << said;
+
+    // The writer's last beats, then three still ticks keep the line green and the fourth turns it.
+    r.run();
+    EXPECT_EQ (r.controls.published.busStreamRate, 44100.0);
+    r.run (3);
+    EXPECT_EQ (r.controls.statusColour, voicetick::kStatusOkColour);
+    r.run();
+    EXPECT_EQ (r.controls.status, "No audio - add Norvalento Audio Send on bus A");
+}
