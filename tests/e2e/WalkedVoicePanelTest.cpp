@@ -3,9 +3,11 @@
 #include "e2e/WalkedControls.h"
 #include "editor/EditorTestRig.h"
 #include "editor/NorvalentoAudioProcessorEditor.h"
+#include "support/FakeAudioDevice.h"
 #include "ui/foundation/FileChoosers.h"
 #include "ui/foundation/VoiceStyle.h"
 #include "voice/panel/VoiceSettingsComponent.h"
+#include "voice/panel/callbacks/PanelCallbackRules.h"
 #include "voice/panel/paint/PanelReadouts.h"
 #include "voice/panel/paint/SpectrumMaths.h"
 
@@ -15,6 +17,7 @@
 #include <cmath>
 #include <deque>
 #include <string>
+#include <utility>
 
 // Where the voice window's controls lie for the voice panel's walks (controls-voice-panel.tsv at
 // 100 %, controls-voice-panel-200.tsv at 200 %), in the window's own pixels (the window is the
@@ -22,7 +25,8 @@
 // walk's steps. The panel is built as the app builds it on the walk's display and taken through
 // the walk's tabs in the walk's order, the user's shrink on ROUTES included, so each height is the
 // one the real window must follow to. At 200 % the editor's own places the walk needs to start
-// (the first-run question, the mixer a fresh app shows, the microphone) come with them.
+// (the first-run question, the mixer a fresh app shows, the microphone) come with them, and the
+// CAL places of the voice walk's window, which runs on a JACK device.
 
 namespace
 {
@@ -205,6 +209,117 @@ void sayWhereThePanelIs (NorvalentoAudioProcessorEditor& editor, float uiScale, 
     settle();
     out.add (prefix + "save_kit", panel.saveKitButton.getBounds());
 }
+
+/** The panel walk's last rows, after OUT's preset was saved: saving built the window a new panel,
+    which opened on CAL and chooses its heights afresh, the user's shrink forgotten. On ROUTES
+    "+ ADD ROUTE" adds GROWL, whose row's destination box the walk then works. */
+void sayWhereTheGrowlRouteGoes (NorvalentoAudioProcessorEditor& editor, Boxes& out)
+{
+    std::vector<std::function<void()>> posted;
+    VoiceSettingsComponent panel (editor, 1.0f, walkDisplay);
+    panel.postAsync = [&posted] (std::function<void()> call) { posted.push_back (std::move (call)); };
+    panel.uiScaleSource = [] { return 1.0f; };
+    const auto settle = [&]
+    {
+        for (int round = 0; round < 3 && ! posted.empty(); ++round)
+            for (auto& call : std::exchange (posted, {}))
+                call();
+    };
+
+    panel.height = {};
+    panel.resized();
+    settle();
+    panel.selectTab (voicelayout::kRoutes);
+    settle();
+    out.add ("vp_h_ROUTES_rebuilt", juce::Rectangle<int> (0, 0, panel.getWidth(), panel.getHeight()));
+    out.add ("vp_add_route", panel.addRouteButton.getBounds());
+
+    // The walk reaches GROWL with seven Downs: a fresh app lists no route rows.
+    constexpr int growl = 6;
+    const auto free = panelcallbacks::routesWithoutRow (editor.voicePanel.routeSlots);
+    const auto at = std::find (free.begin(), free.end(), growl);
+    ASSERT_NE (at, free.end());
+    EXPECT_EQ (at - free.begin() + 1, 7) << "controls-voice-panel.tsv's menu:7 on + ADD ROUTE";
+
+    panel.addRouteRow (growl + 1);
+    settle();
+    const auto& target = panel.routeTargetCombos[(size_t) growl];
+    EXPECT_TRUE (target.isVisible()) << "the new row shows without scrolling";
+    out.add ("vp_growl_target", target.getBounds());
+}
+
+/** The voice walk's window (controls-voice.tsv) runs on a JACK device, so its CAL page has no
+    device line and all below it sits higher than in the panel walks, which have no device: its
+    CAL places ("vpj_") come from a panel that sees a JACK device. */
+void sayWhereTheJackWalksCalPageIs (NorvalentoAudioProcessorEditor& editor, Boxes& out)
+{
+    const auto jack = nvtest::openFakeDevice ("Fake Device", 48000.0, "JACK");
+    editor.voiceInputSeams.deviceManager = [&jack] { return jack.get(); };
+
+    {
+        std::vector<std::function<void()>> posted;
+        VoiceSettingsComponent panel (editor, 1.0f, walkDisplay);
+        panel.postAsync = [&posted] (std::function<void()> call) { posted.push_back (std::move (call)); };
+        panel.uiScaleSource = [] { return 1.0f; };
+        panel.height = {};
+        panel.resized();
+
+        for (int round = 0; round < 3 && ! posted.empty(); ++round)
+            for (auto& call : std::exchange (posted, {}))
+                call();
+
+        EXPECT_EQ (panel.checkInputDevice().text, juce::String()) << "the window the walk sees has no device line";
+        out.add ("vpj_roundtrip", panel.roundTripButton.getBounds());
+
+        const auto layOut = [&]
+        {
+            panel.resized();
+
+            for (int round = 0; round < 3 && ! posted.empty(); ++round)
+                for (auto& call : std::exchange (posted, {}))
+                    call();
+        };
+
+        // The clip warning at INPUT's top, with its FIX button beside it: a full-scale input
+        // leaves 6 dB to take off the GAIN knob at 0 dB.
+        panel.selectTab (voicelayout::kInput);
+        panel.clipAdviceTicks = 90;
+        panel.clipFixDb = 6.0f;
+        layOut();
+        out.add ("vpj_clip_advice", panel.fixLabel.getBounds());
+        panel.clipAdviceTicks = 0;
+        panel.clipFixDb = 0.0f;
+
+        // The guided calibration a fresh profile starts on VOLUME, as the walk takes it: each
+        // take's circle while its take is the open one (the takes before it done and folded up);
+        // then PITCH's lowest note: its readout while it records, and its result in its folded
+        // row once the take has stopped itself and the highest note's take is open.
+        panel.selectTab (voicelayout::kCal);
+        EXPECT_TRUE (panel.guidedMode) << "a fresh profile starts the guided walk";
+        const auto openTake = [&] (int step, int take)
+        {
+            panel.guidedStep = step;
+            panel.guidedCurrentTake[(size_t) step] = take;
+            layOut();
+        };
+        const char* const volumeTakes[] = { "room", "quiet", "loud" };
+
+        for (int take = 0; take < 3; ++take)
+        {
+            openTake (0, take);
+            out.add (std::string ("vpj_take_") + volumeTakes[take], panel.calPage.recordButtons[(size_t) take]);
+        }
+
+        const auto lowest = (size_t) voicelayout::firstTakeOfStep (1);
+        openTake (1, 0);
+        out.add ("vpj_take_low", panel.calPage.recordButtons[lowest]);
+        out.add ("vpj_take_low_readout", panel.calPage.takeReadouts[lowest]);
+        openTake (1, 1);
+        out.add ("vpj_take_low_result", panel.calPage.takeRows[lowest].withTrimmedLeft (panel.calPage.takeRows[lowest].getWidth() - 120));
+    }
+
+    editor.voiceInputSeams.deviceManager = nullptr;
+}
 } // namespace
 
 TEST (WalkedControls, SayWhereTheVoicePanelIs)
@@ -216,7 +331,14 @@ TEST (WalkedControls, SayWhereTheVoicePanelIs)
 
     {
         nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
-        sayWhereThePanelIs (rig.open(), 1.0f, "vp_", boxes);
+        auto& editor = rig.open();
+        sayWhereThePanelIs (editor, 1.0f, "vp_", boxes);
+        sayWhereTheGrowlRouteGoes (editor, boxes);
+    }
+
+    {
+        nvtest::EditorTestRig rig (100, nvtest::EditorTestRig::Wrapper::standalone);
+        sayWhereTheJackWalksCalPageIs (rig.open(), boxes);
     }
 
     nvtest::EditorTestRig rig (200, nvtest::EditorTestRig::Wrapper::standalone);

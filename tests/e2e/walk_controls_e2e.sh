@@ -33,7 +33,9 @@
 #            name:TITLE:TEXT (TEXT typed into the "file:" box of the file chooser so titled, at the
 #            box chooser_name_TITLE, or else chooser_name, in the dialog's own pixels, then
 #            Return; @fixtures stands for the tests' fixtures folder, @out for the walk's output
-#            folder), file:PATH (the run's home folder must hold the file), xml:PATH:CHECKS (the
+#            folder), file:PATH (the run's home folder must hold the file), cued:WAV (JACK mode:
+#            $out/WAV played into the app's input and waited for to its end, as a singer finishes
+#            before the next press), xml:PATH:CHECKS (the
 #            XML file PATH under the run's home holds the values, xml_holds.py's checks joined by
 #            ","), "still" (a wait until the window stops changing),
 #            "differs" (the region must differ from the first screenshot by then),
@@ -42,10 +44,12 @@
 #            the middle of CONTROL's box comes within 10 % a channel of the colour, within about
 #            five seconds), lit:TITLE:CONTROL[:RRGGBB] (some pixel of CONTROL's box in the window
 #            so titled has a colour channel at 0x80 or more, or comes within 10 % a channel of
-#            the colour given, within about five seconds), dark:TITLE:CONTROL (no pixel there
-#            lit), reads:CONTROL:REGEX[:CONDITION] (CONTROL's box reads as REGEX says, with the
-#            CONDITION over its named groups; text_reads.py; within about fifteen seconds; REGEX
-#            holds no "+" or ":"),
+#            the colour given, within about five seconds), dark:TITLE:CONTROL[:RRGGBB] (no pixel
+#            there lit; with a colour, none within 10 % a channel of it by about five seconds: a
+#            warning that must have gone), reads:CONTROL:REGEX[:CONDITION] (CONTROL's box reads as
+#            REGEX says, with the CONDITION over its named groups; text_reads.py; within about
+#            fifteen seconds; REGEX holds no "+" or ":"), readsin:TITLE:CONTROL:REGEX[:CONDITION]
+#            (the same of CONTROL's box in the window so titled, in that window's own pixels),
 #            "unlooped" (JACK mode: the loop of a looped: press undone), keydown:KEY or
 #            keyup:KEY, "kept" (what the steps did stays, as a
 #            scan that moved the view: the region is not compared with the first screenshot
@@ -108,6 +112,18 @@ if [ "$jack_mode" = yes ]; then
     "$here/../fixtures/voice/sung_sequence.sh" "$out/sequence.wav" >"$out/sequence-tones.txt"
     # A steady A (440 Hz) at -6 dBFS for the voice window's level and pitch readouts.
     sox -n -r 48000 -c 1 -b 16 "$out/a440.wav" synth 8 sine 440 vol 0.5
+    # The clip advice: the A at full scale (undithered, so its peaks reach 0.99997 and nothing
+    # wraps), long enough to clip on while the warning is read; then at -20 dBFS while the warning
+    # must hold and go.
+    sox -D -n -r 48000 -c 1 -b 16 "$out/clip.wav" synth 40 sine 440 vol 1.0
+    sox -n -r 48000 -c 1 -b 16 "$out/hush.wav" synth 8 sine 440 vol 0.1
+    # The guided calibration's takes: the room (silence), the quietest note (220 Hz at -40 dBFS)
+    # and the loudest (-6 dBFS), two seconds each; the lowest note, a low A (110 Hz, -12 dBFS)
+    # held past the PITCH take's five seconds.
+    sox -n -r 48000 -c 1 -b 16 "$out/room.wav" trim 0 2
+    sox -n -r 48000 -c 1 -b 16 "$out/quiet.wav" synth 2 sine 220 vol 0.01
+    sox -n -r 48000 -c 1 -b 16 "$out/loud.wav" synth 2 sine 220 vol 0.5
+    sox -n -r 48000 -c 1 -b 16 "$out/low.wav" synth 6.5 sine 110 vol 0.25
 
     # The standalone's device set-up in its fresh home: the singer's ports, at the server's rate.
     e2e_seed_home() {
@@ -542,6 +558,9 @@ while IFS=$'\t' read -r control how expect region close; do
                 resize:*) IFS=: read -r _ title by <<< "$step"
                           other_window "$title" && xdotool windowsize "$other" "$OTHER_WIDTH" $(( OTHER_HEIGHT + by )) ;;
                 file:*) [ -f "$home/${step#file:}" ] || { echo "$control: wrote no ${step#file:}"; status=1; } ;;
+                # A cue played to its end: the singer plays it from its next cycle on.
+                cued:*) echo "$out/${step#cued:}" >"$jack_control/play"
+                        sleep "$(soxi -D "$out/${step#cued:}")"; sleep 0.25 ;;
                 # An XML file the press wrote under the run's home holds the values (xml_holds.py),
                 # waited for as a file written a moment late.
                 xml:*) IFS=: read -r _ path checks <<< "$step"
@@ -631,11 +650,25 @@ while IFS=$'\t' read -r control how expect region close; do
                        done ;;
                 # What a box of the window reads, as a person reads it (text_reads.py), within
                 # about fifteen seconds: a notice may come a moment late, and fades again.
-                reads:*) IFS=: read -r _ spot pattern condition <<< "$step"
+                # Written readsin:TITLE:..., a box of the app's window so titled (the voice window's
+                # readouts), in that window's own pixels.
+                reads:*|readsin:*)
+                         title=""
+                         if [[ "$step" == readsin:* ]]; then
+                             IFS=: read -r _ title spot pattern condition <<< "$step"
+                         else
+                             IFS=: read -r _ spot pattern condition <<< "$step"
+                         fi
                          read -r x y w h <<< "${box[$spot]}"
                          for attempt in $(seq 15); do
+                             if [ -n "$title" ]; then
+                                 other_window "$title" || { echo "$control: no window titled $title showed"; status=1; break; }
+                                 left=$(( OTHER_X + x )) top=$(( OTHER_Y + y ))
+                             else
+                                 left=$(content_x "$x") top=$(content_y "$y")
+                             fi
                              import -display "$display" -window root \
-                                 -crop "${w}x${h}+$(content_x "$x")+$(content_y "$y")" +repage "$out/$name-reads.png" 2>/dev/null
+                                 -crop "${w}x${h}+$left+$top" +repage "$out/$name-reads.png" 2>/dev/null
                              "$here/text_reads.py" "$out/$name-reads.png" "$pattern" "$condition" >"$out/$name-reads.txt" 2>&1 \
                                  && break
                              [ "$attempt" = 15 ] && { echo "$control: $spot does not read $pattern ($(cat "$out/$name-reads.txt"))"; status=1; }
@@ -645,9 +678,18 @@ while IFS=$'\t' read -r control how expect region close; do
                 # The singer's loop undone: the app no longer hears its own output.
                 unlooped) echo off >"$jack_control/loop" ;;
                 # Nothing lit in the box: what a lit box is told from.
-                dark:*) IFS=: read -r _ title spot <<< "$step"
-                        box_colours "$title" "$spot" >/dev/null && ! box_is_lit "$title" "$spot" \
-                            || { echo "$control: $spot of $title is lit or missing"; status=1; } ;;
+                # With a colour, what showed in it must go: waited for, as a warning fades.
+                dark:*) IFS=: read -r _ title spot colour <<< "$step"
+                        if [ -z "$colour" ]; then
+                            box_colours "$title" "$spot" >/dev/null && ! box_is_lit "$title" "$spot" \
+                                || { echo "$control: $spot of $title is lit or missing"; status=1; }
+                        else
+                            for attempt in $(seq 10); do
+                                box_colours "$title" "$spot" >/dev/null && ! box_is_lit "$title" "$spot" "$colour" && break
+                                [ "$attempt" = 10 ] && { echo "$control: #$colour still shows in $spot of $title"; status=1; }
+                                sleep 0.5
+                            done
+                        fi ;;
                 menu:*) act "$step" "$control" ;;
                 *@*) act "${step%@*}" "${step##*@}" ;;
                 *) press "$step" ;;
@@ -656,7 +698,7 @@ while IFS=$'\t' read -r control how expect region close; do
             # Each press has a moment to be answered before the next step; the last one's answer
             # is waited for below, by the region coming back, but for the click on the title bar,
             # whose answer (the keys back with the window) shows nowhere. A check presses nothing.
-            case "$step" in file:*|xml:*|reads:*|unlooped|still|differs|unmoved:*|pixel:*|lit:*|dark:*|windows:*|height:*) continue ;; esac
+            case "$step" in file:*|cued:*|xml:*|reads:*|readsin:*|unlooped|still|differs|unmoved:*|pixel:*|lit:*|dark:*|windows:*|height:*) continue ;; esac
             [ "$i" = "$last_step" ] && [ "$step" != title ] || { sleep 0.8; mark "close sleep"; }
         done
     fi
