@@ -14,6 +14,7 @@ std::vector<SmfEvent> trackOfFile (const juce::String& path)
 {
     EXPECT_TRUE (path.isNotEmpty());
     const auto contents = readSmfFile (juce::File (path));
+    juce::File (path).deleteFile();   // the export sweeps only files a week old
     EXPECT_EQ (contents.tracks.size(), 1u);
     return contents.tracks.at (0);
 }
