@@ -238,6 +238,11 @@ public:
     std::atomic<bool> muteExpression { false };
     std::atomic<bool> muteTriggers { false };
     std::atomic<bool> triggerTeaching { false };
+    /** What the panel's readouts ask of the analysis: triggers judged on the short window (the
+        delay readout counts 256 samples, not 512) and feedback suspected (the device notes warn).
+        No analysis of this engine sets either yet; the panel reads them as they are. */
+    std::atomic<bool> shortTriggerWindow { false };
+    std::atomic<bool> feedbackSuspected { false };
     /** The note the voice panel sounds on the voice channel while a loaded file plays, -1 when
         none; whoever ends it exchanges it with -1 first, so it is silenced exactly once. */
     std::atomic<int> previewNote { -1 };

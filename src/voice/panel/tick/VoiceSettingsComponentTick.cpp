@@ -130,6 +130,7 @@ struct VoiceSettingsComponent::TickBinding final : public voicetick::TickReading
                                                                   juce::jmax (0, panel.selectedPadIndex))].type;
 
         in.trigWait = engine.trigWait.load();
+        in.shortWindow = engine.shortTriggerWindow.load();
         return in;
     }
 
@@ -230,6 +231,7 @@ struct VoiceSettingsComponent::TickBinding final : public voicetick::TickReading
         in.hostedSynthLoaded = processor.synthHost.isPluginLoaded();
         in.hostedSynthLatency = in.hostedSynthLoaded ? processor.synthHost.getPluginLatencySamples() : 0;
         in.inputRate = recorder.getSampleRate();
+        in.feedbackSuspected = engine.feedbackSuspected.load();
         return in;
     }
 
