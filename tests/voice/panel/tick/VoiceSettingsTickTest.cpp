@@ -98,3 +98,24 @@ TEST (VoiceSettingsTick, ASteadyTickOnThePanelAllocatesNothing)
         EXPECT_EQ (allocations.count(), 0u) << "tab " << tab << "\n" << nvtest::AllocationCounter::ownBlockSites();
     }
 }
+
+TEST (VoiceSettingsTick, TheEnginesShortWindowAndFeedbackFlagsReachTheReadouts)
+{
+    TickedPanel t;
+    auto& p = *t.panel;
+    auto& processor = t.editor.processor;
+    processor.currentSampleRate = 44100.0;
+    processor.recorder.capturedTotal.store (1000);
+    p.selectTab (voicelayout::kTrig);
+    t.tick();
+    EXPECT_TRUE (p.delayLabel.getTooltip().contains ("Analysis: 11.6 ms   (short window)")) << p.delayLabel.getTooltip();
+    EXPECT_FALSE (p.diagnosticsLabel.getText().contains ("FEEDBACK SUSPECTED"));
+
+    // The flags as the engine would set them, and new audio for the device notes to be made again.
+    processor.voiceEngine.shortTriggerWindow.store (true);
+    processor.voiceEngine.feedbackSuspected.store (true);
+    processor.recorder.capturedTotal.store (2000);
+    t.tick();
+    EXPECT_TRUE (p.delayLabel.getTooltip().contains ("Analysis: 5.8 ms   (short window)")) << p.delayLabel.getTooltip();
+    EXPECT_TRUE (p.diagnosticsLabel.getText().contains ("FEEDBACK SUSPECTED - use headphones or raise the gates.\n"));
+}
