@@ -8,7 +8,6 @@
 #include "ui/foundation/Settings.h"
 #include "ui/foundation/VoiceStyle.h"
 #include "voice/panel/VoiceSettingsWindow.h"
-#include "voice/panel/guided/GuidedMeasureState.h"
 
 #include <cmath>
 
@@ -216,7 +215,7 @@ void VoiceSettingsComponent::layoutPage (juce::Rectangle<int> content)
                 in.redoShown = juce::isPositiveAndBelow (take, kGuidedTakeSlots) && takeDone[(size_t) guidedStep][(size_t) take];
             }
             in.finishedSteps = finishedGuidedSteps();
-            in.deviceWarning = calDeviceWarning = currentDeviceCheck (*this).text.isNotEmpty();
+            in.deviceWarning = calDeviceWarning = checkInputDevice().text.isNotEmpty();
             in.vowelTemplates = editor.voiceProfile.hasVowelTemplates();
             in.saveAsText = textWidth (saveAsButton);
             in.scanText = textWidth (scanButton);

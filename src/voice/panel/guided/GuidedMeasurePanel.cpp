@@ -294,14 +294,10 @@ bool sameInputs (const guidedmeasure::InputCheckInputs& a, const guidedmeasure::
 
 VoiceSettingsComponent::InputCheckLine VoiceSettingsComponent::checkInputDevice() const
 {
-    const auto check = guidedmeasure::checkInputDevice (guidedmeasurepanel::inputCheckInputs (*this));
-    return { check.text, juce::Colour (check.argb) };
-}
-
-const guidedmeasure::InputCheck& currentDeviceCheck (VoiceSettingsComponent& panel)
-{
-    auto& measure = panel.guidedMeasure();
-    const auto in = guidedmeasurepanel::inputCheckInputs (panel);
+    // The tick and the painter ask thirty times a second: the check is made again only when what
+    // it reads has changed, so neither builds its text anew.
+    auto& measure = guidedMeasure();
+    const auto in = guidedmeasurepanel::inputCheckInputs (*this);
 
     if (! measure.deviceChecked || ! guidedmeasurepanel::sameInputs (in, measure.deviceCheckInputs))
     {
@@ -310,7 +306,7 @@ const guidedmeasure::InputCheck& currentDeviceCheck (VoiceSettingsComponent& pan
         measure.deviceChecked = true;
     }
 
-    return measure.deviceCheck;
+    return { measure.deviceCheck.text, juce::Colour (measure.deviceCheck.argb) };
 }
 
 void VoiceSettingsComponent::followDeviceWarning()
@@ -319,6 +315,6 @@ void VoiceSettingsComponent::followDeviceWarning()
         return;
 
     // A device opened or closed, the bus come alive, FILE switched: the line's row follows.
-    if (currentDeviceCheck (*this).text.isNotEmpty() != calDeviceWarning)
+    if (checkInputDevice().text.isNotEmpty() != calDeviceWarning)
         resized();
 }

@@ -22,12 +22,8 @@ struct VoiceSettingsComponent::GuidedMeasureState
     };
     std::array<StepSummary, 3> stepSummaries;
 
-    /** The device line as last checked and what it was checked from: the tick and the painter
-        check again only when what the check reads has changed, so neither builds its text anew. */
+    /** The device line as `checkInputDevice` last made it, and what it was made from. */
     guidedmeasure::InputCheckInputs deviceCheckInputs;
     guidedmeasure::InputCheck deviceCheck;
     bool deviceChecked = false;
 };
-
-/** The panel's input check, made again only when its device, source or bus changed. */
-const guidedmeasure::InputCheck& currentDeviceCheck (VoiceSettingsComponent& panel);

@@ -134,8 +134,8 @@ void VoiceSettingsComponent::paintGuidedSetupPage (juce::Graphics& g)
     // 2. The device line.
     if (! p.deviceWarningArea.isEmpty())
     {
-        const auto& check = currentDeviceCheck (*this);
-        g.setColour (juce::Colour (check.argb));
+        const auto check = checkInputDevice();
+        g.setColour (check.colour);
         g.setFont (VoiceStyle::juraMedium (10.5f));
         g.drawFittedText (check.text, p.deviceWarningArea, juce::Justification::centredLeft, 1);
     }
